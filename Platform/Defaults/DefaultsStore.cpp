@@ -199,26 +199,6 @@ std::string DefaultStandardPath()
     return defaultPath;
 }
 
-// A set-aside copy never replaces an earlier one: the first free name of prefs.bin.corrupt,
-// prefs.bin.corrupt.1, prefs.bin.corrupt.2, ... A hard link claims a name atomically.
-bool SetAside(const std::string& path, std::string& aside)
-{
-    for (int attempt = 0; attempt < 1000; ++attempt)
-    {
-        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
-        if (link(path.c_str(), aside.c_str()) == 0)
-            return unlink(path.c_str()) == 0;
-        if (errno == EEXIST)
-            continue;
-        // File systems without hard links: take the name if it is free.
-        struct stat info;
-        if (lstat(aside.c_str(), &info) == 0)
-            continue;
-        return std::rename(path.c_str(), aside.c_str()) == 0;
-    }
-    return false;
-}
-
 bool ParseFile(const std::string& data, std::map<std::string, DefaultsStore::Value>& values)
 {
     using Value = DefaultsStore::Value;
@@ -408,7 +388,7 @@ void DefaultsStore::ReadFileLocked()
             {
                 values.clear();
                 std::string aside;
-                if (!SetAside(m_Path, aside))
+                if (!SetAsideDamagedFile(m_Path, aside))
                 {
                     m_ReadError = std::string("damaged, and it could not be moved aside: ") + std::strerror(errno);
                     if (m_State == kNotLoaded)
@@ -630,4 +610,23 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
         close(folder);
     }
     return true;
+}
+
+bool SetAsideDamagedFile(const std::string& path, std::string& aside)
+{
+    // A hard link claims a name atomically.
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        if (link(path.c_str(), aside.c_str()) == 0)
+            return unlink(path.c_str()) == 0;
+        if (errno == EEXIST)
+            continue;
+        // File systems without hard links: take the name if it is free.
+        struct stat info;
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
 }

@@ -112,3 +112,7 @@ private:
     std::string m_ReadError; // why the file could not be read, while it cannot
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };
+
+// Keeps a damaged file under the first free name of "<path>.corrupt", "<path>.corrupt.1", ... (a set-aside
+// copy never replaces an earlier one), naming it in aside. False, with errno set, when it cannot.
+bool SetAsideDamagedFile(const std::string& path, std::string& aside);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/Defaults/DefaultsStore.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -74,24 +75,6 @@ int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 bool IdentifierUsable(const std::string& identifier)
 {
     return !identifier.empty() && identifier.size() <= GameServicesProvider::kMaxIdentifierBytes;
-}
-
-// Keeps a damaged store under the first free "<path>.corrupt", "<path>.corrupt.1", ... name.
-bool SetAsideLocalStore(const std::string& path, std::string& aside)
-{
-    for (int attempt = 0; attempt < 1000; ++attempt)
-    {
-        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
-        if (link(path.c_str(), aside.c_str()) == 0)
-            return unlink(path.c_str()) == 0;
-        if (errno == EEXIST)
-            continue;
-        struct stat info;
-        if (lstat(aside.c_str(), &info) == 0)
-            continue;
-        return std::rename(path.c_str(), aside.c_str()) == 0;
-    }
-    return false;
 }
 
 // The store's folder and those above it, as the preferences file's folder may not exist yet.
@@ -188,7 +171,7 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
         if (!DecodeLocalGameServicesData(contents.str(), m_Data))
         {
             std::string aside;
-            if (SetAsideLocalStore(m_StorePath, aside))
+            if (SetAsideDamagedFile(m_StorePath, aside))
                 WarningString("The game-services store " + m_StorePath + " is damaged; it was kept as " + aside +
                               " and an empty store is used");
             else
@@ -196,54 +179,9 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
                               std::strerror(errno) + "); an empty store is used and the file is left as it is");
         }
     }
-    m_Worker = std::thread([this] { Run(); });
 }
 
-LocalGameServicesProvider::~LocalGameServicesProvider()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Stop = true;
-    }
-    m_Wake.notify_all();
-    m_Worker.join();
-}
-
-void LocalGameServicesProvider::Post(std::function<void()> job)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Jobs.push_back(std::move(job));
-    }
-    m_Wake.notify_all();
-}
-
-void LocalGameServicesProvider::Run()
-{
-    std::unique_lock<std::mutex> lock(m_Lock);
-    for (;;)
-    {
-        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
-        // Requests made before the provider goes are still answered.
-        if (m_Jobs.empty())
-            return;
-        std::function<void()> job = std::move(m_Jobs.front());
-        m_Jobs.pop_front();
-        m_Busy = true;
-        lock.unlock();
-        job();
-        lock.lock();
-        m_Busy = false;
-        if (m_Jobs.empty())
-            m_Idle.notify_all();
-    }
-}
-
-void LocalGameServicesProvider::Drain()
-{
-    std::unique_lock<std::mutex> lock(m_Lock);
-    m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
-}
+LocalGameServicesProvider::~LocalGameServicesProvider() = default;
 
 std::string LocalGameServicesProvider::Save()
 {

@@ -1,12 +1,10 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
-#include <thread>
+#include <utility>
 
 #include "Platform/GameServices/GameServicesProvider.h"
+#include "Platform/GameServices/GameServicesWorker.h"
 
 // The achievements and best scores the local provider keeps. The file is little-endian:
 //   "QGS1", u32 achievement count, each: u16 identifier length, identifier bytes, f64 percent,
@@ -59,12 +57,11 @@ public:
                     std::function<void(const std::string& error, GameServicesLeaderboard leaderboard)> done) override;
 
     // Waits until every request made so far has been answered.
-    void Drain();
+    void Drain() { m_Worker.Drain(); }
     const std::string& GetStorePath() const { return m_StorePath; }
 
 private:
-    void Post(std::function<void()> job);
-    void Run();
+    void Post(std::function<void()> job) { m_Worker.Post(std::move(job)); }
     // Worker thread: writes the store through a temporary name; an error text when that fails.
     std::string Save();
 
@@ -73,11 +70,5 @@ private:
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
 
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::condition_variable m_Idle;
-    std::deque<std::function<void()>> m_Jobs;
-    bool m_Busy = false;
-    bool m_Stop = false;
-    std::thread m_Worker;
+    GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

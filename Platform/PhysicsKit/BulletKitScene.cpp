@@ -211,6 +211,33 @@ private:
     uint32_t m_HitFlags;
     std::vector<KitQueryHit> m_Touches;
 };
+
+// Each shape of the candidates that the gatherer's filter lets through goes to test, which answers
+// whether the query hits it (filling the hit); the gatherer takes the hits until it wants no more.
+template<class ShapeTest>
+bool GatherShapeHits(const std::vector<btCollisionObject*>& candidates, QueryGatherer& gatherer, ShapeTest test)
+{
+    for (btCollisionObject* object : candidates)
+    {
+        BulletRigidActorCore* core = CoreOfObject(object);
+        if (core == nullptr)
+            continue;
+        for (const std::unique_ptr<BulletShape>& shape : core->shapes)
+        {
+            const int32_t type = gatherer.Prefilter(*shape);
+            if (type == kKitHitNone)
+                continue;
+            KitQueryHit hit;
+            if (!test(*shape, hit))
+                continue;
+            hit.shape = shape.get();
+            hit.actor = &core->owner;
+            if (!gatherer.Add(hit, type))
+                return gatherer.Finish();
+        }
+    }
+    return gatherer.Finish();
+}
 } // namespace
 
 BulletScene::BulletScene(BulletPhysics& physics, const KitSceneDesc& desc)
@@ -690,26 +717,9 @@ bool BulletScene::raycast(const KitVec3& origin, const KitVec3& unitDir, float d
     const btVector3 to = from + ToBullet(unitDir) * reach;
     RayCandidateCollector collector(candidates, from, to);
     m_Broadphase->rayTest(from, to, collector);
-    for (btCollisionObject* object : candidates)
-    {
-        BulletRigidActorCore* core = CoreOfObject(object);
-        if (core == nullptr)
-            continue;
-        for (const std::unique_ptr<BulletShape>& shape : core->shapes)
-        {
-            const int32_t type = gatherer.Prefilter(*shape);
-            if (type == kKitHitNone)
-                continue;
-            KitQueryHit hit;
-            if (!KitRaycastGeometry(origin, unitDir, shape->geometry, shape->GetWorldPose(), distance, hit))
-                continue;
-            hit.shape = shape.get();
-            hit.actor = &core->owner;
-            if (!gatherer.Add(hit, type))
-                return gatherer.Finish();
-        }
-    }
-    return gatherer.Finish();
+    return GatherShapeHits(candidates, gatherer, [&](BulletShape& shape, KitQueryHit& hit) {
+        return KitRaycastGeometry(origin, unitDir, shape.geometry, shape.GetWorldPose(), distance, hit);
+    });
 }
 
 bool BulletScene::sweep(const KitGeometry& geometry, const KitTransform& pose, const KitVec3& unitDir, float distance, KitHitCallback& hits,
@@ -733,26 +743,9 @@ bool BulletScene::sweep(const KitGeometry& geometry, const KitTransform& pose, c
     const btVector3 grow(inflation, inflation, inflation);
     std::vector<btCollisionObject*> candidates;
     CollectCandidates(low - grow, high + grow, candidates);
-    for (btCollisionObject* object : candidates)
-    {
-        BulletRigidActorCore* core = CoreOfObject(object);
-        if (core == nullptr)
-            continue;
-        for (const std::unique_ptr<BulletShape>& shape : core->shapes)
-        {
-            const int32_t type = gatherer.Prefilter(*shape);
-            if (type == kKitHitNone)
-                continue;
-            KitQueryHit hit;
-            if (!KitSweepAgainst(*m_World, geometry, pose, unitDir, reach, inflation, *shape, hit))
-                continue;
-            hit.shape = shape.get();
-            hit.actor = &core->owner;
-            if (!gatherer.Add(hit, type))
-                return gatherer.Finish();
-        }
-    }
-    return gatherer.Finish();
+    return GatherShapeHits(candidates, gatherer, [&](BulletShape& shape, KitQueryHit& hit) {
+        return KitSweepAgainst(*m_World, geometry, pose, unitDir, reach, inflation, shape, hit);
+    });
 }
 
 bool BulletScene::overlap(const KitGeometry& geometry, const KitTransform& pose, KitHitCallback& hits, const KitQueryFilterData& filter,
@@ -767,25 +760,8 @@ bool BulletScene::overlap(const KitGeometry& geometry, const KitTransform& pose,
     const KitBounds bounds = KitGeometryQuery::getWorldBounds(geometry, pose, 1.0f);
     std::vector<btCollisionObject*> candidates;
     CollectCandidates(ToBullet(bounds.minimum), ToBullet(bounds.maximum), candidates);
-    for (btCollisionObject* object : candidates)
-    {
-        BulletRigidActorCore* core = CoreOfObject(object);
-        if (core == nullptr)
-            continue;
-        for (const std::unique_ptr<BulletShape>& shape : core->shapes)
-        {
-            const int32_t type = gatherer.Prefilter(*shape);
-            if (type == kKitHitNone)
-                continue;
-            if (!GeometryOverlapsShape(geometry, pose, *shape))
-                continue;
-            KitQueryHit hit;
-            hit.shape = shape.get();
-            hit.actor = &core->owner;
-            hit.distance = 0.0f;
-            if (!gatherer.Add(hit, type))
-                return gatherer.Finish();
-        }
-    }
-    return gatherer.Finish();
+    return GatherShapeHits(candidates, gatherer, [&](BulletShape& shape, KitQueryHit& hit) {
+        hit.distance = 0.0f;
+        return GeometryOverlapsShape(geometry, pose, shape);
+    });
 }

@@ -107,6 +107,18 @@ private:
     Object* m_Pending = nullptr;
 };
 
+// A blended local position, or a local scale (which may change the transform's scale class).
+void BlendStoreVectorRow(uint32_t kind, Transform& transform, const Vector3f& value)
+{
+    if (kind == kBoundLocalPosition)
+        transform.StoreLocalPositionWithoutNotification(value);
+    else
+    {
+        transform.StoreLocalScaleWithoutNotification(value);
+        ClassifyLocalScale(transform);
+    }
+}
+
 void BlendWriteFloatRow(const BoundTarget& row, float value, BlendFieldNotifier& notifier)
 {
     if (CurveBinder::WriteFloat(row, value) && (row.kind == kBoundFloat || row.kind == kBoundBool))
@@ -325,14 +337,7 @@ void Animation::BlendOptimized()
                 for (size_t k = 0; k < count; ++k)
                     if (takesPart[k])
                         sum = sum + BlendSlot(*m_ActiveStates[k], j).vector3->Evaluate(m_ActiveStates[k]->GetWrappedTime()) * weights[k];
-                auto& transform = *static_cast<Transform*>(row.target);
-                if (row.kind == kBoundLocalPosition)
-                    transform.StoreLocalPositionWithoutNotification(sum);
-                else
-                {
-                    transform.StoreLocalScaleWithoutNotification(sum);
-                    ClassifyLocalScale(transform);
-                }
+                BlendStoreVectorRow(row.kind, *static_cast<Transform*>(row.target), sum);
                 break;
             }
             case kBoundLocalRotation:
@@ -388,14 +393,7 @@ void Animation::BlendGeneric()
                     }
                 if (!contributed)
                     break;
-                auto& transform = *static_cast<Transform*>(row.target);
-                if (row.kind == kBoundLocalPosition)
-                    transform.StoreLocalPositionWithoutNotification(sum);
-                else
-                {
-                    transform.StoreLocalScaleWithoutNotification(sum);
-                    ClassifyLocalScale(transform);
-                }
+                BlendStoreVectorRow(row.kind, *static_cast<Transform*>(row.target), sum);
                 break;
             }
             case kBoundLocalRotation:
@@ -477,13 +475,7 @@ void Animation::BlendAdditive()
         }
         if (!contributed)
             continue;
-        if (row.kind == kBoundLocalPosition)
-            transform.StoreLocalPositionWithoutNotification(v);
-        else
-        {
-            transform.StoreLocalScaleWithoutNotification(v);
-            ClassifyLocalScale(transform);
-        }
+        BlendStoreVectorRow(row.kind, transform, v);
     }
 }
 

@@ -61,28 +61,6 @@ void BinderCollectBoundRoots(Transform& transform, std::vector<Transform*>& noti
             BinderCollectBoundRoots(*child, notifyList);
 }
 
-// For ClassID 114 the script component whose instance is of the script's class (or derived); for any
-// other ClassID the first component deriving from it.
-Component* BinderFindComponent(GameObject& gameObject, int32_t classID, Object* script)
-{
-    if (classID != ClassIDs::ScriptBehaviour)
-        return gameObject.FindComponentOfClass(classID);
-    auto* asset = dynamic_cast<ScriptAsset*>(script);
-    const scripting::ScriptClass* scriptClass = asset != nullptr ? asset->GetClass() : nullptr;
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
-            continue;
-        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
-        const scripting::ScriptClass* instanceClass = ManagedObjectClass(behaviour->GetInstance());
-        if (instanceClass != nullptr && (instanceClass == scriptClass || instanceClass->IsSubclassOf(scriptClass)))
-            return behaviour;
-    }
-    return nullptr;
-}
-
 // A material attribute of the renderer: an optional "[slot]." prefix, the property name and an optional
 // component ("x" ... "w", "r" ... "a", "scale.x/y", "offset.x/y").
 bool BinderResolveMaterialAttribute(const char* attribute, void*& value, uint32_t& kindWord)
@@ -355,7 +333,7 @@ void BindAll(TypeTreeCache& cache, const CurveTargetSet& set, Transform& root, d
         else if (key.classID == ClassIDs::Material)
             target = gameObject.FindComponentOfClass(ClassIDs::Renderer);
         else
-            target = BinderFindComponent(gameObject, key.classID, key.script);
+            target = FindBindingComponent(gameObject, key.classID, key.script);
         if (target == nullptr)
             return;
         void* value = nullptr;

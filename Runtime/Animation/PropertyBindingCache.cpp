@@ -46,26 +46,10 @@ int32_t CacheFieldKind(const TypeTreeIterator& node)
     return 0;
 }
 
-// For ClassID 114 the script component whose instance is of the script's class (or derived), null
-// without a script; for other ClassIDs the first component deriving from the class.
+// The component a binding names; the script is looked up only for a script component.
 Component* CacheFindComponent(GameObject& gameObject, int32_t classID, int32_t scriptInstanceID)
 {
-    if (classID != ClassIDs::ScriptBehaviour)
-        return gameObject.FindComponentOfClass(classID);
-    auto* script = dynamic_cast<ScriptAsset*>(ResolvePPtr(scriptInstanceID));
-    const scripting::ScriptClass* scriptClass = script != nullptr ? script->GetClass() : nullptr;
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
-            continue;
-        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
-        const scripting::ScriptClass* instanceClass = ManagedObjectClass(behaviour->GetInstance());
-        if (instanceClass != nullptr && (instanceClass == scriptClass || instanceClass->IsSubclassOf(scriptClass)))
-            return behaviour;
-    }
-    return nullptr;
+    return FindBindingComponent(gameObject, classID, classID == ClassIDs::ScriptBehaviour ? ResolvePPtr(scriptInstanceID) : nullptr);
 }
 
 void CacheReleaseScriptTablesHook() { PropertyBindingCache::ReleaseScriptTables(); }

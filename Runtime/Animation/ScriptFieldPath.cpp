@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -36,3 +39,22 @@ void* ScriptFieldAddressByPath(ScriptBehaviour& behaviour, const char* attribute
     }
 }
 
+Component* FindBindingComponent(GameObject& gameObject, int32_t classID, Object* script)
+{
+    if (classID != ClassIDs::ScriptBehaviour)
+        return gameObject.FindComponentOfClass(classID);
+    auto* asset = dynamic_cast<ScriptAsset*>(script);
+    const scripting::ScriptClass* scriptClass = asset != nullptr ? asset->GetClass() : nullptr;
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
+            continue;
+        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
+        const scripting::ScriptClass* instanceClass = ManagedObjectClass(behaviour->GetInstance());
+        if (instanceClass != nullptr && (instanceClass == scriptClass || instanceClass->IsSubclassOf(scriptClass)))
+            return behaviour;
+    }
+    return nullptr;
+}

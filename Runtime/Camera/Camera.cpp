@@ -47,22 +47,6 @@ int32_t g_CameraDepthTextureProperty = -1;
 int32_t g_CameraDepthNormalsTextureProperty = -1;
 int32_t g_CameraReflectionProperty = -1;
 
-// The viewport rectangle as stored: version 2, x, y, width, height.
-struct CameraStoredRect
-{
-    Rectf& rect;
-    static const char* GetTypeString() { return "Rectf"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(rect.x, "x");
-        transfer.Transfer(rect.y, "y");
-        transfer.Transfer(rect.width, "width");
-        transfer.Transfer(rect.height, "height");
-    }
-};
-
 struct CameraStoredBitField
 {
     uint32_t& bits;
@@ -178,8 +162,7 @@ void Camera::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", kCameraEditorHiddenFlags);
     transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", kCameraEditorHiddenFlags);
-    CameraStoredRect viewport{m_NormalizedViewPortRect};
-    transfer.Transfer(viewport, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
     transfer.Transfer(m_NearClip, "near clip plane");
     transfer.Transfer(m_FarClip, "far clip plane");
     transfer.Transfer(m_FieldOfView, "field of view", kCameraEditorHiddenFlags);

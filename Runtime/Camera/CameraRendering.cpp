@@ -46,6 +46,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 #include "Runtime/Time/TimeManager.h"
 
 using Quarn::Material;
@@ -73,16 +74,6 @@ int CameraRenderingQualityAntiAliasing()
 {
     const QualitySettings* quality = GetQualitySettings();
     return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
-}
-
-// sRGB to linear for one channel: the exact curve below 1, a plain 2.2 power above it.
-float CameraRenderingToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
 }
 
 void CameraRenderingSetKeyword(GlobalShaderState& properties, int32_t keyword, bool on)
@@ -399,9 +390,9 @@ void Camera::Clear(bool colorOnly)
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == 1)
     {
-        color.r = CameraRenderingToLinear(color.r);
-        color.g = CameraRenderingToLinear(color.g);
-        color.b = CameraRenderingToLinear(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
 
     const int64_t start = CameraRenderingNowTicks();

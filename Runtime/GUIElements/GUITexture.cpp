@@ -27,22 +27,6 @@ constexpr uint32_t kGUITextureHiddenFieldFlags = 2048;
 constexpr int32_t kGUITextureDimension2D = 2;
 constexpr int32_t kGUITextureUnpaddedLightmapFormat = 6;
 
-// The inset as stored: version 2, x, y, width, height.
-struct GUITextureStoredRect
-{
-    Rectf& rect;
-    static const char* GetTypeString() { return "Rectf"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(rect.x, "x");
-        transfer.Transfer(rect.y, "y");
-        transfer.Transfer(rect.width, "width");
-        transfer.Transfer(rect.height, "height");
-    }
-};
-
 bool GUITextureIsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // The mip levels the texture quality drops at upload, for a texture that has mip maps.
@@ -87,8 +71,7 @@ void GUITexture::Transfer(TransferFunction& transfer)
     if constexpr (!std::is_same_v<TransferFunction, PPtrRemapper>)
     {
         transfer.Transfer(m_Color, "m_Color", kGUITextureHiddenFieldFlags);
-        GUITextureStoredRect inset{m_PixelInset};
-        transfer.Transfer(inset, "m_PixelInset");
+        transfer.Transfer(m_PixelInset, "m_PixelInset");
         transfer.Transfer(m_LeftBorder, "m_LeftBorder");
         transfer.Transfer(m_RightBorder, "m_RightBorder");
         transfer.Transfer(m_TopBorder, "m_TopBorder");

@@ -225,68 +225,19 @@ std::string GenerateFixedFunctionVertexGLSL(const FixedFunctionKey& key, int gls
     return s;
 }
 
+namespace
+{
+const CombinerSpelling kGLSLCombinerSpelling{"vec4", "vec3", "_glesTextureEnvColor", "v_color"};
+}
+
 void EmitCombinerArgumentGLSL(std::string& out, int stage, int channel, int operand, int source)
 {
-    out += "(";
-    if (operand == 2 || operand == 3)
-        out += "vec4(1.0) - ";
-    switch (source)
-    {
-    case 0: out += "prev"; break;
-    case 1: out += "texture"; break;
-    case 2: out += "_glesTextureEnvColor" + Num(stage); break;
-    case 3: out += "v_color"; break;
-    default:
-        LogPrintf("Error: Unsupported combiner source %d\n", source);
-        out += "vec4(1.0)";
-        break;
-    }
-    out += ")";
-    if (operand < 0 || operand > 3)
-        return;
-    static const char* const kAlphaSwizzles[3] = {".aaaa", ".aaa", ".a"};
-    static const char* const kColorSwizzles[3] = {".rgba", ".rgb", ".a"};
-    const int c = channel >= 0 && channel <= 2 ? channel : 0;
-    out += (operand == 1 || operand == 3) ? kAlphaSwizzles[c] : kColorSwizzles[c];
+    EmitCombinerArgumentWith(kGLSLCombinerSpelling, out, stage, channel, operand, source);
 }
 
 void EmitCombinerGLSL(std::string& out, int stage, uint32_t combiner, int channel)
 {
-    int operation = 0, scale = 1;
-    int sources[3], operands[3];
-    DecodeTextureCombiner(combiner, operation, sources, operands, scale);
-
-    auto argument = [&](int k, int argumentChannel) {
-        std::string text;
-        EmitCombinerArgumentGLSL(text, stage, argumentChannel, operands[k], sources[k]);
-        return text;
-    };
-
-    out += "        color";
-    if (channel == 1)
-        out += ".rgb";
-    else if (channel == 2)
-        out += ".a";
-    out += " = ";
-    switch (operation)
-    {
-    case 0: out += argument(0, channel); break;
-    case 1: out += argument(0, channel) + " * " + argument(1, channel); break;
-    case 2: out += "(" + argument(0, channel) + " + " + argument(1, channel) + ")"; break;
-    case 4: out += "(" + argument(0, channel) + " - " + argument(1, channel) + ")"; break;
-    case 5: out += "mix(" + argument(1, channel) + ", " + argument(0, channel) + ", " + argument(2, 2) + ")"; break;
-    case 8: out += "(" + argument(0, channel) + " * " + argument(2, channel) + " + " + argument(1, channel) + ")"; break;
-    default:
-    {
-        ReportMessage(FormatToString("Error: Unknown combiner operation %d\n", operation).c_str(), 0, "", __LINE__, kLogModeError, 0);
-        static const char* const kConstants[3] = {"vec4(1.0)", "vec3(1.0)", "float(1.0)"};
-        out += kConstants[channel >= 0 && channel <= 2 ? channel : 0];
-        break;
-    }
-    }
-    if (scale != 1)
-        out += " * float(" + Num(scale) + ".0)";
-    out += ";\n";
+    EmitCombinerWith(kGLSLCombinerSpelling, out, stage, combiner, channel);
 }
 
 std::string GenerateFixedFunctionFragmentGLSL(const FixedFunctionKey& key, int glslVersion)

@@ -170,3 +170,68 @@ void DecodeTextureCombiner(uint32_t combiner, int& operation, int sources[3], in
         operation = static_cast<int>((combiner >> 8) & 0xFF);
     }
 }
+
+void EmitCombinerArgumentWith(const CombinerSpelling& spelling, std::string& out, int stage, int channel, int operand, int source)
+{
+    const std::string one = std::string(spelling.vector4) + "(1.0)";
+    out += "(";
+    if (operand == 2 || operand == 3)
+        out += one + " - ";
+    switch (source)
+    {
+    case 0: out += "prev"; break;
+    case 1: out += "texture"; break;
+    case 2: out += spelling.stageColorPrefix + std::to_string(stage); break;
+    case 3: out += spelling.vertexColor; break;
+    default:
+        LogPrintf("Error: Unsupported combiner source %d\n", source);
+        out += one;
+        break;
+    }
+    out += ")";
+    if (operand < 0 || operand > 3)
+        return;
+    static const char* const kAlphaSwizzles[3] = {".aaaa", ".aaa", ".a"};
+    static const char* const kColorSwizzles[3] = {".rgba", ".rgb", ".a"};
+    const int c = channel >= 0 && channel <= 2 ? channel : 0;
+    out += (operand == 1 || operand == 3) ? kAlphaSwizzles[c] : kColorSwizzles[c];
+}
+
+void EmitCombinerWith(const CombinerSpelling& spelling, std::string& out, int stage, uint32_t combiner, int channel)
+{
+    int operation = 0, scale = 1;
+    int sources[3], operands[3];
+    DecodeTextureCombiner(combiner, operation, sources, operands, scale);
+
+    auto argument = [&](int k, int argumentChannel) {
+        std::string text;
+        EmitCombinerArgumentWith(spelling, text, stage, argumentChannel, operands[k], sources[k]);
+        return text;
+    };
+
+    out += "        color";
+    if (channel == 1)
+        out += ".rgb";
+    else if (channel == 2)
+        out += ".a";
+    out += " = ";
+    switch (operation)
+    {
+    case 0: out += argument(0, channel); break;
+    case 1: out += argument(0, channel) + " * " + argument(1, channel); break;
+    case 2: out += "(" + argument(0, channel) + " + " + argument(1, channel) + ")"; break;
+    case 4: out += "(" + argument(0, channel) + " - " + argument(1, channel) + ")"; break;
+    case 5: out += "mix(" + argument(1, channel) + ", " + argument(0, channel) + ", " + argument(2, 2) + ")"; break;
+    case 8: out += "(" + argument(0, channel) + " * " + argument(2, channel) + " + " + argument(1, channel) + ")"; break;
+    default:
+    {
+        ReportMessage(FormatToString("Error: Unknown combiner operation %d\n", operation).c_str(), 0, "", __LINE__, kLogModeError, 0);
+        const char* const constants[3] = {spelling.vector4, spelling.vector3, "float"};
+        out += std::string(constants[channel >= 0 && channel <= 2 ? channel : 0]) + "(1.0)";
+        break;
+    }
+    }
+    if (scale != 1)
+        out += " * float(" + std::to_string(scale) + ".0)";
+    out += ";\n";
+}

@@ -86,3 +86,17 @@ void EmitCombinerArgumentGLSL(std::string& out, int stage, int channel, int oper
 
 // Unpacks a combiner word: operation, the three arguments' sources and operands, and the scale.
 void DecodeTextureCombiner(uint32_t combiner, int& operation, int sources[3], int operands[3], int& scale);
+
+// How a shading language spells what a combiner line uses: its four- and three-component vector
+// types, a stage's constant colour (the prefix, then the stage number) and the vertex colour.
+struct CombinerSpelling
+{
+    const char* vector4;
+    const char* vector3;
+    const char* stageColorPrefix;
+    const char* vertexColor;
+};
+
+// The combiner line and argument every shading language shares, in the given spelling.
+void EmitCombinerWith(const CombinerSpelling& spelling, std::string& out, int stage, uint32_t combiner, int channel);
+void EmitCombinerArgumentWith(const CombinerSpelling& spelling, std::string& out, int stage, int channel, int operand, int source);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -169,6 +170,32 @@ const Matrix4x4f* LookUpMatrixProperty(const PropertySheet* sheet, const Propert
 const uint64_t* LookUpBufferProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source)
 {
     return FindBufferValue(sheet, secondSheet, id, source);
+}
+
+void LookUpTextureCombinerValues(const TextureCombinerStage* stages, int count, const PropertySheet* sheet,
+                                 const PropertySheet* secondSheet, GfxTextureBinding textures[4], Vector4f texels[4],
+                                 Vector4f colors[4])
+{
+    count = stages != nullptr ? std::clamp(count, 0, 4) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureCombinerStage& stage = stages[i];
+        int source = 0;
+        float texel[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+        LookUpTextureProperty(sheet, secondSheet, stage.texturePropertyID, 2, &textures[i], texel, &source);
+        texels[i] = Vector4f(texel[0], texel[1], texel[2], texel[3]);
+        if (stage.constantColorPropertyID != -1)
+            colors[i] = *LookUpVectorProperty(sheet, secondSheet, stage.constantColorPropertyID, &source);
+        else
+        {
+            float components[4];
+            for (int c = 0; c < 4; ++c)
+                components[c] = stage.constantColor[c].propertyID == -1
+                                    ? stage.constantColor[c].value
+                                    : *LookUpFloatProperty(sheet, secondSheet, stage.constantColor[c].propertyID, &source);
+            colors[i] = Vector4f(components[0], components[1], components[2], components[3]);
+        }
+    }
 }
 
 bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding)

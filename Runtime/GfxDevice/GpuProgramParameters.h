@@ -14,6 +14,7 @@ using ShaderLang::PropertySheet;
 class Matrix4x4f;
 struct Vector4f;
 struct GfxTextureBinding;
+struct TextureCombinerStage;
 
 // The property ids a shader's programs read, shared by all its programs, with the packed bytes
 // they need in total (each id counted once).
@@ -76,6 +77,12 @@ const Matrix4x4f* LookUpMatrixProperty(const PropertySheet* sheet, const Propert
 const uint64_t* LookUpBufferProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
 // False, leaving the binding alone, when no installed look-up can answer for the record.
 bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding);
+// The values of count fixed-function texture stages (at most four) as the sheets give them now:
+// each stage's 2D texture binding and texel, and its constant colour (a vector property, or four
+// components each a literal or a float property).
+void LookUpTextureCombinerValues(const TextureCombinerStage* stages, int count, const PropertySheet* sheet,
+                                 const PropertySheet* secondSheet, GfxTextureBinding textures[4], Vector4f texels[4],
+                                 Vector4f colors[4]);
 
 // The shader parameters of one GPU program: which properties it reads, where each value goes and in
 // what form. Filled once while the program is built, then read-only. WriteValues packs the current

@@ -24,31 +24,6 @@ namespace
 constexpr float kSpriteTightMeshMinimumSize = 32.0f;
 constexpr float kSpriteBoundsHalfDepth = 0.1f;
 
-// A rectangle as files store it: "Rectf", node version 2.
-struct SpriteStoredRect
-{
-    Rectf rect;
-
-    static const char* GetTypeString() { return "Rectf"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(rect.x, "x");
-        transfer.Transfer(rect.y, "y");
-        transfer.Transfer(rect.width, "width");
-        transfer.Transfer(rect.height, "height");
-    }
-};
-
-template<class TransferFunction>
-void SpriteTransferRect(TransferFunction& transfer, Rectf& rect, const char* name)
-{
-    SpriteStoredRect stored{rect};
-    transfer.Transfer(stored, name);
-    if (transfer.IsReading())
-        rect = stored.rect;
-}
 }
 
 // ---- stored forms ----
@@ -73,7 +48,7 @@ void SpriteRenderData::Transfer(TransferFunction& transfer)
     transfer.Transfer(vertices, "vertices");
     transfer.Transfer(indices, "indices");
     transfer.Align();
-    SpriteTransferRect(transfer, textureRect, "textureRect");
+    transfer.Transfer(textureRect, "textureRect");
     transfer.Transfer(textureRectOffset, "textureRectOffset");
     transfer.Transfer(settingsRaw, "settingsRaw");
     transfer.Transfer(uvTransform, "uvTransform");
@@ -93,7 +68,7 @@ void Sprite::Transfer(TransferFunction& transfer)
     }
     else
     {
-        SpriteTransferRect(transfer, m_Rect, "m_Rect");
+        transfer.Transfer(m_Rect, "m_Rect");
         transfer.Transfer(m_Offset, "m_Offset");
         transfer.Transfer(m_Border, "m_Border");
         transfer.Transfer(m_PixelsToUnits, "m_PixelsToUnits");

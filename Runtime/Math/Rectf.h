@@ -11,6 +11,18 @@ struct Rectf
 
     float GetXMax() const { return x + width; }
     float GetYMax() const { return y + height; }
+
+    // Stored as "Rectf" (node version 2) with four "float" members.
+    static const char* GetTypeString() { return "Rectf"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetFieldVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
 };
 
 inline bool operator==(const Rectf& a, const Rectf& b)

@@ -273,7 +273,7 @@ void Mesh::GetUV(int set, float* output, int dimension) const
     ReadChannel(kVertexChannelTexCoord0 + set, output, kVertexFormatFloat32, uint8_t(dimension));
 }
 
-void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
+void Mesh::SetColorChannel(const void* colors, uint32_t count, uint8_t format, bool deviceOrder)
 {
     Unshare();
     if (colors == nullptr || count == 0)
@@ -290,36 +290,19 @@ void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
                           GetInstanceID());
         return;
     }
-    SetChannelFormat(kVertexChannelColor, kVertexFormatUNorm8, 4);
-    WriteChannel(kVertexChannelColor, colors, kVertexFormatUNorm8, 4);
-    m_ColorsInDeviceOrder = kDevicePrefersMeshColorOrder;
+    SetChannelFormat(kVertexChannelColor, format, 4);
+    WriteChannel(kVertexChannelColor, colors, format, 4);
+    m_ColorsInDeviceOrder = deviceOrder;
     m_VerticesDirty = true;
     NotifyUsers(EngineMessages::OnDidModifyMesh);
 }
 
-void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
+void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
-    Unshare();
-    if (colors == nullptr || count == 0)
-    {
-        RemoveChannel(kVertexChannelColor);
-        m_VerticesDirty = true;
-        NotifyUsers(EngineMessages::OnDidModifyMesh);
-        m_ColorsInDeviceOrder = false;
-        return;
-    }
-    if (count != GetVertexCount())
-    {
-        ErrorStringObject("Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
-                          GetInstanceID());
-        return;
-    }
-    SetChannelFormat(kVertexChannelColor, kVertexFormatFloat32, 4);
-    m_ColorsInDeviceOrder = false;
-    WriteChannel(kVertexChannelColor, colors, kVertexFormatFloat32, 4);
-    m_VerticesDirty = true;
-    NotifyUsers(EngineMessages::OnDidModifyMesh);
+    SetColorChannel(colors, count, kVertexFormatUNorm8, kDevicePrefersMeshColorOrder);
 }
+
+void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count) { SetColorChannel(colors, count, kVertexFormatFloat32, false); }
 
 void Mesh::GetColors32(ColorRGBA32* output) const
 {

@@ -220,6 +220,8 @@ private:
     void AppendTriangles(dynamic_array<int32_t>& output, uint32_t submesh) const;
     void ReadChannel(int channel, void* output, uint8_t format, uint8_t dimension) const;
     void WriteChannel(int channel, const void* input, uint8_t format, uint8_t dimension);
+    // Both colour setters: four components of the format, or no colour channel for none.
+    void SetColorChannel(const void* colors, uint32_t count, uint8_t format, bool deviceOrder);
     void CopyStateFrom(const Mesh& source);
     // Load-time steps of the transfer routine (MeshTransfer.cpp).
     template<class TransferFunction>

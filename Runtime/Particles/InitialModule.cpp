@@ -35,6 +35,27 @@ InitialModuleStartValues InitialModuleDraw(const InitialModule& module, Particle
     values.rotation = module.startRotation.Evaluate(u, r);
     return values;
 }
+
+// Every field of a new particle i: where and how fast it starts, and the drawn start values.
+void InitialModuleStartParticle(ParticleBuffer& ps, size_t i, const InitialModuleStartValues& values, const Vector3f& origin,
+                                const Vector3f& forward, float lifetime, float startLifetime, uint32_t randomSeed)
+{
+    ps.position[i] = origin;
+    ps.velocity[i] = forward;
+    ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    ps.lifetime[i] = lifetime;
+    ps.startLifetime[i] = startLifetime;
+    ps.size[i] = std::max(values.size, 0.0f);
+    ps.rotation[i] = values.rotation;
+    if (ps.usesRotationalSpeed)
+        ps.rotationalSpeed[i] = 0.0f;
+    ps.color[i] = values.color;
+    ps.randomSeed[i] = randomSeed;
+    if (ps.usesAxisOfRotation)
+        ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+    for (int32_t k = 0; k < ps.numEmitAccumulators; ++k)
+        ps.emitAccumulator[k][i] = 0.0f;
+}
 } // namespace
 
 void ResetParticleGravityWarningForTests() { g_ParticleGravityWarned.store(false); }
@@ -54,22 +75,8 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
     for (size_t i = first; i < count; ++i)
     {
         const InitialModuleStartValues values = InitialModuleDraw(*this, random, u);
-        ps.position[i] = origin;
-        ps.velocity[i] = forward;
-        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
         const float lifetime = values.lifetime > 0.00001f ? values.lifetime : 0.00001f;
-        ps.lifetime[i] = lifetime;
-        ps.startLifetime[i] = lifetime;
-        ps.size[i] = std::max(values.size, 0.0f);
-        ps.rotation[i] = values.rotation;
-        if (ps.usesRotationalSpeed)
-            ps.rotationalSpeed[i] = 0.0f;
-        ps.color[i] = values.color;
-        ps.randomSeed[i] = random.NextUInt();
-        if (ps.usesAxisOfRotation)
-            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int32_t k = 0; k < ps.numEmitAccumulators; ++k)
-            ps.emitAccumulator[k][i] = 0.0f;
+        InitialModuleStartParticle(ps, i, values, origin, forward, lifetime, lifetime, random.NextUInt());
     }
 }
 
@@ -90,21 +97,7 @@ void InitialModule::StartReplayBatch(const ParticleSystemSettings& settings, con
             continue;
         const size_t i = ps.Count();
         ps.Resize(i + 1);
-        ps.position[i] = origin;
-        ps.velocity[i] = forward;
-        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        ps.lifetime[i] = remaining;
-        ps.startLifetime[i] = life;
-        ps.size[i] = std::max(values.size, 0.0f);
-        ps.rotation[i] = values.rotation;
-        if (ps.usesRotationalSpeed)
-            ps.rotationalSpeed[i] = 0.0f;
-        ps.color[i] = values.color;
-        ps.randomSeed[i] = random.NextUInt();
-        if (ps.usesAxisOfRotation)
-            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int32_t k = 0; k < ps.numEmitAccumulators; ++k)
-            ps.emitAccumulator[k][i] = 0.0f;
+        InitialModuleStartParticle(ps, i, values, origin, forward, remaining, life, random.NextUInt());
     }
 }
 

@@ -225,16 +225,25 @@ void SegmentedPolynomialCurve::Build(const AnimationCurve& curve, float multipli
         ScalePiece(segments[i], multiplier);
 }
 
+namespace
+{
+// The integral of the pieces (as built, before either integration rescales them) at each piece start.
+void MinMaxCurveFillIntegralCache(SegmentedPolynomialCurve& curve)
+{
+    curve.integrationCache[0] = 0.0f;
+    for (int i = 1; i < curve.segmentCount; ++i)
+    {
+        const PolynomialPiece& p = curve.segments[i - 1];
+        const float delta = curve.segmentEndTimes[i - 1] - curve.SegmentStart(i - 1);
+        curve.integrationCache[i] =
+            curve.integrationCache[i - 1] + delta * (p.d + delta * (p.c / 2.0f + delta * (delta * p.a / 4.0f + p.b / 3.0f)));
+    }
+}
+} // namespace
+
 void SegmentedPolynomialCurve::Integrate()
 {
-    integrationCache[0] = 0.0f;
-    for (int i = 1; i < segmentCount; ++i)
-    {
-        const PolynomialPiece& p = segments[i - 1];
-        const float delta = segmentEndTimes[i - 1] - SegmentStart(i - 1);
-        integrationCache[i] =
-            integrationCache[i - 1] + delta * (p.d + delta * (p.c / 2.0f + delta * (delta * p.a / 4.0f + p.b / 3.0f)));
-    }
+    MinMaxCurveFillIntegralCache(*this);
     for (int i = 0; i < segmentCount; ++i)
     {
         segments[i].a /= 4.0f;
@@ -245,14 +254,7 @@ void SegmentedPolynomialCurve::Integrate()
 
 void SegmentedPolynomialCurve::DoubleIntegrate()
 {
-    integrationCache[0] = 0.0f;
-    for (int i = 1; i < segmentCount; ++i)
-    {
-        const PolynomialPiece& p = segments[i - 1];
-        const float delta = segmentEndTimes[i - 1] - SegmentStart(i - 1);
-        integrationCache[i] =
-            integrationCache[i - 1] + delta * (p.d + delta * (p.c / 2.0f + delta * (delta * p.a / 4.0f + p.b / 3.0f)));
-    }
+    MinMaxCurveFillIntegralCache(*this);
     for (int i = 0; i < segmentCount; ++i)
     {
         segments[i].a /= 20.0f;

@@ -25,11 +25,13 @@ QUARN_IMPLEMENT_OBJECT_CLASS(AssetBundle, kConcreteClass);
 
 namespace
 {
-// One container entry as stored: a "pair" of the path (padded to 4 bytes) and the asset.
-struct StoredBundleEntry
+// One container entry as stored: a "pair" of the path (padded to 4 bytes) and the asset, which the
+// first stored version kept as a plain reference.
+template<class Asset>
+struct StoredBundlePair
 {
     std::string first;
-    AssetInfo second;
+    Asset second;
 
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
@@ -40,22 +42,8 @@ struct StoredBundleEntry
         transfer.Transfer(second, "second");
     }
 };
-
-// A container entry of the first stored version: the path and a plain reference.
-struct StoredBundleEntryVersion1
-{
-    std::string first;
-    PPtr<Object> second;
-
-    static const char* GetTypeString() { return "pair"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Align();
-        transfer.Transfer(second, "second");
-    }
-};
+using StoredBundleEntry = StoredBundlePair<AssetInfo>;
+using StoredBundleEntryVersion1 = StoredBundlePair<PPtr<Object>>;
 }
 
 AssetBundle::AssetBundle(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)

@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(SpriteRenderer, kConcreteClass, .initialize = &SpriteRenderer::InitializeClass,
                              .cleanup = &SpriteRenderer::CleanupClass);
@@ -113,14 +114,7 @@ void SpriteRendererDrawBatch(const BatchedDraw* first, const BatchedDraw* last, 
 }
 }
 
-float SpriteTintGammaToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    return std::pow(value, 2.2f);
-}
+float SpriteTintGammaToLinear(float value) { return GammaToLinearSpace(value); }
 
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererType, label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f)

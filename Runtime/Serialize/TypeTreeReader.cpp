@@ -259,20 +259,7 @@ void TypeTreeReader::TransferTypeless(std::vector<uint8_t>& data, const char* na
     EndArrayField();
 }
 
-void TypeTreeReader::ReadOpenField(std::string& data)
-{
-    int32_t count = 0;
-    if (!BeginArrayField("Array", "Array", count))
-        return;
-    if (!CheckElementCount(count))
-        data.clear();
-    else
-    {
-        data.resize(size_t(count));
-        ReadElements(data.data(), count);
-    }
-    EndArrayField();
-}
+void TypeTreeReader::ReadOpenField(std::string& data) { ReadOpenSequence(data); }
 
 void TypeTreeReader::ReadOpenReference(PPtrBase& data)
 {

@@ -163,6 +163,12 @@ private:
     void ReadOpenField(std::vector<T, A>& data)
     {
         static_assert(!std::is_same_v<T, bool>, "store booleans in a vector of UInt8");
+        ReadOpenSequence(data);
+    }
+    // A string or vector: its "Array" field's elements, or empty when the count cannot be right.
+    template<class Sequence>
+    void ReadOpenSequence(Sequence& data)
+    {
         int32_t count = 0;
         if (!BeginArrayField("Array", "Array", count))
             return;

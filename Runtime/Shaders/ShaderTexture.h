@@ -48,6 +48,7 @@ protected:
 struct Vector4f;
 // The decode values of an HDR encoding (x, y, z, 0); srgbInLinear converts the intensity from gamma.
 Vector4f ComputeHDRDecodeValues(int encoding, int srgbInLinear, float intensity);
+// One colour channel from sRGB to linear and back: the exact curve below 1, a plain 2.2 power above it.
 float GammaToLinearSpace(float value);
 float LinearToGammaSpace(float value);
 

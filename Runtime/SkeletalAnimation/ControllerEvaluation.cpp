@@ -53,62 +53,24 @@ void FillLeafValuesFromCurves(const ValueArray& unbound, const float* samples, u
 {
     auto sample = [&](int32_t index) { return index >= 0 && uint32_t(index) < sampleCount ? samples[index] : 0.0f; };
     auto fits = [&](int32_t index, int32_t width) { return index >= 0 && uint32_t(index) + uint32_t(width) <= sampleCount; };
-    for (uint32_t j = 0; j < values.m_PositionValues.count; ++j)
-    {
-        const int32_t at = binding.positionIndex != nullptr ? binding.positionIndex[j] : -1;
-        if (!fits(at, 3))
+    // One kind of value: a bound one reads width samples from the curves, the others keep the unbound value.
+    auto fill = [&](auto& out, const auto& unboundOut, OffsetArray<uint8_t>& maskOut, const int16_t* index, int32_t width, auto read) {
+        for (uint32_t j = 0; j < out.count; ++j)
         {
-            values.m_PositionValues[j] = unbound.m_PositionValues[j];
-            if (j < mask.m_PositionValues.count)
-                mask.m_PositionValues[j] = unboundMask;
-            continue;
+            const int32_t at = index != nullptr ? index[j] : -1;
+            const bool bound = fits(at, width);
+            out[j] = bound ? read(at) : unboundOut[j];
+            if (j < maskOut.count)
+                maskOut[j] = bound ? uint8_t(1) : unboundMask;
         }
-        values.m_PositionValues[j] = F4(sample(at), sample(at + 1), sample(at + 2), 0.0f);
-        if (j < mask.m_PositionValues.count)
-            mask.m_PositionValues[j] = 1;
-    }
-    for (uint32_t j = 0; j < values.m_QuaternionValues.count; ++j)
-    {
-        const int32_t at = binding.rotationIndex != nullptr ? binding.rotationIndex[j] : -1;
-        if (!fits(at, 4))
-        {
-            values.m_QuaternionValues[j] = unbound.m_QuaternionValues[j];
-            if (j < mask.m_QuaternionValues.count)
-                mask.m_QuaternionValues[j] = unboundMask;
-            continue;
-        }
-        values.m_QuaternionValues[j] = F4(sample(at), sample(at + 1), sample(at + 2), sample(at + 3));
-        if (j < mask.m_QuaternionValues.count)
-            mask.m_QuaternionValues[j] = 1;
-    }
-    for (uint32_t j = 0; j < values.m_ScaleValues.count; ++j)
-    {
-        const int32_t at = binding.scaleIndex != nullptr ? binding.scaleIndex[j] : -1;
-        if (!fits(at, 3))
-        {
-            values.m_ScaleValues[j] = unbound.m_ScaleValues[j];
-            if (j < mask.m_ScaleValues.count)
-                mask.m_ScaleValues[j] = unboundMask;
-            continue;
-        }
-        values.m_ScaleValues[j] = F4(sample(at), sample(at + 1), sample(at + 2), 1.0f);
-        if (j < mask.m_ScaleValues.count)
-            mask.m_ScaleValues[j] = 1;
-    }
-    for (uint32_t j = 0; j < values.m_FloatValues.count; ++j)
-    {
-        const int32_t at = binding.floatIndex != nullptr ? binding.floatIndex[j] : -1;
-        if (!fits(at, 1))
-        {
-            values.m_FloatValues[j] = unbound.m_FloatValues[j];
-            if (j < mask.m_FloatValues.count)
-                mask.m_FloatValues[j] = unboundMask;
-            continue;
-        }
-        values.m_FloatValues[j] = sample(at);
-        if (j < mask.m_FloatValues.count)
-            mask.m_FloatValues[j] = 1;
-    }
+    };
+    fill(values.m_PositionValues, unbound.m_PositionValues, mask.m_PositionValues, binding.positionIndex, 3,
+         [&](int32_t at) { return F4(sample(at), sample(at + 1), sample(at + 2), 0.0f); });
+    fill(values.m_QuaternionValues, unbound.m_QuaternionValues, mask.m_QuaternionValues, binding.rotationIndex, 4,
+         [&](int32_t at) { return F4(sample(at), sample(at + 1), sample(at + 2), sample(at + 3)); });
+    fill(values.m_ScaleValues, unbound.m_ScaleValues, mask.m_ScaleValues, binding.scaleIndex, 3,
+         [&](int32_t at) { return F4(sample(at), sample(at + 1), sample(at + 2), 1.0f); });
+    fill(values.m_FloatValues, unbound.m_FloatValues, mask.m_FloatValues, binding.floatIndex, 1, [&](int32_t at) { return sample(at); });
     for (uint32_t j = 0; j < values.m_IntValues.count; ++j)
     {
         const int32_t at = binding.intIndex != nullptr ? binding.intIndex[j] : -1;

@@ -29,23 +29,6 @@ namespace
 constexpr int32_t kFontSerializedVersion = 4;
 constexpr const char* kFontOverrideError = "Font size and style overrides are only supported for dynamic fonts.";
 
-// A rectangle as fonts store it: "Rectf", node version 2.
-struct FontStoredRect
-{
-    Rectf* rect;
-
-    static const char* GetTypeString() { return "Rectf"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(rect->x, "x");
-        transfer.Transfer(rect->y, "y");
-        transfer.Transfer(rect->width, "width");
-        transfer.Transfer(rect->height, "height");
-    }
-};
-
 // Tables stored as a "map" but kept as a vector in their stored order: the kerning table's binary search
 // depends on that order, and a map would re-sort it by a different rule.
 using FontStoredKerningEntry = std::pair<std::pair<uint16_t, uint16_t>, float>;
@@ -156,10 +139,8 @@ void CharacterInfo::Transfer(TransferFunction& transfer)
     transfer.SetFieldVersion(2);
     uint32_t storedIndex = static_cast<uint32_t>(index);
     transfer.Transfer(storedIndex, "index");
-    FontStoredRect storedUV{&uv};
-    transfer.Transfer(storedUV, "uv");
-    FontStoredRect storedVert{&vert};
-    transfer.Transfer(storedVert, "vert");
+    transfer.Transfer(uv, "uv");
+    transfer.Transfer(vert, "vert");
     transfer.Transfer(width, "width");
     transfer.Transfer(flipped, "flipped");
     transfer.Align();

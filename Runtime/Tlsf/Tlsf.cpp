@@ -114,21 +114,24 @@ bool Tlsf::RemovePool(void* pool)
     return true;
 }
 
-void Tlsf::Insert(Block* block)
+void Tlsf::ClassOf(size_t size, int& fl, int& sl)
 {
-    size_t size = SizeOf(block);
-    int fl, sl;
     if (size < (size_t(1) << kFirstLevelShift))
     {
         fl = 0;
         sl = static_cast<int>(size >> kAlignLog2);
+        return;
     }
-    else
-    {
-        int top = HighestBit(size);
-        sl = static_cast<int>(size >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
-        fl = top - (kFirstLevelShift - 1);
-    }
+    const int top = HighestBit(size);
+    sl = static_cast<int>(size >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
+    fl = top - (kFirstLevelShift - 1);
+}
+
+void Tlsf::Insert(Block* block)
+{
+    size_t size = SizeOf(block);
+    int fl, sl;
+    ClassOf(size, fl, sl);
     Block* head = m_Heads[fl][sl];
     block->nextFree = head;
     block->prevFree = nullptr;
@@ -144,17 +147,7 @@ void Tlsf::Remove(Block* block)
 {
     size_t size = SizeOf(block);
     int fl, sl;
-    if (size < (size_t(1) << kFirstLevelShift))
-    {
-        fl = 0;
-        sl = static_cast<int>(size >> kAlignLog2);
-    }
-    else
-    {
-        int top = HighestBit(size);
-        sl = static_cast<int>(size >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
-        fl = top - (kFirstLevelShift - 1);
-    }
+    ClassOf(size, fl, sl);
     if (block->prevFree != nullptr)
         block->prevFree->nextFree = block->nextFree;
     if (block->nextFree != nullptr)
@@ -176,19 +169,9 @@ void Tlsf::Remove(Block* block)
 Tlsf::Block* Tlsf::FindFree(size_t size)
 {
     // Round the request up to the next class boundary so that every block of the class found fits.
+    const bool small = size < (size_t(1) << kFirstLevelShift);
     int fl, sl;
-    if (size < (size_t(1) << kFirstLevelShift))
-    {
-        fl = 0;
-        sl = static_cast<int>(size >> kAlignLog2);
-    }
-    else
-    {
-        size_t rounded = size + (size_t(1) << (HighestBit(size) - kSecondLevelLog2)) - 1;
-        int top = HighestBit(rounded);
-        sl = static_cast<int>(rounded >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
-        fl = top - (kFirstLevelShift - 1);
-    }
+    ClassOf(small ? size : size + (size_t(1) << (HighestBit(size) - kSecondLevelLog2)) - 1, fl, sl);
     unsigned slMap = fl < kFirstLevelCount ? m_SecondLevelMap[fl] & (~0u << sl) : 0;
     if (slMap == 0)
     {
@@ -209,17 +192,7 @@ Tlsf::Block* Tlsf::FindInOwnClass(size_t size)
     if (size > MaxBlockSize())
         return nullptr;
     int fl, sl;
-    if (size < (size_t(1) << kFirstLevelShift))
-    {
-        fl = 0;
-        sl = static_cast<int>(size >> kAlignLog2);
-    }
-    else
-    {
-        int top = HighestBit(size);
-        sl = static_cast<int>(size >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
-        fl = top - (kFirstLevelShift - 1);
-    }
+    ClassOf(size, fl, sl);
     Block* head = m_Heads[fl][sl];
     return head != nullptr && SizeOf(head) >= size ? head : nullptr;
 }
@@ -420,17 +393,7 @@ bool Tlsf::Check() const
                 if ((next->sizeWord & kFreeBit) != 0 || (next->sizeWord & kPrevFreeBit) == 0 || next->prevPhys != block)
                     return false;
                 int expectFl, expectSl;
-                if (size < (size_t(1) << kFirstLevelShift))
-                {
-                    expectFl = 0;
-                    expectSl = static_cast<int>(size >> kAlignLog2);
-                }
-                else
-                {
-                    int top = HighestBit(size);
-                    expectSl = static_cast<int>(size >> (top - kSecondLevelLog2)) ^ kSecondLevelCount;
-                    expectFl = top - (kFirstLevelShift - 1);
-                }
+                ClassOf(size, expectFl, expectSl);
                 if (expectFl != fl || expectSl != sl)
                     return false;
             }

@@ -70,6 +70,8 @@ private:
     static constexpr int kFirstLevelMax = 32;
     static constexpr int kFirstLevelCount = kFirstLevelMax - kFirstLevelShift + 1;
 
+    // The free-list class (first and second level) a block of size bytes belongs to.
+    static void ClassOf(size_t size, int& fl, int& sl);
     void Insert(Block* block);
     void Remove(Block* block);
     Block* FindFree(size_t size);

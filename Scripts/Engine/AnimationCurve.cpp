@@ -5,7 +5,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/AnimationBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -40,16 +40,7 @@ AnimationCurve::AnimationCurve(const scripting::Ref<KeyframeArray>& keys) { Init
 
 AnimationCurve::~AnimationCurve()
 {
-    // The release must not stop the object from going: what it raises is reported, not thrown out of
-    // the destructor.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 scripting::Ref<AnimationCurve> AnimationCurve::MakeLinear(float timeStart, float valueStart, float timeEnd, float valueEnd)

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/ResourceBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -26,14 +26,7 @@ AsyncOperation::~AsyncOperation()
     // the rest of the object from going; what it raises is reported.
     if (handlePtr == nullptr)
         return;
-    try
-    {
-        InternalDestroy();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { InternalDestroy(); });
 }
 
 void AsyncOperation::InternalDestroy()

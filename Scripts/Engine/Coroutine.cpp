@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/AssetBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -18,14 +18,7 @@ Coroutine::~Coroutine()
     // of the object from going; what it raises is reported.
     if (handlePtr == nullptr)
         return;
-    try
-    {
-        ReleaseCoroutine();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { ReleaseCoroutine(); });
 }
 
 void Coroutine::ReleaseCoroutine()

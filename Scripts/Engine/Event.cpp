@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
@@ -67,15 +67,7 @@ Event::Event() { Init(); }
 
 Event::~Event()
 {
-    // The release must not stop the object from going; what it raises is reported.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 void Event::Init() { g_EventSlots.init()(this); }

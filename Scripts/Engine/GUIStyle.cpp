@@ -4,12 +4,12 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/GUIStyleState.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/RectOffset.h"
 
@@ -75,15 +75,7 @@ GUIStyle::GUIStyle(const scripting::Ref<GUIStyle>& other) { InitCopy(other); }
 
 GUIStyle::~GUIStyle()
 {
-    // The release must not stop the object from going; what it raises is reported.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 void GUIStyle::Init() { g_GUIStyleSlots.init()(this); }

@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/Texture2D.h"
 
@@ -39,15 +39,7 @@ GUIStyleState::~GUIStyleState()
         m_SourceStyle->ForgetBorrowed(this);
         return;
     }
-    // The release must not stop the object from going; what it raises is reported.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 void GUIStyleState::Init() { g_GUIStyleStateSlots.init()(this); }

@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIElementBindings.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
@@ -35,16 +35,7 @@ Gradient::Gradient()
 
 Gradient::~Gradient()
 {
-    // The release must not stop the object from going: what it raises is reported, not thrown out
-    // of the destructor.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 void Gradient::Init() { g_GradientSlots.init()(this); }

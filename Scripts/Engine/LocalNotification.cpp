@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/IOSBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine::iOS
@@ -28,15 +28,7 @@ LocalNotification::~LocalNotification()
 {
     if (handlePtr == nullptr)
         return;
-    // The release must not stop the rest of the object from going; what it raises is reported.
-    try
-    {
-        Destroy();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Destroy(); });
 }
 
 scripting::Value LocalNotification::get_alertBody()

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/RendererBindings.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/Shader.h"
@@ -33,15 +33,7 @@ MaterialPropertyBlock::~MaterialPropertyBlock()
 {
     if (handlePtr == nullptr)
         return;
-    // Freeing the sheet must not stop the rest of the object from going; what it raises is reported.
-    try
-    {
-        DestroyBlock();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { DestroyBlock(); });
 }
 
 void MaterialPropertyBlock::InitBlock() { g_PropertyBlockSlots.initBlock()(this); }

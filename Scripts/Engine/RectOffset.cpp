@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -53,15 +53,7 @@ RectOffset::~RectOffset()
         m_SourceStyle->ForgetBorrowed(this);
         return;
     }
-    // The release must not stop the object from going; what it raises is reported.
-    try
-    {
-        Cleanup();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Cleanup(); });
 }
 
 void RectOffset::Init() { g_RectOffsetSlots.init()(this); }

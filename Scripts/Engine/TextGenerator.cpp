@@ -7,9 +7,9 @@
 #include "Runtime/Bindings/TextBindings.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/Color32.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/Mathf.h"
@@ -92,15 +92,7 @@ TextGenerator::~TextGenerator()
 {
     if (handlePtr == nullptr)
         return;
-    // Releasing the native generator must not stop the rest of the object from going.
-    try
-    {
-        Dispose();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Dispose(); });
 }
 
 void TextGenerator::Init() { g_TextGeneratorSlots.init()(this); }

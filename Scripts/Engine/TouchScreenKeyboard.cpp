@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/SystemBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -58,15 +58,7 @@ TouchScreenKeyboard::~TouchScreenKeyboard()
 {
     if (handlePtr == nullptr)
         return;
-    // The release must not stop the rest of the object from going; what it raises is reported.
-    try
-    {
-        Destroy();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Destroy(); });
 }
 
 void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(const scripting::Ref<TouchScreenKeyboard>& self,

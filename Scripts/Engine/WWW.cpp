@@ -6,9 +6,9 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/TextEncoding.h"
 #include "Runtime/Bindings/ResourceBindings.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/WebEscaper.h"
@@ -104,15 +104,7 @@ WWW::~WWW()
 {
     if (handlePtr == nullptr)
         return;
-    // The release must not stop the rest of the object from going; what it raises is reported.
-    try
-    {
-        DestroyWWW(false);
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { DestroyWWW(false); });
 }
 
 void WWW::InitWWW(const std::string& url) { g_WWWSlots.initWWW()(this, url.c_str(), nullptr, nullptr); }

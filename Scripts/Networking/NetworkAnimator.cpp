@@ -76,6 +76,38 @@ scripting::Ref<NetworkAnimator> ServerAnimatorFor(const scripting::Ref<NetworkMe
     }
     return animator;
 }
+
+// What each animator message changes on the component it is for.
+void ApplyAnimatorPayload(NetworkAnimator& animator, const AnimStatePayload& payload)
+{
+    animator.ApplyState(payload.stateHash, payload.stateTime, payload.parameters);
+}
+void ApplyAnimatorPayload(NetworkAnimator& animator, const AnimParamsPayload& payload) { animator.ApplyParams(payload.parameters); }
+void ApplyAnimatorPayload(NetworkAnimator& animator, const AnimTriggerPayload& payload) { animator.ApplyTrigger(payload.triggerHash); }
+
+// The server's handling of an animator message: read into the shared payload, applied to the
+// sender's own component and passed on to the object's ready clients.
+template<class Payload>
+void RelayAnimatorMessage(const scripting::Ref<NetworkMessage>& message, const scripting::Ref<Payload>& payload, const char* what, int16_t kind)
+{
+    message->ReadPayload(payload);
+    const scripting::Ref<NetworkAnimator> animator = ServerAnimatorFor(message, payload->objectId, what);
+    if (animator == nullptr)
+        return;
+    ApplyAnimatorPayload(*animator, *payload);
+    NetworkServerHub::BroadcastToReady(animator->get_gameObject(), kind, payload);
+}
+
+// A client's handling: read into the shared payload and applied to the component of the client's
+// object of that id, if there is one.
+template<class Payload>
+void ApplyAnimatorMessage(const scripting::Ref<NetworkMessage>& message, const scripting::Ref<Payload>& payload)
+{
+    message->ReadPayload(payload);
+    const scripting::Ref<NetworkAnimator> animator = AnimatorOn(ClientWorld::LookupClientObject(payload->objectId));
+    if (animator != nullptr)
+        ApplyAnimatorPayload(*animator, *payload);
+}
 } // namespace
 
 NetworkAnimator::NetworkAnimator() = default;
@@ -331,62 +363,32 @@ void NetworkAnimator::ApplyTrigger(int32_t hash)
 
 void NetworkAnimator::HandleServerState(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimStatePayload> payload = SharedAnimatorPayloads().state;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = ServerAnimatorFor(message, payload->objectId, "AnimState");
-    if (animator == nullptr)
-        return;
-    animator->ApplyState(payload->stateHash, payload->stateTime, payload->parameters);
-    NetworkServerHub::BroadcastToReady(animator->get_gameObject(), NetworkMessageKind::AnimState, payload);
+    RelayAnimatorMessage(message, SharedAnimatorPayloads().state, "AnimState", NetworkMessageKind::AnimState);
 }
 
 void NetworkAnimator::HandleServerParams(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimParamsPayload> payload = SharedAnimatorPayloads().params;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = ServerAnimatorFor(message, payload->objectId, "AnimParams");
-    if (animator == nullptr)
-        return;
-    animator->ApplyParams(payload->parameters);
-    NetworkServerHub::BroadcastToReady(animator->get_gameObject(), NetworkMessageKind::AnimParams, payload);
+    RelayAnimatorMessage(message, SharedAnimatorPayloads().params, "AnimParams", NetworkMessageKind::AnimParams);
 }
 
 void NetworkAnimator::HandleServerTrigger(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimTriggerPayload> payload = SharedAnimatorPayloads().trigger;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = ServerAnimatorFor(message, payload->objectId, "AnimTrigger");
-    if (animator == nullptr)
-        return;
-    animator->ApplyTrigger(payload->triggerHash);
-    NetworkServerHub::BroadcastToReady(animator->get_gameObject(), NetworkMessageKind::AnimTrigger, payload);
+    RelayAnimatorMessage(message, SharedAnimatorPayloads().trigger, "AnimTrigger", NetworkMessageKind::AnimTrigger);
 }
 
 void NetworkAnimator::HandleClientState(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimStatePayload> payload = SharedAnimatorPayloads().state;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = AnimatorOn(ClientWorld::LookupClientObject(payload->objectId));
-    if (animator != nullptr)
-        animator->ApplyState(payload->stateHash, payload->stateTime, payload->parameters);
+    ApplyAnimatorMessage(message, SharedAnimatorPayloads().state);
 }
 
 void NetworkAnimator::HandleClientParams(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimParamsPayload> payload = SharedAnimatorPayloads().params;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = AnimatorOn(ClientWorld::LookupClientObject(payload->objectId));
-    if (animator != nullptr)
-        animator->ApplyParams(payload->parameters);
+    ApplyAnimatorMessage(message, SharedAnimatorPayloads().params);
 }
 
 void NetworkAnimator::HandleClientTrigger(const scripting::Ref<NetworkMessage>& message)
 {
-    const scripting::Ref<AnimTriggerPayload> payload = SharedAnimatorPayloads().trigger;
-    message->ReadPayload(payload);
-    const scripting::Ref<NetworkAnimator> animator = AnimatorOn(ClientWorld::LookupClientObject(payload->objectId));
-    if (animator != nullptr)
-        animator->ApplyTrigger(payload->triggerHash);
+    ApplyAnimatorMessage(message, SharedAnimatorPayloads().trigger);
 }
 } // namespace QuarnEngine::Networking
 

@@ -19,6 +19,8 @@
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Tests/Support/AnimatorControllerBuilder.h"
+#include "Tests/Support/HumanoidRigBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace animatortest
@@ -164,27 +166,32 @@ AnimationClip& AnimatorSceneTest::DenseClip(const std::string& name, const std::
     return *loaded;
 }
 
+Avatar* AnimatorSceneTest::MakeHumanoidAvatar()
+{
+    auto* avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+    if (avatar != nullptr)
+        avatar->SetConstant(skeletaltest::BuildHumanoidAvatar(avatar->GetAllocator()));
+    return avatar;
+}
+
+std::vector<GameObject*> AnimatorSceneTest::MakeHumanoidBody()
+{
+    const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
+    std::vector<GameObject*> objects(nodes.size(), nullptr);
+    objects[0] = &NewObject("Body");
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        objects[i] = &NewObject(nodes[i].name, objects[size_t(nodes[i].parent)]);
+        TransformOf(*objects[i]).SetLocalPosition(Vector3f(nodes[i].x, nodes[i].y, nodes[i].z));
+    }
+    return objects;
+}
+
 AnimatorController& AnimatorSceneTest::MakeController(const skeletaltest::ControllerSpec& spec, const std::vector<AnimationClip*>& clips)
 {
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    AnimatorController* controller = skeletaltest::MakeAnimatorController(spec, clips);
     if (controller == nullptr)
         throw std::runtime_error("no AnimatorController class");
-    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
-    std::vector<PPtr<AnimationClip>> list;
-    for (AnimationClip* clip : clips)
-        list.emplace_back(clip != nullptr ? clip->GetInstanceID() : 0);
-    controller->SetAnimationClips(std::move(list));
-    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
-        controller->AddName(parameter.name);
-    for (const skeletaltest::LayerSpec& layer : spec.layers)
-        controller->AddName(layer.name);
-    for (const skeletaltest::StateMachineSpec& machine : spec.stateMachines)
-    {
-        controller->AddName(machine.name);
-        for (const skeletaltest::StateSpec& state : machine.states)
-            controller->AddName(state.name);
-    }
-    controller->PostLoad(kPostLoadCreated);
     return *controller;
 }
 

@@ -97,6 +97,11 @@ protected:
     static AnimatorController& MakeController(const skeletaltest::ControllerSpec& spec, const std::vector<AnimationClip*>& clips);
     static GameObject& NewObject(const std::string& name, GameObject* parent = nullptr);
     static Transform& TransformOf(GameObject& gameObject);
+    // A new avatar asset holding the humanoid rig's avatar; null when the Avatar class is not registered.
+    static Avatar* MakeHumanoidAvatar();
+    // The humanoid rig's transforms, each node where the rig puts it under its parent, the root "Body"
+    // first; in the rig's node order.
+    static std::vector<GameObject*> MakeHumanoidBody();
     static Animator& AddAnimator(GameObject& gameObject, RuntimeAnimatorController* controller, Avatar* avatar = nullptr);
     static Ref<QuarnEngine::GameObject> WrapperOf(GameObject& gameObject);
     static Ref<QuarnEngine::Animator> WrapperOf(Animator& animator);

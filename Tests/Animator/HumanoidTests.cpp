@@ -38,18 +38,10 @@ protected:
     // The humanoid's transforms below "Body", the Animator on it, an IK layer with one state without motion.
     void Build()
     {
-        avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+        avatar = MakeHumanoidAvatar();
         ASSERT_NE(avatar, nullptr);
-        avatar->SetConstant(skeletaltest::BuildHumanoidAvatar(avatar->GetAllocator()));
-        body = &NewObject("Body");
-        const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
-        objects.assign(nodes.size(), nullptr);
-        objects[0] = body;
-        for (size_t i = 1; i < nodes.size(); ++i)
-        {
-            objects[i] = &NewObject(nodes[i].name, objects[size_t(nodes[i].parent)]);
-            TransformOf(*objects[i]).SetLocalPosition(Vector3f(nodes[i].x, nodes[i].y, nodes[i].z));
-        }
+        objects = MakeHumanoidBody();
+        body = objects[0];
         ControllerSpec spec;
         spec.layers[0].ikPass = true;
         StateSpec stand{"Stand", -1};

@@ -33,18 +33,10 @@ protected:
     // also without motion.
     void Build(bool loop, bool withNotes = false, bool withSecondState = false)
     {
-        avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+        avatar = MakeHumanoidAvatar();
         ASSERT_NE(avatar, nullptr);
-        avatar->SetConstant(skeletaltest::BuildHumanoidAvatar(avatar->GetAllocator()));
-        body = &NewObject("Body");
-        const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
-        objects.assign(nodes.size(), nullptr);
-        objects[0] = body;
-        for (size_t i = 1; i < nodes.size(); ++i)
-        {
-            objects[i] = &NewObject(nodes[i].name, objects[size_t(nodes[i].parent)]);
-            TransformOf(*objects[i]).SetLocalPosition(Vector3f(nodes[i].x, nodes[i].y, nodes[i].z));
-        }
+        objects = MakeHumanoidBody();
+        body = objects[0];
         skeletaltest::ControllerSpec spec;
         spec.layers[0].ikPass = true;
         skeletaltest::StateSpec stand;

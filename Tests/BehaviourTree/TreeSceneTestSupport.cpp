@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Tests/Support/ScriptFrames.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
 std::vector<std::string>& RecordedGizmoIcons()
@@ -61,9 +62,7 @@ void TreeSceneTest::SetUp()
     m_Manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->SetAssemblyNames({"QuarnEngine.dll", TreeStoredNames::kRuntimeLibrary.assembly, "Quarn.BehaviourTree.TestTasks.dll"});
     m_Manager->PostLoad(kPostLoadFromFile);
-    SetEngineClock(&m_Clock);
-    m_Calls = static_cast<DelayedCallManager*>(ProduceObject(ClassIDs::DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetGlobalManager(kDelayedCallManagerSlot, m_Calls);
+    m_Calls = StartScriptFrames(m_Clock);
     log.entries.clear();
     log.messages.clear();
 }
@@ -75,21 +74,12 @@ void TreeSceneTest::TearDown()
             DestroyObjectChecked(native, false);
     m_Made.clear();
     DestroyObjectNow(m_Manager);
-    SetGlobalManager(kDelayedCallManagerSlot, nullptr);
-    DestroyObjectNow(m_Calls);
-    SetEngineClock(nullptr);
+    StopScriptFrames(m_Calls);
 }
 
 void TreeSceneTest::Frame()
 {
-    m_Clock.frameCount += 1;
-    m_Clock.frameTime += 0.1;
-    m_Calls->Update(kRunAtFrameStart);
-    GetBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    GetLateBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    m_Calls->Update(kRunAtEndOfFrame);
+    RunScriptFrame(m_Clock, *m_Calls);
 }
 
 scripting::ScriptObject* TreeSceneTest::AddBehaviourOfClass(const char* name, const scripting::ScriptClass* scriptClass)

@@ -247,12 +247,9 @@ TEST_F(Rigidbody2DTaskTest, CastsStoreTheHitAndFailOnAMissLeavingTheStores)
         Ref<SharedVector2> hitPoint = SharedVector2::FromVector2(Vector2(-7, -7));
         Ref<SharedVector2> hitNormal = SharedVector2::FromVector2(Vector2(-7, -7));
         Ref<SharedFloat> hitDistance = SharedFloat::FromFloat(-7);
-        Ref<TreeTask> task;
-        if (c.circle)
-        {
-            Ref<Q2::Circlecast> cast = MakeRef<Q2::Circlecast>();
+        // Both casts take the same origin, direction, distance, space and result variables.
+        const auto aim = [&](auto& cast) {
             cast->RestoreDefaults();
-            cast->radius->WriteValue(0.5f);
             cast->originGameObject = SharedGameObject::FromGameObject(c.origin);
             cast->direction->WriteValue(Vector2(1, 0));
             cast->distance->WriteValue(c.distance);
@@ -261,20 +258,19 @@ TEST_F(Rigidbody2DTaskTest, CastsStoreTheHitAndFailOnAMissLeavingTheStores)
             cast->storeHitPoint = hitPoint;
             cast->storeHitNormal = hitNormal;
             cast->storeHitDistance = hitDistance;
+        };
+        Ref<TreeTask> task;
+        if (c.circle)
+        {
+            Ref<Q2::Circlecast> cast = MakeRef<Q2::Circlecast>();
+            aim(cast);
+            cast->radius->WriteValue(0.5f);
             task = cast;
         }
         else
         {
             Ref<Q2::Raycast> cast = MakeRef<Q2::Raycast>();
-            cast->RestoreDefaults();
-            cast->originGameObject = SharedGameObject::FromGameObject(c.origin);
-            cast->direction->WriteValue(Vector2(1, 0));
-            cast->distance->WriteValue(c.distance);
-            cast->space = c.space;
-            cast->storeHitObject = hitObject;
-            cast->storeHitPoint = hitPoint;
-            cast->storeHitNormal = hitNormal;
-            cast->storeHitDistance = hitDistance;
+            aim(cast);
             task = cast;
         }
         if (!c.expectedHit)

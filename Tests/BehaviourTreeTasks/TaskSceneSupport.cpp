@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Tests/Support/ScriptFrames.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_TagManager();
@@ -81,9 +82,7 @@ void TaskSceneTest::SetUp()
     m_Manager->SetAssemblyNames({"QuarnEngine.dll", TreeStoredNames::kRuntimeLibrary.assembly, TreeStoredNames::kTaskLibrary.assembly,
                                  "Quarn.BehaviourTree.TaskTests.dll"});
     m_Manager->PostLoad(kPostLoadFromFile);
-    SetEngineClock(&m_Clock);
-    m_Calls = static_cast<DelayedCallManager*>(ProduceObject(ClassIDs::DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetGlobalManager(kDelayedCallManagerSlot, m_Calls);
+    m_Calls = StartScriptFrames(m_Clock);
     log.entries.clear();
     log.messages.clear();
     scripting::Ref<QuarnEngine::GameObject> managerObject = MakeObject("Manager");
@@ -101,21 +100,12 @@ void TaskSceneTest::TearDown()
             DestroyObjectChecked(native, false);
     m_Made.clear();
     DestroyObjectNow(m_Manager);
-    SetGlobalManager(kDelayedCallManagerSlot, nullptr);
-    DestroyObjectNow(m_Calls);
-    SetEngineClock(nullptr);
+    StopScriptFrames(m_Calls);
 }
 
 void TaskSceneTest::Frame()
 {
-    m_Clock.frameCount += 1;
-    m_Clock.frameTime += 0.1;
-    m_Calls->Update(kRunAtFrameStart);
-    GetBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    GetLateBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    m_Calls->Update(kRunAtEndOfFrame);
+    RunScriptFrame(m_Clock, *m_Calls);
 }
 
 scripting::Ref<QuarnEngine::GameObject> TaskSceneTest::MakeObject(const char* name)

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -186,18 +186,13 @@ std::string CameraMesaRunDemoScene()
 }
 
 // Cameras on the OpenGL ES device over Mesa, drawing into render textures.
-class CameraMesaTest : public CameraTest
+class CameraMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(2));
-        InitializeShaderLangGlobals();
+        if (!StartMesa(2))
+            return;
         m_SavedQueries = GetGfxDeviceQueries();
     }
 
@@ -207,10 +202,7 @@ protected:
         SetGlobalManager(kPlayerSettingsSlot, nullptr);
         // Render textures let go of their surfaces while their device still runs.
         DestroyAllLiveObjects();
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        StopMesa();
     }
 
     // A project in the colour space (0 gamma, 1 linear) on a device that renders in linear space.
@@ -225,8 +217,6 @@ protected:
         SetGfxDeviceQueries(&queries);
     }
 
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
     GfxDeviceQueries m_SavedQueries;
 };
 } // namespace

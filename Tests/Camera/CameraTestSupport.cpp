@@ -1,19 +1,28 @@
 #include "CameraTestSupport.h"
 
+#include <string>
+
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
+#include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_Camera();
@@ -187,3 +196,79 @@ CullingWorkerPool::~CullingWorkerPool()
 }
 
 GameObject& CameraTest::MakeObject(const char* name) { return *CreateGameObject(name, "Transform", nullptr); }
+
+CullingParameters CameraTestCullingParameters()
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToClip;
+    MultiplyMatrices(projection, view, worldToClip);
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    CullingParameters parameters;
+    parameters.SetCullingPlanes(planes, 6);
+    parameters.cullingMask = 0xFFFFFFFFu;
+    parameters.worldToClipMatrix = worldToClip;
+    return parameters;
+}
+
+ActiveLight CameraTestActiveLight(Light& light, int32_t lightmapMode)
+{
+    ActiveLight entry;
+    entry.light = &light;
+    entry.lightmapMode = lightmapMode;
+    entry.cullingMask = light.GetCullingMask();
+    entry.renderMode = light.GetRenderMode();
+    entry.lightType = light.GetType();
+    entry.luminance = light.GetLuminance();
+    entry.position = light.GetWorldPosition();
+    entry.range = light.GetRange();
+    return entry;
+}
+
+void CameraRenderTextureTest::SetUp()
+{
+    CameraTest::SetUp();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderTextures = true;
+    caps.npotRenderTextureSupport = 2;
+    caps.maxRenderTextureSize = 4096;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    if (GetTemporaryRenderTexturePool() == nullptr)
+    {
+        CreateTemporaryRenderTexturePool();
+        m_OwnPool = true;
+    }
+    mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
+    SetGlobalManager(kScriptMapperSlot, mapper);
+}
+
+void CameraRenderTextureTest::TearDown()
+{
+    RenderTexture::SetActive(nullptr);
+    SetGlobalManager(kScriptMapperSlot, nullptr);
+    if (m_OwnPool)
+        DestroyTemporaryRenderTexturePool();
+    m_OwnPool = false;
+    CameraTest::TearDown();
+}
+
+Shader& CameraRenderTextureTest::AddPassShader(const char* name, int passes)
+{
+    std::string text = std::string("Shader \"") + name + "\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { ";
+    for (int i = 0; i < passes; ++i)
+        text += "Pass { } ";
+    text += "} }";
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript(text);
+    mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), shader->GetName());
+    return *shader;
+}
+
+TemporaryRenderTexturePool& CameraRenderTextureTest::Pool()
+{
+    return *GetTemporaryRenderTexturePool();
+}

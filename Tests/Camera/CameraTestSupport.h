@@ -12,8 +12,14 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
+struct ActiveLight;
+struct CullingParameters;
+class Light;
 class Mesh;
 class RenderTexture;
+class ScriptMapper;
+class Shader;
+class TemporaryRenderTexturePool;
 
 // A component that counts the culling and rendering messages its game object receives ("OnPreCull",
 // "OnWillRenderObject", "OnPreRender", "OnPostRender") and runs an action on each.
@@ -130,4 +136,32 @@ protected:
     Mesh& MakeMesh(uint32_t subMeshCount);
 
     std::unique_ptr<NullGfxDevice> device;
+};
+
+// The culling parameters of a camera at the origin looking down +z, 60 degrees, square, near 1 and far
+// 100: its six planes and world-to-clip matrix, every layer in the mask.
+CullingParameters CameraTestCullingParameters();
+
+// An active-light entry for the light as light culling fills one, with the lightmap mode given: the
+// light, its mask, render mode, type, luminance, world position and range.
+ActiveLight CameraTestActiveLight(Light& light, int32_t lightmapMode);
+
+// CameraTest with render textures: caps that allow every render-texture format up to 4096 at any size,
+// a temporary render-texture pool (its own unless one is there) and a script mapper in its slot.
+class CameraRenderTextureTest : public CameraTest
+{
+protected:
+    void SetUp() override;
+    // No active render texture, the mapper out of its slot and the test's own pool gone, then
+    // CameraTest's TearDown.
+    void TearDown() override;
+
+    // A shader of that name with the pass count, listed in the mapper under its name.
+    Shader& AddPassShader(const char* name, int passes);
+    TemporaryRenderTexturePool& Pool();
+
+    ScriptMapper* mapper = nullptr;
+
+private:
+    bool m_OwnPool = false;
 };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -25,29 +25,17 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
 {
-class CommandBufferMesaTest : public CameraTest
+class CommandBufferMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(3));
-        InitializeShaderLangGlobals();
-        if (GetTemporaryRenderTexturePool() == nullptr)
-        {
-            CreateTemporaryRenderTexturePool();
-            m_OwnPool = true;
-        }
+        if (!StartMesa(3, true))
+            return;
         mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
         SetGlobalManager(kScriptMapperSlot, mapper);
         auto* blit = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
@@ -62,24 +50,14 @@ protected:
     }
     void TearDown() override
     {
-        DestroyAllLiveObjects();
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
         SetGlobalManager(kScriptMapperSlot, nullptr);
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        DestroyAllLiveObjects();
+        StopMesa();
     }
 
     ScriptMapper* mapper = nullptr;
     QualitySettings* quality = nullptr;
     RenderSettings* settings = nullptr;
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
-
-private:
-    bool m_OwnPool = false;
 };
 } // namespace
 

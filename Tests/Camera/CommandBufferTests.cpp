@@ -67,26 +67,13 @@ const float* CmdBufTestGlobalFloat(int32_t id)
     return found != floats.end() ? &found->second : nullptr;
 }
 
-class CommandBufferTest : public CameraTest
+class CommandBufferTest : public CameraRenderTextureTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
+        CameraRenderTextureTest::SetUp();
         ClearReportedMessages();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.hasRenderTextures = true;
-        caps.npotRenderTextureSupport = 2;
-        caps.maxRenderTextureSize = 4096;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        if (GetTemporaryRenderTexturePool() == nullptr)
-        {
-            CreateTemporaryRenderTexturePool();
-            m_OwnPool = true;
-        }
-        mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
-        SetGlobalManager(kScriptMapperSlot, mapper);
         camera = &MakeCamera();
         Registry().SetCurrentCamera(camera);
         floatID = PropertyIDForName("_CmdBufTestFloat");
@@ -94,36 +81,20 @@ protected:
     }
     void TearDown() override
     {
-        RenderTexture::SetActive(nullptr);
         GetGlobalShaderState().globalSheet.SetFloat(floatID, 0.0f);
-        SetGlobalManager(kScriptMapperSlot, nullptr);
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
         ClearReportedMessages();
-        CameraTest::TearDown();
+        CameraRenderTextureTest::TearDown();
     }
 
     Material& MakeMaterial(int passes, const char* name = "CmdBufTest")
     {
-        std::string text = std::string("Shader \"") + name + "\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { ";
-        for (int i = 0; i < passes; ++i)
-            text += "Pass { } ";
-        text += "} }";
-        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScript(text);
-        mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), shader->GetName());
-        return *Material::NewForShader(shader, 61);
+        return *Material::NewForShader(&AddPassShader(name, passes), 61);
     }
-    TemporaryRenderTexturePool& Pool() { return *GetTemporaryRenderTexturePool(); }
     void Run(RenderingCommandBuffer* buffer) { buffer->Execute(GetGlobalShaderState()); }
 
-    ScriptMapper* mapper = nullptr;
     Camera* camera = nullptr;
     int32_t floatID = -1;
     int32_t tempID = -1;
-
-private:
-    bool m_OwnPool = false;
 };
 } // namespace
 

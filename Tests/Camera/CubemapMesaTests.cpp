@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -27,8 +27,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
@@ -85,23 +83,13 @@ private:
     int32_t m_Material;
 };
 
-class CubemapMesaTest : public CameraTest
+class CubemapMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(3));
-        InitializeShaderLangGlobals();
-        if (GetTemporaryRenderTexturePool() == nullptr)
-        {
-            CreateTemporaryRenderTexturePool();
-            m_OwnPool = true;
-        }
+        if (!StartMesa(3, true))
+            return;
         mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
         SetGlobalManager(kScriptMapperSlot, mapper);
         for (const char* file : {"Internal-BlitCopy.shader", "Internal-CubeBlur.shader", "Internal-CubeCopy.shader", "Internal-CubeBlend.shader"})
@@ -130,21 +118,11 @@ protected:
     {
         if (ReflectionProbes* probes = GetReflectionProbes())
             probes->RemoveProbe(probe);
-        if (RenderScene* scene = GetRenderScene())
-        {
-            scene->ApplyPendingRemovals();
-            while (scene->GetNodeCount() != 0)
-                scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
-        }
+        ClearRenderScene();
         m_Walls.clear();
-        DestroyAllLiveObjects();
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
         SetGlobalManager(kScriptMapperSlot, nullptr);
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        DestroyAllLiveObjects();
+        StopMesa();
     }
 
     RenderTexture& MakeCube(int size, bool mips = false)
@@ -186,12 +164,7 @@ protected:
     QualitySettings* quality = nullptr;
     RenderSettings* settings = nullptr;
     ReflectionProbe probe;
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
     std::vector<std::unique_ptr<CubeMesaWallRenderer>> m_Walls;
-
-private:
-    bool m_OwnPool = false;
 };
 } // namespace
 

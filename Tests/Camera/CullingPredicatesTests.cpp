@@ -11,24 +11,6 @@
 
 namespace
 {
-// A camera at the origin looking down +z, 60 degrees, near 1, far 100, everything in the mask.
-CullingParameters PredicateCameraParameters()
-{
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
-    Matrix4x4f view;
-    view.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    Matrix4x4f worldToClip;
-    MultiplyMatrices(projection, view, worldToClip);
-    Plane planes[6];
-    ExtractProjectionPlanes(worldToClip, planes);
-    CullingParameters parameters;
-    parameters.SetCullingPlanes(planes, 6);
-    parameters.cullingMask = 0xFFFFFFFFu;
-    parameters.worldToClipMatrix = worldToClip;
-    return parameters;
-}
-
 AABB PredicateBox(float x, float y, float z, float extent = 0.5f) { return AABB(Vector3f(x, y, z), Vector3f(extent, extent, extent)); }
 
 std::vector<int32_t> PredicateIndices(const IndexList& list) { return std::vector<int32_t>(list.indices, list.indices + list.count); }
@@ -37,7 +19,7 @@ std::vector<int32_t> PredicateIndices(const IndexList& list) { return std::vecto
 TEST(CullingPredicates, NodeTestChecksLayerRendererRemovalAndLOD)
 {
     CullTestRenderer renderer(Vector3f(0.0f, 0.0f, 5.0f));
-    CullingParameters parameters = PredicateCameraParameters();
+    CullingParameters parameters = CameraTestCullingParameters();
     parameters.cullingMask = ~(1u << 7);
     // One LOD data set whose group 1 shows levels 0 and 1 (a cross-fade) and group 2 shows level 2.
     const uint8_t masks[] = {0, 0x3, 0x4};
@@ -82,7 +64,7 @@ TEST(CullingPredicates, NodeTestChecksLayerRendererRemovalAndLOD)
 TEST(CullingPredicates, LayerDistancesFollowTheCullMode)
 {
     CullTestRenderer renderer(Vector3f(0.0f, 0.0f, 0.0f));
-    CullingParameters parameters = PredicateCameraParameters();
+    CullingParameters parameters = CameraTestCullingParameters();
     parameters.position = Vector3f(0.0f, 0.0f, 0.0f);
     SceneNode node;
     node.renderer = &renderer;
@@ -116,7 +98,7 @@ TEST(CullingPredicates, LayerDistancesFollowTheCullMode)
 
 TEST(CullingPredicates, ListFiltersKeepTheSurvivorsInOrder)
 {
-    CullingParameters parameters = PredicateCameraParameters();
+    CullingParameters parameters = CameraTestCullingParameters();
     const std::vector<AABB> bounds = {PredicateBox(0, 0, 5),  PredicateBox(0, 0, -5),   PredicateBox(0, 0, 50),
                                       PredicateBox(0, 0, 150), PredicateBox(200, 0, 10), PredicateBox(0, 0, 0.8f)};
     // The last box straddles the near plane and passes: its far corners are inside.

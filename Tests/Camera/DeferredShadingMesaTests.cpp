@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -42,9 +42,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
-#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/MesaContext.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
@@ -80,18 +78,13 @@ private:
     int32_t m_Material;
 };
 
-class DeferredShadingMesaTest : public CameraTest
+class DeferredShadingMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(3));
-        InitializeShaderLangGlobals();
+        if (!StartMesa(3))
+            return;
         GraphicsCaps& caps = GetGraphicsCaps();
         // As device start-up decides the deferred lighting path.
         caps.UpdateDeferredSupport();
@@ -126,21 +119,11 @@ protected:
     }
     void TearDown() override
     {
-        if (RenderScene* scene = GetRenderScene())
-        {
-            scene->ApplyPendingRemovals();
-            while (scene->GetNodeCount() != 0)
-                scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
-        }
+        ClearRenderScene();
         m_Floors.clear();
         SetGlobalManager(kScriptMapperSlot, nullptr);
         DestroyAllLiveObjects();
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        StopMesa();
     }
 
     Shader* LoadShader(const char* file)
@@ -227,12 +210,7 @@ protected:
     GraphicsSettings* graphics = nullptr;
     Shader* deferredShader = nullptr;
     Shader* legacyShader = nullptr;
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
     std::vector<std::unique_ptr<DeferredMesaFloor>> m_Floors;
-
-private:
-    bool m_OwnPool = false;
 };
 } // namespace
 
@@ -374,51 +352,6 @@ TEST_F(DeferredShadingMesaTest, TheDepthNormalsTextureIsCombinedFromTheDepthAndN
     }
 }
 
-namespace
-{
-// An axis-aligned box at its centre with its face normals, six quads wound counter-clockwise from outside.
-class DeferredMesaBox : public CullTestRenderer
-{
-public:
-    DeferredMesaBox(const Vector3f& centre, const Vector3f& halfSize, int32_t material)
-        : CullTestRenderer(centre), m_HalfSize(halfSize), m_Material(material)
-    {
-    }
-    int32_t GetMaterial(int32_t) const override { return m_Material; }
-    void UpdateTransformInfo() override
-    {
-        CullTestRenderer::UpdateTransformInfo();
-        m_TransformInfo.worldAABB = AABB(center, m_HalfSize);
-        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_HalfSize);
-    }
-    void Render(int32_t, const ChannelAssigns& channels) override
-    {
-        const Vector3f h = m_HalfSize;
-        const Vector3f faces[6][3] = {
-            {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},  {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
-            {Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)},  {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
-            {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0)},
-        };
-        GfxDevice& device = GetGfxDevice();
-        device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
-        for (const auto& face : faces)
-        {
-            const Vector3f n = face[0], u = face[1], v = face[2];
-            for (const Vector3f& c : {n - u - v, n + u - v, n + u + v, n - u + v})
-            {
-                device.ImmediateSetNormal(n.x, n.y, n.z);
-                device.ImmediateAddVertex(c.x * h.x, c.y * h.y, c.z * h.z);
-            }
-        }
-        device.ImmediateEndAndDraw();
-    }
-
-private:
-    Vector3f m_HalfSize;
-    int32_t m_Material;
-};
-} // namespace
-
 // A shadowed spot light samples its shadow map and a shadowed point light its cube map: on both paths
 // the floor inside the box's shadow keeps 1 - strength of the light. The point light comes after the
 // spot light, whose caster bias the device still holds when the cube faces are drawn. A stereo camera draws both eyes from one map, which waits in the
@@ -433,7 +366,7 @@ TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow
     // The camera looks down beside the box and the light stands over its other side, so that the
     // shadow falls clear of the box's image.
     const AABB box(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
-    DeferredMesaBox boxRenderer(box.center, box.extent, material->GetInstanceID());
+    CameraMesaBox boxRenderer(box.center, box.extent, material->GetInstanceID(), true);
     GetRenderScene()->AddNode(&boxRenderer);
     auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
     white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);

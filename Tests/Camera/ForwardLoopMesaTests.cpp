@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,8 +26,6 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
@@ -57,31 +55,20 @@ private:
     int32_t m_Material;
 };
 
-class ForwardLoopMesaTest : public CameraTest
+class ForwardLoopMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(2));
-        InitializeShaderLangGlobals();
+        if (!StartMesa(2))
+            return;
     }
     void TearDown() override
     {
-        RenderScene& scene = *GetRenderScene();
-        scene.ApplyPendingRemovals();
-        while (scene.GetNodeCount() != 0)
-            scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
+        ClearRenderScene();
         m_Renderer.reset();
         DestroyAllLiveObjects();
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        StopMesa();
     }
 
     Light& MakeLight(int32_t type, const Vector3f& position, const ColorRGBAf& color)
@@ -97,8 +84,6 @@ protected:
         return *light;
     }
 
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
     std::unique_ptr<ForwardMesaQuadRenderer> m_Renderer;
 };
 } // namespace

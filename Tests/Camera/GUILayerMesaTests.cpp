@@ -14,11 +14,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GUIElements/GUITexture.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Text/GUIText.h"
@@ -95,10 +93,8 @@ std::string GUILayerRunScene()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return " no-device";
-    SetEngineRenderTarget(g_GUILayerBackBuffer.color, g_GUILayerBackBuffer.depth);
-    std::vector<ColorRGBA32> pixels(size_t(kGUILayerWidth) * kGUILayerHeight);
-    ImageView image(kGUILayerWidth, kGUILayerHeight, kGUILayerWidth * 4, kTexFormatRGBA32, pixels.data());
-    if (!device->ReadPixels(image, 0, 0, kGUILayerWidth, kGUILayerHeight, 0, 0))
+    const std::vector<ColorRGBA32> pixels = ReadMesaBackBuffer(g_GUILayerBackBuffer, kGUILayerWidth, kGUILayerHeight);
+    if (pixels.empty())
         return " no-read";
     const auto at = [&](int x, int y) { return pixels[size_t(y * kGUILayerWidth + x)]; };
 

@@ -52,26 +52,13 @@ void ImageFilterTestDrawInto(Object* component, RenderTexture* source, RenderTex
     ImageFilters::SetBlitTarget(destination, -1);
 }
 
-class ImageFilterTest : public CameraTest
+class ImageFilterTest : public CameraRenderTextureTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
+        CameraRenderTextureTest::SetUp();
         g_ImageFilterCalls.clear();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.hasRenderTextures = true;
-        caps.npotRenderTextureSupport = 2;
-        caps.maxRenderTextureSize = 4096;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        if (GetTemporaryRenderTexturePool() == nullptr)
-        {
-            CreateTemporaryRenderTexturePool();
-            m_OwnPool = true;
-        }
-        mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
-        SetGlobalManager(kScriptMapperSlot, mapper);
         target = &MakeRenderTexture(64, 48);
         camera = &MakeCamera();
         camera->SetTargetTexture(target);
@@ -79,25 +66,9 @@ protected:
     }
     void TearDown() override
     {
-        RenderTexture::SetActive(nullptr);
-        SetGlobalManager(kScriptMapperSlot, nullptr);
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
-        CameraTest::TearDown();
+        CameraRenderTextureTest::TearDown();
     }
 
-    // A shader of that name with the pass count, listed under its name for the lookups by name.
-    Shader& AddShader(const char* name, int passes)
-    {
-        std::string text = std::string("Shader \"") + name + "\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { ";
-        for (int i = 0; i < passes; ++i)
-            text += "Pass { } ";
-        text += "} }";
-        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScript(text);
-        mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), shader->GetName());
-        return *shader;
-    }
     // A filter of a component on the camera's game object.
     ImageFilter MakeFilter(bool afterOpaque = false, bool toLDR = false)
     {
@@ -109,14 +80,9 @@ protected:
         return filter;
     }
     ImageFilters& Filters() { return camera->GetRenderLoop().GetImageFilters(); }
-    TemporaryRenderTexturePool& Pool() { return *GetTemporaryRenderTexturePool(); }
 
-    ScriptMapper* mapper = nullptr;
     RenderTexture* target = nullptr;
     Camera* camera = nullptr;
-
-private:
-    bool m_OwnPool = false;
 };
 } // namespace
 
@@ -237,7 +203,7 @@ TEST_F(ImageFilterTest, AnOpaqueToLDRFilterMakesTheIntermediateTargetLDR)
 // into the destination with the blit-copy material.
 TEST_F(ImageFilterTest, NoFinalFilterButANeededTargetBlitCopiesTheSource)
 {
-    AddShader("Hidden/BlitCopy", 1);
+    AddPassShader("Hidden/BlitCopy", 1);
     Filters().Prepare(true, false, 1);
     ASSERT_NE(Filters().GetSceneTarget(), nullptr);
     Filters().Render(target, true, false, false, false);
@@ -259,7 +225,7 @@ TEST_F(ImageFilterTest, NoFinalFilterButANeededTargetBlitCopiesTheSource)
 // the shader is missing each time; without a source the camera's rectangle of the screen is copied.
 TEST_F(ImageFilterTest, BlitFailuresAreReportedAndDrawNothing)
 {
-    Material* two = Material::NewForShader(&AddShader("Test/Two", 2), 0);
+    Material* two = Material::NewForShader(&AddPassShader("Test/Two", 2), 0);
     two->SetName("Two");
     RenderTexture& source = MakeRenderTexture(64, 48);
     {

@@ -65,15 +65,7 @@ protected:
     // Lights must be added category by category, in the blocks' order.
     void AddActive(Light& light, Category category, int32_t lightmapMode = 0)
     {
-        ActiveLight entry;
-        entry.light = &light;
-        entry.lightmapMode = lightmapMode;
-        entry.cullingMask = light.GetCullingMask();
-        entry.renderMode = light.GetRenderMode();
-        entry.lightType = light.GetType();
-        entry.luminance = light.GetLuminance();
-        entry.position = light.GetWorldPosition();
-        entry.range = light.GetRange();
+        ActiveLight entry = CameraTestActiveLight(light, lightmapMode);
         entry.bounds = AABB(entry.position, Vector3f(entry.range, entry.range, entry.range));
         entry.isOffscreen = category >= kOffScreenSpot;
         entry.onScreen = !entry.isOffscreen;

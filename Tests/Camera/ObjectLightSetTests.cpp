@@ -71,15 +71,7 @@ protected:
     // Appends an active light (block order is the caller's) and returns its index.
     uint32_t AddActive(Light& light, bool offscreen = false, int32_t lightmapMode = 0)
     {
-        ActiveLight entry;
-        entry.light = &light;
-        entry.lightmapMode = lightmapMode;
-        entry.cullingMask = light.GetCullingMask();
-        entry.renderMode = light.GetRenderMode();
-        entry.lightType = light.GetType();
-        entry.luminance = light.GetLuminance();
-        entry.position = light.GetWorldPosition();
-        entry.range = light.GetRange();
+        ActiveLight entry = CameraTestActiveLight(light, lightmapMode);
         entry.isOffscreen = offscreen;
         entry.visibilityFade = 1.0f;
         active.lights.push_back(entry);

@@ -48,16 +48,7 @@ struct SceneCullingList
 
 CullingParameters SceneCullingParameters()
 {
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
-    Matrix4x4f view;
-    view.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    Matrix4x4f worldToClip;
-    MultiplyMatrices(projection, view, worldToClip);
-    Plane planes[6];
-    ExtractProjectionPlanes(worldToClip, planes);
-    CullingParameters parameters;
-    parameters.SetCullingPlanes(planes, 6);
+    CullingParameters parameters = CameraTestCullingParameters();
     parameters.cullingMask = ~(1u << 5);
     parameters.layerCullMode = kLayerCullSpherical;
     parameters.layerFarCullDistances[2] = 40.0f;

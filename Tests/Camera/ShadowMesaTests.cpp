@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CameraTestSupport.h"
+#include "CameraMesaTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -31,90 +31,29 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
 {
 constexpr int kShadowMesaSize = 64;
 
-// An axis-aligned box at its centre, drawn as six quads wound counter-clockwise from outside.
-class ShadowMesaBoxRenderer : public CullTestRenderer
-{
-public:
-    ShadowMesaBoxRenderer(const Vector3f& center, const Vector3f& halfSize, int32_t material)
-        : CullTestRenderer(center), m_HalfSize(halfSize), m_Material(material)
-    {
-    }
-    int32_t GetMaterial(int32_t) const override { return m_Material; }
-    void UpdateTransformInfo() override
-    {
-        CullTestRenderer::UpdateTransformInfo();
-        m_TransformInfo.worldAABB = AABB(center, m_HalfSize);
-        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_HalfSize);
-    }
-    void Render(int32_t, const ChannelAssigns& channels) override
-    {
-        const Vector3f h = m_HalfSize;
-        // Each face: the outward axis and two in-plane axes whose cross product is that axis.
-        const Vector3f faces[6][3] = {
-            {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},  {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
-            {Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)},  {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
-            {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0)},
-        };
-        GfxDevice& device = GetGfxDevice();
-        device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
-        for (const auto& face : faces)
-        {
-            const Vector3f n = face[0], u = face[1], v = face[2];
-            const Vector3f corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
-            for (const Vector3f& c : corners)
-                device.ImmediateAddVertex(c.x * h.x, c.y * h.y, c.z * h.z);
-        }
-        device.ImmediateEndAndDraw();
-    }
-
-private:
-    Vector3f m_HalfSize;
-    int32_t m_Material;
-};
-
-class ShadowMesaTest : public CameraTest
+class ShadowMesaTest : public CameraMesaFixture
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        ASSERT_TRUE(m_Direct.Start(2));
-        InitializeShaderLangGlobals();
-        if (GetTemporaryRenderTexturePool() == nullptr)
-        {
-            CreateTemporaryRenderTexturePool();
-            m_OwnPool = true;
-        }
+        if (!StartMesa(2, true))
+            return;
         quality = static_cast<QualitySettings*>(ProduceObject(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
         quality->ResetToDefaults();
         SetGlobalManager(kQualitySettingsSlot, quality);
     }
     void TearDown() override
     {
-        RenderScene& scene = *GetRenderScene();
-        scene.ApplyPendingRemovals();
-        while (scene.GetNodeCount() != 0)
-            scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
+        ClearRenderScene();
         m_Renderers.clear();
         DestroyAllLiveObjects();
-        if (m_OwnPool)
-            DestroyTemporaryRenderTexturePool();
-        m_Direct.Stop();
-        SetGfxDevice(device.get());
-        m_Mesa.Close();
-        CameraTest::TearDown();
+        StopMesa();
     }
 
     Material* MakeLitMaterial(const ColorRGBAf& color)
@@ -127,7 +66,7 @@ protected:
     }
     void AddBox(const Vector3f& center, const Vector3f& halfSize, Material* material)
     {
-        m_Renderers.push_back(std::make_unique<ShadowMesaBoxRenderer>(center, halfSize, material->GetInstanceID()));
+        m_Renderers.push_back(std::make_unique<CameraMesaBox>(center, halfSize, material->GetInstanceID(), false));
         GetRenderScene()->AddNode(m_Renderers.back().get());
     }
     std::vector<ColorRGBA32> Render(Camera& camera, RenderTexture& target)
@@ -142,12 +81,7 @@ protected:
     }
 
     QualitySettings* quality = nullptr;
-    MesaContextScope m_Mesa;
-    MesaDirectDevice m_Direct;
-    std::vector<std::unique_ptr<ShadowMesaBoxRenderer>> m_Renderers;
-
-private:
-    bool m_OwnPool = false;
+    std::vector<std::unique_ptr<CameraMesaBox>> m_Renderers;
 };
 } // namespace
 

@@ -9,33 +9,8 @@
 
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
-
-namespace
-{
-// Sets an environment variable for the life of the object and puts the old value back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
-}
 
 TEST(TemporaryFolder, IsFreshAndGoesWithEverythingInIt)
 {
@@ -61,12 +36,12 @@ TEST(TemporaryFolder, ThrowsAndRemovesNothingWhenNoFolderCanBeMade)
     std::ofstream(bystander) << "kept";
     {
         // A temporary root that does not exist: no folder can be made in it.
-        ScopedEnvironment missing("TMPDIR", root.Path("missing").c_str());
+        ScopedEnvironmentVariable missing("TMPDIR", root.Path("missing").c_str());
         EXPECT_THROW(TemporaryFolder("fixture"), std::runtime_error);
     }
     {
         // A temporary root that is a file.
-        ScopedEnvironment file("TMPDIR", bystander.c_str());
+        ScopedEnvironmentVariable file("TMPDIR", bystander.c_str());
         EXPECT_THROW(TemporaryFolder("fixture"), std::runtime_error);
     }
     EXPECT_TRUE(std::filesystem::exists(bystander));

@@ -17,7 +17,6 @@
 #include "Runtime/GI/GIAtlasTextures.h"
 #include "Runtime/GI/GIDebugView.h"
 #include "Runtime/GI/GIEnvironmentCapture.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -198,10 +197,8 @@ TEST_F(GIRuntimeMesa, DebugOverlayIsDrawnAfterTheCameraRendered)
     harness.StepFrame();
     EXPECT_NE(view.m_Texture, nullptr) << "the irradiance was extracted";
 
-    SetEngineRenderTarget(g_GIRuntimeMesaBackBuffer.color, g_GIRuntimeMesaBackBuffer.depth);
-    std::vector<ColorRGBA32> pixels(64 * 64);
-    ImageView image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, 64, 64, 0, 0));
+    const std::vector<ColorRGBA32> pixels = ReadMesaBackBuffer(g_GIRuntimeMesaBackBuffer, 64, 64);
+    ASSERT_FALSE(pixels.empty()) << "the back buffer could not be read";
     // The white border runs one pixel outside the texture, 4 pixels from the top left; bottom row first.
     const ColorRGBA32 border = pixels[static_cast<size_t>(63 - 4) * 64 + 4];
     EXPECT_EQ(border.r, 255);

@@ -10,10 +10,7 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Vector3.h"
@@ -68,16 +65,7 @@ protected:
         harness.Stop();
     }
     // The back buffer after the last frame, bottom row first.
-    std::vector<ColorRGBA32> Pixels()
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        std::vector<ColorRGBA32> pixels(static_cast<size_t>(kShowcaseDrawWidth) * kShowcaseDrawHeight);
-        SetEngineRenderTarget(g_ShowcaseDrawBuffer.color, g_ShowcaseDrawBuffer.depth);
-        ImageView image(kShowcaseDrawWidth, kShowcaseDrawHeight, kShowcaseDrawWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (device == nullptr || !device->ReadPixels(image, 0, 0, kShowcaseDrawWidth, kShowcaseDrawHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
+    std::vector<ColorRGBA32> Pixels() { return ReadMesaBackBuffer(g_ShowcaseDrawBuffer, kShowcaseDrawWidth, kShowcaseDrawHeight); }
     // Pixels of the sparks' gold within the radius (pixels) of the point.
     static int SparkPixelsNear(const std::vector<ColorRGBA32>& pixels, int cx, int cy, int radius)
     {

@@ -11,19 +11,19 @@
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
 // A started ES 3 device on the fake GL, with the process-wide buffer manager emptied around each test.
-class BufferGLESTest : public ::testing::Test
+class BufferGLESTest : public FakeGLDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLDeviceTest::SetUp();
         device = std::make_unique<GfxDeviceGLES>();
         ASSERT_TRUE(device->Init(2, 5));
         BufferManagerGLES::Get().ReleaseAll();
@@ -32,9 +32,7 @@ protected:
     void TearDown() override
     {
         BufferManagerGLES::Get().ReleaseAll();
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        FakeGLDeviceTest::TearDown();
     }
     GlesApi& Api() { return device->GetApi(); }
     GraphicsCapsGLES& Caps() { return GetGraphicsCaps().gles; }
@@ -46,10 +44,6 @@ protected:
     // Moves the shared manager to a frame with nothing in flight from before the test.
     static void SettleSharedFrame() { AdvanceFrames(BufferManagerGLES::Get(), 4); }
     std::vector<unsigned char> Contents(GLuint name) { return fake.bufferContents[name]; }
-
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 std::vector<unsigned char> BufferTestPattern(size_t size, unsigned char first)

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"
@@ -42,34 +43,16 @@ std::string ComputeHex(unsigned value)
     return text;
 }
 
-class ComputeGLESTest : public ::testing::Test
+class ComputeGLESTest : public FakeGLDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLDeviceTest::SetUp();
         fake.majorVersion = 3;
         fake.minorVersion = 1;
         fake.version = "OpenGL ES 3.1 Fake";
     }
-    void TearDown() override
-    {
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, 5));
-        fake.ClearCalls();
-        return *device;
-    }
-
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 } // namespace
 

@@ -17,19 +17,15 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class DrawGLESTest : public ::testing::Test
+class DrawGLESTest : public FakeGLDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
     void TearDown() override
     {
         if (program != nullptr && device != nullptr)
@@ -41,9 +37,7 @@ protected:
             device->DeleteIndexBuffer(indices);
             device->DeleteVertexBuffer(vertices);
         }
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        FakeGLDeviceTest::TearDown();
     }
     GfxDeviceGLES& Start()
     {
@@ -84,10 +78,7 @@ protected:
         device->DrawFromBuffers(indexed ? indices : nullptr, &stream, 1, &range, 1, declaration, channels);
     }
 
-    FakeGL fake;
-    FakeContextProvider provider;
     PropertyNamesScope names;
-    std::unique_ptr<GfxDeviceGLES> device;
     GpuProgramCreationRecord record;
     GlslGpuProgramGLES* program = nullptr;
     std::vector<uint8_t> values;

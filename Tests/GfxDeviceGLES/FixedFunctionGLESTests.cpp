@@ -10,27 +10,21 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesFixedFunctionProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class FixedFunctionGLESTest : public ::testing::Test
+class FixedFunctionGLESTest : public FakeGLDeviceTest
 {
 public:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLDeviceTest::SetUp();
         device = std::make_unique<GfxDeviceGLES>();
         ASSERT_TRUE(device->Init(2, 5));
         fake.ClearCalls();
-    }
-    void TearDown() override
-    {
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
     }
     GlesDeviceState& State() { return device->GetState(); }
     void SetAlphaTest(uint8_t function)
@@ -43,10 +37,6 @@ public:
     {
         return !FixedFunctionKeyLess()(a, b) && !FixedFunctionKeyLess()(b, a);
     }
-
-    FakeGL fake;
-    FakeContextProvider provider;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(FixedFunctionGLESTest, KeyIgnoresWhatTheShadersCannotSee)

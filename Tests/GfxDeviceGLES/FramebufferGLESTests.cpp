@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"
@@ -34,30 +35,16 @@ std::string FramebufferCall(const char* name, std::initializer_list<std::string>
 std::string FramebufferNum(long long value) { return std::to_string(value); }
 
 // A GLES device on the fake GL at ES 3.0, with helpers to make render targets.
-class FramebufferGLESTest : public ::testing::Test
+class FramebufferGLESTest : public FakeGLDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
     void TearDown() override
     {
         for (RenderSurfaceBase* surface : surfaces)
             if (device != nullptr)
                 device->DestroyTargetSurface(surface);
         surfaces.clear();
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level = 2)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, level <= 5 ? 5 : 15));
-        fake.ClearCalls();
-        return *device;
+        FakeGLDeviceTest::TearDown();
     }
     GlesFramebufferState& State() { return *device->GetGlesFramebufferState(); }
     // A texture-backed colour target (samples 1) or, with samples above 1 and no texture, a
@@ -92,9 +79,6 @@ protected:
         return FindGlesTextureName(surface->textureID);
     }
 
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
     std::vector<RenderSurfaceBase*> surfaces;
 };
 

@@ -7,36 +7,14 @@
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class GfxDeviceGLESTest : public ::testing::Test
+class GfxDeviceGLESTest : public FakeGLDeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
-    void TearDown() override
-    {
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, level <= 5 ? 5 : 15));
-        fake.ClearCalls();
-        return *device;
-    }
-
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(GfxDeviceGLESTest, LevelOnePrintsTheCreationLineWithoutAskingTheVersion)

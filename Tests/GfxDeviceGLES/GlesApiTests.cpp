@@ -3,28 +3,14 @@
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class GlesApiTest : public ::testing::Test
+class GlesApiTest : public FakeGLTest
 {
-protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
-    void TearDown() override
-    {
-        SetGLESContextProvider(nullptr);
-        SetCurrentGlesApi(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-
-    FakeContextProvider provider;
-    FakeGL fake;
 };
 
 TEST_F(GlesApiTest, EntryPointsFollowTheLevel)

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
@@ -13,21 +14,18 @@ namespace
 int g_PhysicalMemory = 1024;
 int FakePhysicalMemory() { return g_PhysicalMemory; }
 
-class GlesCapsTest : public ::testing::Test
+class GlesCapsTest : public FakeGLTest
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLTest::SetUp();
         SetPhysicalMemoryProbe(&FakePhysicalMemory);
     }
     void TearDown() override
     {
         SetPhysicalMemoryProbe(nullptr);
-        SetGLESContextProvider(nullptr);
-        SetCurrentGlesApi(nullptr);
-        GetGraphicsCaps().Reset();
+        FakeGLTest::TearDown();
     }
     // Runs start-up (which detects the caps) at the level on the fake.
     const GraphicsCaps& Detect(int level)
@@ -38,8 +36,6 @@ protected:
         return GetGraphicsCaps();
     }
 
-    FakeContextProvider provider;
-    FakeGL fake;
     std::unique_ptr<GlesApi> api;
 };
 

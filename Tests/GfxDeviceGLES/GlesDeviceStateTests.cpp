@@ -10,18 +10,18 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class GlesDeviceStateTest : public ::testing::Test
+class GlesDeviceStateTest : public FakeGLTest
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLTest::SetUp();
         api.Init(2, 5);
         state.Reset(&api, true);
         SetCurrentGlesDeviceState(&state);
@@ -30,13 +30,9 @@ protected:
     void TearDown() override
     {
         SetCurrentGlesDeviceState(nullptr);
-        SetGLESContextProvider(nullptr);
-        SetCurrentGlesApi(nullptr);
-        GetGraphicsCaps().Reset();
+        FakeGLTest::TearDown();
     }
 
-    FakeContextProvider provider;
-    FakeGL fake;
     GlesApi api;
     GlesDeviceState state;
 };

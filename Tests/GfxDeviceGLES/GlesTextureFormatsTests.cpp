@@ -10,25 +10,15 @@
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-class GlesTextureFormatsTest : public ::testing::Test
+class GlesTextureFormatsTest : public FakeGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
-    void TearDown() override
-    {
-        SetGLESContextProvider(nullptr);
-        SetCurrentGlesApi(nullptr);
-        GetGraphicsCaps().Reset();
-    }
     // Runs start-up, which detects the format tables, at the level on the fake.
     const GraphicsCaps& Detect(int level, std::vector<std::string> extensions = {})
     {
@@ -39,8 +29,6 @@ protected:
         return GetGraphicsCaps();
     }
 
-    FakeContextProvider provider;
-    FakeGL fake;
     std::unique_ptr<GlesApi> api;
 };
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"
@@ -22,27 +23,13 @@ namespace
 const char* const kGlslTwoStageSource = "#ifdef VERTEX\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
                                          "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
 
-class GlslProgramGLESTest : public ::testing::Test
+class GlslProgramGLESTest : public FakeGLDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
     void TearDown() override
     {
         record.Destroy();
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level = 2)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, 5));
-        fake.ClearCalls();
-        return *device;
+        FakeGLDeviceTest::TearDown();
     }
     std::unique_ptr<GlslGpuProgramGLES> Build(const std::string& source)
     {
@@ -59,11 +46,8 @@ protected:
         return sources;
     }
 
-    FakeGL fake;
-    FakeContextProvider provider;
     PropertyNamesScope names;
     GpuProgramCreationRecord record;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(GlslProgramGLESTest, FailedCompilePrintsSourceStageNameAndLog)

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"
@@ -82,20 +83,13 @@ size_t CacheWarningsNaming(const LogCapture& log, const std::string& text)
     return count;
 }
 
-class ProgramBinaryCacheGLESTest : public ::testing::Test
+class ProgramBinaryCacheGLESTest : public FakeGLDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
+        FakeGLDeviceTest::SetUp();
         fake.integers[GL_NUM_PROGRAM_BINARY_FORMATS] = 1;
-    }
-    void TearDown() override
-    {
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
     }
     void Start()
     {
@@ -116,12 +110,9 @@ protected:
         return folder.Path() + "/QuarnShaderCache/" + ProgramBinaryCacheFileName(kCachedProgramSource);
     }
 
-    FakeGL fake;
-    FakeContextProvider provider;
     PropertyNamesScope names;
     TemporaryFolder folder{"glescache"};
     CachesDirectoryScope caches{folder.Path()};
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(ProgramBinaryCacheGLESTest, LinkedProgramsAreStoredAndLoadedAgain)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"
@@ -31,27 +32,9 @@ GfxBlendState RenderStateBlend(uint32_t mask, uint8_t src, uint8_t dst, uint8_t 
     return blend;
 }
 
-class RenderStateGLESTest : public ::testing::Test
+class RenderStateGLESTest : public FakeGLDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
-    void TearDown() override
-    {
-        device.reset();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level = 2)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, level <= 5 ? 5 : 15));
-        fake.ClearCalls();
-        return *device;
-    }
     // The calls of setting the second state after GL and the device went back to their defaults and
     // the first state was set.
     template <class Set>
@@ -64,10 +47,6 @@ protected:
         setAfter();
         return fake.calls;
     }
-
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(RenderStateGLESTest, BlendChangesIssueOnlyWhatDiffers)

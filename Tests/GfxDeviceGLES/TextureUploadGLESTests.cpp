@@ -10,34 +10,22 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
 // A started device on the fake GL at level 2 (ES 3: immutable storage), or level 1 without it.
-class TextureUploadGLESTest : public ::testing::Test
+class TextureUploadGLESTest : public FakeGLDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        SetGLESContextProvider(&provider);
-    }
     void TearDown() override
     {
         device.reset();
         if (TextureIdMap* map = GetTextureIdMap())
             map->Clear();
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
-    }
-    GfxDeviceGLES& Start(int level)
-    {
-        device = std::make_unique<GfxDeviceGLES>();
-        EXPECT_TRUE(device->Init(level, 5));
-        fake.ClearCalls();
-        return *device;
+        FakeGLDeviceTest::TearDown();
     }
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const
     {
@@ -47,10 +35,6 @@ protected:
                 found.push_back(call);
         return found;
     }
-
-    FakeContextProvider provider;
-    FakeGL fake;
-    std::unique_ptr<GfxDeviceGLES> device;
 };
 
 TEST_F(TextureUploadGLESTest, FullUploadFillsEveryStorageLevelAndReportsTheBytesUsed)

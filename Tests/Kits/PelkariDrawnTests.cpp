@@ -1,23 +1,16 @@
 // The sprite GUI drawn for real: the player on the OpenGL ES device over Mesa renders the GUI camera,
 // and the back buffer is read back where the layout put a panel's sprites and a text sprite's glyphs.
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "KitDrawnTestSupport.h"
 #include "PelkariTestSupport.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/Transform.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
+#include "SpriteGuiDrawnFixture.h"
 
 namespace pelkaritest
 {
@@ -28,69 +21,8 @@ using QuarnEngine::Color;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-MesaBackBuffer g_PelkariBackBuffer;
-
-class PelkariDrawn : public PelkariSceneTest
+class PelkariDrawn : public SpriteGuiDrawnFixture<PelkariSceneTest>
 {
-protected:
-    static GfxDevice* MakeDevice() { return MakeMesaDeviceWithBackBuffer(kScreenWidth, kScreenHeight, g_PelkariBackBuffer); }
-
-    void SetUp() override
-    {
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        PelkariSceneTest::SetUp();
-        harness.SetGraphicsDeviceMaker(&PelkariDrawn::MakeDevice);
-        StartScene();
-        camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(kClear);
-    }
-    void TearDown() override
-    {
-        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_PelkariBackBuffer.color != nullptr)
-        {
-            device->RestoreBackBufferTargets();
-            device->DestroyTargetSurface(g_PelkariBackBuffer.color);
-            device->DestroyTargetSurface(g_PelkariBackBuffer.depth);
-        }
-        g_PelkariBackBuffer.color = g_PelkariBackBuffer.depth = nullptr;
-        PelkariSceneTest::TearDown();
-        m_Mesa.Close();
-    }
-
-    // The back buffer's pixels, bottom row first.
-    static std::vector<ColorRGBA32> ReadBack()
-    {
-        std::vector<ColorRGBA32> pixels(static_cast<size_t>(kScreenWidth * kScreenHeight));
-        SetEngineRenderTarget(g_PelkariBackBuffer.color, g_PelkariBackBuffer.depth);
-        ImageView image(kScreenWidth, kScreenHeight, kScreenWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kScreenWidth, kScreenHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
-    // The pixel under a point of the panel's GUI space.
-    ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, Vector2 guiPoint)
-    {
-        const Vector2 pixel = PixelOf(guiPoint);
-        const int x = static_cast<int>(std::floor(pixel.x));
-        const int y = static_cast<int>(std::floor(pixel.y));
-        if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
-            return ColorRGBA32(0, 0, 0, 0);
-        return pixels[static_cast<size_t>(y * kScreenWidth + x)];
-    }
-    static ::testing::AssertionResult Seen(ColorRGBA32 seen, const Color& expected)
-    {
-        const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
-        if (std::abs(seen.r - channel(expected.r)) <= 2 && std::abs(seen.g - channel(expected.g)) <= 2 && std::abs(seen.b - channel(expected.b)) <= 2)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "seen (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << "), expected ("
-                                             << channel(expected.r) << ", " << channel(expected.g) << ", " << channel(expected.b) << ")";
-    }
-
-    static inline const Color kClear{0.2f, 0.3f, 0.4f, 1.0f};
-    MesaContextScope m_Mesa;
 };
 
 TEST_F(PelkariDrawn, APanelsSpritesAndATextSpriteAppearWhereTheLayoutPutsThem)
@@ -132,14 +64,14 @@ TEST_F(PelkariDrawn, APanelsSpritesAndATextSpriteAppearWhereTheLayoutPutsThem)
         {"the panel's empty centre", Vector2(0, 0), kClear},
     };
     for (const Place& place : places)
-        EXPECT_TRUE(Seen(At(pixels, place.at), place.expected)) << place.what;
+        EXPECT_TRUE(KitPixelSeen(At(pixels, place.at), place.expected)) << place.what;
 
     // Moving a sprite moves what is drawn in the next frame.
     left->get_transform()->set_localPosition(Vector3(0, 0, 0));
     harness.StepFrame();
     const std::vector<ColorRGBA32> moved = ReadBack();
-    EXPECT_TRUE(Seen(At(moved, Vector2(0, 0)), red));
-    EXPECT_TRUE(Seen(At(moved, Vector2(-120, 60)), kClear));
+    EXPECT_TRUE(KitPixelSeen(At(moved, Vector2(0, 0)), red));
+    EXPECT_TRUE(KitPixelSeen(At(moved, Vector2(-120, 60)), kClear));
 }
 } // namespace
 } // namespace pelkaritest

@@ -13,11 +13,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Shaders/Material.h"
@@ -111,10 +108,8 @@ TEST(SkarvikMesa, AStampedHoleIsDrawnAsAHoleThroughThePicture)
 
     GfxDevice* device = GetGfxDevicePtr();
     ASSERT_NE(device, nullptr);
-    SetEngineRenderTarget(g_SkarvikMesaBackBuffer.color, g_SkarvikMesaBackBuffer.depth);
-    std::vector<ColorRGBA32> pixels(size_t(kSkarvikMesaWidth) * kSkarvikMesaHeight);
-    ImageView image(kSkarvikMesaWidth, kSkarvikMesaHeight, kSkarvikMesaWidth * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadPixels(image, 0, 0, kSkarvikMesaWidth, kSkarvikMesaHeight, 0, 0));
+    const std::vector<ColorRGBA32> pixels = ReadMesaBackBuffer(g_SkarvikMesaBackBuffer, kSkarvikMesaWidth, kSkarvikMesaHeight);
+    ASSERT_FALSE(pixels.empty()) << "the back buffer could not be read";
     auto at = [&](const Vector3f& world) {
         bool ok = false;
         const Vector3f screen = camera->WorldToScreenPoint(world, &ok);

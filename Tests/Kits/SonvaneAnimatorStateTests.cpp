@@ -21,6 +21,7 @@
 #include "Scripts/Kits/Sonvane/CustomEvent.h"
 #include "Scripts/Kits/Sonvane/EventResponse.h"
 #include "SonvaneTestSupport.h"
+#include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tests/Support/ControllerConstantBuilder.h"
 
 using namespace Sonvane;
@@ -82,22 +83,7 @@ AnimatorController* SonvaneStateController()
     machine.name = "Base Layer";
     machine.states = {idle, run};
     spec.stateMachines = {machine};
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
-    if (controller == nullptr)
-        return nullptr;
-    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
-    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
-        controller->AddName(parameter.name);
-    for (const skeletaltest::LayerSpec& layer : spec.layers)
-        controller->AddName(layer.name);
-    for (const skeletaltest::StateMachineSpec& machine : spec.stateMachines)
-    {
-        controller->AddName(machine.name);
-        for (const skeletaltest::StateSpec& state : machine.states)
-            controller->AddName(state.name);
-    }
-    controller->PostLoad(kPostLoadCreated);
-    return controller;
+    return skeletaltest::MakeAnimatorController(spec);
 }
 
 // Puts the behaviour objects (in this order) on one state of the base layer.

@@ -2,16 +2,12 @@
 // overlay canvas with a filled bar over its background and a radial dial, and the back buffer is read
 // where the cuts put their edges.
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "KitDrawnTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/CanvasRenderer.h"
@@ -59,41 +55,19 @@ protected:
     {
         canvas = nullptr;
         white = nullptr;
-        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_VitraneDrawnBackBuffer.color != nullptr)
-        {
-            device->RestoreBackBufferTargets();
-            device->DestroyTargetSurface(g_VitraneDrawnBackBuffer.color);
-            device->DestroyTargetSurface(g_VitraneDrawnBackBuffer.depth);
-        }
-        g_VitraneDrawnBackBuffer.color = g_VitraneDrawnBackBuffer.depth = nullptr;
+        ReleaseMesaBackBuffer(g_VitraneDrawnBackBuffer);
         VitraneSceneTest::TearDown();
         m_Mesa.Close();
     }
 
     // The back buffer's pixels, bottom row first.
-    static std::vector<ColorRGBA32> ReadBack()
-    {
-        std::vector<ColorRGBA32> pixels(static_cast<size_t>(kScreenWidth * kScreenHeight));
-        SetEngineRenderTarget(g_VitraneDrawnBackBuffer.color, g_VitraneDrawnBackBuffer.depth);
-        ImageView image(kScreenWidth, kScreenHeight, kScreenWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kScreenWidth, kScreenHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
+    static std::vector<ColorRGBA32> ReadBack() { return ReadMesaBackBuffer(g_VitraneDrawnBackBuffer, kScreenWidth, kScreenHeight); }
     // The pixel at an offset in pixels from the screen's centre (the canvas's centre).
     static ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, float dx, float dy)
     {
         const int x = static_cast<int>(std::floor(kScreenWidth * 0.5f + dx));
         const int y = static_cast<int>(std::floor(kScreenHeight * 0.5f + dy));
         return pixels[static_cast<size_t>(y * kScreenWidth + x)];
-    }
-    static ::testing::AssertionResult Seen(ColorRGBA32 seen, const Color& expected)
-    {
-        const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
-        if (std::abs(seen.r - channel(expected.r)) <= 2 && std::abs(seen.g - channel(expected.g)) <= 2 && std::abs(seen.b - channel(expected.b)) <= 2)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "seen (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << "), expected ("
-                                             << channel(expected.r) << ", " << channel(expected.g) << ", " << channel(expected.b) << ")";
     }
 
     static inline const Color kClear{0.2f, 0.3f, 0.4f, 1.0f};
@@ -148,7 +122,7 @@ TEST_F(VitraneCanvasDrawn, AFilledBarCoversItsFractionOfTheBackgroundAndARadialD
         {"its bottom-right quarter", 25, -125, kClear},
     };
     for (const auto& place : places)
-        EXPECT_TRUE(Seen(At(pixels, place.dx, place.dy), place.expected)) << place.what;
+        EXPECT_TRUE(KitPixelSeen(At(pixels, place.dx, place.dy), place.expected)) << place.what;
 }
 } // namespace
 } // namespace vitranetest

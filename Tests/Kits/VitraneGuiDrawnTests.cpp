@@ -1,18 +1,13 @@
 // An immediate-mode bar drawn for real: the player on the OpenGL ES device over Mesa runs its GUI pass
 // after the camera has cleared the screen, and the back buffer is read on either side of the fill's
 // edge.
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "KitDrawnTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererFilled.h"
@@ -54,13 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_VitraneGuiDrawnBackBuffer.color != nullptr)
-        {
-            device->RestoreBackBufferTargets();
-            device->DestroyTargetSurface(g_VitraneGuiDrawnBackBuffer.color);
-            device->DestroyTargetSurface(g_VitraneGuiDrawnBackBuffer.depth);
-        }
-        g_VitraneGuiDrawnBackBuffer.color = g_VitraneGuiDrawnBackBuffer.depth = nullptr;
+        ReleaseMesaBackBuffer(g_VitraneGuiDrawnBackBuffer);
         VitraneSceneTest::TearDown();
         m_Mesa.Close();
     }
@@ -71,23 +60,7 @@ protected:
         const int row = kGuiDrawnHeight - 1 - guiY;
         return pixels[static_cast<size_t>(row * kGuiDrawnWidth + x)];
     }
-    static std::vector<ColorRGBA32> ReadBack()
-    {
-        std::vector<ColorRGBA32> pixels(static_cast<size_t>(kGuiDrawnWidth * kGuiDrawnHeight));
-        SetEngineRenderTarget(g_VitraneGuiDrawnBackBuffer.color, g_VitraneGuiDrawnBackBuffer.depth);
-        ImageView image(kGuiDrawnWidth, kGuiDrawnHeight, kGuiDrawnWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kGuiDrawnWidth, kGuiDrawnHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
-    static ::testing::AssertionResult Seen(ColorRGBA32 seen, const Color& expected)
-    {
-        const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
-        if (std::abs(seen.r - channel(expected.r)) <= 2 && std::abs(seen.g - channel(expected.g)) <= 2 && std::abs(seen.b - channel(expected.b)) <= 2)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "seen (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << "), expected ("
-                                             << channel(expected.r) << ", " << channel(expected.g) << ", " << channel(expected.b) << ")";
-    }
+    static std::vector<ColorRGBA32> ReadBack() { return ReadMesaBackBuffer(g_VitraneGuiDrawnBackBuffer, kGuiDrawnWidth, kGuiDrawnHeight); }
 
     static inline const Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
     MesaContextScope m_Mesa;
@@ -111,10 +84,10 @@ TEST_F(VitraneGuiDrawn, ABarAnchoredAtTheCentreShowsItsColourUpToItsValue)
     const std::vector<ColorRGBA32> pixels = ReadBack();
     ASSERT_FALSE(pixels.empty()) << "the back buffer could not be read";
     const int row = 384;
-    EXPECT_TRUE(Seen(At(pixels, static_cast<int>(box.x) + 25, row), red)) << "inside the filled half";
-    EXPECT_TRUE(Seen(At(pixels, static_cast<int>(box.x) + 75, row), kBlue)) << "beyond the fill's edge";
-    EXPECT_TRUE(Seen(At(pixels, static_cast<int>(box.x) - 5, row), kBlue)) << "left of the bar";
-    EXPECT_TRUE(Seen(At(pixels, static_cast<int>(box.x) + 25, row - 15), kBlue)) << "above the bar";
+    EXPECT_TRUE(KitPixelSeen(At(pixels, static_cast<int>(box.x) + 25, row), red)) << "inside the filled half";
+    EXPECT_TRUE(KitPixelSeen(At(pixels, static_cast<int>(box.x) + 75, row), kBlue)) << "beyond the fill's edge";
+    EXPECT_TRUE(KitPixelSeen(At(pixels, static_cast<int>(box.x) - 5, row), kBlue)) << "left of the bar";
+    EXPECT_TRUE(KitPixelSeen(At(pixels, static_cast<int>(box.x) + 25, row - 15), kBlue)) << "above the bar";
 }
 } // namespace
 } // namespace vitranetest

@@ -1,21 +1,14 @@
 // A sprite-GUI bar drawn for real: the player on the OpenGL ES device over Mesa renders the bar kit's
 // GUI camera, and the back buffer is read where the bar's fill ends.
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
+#include "KitDrawnTestSupport.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererFilled.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
+#include "SpriteGuiDrawnFixture.h"
 #include "VitraneSpriteGuiTestSupport.h"
 
 namespace vitraneguitest
@@ -26,69 +19,8 @@ using namespace VitraneToolkit;
 using QuarnEngine::Color;
 using QuarnEngine::Vector2;
 
-MesaBackBuffer g_VitraneGuiBackBuffer;
-
-class VitraneMeshDrawn : public VitraneGuiSceneTest
+class VitraneMeshDrawn : public SpriteGuiDrawnFixture<VitraneGuiSceneTest>
 {
-protected:
-    static GfxDevice* MakeDevice() { return MakeMesaDeviceWithBackBuffer(kScreenWidth, kScreenHeight, g_VitraneGuiBackBuffer); }
-
-    void SetUp() override
-    {
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        VitraneGuiSceneTest::SetUp();
-        harness.SetGraphicsDeviceMaker(&VitraneMeshDrawn::MakeDevice);
-        StartScene();
-        camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(kClear);
-    }
-    void TearDown() override
-    {
-        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_VitraneGuiBackBuffer.color != nullptr)
-        {
-            device->RestoreBackBufferTargets();
-            device->DestroyTargetSurface(g_VitraneGuiBackBuffer.color);
-            device->DestroyTargetSurface(g_VitraneGuiBackBuffer.depth);
-        }
-        g_VitraneGuiBackBuffer.color = g_VitraneGuiBackBuffer.depth = nullptr;
-        VitraneGuiSceneTest::TearDown();
-        m_Mesa.Close();
-    }
-
-    // The back buffer's pixels, bottom row first.
-    static std::vector<ColorRGBA32> ReadBack()
-    {
-        std::vector<ColorRGBA32> pixels(static_cast<size_t>(kScreenWidth * kScreenHeight));
-        SetEngineRenderTarget(g_VitraneGuiBackBuffer.color, g_VitraneGuiBackBuffer.depth);
-        ImageView image(kScreenWidth, kScreenHeight, kScreenWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kScreenWidth, kScreenHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
-    // The pixel under a point of the panel's GUI space, as the panel's camera shows it.
-    ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, Vector2 guiPoint)
-    {
-        const Vector2 pixel = PixelOf(guiPoint);
-        const int x = static_cast<int>(std::floor(pixel.x));
-        const int y = static_cast<int>(std::floor(pixel.y));
-        if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
-            return ColorRGBA32(0, 0, 0, 0);
-        return pixels[static_cast<size_t>(y * kScreenWidth + x)];
-    }
-    static ::testing::AssertionResult Seen(ColorRGBA32 seen, const Color& expected)
-    {
-        const auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
-        if (std::abs(seen.r - channel(expected.r)) <= 2 && std::abs(seen.g - channel(expected.g)) <= 2 && std::abs(seen.b - channel(expected.b)) <= 2)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "seen (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << "), expected ("
-                                             << channel(expected.r) << ", " << channel(expected.g) << ", " << channel(expected.b) << ")";
-    }
-
-    static inline const Color kClear{0.2f, 0.3f, 0.4f, 1.0f};
-    MesaContextScope m_Mesa;
 };
 
 TEST_F(VitraneMeshDrawn, AFilledBarShowsItsColourOverTheFilledPartAndTheClearColourBeyond)
@@ -119,14 +51,14 @@ TEST_F(VitraneMeshDrawn, AFilledBarShowsItsColourOverTheFilledPartAndTheClearCol
         {"above the bar", Vector2(-40, 14), kClear},
     };
     for (const auto& place : places)
-        EXPECT_TRUE(Seen(At(pixels, place.at), place.expected)) << place.what;
+        EXPECT_TRUE(KitPixelSeen(At(pixels, place.at), place.expected)) << place.what;
 
     // A higher value moves the drawn end in the next frames.
     bar->currentValue = 80;
     harness.StepFrames(2);
     const std::vector<ColorRGBA32> fuller = ReadBack();
-    EXPECT_TRUE(Seen(At(fuller, Vector2(25, 0)), red));
-    EXPECT_TRUE(Seen(At(fuller, Vector2(35, 0)), kClear));
+    EXPECT_TRUE(KitPixelSeen(At(fuller, Vector2(25, 0)), red));
+    EXPECT_TRUE(KitPixelSeen(At(fuller, Vector2(35, 0)), kClear));
 }
 } // namespace
 } // namespace vitraneguitest

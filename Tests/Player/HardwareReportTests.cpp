@@ -18,6 +18,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Web/WWW.h"
 #include "SettingsTestSupport.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 
 namespace
 {
@@ -66,33 +67,6 @@ WWW* ReportRecordingFactory(const char* url, const void* body, int64_t bodyLengt
     g_ReportRequests.push_back(recorded);
     return new ReportRecordingRequest();
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ReportScopedVariable
-{
-public:
-    ReportScopedVariable(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old, m_HadOld = true;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ReportScopedVariable()
-    {
-        if (m_HadOld)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_HadOld = false;
-};
 
 const char* const kReportPlainRun[] = {"quarn", nullptr};
 const char* const kReportBatchRun[] = {"quarn", "-BatchMode", nullptr};
@@ -222,7 +196,7 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     for (const auto& c : switches)
     {
         LogCapture log;
-        ReportScopedVariable survey(kHardwareReportSwitchVariable, c.value);
+        ScopedEnvironmentVariable survey(kHardwareReportSwitchVariable, c.value);
         EXPECT_EQ(HardwareReportEnabled(), c.enabled) << (c.value ? c.value : "(unset)");
         if (c.told != nullptr)
             EXPECT_NE(log.printed.find(c.told), std::string::npos) << log.printed;
@@ -232,8 +206,8 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
 
     std::string builtInURL, builtInSalt;
     {
-        ReportScopedVariable host(kHardwareReportHostVariable, nullptr);
-        ReportScopedVariable salt(kHardwareReportSaltVariable, nullptr);
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, nullptr);
+        ScopedEnvironmentVariable salt(kHardwareReportSaltVariable, nullptr);
         builtInURL = HardwareReportURL();
         builtInSalt = HardwareReportSalt();
         EXPECT_EQ(builtInURL.rfind("https://", 0), 0u);
@@ -241,19 +215,19 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         EXPECT_EQ(builtInSalt.size(), 28u);
     }
     {
-        ReportScopedVariable host(kHardwareReportHostVariable, "http://127.0.0.1:8080/");
-        ReportScopedVariable salt(kHardwareReportSaltVariable, "another salt");
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, "http://127.0.0.1:8080/");
+        ScopedEnvironmentVariable salt(kHardwareReportSaltVariable, "another salt");
         EXPECT_EQ(HardwareReportURL(), "http://127.0.0.1:8080/HWStats.cgi");
         EXPECT_EQ(HardwareReportSalt(), "another salt");
     }
     for (const char* bad : {"", "ftp://host", "http://", "https:///", "http://a b", "stats.example"})
     {
         LogCapture log;
-        ReportScopedVariable host(kHardwareReportHostVariable, bad);
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad);
         EXPECT_EQ(HardwareReportURL(), builtInURL) << bad;
     }
     LogCapture log;
-    ReportScopedVariable salt(kHardwareReportSaltVariable, "");
+    ScopedEnvironmentVariable salt(kHardwareReportSaltVariable, "");
     EXPECT_EQ(HardwareReportSalt(), builtInSalt);
     EXPECT_EQ(log.printed.find(builtInSalt), std::string::npos);
     for (const auto& message : log.messages)
@@ -304,9 +278,9 @@ protected:
     WWWFactory m_PreviousFactory = nullptr;
     int m_PreviousCount = 0;
     const char* const* m_PreviousArguments = nullptr;
-    ReportScopedVariable m_Switch{kHardwareReportSwitchVariable, "1"};
-    ReportScopedVariable m_Host{kHardwareReportHostVariable, "http://127.0.0.1:9"};
-    ReportScopedVariable m_Salt{kHardwareReportSaltVariable, kReportTestSalt};
+    ScopedEnvironmentVariable m_Switch{kHardwareReportSwitchVariable, "1"};
+    ScopedEnvironmentVariable m_Host{kHardwareReportHostVariable, "http://127.0.0.1:9"};
+    ScopedEnvironmentVariable m_Salt{kHardwareReportSaltVariable, kReportTestSalt};
 };
 } // namespace
 
@@ -356,7 +330,7 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ReportScopedVariable survey(kHardwareReportSwitchVariable, c.survey);
+        ScopedEnvironmentVariable survey(kHardwareReportSwitchVariable, c.survey);
         PrefsDeleteKey("StatsDone");
         if (c.stored != nullptr)
             PrefsSetString("StatsDone", c.stored);

@@ -142,15 +142,7 @@ protected:
         const std::string path = m_Folder.Path(name);
         std::string error;
         EXPECT_TRUE(WriteObjectsToFile(path, objects, error)) << error;
-        std::vector<int32_t> written;
-        for (Object* object : objects)
-            written.push_back(object->GetInstanceID());
-        // A game object takes its components along.
-        for (int32_t instanceID : written)
-            if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(instanceID)))
-                DestroyObjectChecked(gameObject, false);
-        for (int32_t instanceID : written)
-            DestroyObjectNow(InstanceIDMapFind(instanceID));
+        DestroyWrittenObjects(objects);
         return path;
     }
 

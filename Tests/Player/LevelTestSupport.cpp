@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -63,4 +65,16 @@ bool WriteObjectsToFile(const std::string& path, const std::vector<Object*>& obj
     const bool written = writer.WriteFile(path);
     error = writer.GetError();
     return written;
+}
+
+void DestroyWrittenObjects(const std::vector<Object*>& objects)
+{
+    std::vector<int32_t> written;
+    for (Object* object : objects)
+        written.push_back(object->GetInstanceID());
+    for (int32_t instanceID : written)
+        if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(instanceID)))
+            DestroyObjectChecked(gameObject, false);
+    for (int32_t instanceID : written)
+        DestroyObjectNow(InstanceIDMapFind(instanceID));
 }

@@ -52,3 +52,6 @@ public:
 // Writes the objects into one serialized file at path IDs 1, 2, ... in the given order, references
 // between them stored as references inside the file; false with the writer's error on failure.
 bool WriteObjectsToFile(const std::string& path, const std::vector<Object*>& objects, std::string& error);
+// Destroys the objects once written: each game object among them first (it takes its components along),
+// then whatever is left of the others.
+void DestroyWrittenObjects(const std::vector<Object*>& objects);

@@ -74,14 +74,7 @@ protected:
         const std::string path = m_Folder.Path(name);
         std::string error;
         EXPECT_TRUE(WriteObjectsToFile(path, objects, error)) << error;
-        std::vector<int32_t> written;
-        for (Object* object : objects)
-            written.push_back(object->GetInstanceID());
-        for (int32_t instanceID : written)
-            if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(instanceID)))
-                DestroyObjectChecked(gameObject, false);
-        for (int32_t instanceID : written)
-            DestroyObjectNow(InstanceIDMapFind(instanceID));
+        DestroyWrittenObjects(objects);
         std::vector<Object*> loaded;
         for (size_t i = 0; i < objects.size(); ++i)
         {

@@ -33,7 +33,7 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
@@ -163,14 +163,9 @@ std::unordered_set<uint32_t> ImageColours(DemoImage image)
 
 TEST(OpenGLES2DeathTest, OnSystem6TheDemoStartsOnOpenGLES2AndDraws)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PlayTheDemoOnSystem6(), ::testing::ExitedWithCode(0),

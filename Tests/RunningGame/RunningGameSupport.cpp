@@ -14,9 +14,6 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
@@ -109,15 +106,7 @@ void RunningGameTest::StopLevel()
 
 std::vector<ColorRGBA32> RunningGameTest::ReadPixels()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-        return {};
-    SetEngineRenderTarget(g_RunningGameBackBuffer.color, g_RunningGameBackBuffer.depth);
-    std::vector<ColorRGBA32> pixels(static_cast<size_t>(kPixelWidth) * kPixelHeight);
-    ImageView image(kPixelWidth, kPixelHeight, kPixelWidth * 4, kTexFormatRGBA32, pixels.data());
-    if (!device->ReadPixels(image, 0, 0, kPixelWidth, kPixelHeight, 0, 0))
-        pixels.clear();
-    return pixels;
+    return ReadMesaBackBuffer(g_RunningGameBackBuffer, kPixelWidth, kPixelHeight);
 }
 
 bool RunningGameTest::ScreenPixelOf(const Vector3f& world, int& x, int& y)

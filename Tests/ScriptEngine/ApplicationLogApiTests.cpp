@@ -29,22 +29,15 @@ struct ReceivedLog
     int32_t type;
 };
 
-class ApplicationLogApi : public EngineSceneTest
+class ApplicationLogApi : public EngineApiTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineSceneTest::SetUp();
-        ResetEngineApiRecord();
-        ClearLog();
-    }
     void TearDown() override
     {
         for (const auto& handler : m_Added)
             Application::remove_logCallback(handler);
         m_Added.clear();
-        ResetEngineApiRecord();
-        EngineSceneTest::TearDown();
+        EngineApiTest::TearDown();
     }
 
     // A handler that writes what it receives to `received`; added to the application's slot.

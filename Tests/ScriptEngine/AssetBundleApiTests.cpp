@@ -13,20 +13,8 @@ using QuarnEngine::AssetBundleRequest;
 
 namespace
 {
-class AssetBundleApi : public EngineSceneTest
+class AssetBundleApi : public EngineApiTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineSceneTest::SetUp();
-        ResetEngineApiRecord();
-        ClearLog();
-    }
-    void TearDown() override
-    {
-        ResetEngineApiRecord();
-        EngineSceneTest::TearDown();
-    }
 };
 
 TEST_F(AssetBundleApi, LoadAssetChecksTheNameBeforeTheType)

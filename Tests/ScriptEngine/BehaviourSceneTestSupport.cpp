@@ -9,13 +9,12 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Tests/Support/ScriptFrames.h"
 
 void BehaviourSceneTest::SetUp()
 {
     EngineSceneTest::SetUp();
-    SetEngineClock(&m_Clock);
-    m_Calls = static_cast<DelayedCallManager*>(ProduceObject(ClassIDs::DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetGlobalManager(kDelayedCallManagerSlot, m_Calls);
+    m_Calls = StartScriptFrames(m_Clock);
     SceneTrace().clear();
     ClearLog();
 }
@@ -23,9 +22,7 @@ void BehaviourSceneTest::SetUp()
 void BehaviourSceneTest::TearDown()
 {
     EngineSceneTest::TearDown();
-    SetGlobalManager(kDelayedCallManagerSlot, nullptr);
-    DestroyObjectNow(m_Calls);
-    SetEngineClock(nullptr);
+    StopScriptFrames(m_Calls);
     SceneTrace().clear();
 }
 

@@ -24,20 +24,8 @@ using scripting::Ref;
 
 namespace
 {
-class DeviceApi : public EngineSceneTest
+class DeviceApi : public EngineApiTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineSceneTest::SetUp();
-        ResetEngineApiRecord();
-        ClearLog();
-    }
-    void TearDown() override
-    {
-        ResetEngineApiRecord();
-        EngineSceneTest::TearDown();
-    }
 };
 
 Ref<Display::HandleArray> DisplayHandles(std::initializer_list<int64_t> handles)

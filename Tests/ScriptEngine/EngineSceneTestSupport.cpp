@@ -1,5 +1,6 @@
 #include "EngineSceneTestSupport.h"
 
+#include "EngineApiRecorders.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
@@ -188,4 +189,17 @@ scripting::Ref<QuarnEngine::Transform> EngineSceneTest::TransformOf(const script
 void EngineSceneTest::SetSelfActive(const scripting::Ref<QuarnEngine::GameObject>& gameObject, bool active)
 {
     static_cast<::GameObject*>(GetWrapperCachedPtr(gameObject.Get()))->SetActive(active);
+}
+
+void EngineApiTest::SetUp()
+{
+    EngineSceneTest::SetUp();
+    ResetEngineApiRecord();
+    ClearLog();
+}
+
+void EngineApiTest::TearDown()
+{
+    ResetEngineApiRecord();
+    EngineSceneTest::TearDown();
 }

@@ -44,3 +44,12 @@ private:
     ScriptManager* m_Manager = nullptr;
     std::vector<scripting::Ref<QuarnEngine::GameObject>> m_Made;
 };
+
+// EngineSceneTest over the script API's recording stand-ins (EngineApiRecorders.h): the record and the
+// log start empty, and the record is cleared again after the test.
+class EngineApiTest : public EngineSceneTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

@@ -16,20 +16,8 @@ using QuarnEngine::TouchScreenKeyboardType;
 
 namespace
 {
-class InputApi : public EngineSceneTest
+class InputApi : public EngineApiTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineSceneTest::SetUp();
-        ResetEngineApiRecord();
-        ClearLog();
-    }
-    void TearDown() override
-    {
-        ResetEngineApiRecord();
-        EngineSceneTest::TearDown();
-    }
 };
 
 TEST_F(InputApi, WithoutTouchesTheTouchListIsEmptyAndIndexZeroIsOutOfBounds)

@@ -4,18 +4,12 @@
 // again, so none is lost.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "LossyRelayTestSupport.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
 #include "Scripts/Networking/NetworkClientLink.h"
@@ -31,66 +25,6 @@ constexpr int kSoakMessages = 5000;
 constexpr int16_t kSoakKind = 60;
 
 float SoakClock() { return std::chrono::duration<float>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// Forwards datagrams between the client (whoever sends to it first) and the server's port,
-// dropping or doubling some on a fixed seed.
-class LossyLoopbackRelay
-{
-public:
-    explicit LossyLoopbackRelay(int serverPort) : m_ServerPort(serverPort), m_Random(20261228)
-    {
-        m_Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
-    }
-    ~LossyLoopbackRelay() { ::close(m_Socket); }
-    int Port() const { return m_Port; }
-    void Pump()
-    {
-        uint8_t bytes[2048];
-        for (;;)
-        {
-            pollfd wait{m_Socket, POLLIN, 0};
-            if (::poll(&wait, 1, 0) <= 0)
-                return;
-            sockaddr_in from{};
-            socklen_t fromLength = sizeof(from);
-            const ssize_t size = ::recvfrom(m_Socket, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (size <= 0)
-                return;
-            const bool fromServer = ntohs(from.sin_port) == m_ServerPort;
-            if (!fromServer)
-                m_Client = from;
-            const uint32_t roll = m_Random() % 100;
-            if (roll < 10)
-                continue;
-            const int copies = roll >= 98 ? 2 : 1;
-            sockaddr_in to = fromServer ? m_Client : Loopback(m_ServerPort);
-            for (int i = 0; i < copies; ++i)
-                ::sendto(m_Socket, bytes, static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
-        }
-    }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-    int m_Socket = -1;
-    int m_Port = -1;
-    int m_ServerPort;
-    sockaddr_in m_Client{};
-    std::mt19937 m_Random;
-};
 
 std::vector<uint8_t> SoakFrame(uint32_t sequence)
 {
@@ -114,7 +48,8 @@ TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
     topology->ReceivedMessagePoolSize = 1024;
     const int32_t server = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
     ASSERT_GE(server, 0);
-    LossyLoopbackRelay relay(TransportLibrary::Get()->GetHostPort(server));
+    // A seeded 10 % dropped, 2 % sent twice.
+    LossyLoopbackRelay relay(TransportLibrary::Get()->GetHostPort(server), 20261228, 10, 98);
 
     Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
     link->Configure(topology);

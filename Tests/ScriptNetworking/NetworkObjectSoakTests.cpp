@@ -4,10 +4,6 @@
 // sends 200 commands to its player; every client ends with the server's final state of both.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,11 +11,11 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LossyRelayTestSupport.h"
 #include "NetworkObjectScripts.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/Object.h"
@@ -55,61 +51,6 @@ Ref<qnet::HostTopology> ObjectSoakTopology()
     return topology;
 }
 
-// Forwards datagrams between one client (whoever sends to it first) and the server's port, dropping
-// 10 % on a fixed seed.
-class ObjectSoakRelay
-{
-public:
-    ObjectSoakRelay(int serverPort, uint32_t seed) : m_ServerPort(serverPort), m_Random(seed)
-    {
-        m_Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address = Loopback(0);
-        ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
-    }
-    ~ObjectSoakRelay() { ::close(m_Socket); }
-    int Port() const { return m_Port; }
-    void Pump()
-    {
-        uint8_t bytes[2048];
-        for (;;)
-        {
-            pollfd wait{m_Socket, POLLIN, 0};
-            if (::poll(&wait, 1, 0) <= 0)
-                return;
-            sockaddr_in from{};
-            socklen_t fromLength = sizeof(from);
-            const ssize_t size = ::recvfrom(m_Socket, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (size <= 0)
-                return;
-            const bool fromServer = ntohs(from.sin_port) == m_ServerPort;
-            if (!fromServer)
-                m_Client = from;
-            if (m_Random() % 100 < 10)
-                continue;
-            const sockaddr_in to = fromServer ? m_Client : Loopback(m_ServerPort);
-            ::sendto(m_Socket, bytes, static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
-        }
-    }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-    int m_Socket = -1;
-    int m_Port = -1;
-    int m_ServerPort;
-    sockaddr_in m_Client{};
-    std::mt19937 m_Random;
-};
-
 std::string ObjectSoakProgram()
 {
     char path[4096];
@@ -122,13 +63,13 @@ class NetworkObjectSoak : public NetTestGame::NetworkSceneTest
 protected:
     // Steps frames (pumping the relays first) until the condition holds or the seconds have passed.
     template<class Condition>
-    bool PumpUntil(const Condition& condition, double seconds, std::vector<std::unique_ptr<ObjectSoakRelay>>* relays = nullptr)
+    bool PumpUntil(const Condition& condition, double seconds, std::vector<std::unique_ptr<LossyLoopbackRelay>>* relays = nullptr)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end)
         {
             if (relays != nullptr)
-                for (const std::unique_ptr<ObjectSoakRelay>& relay : *relays)
+                for (const std::unique_ptr<LossyLoopbackRelay>& relay : *relays)
                     relay->Pump();
             harness->StepFrame();
             if (condition())
@@ -166,12 +107,12 @@ TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
     NetCounter& sharedCounter = CounterOf(*shared->GetComponent<qnet::NetworkIdentity>());
     const uint32_t sharedId = shared->GetComponent<qnet::NetworkIdentity>()->ObjectId().value;
 
-    std::vector<std::unique_ptr<ObjectSoakRelay>> relays;
+    std::vector<std::unique_ptr<LossyLoopbackRelay>> relays;
     std::vector<std::unique_ptr<RunningProgram>> clients;
     std::vector<std::future<ProgramResult>> results;
     for (int i = 0; i < kObjectSoakClients; ++i)
     {
-        relays.push_back(std::make_unique<ObjectSoakRelay>(port, 1000u + static_cast<uint32_t>(i)));
+        relays.push_back(std::make_unique<LossyLoopbackRelay>(port, 1000u + static_cast<uint32_t>(i)));
         clients.push_back(std::make_unique<RunningProgram>(
             program, std::vector<std::string>{"--gtest_filter=NetworkObjectSoak.ClientProgram"},
             std::vector<std::string>{"QUARN_OBJECT_SOAK_PORT=" + std::to_string(relays.back()->Port()), "QUARN_OBJECT_SOAK_SHARED=" + std::to_string(sharedId)}));

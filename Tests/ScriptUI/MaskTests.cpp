@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -367,12 +365,7 @@ namespace
 // The bound back buffer's pixels, bottom row first.
 std::vector<ColorRGBA32> MaskReadBackBuffer()
 {
-    std::vector<ColorRGBA32> pixels(static_cast<size_t>(kMaskScreenWidth * kMaskScreenHeight));
-    SetEngineRenderTarget(g_MaskBackBuffer.color, g_MaskBackBuffer.depth);
-    ImageView image(kMaskScreenWidth, kMaskScreenHeight, kMaskScreenWidth * 4, kTexFormatRGBA32, pixels.data());
-    if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kMaskScreenWidth, kMaskScreenHeight, 0, 0))
-        pixels.clear();
-    return pixels;
+    return ReadMesaBackBuffer(g_MaskBackBuffer, kMaskScreenWidth, kMaskScreenHeight);
 }
 
 ColorRGBA32 MaskExpectedColor(const qe::Color& color)

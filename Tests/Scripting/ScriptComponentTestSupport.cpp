@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Tests/Support/ScriptFrames.h"
 
 namespace
 {
@@ -37,9 +38,7 @@ std::string LabelOf(int32_t instanceID)
 void ScriptComponentTest::SetUp()
 {
     ScriptManagerTest::SetUp();
-    SetEngineClock(&m_Clock);
-    m_Calls = static_cast<DelayedCallManager*>(ProduceObject(ClassIDs::DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetGlobalManager(kDelayedCallManagerSlot, m_Calls);
+    m_Calls = StartScriptFrames(m_Clock);
     ScriptCallLog().clear();
     Labels().clear();
 }
@@ -71,14 +70,7 @@ void ScriptComponentTest::Own(Object* object)
 
 void ScriptComponentTest::Frame()
 {
-    m_Clock.frameCount += 1;
-    m_Clock.frameTime += 0.1;
-    m_Calls->Update(kRunAtFrameStart);
-    GetBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    GetLateBehaviourManager().Update();
-    m_Calls->Update(kRunAfterUpdate);
-    m_Calls->Update(kRunAtEndOfFrame);
+    RunScriptFrame(m_Clock, *m_Calls);
 }
 
 void ScriptComponentTest::FixedStep(double step)

@@ -24,7 +24,6 @@
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "PlayerScenario.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -33,8 +32,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Scripts/Engine/IOSAds.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -294,14 +293,9 @@ TEST(AdViewsDeathTest, ScriptsHearABannerLoadAndItsActionPausesThePlayerUntilItF
 // frame in the bottom 50 rows, centred, with the game's clear colour around it.
 TEST(AdViewsDeathTest, AServedBannerIsDrawnOverTheFrameWhereItsLayoutPutsIt)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

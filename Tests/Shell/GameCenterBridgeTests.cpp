@@ -4,71 +4,35 @@
 // travel as two 32-bit words, and with the local provider a score survives into the next run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Classes/Quarn/GameCenterBridge.h"
+#include "GameCenterTestSupport.h"
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/GameServices/LocalGameServices.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Shell/ShellSettings.h"
-#include "PlayerScenario.h"
-#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace GameCenterBridgeTests
 {
-// The records as the script side lays them out.
-struct UserRecord
-{
-    std::string userName;
-    std::string userID;
-    int32_t isFriend = 0;
-    scripting::Value image;
-};
-struct DescriptionRecord
-{
-    std::string identifier;
-    std::string title;
-    scripting::Value image;
-    std::string achievedDescription;
-    std::string unachievedDescription;
-    int32_t hidden = 0;
-    int32_t points = 0;
-};
-struct AchievementRecord
-{
-    std::string identifier;
-    double percent = 0.0;
-    int32_t completed = 0;
-    int32_t hidden = 0;
-    int32_t lastReported = 0;
-};
-struct ScoreRecord
-{
-    std::string category;
-    int32_t low = 0;
-    int32_t high = 0;
-    int32_t date = 0;
-    std::string formattedValue;
-    std::string playerID;
-    int32_t rank = 0;
-};
+using gamecentertest::AchievementRecord;
+using gamecentertest::DescriptionRecord;
+using gamecentertest::ScoreRecord;
+using gamecentertest::UserRecord;
 
 // Stands for the script platform class: every call the bridge makes is written down.
 class Platform : public scripting::ScriptObject
 {
 public:
-    static std::vector<std::string> calls;
-    static void Note(const std::string& call) { calls.push_back(call); }
+    static void Note(const std::string& call) { gamecentertest::Note(call); }
 
     static void AuthenticateCallbackWrapper(int32_t result) { Note("AuthenticateCallbackWrapper " + std::to_string(result)); }
     static void FriendsCallbackWrapper(int32_t result) { Note("FriendsCallbackWrapper " + std::to_string(result)); }
@@ -110,7 +74,6 @@ public:
     }
     static void LeaderboardCallbackWrapper(int32_t result) { Note("LeaderboardCallbackWrapper " + std::to_string(result)); }
 };
-std::vector<std::string> Platform::calls;
 
 // Stands for the script leaderboard request: the native record in handlePtr, the results written down.
 class Board : public ScriptingHandleObject
@@ -123,45 +86,6 @@ public:
 };
 } // namespace GameCenterBridgeTests
 
-SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::UserRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "UserRecord")
-{
-    using GameCenterBridgeTests::UserRecord;
-    c.Field("userName", &UserRecord::userName);
-    c.Field("userID", &UserRecord::userID);
-    c.Field("isFriend", &UserRecord::isFriend);
-    c.Field("image", &UserRecord::image);
-}
-SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::DescriptionRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "DescriptionRecord")
-{
-    using GameCenterBridgeTests::DescriptionRecord;
-    c.Field("identifier", &DescriptionRecord::identifier);
-    c.Field("title", &DescriptionRecord::title);
-    c.Field("image", &DescriptionRecord::image);
-    c.Field("achievedDescription", &DescriptionRecord::achievedDescription);
-    c.Field("unachievedDescription", &DescriptionRecord::unachievedDescription);
-    c.Field("hidden", &DescriptionRecord::hidden);
-    c.Field("points", &DescriptionRecord::points);
-}
-SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::AchievementRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "AchievementRecord")
-{
-    using GameCenterBridgeTests::AchievementRecord;
-    c.Field("identifier", &AchievementRecord::identifier);
-    c.Field("percent", &AchievementRecord::percent);
-    c.Field("completed", &AchievementRecord::completed);
-    c.Field("hidden", &AchievementRecord::hidden);
-    c.Field("lastReported", &AchievementRecord::lastReported);
-}
-SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::ScoreRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "ScoreRecord")
-{
-    using GameCenterBridgeTests::ScoreRecord;
-    c.Field("category", &ScoreRecord::category);
-    c.Field("low", &ScoreRecord::low);
-    c.Field("high", &ScoreRecord::high);
-    c.Field("date", &ScoreRecord::date);
-    c.Field("formattedValue", &ScoreRecord::formattedValue);
-    c.Field("playerID", &ScoreRecord::playerID);
-    c.Field("rank", &ScoreRecord::rank);
-}
 SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::Board, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "Board")
 {
     using GameCenterBridgeTests::Board;
@@ -193,87 +117,32 @@ SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::Platform, "GameCenterBridgeTests.dl
 
 namespace
 {
-using GameCenterBridgeTests::Platform;
-
-GameCenterScriptClasses g_BridgeTestClasses;
-int g_BridgeTestLoopDeliveries = 0;
-void (*g_BridgeTestInstalledStep)() = nullptr;
-// The engine's step, counted: a refresh does not run the player loop every time.
-void CountedGameCenterDelivery()
-{
-    ++g_BridgeTestLoopDeliveries;
-    g_BridgeTestInstalledStep();
-}
-
 // A running player whose bridge calls the recording classes over the given provider (none for null).
-struct BridgeRun
+struct BridgeRun : gamecentertest::GameCenterTestRun
 {
     // fromEnvironment: the provider QUARN_GAME_SERVICES chooses.
     explicit BridgeRun(GameServicesProvider* provider, bool fromEnvironment = false)
+        : GameCenterTestRun("GameCenterBridgeTests.dll", "GameCenterBridgeTests", true, [provider, fromEnvironment] {
+              if (fromEnvironment)
+                  ResetGameServicesProvider();
+              else
+                  SetGameServicesProvider(provider);
+          })
     {
-        playerscenario::PrepareChild();
-        run = std::make_unique<playerscenario::PlayerRun>(playerscenario::WriteBundle(nullptr));
-        run->Steps(1);
-        auto find = [](const char* name) {
-            return scripting::ScriptRegistry::Get().FindClass("GameCenterBridgeTests.dll", "GameCenterBridgeTests", name);
-        };
-        g_BridgeTestClasses = {find("Platform"), find("UserRecord"), find("DescriptionRecord"), find("AchievementRecord"), find("ScoreRecord")};
-        scripting::ClassOf<scripting::Array<GameCenterBridgeTests::AchievementRecord>>();
-        scripting::ClassOf<scripting::Array<GameCenterBridgeTests::ScoreRecord>>();
-        SetGameCenterScriptClasses(&g_BridgeTestClasses);
-        if (fromEnvironment)
-            ResetGameServicesProvider();
-        else
-            SetGameServicesProvider(provider);
-        ResetGameCenterBridge();
-        Platform::calls.clear();
-        wired = GetPlayerLoopHooks().deliverGameCenterCallback == &DeliverGameCenterCallback &&
-                dynamic_cast<ShellGameCenterBridge*>(GetGameCenterBridge()) != nullptr;
-        g_BridgeTestInstalledStep = GetPlayerLoopHooks().deliverGameCenterCallback;
-        GetPlayerLoopHooks().deliverGameCenterCallback = &CountedGameCenterDelivery;
     }
-    // Lets the provider answer, then runs frames, writing down what each frame delivered.
+    // Lets the provider answer (the one the bridge uses when none is given), then runs frames,
+    // writing down what each frame delivered.
     void Frames(LocalGameServicesProvider* provider, int count)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            // Every answer in before the frame, so that what a frame delivers does not hang on timing.
+        GameCenterTestRun::Frames(count, [&provider] {
             if (provider == nullptr)
                 provider = dynamic_cast<LocalGameServicesProvider*>(GetGameCenterState().provider);
-            for (GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue(); provider != nullptr;)
-            {
-                provider->Drain();
-                if (queue.PendingWork() == 0)
-                    break;
-                queue.RunPostedWork();
-            }
-            for (const int before = g_BridgeTestLoopDeliveries; g_BridgeTestLoopDeliveries == before;)
-                run->Steps(1);
-            Tell("frame");
-        }
+            if (provider == nullptr)
+                return false;
+            provider->Drain();
+            return true;
+        });
     }
-    void Tell(const std::string& label)
-    {
-        std::string line = label + ":";
-        for (const std::string& call : Platform::calls)
-            line += " [" + call + "]";
-        Write(line);
-        Platform::calls.clear();
-    }
-    // The trace is told in one piece at the end, apart from the probe's own lines.
-    void Write(const std::string& line) { trace += "gc: " + line + "\n"; }
-    [[noreturn]] void End()
-    {
-        std::fprintf(stderr, "trace:\n%sdone\n", trace.c_str());
-        // The player quits as a user ends it, so that nothing is torn down at exit while in use.
-        run->application.RequestQuit();
-        run->application.Step();
-        SetGameServicesProvider(nullptr);
-        playerscenario::End("terminated");
-    }
-    std::unique_ptr<playerscenario::PlayerRun> run;
-    bool wired = false;
-    std::string trace;
 };
 
 GameCenterBridge& Bridge() { return *GetGameCenterBridge(); }

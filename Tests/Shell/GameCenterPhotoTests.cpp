@@ -7,62 +7,32 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Classes/Quarn/GameCenterBridge.h"
+#include "GameCenterTestSupport.h"
+#include "Platform/GameServices/GameServicesWorker.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Shell/ShellSettings.h"
-#include "PlayerScenario.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace GameCenterPhotoTests
 {
-struct UserRecord
-{
-    std::string userName;
-    std::string userID;
-    int32_t isFriend = 0;
-    scripting::Value image;
-};
-struct DescriptionRecord
-{
-    std::string identifier;
-    std::string title;
-    scripting::Value image;
-    std::string achievedDescription;
-    std::string unachievedDescription;
-    int32_t hidden = 0;
-    int32_t points = 0;
-};
-struct ScoreRecord
-{
-    std::string category;
-    int32_t low = 0;
-    int32_t high = 0;
-    int32_t date = 0;
-    std::string formattedValue;
-    std::string playerID;
-    int32_t rank = 0;
-};
-
-std::vector<std::string> g_Calls;
-void Note(const std::string& call) { g_Calls.push_back(call); }
+using gamecentertest::DescriptionRecord;
+using gamecentertest::Note;
+using gamecentertest::ScoreRecord;
+using gamecentertest::UserRecord;
 
 // "none", or the texture's size and format, with its first stored pixel when it is not the 76 x 76
 // placeholder (whose pixels are never written).
@@ -143,36 +113,6 @@ public:
 };
 } // namespace GameCenterPhotoTests
 
-SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::UserRecord, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "UserRecord")
-{
-    using GameCenterPhotoTests::UserRecord;
-    c.Field("userName", &UserRecord::userName);
-    c.Field("userID", &UserRecord::userID);
-    c.Field("isFriend", &UserRecord::isFriend);
-    c.Field("image", &UserRecord::image);
-}
-SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::DescriptionRecord, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "DescriptionRecord")
-{
-    using GameCenterPhotoTests::DescriptionRecord;
-    c.Field("identifier", &DescriptionRecord::identifier);
-    c.Field("title", &DescriptionRecord::title);
-    c.Field("image", &DescriptionRecord::image);
-    c.Field("achievedDescription", &DescriptionRecord::achievedDescription);
-    c.Field("unachievedDescription", &DescriptionRecord::unachievedDescription);
-    c.Field("hidden", &DescriptionRecord::hidden);
-    c.Field("points", &DescriptionRecord::points);
-}
-SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::ScoreRecord, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "ScoreRecord")
-{
-    using GameCenterPhotoTests::ScoreRecord;
-    c.Field("category", &ScoreRecord::category);
-    c.Field("low", &ScoreRecord::low);
-    c.Field("high", &ScoreRecord::high);
-    c.Field("date", &ScoreRecord::date);
-    c.Field("formattedValue", &ScoreRecord::formattedValue);
-    c.Field("playerID", &ScoreRecord::playerID);
-    c.Field("rank", &ScoreRecord::rank);
-}
 SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::Board, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "Board")
 {
     using GameCenterPhotoTests::Board;
@@ -233,17 +173,6 @@ public:
         std::string error;
         std::vector<uint8_t> png;
     };
-
-    PhotoTestProvider() : m_Worker([this] { Run(); }) {}
-    ~PhotoTestProvider() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Stop = true;
-        }
-        m_Wake.notify_all();
-        m_Worker.join();
-    }
 
     std::vector<std::string> friendIDs;
     std::map<std::string, GameServicesPlayer> players;
@@ -331,11 +260,7 @@ public:
     }
 
     // Waits until every answer let go so far has run.
-    void Drain()
-    {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
-    }
+    void Drain() { m_Worker.Drain(); }
     size_t HeldPhotos()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -359,54 +284,14 @@ public:
     }
 
 private:
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Jobs.push_back(std::move(job));
-        }
-        m_Wake.notify_all();
-    }
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        for (;;)
-        {
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
-                return;
-            std::function<void()> job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            m_Busy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            m_Busy = false;
-            if (m_Jobs.empty())
-                m_Idle.notify_all();
-        }
-    }
+    void Post(std::function<void()> job) { m_Worker.Post(std::move(job)); }
 
     std::atomic<bool> m_Authenticated{false};
     std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::condition_variable m_Idle;
-    std::deque<std::function<void()>> m_Jobs;
     std::vector<std::function<void()>> m_Held;
     std::vector<GameServicesAchievement> m_Reported;
-    bool m_Busy = false;
-    bool m_Stop = false;
-    std::thread m_Worker;
+    GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };
-
-GameCenterScriptClasses g_PhotoTestClasses;
-int g_PhotoTestDeliveries = 0;
-void (*g_PhotoTestInstalledStep)() = nullptr;
-void PhotoTestCountedDelivery()
-{
-    ++g_PhotoTestDeliveries;
-    g_PhotoTestInstalledStep();
-}
 
 void PhotoTestSystemVersion(const std::string& version)
 {
@@ -415,64 +300,27 @@ void PhotoTestSystemVersion(const std::string& version)
     SetDeviceIdentity(identity);
 }
 
-// A running player whose bridge calls the recording classes over the test provider.
-struct PhotoBridgeRun
+// A running player whose bridge calls the recording classes over the test provider, on the system
+// version given.
+struct PhotoBridgeRun : gamecentertest::GameCenterTestRun
 {
-    explicit PhotoBridgeRun(PhotoTestProvider& provider, const std::string& systemVersion = "5.0") : provider(provider)
+    explicit PhotoBridgeRun(PhotoTestProvider& provider, const std::string& systemVersion = "5.0")
+        : GameCenterTestRun("GameCenterPhotoTests.dll", "GameCenterPhotoTests", false, [&provider, &systemVersion] {
+              PhotoTestSystemVersion(systemVersion);
+              SetGameServicesProvider(&provider);
+          }),
+          provider(provider)
     {
-        playerscenario::PrepareChild();
-        run = std::make_unique<playerscenario::PlayerRun>(playerscenario::WriteBundle(nullptr));
-        run->Steps(1);
-        auto find = [](const char* name) {
-            return scripting::ScriptRegistry::Get().FindClass("GameCenterPhotoTests.dll", "GameCenterPhotoTests", name);
-        };
-        g_PhotoTestClasses = {find("Platform"), find("UserRecord"), find("DescriptionRecord"), nullptr, find("ScoreRecord")};
-        scripting::ClassOf<scripting::Array<GameCenterPhotoTests::ScoreRecord>>();
-        SetGameCenterScriptClasses(&g_PhotoTestClasses);
-        PhotoTestSystemVersion(systemVersion);
-        SetGameServicesProvider(&provider);
-        ResetGameCenterBridge();
-        GameCenterPhotoTests::g_Calls.clear();
-        g_PhotoTestInstalledStep = GetPlayerLoopHooks().deliverGameCenterCallback;
-        GetPlayerLoopHooks().deliverGameCenterCallback = &PhotoTestCountedDelivery;
     }
-    // Lets every answer in, then runs one frame and writes down what it delivered.
+    // Lets every answer in, then runs frames, writing down what each delivered.
     void Frames(int count)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            for (GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue();;)
-            {
-                provider.Drain();
-                if (queue.PendingWork() == 0)
-                    break;
-                queue.RunPostedWork();
-            }
-            for (const int before = g_PhotoTestDeliveries; g_PhotoTestDeliveries == before;)
-                run->Steps(1);
-            Tell("frame");
-        }
-    }
-    void Tell(const std::string& label)
-    {
-        std::string line = label + ":";
-        for (const std::string& call : GameCenterPhotoTests::g_Calls)
-            line += " [" + call + "]";
-        Write(line);
-        GameCenterPhotoTests::g_Calls.clear();
-    }
-    void Write(const std::string& line) { trace += "gc: " + line + "\n"; }
-    [[noreturn]] void End()
-    {
-        std::fprintf(stderr, "trace:\n%sdone\n", trace.c_str());
-        run->application.RequestQuit();
-        run->application.Step();
-        SetGameServicesProvider(nullptr);
-        playerscenario::End("terminated");
+        GameCenterTestRun::Frames(count, [this] {
+            provider.Drain();
+            return true;
+        });
     }
     PhotoTestProvider& provider;
-    std::unique_ptr<playerscenario::PlayerRun> run;
-    std::string trace;
 };
 
 GameCenterBridge& PhotoTestBridge() { return *GetGameCenterBridge(); }

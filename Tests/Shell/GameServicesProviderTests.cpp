@@ -13,6 +13,7 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/LocalGameServices.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -74,32 +75,20 @@ struct LocalProviderCalls
     }
 };
 
+// A variable that chooses the provider, set for a while: the provider is chosen again after it is set
+// and after it is put back.
 class ScopedGameServicesVariable
 {
 public:
-    ScopedGameServicesVariable(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old, m_HadOld = true;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        ResetGameServicesProvider();
-    }
+    ScopedGameServicesVariable(const char* name, const char* value) : m_Variable(std::in_place, name, value) { ResetGameServicesProvider(); }
     ~ScopedGameServicesVariable()
     {
-        if (m_HadOld)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
+        m_Variable.reset();
         ResetGameServicesProvider();
     }
 
 private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_HadOld = false;
+    std::optional<ScopedEnvironmentVariable> m_Variable;
 };
 } // namespace
 

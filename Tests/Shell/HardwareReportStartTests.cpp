@@ -19,6 +19,7 @@
 #include "Tools/SceneWriter/SceneWriter.h"
 
 #include "Runtime/Core/Sanitizers.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 
 #if defined(QUARN_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
@@ -26,29 +27,6 @@
 
 namespace
 {
-// Sets an environment variable for the parent and the children it starts, and puts the old value back.
-class ReportRunVariable
-{
-public:
-    ReportRunVariable(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old, m_HadOld = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ReportRunVariable()
-    {
-        if (m_HadOld)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_HadOld = false;
-};
 
 // One start-up on a Tools-built folder: tells whether a report request was held, waits for it to
 // finish, quits, and tells whether the holder is empty after the shutdown.
@@ -92,16 +70,16 @@ TEST(HardwareReportStartDeathTest, FirstStartPostsTheFormOnceAndLaterStartsPostN
     const bool parent = GTEST_FLAG_GET(internal_run_death_test).empty();
     std::unique_ptr<LoopbackHttpServer> server;
     std::unique_ptr<TemporaryFolder> preferences;
-    std::unique_ptr<ReportRunVariable> prefs, host, survey;
+    std::unique_ptr<ScopedEnvironmentVariable> prefs, host, survey;
     if (parent)
     {
         server = std::make_unique<LoopbackHttpServer>([](const LoopbackHttpServer::Request&) {
             return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", "thanks")}, false};
         });
         preferences = std::make_unique<TemporaryFolder>("survey-prefs");
-        prefs = std::make_unique<ReportRunVariable>("QUARN_PREFS_PATH", *preferences / "prefs.bin");
-        host = std::make_unique<ReportRunVariable>(kHardwareReportHostVariable, "http://127.0.0.1:" + std::to_string(server->Port()));
-        survey = std::make_unique<ReportRunVariable>(kHardwareReportSwitchVariable, "1");
+        prefs = std::make_unique<ScopedEnvironmentVariable>("QUARN_PREFS_PATH", *preferences / "prefs.bin");
+        host = std::make_unique<ScopedEnvironmentVariable>(kHardwareReportHostVariable, "http://127.0.0.1:" + std::to_string(server->Port()));
+        survey = std::make_unique<ScopedEnvironmentVariable>(kHardwareReportSwitchVariable, "1");
     }
 
     EXPECT_EXIT(ReportRunPlayer(), ::testing::ExitedWithCode(0),

@@ -23,6 +23,7 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MesaContext.h"
 
 namespace
 {
@@ -56,14 +57,9 @@ private:
 // start-up frame, drawn while the game is being shown, is not presented.
 TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -132,14 +128,9 @@ TEST(PlayerGraphics, SdlWindowContextIsTheMainContext)
 // anything starts, and the player ends with status 1.
 TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (bool withBuiltins : {true, false})

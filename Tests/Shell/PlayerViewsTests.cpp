@@ -27,7 +27,6 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/SystemKeyboard.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Tests/Shell/Video/MovieWriter.h"
@@ -40,8 +39,23 @@
 #include "Runtime/Player/Screenshot.h"
 #include "PlayerScenario.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+// The child's start: the OpenGL ES device registered and a 64 x 32 screen at a scale of 1.
+void PlayerViewsPrepareChild()
+{
+    playerscenario::PrepareChild();
+    RegisterGfxDeviceGLES();
+    ScreenSettings small = GetScreenSettings();
+    small.width = 64;
+    small.height = 32;
+    small.scale = 1.0f;
+    SetScreenSettings(small);
+}
+} // namespace
 
 // A script's movie colour: opaque black.
 constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
@@ -52,25 +66,14 @@ constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
 // child process, as every player start does.
 TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            ScreenSettings small = GetScreenSettings();
-            small.width = 64;
-            small.height = 32;
-            small.scale = 1.0f;
-            SetScreenSettings(small);
+            PlayerViewsPrepareChild();
 
             std::string failures;
             auto check = [&failures](bool ok, const char* what) {
@@ -167,25 +170,14 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
 // by the main surface's present step and written as the frame's colour, plainly and super-sized.
 TEST(PlayerViewsDeathTest, ThePresentStepTakesScreenshotsAndTheFramePumpShowsTheKeyboard)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            ScreenSettings small = GetScreenSettings();
-            small.width = 64;
-            small.height = 32;
-            small.scale = 1.0f;
-            SetScreenSettings(small);
+            PlayerViewsPrepareChild();
             // Removed before the child ends: End leaves without unwinding.
             auto documents = std::make_unique<TemporaryFolder>("player-shots");
             SetApplicationDataFolder(documents->Path());

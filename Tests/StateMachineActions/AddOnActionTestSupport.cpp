@@ -8,8 +8,10 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/BindingFrame.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/MeshFilter.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Camera/CameraActions.h"
 #include "Tests/Harness/FakeModules.h"
@@ -49,6 +51,26 @@ HarnessFakes& AddOnActionTest::Fakes()
     if (!m_Fakes)
         m_Fakes = std::make_unique<HarnessFakes>();
     return *m_Fakes;
+}
+
+const GameObjectRef& AddOnActionTest::UiCanvas(bool bare)
+{
+    if (!m_UiCanvas)
+    {
+        m_UiCanvas = Make("Canvas");
+        if (!bare)
+            m_UiCanvas->AddComponent<qe::RectTransform>();
+        m_UiCanvas->AddComponent<qe::Canvas>();
+    }
+    return m_UiCanvas;
+}
+
+GameObjectRef AddOnActionTest::MakeUiObject(const std::string& name, const GameObjectRef& parent, bool bareCanvas)
+{
+    const GameObjectRef& canvas = UiCanvas(bareCanvas);
+    const GameObjectRef holder = Make(name, qe::Vector3(0, 0, 0), parent ? parent : canvas);
+    holder->AddComponent<qe::RectTransform>();
+    return holder;
 }
 
 GameObjectRef AddOnActionTest::Make(const std::string& name, const qe::Vector3& position, const GameObjectRef& parent)

@@ -48,10 +48,17 @@ protected:
     // The debug lines and other stand-ins; made on first use.
     HarnessFakes& Fakes();
 
+    // The test's UI canvas, made on first use: a game object "Canvas" with a RectTransform (none when
+    // bare) and a Canvas.
+    const GameObjectRef& UiCanvas(bool bare = false);
+    // A new game object of the name with a RectTransform, under the parent or else under the canvas.
+    GameObjectRef MakeUiObject(const std::string& name, const GameObjectRef& parent = nullptr, bool bareCanvas = false);
+
 private:
     int m_ScreenWidth = 0;
     int m_ScreenHeight = 0;
     std::unique_ptr<HarnessFakes> m_Fakes;
+    GameObjectRef m_UiCanvas;
 };
 
 ::testing::AssertionResult NearVector2(const QuarnEngine::Vector2& actual, const QuarnEngine::Vector2& expected, float tolerance = 1e-4f);

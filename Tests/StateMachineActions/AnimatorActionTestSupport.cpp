@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tests/Support/ControllerConstantBuilder.h"
 
 namespace actiontest
@@ -95,25 +96,9 @@ AnimatorController* AnimatorActionTest::Controller(int extraLayers)
         machine.name = layer.name;
         spec.stateMachines.push_back(machine);
     }
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    AnimatorController* controller = skeletaltest::MakeAnimatorController(spec, m_Clips);
     if (controller == nullptr)
         throw std::runtime_error("no AnimatorController class");
-    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
-    std::vector<PPtr<AnimationClip>> list;
-    for (AnimationClip* clip : m_Clips)
-        list.emplace_back(clip->GetInstanceID());
-    controller->SetAnimationClips(std::move(list));
-    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
-        controller->AddName(parameter.name);
-    for (const skeletaltest::LayerSpec& layer : spec.layers)
-        controller->AddName(layer.name);
-    for (const skeletaltest::StateMachineSpec& each : spec.stateMachines)
-    {
-        controller->AddName(each.name);
-        for (const skeletaltest::StateSpec& state : each.states)
-            controller->AddName(state.name);
-    }
-    controller->PostLoad(kPostLoadCreated);
     return controller;
 }
 

@@ -9,13 +9,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/Actions/Camera/CameraFadeActions.h"
@@ -81,18 +78,7 @@ protected:
         harness.Stop();
         PlovanGUI::ResetClassState();
     }
-    std::vector<ColorRGBA32> ReadPixels()
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device == nullptr)
-            return {};
-        SetEngineRenderTarget(g_FadeMesaBackBuffer.color, g_FadeMesaBackBuffer.depth);
-        std::vector<ColorRGBA32> pixels(size_t(kFadeMesaWidth) * kFadeMesaHeight);
-        ImageView image(kFadeMesaWidth, kFadeMesaHeight, kFadeMesaWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!device->ReadPixels(image, 0, 0, kFadeMesaWidth, kFadeMesaHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
+    std::vector<ColorRGBA32> ReadPixels() { return ReadMesaBackBuffer(g_FadeMesaBackBuffer, kFadeMesaWidth, kFadeMesaHeight); }
 
     SceneHarness harness;
 

@@ -31,6 +31,7 @@
 #include "Scripts/StateMachine/Actions/Camera/CameraActions.h"
 #include "Scripts/StateMachine/Actions/GUILayout/GUILayoutActions.h"
 #include "Scripts/StateMachine/FsmLayoutArg.h"
+#include "Tests/Support/StandInKeyboard.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -74,31 +75,7 @@ public:
     bool marking;
 };
 
-// The on-screen keyboard a text field opens: the test types into it and presses its done key.
-class GuiLayoutKeyboard : public OnScreenKeyboard
-{
-public:
-    void setKeyboardParams(const KeyboardParams& params) override
-    {
-        openedWith = params.text != nullptr ? params.text : "";
-        text = openedWith;
-        isDone = false;
-    }
-    void show() override { shown = true; }
-    void hide() override { shown = false; }
-    void setText(const std::string& value) override { text = value; }
-    std::string getText() const override { return text; }
-    bool active() const override { return shown; }
-    bool done() const override { return isDone; }
-    bool canceled() const override { return false; }
-    void updateInputHidden() override {}
-
-    std::string openedWith;
-    std::string text;
-    bool isDone = false;
-    bool shown = false;
-};
-GuiLayoutKeyboard* g_GuiLayoutKeyboard = nullptr;
+StandInKeyboard* g_GuiLayoutKeyboard = nullptr;
 
 template<class A>
 Ref<A> GuiLayoutRestored()
@@ -176,7 +153,7 @@ public:
     static float ScreenWidth() { return static_cast<float>(QuarnEngine::Screen::get_width()); }
     static float ScreenHeight() { return static_cast<float>(QuarnEngine::Screen::get_height()); }
 
-    GuiLayoutKeyboard keyboard;
+    StandInKeyboard keyboard;
     GuiLayoutProbeNotes probe;
     GuiLayoutProbeNotes marker;
     // What recorder actions note; outlives the machines.

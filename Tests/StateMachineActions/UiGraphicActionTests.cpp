@@ -26,14 +26,7 @@ class UiGraphicActions : public AddOnActionTest
 protected:
     Ref<ui::Image> MakeImage(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
+        const GameObjectRef holder = MakeUiObject(name);
         holder->AddComponent<QuarnEngine::CanvasRenderer>();
         Ref<ui::Image> image = holder->AddComponent<ui::Image>();
         image->SetColor(Color(0.2f, 0.4f, 0.6f, 1.0f));
@@ -44,9 +37,6 @@ protected:
         const Ref<QuarnEngine::Texture2D> texture = QuarnEngine::Texture2D::New(8, 8, QuarnEngine::TextureFormat::RGBA32, false);
         return QuarnEngine::Sprite::Create(texture, QuarnEngine::Rect(0, 0, 8, 8), QuarnEngine::Vector2(0.5f, 0.5f));
     }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

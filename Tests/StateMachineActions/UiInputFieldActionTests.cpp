@@ -36,19 +36,9 @@ class UiInputFieldActions : public AddOnActionTest
 protected:
     GameObjectRef MakeOnCanvas(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
-        return holder;
+        return MakeUiObject(name);
     }
     Ref<ui::InputField> MakeField() { return MakeOnCanvas("Field")->AddComponent<ui::InputField>(); }
-
-    GameObjectRef m_Canvas;
 };
 
 TEST_F(UiInputFieldActions, TheCharacterLimitRaisesOneOfItsTwoEvents)

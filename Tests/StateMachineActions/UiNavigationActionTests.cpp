@@ -22,19 +22,8 @@ class UiNavigationActions : public AddOnActionTest
 protected:
     Ref<ui::Button> MakeButton(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
-        return holder->AddComponent<ui::Button>();
+        return MakeUiObject(name)->AddComponent<ui::Button>();
     }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

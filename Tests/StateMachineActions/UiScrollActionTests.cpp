@@ -28,12 +28,7 @@ class UiScrollActions : public AddOnActionTest
 protected:
     GameObjectRef OnCanvas(const std::string& name, Vector2 size, const GameObjectRef& parent = nullptr)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), parent ? parent : m_Canvas);
+        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), parent ? parent : UiCanvas(true));
         holder->AddComponent<QuarnEngine::RectTransform>()->set_sizeDelta(size);
         return holder;
     }
@@ -53,9 +48,6 @@ protected:
         scroll->SetNormalizedPosition(Vector2(0, 0));
         return scroll;
     }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

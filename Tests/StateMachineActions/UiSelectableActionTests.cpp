@@ -27,20 +27,8 @@ class UiSelectableActions : public AddOnActionTest
 protected:
     Ref<ui::Button> MakeButton(const std::string& name, const GameObjectRef& parent = nullptr)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), parent ? parent : m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
-        return holder->AddComponent<ui::Button>();
+        return MakeUiObject(name, parent)->AddComponent<ui::Button>();
     }
-    GameObjectRef Canvas() const { return m_Canvas; }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>
@@ -54,7 +42,7 @@ Ref<A> SelectableActionOn(const GameObjectRef& target)
 TEST_F(UiSelectableActions, InteractableIsTheEffectiveFlagAndSettingItIsUndoneOnLeaving)
 {
     MakeButton("First");
-    const GameObjectRef group = Make("Group", QuarnEngine::Vector3(0, 0, 0), Canvas());
+    const GameObjectRef group = Make("Group", QuarnEngine::Vector3(0, 0, 0), UiCanvas());
     group->AddComponent<QuarnEngine::RectTransform>();
     const Ref<QuarnEngine::CanvasGroup> canvasGroup = group->AddComponent<QuarnEngine::CanvasGroup>();
     const Ref<ui::Button> grouped = MakeButton("Grouped", group);

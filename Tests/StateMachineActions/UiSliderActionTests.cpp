@@ -25,21 +25,12 @@ protected:
     // A slider from 0 to 10 at 2.5 on a canvas.
     Ref<Slider> MakeSlider(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
+        const GameObjectRef holder = MakeUiObject(name, nullptr, true);
         Ref<Slider> slider = holder->AddComponent<Slider>();
         slider->SetMaxValue(10);
         slider->SetValue(2.5f);
         return slider;
     }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

@@ -22,15 +22,7 @@ class UiValueChangedActions : public AddOnActionTest
 protected:
     GameObjectRef Widget(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
-        return holder;
+        return MakeUiObject(name);
     }
     // The event data's value as text: the float for number widgets, the bool for toggles.
     static std::string DataValue(bool boolean)
@@ -38,9 +30,6 @@ protected:
         const Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData();
         return boolean ? (data->boolValue ? "true" : "false") : std::to_string(data->floatValue);
     }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

@@ -52,22 +52,12 @@ class UiWidgetActions : public AddOnActionTest
 protected:
     GameObjectRef Widget(const std::string& name)
     {
-        if (!m_Canvas)
-        {
-            m_Canvas = Make("Canvas");
-            m_Canvas->AddComponent<QuarnEngine::RectTransform>();
-            m_Canvas->AddComponent<QuarnEngine::Canvas>();
-        }
-        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), m_Canvas);
-        holder->AddComponent<QuarnEngine::RectTransform>();
+        const GameObjectRef holder = MakeUiObject(name);
         holder->AddComponent<QuarnEngine::CanvasRenderer>();
         return holder;
     }
     // Keeps the state active after the action under test finished.
     Ref<FsmInstance> RunHeld(const Ref<FsmAction>& action) { return Run({action, scripting::MakeRef<RecorderAction>("waiting", &journal)}); }
-
-private:
-    GameObjectRef m_Canvas;
 };
 
 template<class A>

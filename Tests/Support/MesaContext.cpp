@@ -7,6 +7,9 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -36,6 +39,17 @@ void MesaContextScope::Close()
     m_Open = false;
     SetGLESContextProvider(nullptr);
     GetGraphicsCaps().Reset();
+}
+
+std::string ProbeMesaContext()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
+    EglHeadlessContext probe;
+    if (probe.CreateMainContext(3))
+        return {};
+    const std::string reason = probe.LastError();
+    return reason.empty() ? "the context was not made" : reason;
 }
 
 MesaDirectDevice::~MesaDirectDevice()
@@ -92,6 +106,19 @@ void ReleaseMesaBackBuffer(MesaBackBuffer& buffer)
         device->DestroyTargetSurface(buffer.depth);
     }
     buffer.color = buffer.depth = nullptr;
+}
+
+std::vector<ColorRGBA32> ReadMesaBackBuffer(const MesaBackBuffer& buffer, int width, int height)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return {};
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    SetEngineRenderTarget(buffer.color, buffer.depth);
+    ImageView image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    if (!device->ReadPixels(image, 0, 0, width, height, 0, 0))
+        pixels.clear();
+    return pixels;
 }
 
 RenderSurfaceBase* StartMesaPlainTarget(GfxDeviceGLES& device, int width, int height)

@@ -2,9 +2,11 @@
 // Mesa's OpenGL ES 3 on the software rasteriser, without a window, for tests that draw for real.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 
+struct ColorRGBA32;
 class GfxDevice;
 class GfxDeviceGLES;
 class GpuProgram;
@@ -31,6 +33,11 @@ private:
     EglHeadlessContext m_Egl;
     bool m_Open = false;
 };
+
+// For a test whose player makes its own contexts: points Mesa at the software rasteriser as Open does
+// and makes one context to see that it can, closing it again. Empty when it can, else the reason, with
+// which the test ends as QUARN_END_TEST_WITHOUT_GLES(reason).
+std::string ProbeMesaContext();
 
 // A GLES device made directly over an open context at the given device level and made the current
 // device, with no program binary cache folder, so programs are compiled and nothing is written.
@@ -66,6 +73,9 @@ GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& b
 // Destroys the back buffer's targets on the current device (which does not free them when it stops)
 // and forgets them: a fixture's TearDown, before the harness stops the device.
 void ReleaseMesaBackBuffer(MesaBackBuffer& buffer);
+// The back buffer's width x height RGBA pixels, bottom row first, read from the current device (its
+// colour target made the render target); empty without a device or when it cannot read them.
+std::vector<ColorRGBA32> ReadMesaBackBuffer(const MesaBackBuffer& buffer, int width, int height);
 
 // A colour target of width x height on the device, made its render target with the viewport over it,
 // in the plain state the drawing tests draw in: no depth test or write, no culling, no blending. The

@@ -50,12 +50,6 @@ scripting::Ref<QuarnEngine::GameObject> FacadeSceneObject(const std::string& nam
     return touchtests::FindSceneObject(name);
 }
 
-scripting::Ref<InputRig> FacadeRigOn(const std::string& name)
-{
-    scripting::Ref<QuarnEngine::GameObject> object = FacadeSceneObject(name);
-    return object ? object->GetComponent<InputRig>() : nullptr;
-}
-
 // Counts the calls of a facade or cursor change list while it lives.
 class FacadeChangeCounter
 {
@@ -187,7 +181,7 @@ TEST_F(Facade, RigsTakeOverAndGiveBackTheEnginesMouseSimulation)
 
     // Enabling a rig makes it the active rig; the engine stops simulating the mouse meanwhile.
     objectA->SetActive(true);
-    scripting::Ref<InputRig> rigA = FacadeRigOn("RigA");
+    scripting::Ref<InputRig> rigA = touchtests::FindSceneRig("RigA");
     ASSERT_TRUE(rigA);
     EXPECT_EQ(RuskelInput::GetActiveRig(), rigA);
     EXPECT_EQ(rigChanges.count, 1);
@@ -200,7 +194,7 @@ TEST_F(Facade, RigsTakeOverAndGiveBackTheEnginesMouseSimulation)
 
     // A second rig takes over and hides the first one's controls.
     objectB->SetActive(true);
-    scripting::Ref<InputRig> rigB = FacadeRigOn("RigB");
+    scripting::Ref<InputRig> rigB = touchtests::FindSceneRig("RigB");
     EXPECT_EQ(RuskelInput::GetActiveRig(), rigB);
     EXPECT_TRUE(rigA->AreTouchControlsHidden());
     EXPECT_FALSE(rigB->AreTouchControlsHidden());

@@ -41,11 +41,6 @@ scripting::Ref<QuarnEngine::GameObject> RigTestObject(const std::string& name)
     return touchtests::FindSceneObject(name);
 }
 
-scripting::Ref<InputRig> RigTestRigOn(const std::string& name)
-{
-    scripting::Ref<QuarnEngine::GameObject> object = RigTestObject(name);
-    return object ? object->GetComponent<InputRig>() : nullptr;
-}
 } // namespace
 
 // A scene with one active rig "Rig" and an inactive "Rig2", frames of 0.125 s, one frame stepped.
@@ -61,7 +56,7 @@ protected:
         })) << harness.GetError();
         harness.SetFrameTime(0.125);
         harness.StepFrame();
-        rig = RigTestRigOn("Rig");
+        rig = touchtests::FindSceneRig("Rig");
         ASSERT_TRUE(rig);
         ASSERT_EQ(RuskelInput::GetActiveRig(), rig);
     }
@@ -530,7 +525,7 @@ TEST_F(RigScene, ASecondRigTakesOverAndLeavesNoneWhenDisabled)
 {
     scripting::Ref<QuarnEngine::GameObject> second = RigTestObject("Rig2");
     second->SetActive(true);
-    scripting::Ref<InputRig> rig2 = RigTestRigOn("Rig2");
+    scripting::Ref<InputRig> rig2 = touchtests::FindSceneRig("Rig2");
     EXPECT_EQ(RuskelInput::GetActiveRig(), rig2);
     EXPECT_TRUE(rig->AreTouchControlsHidden()) << "the first rig hides its controls when it stops being active";
     second->SetActive(false);

@@ -37,11 +37,6 @@ namespace Texts = Ruskel2::Texts;
 
 namespace
 {
-scripting::Ref<InputRig> SourcesRigOn(const std::string& name)
-{
-    const scripting::Ref<QuarnEngine::GameObject> object = touchtests::FindSceneObject(name);
-    return object ? object->GetComponent<InputRig>() : nullptr;
-}
 
 // A compass whose ten bindings each press their own key: neutral 48, any direction 49, then up 50
 // clockwise to up-left 57.
@@ -78,7 +73,7 @@ protected:
         harness.SetFrameTime(0.125);
         RuskelInput::SetMobileMode(MobileMode::Disabled);
         harness.StepFrame();
-        rig = SourcesRigOn("Rig");
+        rig = touchtests::FindSceneRig("Rig");
         ASSERT_TRUE(rig);
     }
     void TearDown() override

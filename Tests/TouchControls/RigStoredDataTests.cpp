@@ -29,11 +29,6 @@ namespace Texts = Ruskel2::Texts;
 
 namespace
 {
-scripting::Ref<InputRig> StoredRigOn(const std::string& name)
-{
-    const scripting::Ref<QuarnEngine::GameObject> object = touchtests::FindSceneObject(name);
-    return object ? object->GetComponent<InputRig>() : nullptr;
-}
 
 // A scene with a rig "Rig" whose fields the given function sets through the writer.
 template<class F>
@@ -87,7 +82,7 @@ TEST(RigStoredData, NestedCollectionsAndSourcesReachTheLoadedRig)
             EXPECT_TRUE(scene.SetScriptField(script, field, value)) << field << ": " << scene.GetError();
     })) << harness.GetError();
     harness.StepFrame();
-    scripting::Ref<InputRig> rig = StoredRigOn("Rig");
+    scripting::Ref<InputRig> rig = touchtests::FindSceneRig("Rig");
     ASSERT_TRUE(rig);
 
     ASSERT_EQ(rig->axes->list->Count(), 1);
@@ -149,7 +144,7 @@ TEST(RigStoredData, DamagedFieldsGiveOneErrorAndTheRestOfTheRigWorks)
                               "keyBindings[0].keyConditions[0].key holds key code -3", "gamepadBindings does not hold 4 slots"})
         EXPECT_NE(errors[0].find(field), std::string::npos) << field << " in " << errors[0];
 
-    scripting::Ref<InputRig> rig = StoredRigOn("Rig");
+    scripting::Ref<InputRig> rig = touchtests::FindSceneRig("Rig");
     ASSERT_TRUE(rig);
     for (int i = 0; i < 30; ++i)
         harness.StepFrame();

@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -241,6 +242,12 @@ scripting::Ref<QuarnEngine::GameObject> FindSceneObject(const std::string& name)
     if (native == nullptr)
         return nullptr;
     return scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+}
+
+scripting::Ref<Ruskel2::InputRig> FindSceneRig(const std::string& name)
+{
+    const scripting::Ref<QuarnEngine::GameObject> object = FindSceneObject(name);
+    return object ? object->GetComponent<Ruskel2::InputRig>() : nullptr;
 }
 
 void LayOutView(SceneHarness& harness)

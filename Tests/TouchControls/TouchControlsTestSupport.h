@@ -11,6 +11,10 @@ namespace QuarnEngine
 {
 class GameObject;
 }
+namespace Ruskel2
+{
+class InputRig;
+}
 
 // What the tests of the touch-control kit share: an engine cursor that keeps and records its state,
 // and the script components they put into harness scenes, in "TouchControlsTests.dll".
@@ -93,6 +97,8 @@ void LayOutView(SceneHarness& harness);
 
 // The script side's game object of a scene object found by name, active or not; null when none.
 scripting::Ref<QuarnEngine::GameObject> FindSceneObject(const std::string& name);
+// The InputRig on that scene object; null when there is no object or no rig on it.
+scripting::Ref<Ruskel2::InputRig> FindSceneRig(const std::string& name);
 
 // A game object "Probe" with the named script of "TouchControlsTests.dll".
 void AddProbe(SceneWriter& scene, const std::string& className);

@@ -282,27 +282,18 @@ GameObject& DemoSelectObject(SceneWriter& scene, const char* name, GameObject* p
     SceneWriter::TransformOf(object).SetLocalPosition(Vector3f(x, y, 0.0f));
     return object;
 }
-} // namespace
 
-bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error)
+// What both screens stand on: the camera, two world units tall, and the root with its panel.
+struct DemoSelectStage
 {
-    DemoSelectLibraryScope scripts(data);
-    if (!scripts.IsReady())
-        return DemoSelectFail(error, "the data folder has no script manager");
-    Shader* textured = DemoSelectFindShader(Pel::PelSprite::kTexturedShader);
-    if (textured == nullptr)
-        return DemoSelectFail(error, "the built-in resources were not added first");
-    if (!DemoSelectAddConfiguration(data, error))
-        return false;
-    // The player starts here, where no canvas is drawn: the shaders the first scene's shared assets
-    // keep (the UI's among them) must stay loaded for the levels that look them up by name later.
-    if (auto* mapper = dynamic_cast<ScriptMapper*>(data.GetManager(kScriptMapperSlot)))
-        mapper->SetPreloadShaders(true);
-    SceneWriter& scene = data.AddScene(scenePath);
-    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
-    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+    GameObject* rootObject = nullptr;
+    GameObject* panelObject = nullptr;
+    Pel::PelPanel* panel = nullptr;
+};
 
-    // The camera, two world units tall, and the root with its panel.
+bool DemoSelectAddStage(SceneWriter& scene, DemoSelectStage& stage, std::string& error)
+{
+    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
     GameObject& cameraObject = scene.AddGameObject(Select::kCameraName);
     SceneWriter::TransformOf(cameraObject).SetLocalPosition(Vector3f(0.0f, 0.0f, Select::kCameraZ));
     auto* camera = dynamic_cast<Camera*>(scene.AddComponent(cameraObject, "Camera"));
@@ -324,6 +315,36 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
         scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
         return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
+    stage = DemoSelectStage{&rootObject, &panelObject, panel};
+    return true;
+}
+} // namespace
+
+bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error)
+{
+    DemoSelectLibraryScope scripts(data);
+    if (!scripts.IsReady())
+        return DemoSelectFail(error, "the data folder has no script manager");
+    Shader* textured = DemoSelectFindShader(Pel::PelSprite::kTexturedShader);
+    if (textured == nullptr)
+        return DemoSelectFail(error, "the built-in resources were not added first");
+    if (!DemoSelectAddConfiguration(data, error))
+        return false;
+    // The player starts here, where no canvas is drawn: the shaders the first scene's shared assets
+    // keep (the UI's among them) must stay loaded for the levels that look them up by name later.
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(data.GetManager(kScriptMapperSlot)))
+        mapper->SetPreloadShaders(true);
+    SceneWriter& scene = data.AddScene(scenePath);
+    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
+    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+
+    // The camera, two world units tall, and the root with its panel.
+    DemoSelectStage stage;
+    if (!DemoSelectAddStage(scene, stage, error))
+        return false;
+    GameObject& rootObject = *stage.rootObject;
+    GameObject& panelObject = *stage.panelObject;
+    Pel::PelPanel* panel = stage.panel;
     DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};
 
     // The digits font.
@@ -476,30 +497,14 @@ bool AddDemoLoadingScene(DataFolderWriter& data, const std::string& scenePath, s
     if (!scripts.IsReady())
         return DemoSelectFail(error, "the data folder has no script manager");
     SceneWriter& scene = data.AddScene(scenePath);
-    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
     const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
 
     // The camera and the GUI as on the selection screen.
-    GameObject& cameraObject = scene.AddGameObject(Select::kCameraName);
-    SceneWriter::TransformOf(cameraObject).SetLocalPosition(Vector3f(0.0f, 0.0f, Select::kCameraZ));
-    auto* camera = dynamic_cast<Camera*>(scene.AddComponent(cameraObject, "Camera"));
-    if (camera == nullptr)
-        return DemoSelectFail(error, scene.GetError());
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(0.1f);
-    camera->SetFar(100.0f);
-    camera->SetClearFlags(kCameraClearSolidColor);
-    const ColorRGBA32 back = Select::kBackgroundColor;
-    camera->SetBackgroundColor(ColorRGBAf(back.r / 255.0f, back.g / 255.0f, back.b / 255.0f, 1.0f));
-    GameObject& rootObject = scene.AddGameObject(Select::kRootName);
-    GameObject& panelObject = scene.AddGameObject(Select::kPanelName, &rootObject);
-    if (scene.AddScript(rootObject, gui.assembly, gui.nameSpace, "PelGuiRoot") == nullptr)
-        return DemoSelectFail(error, scene.GetError());
-    auto* panel = DemoSelectInstance<Pel::PelPanel>(scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelPanel"));
-    if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
-        scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
-        return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
+    DemoSelectStage stage;
+    if (!DemoSelectAddStage(scene, stage, error))
+        return false;
+    GameObject& panelObject = *stage.panelObject;
+    Pel::PelPanel* panel = stage.panel;
     // The bar's pictures are kept in this scene's own file, like the selection screen's, and read with
     // it each time the demo level starts.
     DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};

@@ -46,6 +46,22 @@ const scripting::ScriptClass* SceneWriterFindScriptClass(const std::string& asse
     return scripting::ScriptRegistry::Get().FindClass(assembly, nameSpace, className);
 }
 
+// A new script asset naming the class (null, with the error set, when script assets cannot be made).
+ScriptAsset* SceneWriterMakeScriptAsset(const std::string& assembly, const std::string& nameSpace, const std::string& className,
+                                        std::string& error)
+{
+    auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    if (script == nullptr)
+    {
+        error = "script assets cannot be made: the ScriptAsset class is not registered";
+        return nullptr;
+    }
+    script->ResetToDefaults();
+    script->SetClassIdentity(className, nameSpace, assembly);
+    script->SetName(className.c_str());
+    return script;
+}
+
 Object* SceneWriterFind(int32_t instanceID) { return instanceID != 0 ? InstanceIDMapFind(instanceID) : nullptr; }
 
 // The fields of a script object the writer made (a script component's or a scriptable object's
@@ -275,15 +291,9 @@ Component* SceneWriter::AttachScript(GameObject& gameObject, const std::string& 
             scriptID = script.instanceID;
     if (scriptID == 0)
     {
-        auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
+        ScriptAsset* script = SceneWriterMakeScriptAsset(assembly, nameSpace, className, m_Error);
         if (script == nullptr)
-        {
-            m_Error = "script assets cannot be made: the ScriptAsset class is not registered";
             return nullptr;
-        }
-        script->ResetToDefaults();
-        script->SetClassIdentity(className, nameSpace, assembly);
-        script->SetName(className.c_str());
         script->SetExecutionOrder(executionOrder);
         if (registered)
             script->RebuildCache();
@@ -494,15 +504,9 @@ ScriptBehaviour* DataFolderWriter::MakeScriptableObject(const std::string& assem
                 scriptID = stored.instanceID;
     if (scriptID == 0)
     {
-        auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
+        ScriptAsset* script = SceneWriterMakeScriptAsset(assembly, nameSpace, className, m_Error);
         if (script == nullptr)
-        {
-            m_Error = "script assets cannot be made: the ScriptAsset class is not registered";
             return nullptr;
-        }
-        script->ResetToDefaults();
-        script->SetClassIdentity(className, nameSpace, assembly);
-        script->SetName(className.c_str());
         script->RebuildCache();
         if (script->GetScriptType() != kScriptTypeScriptableObject)
         {

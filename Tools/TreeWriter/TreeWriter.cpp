@@ -10,6 +10,7 @@
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
 #include "Scripts/BehaviourTree/Loading/TreeJson.h"
+#include "Scripts/BehaviourTree/Loading/TreeLoadSupport.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
@@ -86,24 +87,6 @@ struct WriterEngineObjects
         return list->Count() - 1;
     }
 };
-
-bool WriterIsList(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return true;
-    const scripting::CollectionOps* ops = type->GetCollectionOps();
-    return ops != nullptr && ops->add != nullptr && ops->count != nullptr;
-}
-
-const scripting::ScriptClass* WriterElementClass(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return type->GetElementClass();
-    for (const scripting::ScriptClass* current = type; current != nullptr; current = current->GetParent())
-        if (current->IsGenericInstance() && !current->GetGenericArguments().empty())
-            return current->GetGenericArguments()[0];
-    return nullptr;
-}
 
 // The fields the binary loader reads.
 bool WriterStoresField(const scripting::ScriptField* field, bool branch)
@@ -230,12 +213,12 @@ private:
         const std::string key = type->GetName() + name;
         if (value.IsNull())
             return;
-        if (WriterIsList(type))
+        if (TreeLoadIsList(type))
         {
             const scripting::CollectionOps* ops = type->GetCollectionOps();
             scripting::ScriptObject* list = value.GetObject();
             const int32_t count = ops->count(list);
-            const scripting::ScriptClass* element = WriterElementClass(type);
+            const scripting::ScriptClass* element = TreeLoadElementClass(type);
             PutInt32(key, count);
             for (int32_t i = 0; i < count; ++i)
                 WriteValue(element, key + std::to_string(i), ops->get(list, i), field);
@@ -438,10 +421,10 @@ private:
     bool Value(const scripting::ScriptClass* type, const scripting::Value& value, const scripting::ScriptField* field, TreeJsonValue& out)
     {
         using scripting::ClassOf;
-        if (WriterIsList(type))
+        if (TreeLoadIsList(type))
         {
             const scripting::CollectionOps* ops = type->GetCollectionOps();
-            const scripting::ScriptClass* element = WriterElementClass(type);
+            const scripting::ScriptClass* element = TreeLoadElementClass(type);
             out = TreeJsonValue::MakeArray();
             scripting::ScriptObject* list = value.GetObject();
             for (int32_t i = 0; i < ops->count(list); ++i)

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/SegmentBounds.h"
 
@@ -55,31 +56,11 @@ struct FlareVertex
 };
 static_assert(sizeof(FlareVertex) == 24, "flare vertices are 24 bytes");
 
-float FlareLinearToGamma(float v)
-{
-    if (v <= 0.0f)
-        return 0.0f;
-    if (v <= 0.0031308f)
-        return 12.92f * v;
-    if (v < 1.0f)
-        return 1.055f * std::pow(v, 0.41666f) - 0.055f;
-    return std::pow(v, 0.45454547f);
-}
-
-float FlareGammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    return std::pow(v, 2.2f);
-}
-
 // The packed colour with r, g and b taken from sRGB to linear, for a linear project.
 ColorRGBA32 FlareToLinear(ColorRGBA32 color)
 {
-    const ColorRGBAf unpacked(FlareGammaToLinear(float(color.r) / 255.0f), FlareGammaToLinear(float(color.g) / 255.0f),
-                              FlareGammaToLinear(float(color.b) / 255.0f), float(color.a) / 255.0f);
+    const ColorRGBAf unpacked(GammaToLinearSpace(float(color.r) / 255.0f), GammaToLinearSpace(float(color.g) / 255.0f),
+                              GammaToLinearSpace(float(color.b) / 255.0f), float(color.a) / 255.0f);
     return PackColorRGBA32(unpacked);
 }
 
@@ -445,7 +426,7 @@ void FlareManager::DrawFlare(Flare& flare, const Vector3f& anchor, const FlareEn
     if (elements.empty() || vbo == nullptr ||
         !vbo->GetChunk(sizeof(FlareVertex), uint32_t(4 * elements.size()), 0, kPrimitiveQuads, &vertices, &indices))
         return;
-    const float gamma = FlareLinearToGamma(brightness);
+    const float gamma = LinearToGammaSpace(brightness);
     const bool linear = GetActiveColorSpace() == 1;
     auto* out = static_cast<FlareVertex*>(vertices);
     for (const FlareElement& element : elements)

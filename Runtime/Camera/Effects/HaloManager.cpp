@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 
 using Quarn::Material;
 
@@ -41,15 +42,6 @@ struct HaloVertex
     float u, v;
 };
 static_assert(sizeof(HaloVertex) == 24, "halo vertices are 24 bytes");
-
-float HaloGammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    return std::pow(v, 2.2f);
-}
 
 Material* HaloMaterial()
 {
@@ -129,8 +121,8 @@ ColorRGBA32 HaloManager::ComputeHaloColor(ColorRGBA32 color, float z, float r, b
     }
     if (linear)
     {
-        const ColorRGBAf unpacked(HaloGammaToLinear(float(color.r) / 255.0f), HaloGammaToLinear(float(color.g) / 255.0f),
-                                  HaloGammaToLinear(float(color.b) / 255.0f), float(color.a) / 255.0f);
+        const ColorRGBAf unpacked(GammaToLinearSpace(float(color.r) / 255.0f), GammaToLinearSpace(float(color.g) / 255.0f),
+                                  GammaToLinearSpace(float(color.b) / 255.0f), float(color.a) / 255.0f);
         color = PackColorRGBA32(unpacked);
     }
     return color;

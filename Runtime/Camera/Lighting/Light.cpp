@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Light, kConcreteClass, .initialize = &Light::InitializeClass);
 
@@ -45,26 +46,6 @@ struct LightStoredBitField
         transfer.Transfer(bits, "m_Bits", kLightMaskBitsFlags);
     }
 };
-
-float LightGammaToLinear(float x)
-{
-    if (x <= 0.04045f)
-        return x / 12.92f;
-    if (x < 1.0f)
-        return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return std::pow(x, 2.2f);
-}
-
-float LightLinearToGamma(float v)
-{
-    if (v <= 0.0f)
-        return 0.0f;
-    if (v <= 0.0031308f)
-        return 12.92f * v;
-    if (v < 1.0f)
-        return 1.055f * std::pow(v, 0.41666f) - 0.055f;
-    return std::pow(v, 0.45454547f);
-}
 
 bool LightColorSpaceIsLinear() { return GetActiveColorSpace() == 1; }
 
@@ -130,7 +111,7 @@ void Light::Transfer(TransferFunction& transfer)
         {
             m_Intensity *= 2.0f;
             if (LightColorSpaceIsLinear())
-                m_Intensity = LightLinearToGamma(m_Intensity);
+                m_Intensity = LinearToGammaSpace(m_Intensity);
         }
     }
 }
@@ -240,7 +221,7 @@ void Light::Precalc()
     float rgb[3] = {m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity};
     if (linear)
         for (float& channel : rgb)
-            channel = LightGammaToLinear(channel);
+            channel = GammaToLinearSpace(channel);
     m_FinalColor = ColorRGBAf(rgb[0], rgb[1], rgb[2], m_Intensity * m_Color.a);
     const float half = m_SpotAngle * 0.5f * kLightDegreesToRadians;
     m_CotanHalfSpotAngle = std::cos(half) / std::sin(half);
@@ -308,7 +289,7 @@ void Light::UpdateHalo()
             return;
         const RenderSettings* settings = GetRenderSettings();
         const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
-        const ColorRGBA32 color = PackColorRGBA32(m_Color * (m_Intensity * LightLinearToGamma(strength)));
+        const ColorRGBA32 color = PackColorRGBA32(m_Color * (m_Intensity * LinearToGammaSpace(strength)));
         manager->UpdateHalo(m_HaloHandle, color, GetLayerBit(), m_WorldPosition, strength * m_Range);
         return;
     }

@@ -36,6 +36,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 
 LightLayerStencilMap LightLayerStencilMap::Build(uint32_t excludedLayers)
 {
@@ -136,14 +137,7 @@ void ForgetDestroyedDeferredMaterial(Quarn::Material*& cached, int32_t cachedID)
         cached = nullptr;
 }
 
-float DeferredSRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
-}
+float DeferredSRGBToLinear(float c) { return GammaToLinearSpace(c); }
 
 void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
 {

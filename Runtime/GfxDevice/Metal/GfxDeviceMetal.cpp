@@ -432,30 +432,11 @@ void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const Prop
 {
     if (combiners == nullptr)
         return;
-    const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
-    const int count = stages != nullptr ? std::clamp(combiners->GetStageCount(), 0, 4) : 0;
     GfxTextureBinding textures[4];
     Vector4f texels[4];
     Vector4f colors[4];
-    for (int i = 0; i < count; ++i)
-    {
-        const TextureCombinerStage& stage = stages[i];
-        int source = 0;
-        float texel[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-        LookUpTextureProperty(sheet, secondSheet, stage.texturePropertyID, 2, &textures[i], texel, &source);
-        texels[i] = Vector4f(texel[0], texel[1], texel[2], texel[3]);
-        if (stage.constantColorPropertyID != -1)
-            colors[i] = *LookUpVectorProperty(sheet, secondSheet, stage.constantColorPropertyID, &source);
-        else
-        {
-            float components[4];
-            for (int c = 0; c < 4; ++c)
-                components[c] = stage.constantColor[c].propertyID == -1
-                                    ? stage.constantColor[c].value
-                                    : *LookUpFloatProperty(sheet, secondSheet, stage.constantColor[c].propertyID, &source);
-            colors[i] = Vector4f(components[0], components[1], components[2], components[3]);
-        }
-    }
+    const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
+    LookUpTextureCombinerValues(stages, combiners->GetStageCount(), sheet, secondSheet, textures, texels, colors);
     SetTextureCombinersThreadable(combiners, textures, texels, colors);
 }
 

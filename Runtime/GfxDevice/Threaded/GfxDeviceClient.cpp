@@ -1108,191 +1108,172 @@ void GfxDeviceClient::SetFixedFunctionAmbient(const ColorRGBAf& ambient)
 
 // --- buffers ---
 
-IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
+namespace
 {
-    auto* buffer = new ThreadedIndexBuffer();
-    RegisterIndexBuffer(*buffer);
+// What sets the index and vertex buffer calls apart: the stand-in type, the commands and the API
+// device's calls. Everything else they do is the same and lives in the member templates below.
+struct ClientIndexBufferKind
+{
+    using Buffer = IndexBuffer;
+    using Handle = ThreadedIndexBuffer;
+    static constexpr uint32_t kCreate = kGfxCmd_CreateIndexBuffer, kUpdate = kGfxCmd_UpdateIndexBuffer,
+                              kEndWrite = kGfxCmd_EndIndexBufferWrite, kDelete = kGfxCmd_DeleteIndexBuffer;
+    static constexpr void (GfxDevice::*Register)(Buffer&) = &GfxDevice::RegisterIndexBuffer;
+    static constexpr void (GfxDevice::*Unregister)(Buffer&) = &GfxDevice::UnregisterIndexBuffer;
+    static constexpr Buffer* (GfxDevice::*Create)() = &GfxDevice::CreateIndexBuffer;
+    static constexpr void (GfxDevice::*Update)(Buffer*, int, int, size_t, const void*, uint32_t) = &GfxDevice::UpdateIndexBuffer;
+    static constexpr void* (GfxDevice::*BeginWrite)(Buffer*, size_t, size_t) = &GfxDevice::BeginIndexBufferWrite;
+    static constexpr void (GfxDevice::*EndWrite)(Buffer*, size_t) = &GfxDevice::EndIndexBufferWrite;
+    static constexpr void (GfxDevice::*Delete)(Buffer*) = &GfxDevice::DeleteIndexBuffer;
+};
+
+struct ClientVertexBufferKind
+{
+    using Buffer = VertexBuffer;
+    using Handle = ThreadedVertexBuffer;
+    static constexpr uint32_t kCreate = kGfxCmd_CreateVertexBuffer, kUpdate = kGfxCmd_UpdateVertexBuffer,
+                              kEndWrite = kGfxCmd_EndVertexBufferWrite, kDelete = kGfxCmd_DeleteVertexBuffer;
+    static constexpr void (GfxDevice::*Register)(Buffer&) = &GfxDevice::RegisterVertexBuffer;
+    static constexpr void (GfxDevice::*Unregister)(Buffer&) = &GfxDevice::UnregisterVertexBuffer;
+    static constexpr Buffer* (GfxDevice::*Create)() = &GfxDevice::CreateVertexBuffer;
+    static constexpr void (GfxDevice::*Update)(Buffer*, int, int, size_t, const void*, uint32_t) = &GfxDevice::UpdateVertexBuffer;
+    static constexpr void* (GfxDevice::*BeginWrite)(Buffer*, size_t, size_t) = &GfxDevice::BeginVertexBufferWrite;
+    static constexpr void (GfxDevice::*EndWrite)(Buffer*, size_t) = &GfxDevice::EndVertexBufferWrite;
+    static constexpr void (GfxDevice::*Delete)(Buffer*) = &GfxDevice::DeleteVertexBuffer;
+};
+} // namespace
+
+template<class Kind> typename Kind::Buffer* GfxDeviceClient::CreateBufferStandIn()
+{
+    auto* buffer = new typename Kind::Handle();
+    (this->*Kind::Register)(*buffer);
     if (m_Writing)
     {
-        WriteCommand(kGfxCmd_CreateIndexBuffer);
+        WriteCommand(Kind::kCreate);
         Write<uint64_t>(AsWord(buffer));
         SubmitCommands();
     }
     else if (m_RealDevice != nullptr)
-        buffer->real = m_RealDevice->CreateIndexBuffer();
+        buffer->real = (m_RealDevice->*Kind::Create)();
     return buffer;
 }
 
-void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags)
+template<class Kind>
+void GfxDeviceClient::UpdateBufferStandIn(typename Kind::Buffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags)
 {
     if (buffer == nullptr)
         return;
     buffer->SetUpdateInfo(usage, mode, size);
     if (m_Writing)
     {
-        WriteCommand(kGfxCmd_UpdateIndexBuffer);
+        WriteCommand(Kind::kUpdate);
         GfxCmdUpdateBuffer payload{AsWord(buffer), usage, mode, size, flags, data != nullptr ? 1u : 0u};
         WriteRecord(&payload, sizeof(payload), 8);
         if (data != nullptr)
             WriteDataBlock(data, static_cast<uint32_t>(size), (flags & 1u) != 0);
     }
     else if (m_RealDevice != nullptr)
-        m_RealDevice->UpdateIndexBuffer(RealOf(buffer), usage, mode, size, data, flags);
+        (m_RealDevice->*Kind::Update)(RealOf(buffer), usage, mode, size, data, flags);
+}
+
+template<class Kind> void* GfxDeviceClient::BeginBufferStandInWrite(typename Kind::Buffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    auto* handle = static_cast<typename Kind::Handle*>(buffer);
+    if (!m_Writing)
+        return m_RealDevice != nullptr ? (m_RealDevice->*Kind::BeginWrite)(handle->real, offset, size) : nullptr;
+    if (offset == 0 && size == 0)
+        size = static_cast<size_t>(handle->GetBufferSize());
+    std::free(handle->writeBuffer);
+    handle->writeBuffer = static_cast<uint8_t*>(AllocateWriteCopy(size));
+    handle->writeOffset = offset;
+    handle->writeSize = size;
+    return handle->writeBuffer;
+}
+
+template<class Kind> void GfxDeviceClient::EndBufferStandInWrite(typename Kind::Buffer* buffer, size_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<typename Kind::Handle*>(buffer);
+    if (!m_Writing)
+    {
+        if (m_RealDevice != nullptr)
+            (m_RealDevice->*Kind::EndWrite)(handle->real, bytesWritten);
+        return;
+    }
+    if (bytesWritten != 0 && handle->writeBuffer != nullptr)
+    {
+        WriteCommand(Kind::kEndWrite);
+        GfxCmdEndBufferWrite payload{AsWord(handle), handle->writeOffset, bytesWritten};
+        WriteRecord(&payload, sizeof(payload), 8);
+        WriteDataBlock(handle->writeBuffer, static_cast<uint32_t>(bytesWritten), false);
+        SubmitCommands();
+    }
+    std::free(handle->writeBuffer);
+    handle->writeBuffer = nullptr;
+    handle->writeOffset = 0;
+    handle->writeSize = 0;
+}
+
+template<class Kind> void GfxDeviceClient::DeleteBufferStandIn(typename Kind::Buffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<typename Kind::Handle*>(buffer);
+    (this->*Kind::Unregister)(*handle);
+    std::free(handle->writeBuffer);
+    handle->writeBuffer = nullptr;
+    if (m_Writing)
+    {
+        WriteCommand(Kind::kDelete);
+        Write<uint64_t>(AsWord(handle));
+        SubmitCommands();
+        return;
+    }
+    if (m_RealDevice != nullptr && handle->real != nullptr)
+        (m_RealDevice->*Kind::Delete)(handle->real);
+    delete handle;
+}
+
+IndexBuffer* GfxDeviceClient::CreateIndexBuffer() { return CreateBufferStandIn<ClientIndexBufferKind>(); }
+
+void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags)
+{
+    UpdateBufferStandIn<ClientIndexBufferKind>(buffer, usage, mode, size, data, flags);
 }
 
 void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
 {
-    if (buffer == nullptr)
-        return nullptr;
-    auto* handle = static_cast<ThreadedIndexBuffer*>(buffer);
-    if (!m_Writing)
-        return m_RealDevice != nullptr ? m_RealDevice->BeginIndexBufferWrite(handle->real, offset, size) : nullptr;
-    if (offset == 0 && size == 0)
-        size = static_cast<size_t>(handle->GetBufferSize());
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = static_cast<uint8_t*>(AllocateWriteCopy(size));
-    handle->writeOffset = offset;
-    handle->writeSize = size;
-    return handle->writeBuffer;
+    return BeginBufferStandInWrite<ClientIndexBufferKind>(buffer, offset, size);
 }
 
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten)
 {
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedIndexBuffer*>(buffer);
-    if (!m_Writing)
-    {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->EndIndexBufferWrite(handle->real, bytesWritten);
-        return;
-    }
-    if (bytesWritten != 0 && handle->writeBuffer != nullptr)
-    {
-        WriteCommand(kGfxCmd_EndIndexBufferWrite);
-        GfxCmdEndBufferWrite payload{AsWord(handle), handle->writeOffset, bytesWritten};
-        WriteRecord(&payload, sizeof(payload), 8);
-        WriteDataBlock(handle->writeBuffer, static_cast<uint32_t>(bytesWritten), false);
-        SubmitCommands();
-    }
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = nullptr;
-    handle->writeOffset = 0;
-    handle->writeSize = 0;
+    EndBufferStandInWrite<ClientIndexBufferKind>(buffer, bytesWritten);
 }
 
-void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedIndexBuffer*>(buffer);
-    UnregisterIndexBuffer(*handle);
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = nullptr;
-    if (m_Writing)
-    {
-        WriteCommand(kGfxCmd_DeleteIndexBuffer);
-        Write<uint64_t>(AsWord(handle));
-        SubmitCommands();
-        return;
-    }
-    if (m_RealDevice != nullptr && handle->real != nullptr)
-        m_RealDevice->DeleteIndexBuffer(handle->real);
-    delete handle;
-}
+void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer) { DeleteBufferStandIn<ClientIndexBufferKind>(buffer); }
 
-VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
-{
-    auto* buffer = new ThreadedVertexBuffer();
-    RegisterVertexBuffer(*buffer);
-    if (m_Writing)
-    {
-        WriteCommand(kGfxCmd_CreateVertexBuffer);
-        Write<uint64_t>(AsWord(buffer));
-        SubmitCommands();
-    }
-    else if (m_RealDevice != nullptr)
-        buffer->real = m_RealDevice->CreateVertexBuffer();
-    return buffer;
-}
+VertexBuffer* GfxDeviceClient::CreateVertexBuffer() { return CreateBufferStandIn<ClientVertexBufferKind>(); }
 
 void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags)
 {
-    if (buffer == nullptr)
-        return;
-    buffer->SetUpdateInfo(usage, mode, size);
-    if (m_Writing)
-    {
-        WriteCommand(kGfxCmd_UpdateVertexBuffer);
-        GfxCmdUpdateBuffer payload{AsWord(buffer), usage, mode, size, flags, data != nullptr ? 1u : 0u};
-        WriteRecord(&payload, sizeof(payload), 8);
-        if (data != nullptr)
-            WriteDataBlock(data, static_cast<uint32_t>(size), (flags & 1u) != 0);
-    }
-    else if (m_RealDevice != nullptr)
-        m_RealDevice->UpdateVertexBuffer(RealOf(buffer), usage, mode, size, data, flags);
+    UpdateBufferStandIn<ClientVertexBufferKind>(buffer, usage, mode, size, data, flags);
 }
 
 void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
 {
-    if (buffer == nullptr)
-        return nullptr;
-    auto* handle = static_cast<ThreadedVertexBuffer*>(buffer);
-    if (!m_Writing)
-        return m_RealDevice != nullptr ? m_RealDevice->BeginVertexBufferWrite(handle->real, offset, size) : nullptr;
-    if (offset == 0 && size == 0)
-        size = static_cast<size_t>(handle->GetBufferSize());
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = static_cast<uint8_t*>(AllocateWriteCopy(size));
-    handle->writeOffset = offset;
-    handle->writeSize = size;
-    return handle->writeBuffer;
+    return BeginBufferStandInWrite<ClientVertexBufferKind>(buffer, offset, size);
 }
 
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten)
 {
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedVertexBuffer*>(buffer);
-    if (!m_Writing)
-    {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->EndVertexBufferWrite(handle->real, bytesWritten);
-        return;
-    }
-    if (bytesWritten != 0 && handle->writeBuffer != nullptr)
-    {
-        WriteCommand(kGfxCmd_EndVertexBufferWrite);
-        GfxCmdEndBufferWrite payload{AsWord(handle), handle->writeOffset, bytesWritten};
-        WriteRecord(&payload, sizeof(payload), 8);
-        WriteDataBlock(handle->writeBuffer, static_cast<uint32_t>(bytesWritten), false);
-        SubmitCommands();
-    }
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = nullptr;
-    handle->writeOffset = 0;
-    handle->writeSize = 0;
+    EndBufferStandInWrite<ClientVertexBufferKind>(buffer, bytesWritten);
 }
 
-void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedVertexBuffer*>(buffer);
-    UnregisterVertexBuffer(*handle);
-    std::free(handle->writeBuffer);
-    handle->writeBuffer = nullptr;
-    if (m_Writing)
-    {
-        WriteCommand(kGfxCmd_DeleteVertexBuffer);
-        Write<uint64_t>(AsWord(handle));
-        SubmitCommands();
-        return;
-    }
-    if (m_RealDevice != nullptr && handle->real != nullptr)
-        m_RealDevice->DeleteVertexBuffer(handle->real);
-    delete handle;
-}
+void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer) { DeleteBufferStandIn<ClientVertexBufferKind>(buffer); }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {

@@ -326,6 +326,14 @@ private:
     void TrackClear(uint32_t clearFlags);
     void TrackDrawInto();
     void WriteBlockingCommand(uint32_t command);
+    // The steps the index and vertex buffer calls share; Kind (in the .cpp) names the stand-in type,
+    // the commands and the API device's calls.
+    template<class Kind> typename Kind::Buffer* CreateBufferStandIn();
+    template<class Kind>
+    void UpdateBufferStandIn(typename Kind::Buffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags);
+    template<class Kind> void* BeginBufferStandInWrite(typename Kind::Buffer* buffer, size_t offset, size_t size);
+    template<class Kind> void EndBufferStandInWrite(typename Kind::Buffer* buffer, size_t bytesWritten);
+    template<class Kind> void DeleteBufferStandIn(typename Kind::Buffer* buffer);
 
     GfxDeviceWorker* m_Worker = nullptr;
     GfxThreadableDevice* m_RealDevice = nullptr;

@@ -134,24 +134,6 @@ private:
     scripting::Ref<BinaryKeyMap> m_Map;
 };
 
-const scripting::ScriptClass* BinaryListElementClass(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return type->GetElementClass();
-    for (const scripting::ScriptClass* current = type; current != nullptr; current = current->GetParent())
-        if (current->IsGenericInstance() && !current->GetGenericArguments().empty())
-            return current->GetGenericArguments()[0];
-    return nullptr;
-}
-
-bool BinaryIsList(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return true;
-    const scripting::CollectionOps* ops = type->GetCollectionOps();
-    return ops != nullptr && ops->add != nullptr && ops->count != nullptr;
-}
-
 scripting::Value BinaryLoadField(BinaryLoad& load, BinaryKeyMap& map, const scripting::ScriptClass* type, const std::string& name,
                                  scripting::ScriptObject* holder, const scripting::ScriptField* field);
 void BinaryLoadFields(BinaryLoad& load, BinaryKeyMap& map, scripting::InstancePointer object, const scripting::ScriptClass* objectClass,
@@ -308,7 +290,7 @@ scripting::Value BinaryLoadList(BinaryLoad& load, BinaryKeyMap& map, const scrip
     if (count < 0 || count > map.Count())
         BinaryFail("the list " + key + " counts " + std::to_string(count) + " elements, but its range holds " + std::to_string(map.Count()) +
                    " values");
-    const scripting::ScriptClass* elementClass = BinaryListElementClass(type);
+    const scripting::ScriptClass* elementClass = TreeLoadElementClass(type);
     if (elementClass == nullptr)
         return scripting::Value();
     const scripting::CollectionOps* ops = type->GetCollectionOps();
@@ -368,7 +350,7 @@ scripting::Value BinaryLoadField(BinaryLoad& load, BinaryKeyMap& map, const scri
         ~DepthGuard() { --depth; }
     } guard{load.depth};
 
-    if (BinaryIsList(type))
+    if (TreeLoadIsList(type))
         return BinaryLoadList(load, map, type, key, span, holder, field);
     if (type->IsSubclassOf(scripting::ClassOf<TreeTask>()))
     {

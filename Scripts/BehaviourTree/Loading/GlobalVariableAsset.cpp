@@ -90,8 +90,7 @@ scripting::Ref<SharedVariable> GlobalVariableAsset::FindVariable(const std::stri
         return nullptr;
     if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
         RebuildVariableIndex();
-    auto found = m_VariableIndex.find(name);
-    return found != m_VariableIndex.end() ? (*Variables)[found->second] : nullptr;
+    return IndexedVariable(*Variables, m_VariableIndex, name);
 }
 
 scripting::Ref<VariableList> GlobalVariableAsset::ListVariables()
@@ -137,16 +136,8 @@ void GlobalVariableAsset::RebuildVariableIndex()
 {
     m_VariableIndex.clear();
     m_HasVariableIndex = Variables != nullptr;
-    if (Variables == nullptr)
-        return;
-    for (int32_t i = 0; i < Variables->Count(); ++i)
-    {
-        const scripting::Ref<SharedVariable>& variable = (*Variables)[i];
-        if (variable == nullptr)
-            continue;
-        if (!m_VariableIndex.emplace(variable->GetName(), i).second)
-            throw System::ArgumentException("An item with the same key has already been added. Key: " + variable->GetName());
-    }
+    if (Variables != nullptr)
+        IndexVariablesByName(*Variables, m_VariableIndex);
 }
 
 const char* GlobalVariableAsset::GetResourcePath()

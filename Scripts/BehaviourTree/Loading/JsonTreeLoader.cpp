@@ -218,24 +218,6 @@ bool JsonOptionalBool(const TreeJsonValue& map, const char* member, bool fallbac
     return fallback;
 }
 
-const scripting::ScriptClass* JsonElementClass(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return type->GetElementClass();
-    for (const scripting::ScriptClass* current = type; current != nullptr; current = current->GetParent())
-        if (current->IsGenericInstance() && !current->GetGenericArguments().empty())
-            return current->GetGenericArguments()[0];
-    return nullptr;
-}
-
-bool JsonIsList(const scripting::ScriptClass* type)
-{
-    if (type->IsArray())
-        return true;
-    const scripting::CollectionOps* ops = type->GetCollectionOps();
-    return ops != nullptr && ops->add != nullptr && ops->count != nullptr;
-}
-
 void JsonReadFields(JsonLoad& load, void* object, const scripting::ScriptClass* objectClass, const TreeJsonValue* map);
 scripting::Value JsonReadValue(JsonLoad& load, const scripting::ScriptClass* type, const TreeJsonValue& value);
 
@@ -414,11 +396,11 @@ scripting::Value JsonReadValue(JsonLoad& load, const scripting::ScriptClass* typ
     scripting::Value engineValue = JsonReadEngineValue(type, value, handled);
     if (handled)
         return engineValue;
-    if (JsonIsList(type))
+    if (TreeLoadIsList(type))
     {
         if (!value.IsArray())
             return scripting::Value();
-        const scripting::ScriptClass* element = JsonElementClass(type);
+        const scripting::ScriptClass* element = TreeLoadElementClass(type);
         const scripting::CollectionOps* ops = type->GetCollectionOps();
         if (element == nullptr || ops == nullptr)
             return scripting::Value();
@@ -507,11 +489,11 @@ void JsonReadFields(JsonLoad& load, void* object, const scripting::ScriptClass* 
             TreeLoadWriteField(*field, object, scripting::Value(variable));
             continue;
         }
-        if (JsonIsList(type))
+        if (TreeLoadIsList(type))
         {
             if (!value->IsArray())
                 continue;
-            const scripting::ScriptClass* element = JsonElementClass(type);
+            const scripting::ScriptClass* element = TreeLoadElementClass(type);
             if (element != nullptr && element->IsSubclassOf(scripting::ClassOf<TreeTask>()))
             {
                 JsonRecordReferences(load, object, objectClass, field, *value);

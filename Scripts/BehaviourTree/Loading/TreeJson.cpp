@@ -167,62 +167,53 @@ private:
             Fail("nesting deeper than " + std::to_string(TreeDataKeys::kJsonMaximumDepth) + " levels");
     }
 
-    TreeJsonValue ParseObject()
+    // The entry loop of an object or a list, past its opening token: commas are passed over, the
+    // closing token gives the container, and a text that ends first, or an entry that cannot go on,
+    // gives null. Each other token is handed to entry, which reads the rest of the entry.
+    template<class Entry>
+    TreeJsonValue ParseEntries(TreeJsonValue container, TreeJsonToken close, Entry&& entry)
     {
         Enter();
-        ++m_Position; // {
-        TreeJsonValue map = TreeJsonValue::MakeObject();
+        ++m_Position; // { or [
         for (;;)
         {
             const TreeJsonToken kind = NextToken();
-            if (kind == TokenNone)
-            {
-                --m_Depth;
-                return TreeJsonValue();
-            }
             if (kind == TokenComma)
                 continue;
-            if (kind == TokenObjectClose)
+            if (kind == close)
             {
                 --m_Depth;
-                return map;
+                return container;
             }
-            std::string name = ParseString();
-            if (NextToken() != TokenColon)
+            if (kind == TokenNone || !entry(container, kind))
             {
                 --m_Depth;
                 return TreeJsonValue();
             }
+        }
+    }
+
+    TreeJsonValue ParseObject()
+    {
+        return ParseEntries(TreeJsonValue::MakeObject(), TokenObjectClose, [this](TreeJsonValue& map, TreeJsonToken) {
+            std::string name = ParseString();
+            if (NextToken() != TokenColon)
+                return false;
             ++m_Position; // :
             map.Set(std::move(name), ParseValue());
-        }
+            return true;
+        });
     }
 
     TreeJsonValue ParseArray()
     {
-        Enter();
-        ++m_Position; // [
-        TreeJsonValue list = TreeJsonValue::MakeArray();
-        for (;;)
-        {
-            const TreeJsonToken kind = NextToken();
-            if (kind == TokenNone)
-            {
-                --m_Depth;
-                return TreeJsonValue();
-            }
-            if (kind == TokenComma)
-                continue;
-            if (kind == TokenArrayClose)
-            {
-                --m_Depth;
-                return list;
-            }
+        return ParseEntries(TreeJsonValue::MakeArray(), TokenArrayClose, [this](TreeJsonValue& list, TreeJsonToken kind) {
             // Neither starts a value nor ends the list: a list cannot go on from here.
             if (kind == TokenColon || kind == TokenObjectClose)
                 Fail(std::string("'") + (kind == TokenColon ? ':' : '}') + "' where a list element is expected");
             list.Add(ParseByToken(kind));
-        }
+            return true;
+        });
     }
 
     uint32_t ReadHexUnit()

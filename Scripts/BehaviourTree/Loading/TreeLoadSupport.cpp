@@ -89,6 +89,24 @@ TreeOwnerBehavior* TreeLoadOwnerOf(const TreeSource& source)
     return dynamic_cast<TreeOwnerBehavior*>(owner->OwnerObject().Get());
 }
 
+const scripting::ScriptClass* TreeLoadElementClass(const scripting::ScriptClass* type)
+{
+    if (type->IsArray())
+        return type->GetElementClass();
+    for (const scripting::ScriptClass* current = type; current != nullptr; current = current->GetParent())
+        if (current->IsGenericInstance() && !current->GetGenericArguments().empty())
+            return current->GetGenericArguments()[0];
+    return nullptr;
+}
+
+bool TreeLoadIsList(const scripting::ScriptClass* type)
+{
+    if (type->IsArray())
+        return true;
+    const scripting::CollectionOps* ops = type->GetCollectionOps();
+    return ops != nullptr && ops->add != nullptr && ops->count != nullptr;
+}
+
 void TreeLoadWriteTaskReferences(const TaskFieldKey& key, const std::vector<scripting::Ref<TreeTask>>& tasks)
 {
     const scripting::ScriptField& field = *key.Field;
@@ -96,10 +114,7 @@ void TreeLoadWriteTaskReferences(const TaskFieldKey& key, const std::vector<scri
     const scripting::CollectionOps* ops = type->GetCollectionOps();
     if (type->IsArray() || (ops != nullptr && ops->add != nullptr))
     {
-        const scripting::ScriptClass* element = type->IsArray() ? type->GetElementClass() : nullptr;
-        for (const scripting::ScriptClass* current = type; element == nullptr && current != nullptr; current = current->GetParent())
-            if (current->IsGenericInstance() && !current->GetGenericArguments().empty())
-                element = current->GetGenericArguments()[0];
+        const scripting::ScriptClass* element = TreeLoadElementClass(type);
         if (element == nullptr || ops == nullptr)
             return;
         std::vector<const scripting::Ref<TreeTask>*> fitting;

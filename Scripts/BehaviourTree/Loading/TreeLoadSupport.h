@@ -28,6 +28,11 @@ scripting::Ref<GlobalVariableAsset> TreeLoadGlobals();
 // A new variable of a class found by a stored name; a class that is no variable raises
 // System.FormatException naming it, before anything is constructed.
 scripting::Ref<SharedVariable> TreeLoadCreateVariable(const scripting::ScriptClass* variableClass, const std::string& typeName);
+// The element class of an array class, else the first type argument of the class or of its nearest
+// generic base; null when there is none.
+const scripting::ScriptClass* TreeLoadElementClass(const scripting::ScriptClass* type);
+// An array class, or a collection class that can count and add.
+bool TreeLoadIsList(const scripting::ScriptClass* type);
 // Neither null nor a destroyed engine object.
 bool TreeLoadIsPresent(const scripting::Value& value);
 void TreeLoadWriteField(const scripting::ScriptField& field, void* object, const scripting::Value& value);

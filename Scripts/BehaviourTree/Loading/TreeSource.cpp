@@ -195,14 +195,32 @@ scripting::Ref<SharedVariable> TreeSource::FindVariable(const std::string& name)
         return nullptr;
     if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
         RebuildVariableIndex();
-    auto found = m_VariableIndex.find(name);
-    return found != m_VariableIndex.end() ? (*Variables)[found->second] : nullptr;
+    return IndexedVariable(*Variables, m_VariableIndex, name);
 }
 
 scripting::Ref<VariableList> TreeSource::ListVariables()
 {
     LoadStoredForm(false, nullptr);
     return Variables;
+}
+
+void IndexVariablesByName(const VariableList& list, std::unordered_map<std::string, int32_t>& index)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+    {
+        const scripting::Ref<SharedVariable>& variable = list[i];
+        if (variable == nullptr)
+            continue;
+        if (!index.emplace(variable->GetName(), i).second)
+            throw System::ArgumentException("An item with the same key has already been added. Key: " + variable->GetName());
+    }
+}
+
+scripting::Ref<SharedVariable> IndexedVariable(const VariableList& list, const std::unordered_map<std::string, int32_t>& index,
+                                               const std::string& name)
+{
+    auto found = index.find(name);
+    return found != index.end() ? list[found->second] : nullptr;
 }
 
 bool AssignVariableInList(VariableList& list, const std::unordered_map<std::string, int32_t>& index, const std::string& name,
@@ -258,16 +276,8 @@ void TreeSource::RebuildVariableIndex()
 {
     m_VariableIndex.clear();
     m_HasVariableIndex = Variables != nullptr;
-    if (Variables == nullptr)
-        return;
-    for (int32_t i = 0; i < Variables->Count(); ++i)
-    {
-        const scripting::Ref<SharedVariable>& variable = (*Variables)[i];
-        if (variable == nullptr)
-            continue;
-        if (!m_VariableIndex.emplace(variable->GetName(), i).second)
-            throw System::ArgumentException("An item with the same key has already been added. Key: " + variable->GetName());
-    }
+    if (Variables != nullptr)
+        IndexVariablesByName(*Variables, m_VariableIndex);
 }
 
 std::string TreeSource::ToString() const

@@ -78,15 +78,21 @@ class SerializedVariableData final : public scripting::ScriptObject
     FIELD(protected, scripting::Ref<SerializedTreeData>, SerializedData, scripting::MakeRef<SerializedTreeData>(),      \
           .Attr<QuarnEngine::SerializeField>())
 
-// One tree's data apart from its running state: names, the stored form and, once loaded, the
-// task objects and the tree's variables. Loading is lazy (LoadStoredForm). Main thread.
 // Puts `variable` under `name` into `list`, whose names `index` maps to positions: added when no
 // variable has the name, else its value goes onto the existing variable when that one is of the same
 // class or a plain SharedVariable (otherwise an error is logged). Returns true when it was added, so
 // the caller's index must be rebuilt.
 bool AssignVariableInList(VariableList& list, const std::unordered_map<std::string, int32_t>& index, const std::string& name,
                           const scripting::Ref<SharedVariable>& variable);
+// Maps the names of the list's variables to their positions (absent entries are skipped), into an
+// empty index; a name that two variables share throws System.ArgumentException.
+void IndexVariablesByName(const VariableList& list, std::unordered_map<std::string, int32_t>& index);
+// The list's variable that `index` places under `name`; none for a name it lacks.
+scripting::Ref<SharedVariable> IndexedVariable(const VariableList& list, const std::unordered_map<std::string, int32_t>& index,
+                                               const std::string& name);
 
+// One tree's data apart from its running state: names, the stored form and, once loaded, the
+// task objects and the tree's variables. Loading is lazy (LoadStoredForm). Main thread.
 class TreeSource final : public scripting::ScriptObject, public IVariableSource
 {
     SCRIPT_DECLARE_FIELDS(TreeSource, TREE_SOURCE_FIELDS);

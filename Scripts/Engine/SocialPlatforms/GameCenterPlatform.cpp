@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Bindings/GameServicesBindings.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Scripts/Engine/Internal/DestructorRelease.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine::SocialPlatforms
@@ -355,15 +355,7 @@ void GameCenterPlatform::TriggerResetAchievementCallback(int32_t success) { Call
 
 GcLeaderboard::~GcLeaderboard()
 {
-    // The release must not stop the object from going; what it raises is reported.
-    try
-    {
-        Dispose();
-    }
-    catch (...)
-    {
-        LogScriptException(std::current_exception(), 0);
-    }
+    detail::ReleaseFromDestructor([this] { Dispose(); });
 }
 
 void GcLeaderboard::SetScores(scripting::Ref<scripting::Array<GcScoreData>> scores)

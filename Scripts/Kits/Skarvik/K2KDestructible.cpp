@@ -24,6 +24,23 @@ namespace Skarvik
 {
 using QuarnEngine::Object;
 
+namespace
+{
+// The rectangle a sprite covers in its object's space: its texture rectangle, whole pixels only, placed
+// by its offset and pivot and sized by its pixels per unit.
+QuarnEngine::Rect DestructibleSpriteLocalRect(const scripting::Ref<QuarnEngine::Sprite>& sprite)
+{
+    const float perPixel = 1.0f / sprite->get_pixelsPerUnit();
+    QuarnEngine::Vector2 pivot;
+    QuarnEngine::Sprite::Internal_GetPivot(sprite, pivot);
+    QuarnEngine::Vector2 offset;
+    QuarnEngine::Sprite::Internal_GetTextureRectOffset(sprite, offset);
+    const QuarnEngine::Rect textureRect = sprite->get_textureRect();
+    return QuarnEngine::Rect((std::ceil(offset.x) - pivot.x) * perPixel, (std::ceil(offset.y) - pivot.y) * perPixel,
+                             std::floor(textureRect.width) * perPixel, std::floor(textureRect.height) * perPixel);
+}
+} // namespace
+
 K2KDestructible::K2KDestructible() = default;
 K2KDestructible::~K2KDestructible() = default;
 
@@ -192,14 +209,7 @@ void K2KDestructible::ReplaceWith(const scripting::Ref<QuarnEngine::Sprite>& spr
     const scripting::Ref<QuarnEngine::Texture2D> texture = sprite->get_texture();
     if (!Object::OperatorBool(scripting::Ref<Object>(texture)))
         return;
-    const float perPixel = 1.0f / sprite->get_pixelsPerUnit();
-    QuarnEngine::Vector2 pivot;
-    QuarnEngine::Sprite::Internal_GetPivot(sprite, pivot);
-    QuarnEngine::Vector2 offset;
-    QuarnEngine::Sprite::Internal_GetTextureRectOffset(sprite, offset);
-    const QuarnEngine::Rect textureRect = sprite->get_textureRect();
-    mainRect = QuarnEngine::Rect((std::ceil(offset.x) - pivot.x) * perPixel, (std::ceil(offset.y) - pivot.y) * perPixel,
-                                 std::floor(textureRect.width) * perPixel, std::floor(textureRect.height) * perPixel);
+    mainRect = DestructibleSpriteLocalRect(sprite);
     MainTex = texture;
     alphaRect = mainRect;
     ReplaceAlphaWith(sprite);
@@ -226,15 +236,9 @@ void K2KDestructible::ReplaceMainTexWith(const scripting::Ref<QuarnEngine::Sprit
     const scripting::Ref<QuarnEngine::Texture2D> texture = sprite->get_texture();
     if (!Object::OperatorBool(scripting::Ref<Object>(texture)))
         return;
-    const float perPixel = 1.0f / sprite->get_pixelsPerUnit();
-    QuarnEngine::Vector2 pivot;
-    QuarnEngine::Sprite::Internal_GetPivot(sprite, pivot);
-    QuarnEngine::Vector2 offset;
-    QuarnEngine::Sprite::Internal_GetTextureRectOffset(sprite, offset);
-    const QuarnEngine::Rect tr = sprite->get_textureRect();
-    mainRect = QuarnEngine::Rect((std::ceil(offset.x) - pivot.x) * perPixel, (std::ceil(offset.y) - pivot.y) * perPixel,
-                                 std::floor(tr.width) * perPixel, std::floor(tr.height) * perPixel);
+    mainRect = DestructibleSpriteLocalRect(sprite);
     MainTex = texture;
+    const QuarnEngine::Rect tr = sprite->get_textureRect();
     const float w = static_cast<float>(texture->get_width());
     const float h = static_cast<float>(texture->get_height());
     mainUvRect = QuarnEngine::Rect(K2KHelper::Divide(std::ceil(tr.x), w), K2KHelper::Divide(std::ceil(tr.y), h),

@@ -40,6 +40,18 @@ Ref<SoundGroupRuntimeInfo> RuntimeInfoOrWarn(const std::string& name)
     return info;
 }
 
+// The group's runtime record, as RuntimeInfoOrWarn gives it, once the manager is ready; before
+// that, none and the not-ready error.
+Ref<SoundGroupRuntimeInfo> ReadyRuntimeInfoOrWarn(const std::string& name)
+{
+    if (!SonvaneManager::IsReady())
+    {
+        ErrorNotReady();
+        return nullptr;
+    }
+    return RuntimeInfoOrWarn(name);
+}
+
 bool EntryMatches(const VariationSourceInfo& entry, bool changeAll, const std::string& variationName)
 {
     if (changeAll)
@@ -299,12 +311,7 @@ void SonvaneManager::UnsoloGroup(const std::string& name)
 
 void SonvaneManager::SetGroupPitch(const std::string& name, bool changeAll, const std::string& variationName, float pitch)
 {
-    if (!IsReady())
-    {
-        ErrorNotReady();
-        return;
-    }
-    const Ref<SoundGroupRuntimeInfo> info = RuntimeInfoOrWarn(name);
+    const Ref<SoundGroupRuntimeInfo> info = ReadyRuntimeInfoOrWarn(name);
     if (!info)
         return;
     int32_t changed = 0;
@@ -324,12 +331,7 @@ void SonvaneManager::SetGroupPitch(const std::string& name, bool changeAll, cons
 
 void SonvaneManager::SetVariationVolume(const std::string& name, bool changeAll, const std::string& variationName, float volume)
 {
-    if (!IsReady())
-    {
-        ErrorNotReady();
-        return;
-    }
-    const Ref<SoundGroupRuntimeInfo> info = RuntimeInfoOrWarn(name);
+    const Ref<SoundGroupRuntimeInfo> info = ReadyRuntimeInfoOrWarn(name);
     if (!info)
         return;
     int32_t changed = 0;
@@ -347,12 +349,7 @@ void SonvaneManager::SetVariationVolume(const std::string& name, bool changeAll,
 void SonvaneManager::SetVariationClip(const std::string& name, bool changeAll, const std::string& variationName,
                                       const Ref<QuarnEngine::AudioClip>& clip)
 {
-    if (!IsReady())
-    {
-        ErrorNotReady();
-        return;
-    }
-    const Ref<SoundGroupRuntimeInfo> info = RuntimeInfoOrWarn(name);
+    const Ref<SoundGroupRuntimeInfo> info = ReadyRuntimeInfoOrWarn(name);
     if (!info)
         return;
     for (const Ref<VariationSourceInfo>& entry : *info->sources)

@@ -27,6 +27,7 @@
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tests/Support/ControllerConstantBuilder.h"
 #include "Tests/Support/FsmMachineBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -100,17 +101,9 @@ Ref<QuarnEngine::Animator> SynchronizedAnimator()
     machine.name = "Base Layer";
     machine.states = {idle};
     spec.stateMachines = {machine};
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    AnimatorController* controller = skeletaltest::MakeAnimatorController(spec);
     if (controller == nullptr)
         return nullptr;
-    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
-    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
-        controller->AddName(parameter.name);
-    for (const skeletaltest::LayerSpec& layer : spec.layers)
-        controller->AddName(layer.name);
-    controller->AddName("Base Layer");
-    controller->AddName("Idle");
-    controller->PostLoad(kPostLoadCreated);
     GameObjectRef character = QuarnEngine::GameObject::New("Character");
     auto* native = static_cast<::GameObject*>(character->nativePtr);
     auto* animator = static_cast<::Animator*>(AddComponentValidated(*native, ClassIDs::Animator, nullptr, nullptr));

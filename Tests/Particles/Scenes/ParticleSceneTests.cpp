@@ -15,11 +15,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/IParticleSystem.h"
 #include "Runtime/Core/ModuleInterfaces.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -244,10 +241,8 @@ TEST(ParticleSceneMesa, ACameraDrawsParticlesWhereTheirDataPutsThem)
     harness.StepFrames(2);
     GfxDevice* device = GetGfxDevicePtr();
     ASSERT_NE(device, nullptr);
-    SetEngineRenderTarget(g_ParticleMesaBackBuffer.color, g_ParticleMesaBackBuffer.depth);
-    std::vector<ColorRGBA32> pixels(size_t(kParticleMesaWidth) * kParticleMesaHeight);
-    ImageView image(kParticleMesaWidth, kParticleMesaHeight, kParticleMesaWidth * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadPixels(image, 0, 0, kParticleMesaWidth, kParticleMesaHeight, 0, 0));
+    const std::vector<ColorRGBA32> pixels = ReadMesaBackBuffer(g_ParticleMesaBackBuffer, kParticleMesaWidth, kParticleMesaHeight);
+    ASSERT_FALSE(pixels.empty()) << "the back buffer could not be read";
     auto at = [&](const Vector3f& world) {
         bool ok = false;
         const Vector3f screen = camera->WorldToScreenPoint(world, &ok);

@@ -25,6 +25,7 @@
 #include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/StandInKeyboard.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace GUIScenes
@@ -58,34 +59,6 @@ namespace GUISceneTests
 using QuarnEngine::GUI;
 using QuarnEngine::Rect;
 using Texts = std::vector<std::string>;
-
-// The on-screen keyboard the text field opens: remembers what it was opened with; the test types into it
-// and presses its done key.
-class StandInKeyboard : public OnScreenKeyboard
-{
-public:
-    void setKeyboardParams(const KeyboardParams& params) override
-    {
-        ++opened;
-        openedWith = params.text != nullptr ? params.text : "";
-        text = openedWith;
-        isDone = false;
-    }
-    void show() override { shown = true; }
-    void hide() override { shown = false; }
-    void setText(const std::string& value) override { text = value; }
-    std::string getText() const override { return text; }
-    bool active() const override { return shown; }
-    bool done() const override { return isDone; }
-    bool canceled() const override { return false; }
-    void updateInputHidden() override {}
-
-    int opened = 0;
-    std::string openedWith;
-    std::string text;
-    bool isDone = false;
-    bool shown = false;
-};
 
 StandInKeyboard* g_Keyboard = nullptr;
 

@@ -12,13 +12,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Image/ImageView.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Scripts/Engine/GUI.h"
@@ -111,18 +108,7 @@ protected:
     }
 
     // The back buffer, read after the frame; rows from the bottom.
-    std::vector<ColorRGBA32> ReadPixels()
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device == nullptr)
-            return {};
-        SetEngineRenderTarget(g_GUIDrawingBackBuffer.color, g_GUIDrawingBackBuffer.depth);
-        std::vector<ColorRGBA32> pixels(size_t(kWidth) * kHeight);
-        ImageView image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, pixels.data());
-        if (!device->ReadPixels(image, 0, 0, kWidth, kHeight, 0, 0))
-            pixels.clear();
-        return pixels;
-    }
+    std::vector<ColorRGBA32> ReadPixels() { return ReadMesaBackBuffer(g_GUIDrawingBackBuffer, kWidth, kHeight); }
     // The pixel at GUI coordinates (origin top left).
     static ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, int x, int guiY) { return pixels[size_t((kHeight - 1 - guiY) * kWidth + x)]; }
     // The ink pixels in [left, right) x [top, bottom) of GUI coordinates.

@@ -1,7 +1,6 @@
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanBridge.h"
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "Platform/ScriptRuntime/TypeOf.h"
@@ -10,6 +9,7 @@
 #include "Scripts/BehaviourTree/Loading/TreeInterfaces.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanTasks.h"
+#include "Scripts/BehaviourTree/Tasks/Plovan/PlovanValues.h"
 #include "Scripts/StateMachine/FsmGlobalsAsset.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
@@ -39,30 +39,6 @@ struct StopOperationInstaller
 };
 const StopOperationInstaller s_Installer;
 
-// A tree value as the machine variable's value type: exactly that type, null for a value kind a
-// null-reference error, anything else an invalid-cast error.
-template<class T>
-T TreeValueAs(const scripting::Value& value)
-{
-    if constexpr (std::is_same_v<T, std::string>)
-    {
-        if (value.IsNull())
-            return std::string();
-        if (value.GetKind() != scripting::ValueKind::String)
-            scripting::detail::ThrowInvalidCast(value, scripting::ClassOf<std::string>());
-        return value.GetString();
-    }
-    else
-        return scripting::Unbox<T>(value);
-}
-
-// The engine-object kind takes null or any engine object.
-template<>
-scripting::Ref<QuarnEngine::Object> TreeValueAs<scripting::Ref<QuarnEngine::Object>>(const scripting::Value& value)
-{
-    return scripting::Unbox<scripting::Ref<QuarnEngine::Object>>(value);
-}
-
 template<class V, class T>
 void CopyKind(const scripting::Ref<StateMachine::FsmArray<V>>& machineVariables, IVariableSource& source, bool toMachine)
 {
@@ -78,7 +54,7 @@ void CopyKind(const scripting::Ref<StateMachine::FsmArray<V>>& machineVariables,
         if (shared == nullptr)
             continue;
         if (toMachine)
-            variable->WriteValue(TreeValueAs<T>(shared->GetValue()));
+            variable->WriteValue(MachineValueOf<T>(shared->GetValue()));
         else
             shared->SetValue(scripting::Box(T(variable->ReadValue())));
     }

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanTasks.h"
+#include "Scripts/BehaviourTree/Tasks/Plovan/PlovanValues.h"
 #include "Scripts/BehaviourTree/TypedSharedVariable.h"
 #include "Scripts/BehaviourTree/VariableSynchronizer.h"
 #include "Scripts/StateMachine/FsmGlobalsAsset.h"
@@ -19,23 +20,6 @@ namespace Quarn::BehaviourTree::Tasks::Plovan
 namespace
 {
 namespace Sm = Quarn::StateMachine;
-
-// A tree value as the machine variable's value type: exactly that type; the object kind takes null
-// or any engine object, the game-object and text kinds null or exactly their type.
-template<class T>
-T LinkTreeValueAs(const scripting::Value& value)
-{
-    if constexpr (std::is_same_v<T, std::string>)
-    {
-        if (value.IsNull())
-            return std::string();
-        if (value.GetKind() != scripting::ValueKind::String)
-            scripting::detail::ThrowInvalidCast(value, scripting::ClassOf<std::string>());
-        return value.GetString();
-    }
-    else
-        return scripting::Unbox<T>(value);
-}
 
 template<class V, class T>
 struct LinkKind
@@ -130,7 +114,7 @@ void PlovanSynchronizerLink::Synchronize(const scripting::Ref<VariableSyncEntry>
         if (entry->IntoVariable)
             entry->Variable->SetValue(scripting::Box(T(variable->ReadValue())));
         else
-            variable->WriteValue(LinkTreeValueAs<T>(entry->Variable->GetValue()));
+            variable->WriteValue(MachineValueOf<T>(entry->Variable->GetValue()));
         return true;
     });
 }

@@ -531,7 +531,7 @@ Vector3 PelPagedGridLayout::ScreenCornerInLayout()
     return get_transform()->InverseTransformPoint(root->ScreenToWorld(1.0f, 1.0f));
 }
 
-float PelPagedGridLayout::GetPageWidth()
+float PelPagedGridLayout::PageExtent(float Vector3::*axis)
 {
     if (!pageOffsetFromScreen)
         return pageOffset;
@@ -543,22 +543,17 @@ float PelPagedGridLayout::GetPageWidth()
         m_NoRootWarned = true;
         return pageOffset;
     }
-    return 2.0f * corner.x;
+    return 2.0f * (corner.*axis);
+}
+
+float PelPagedGridLayout::GetPageWidth()
+{
+    return PageExtent(&Vector3::x);
 }
 
 float PelPagedGridLayout::GetPageHeight()
 {
-    if (!pageOffsetFromScreen)
-        return pageOffset;
-    const Vector3 corner = ScreenCornerInLayout();
-    if (std::isnan(corner.x))
-    {
-        if (!m_NoRootWarned)
-            PelLog::Write(1, Texts::kGridWithoutRoot, Ref<Object>(this));
-        m_NoRootWarned = true;
-        return pageOffset;
-    }
-    return 2.0f * corner.y;
+    return PageExtent(&Vector3::y);
 }
 
 Vector3 PelPagedGridLayout::PagePosition(int32_t pageIndex)

@@ -191,6 +191,9 @@ class PelPagedGridLayout final : public PelIconLayout
 private:
     QuarnEngine::Vector3 PagePosition(int32_t pageIndex);
     QuarnEngine::Vector3 ScreenCornerInLayout();
+    // Twice the screen corner's coordinate on the axis (the page's width or height); pageOffset
+    // when the page is not sized from the screen, or when there is no root to size it by (said once).
+    float PageExtent(float QuarnEngine::Vector3::*axis);
     scripting::Ref<PelSprite> CreateArrow(const scripting::Ref<PelSprite>& templateSprite, const std::string& name, bool previous);
     void SetArrowVisible(const scripting::Ref<PelSprite>& arrow, bool visible);
     // Raises columns, rows and the pixel sizes to 1 and keeps levelsPerPage in range under the limit,

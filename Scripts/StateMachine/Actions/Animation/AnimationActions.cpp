@@ -22,8 +22,6 @@ using QuarnEngine::WrapMode;
 
 bool AnimIsAlive(const scripting::Ref<QuarnEngine::Object>& object) { return QuarnEngine::Object::OperatorBool(object); }
 
-std::string AnimTextOf(const scripting::Ref<FsmString>& text) { return text ? text->ReadValue() : std::string(); }
-
 // The target's animation component looked up afresh; none without a target or a component.
 scripting::Ref<Animation> AnimationOf(const scripting::Ref<QuarnEngine::GameObject>& target)
 {
@@ -154,9 +152,9 @@ void AddAnimationClip::Enter()
     const int32_t first = ValueOr(firstFrame, 0);
     const int32_t last = ValueOr(lastFrame, 0);
     if (first == 0 && last == 0)
-        animation->AddClip(clip, AnimTextOf(animationName), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), false);
+        animation->AddClip(clip, TextOf(animationName), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), false);
     else
-        animation->AddClip(clip, AnimTextOf(animationName), first, last, ValueOr(addLoopFrame, false));
+        animation->AddClip(clip, TextOf(animationName), first, last, ValueOr(addLoopFrame, false));
 }
 
 AddMixingTransform::~AddMixingTransform() = default;
@@ -171,10 +169,10 @@ void AddMixingTransform::Enter()
 {
     MarkFinished();
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    const scripting::Ref<AnimationState> state = StateOf(AnimationOf(target), AnimTextOf(animationName));
+    const scripting::Ref<AnimationState> state = StateOf(AnimationOf(target), TextOf(animationName));
     if (!state)
         return;
-    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, AnimTextOf(transform)))
+    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, TextOf(transform)))
         state->AddMixingTransform(mix, ValueOr(recursive, true));
 }
 
@@ -192,7 +190,7 @@ void SetAnimationSettings::Enter()
 {
     MarkFinished();
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    const std::string name = AnimTextOf(animationName);
+    const std::string name = TextOf(animationName);
     if (!AnimIsAlive(target) || name.empty())
         return;
     const scripting::Ref<Animation> animation = AnimationOf(target);
@@ -237,7 +235,7 @@ void BlendAnimation::Enter()
         MarkFinished();
         return;
     }
-    const std::string name = AnimTextOf(animationName);
+    const std::string name = TextOf(animationName);
     const scripting::Ref<AnimationState> state = StateOf(animation, name);
     if (!state)
     {
@@ -307,7 +305,7 @@ void EnableAnimation::Enter()
         WriteError(kEnableAnimationNoComponent);
         return;
     }
-    state = StateOf(animation, AnimTextOf(animationName));
+    state = StateOf(animation, TextOf(animationName));
     stateOwner = animation;
     if (state)
         state->set_enabled(ValueOr(enable, true));
@@ -381,13 +379,13 @@ void PlayAnimation::RestoreDefaults()
     RestorePlayOptions(*this);
     animationName = nullptr;
 }
-void PlayAnimation::Enter() { StartNamed(*this, AnimTextOf(animationName), state, startTime); }
+void PlayAnimation::Enter() { StartNamed(*this, TextOf(animationName), state, startTime); }
 void PlayAnimation::Tick() { TickPlaying(*this, state, startTime); }
 void PlayAnimation::Leave()
 {
     const scripting::Ref<Animation> animation = GetCachedComponent();
     if (stopOnExit && AnimIsAlive(animation))
-        animation->Stop(AnimTextOf(animationName));
+        animation->Stop(TextOf(animationName));
 }
 
 PlayRandomAnimation::~PlayRandomAnimation() = default;
@@ -406,7 +404,7 @@ void PlayRandomAnimation::Enter()
     const int32_t index = FsmActionUtil::WeightedRandomIndex(weights.Get());
     if (index < 0 || index >= animations->Length())
         return;
-    StartNamed(*this, AnimTextOf((*animations)[index]), state, startTime);
+    StartNamed(*this, TextOf((*animations)[index]), state, startTime);
 }
 void PlayRandomAnimation::Tick() { TickPlaying(*this, state, startTime); }
 void PlayRandomAnimation::Leave()
@@ -428,11 +426,11 @@ void RemoveMixingTransform::Enter()
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
     if (!RefreshCache(target))
         return;
-    const scripting::Ref<AnimationState> state = StateOf(GetCachedComponent(), AnimTextOf(animationName));
+    const scripting::Ref<AnimationState> state = StateOf(GetCachedComponent(), TextOf(animationName));
     if (!state)
         return;
     // The engine has no call that takes a mixing transform away; the transform is added again, recursively.
-    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, AnimTextOf(transform)))
+    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, TextOf(transform)))
         state->AddMixingTransform(mix, true);
 }
 
@@ -445,7 +443,7 @@ void RewindAnimation::RestoreDefaults()
 void RewindAnimation::Enter()
 {
     MarkFinished();
-    const std::string name = AnimTextOf(animationName);
+    const std::string name = TextOf(animationName);
     if (name.empty())
         return;
     if (RefreshCache(ResolveTarget(*this, gameObject.Get())))
@@ -461,7 +459,7 @@ scripting::Ref<AnimationState> SettingTarget(Action& action)
 {
     if (!action.RefreshCache(ResolveTarget(action, action.gameObject.Get())))
         return nullptr;
-    const std::string name = AnimTextOf(action.animationName);
+    const std::string name = TextOf(action.animationName);
     scripting::Ref<AnimationState> state = StateOf(action.GetCachedComponent(), name);
     if (!state)
         action.WriteWarning(kMissingAnimationLeadIn + name);
@@ -514,7 +512,7 @@ void SetAnimationTime::Apply()
 {
     if (!RefreshCache(ResolveTarget(*this, gameObject.Get())))
         return;
-    const std::string name = AnimTextOf(animationName);
+    const std::string name = TextOf(animationName);
     const scripting::Ref<Animation> animation = GetCachedComponent();
     animation->Play(name, QuarnEngine::PlayMode::StopSameLayer);
     const scripting::Ref<AnimationState> state = StateOf(animation, name);
@@ -546,7 +544,7 @@ void StopAnimation::Enter()
     MarkFinished();
     if (!RefreshCache(ResolveTarget(*this, gameObject.Get())))
         return;
-    const std::string name = AnimTextOf(animationName);
+    const std::string name = TextOf(animationName);
     if (name.empty())
         GetCachedComponent()->Stop();
     else

@@ -35,6 +35,21 @@ public:
         Work();                              \
     }
 
+// The whole of an FSM_EVERY_FRAME_ACTION_OPS action that copies the source parameter's value into
+// the target variable; both default to absent, everyFrame to off.
+#define FSM_DEFINE_COPY_VALUE_ACTION(Action, target, source) \
+    void Action::RestoreDefaults()                            \
+    {                                                         \
+        target = nullptr;                                     \
+        source = nullptr;                                     \
+        everyFrame = false;                                   \
+    }                                                         \
+    FSM_DEFINE_EVERY_FRAME_STEPS(Action)                      \
+    void Action::Work()                                       \
+    {                                                         \
+        target->WriteValue(source->ReadValue());              \
+    }
+
 // Registers a standard action declared through its field list, with its script base class, its
 // category (a category code or a category text) and its tooltip. Used at file scope.
 #define FSM_REGISTER_STANDARD_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 
+#include "Scripts/StateMachine/FsmDelayedEvent.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
@@ -27,6 +28,17 @@ scripting::Ref<FsmOwnerOrObject> GivenObjectNone()
 scripting::Ref<QuarnEngine::GameObject> GameObjectIn(const FsmGameObject* variable)
 {
     return variable != nullptr ? variable->ReadValue() : nullptr;
+}
+
+scripting::Ref<FsmDelayedEvent> RaiseAtOnceOrQueue(FsmAction& action, const scripting::Ref<FsmNamedEvent>& event, float delay)
+{
+    if (RaisesAtOnce(delay))
+    {
+        action.GetInstance()->RaiseEvent(event.Get());
+        action.MarkFinished();
+        return nullptr;
+    }
+    return event ? action.GetInstance()->DelayedEvent(event, delay) : nullptr;
 }
 
 void RaiseInMachine(FsmAction& action, FsmNamedEvent* event)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -9,6 +10,7 @@
 
 namespace Quarn::StateMachine
 {
+class FsmDelayedEvent;
 class FsmNamedEvent;
 class FsmOwnerOrObject;
 }
@@ -65,6 +67,17 @@ auto ValueOr(const scripting::Ref<V>& variable, D&& fallback) -> std::decay_t<de
     return variable->ReadValue();
 }
 
+// The resetOnExit parameter of the actions that put back on leaving what they changed: off when
+// state data left it out.
+inline bool ResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
+{
+    return ValueOr(resetOnExit, false);
+}
+// The text a string parameter holds; the empty text when state data left the parameter out.
+inline std::string TextOf(const scripting::Ref<FsmString>& text)
+{
+    return text ? text->ReadValue() : std::string();
+}
 // A parameter that is present and not switched to a variable with none chosen.
 inline bool IsGiven(const FsmVariableBase* variable)
 {
@@ -93,6 +106,15 @@ inline bool IsLiveObject(const scripting::Ref<QuarnEngine::Object>& object)
 {
     return QuarnEngine::Object::OperatorBool(object);
 }
+// Keeps the component of the object the selector names (none when the object has none); a selector
+// that names no live object keeps the component found before.
+template<class Component>
+void CacheComponentOf(const FsmAction& action, const FsmOwnerOrObject* selector, scripting::Ref<Component>& component)
+{
+    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, selector);
+    if (IsLiveObject(resolved))
+        component = resolved->template GetComponent<Component>();
+}
 // A new selector of a given object whose variable is None: an optional target left empty.
 scripting::Ref<FsmOwnerOrObject> GivenObjectNone();
 // The game object a game-object parameter holds; none for an absent parameter.
@@ -105,4 +127,7 @@ inline bool RaisesAtOnce(float delay)
 {
     return delay < kSmallestDelay;
 }
+// Raises the event in the action's machine and finishes the action when the delay raises at once
+// (giving none); else queues the event for the delay and gives the queued event (none for no event).
+scripting::Ref<FsmDelayedEvent> RaiseAtOnceOrQueue(FsmAction& action, const scripting::Ref<FsmNamedEvent>& event, float delay);
 } // namespace Quarn::StateMachine::Actions

@@ -195,19 +195,7 @@ void ConvertIntegerToString::Work()
     stringVariable->WriteValue(scripting::FormatNumber(value, given != nullptr ? *given : std::string()));
 }
 
-void ConvertMaterialToObject::RestoreDefaults()
-{
-    materialVariable = nullptr;
-    objectVariable = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(ConvertMaterialToObject)
-
-void ConvertMaterialToObject::Work()
-{
-    objectVariable->WriteValue(materialVariable->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(ConvertMaterialToObject, objectVariable, materialVariable)
 
 void ConvertStringToInteger::RestoreDefaults()
 {

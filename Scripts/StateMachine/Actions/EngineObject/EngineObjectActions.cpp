@@ -78,19 +78,7 @@ void SetProperty::Tick()
     targetProperty->WriteToTarget();
 }
 
-void SetObjectVariable::RestoreDefaults()
-{
-    objectVariable = nullptr;
-    objectValue = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetObjectVariable)
-
-void SetObjectVariable::Work()
-{
-    objectVariable->WriteValue(objectValue->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetObjectVariable, objectVariable, objectValue)
 } // namespace Quarn::StateMachine::Actions
 
 #define ENGINE_OBJECT_ACTION(Type, FIELDS, tooltip) \

@@ -29,11 +29,6 @@ constexpr const char* kGUIHorizontalThumbStyle = "horizontalSliderThumb";
 constexpr const char* kGUIVerticalSliderStyle = "verticalSlider";
 constexpr const char* kGUIVerticalThumbStyle = "verticalSliderThumb";
 
-std::string GUITextOf(const scripting::Ref<FsmString>& text)
-{
-    return text ? text->ReadValue() : std::string();
-}
-
 scripting::Ref<qe::Texture> GUITextureOf(const FsmTextureObject* texture)
 {
     return texture != nullptr ? scripting::RefCast<qe::Texture>(texture->ReadValue()) : nullptr;
@@ -42,7 +37,7 @@ scripting::Ref<qe::Texture> GUITextureOf(const FsmTextureObject* texture)
 // A slider's style: the one named, or the default name for an empty one.
 scripting::Ref<qe::GUIStyle> GUISliderStyle(const scripting::Ref<FsmString>& name, const char* fallback)
 {
-    const std::string given = GUITextOf(name);
+    const std::string given = TextOf(name);
     return qe::GUIStyle::FromName(given.empty() ? std::string(fallback) : given);
 }
 
@@ -113,25 +108,25 @@ void GUIContentBaseAction::RestoreDefaults()
 void GUIContentBaseAction::DrawGui()
 {
     GUIBaseAction::DrawGui();
-    content = scripting::MakeRef<qe::GUIContent>(GUITextOf(text), GUITextureOf(image.Get()), GUITextOf(tooltip));
+    content = scripting::MakeRef<qe::GUIContent>(TextOf(text), GUITextureOf(image.Get()), TextOf(tooltip));
 }
 
 void GUIBox::DrawGui()
 {
     GUIContentBaseAction::DrawGui();
-    if (GUITextOf(style).empty())
+    if (TextOf(style).empty())
         qe::GUI::Box(rect, content);
     else
-        qe::GUI::Box(rect, content, qe::GUIStyle::FromName(GUITextOf(style)));
+        qe::GUI::Box(rect, content, qe::GUIStyle::FromName(TextOf(style)));
 }
 
 void GUILabel::DrawGui()
 {
     GUIContentBaseAction::DrawGui();
-    if (GUITextOf(style).empty())
+    if (TextOf(style).empty())
         qe::GUI::Label(rect, content);
     else
-        qe::GUI::Label(rect, content, qe::GUIStyle::FromName(GUITextOf(style)));
+        qe::GUI::Label(rect, content, qe::GUIStyle::FromName(TextOf(style)));
 }
 
 void GUIButton::RestoreDefaults()
@@ -145,7 +140,7 @@ void GUIButton::RestoreDefaults()
 void GUIButton::DrawGui()
 {
     GUIContentBaseAction::DrawGui();
-    const bool pressed = qe::GUI::Button(rect, content, qe::GUIStyle::FromName(GUITextOf(style)));
+    const bool pressed = qe::GUI::Button(rect, content, qe::GUIStyle::FromName(TextOf(style)));
     if (pressed)
         RaiseInMachine(*this, sendEvent.Get());
     if (storeButtonState)

@@ -36,11 +36,6 @@ constexpr const char* kGUILayoutButtonStyle = "button";
 constexpr const char* kGUILayoutTextFieldStyle = "textField";
 constexpr const char* kGUILayoutDefaultMask = "*";
 
-std::string GUILayoutTextOf(const scripting::Ref<FsmString>& text)
-{
-    return text ? text->ReadValue() : std::string();
-}
-
 scripting::Ref<qe::Texture> GUILayoutTextureOf(const scripting::Ref<FsmTextureObject>& image)
 {
     return image ? scripting::RefCast<qe::Texture>(image->ReadValue()) : nullptr;
@@ -49,13 +44,13 @@ scripting::Ref<qe::Texture> GUILayoutTextureOf(const scripting::Ref<FsmTextureOb
 scripting::Ref<qe::GUIContent> GUILayoutContent(const scripting::Ref<FsmString>& text, const scripting::Ref<FsmTextureObject>& image,
                                                 const scripting::Ref<FsmString>& tooltip)
 {
-    return scripting::MakeRef<qe::GUIContent>(GUILayoutTextOf(text), GUILayoutTextureOf(image), GUILayoutTextOf(tooltip));
+    return scripting::MakeRef<qe::GUIContent>(TextOf(text), GUILayoutTextureOf(image), TextOf(tooltip));
 }
 
 // The style a name selects; also looked up when empty.
 scripting::Ref<qe::GUIStyle> GUILayoutNamedStyle(const scripting::Ref<FsmString>& style)
 {
-    return qe::GUIStyle::FromName(GUILayoutTextOf(style));
+    return qe::GUIStyle::FromName(TextOf(style));
 }
 
 // The change step around a control: the control's own change decides, the flag from before is kept
@@ -78,7 +73,7 @@ void GUILayoutChangeStep(FsmAction& action, const scripting::Ref<FsmNamedEvent>&
 std::string GUILayoutStyledField(const std::string& text, const scripting::Ref<FsmString>& style,
                                  const scripting::Ref<qe::GUILayoutOptions>& options)
 {
-    const std::string styleName = GUILayoutTextOf(style);
+    const std::string styleName = TextOf(style);
     if (styleName.empty())
         return GUILayout::TextField(text, options);
     return GUILayout::TextField(text, qe::GUIStyle::FromName(styleName), options);
@@ -108,7 +103,7 @@ float GUILayoutParseFloat(const std::string& text)
 // The first character of the mask as one UTF-16 unit; an empty mask falls back to the default mask.
 char16_t GUILayoutMaskChar(const scripting::Ref<FsmString>& mask)
 {
-    const std::string text = GUILayoutTextOf(mask);
+    const std::string text = TextOf(mask);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.empty() ? kGUILayoutDefaultMask : text.c_str());
     if (bytes[0] < 0x80)
         return bytes[0];
@@ -124,7 +119,7 @@ void GUILayoutPasswordStep(FsmAction& action, const scripting::Ref<FsmString>& t
                            const scripting::Ref<qe::GUILayoutOptions>& options)
 {
     GUILayoutChangeStep(action, changedEvent, [&] {
-        const std::string edited = GUILayout::PasswordField(GUILayoutTextOf(text), GUILayoutMaskChar(mask), GUILayoutNamedStyle(style), options);
+        const std::string edited = GUILayout::PasswordField(TextOf(text), GUILayoutMaskChar(mask), GUILayoutNamedStyle(style), options);
         if (text)
             text->WriteValue(edited);
     });
@@ -272,7 +267,7 @@ void GUILayoutBeginAreaFollowObject::DrawGui()
         r.height *= screenHeight;
     }
     r.y = screenHeight - r.y;
-    GUILayout::BeginArea(r, GUILayoutTextOf(style));
+    GUILayout::BeginArea(r, TextOf(style));
 }
 
 void GUILayoutBeginCentered::DrawGui()
@@ -369,7 +364,7 @@ void GUILayoutLabel::RestoreDefaults()
 void GUILayoutLabel::DrawGui()
 {
     const scripting::Ref<qe::GUIContent> content = GUILayoutContent(text, image, tooltip);
-    if (GUILayoutTextOf(style).empty())
+    if (TextOf(style).empty())
         GUILayout::Label(content, LayoutOptions());
     else
         GUILayout::Label(content, GUILayoutNamedStyle(style), LayoutOptions());
@@ -383,7 +378,7 @@ void GUILayoutBox::RestoreDefaults()
 void GUILayoutBox::DrawGui()
 {
     const scripting::Ref<qe::GUIContent> content = GUILayoutContent(text, image, tooltip);
-    if (GUILayoutTextOf(style).empty())
+    if (TextOf(style).empty())
         GUILayout::Box(content, LayoutOptions());
     else
         GUILayout::Box(content, GUILayoutNamedStyle(style), LayoutOptions());
@@ -434,7 +429,7 @@ namespace
 void GUILayoutStyledLabel(const std::string& text, const scripting::Ref<FsmString>& style, const scripting::Ref<qe::GUILayoutOptions>& options)
 {
     const scripting::Ref<qe::GUIContent> content = scripting::MakeRef<qe::GUIContent>(text);
-    if (GUILayoutTextOf(style).empty())
+    if (TextOf(style).empty())
         GUILayout::Label(content, options);
     else
         GUILayout::Label(content, GUILayoutNamedStyle(style), options);
@@ -443,7 +438,7 @@ void GUILayoutStyledLabel(const std::string& text, const scripting::Ref<FsmStrin
 
 void GUILayoutTextLabel::DrawGui()
 {
-    GUILayoutStyledLabel(GUILayoutTextOf(text), style, LayoutOptions());
+    GUILayoutStyledLabel(TextOf(text), style, LayoutOptions());
 }
 
 void GUILayoutFloatLabel::RestoreDefaults()
@@ -456,7 +451,7 @@ void GUILayoutFloatLabel::RestoreDefaults()
 
 void GUILayoutFloatLabel::DrawGui()
 {
-    GUILayoutStyledLabel(GUILayoutTextOf(prefix) + scripting::FormatNumber(scripting::Value(floatVariable->ReadValue()), ""), style,
+    GUILayoutStyledLabel(TextOf(prefix) + scripting::FormatNumber(scripting::Value(floatVariable->ReadValue()), ""), style,
                          LayoutOptions());
 }
 
@@ -470,7 +465,7 @@ void GUILayoutIntLabel::RestoreDefaults()
 
 void GUILayoutIntLabel::DrawGui()
 {
-    GUILayoutStyledLabel(GUILayoutTextOf(prefix) + std::to_string(intVariable->ReadValue()), style, LayoutOptions());
+    GUILayoutStyledLabel(TextOf(prefix) + std::to_string(intVariable->ReadValue()), style, LayoutOptions());
 }
 
 void GUILayoutButton::RestoreDefaults()
@@ -481,7 +476,7 @@ void GUILayoutButton::RestoreDefaults()
 void GUILayoutButton::DrawGui()
 {
     const scripting::Ref<qe::GUIContent> content = GUILayoutContent(text, image, tooltip);
-    const bool pressed = GUILayoutTextOf(style).empty() ? GUILayout::Button(content, LayoutOptions())
+    const bool pressed = TextOf(style).empty() ? GUILayout::Button(content, LayoutOptions())
                                                         : GUILayout::Button(content, GUILayoutNamedStyle(style), LayoutOptions());
     if (pressed)
         RaiseInMachine(*this, sendEvent.Get());
@@ -497,7 +492,7 @@ void GUILayoutRepeatButton::RestoreDefaults()
 void GUILayoutRepeatButton::DrawGui()
 {
     const scripting::Ref<qe::GUIContent> content = GUILayoutContent(text, image, tooltip);
-    const bool pressed = GUILayoutTextOf(style).empty() ? GUILayout::RepeatButton(content, LayoutOptions())
+    const bool pressed = TextOf(style).empty() ? GUILayout::RepeatButton(content, LayoutOptions())
                                                         : GUILayout::RepeatButton(content, GUILayoutNamedStyle(style), LayoutOptions());
     if (pressed)
         RaiseInMachine(*this, sendEvent.Get());
@@ -575,10 +570,10 @@ void GUILayoutToolbar::DrawGui()
                 (*built)[j]->set_image(GUILayoutTextureOf((*buttonImages)[j]));
         if (buttonTexts)
             for (int32_t j = 0; j < std::min(count, buttonTexts->Length()); ++j)
-                (*built)[j]->set_text(GUILayoutTextOf((*buttonTexts)[j]));
+                (*built)[j]->set_text(TextOf((*buttonTexts)[j]));
         if (buttonTooltips)
             for (int32_t j = 0; j < std::min(count, buttonTooltips->Length()); ++j)
-                (*built)[j]->set_tooltip(GUILayoutTextOf((*buttonTooltips)[j]));
+                (*built)[j]->set_tooltip(TextOf((*buttonTooltips)[j]));
         contents = std::move(built);
     }
     const bool wasChanged = qe::GUI::get_changed();
@@ -684,7 +679,7 @@ void GUILayoutTextField::RestoreDefaults()
 void GUILayoutTextField::DrawGui()
 {
     GUILayoutChangeStep(*this, changedEvent, [&] {
-        const std::string edited = GUILayout::TextArea(GUILayoutTextOf(text), ValueOr(maxLength, -1), GUILayoutNamedStyle(style), LayoutOptions());
+        const std::string edited = GUILayout::TextArea(TextOf(text), ValueOr(maxLength, -1), GUILayoutNamedStyle(style), LayoutOptions());
         if (text)
             text->WriteValue(edited);
     });
@@ -724,7 +719,7 @@ void GUILayoutStyledTextField::RestoreDefaults()
 void GUILayoutStyledTextField::DrawGui()
 {
     GUILayoutChangeStep(*this, changedEvent, [&] {
-        const std::string edited = GUILayout::TextField(GUILayoutTextOf(text), GUILayoutNamedStyle(style), LayoutOptions());
+        const std::string edited = GUILayout::TextField(TextOf(text), GUILayoutNamedStyle(style), LayoutOptions());
         if (text)
             text->WriteValue(edited);
     });

@@ -729,19 +729,7 @@ void GetTransform::Work()
     storeTransform->WriteValue(target ? scripting::Ref<Object>(target->get_transform()) : nullptr);
 }
 
-void SetGameObjectVariable::RestoreDefaults()
-{
-    variable = nullptr;
-    gameObject = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetGameObjectVariable)
-
-void SetGameObjectVariable::Work()
-{
-    variable->WriteValue(gameObject->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetGameObjectVariable, variable, gameObject)
 
 void MeasureDistance::RestoreDefaults()
 {

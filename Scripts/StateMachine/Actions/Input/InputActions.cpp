@@ -20,6 +20,15 @@ using QuarnEngine::Vector3;
 
 namespace
 {
+// A button, key or mouse button that went down or up this frame: the event raised when it did, and
+// the outcome stored.
+void RaiseAndStoreInputEdge(FsmAction& action, bool happened, FsmNamedEvent* sendEvent, const scripting::Ref<FsmBool>& storeResult)
+{
+    if (happened)
+        RaiseInMachine(action, sendEvent);
+    Store(storeResult, happened);
+}
+
 // An axis read by the name a parameter holds: 0 for a None parameter or an empty name.
 float AxisByName(const scripting::Ref<FsmString>& name)
 {
@@ -187,10 +196,7 @@ void GetButtonDown::RestoreDefaults()
 
 void GetButtonDown::Tick()
 {
-    const bool down = Input::GetButtonDown(buttonName->ReadValue());
-    if (down)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, down);
+    RaiseAndStoreInputEdge(*this, Input::GetButtonDown(buttonName->ReadValue()), sendEvent.Get(), storeResult);
 }
 
 void GetButtonUp::RestoreDefaults()
@@ -202,10 +208,7 @@ void GetButtonUp::RestoreDefaults()
 
 void GetButtonUp::Tick()
 {
-    const bool up = Input::GetButtonUp(buttonName->ReadValue());
-    if (up)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, up);
+    RaiseAndStoreInputEdge(*this, Input::GetButtonUp(buttonName->ReadValue()), sendEvent.Get(), storeResult);
 }
 
 void GetKey::RestoreDefaults()
@@ -231,10 +234,7 @@ void GetKeyDown::RestoreDefaults()
 
 void GetKeyDown::Tick()
 {
-    const bool down = Input::GetKeyDownInt(key);
-    if (down)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, down);
+    RaiseAndStoreInputEdge(*this, Input::GetKeyDownInt(key), sendEvent.Get(), storeResult);
 }
 
 void GetKeyUp::RestoreDefaults()
@@ -246,10 +246,7 @@ void GetKeyUp::RestoreDefaults()
 
 void GetKeyUp::Tick()
 {
-    const bool up = Input::GetKeyUpInt(key);
-    if (up)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, up);
+    RaiseAndStoreInputEdge(*this, Input::GetKeyUpInt(key), sendEvent.Get(), storeResult);
 }
 
 #define FSM_DEFINE_ALWAYS_STEPS(Action) \
@@ -286,10 +283,7 @@ FSM_DEFINE_ALWAYS_STEPS(GetMouseButtonDown)
 
 void GetMouseButtonDown::Work()
 {
-    const bool down = Input::GetMouseButtonDown(button);
-    if (down)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, down);
+    RaiseAndStoreInputEdge(*this, Input::GetMouseButtonDown(button), sendEvent.Get(), storeResult);
 }
 
 void GetMouseButtonUp::RestoreDefaults()
@@ -303,10 +297,7 @@ FSM_DEFINE_ALWAYS_STEPS(GetMouseButtonUp)
 
 void GetMouseButtonUp::Work()
 {
-    const bool up = Input::GetMouseButtonUp(button);
-    if (up)
-        RaiseInMachine(*this, sendEvent.Get());
-    Store(storeResult, up);
+    RaiseAndStoreInputEdge(*this, Input::GetMouseButtonUp(button), sendEvent.Get(), storeResult);
 }
 
 void GetMouseX::RestoreDefaults()

@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/Actions/Logic/LogicActions.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/StateMachine/Actions/Logic/SwitchCases.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -34,15 +35,7 @@ void FloatSwitch::Test()
     if (!floatVariable || floatVariable->IsUnset() || !lessThan)
         return;
     const float value = floatVariable->ReadValue();
-    for (int32_t i = 0; i < lessThan->Length(); ++i)
-    {
-        const FsmFloat* entry = (*lessThan)[i].Get();
-        if (entry == nullptr || !(value < entry->ReadValue()))
-            continue;
-        if (sendEvent && i < sendEvent->Length())
-            GetInstance()->RaiseEvent((*sendEvent)[i].Get());
-        return;
-    }
+    RaiseFirstMatchingCase(*this, *lessThan, sendEvent.Get(), [&value](float entry) { return value < entry; });
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
+#include "Scripts/StateMachine/Actions/Logic/SwitchCases.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
 #include "Scripts/StateMachine/FsmActionUtil.h"
 #include "Scripts/StateMachine/FsmInstance.h"
@@ -53,14 +54,7 @@ void FsmStateSwitch::Work()
     if (!watched || !compareTo)
         return;
     const std::string stateName = watched->GetActiveStateName();
-    for (int32_t i = 0; i < compareTo->Length(); ++i)
-    {
-        if (!(*compareTo)[i] || (*compareTo)[i]->ReadValue() != stateName)
-            continue;
-        if (sendEvent && i < sendEvent->Length())
-            GetInstance()->RaiseEvent((*sendEvent)[i].Get());
-        return;
-    }
+    RaiseFirstMatchingCase(*this, *compareTo, sendEvent.Get(), [&stateName](const std::string& entry) { return entry == stateName; });
 }
 } // namespace Quarn::StateMachine::Actions
 

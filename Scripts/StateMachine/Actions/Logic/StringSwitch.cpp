@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/Actions/Logic/LogicActions.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/StateMachine/Actions/Logic/SwitchCases.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -34,15 +35,7 @@ void StringSwitch::Test()
     if (!stringVariable || stringVariable->IsUnset() || !compareTo)
         return;
     const std::string& value = stringVariable->ReadValue();
-    for (int32_t i = 0; i < compareTo->Length(); ++i)
-    {
-        const FsmString* entry = (*compareTo)[i].Get();
-        if (entry == nullptr || !(value == entry->ReadValue()))
-            continue;
-        if (sendEvent && i < sendEvent->Length())
-            GetInstance()->RaiseEvent((*sendEvent)[i].Get());
-        return;
-    }
+    RaiseFirstMatchingCase(*this, *compareTo, sendEvent.Get(), [&value](const std::string& entry) { return value == entry; });
 }
 } // namespace Quarn::StateMachine::Actions
 

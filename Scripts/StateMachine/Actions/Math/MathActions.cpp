@@ -85,19 +85,7 @@ void BooleanOperation::Work()
     }
 }
 
-void SetBoolValue::RestoreDefaults()
-{
-    boolVariable = nullptr;
-    boolValue = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetBoolValue)
-
-void SetBoolValue::Work()
-{
-    boolVariable->WriteValue(boolValue->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetBoolValue, boolVariable, boolValue)
 
 void SetRandomBool::RestoreDefaults()
 {
@@ -242,19 +230,7 @@ void FloatMathOperation::Work()
     }
 }
 
-void SetFloatValue::RestoreDefaults()
-{
-    floatVariable = nullptr;
-    floatValue = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetFloatValue)
-
-void SetFloatValue::Work()
-{
-    floatVariable->WriteValue(floatValue->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetFloatValue, floatVariable, floatValue)
 
 void SetRandomFloat::RestoreDefaults()
 {
@@ -390,19 +366,7 @@ void IntegerMathOperation::Work()
     }
 }
 
-void SetIntegerValue::RestoreDefaults()
-{
-    intVariable = nullptr;
-    intValue = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetIntegerValue)
-
-void SetIntegerValue::Work()
-{
-    intVariable->WriteValue(intValue->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetIntegerValue, intVariable, intValue)
 
 void SetIntegerFromFloat::RestoreDefaults()
 {

@@ -16,8 +16,6 @@ namespace
 using ObjectPool::Dovrim;
 using ObjectPool::SpawnPool;
 
-std::string PoolNameOf(const scripting::Ref<FsmString>& name) { return name ? name->ReadValue() : std::string(); }
-
 // The named pool into the action's field; false (with the field cleared) when none has the name.
 bool LookUpPool(const std::string& name, scripting::Ref<SpawnPool>& pool)
 {
@@ -55,7 +53,7 @@ void PoolPrefabPoolExists::RestoreDefaults()
 
 void PoolPrefabPoolExists::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     if (name.empty())
     {
         WriteWarning(kPoolEmptyNameMessage);
@@ -93,7 +91,7 @@ void PoolCreate::RestoreDefaults()
 
 void PoolCreate::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     if (name.empty())
     {
         MarkFinished();
@@ -142,7 +140,7 @@ void PoolCreatePrefabPool::RestoreDefaults()
 
 void PoolCreatePrefabPool::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     if (name.empty())
     {
         EngineLog(2, kPoolEmptyNameMessage);
@@ -204,7 +202,7 @@ void PoolDestroy::RestoreDefaults() { poolName = nullptr; }
 
 void PoolDestroy::Enter()
 {
-    Dovrim::Pools()->Destroy(PoolNameOf(poolName));
+    Dovrim::Pools()->Destroy(TextOf(poolName));
 }
 
 PoolDestroyAll::~PoolDestroyAll() = default;
@@ -225,7 +223,7 @@ void PoolGetGroup::RestoreDefaults()
 
 void PoolGetGroup::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     if (name.empty())
         return;
     if (LookUpPool(name, pool))
@@ -246,7 +244,7 @@ void PoolGetSpawnedCount::RestoreDefaults()
 
 void PoolGetSpawnedCount::Count()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     if (name.empty())
         return;
     if (LookUpPool(name, pool))
@@ -298,7 +296,7 @@ void PoolSpawn::RestoreDefaults()
 
 void PoolSpawn::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     const scripting::Ref<QuarnEngine::GameObject> prefabObject = ObjectOf(gameObject);
     if (name.empty() || !prefabObject)
     {
@@ -341,7 +339,7 @@ void PoolDespawn::RestoreDefaults()
 
 void PoolDespawn::Enter()
 {
-    const std::string name = PoolNameOf(poolName);
+    const std::string name = TextOf(poolName);
     const scripting::Ref<QuarnEngine::GameObject> instanceObject = ObjectOf(gameObject);
     if (name.empty() || !instanceObject)
     {

@@ -55,19 +55,7 @@ void SetRectFields::Work()
     rectVariable->WriteValue(r);
 }
 
-void SetRectValue::RestoreDefaults()
-{
-    rectVariable = nullptr;
-    rectValue = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetRectValue)
-
-void SetRectValue::Work()
-{
-    rectVariable->WriteValue(rectValue->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetRectValue, rectVariable, rectValue)
 
 void TestPointInRect::RestoreDefaults()
 {

@@ -19,9 +19,7 @@ RectTransformUpdateAction::~RectTransformUpdateAction() = default;
 
 void RectTransformUpdateAction::Enter()
 {
-    const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, TargetSelector());
-    if (IsLiveObject(target))
-        cachedRectTransform = target->GetComponent<QuarnEngine::RectTransform>();
+    CacheComponentOf(*this, TargetSelector(), cachedRectTransform);
     EnterAndPerform();
 }
 

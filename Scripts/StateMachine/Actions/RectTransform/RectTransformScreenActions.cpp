@@ -24,9 +24,7 @@ namespace
 void ScreenCacheTargets(const FsmAction& action, const FsmOwnerOrObject* target, const FsmGameObject* cameraObject,
                         scripting::Ref<qe::RectTransform>& rect, scripting::Ref<qe::Camera>& camera)
 {
-    const scripting::Ref<qe::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        rect = resolved->GetComponent<qe::RectTransform>();
+    CacheComponentOf(action, target, rect);
     camera = nullptr;
     if (IsGiven(cameraObject))
     {
@@ -247,12 +245,8 @@ void RectTransformWorldToScreenPoint::RestoreDefaults()
 
 void RectTransformWorldToScreenPoint::Enter()
 {
-    const scripting::Ref<qe::GameObject> resolved = ResolveTarget(*this, gameObject.Get());
-    if (IsLiveObject(resolved))
-        cachedRectTransform = resolved->GetComponent<qe::RectTransform>();
-    const scripting::Ref<qe::GameObject> cameraHolder = ResolveTarget(*this, camera.Get());
-    if (IsLiveObject(cameraHolder))
-        cachedCamera = cameraHolder->GetComponent<qe::Camera>();
+    CacheComponentOf(*this, gameObject.Get(), cachedRectTransform);
+    CacheComponentOf(*this, camera.Get(), cachedCamera);
     EnterAndPerform();
 }
 

@@ -28,7 +28,6 @@ using Sonvane::PlaylistController;
 using Sonvane::SonvaneManager;
 using NameOperation = std::function<void(const std::string&)>;
 
-std::string TextOf(const scripting::Ref<FsmString>& variable) { return variable ? variable->ReadValue() : std::string(); }
 bool FlagOf(const scripting::Ref<FsmBool>& variable) { return variable && variable->ReadValue(); }
 float NumberOf(const scripting::Ref<FsmFloat>& variable, float fallback = 0.0f) { return variable ? variable->ReadValue() : fallback; }
 

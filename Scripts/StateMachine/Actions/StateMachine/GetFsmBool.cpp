@@ -29,12 +29,8 @@ void GetFsmBool::Tick()
 
 void GetFsmBool::Work()
 {
-    if (!storeValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindBoolVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindBoolVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -29,12 +29,10 @@ void GetFsmFloat::Tick()
 
 void GetFsmFloat::Work()
 {
-    if (!storeValue || storeValue->IsUnset())
+    if (storeValue && storeValue->IsUnset())
         return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindFloatVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindFloatVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

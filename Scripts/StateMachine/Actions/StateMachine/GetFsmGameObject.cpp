@@ -29,12 +29,8 @@ void GetFsmGameObject::Tick()
 
 void GetFsmGameObject::Work()
 {
-    if (!storeValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindGameObjectVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindGameObjectVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -31,12 +31,8 @@ void GetFsmObject::Tick()
 
 void GetFsmObject::Work()
 {
-    if (!storeValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindObjectVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindObjectVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -29,12 +29,8 @@ void GetFsmString::Tick()
 
 void GetFsmString::Work()
 {
-    if (!storeValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindStringVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindStringVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

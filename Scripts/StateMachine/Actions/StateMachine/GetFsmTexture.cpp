@@ -31,12 +31,8 @@ void GetFsmTexture::Tick()
 
 void GetFsmTexture::Work()
 {
-    if (!storeValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForGet(*this, gameObject.Get(), fsmName.Get());
-    if (!variables)
-        return;
-    storeValue->WriteValue(variables->FindTextureVariable(OtherMachine::NameOf(variableName.Get()))->ReadValue());
+    otherMachine.ReadInto(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), storeValue.Get(),
+                          &FsmVariableSet::FindTextureVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -35,6 +35,11 @@ scripting::Ref<FsmVariableSet> OtherMachine::VariablesOf(const PlovanFSM* compon
     return component->GetVariableSet();
 }
 
+void OtherMachine::WarnNoVariable(FsmAction& action, const std::string& name)
+{
+    action.WriteWarning(kNoVariableText + name);
+}
+
 scripting::Ref<FsmVariableSet> OtherMachine::ForGet(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName)
 {
     scripting::Ref<QuarnEngine::GameObject> gameObject = ResolveTarget(action, selector);

@@ -29,6 +29,43 @@ public:
     scripting::Ref<FsmVariableSet> ForSet(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName,
                                           bool warnMissing);
 
+    // The getters' step: the variable the lookup gives for the name (a Find… lookup: the machine's
+    // own, else the global one, else the zero value) read into store. No store, object or machine
+    // reads nothing.
+    template<class Store, class Found>
+    void ReadInto(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName, const FsmString* variableName,
+                  Store* store, Found (FsmVariableSet::*lookup)(FsmNameArg) const)
+    {
+        if (store == nullptr)
+            return;
+        const scripting::Ref<FsmVariableSet> variables = ForGet(action, selector, machineName);
+        if (!variables)
+            return;
+        store->WriteValue((variables.Get()->*lookup)(NameOf(variableName))->ReadValue());
+    }
+    // The setters' step: source's value written into the variable the lookup gives for the name, a
+    // missing machine warned about. A Get… lookup gives only the machine's own variable, and a name
+    // it lacks is warned about and changes nothing; a Find… one falls back to the global variable.
+    // No source, object or machine writes nothing.
+    template<class Source, class Found>
+    void WriteFrom(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName, const FsmString* variableName,
+                   const Source* source, Found (FsmVariableSet::*lookup)(FsmNameArg) const)
+    {
+        if (source == nullptr)
+            return;
+        const scripting::Ref<FsmVariableSet> variables = ForSet(action, selector, machineName, true);
+        if (!variables)
+            return;
+        const std::string name = NameOf(variableName);
+        const Found variable = (variables.Get()->*lookup)(name);
+        if (!variable)
+        {
+            WarnNoVariable(action, name);
+            return;
+        }
+        variable->WriteValue(source->ReadValue());
+    }
+
     // The text of a name parameter; the empty text for a missing one.
     static std::string NameOf(const FsmString* text);
 
@@ -40,6 +77,8 @@ public:
     static scripting::Ref<QuarnEngine::GameObject> ResolveTarget(FsmAction& action, const FsmOwnerOrObject* selector);
     // The component's variables; null for a missing or destroyed component, or one without a machine.
     static scripting::Ref<FsmVariableSet> VariablesOf(const PlovanFSM* component);
+    // Warns through the action that its machine has no variable of the name.
+    static void WarnNoVariable(FsmAction& action, const std::string& name);
 
 private:
     scripting::Ref<QuarnEngine::GameObject> m_Object;

@@ -30,15 +30,7 @@ void SendNextEvent::Enter()
     const scripting::Ref<FsmNamedEvent> next = transition ? transition->GetEvent() : nullptr;
     eventIndex = eventIndex + 1 == count ? 0 : eventIndex + 1;
     const float seconds = ValueOr(delay, 0.0f);
-    delayedEvent = nullptr;
-    if (RaisesAtOnce(seconds))
-    {
-        GetInstance()->RaiseEvent(next.Get());
-        MarkFinished();
-        return;
-    }
-    if (next)
-        delayedEvent = GetInstance()->DelayedEvent(next, seconds);
+    delayedEvent = RaiseAtOnceOrQueue(*this, next, seconds);
 }
 
 void SendNextEvent::Tick()

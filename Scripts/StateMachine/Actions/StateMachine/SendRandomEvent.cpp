@@ -37,15 +37,7 @@ void SendRandomEvent::Enter()
         return;
     }
     const scripting::Ref<FsmNamedEvent> picked = (*events)[index];
-    const float seconds = ValueOr(delay, 0.0f);
-    if (RaisesAtOnce(seconds))
-    {
-        GetInstance()->RaiseEvent(picked.Get());
-        MarkFinished();
-        return;
-    }
-    if (picked)
-        delayedEvent = GetInstance()->DelayedEvent(picked, seconds);
+    delayedEvent = RaiseAtOnceOrQueue(*this, picked, ValueOr(delay, 0.0f));
 }
 
 void SendRandomEvent::Tick()

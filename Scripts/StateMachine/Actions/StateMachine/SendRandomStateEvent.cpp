@@ -36,15 +36,7 @@ void SendRandomStateEvent::Enter()
     const scripting::Ref<FsmStateLink>& transition = (*transitions)[randomEventIndex];
     const scripting::Ref<FsmNamedEvent> picked = transition ? transition->GetEvent() : nullptr;
     const float seconds = ValueOr(delay, 0.0f);
-    delayedEvent = nullptr;
-    if (RaisesAtOnce(seconds))
-    {
-        GetInstance()->RaiseEvent(picked.Get());
-        MarkFinished();
-        return;
-    }
-    if (picked)
-        delayedEvent = GetInstance()->DelayedEvent(picked, seconds);
+    delayedEvent = RaiseAtOnceOrQueue(*this, picked, seconds);
 }
 
 void SendRandomStateEvent::Tick()

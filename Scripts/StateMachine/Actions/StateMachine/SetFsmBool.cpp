@@ -29,19 +29,8 @@ void SetFsmBool::Tick()
 
 void SetFsmBool::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmBool> variable = variables->GetBoolVariable(name);
-    if (!variable)
-    {
-        WriteWarning(OtherMachine::kNoVariableText + name);
-        return;
-    }
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::GetBoolVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

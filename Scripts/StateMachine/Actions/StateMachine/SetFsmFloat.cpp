@@ -29,14 +29,8 @@ void SetFsmFloat::Tick()
 
 void SetFsmFloat::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmFloat> variable = variables->FindFloatVariable(name);
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::FindFloatVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -29,14 +29,8 @@ void SetFsmInteger::Tick()
 
 void SetFsmInteger::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmInteger> variable = variables->FindIntegerVariable(name);
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::FindIntegerVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -31,14 +31,8 @@ void SetFsmObject::Tick()
 
 void SetFsmObject::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmObject> variable = variables->FindObjectVariable(name);
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::FindObjectVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -31,14 +31,8 @@ void SetFsmQuaternion::Tick()
 
 void SetFsmQuaternion::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmQuaternion> variable = variables->FindQuaternionVariable(name);
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::FindQuaternionVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -31,14 +31,8 @@ void SetFsmRect::Tick()
 
 void SetFsmRect::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmRect> variable = variables->FindRectVariable(name);
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::FindRectVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -31,19 +31,8 @@ void SetFsmTexture::Tick()
 
 void SetFsmTexture::Work()
 {
-    if (!setValue)
-        return;
-    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
-    if (!variables)
-        return;
-    const std::string name = OtherMachine::NameOf(variableName.Get());
-    const scripting::Ref<FsmTextureObject> variable = variables->GetTextureVariable(name);
-    if (!variable)
-    {
-        WriteWarning(OtherMachine::kNoVariableText + name);
-        return;
-    }
-    variable->WriteValue(setValue->ReadValue());
+    otherMachine.WriteFrom(*this, gameObject.Get(), fsmName.Get(), variableName.Get(), setValue.Get(),
+                           &FsmVariableSet::GetTextureVariable);
 }
 } // namespace Quarn::StateMachine::Actions
 

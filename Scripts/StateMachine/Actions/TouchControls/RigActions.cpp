@@ -20,7 +20,6 @@ Ruskel2::InputRig* ChooseRig(RigCachedAction& action, const FsmOwnerOrObject* ta
     return QuarnEngine::Object::OperatorBool(active) ? active.Get() : nullptr;
 }
 
-std::string TextOf(const scripting::Ref<FsmString>& text) { return text ? text->ReadValue() : std::string(); }
 } // namespace
 
 InputGetMobileMode::~InputGetMobileMode() = default;

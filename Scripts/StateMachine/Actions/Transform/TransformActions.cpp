@@ -186,73 +186,28 @@ void GetAngleToTarget::Work()
     Store(storeAngle, Vector3::Angle(point - transform->get_position(), transform->get_forward()));
 }
 
-void InverseTransformDirection::RestoreDefaults()
-{
-    gameObject = nullptr;
-    worldDirection = nullptr;
-    storeResult = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(InverseTransformDirection)
-
-void InverseTransformDirection::Work()
-{
-    const TargetRef target = ResolveTarget(*this, gameObject.Get());
-    if (IsLiveTarget(target))
-        Store(storeResult, target->get_transform()->InverseTransformDirection(worldDirection->ReadValue()));
-}
-
-void InverseTransformPoint::RestoreDefaults()
-{
-    gameObject = nullptr;
-    worldPosition = nullptr;
-    storeResult = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(InverseTransformPoint)
-
-void InverseTransformPoint::Work()
-{
-    const TargetRef target = ResolveTarget(*this, gameObject.Get());
-    if (IsLiveTarget(target))
-        Store(storeResult, target->get_transform()->InverseTransformPoint(worldPosition->ReadValue()));
-}
-
-void TransformDirection::RestoreDefaults()
-{
-    gameObject = nullptr;
-    localDirection = nullptr;
-    storeResult = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(TransformDirection)
-
-void TransformDirection::Work()
-{
-    const TargetRef target = ResolveTarget(*this, gameObject.Get());
-    if (IsLiveTarget(target))
-        Store(storeResult, target->get_transform()->TransformDirection(localDirection->ReadValue()));
-}
-
-void TransformPoint::RestoreDefaults()
-{
-    gameObject = nullptr;
-    localPosition = nullptr;
-    storeResult = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(TransformPoint)
-
-void TransformPoint::Work()
-{
-    const TargetRef target = ResolveTarget(*this, gameObject.Get());
-    if (IsLiveTarget(target))
-        Store(storeResult, target->get_transform()->TransformPoint(localPosition->ReadValue()));
-}
+// The four conversions between the target's local space and the world differ only in the input and
+// the transform's conversion.
+#define TRANSFORM_CONVERSION_ACTION(Type, input, conversion)                                         \
+    void Type::RestoreDefaults()                                                                     \
+    {                                                                                                \
+        gameObject = nullptr;                                                                        \
+        input = nullptr;                                                                             \
+        storeResult = nullptr;                                                                       \
+        everyFrame = false;                                                                          \
+    }                                                                                                \
+    FSM_DEFINE_EVERY_FRAME_STEPS(Type)                                                               \
+    void Type::Work()                                                                                \
+    {                                                                                                \
+        const TargetRef target = ResolveTarget(*this, gameObject.Get());                             \
+        if (IsLiveTarget(target))                                                                    \
+            Store(storeResult, target->get_transform()->conversion(input->ReadValue()));             \
+    }
+TRANSFORM_CONVERSION_ACTION(InverseTransformDirection, worldDirection, InverseTransformDirection)
+TRANSFORM_CONVERSION_ACTION(InverseTransformPoint, worldPosition, InverseTransformPoint)
+TRANSFORM_CONVERSION_ACTION(TransformDirection, localDirection, TransformDirection)
+TRANSFORM_CONVERSION_ACTION(TransformPoint, localPosition, TransformPoint)
+#undef TRANSFORM_CONVERSION_ACTION
 
 // Setting
 

@@ -8,24 +8,6 @@ namespace Quarn::StateMachine::Actions
 {
 using QuarnEngine::CanvasGroup;
 
-namespace
-{
-// The component of the resolved target (none when it has none); a target that resolves to nothing
-// keeps the component found before.
-template<class Component>
-void CacheCanvasComponentOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Component>& component)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        component = resolved->template GetComponent<Component>();
-}
-
-bool CanvasResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-} // namespace
-
 void UiCanvasEnableRaycast::RestoreDefaults()
 {
     gameObject = nullptr;
@@ -36,7 +18,7 @@ void UiCanvasEnableRaycast::RestoreDefaults()
 
 void UiCanvasEnableRaycast::Enter()
 {
-    CacheCanvasComponentOf(*this, gameObject.Get(), filterComponent);
+    CacheComponentOf(*this, gameObject.Get(), filterComponent);
     if (IsLiveObject(filterComponent))
         savedValue = filterComponent->raycastingEnabled;
     Tick();
@@ -52,7 +34,7 @@ void UiCanvasEnableRaycast::Tick()
 
 void UiCanvasEnableRaycast::Leave()
 {
-    if (IsLiveObject(filterComponent) && CanvasResetsOnExit(resetOnExit))
+    if (IsLiveObject(filterComponent) && ResetsOnExit(resetOnExit))
         filterComponent->raycastingEnabled = savedValue;
 }
 
@@ -72,8 +54,8 @@ void UiCanvasGroupSetAlpha::RestoreDefaults()
 
 void UiCanvasGroupSetAlpha::Enter()
 {
-    CacheCanvasComponentOf(*this, gameObject.Get(), canvasGroup);
-    if (IsLiveObject(canvasGroup) && CanvasResetsOnExit(resetOnExit))
+    CacheComponentOf(*this, gameObject.Get(), canvasGroup);
+    if (IsLiveObject(canvasGroup) && ResetsOnExit(resetOnExit))
         savedAlpha = canvasGroup->get_alpha();
     Tick();
     if (!everyFrame)
@@ -88,7 +70,7 @@ void UiCanvasGroupSetAlpha::Tick()
 
 void UiCanvasGroupSetAlpha::Leave()
 {
-    if (IsLiveObject(canvasGroup) && CanvasResetsOnExit(resetOnExit))
+    if (IsLiveObject(canvasGroup) && ResetsOnExit(resetOnExit))
         canvasGroup->set_alpha(savedAlpha);
 }
 
@@ -105,7 +87,7 @@ void UiCanvasGroupSetProperties::RestoreDefaults()
 
 void UiCanvasGroupSetProperties::Enter()
 {
-    CacheCanvasComponentOf(*this, gameObject.Get(), canvasGroup);
+    CacheComponentOf(*this, gameObject.Get(), canvasGroup);
     if (IsLiveObject(canvasGroup))
     {
         savedAlpha = canvasGroup->get_alpha();
@@ -139,7 +121,7 @@ void UiCanvasGroupSetProperties::Apply()
 
 void UiCanvasGroupSetProperties::Leave()
 {
-    if (!IsLiveObject(canvasGroup) || !CanvasResetsOnExit(resetOnExit))
+    if (!IsLiveObject(canvasGroup) || !ResetsOnExit(resetOnExit))
         return;
     if (IsGiven(alpha.Get()))
         canvasGroup->set_alpha(savedAlpha);

@@ -8,24 +8,6 @@ namespace Quarn::StateMachine::Actions
 namespace ui = QuarnEngine::UI;
 using QuarnEngine::Color;
 
-namespace
-{
-// The component of the resolved target (none when it has none); a target that resolves to nothing
-// keeps the component found before.
-template<class Component>
-void CacheGraphicOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Component>& component)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        component = resolved->template GetComponent<Component>();
-}
-
-bool GraphicResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-} // namespace
-
 void UiGraphicGetColor::RestoreDefaults()
 {
     gameObject = nullptr;
@@ -34,7 +16,7 @@ void UiGraphicGetColor::RestoreDefaults()
 
 void UiGraphicGetColor::Enter()
 {
-    CacheGraphicOf(*this, gameObject.Get(), graphic);
+    CacheComponentOf(*this, gameObject.Get(), graphic);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -60,8 +42,8 @@ void UiGraphicSetColor::RestoreDefaults()
 
 void UiGraphicSetColor::Enter()
 {
-    CacheGraphicOf(*this, gameObject.Get(), graphic);
-    if (IsLiveObject(graphic) && GraphicResetsOnExit(resetOnExit))
+    CacheComponentOf(*this, gameObject.Get(), graphic);
+    if (IsLiveObject(graphic) && ResetsOnExit(resetOnExit))
         savedColor = graphic->GetColor();
     Tick();
     if (!everyFrame)
@@ -88,7 +70,7 @@ void UiGraphicSetColor::Tick()
 
 void UiGraphicSetColor::Leave()
 {
-    if (IsLiveObject(graphic) && GraphicResetsOnExit(resetOnExit))
+    if (IsLiveObject(graphic) && ResetsOnExit(resetOnExit))
         graphic->SetColor(savedColor);
 }
 
@@ -100,7 +82,7 @@ void UiImageGetSprite::RestoreDefaults()
 
 void UiImageGetSprite::Enter()
 {
-    CacheGraphicOf(*this, gameObject.Get(), image);
+    CacheComponentOf(*this, gameObject.Get(), image);
     if (IsLiveObject(image))
         Store(sprite, scripting::Ref<QuarnEngine::Object>(image->GetSprite()));
     MarkFinished();
@@ -115,10 +97,10 @@ void UiImageSetSprite::RestoreDefaults()
 
 void UiImageSetSprite::Enter()
 {
-    CacheGraphicOf(*this, gameObject.Get(), image);
+    CacheComponentOf(*this, gameObject.Get(), image);
     if (IsLiveObject(image))
     {
-        if (GraphicResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             savedSprite = image->GetSprite();
         const scripting::Ref<QuarnEngine::Object> value = sprite ? sprite->ReadValue() : nullptr;
         const scripting::Ref<QuarnEngine::Sprite> asSprite = scripting::RefCast<QuarnEngine::Sprite>(value);
@@ -132,7 +114,7 @@ void UiImageSetSprite::Enter()
 
 void UiImageSetSprite::Leave()
 {
-    if (IsLiveObject(image) && GraphicResetsOnExit(resetOnExit))
+    if (IsLiveObject(image) && ResetsOnExit(resetOnExit))
         image->SetSprite(savedSprite);
 }
 } // namespace Quarn::StateMachine::Actions

@@ -9,13 +9,6 @@ namespace ui = QuarnEngine::UI;
 
 namespace
 {
-void CacheLayoutElementOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::LayoutElement>& element)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        element = resolved->GetComponent<ui::LayoutElement>();
-}
-
 // A size below 0 is not used: the layout takes that size from the object's other components.
 void StoreLayoutSize(const scripting::Ref<FsmBool>& enabled, const scripting::Ref<FsmFloat>& store, float size)
 {
@@ -44,7 +37,7 @@ void UiLayoutElementGetValues::RestoreDefaults()
 
 void UiLayoutElementGetValues::Enter()
 {
-    CacheLayoutElementOf(*this, gameObject.Get(), layoutElement);
+    CacheComponentOf(*this, gameObject.Get(), layoutElement);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -76,7 +69,7 @@ void UiLayoutElementSetValues::RestoreDefaults()
 
 void UiLayoutElementSetValues::Enter()
 {
-    CacheLayoutElementOf(*this, gameObject.Get(), layoutElement);
+    CacheComponentOf(*this, gameObject.Get(), layoutElement);
     Tick();
     if (!everyFrame)
         MarkFinished();

@@ -9,20 +9,6 @@ namespace ui = QuarnEngine::UI;
 
 namespace
 {
-// The selectable of the resolved target (none when it has none); a target that resolves to nothing
-// keeps the one found before.
-void CacheNavigatedOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::Selectable>& selectable)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        selectable = resolved->GetComponent<ui::Selectable>();
-}
-
-bool NavigationResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-
 scripting::Ref<QuarnEngine::GameObject> NeighbourObject(const scripting::Ref<ui::Selectable>& neighbour)
 {
     return IsLiveObject(neighbour) ? neighbour->get_gameObject() : nullptr;
@@ -60,7 +46,7 @@ void UiSelectableGetExplicitNavigation::RestoreDefaults()
 
 void UiSelectableGetExplicitNavigation::Enter()
 {
-    CacheNavigatedOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
         const ui::SelectableNavigation navigation = selectable->GetNavigation();
@@ -84,10 +70,10 @@ void UiSelectableSetExplicitNavigation::RestoreDefaults()
 
 void UiSelectableSetExplicitNavigation::Enter()
 {
-    CacheNavigatedOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
-        if (NavigationResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             savedNavigation = selectable->GetNavigation();
         ui::SelectableNavigation navigation = selectable->GetNavigation();
         if (IsGiven(selectOnDown.Get()))
@@ -105,7 +91,7 @@ void UiSelectableSetExplicitNavigation::Enter()
 
 void UiSelectableSetExplicitNavigation::Leave()
 {
-    if (!IsLiveObject(selectable) || !NavigationResetsOnExit(resetOnExit))
+    if (!IsLiveObject(selectable) || !ResetsOnExit(resetOnExit))
         return;
     ui::SelectableNavigation navigation = selectable->GetNavigation();
     navigation.SetSelectOnDown(savedNavigation.GetSelectOnDown());
@@ -122,7 +108,7 @@ void UiSelectableGetNavigationMode::RestoreDefaults()
 
 void UiSelectableGetNavigationMode::Enter()
 {
-    CacheNavigatedOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
         const ui::NavigationMode mode = selectable->GetNavigation().GetMode();
@@ -149,10 +135,10 @@ void UiSelectableSetNavigationMode::RestoreDefaults()
 
 void UiSelectableSetNavigationMode::Enter()
 {
-    CacheNavigatedOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
-        if (NavigationResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             savedMode = selectable->GetNavigation().GetMode();
         WriteMode(navigationMode);
     }
@@ -161,7 +147,7 @@ void UiSelectableSetNavigationMode::Enter()
 
 void UiSelectableSetNavigationMode::Leave()
 {
-    if (IsLiveObject(selectable) && NavigationResetsOnExit(resetOnExit))
+    if (IsLiveObject(selectable) && ResetsOnExit(resetOnExit))
         WriteMode(savedMode);
 }
 

@@ -9,24 +9,6 @@ namespace Quarn::StateMachine::Actions
 using QuarnEngine::UI::Scrollbar;
 using QuarnEngine::UI::ScrollRect;
 
-namespace
-{
-// The widget of the resolved target (none when it has none); a target that resolves to nothing keeps
-// the widget found before.
-template<class Widget>
-void CacheScrollWidgetOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Widget>& widget)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        widget = resolved->template GetComponent<Widget>();
-}
-
-bool ScrollResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-} // namespace
-
 void UiScrollbarGetValue::RestoreDefaults()
 {
     gameObject = nullptr;
@@ -36,7 +18,7 @@ void UiScrollbarGetValue::RestoreDefaults()
 
 void UiScrollbarGetValue::Enter()
 {
-    CacheScrollWidgetOf(*this, gameObject.Get(), scrollbar);
+    CacheComponentOf(*this, gameObject.Get(), scrollbar);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -57,10 +39,10 @@ void UiScrollbarSetDirection::RestoreDefaults()
 
 void UiScrollbarSetDirection::Enter()
 {
-    CacheScrollWidgetOf(*this, gameObject.Get(), scrollbar);
+    CacheComponentOf(*this, gameObject.Get(), scrollbar);
     if (IsLiveObject(scrollbar))
     {
-        if (ScrollResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             originalValue = scrollbar->GetDirection();
         scrollbar->SetDirection(direction);
     }
@@ -69,7 +51,7 @@ void UiScrollbarSetDirection::Enter()
 
 void UiScrollbarSetDirection::Leave()
 {
-    if (IsLiveObject(scrollbar) && ScrollResetsOnExit(resetOnExit))
+    if (IsLiveObject(scrollbar) && ResetsOnExit(resetOnExit))
         scrollbar->SetDirection(originalValue);
 }
 
@@ -84,8 +66,8 @@ void UiScrollbarSetDirection::Leave()
     }                                                                \
     void Type::Enter()                                               \
     {                                                                \
-        CacheScrollWidgetOf(*this, gameObject.Get(), scrollbar);     \
-        if (IsLiveObject(scrollbar) && ScrollResetsOnExit(resetOnExit)) \
+        CacheComponentOf(*this, gameObject.Get(), scrollbar);        \
+        if (IsLiveObject(scrollbar) && ResetsOnExit(resetOnExit))       \
             originalValue = scrollbar->getter();                     \
         Apply();                                                     \
         if (!everyFrame)                                             \
@@ -102,7 +84,7 @@ void UiScrollbarSetDirection::Leave()
     }                                                                \
     void Type::Leave()                                               \
     {                                                                \
-        if (IsLiveObject(scrollbar) && ScrollResetsOnExit(resetOnExit)) \
+        if (IsLiveObject(scrollbar) && ResetsOnExit(resetOnExit))       \
             scrollbar->setter(originalValue);                        \
     }
 UI_SCROLLBAR_SETTER(UiScrollbarSetNumberOfSteps, numberOfSteps, 0, GetNumberOfSteps, SetNumberOfSteps)
@@ -122,8 +104,8 @@ void UiScrollRectSetNormalizedPosition::RestoreDefaults()
 
 void UiScrollRectSetNormalizedPosition::Enter()
 {
-    CacheScrollWidgetOf(*this, gameObject.Get(), scrollRect);
-    if (IsLiveObject(scrollRect) && ScrollResetsOnExit(resetOnExit))
+    CacheComponentOf(*this, gameObject.Get(), scrollRect);
+    if (IsLiveObject(scrollRect) && ResetsOnExit(resetOnExit))
     {
         const QuarnEngine::Vector2 saved = scrollRect->GetNormalizedPosition();
         originalX = saved.x;
@@ -161,7 +143,7 @@ void UiScrollRectSetNormalizedPosition::SetPosition(float x, float y)
 
 void UiScrollRectSetNormalizedPosition::Leave()
 {
-    if (IsLiveObject(scrollRect) && ScrollResetsOnExit(resetOnExit))
+    if (IsLiveObject(scrollRect) && ResetsOnExit(resetOnExit))
         SetPosition(originalX, originalY);
 }
 } // namespace Quarn::StateMachine::Actions

@@ -9,20 +9,6 @@ namespace ui = QuarnEngine::UI;
 
 namespace
 {
-// The selectable of the resolved target (none when it has none); a target that resolves to nothing
-// keeps the one found before.
-void CacheSelectableOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::Selectable>& selectable)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        selectable = resolved->GetComponent<ui::Selectable>();
-}
-
-bool SelectableResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-
 const char* TransitionName(ui::Transition transition)
 {
     switch (transition)
@@ -63,7 +49,7 @@ void UiSelectableGetInteractable::RestoreDefaults()
 
 void UiSelectableGetInteractable::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
         const bool interactable = selectable->IsInteractable();
@@ -82,10 +68,10 @@ void UiSelectableSetInteractable::RestoreDefaults()
 
 void UiSelectableSetInteractable::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
-        if (SelectableResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             savedState = selectable->IsInteractable();
         selectable->SetInteractable(ValueOr(isInteractable, false));
     }
@@ -94,7 +80,7 @@ void UiSelectableSetInteractable::Enter()
 
 void UiSelectableSetInteractable::Leave()
 {
-    if (IsLiveObject(selectable) && SelectableResetsOnExit(resetOnExit))
+    if (IsLiveObject(selectable) && ResetsOnExit(resetOnExit))
         selectable->SetInteractable(savedState);
 }
 
@@ -110,7 +96,7 @@ void UiSelectableGetTransition::RestoreDefaults()
 
 void UiSelectableGetTransition::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
         const ui::Transition kind = selectable->GetTransition();
@@ -136,10 +122,10 @@ void UiSelectableSetTransition::RestoreDefaults()
 
 void UiSelectableSetTransition::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
-        if (SelectableResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             savedTransition = selectable->GetTransition();
         selectable->SetTransition(transition);
     }
@@ -148,7 +134,7 @@ void UiSelectableSetTransition::Enter()
 
 void UiSelectableSetTransition::Leave()
 {
-    if (IsLiveObject(selectable) && SelectableResetsOnExit(resetOnExit))
+    if (IsLiveObject(selectable) && ResetsOnExit(resetOnExit))
         selectable->SetTransition(savedTransition);
 }
 
@@ -166,7 +152,7 @@ void UiSelectableGetColorBlock::RestoreDefaults()
 
 void UiSelectableGetColorBlock::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -200,8 +186,8 @@ void UiSelectableSetColorBlock::RestoreDefaults()
 
 void UiSelectableSetColorBlock::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
-    if (IsLiveObject(selectable) && SelectableResetsOnExit(resetOnExit))
+    CacheComponentOf(*this, gameObject.Get(), selectable);
+    if (IsLiveObject(selectable) && ResetsOnExit(resetOnExit))
         savedColors = selectable->GetColors();
     Tick();
     if (!everyFrame)
@@ -230,7 +216,7 @@ void UiSelectableSetColorBlock::Tick()
 
 void UiSelectableSetColorBlock::Leave()
 {
-    if (IsLiveObject(selectable) && SelectableResetsOnExit(resetOnExit))
+    if (IsLiveObject(selectable) && ResetsOnExit(resetOnExit))
         selectable->SetColors(savedColors);
 }
 
@@ -246,11 +232,11 @@ void UiSelectableSetAnimationTriggers::RestoreDefaults()
 
 void UiSelectableSetAnimationTriggers::Enter()
 {
-    CacheSelectableOf(*this, gameObject.Get(), selectable);
+    CacheComponentOf(*this, gameObject.Get(), selectable);
     if (IsLiveObject(selectable))
     {
         const scripting::Ref<ui::AnimationTriggers> triggers = selectable->GetAnimationTriggers();
-        if (triggers && SelectableResetsOnExit(resetOnExit))
+        if (triggers && ResetsOnExit(resetOnExit))
         {
             savedNormalTrigger = triggers->GetNormalTrigger();
             savedHighlightedTrigger = triggers->GetHighlightedTrigger();
@@ -264,7 +250,7 @@ void UiSelectableSetAnimationTriggers::Enter()
 
 void UiSelectableSetAnimationTriggers::Leave()
 {
-    if (!IsLiveObject(selectable) || !SelectableResetsOnExit(resetOnExit))
+    if (!IsLiveObject(selectable) || !ResetsOnExit(resetOnExit))
         return;
     const scripting::Ref<FsmString> normal = FsmString::FromString(savedNormalTrigger);
     const scripting::Ref<FsmString> highlighted = FsmString::FromString(savedHighlightedTrigger);

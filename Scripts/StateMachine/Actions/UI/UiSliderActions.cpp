@@ -9,24 +9,11 @@ using QuarnEngine::UI::Slider;
 
 namespace
 {
-// The slider of the resolved target (none when it has none); a target that resolves to nothing keeps
-// the slider found before.
-void CacheSliderOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Slider>& slider)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        slider = resolved->GetComponent<Slider>();
-}
-
 bool SliderLive(const scripting::Ref<Slider>& slider)
 {
     return IsLiveObject(slider);
 }
 
-bool ResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
 } // namespace
 
 void UiSliderGetMinMax::RestoreDefaults()
@@ -38,7 +25,7 @@ void UiSliderGetMinMax::RestoreDefaults()
 
 void UiSliderGetMinMax::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     if (!SliderLive(slider))
         return;
     Store(minValue, slider->GetMinValue());
@@ -54,7 +41,7 @@ void UiSliderGetNormalizedValue::RestoreDefaults()
 
 void UiSliderGetNormalizedValue::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -75,7 +62,7 @@ void UiSliderGetValue::RestoreDefaults()
 
 void UiSliderGetValue::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -97,7 +84,7 @@ void UiSliderGetWholeNumbers::RestoreDefaults()
 
 void UiSliderGetWholeNumbers::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     const bool whole = SliderLive(slider) && slider->GetWholeNumbers();
     Store(wholeNumbers, whole);
     RaiseInMachine(*this, whole ? wholeNumbersEvent.Get() : floatNumbersEvent.Get());
@@ -113,7 +100,7 @@ void UiSliderSetDirection::RestoreDefaults()
 
 void UiSliderSetDirection::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     if (!SliderLive(slider))
         return;
     if (ResetsOnExit(resetOnExit))
@@ -138,7 +125,7 @@ void UiSliderSetMinMax::RestoreDefaults()
 
 void UiSliderSetMinMax::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     if (SliderLive(slider) && ResetsOnExit(resetOnExit))
     {
         originalMinValue = slider->GetMinValue();
@@ -183,7 +170,7 @@ void UiSliderSetMinMax::Leave()
     }                                                                \
     void Type::Enter()                                               \
     {                                                                \
-        CacheSliderOf(*this, gameObject.Get(), slider);              \
+        CacheComponentOf(*this, gameObject.Get(), slider);           \
         if (SliderLive(slider) && ResetsOnExit(resetOnExit))         \
             originalValue = slider->getter();                        \
         Apply();                                                     \
@@ -217,7 +204,7 @@ void UiSliderSetWholeNumbers::RestoreDefaults()
 
 void UiSliderSetWholeNumbers::Enter()
 {
-    CacheSliderOf(*this, gameObject.Get(), slider);
+    CacheComponentOf(*this, gameObject.Get(), slider);
     if (SliderLive(slider))
     {
         if (ResetsOnExit(resetOnExit))

@@ -10,24 +10,6 @@ namespace Quarn::StateMachine::Actions
 {
 namespace ui = QuarnEngine::UI;
 
-namespace
-{
-// The widget of the resolved target (none when it has none); a target that resolves to nothing keeps
-// the widget found before.
-template<class Widget>
-void CacheWidgetOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Widget>& widget)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    if (IsLiveObject(resolved))
-        widget = resolved->template GetComponent<Widget>();
-}
-
-bool WidgetResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
-{
-    return ValueOr(resetOnExit, false);
-}
-} // namespace
-
 void UiToggleGetIsOn::RestoreDefaults()
 {
     gameObject = nullptr;
@@ -37,7 +19,7 @@ void UiToggleGetIsOn::RestoreDefaults()
 
 void UiToggleGetIsOn::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), toggle);
+    CacheComponentOf(*this, gameObject.Get(), toggle);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -63,10 +45,10 @@ void UiToggleSetIsOn::RestoreDefaults()
 
 void UiToggleSetIsOn::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), toggle);
+    CacheComponentOf(*this, gameObject.Get(), toggle);
     if (IsLiveObject(toggle))
     {
-        if (WidgetResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             originalValue = toggle->GetIsOn();
         toggle->SetIsOn(ValueOr(isOn, false));
     }
@@ -75,7 +57,7 @@ void UiToggleSetIsOn::Enter()
 
 void UiToggleSetIsOn::Leave()
 {
-    if (IsLiveObject(toggle) && WidgetResetsOnExit(resetOnExit))
+    if (IsLiveObject(toggle) && ResetsOnExit(resetOnExit))
         toggle->SetIsOn(originalValue);
 }
 
@@ -87,7 +69,7 @@ void UiTextGetText::RestoreDefaults()
 
 void UiTextGetText::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), uiText);
+    CacheComponentOf(*this, gameObject.Get(), uiText);
     Tick();
     if (!everyFrame)
         MarkFinished();
@@ -109,8 +91,8 @@ void UiTextSetText::RestoreDefaults()
 
 void UiTextSetText::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), uiText);
-    if (IsLiveObject(uiText) && WidgetResetsOnExit(resetOnExit))
+    CacheComponentOf(*this, gameObject.Get(), uiText);
+    if (IsLiveObject(uiText) && ResetsOnExit(resetOnExit))
         originalString = uiText->GetText();
     Tick();
     if (!everyFrame)
@@ -125,7 +107,7 @@ void UiTextSetText::Tick()
 
 void UiTextSetText::Leave()
 {
-    if (IsLiveObject(uiText) && WidgetResetsOnExit(resetOnExit))
+    if (IsLiveObject(uiText) && ResetsOnExit(resetOnExit))
         uiText->SetText(originalString);
 }
 
@@ -186,10 +168,10 @@ void UiRawImageSetTexture::RestoreDefaults()
 
 void UiRawImageSetTexture::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), rawImage);
+    CacheComponentOf(*this, gameObject.Get(), rawImage);
     if (IsLiveObject(rawImage))
     {
-        if (WidgetResetsOnExit(resetOnExit))
+        if (ResetsOnExit(resetOnExit))
             originalTexture = rawImage->GetTexture();
         rawImage->SetTexture(texture ? scripting::RefCast<QuarnEngine::Texture>(texture->ReadValue()) : nullptr);
     }
@@ -198,7 +180,7 @@ void UiRawImageSetTexture::Enter()
 
 void UiRawImageSetTexture::Leave()
 {
-    if (IsLiveObject(rawImage) && WidgetResetsOnExit(resetOnExit))
+    if (IsLiveObject(rawImage) && ResetsOnExit(resetOnExit))
         rawImage->SetTexture(originalTexture);
 }
 
@@ -211,7 +193,7 @@ void UiGraphicRebuild::RestoreDefaults()
 
 void UiGraphicRebuild::Enter()
 {
-    CacheWidgetOf(*this, gameObject.Get(), graphic);
+    CacheComponentOf(*this, gameObject.Get(), graphic);
     if (!rebuildOnExit)
         Rebuild();
     MarkFinished();

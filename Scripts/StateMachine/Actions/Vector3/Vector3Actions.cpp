@@ -50,19 +50,7 @@ void GetVector3Length::Enter()
     MarkFinished();
 }
 
-void SetVector3Value::RestoreDefaults()
-{
-    vector3Variable = nullptr;
-    vector3Value = nullptr;
-    everyFrame = false;
-}
-
-FSM_DEFINE_EVERY_FRAME_STEPS(SetVector3Value)
-
-void SetVector3Value::Work()
-{
-    vector3Variable->WriteValue(vector3Value->ReadValue());
-}
+FSM_DEFINE_COPY_VALUE_ACTION(SetVector3Value, vector3Variable, vector3Value)
 
 void SetVector3XYZ::RestoreDefaults()
 {

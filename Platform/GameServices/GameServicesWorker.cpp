@@ -1,0 +1,51 @@
+#include "Platform/GameServices/GameServicesWorker.h"
+
+#include <utility>
+
+GameServicesWorker::GameServicesWorker() : m_Thread([this] { Run(); }) {}
+
+GameServicesWorker::~GameServicesWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stop = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void GameServicesWorker::Post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Jobs.push_back(std::move(job));
+    }
+    m_Wake.notify_all();
+}
+
+void GameServicesWorker::Drain()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
+}
+
+void GameServicesWorker::Run()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
+        // Jobs posted before the worker goes still run.
+        if (m_Jobs.empty())
+            return;
+        std::function<void()> job = std::move(m_Jobs.front());
+        m_Jobs.pop_front();
+        m_Busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_Busy = false;
+        if (m_Jobs.empty())
+            m_Idle.notify_all();
+    }
+}
