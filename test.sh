@@ -114,6 +114,7 @@ tsan_areas=(
   Camera
   BaseClasses
   Physics
+  Physics2D
   Particles
   Audio
   Animator

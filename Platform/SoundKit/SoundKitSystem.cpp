@@ -839,30 +839,37 @@ Result System::SetStreamBufferSize(uint32_t size, uint32_t)
 Result System::Init(int32_t maxChannels, uint32_t flags, void*)
 {
     SystemImpl* self = Impl(this);
-    Mutex::AutoLock guard(self->lock);
-    if (self->initialized)
-        return kErrInitialized;
-    // The kit has no profiler to connect to.
-    if ((flags & kInitProfileEnable) != 0)
-        return kErrNetSocketError;
-    if (maxChannels <= 0 || maxChannels > 4095)
-        return kErrInvalidParam;
-    SoundDevice* device = GetSoundDevice();
-    if (!self->sampleRateChosen && self->output != kOutputNoSound && device != nullptr && device->GetDriverCount() > 0)
-        self->sampleRate.store(device->GetSampleRate(self->driver));
-    self->maxChannels = maxChannels;
-    self->outputNode = self->NewNode(NodeKind::Output, "Soundcard");
-    self->master = self->NewGroup("master");
-    self->master->isMaster = true;
-    self->Connect(self->master->head, self->outputNode);
-    self->reverbNode = self->NewNode(NodeKind::Silent, "SFX Reverb");
-    self->Connect(self->reverbNode, self->outputNode);
-    self->dspClock.store(0);
-    self->blockIndex = 0;
-    self->initialized = true;
+    {
+        Mutex::AutoLock guard(self->lock);
+        if (self->initialized)
+            return kErrInitialized;
+        // The kit has no profiler to connect to.
+        if ((flags & kInitProfileEnable) != 0)
+            return kErrNetSocketError;
+        if (maxChannels <= 0 || maxChannels > 4095)
+            return kErrInvalidParam;
+        SoundDevice* device = GetSoundDevice();
+        if (!self->sampleRateChosen && self->output != kOutputNoSound && device != nullptr && device->GetDriverCount() > 0)
+            self->sampleRate.store(device->GetSampleRate(self->driver));
+        self->maxChannels = maxChannels;
+        self->outputNode = self->NewNode(NodeKind::Output, "Soundcard");
+        self->master = self->NewGroup("master");
+        self->master->isMaster = true;
+        self->Connect(self->master->head, self->outputNode);
+        self->reverbNode = self->NewNode(NodeKind::Silent, "SFX Reverb");
+        self->Connect(self->reverbNode, self->outputNode);
+        self->dspClock.store(0);
+        self->blockIndex = 0;
+        self->initialized = true;
+    }
+    // Started without the kit's lock, as Close and SetDriver stop and start it: a device holds its own
+    // lock while starting and while its thread renders under the kit's.
     const Result result = self->StartOutput();
     if (result != kOK)
+    {
+        Mutex::AutoLock guard(self->lock);
         self->CloseAll();
+    }
     return result;
 }
 

@@ -107,8 +107,8 @@ uint8_t CombineTransformKind(uint8_t bits, const Transform& transform)
     return bits;
 }
 
-uint64_t Transform::s_LocalChangeCounter = 0;
-uint64_t Transform::s_QuietEpoch = 1;
+std::atomic<uint64_t> Transform::s_LocalChangeCounter{0};
+std::atomic<uint64_t> Transform::s_QuietEpoch{1};
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),

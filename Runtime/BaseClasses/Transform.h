@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,8 +172,9 @@ private:
     Vector3f ToParentSpace(const Vector3f& point) const;
     Lanes StepToParentSpace(Lanes point) const;
 
-    static uint64_t s_LocalChangeCounter;
-    static uint64_t s_QuietEpoch;
+    // Shared by every transform, and moved by transfers on the loading thread too.
+    static std::atomic<uint64_t> s_LocalChangeCounter;
+    static std::atomic<uint64_t> s_QuietEpoch;
     Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
     Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
 

@@ -30,10 +30,12 @@ constexpr int kTexture2DMaxSize = 16384;
 // A batch of pending uploads up to this many bytes of image data releases the loader at once.
 constexpr uint64_t kTexture2DUnlockedBatchBytes = 524288;
 
+// The queue and its lock are never destroyed: the process-wide loader may still upload while the
+// process ends, after the statics made later than it are gone.
 std::vector<Texture2D*>& PendingTextureUploads()
 {
-    static std::vector<Texture2D*> queue;
-    return queue;
+    static std::vector<Texture2D*>* queue = new std::vector<Texture2D*>();
+    return *queue;
 }
 
 bool Texture2DIsPowerOfTwo(int value) { return (value & (value - 1)) == 0; }
@@ -53,8 +55,8 @@ float Texture2DReciprocal(int size) { return 1.0f / float(std::max(size, 1)); }
 
 Mutex& GetPendingTextureUploadMutex()
 {
-    static Mutex mutex;
-    return mutex;
+    static Mutex* mutex = new Mutex();
+    return *mutex;
 }
 
 void Texture2D::InitializeClass() { SetPendingTextureUploadsFunction(&ProcessPendingTextureUploads); }

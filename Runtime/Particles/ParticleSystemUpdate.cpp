@@ -109,9 +109,11 @@ void ParticleSystem::AddToUpdateList()
 
 void ParticleSystem::RemoveFromUpdateList()
 {
-    ActiveParticleSystems* list = g_ActiveParticleSystems;
+    // An unlisted system reads nothing shared: it may be freed on the batch-delete thread while the
+    // main thread tears the list down.
     if (m_UpdateListIndex < 0)
         return;
+    ActiveParticleSystems* list = g_ActiveParticleSystems;
     if (list != nullptr && size_t(m_UpdateListIndex) < list->systems.size() && list->systems[size_t(m_UpdateListIndex)] == this)
     {
         ParticleSystem* last = list->systems.back();

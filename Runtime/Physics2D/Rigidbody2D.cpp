@@ -93,9 +93,15 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode) : Component
 
 Rigidbody2D::~Rigidbody2D()
 {
-    // A body still alive here was not deactivated first (its game object may be gone already): it
-    // leaves the world with the component.
+    // Released already unless the component was freed without being destroyed (never registered):
+    // then the body leaves the world with it.
     ReleaseBody();
+}
+
+void Rigidbody2D::ReleaseBeforeDestroy()
+{
+    ReleaseBody();
+    Super::ReleaseBeforeDestroy();
 }
 
 void Rigidbody2D::InitializeClass()
@@ -280,7 +286,9 @@ void Rigidbody2D::ReleaseBody()
             world->GetBox2DWorld()->DestroyBody(m_Body);
         m_Body = nullptr;
     }
-    if (manager != nullptr)
+    // Only a listed component touches the manager: a released one may be freed on the batch-delete
+    // thread while the main thread steps the manager.
+    if (manager != nullptr && (m_DepthLink.IsLinked() || m_Interpolation.link.IsLinked()))
         manager->RemoveRigidbody(*this);
     m_DepthLink.Unlink();
     m_Interpolation.link.Unlink();

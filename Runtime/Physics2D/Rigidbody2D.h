@@ -50,6 +50,9 @@ class Rigidbody2D : public Component
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void Deactivate(int32_t reason) override;
+    // On the thread that destroys the component (the main thread), even when its destruction is left
+    // to the batch-delete thread: the body leaves the world and the manager's lists here.
+    void ReleaseBeforeDestroy() override;
 
     // Body life.
     void CreateBody();

@@ -111,6 +111,12 @@ class ProceduralMaterial : public Material
         return shared != nullptr ? shared->engineHandle : nullptr;
     }
     SubstanceArchive* GetPackage() const { return package; }
+    // The package is being destroyed: the material no longer refers to it (its packing then fails).
+    void ForgetPackage()
+    {
+        package = nullptr;
+        m_SubstancePackage = PPtr<SubstanceArchive>();
+    }
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
     SubstanceInput* FindInput(const std::string& name);
     std::vector<ProceduralTexture*>& GetResolvedTextures() { return resolvedTextures; }

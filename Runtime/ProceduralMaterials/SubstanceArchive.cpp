@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/ProceduralMaterials/SubstanceSystem.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(SubstanceArchive, kConcreteClass);
@@ -15,6 +16,13 @@ SubstanceArchive::~SubstanceArchive()
 {
     for (auto& entry : linkedData)
         FreeWithLabel(entry.second.data, kMemSubstance);
+}
+
+void SubstanceArchive::ReleaseBeforeDestroy()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ForgetPackage(this);
+    Super::ReleaseBeforeDestroy();
 }
 
 bool SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const void* data, size_t size)

@@ -19,6 +19,9 @@ class SubstanceArchive : public NamedObject
 
     explicit SubstanceArchive(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~SubstanceArchive() override;
+    // Waits for a packing batch in progress (which reads the bytes) and unhooks the materials waiting
+    // to be packed from it.
+    void ReleaseBeforeDestroy() override;
 
     const uint8_t* GetAssemblyData() const { return m_AssemblyData.data(); }
     uint32_t GetAssemblySize() const { return uint32_t(m_AssemblyData.size()); }

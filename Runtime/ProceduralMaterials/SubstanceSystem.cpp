@@ -480,6 +480,15 @@ void SubstanceSystem::RegisterAnimated(ProceduralMaterial* material)
         animatedMaterials.push_back(material);
 }
 
+void SubstanceSystem::ForgetPackage(SubstanceArchive* package)
+{
+    Mutex::AutoLock packing(packingLock);
+    Mutex::AutoLock pending(pendingPackingLock);
+    for (ProceduralMaterial* material : pendingPacking)
+        if (material->GetPackage() == package)
+            material->ForgetPackage();
+}
+
 void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
 {
     if ((material->GetFlags() & kProceduralRemoved) != 0)

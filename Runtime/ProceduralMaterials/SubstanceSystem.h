@@ -25,6 +25,8 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
+class SubstanceArchive;
+
 // Memory budget levels: 64 MiB, 128 MiB, 256 MiB, then none (0) at the top level; any other level 1.
 uint64_t SubstanceBudgetForLevel(int level);
 constexpr int kSubstanceTopBudgetLevel = 3;
@@ -57,6 +59,9 @@ public:
     // Before the material is destroyed: out of every list; waits while its handle is being computed.
     void RemoveMaterial(ProceduralMaterial* material);
     void RemoveTexture(ProceduralTexture* texture);
+    // Before a package is destroyed: waits for the batch being packed and unhooks the materials
+    // waiting to be packed from the package, so their packing fails instead of reading freed bytes.
+    void ForgetPackage(SubstanceArchive* package);
 
     void SetMemoryBudget(ProceduralMaterial* material, bool active, bool fromCallback);
     void ActivateBudget();

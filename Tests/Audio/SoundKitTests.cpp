@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/SoundKit/ScriptedSoundDevice.h"
+#include "Platform/SoundKit/SoundDevice.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "SoundFixtures.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -744,4 +749,66 @@ TEST(SoundKitSilentOutput, MixesInRealTimeBesideTheMainThread)
     }
     channel->Stop();
     system->Release();
+}
+
+namespace
+{
+// A device that locks as a real one does: its own lock is held while it starts and around every pull
+// of its thread, which renders under the kit's lock.
+class SoundKitLockingDevice : public SoundDevice
+{
+public:
+    int32_t GetDriverCount() override { return 1; }
+    int32_t GetSpeakerMode(int32_t) override { return kSpeakerModeStereo; }
+    int32_t GetSampleRate(int32_t) override { return 48000; }
+    Result Start(int32_t, const DeviceFormat& format, DeviceRenderer& renderer) override
+    {
+        std::lock_guard<std::mutex> starting(m_Lock);
+        m_Stop.store(false);
+        m_Thread = std::thread([this, &renderer, format] {
+            std::vector<float> block(size_t(format.blockFrames) * size_t(format.channels));
+            while (!m_Stop.load())
+            {
+                {
+                    std::lock_guard<std::mutex> pulling(m_Lock);
+                    renderer.Render(block.data(), format.blockFrames);
+                }
+                pulls.fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
+        return kOK;
+    }
+    void Stop() override
+    {
+        m_Stop.store(true);
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    std::atomic<int> pulls{0};
+
+private:
+    std::mutex m_Lock;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+} // namespace
+
+// The kit starts the device without holding its own lock, which the device's thread renders under:
+// holding it would take the two locks in both orders (a deadlock ThreadSanitizer reports).
+TEST(SoundKitDeviceOutput, StartsTheDeviceOutsideTheKitLockItsThreadRendersUnder)
+{
+    SoundKitLockingDevice device;
+    SetSoundDevice(&device);
+    System* system = nullptr;
+    ASSERT_EQ(SystemCreate(&system), kOK);
+    ASSERT_EQ(system->Init(16, 0, nullptr), kOK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device.pulls.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_GE(device.pulls.load(), 3);
+    system->Close();
+    system->Release();
+    SetSoundDevice(nullptr);
 }

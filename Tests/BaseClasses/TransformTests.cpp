@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "SceneTestSupport.h"
 
 namespace
@@ -291,6 +294,29 @@ TEST_F(TransformTest, PathSearchMatchesWholeRootNames)
     cam->SetActive(false);
     EXPECT_EQ(FindGameObjectByPath("Cam"), &T(inner));
     EXPECT_EQ(FindGameObjectByPath("/Cam"), nullptr);
+}
+
+TEST_F(TransformTest, ATransferOnTheLoadingThreadAndMovesOnTheMainThreadShareTheChangeCounters)
+{
+    // The loading thread reads a transform (its type tree first) while the main thread moves another:
+    // both move the counters every transform shares (a race under ThreadSanitizer).
+    GameObject* moved = Make("moved");
+    GameObject* read = Make("read");
+    std::thread loader([&] {
+        for (int i = 0; i < 20; ++i)
+        {
+            TypeTree tree;
+            GenerateTypeTree(T(read), tree);
+        }
+    });
+    for (int i = 1; i <= 200; ++i)
+    {
+        T(moved).SetLocalPosition(Vector3f(float(i), 0, 0));
+        EXPECT_EQ(T(moved).GetPosition(), Vector3f(float(i), 0, 0));
+    }
+    loader.join();
+    T(moved).SetLocalPosition(Vector3f(0, 2, 0));
+    EXPECT_EQ(T(moved).GetPosition(), Vector3f(0, 2, 0)) << "a change after the other thread's marks is seen";
 }
 
 TEST_F(TransformTest, SerializedFormRoundTrips)

@@ -1,5 +1,6 @@
 // Hosts, their hand-over to the worker and the worker itself: on the test's thread with a clock moved
 // by hand, and with the real "QNET" thread over loopback sockets.
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -144,30 +145,39 @@ TEST(TransportLibrary, WorkerThreadDeliversLoopbackDatagrams)
 
 TEST(TransportLibrary, WorkerSleepsWithoutHosts)
 {
+    using Clock = std::chrono::steady_clock;
     TransportLibrary library{TransportLibraryOptions()};
-    auto waitForPasses = [&library](uint64_t passes) {
-        for (int i = 0; i < 20000 && library.GetWorkerPassCount() < passes; ++i)
+    // Bounded by time, not by a count of passes: a loaded machine may not run the worker for a while.
+    auto syncUntil = [&library](const auto& done) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (!done() && Clock::now() < deadline)
+        {
+            library.Sync();
             std::this_thread::yield();
+        }
+        return done();
     };
-    waitForPasses(1);
-    ASSERT_GE(library.GetWorkerPassCount(), 1u);
+    ASSERT_TRUE(syncUntil([&] { return library.GetWorkerPassCount() >= 1; }));
     // A host comes and goes; once its removal is acknowledged the worker goes back to sleep.
     const int id = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
-    for (int i = 0; i < 20000 && library.FindHost(id)->LoadState() != kHostRunning; ++i)
-    {
-        library.Sync();
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(syncUntil([&] { return library.FindHost(id)->LoadState() == kHostRunning; }));
     ASSERT_TRUE(library.RemoveHost(id));
-    for (int i = 0; i < 200000 && library.FindHost(id) != nullptr; ++i)
+    ASSERT_TRUE(syncUntil([&] { return library.FindHost(id) == nullptr; }));
+    // The worker may still run a pass or two (a wake signalled while it was busy); once its count has
+    // held still for 100 ms it is asleep, and then it must stay asleep.
+    uint64_t passes = library.GetWorkerPassCount();
+    Clock::time_point still = Clock::now();
+    const Clock::time_point deadline = still + std::chrono::seconds(20);
+    while (Clock::now() - still < std::chrono::milliseconds(100))
     {
-        library.Sync();
-        std::this_thread::yield();
+        ASSERT_LT(Clock::now(), deadline) << "the worker never went back to sleep";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (library.GetWorkerPassCount() != passes)
+        {
+            passes = library.GetWorkerPassCount();
+            still = Clock::now();
+        }
     }
-    ASSERT_EQ(library.FindHost(id), nullptr);
-    // Let the worker finish the pass it may be in, then it must stay asleep.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const uint64_t passes = library.GetWorkerPassCount();
     for (int step = 0; step < 1000; ++step)
     {
         EXPECT_FALSE(library.Sync());

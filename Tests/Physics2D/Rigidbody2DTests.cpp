@@ -8,7 +8,9 @@
 #include <box2d/b2_world.h>
 
 #include "Physics2DTestSupport.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -323,6 +325,26 @@ TEST_F(Rigidbody2DTest, DestroyingTheComponentTakesTheBodyAndItsJointsFromTheWor
     EXPECT_EQ(Manager().GetDepthListOf(body), 0);
     DestroyObjectNow(&body);
     EXPECT_EQ(World().GetBodyCount(), 1);
+    EXPECT_EQ(World().GetJointCount(), 0);
+}
+
+TEST_F(Rigidbody2DTest, ABodyDestroyedWithItsGameObjectIsFreedOnTheBatchThreadWithoutTouchingTheManager)
+{
+    // The hierarchy's objects are freed on the batch-delete thread while this thread goes on adding and
+    // stepping bodies: the freed component must leave the manager alone (a race under ThreadSanitizer).
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    const int bodies = World().GetBodyCount();
+    for (int i = 0; i < 4; ++i)
+    {
+        Rigidbody2D& gone = MakeBody("Gone", Vector3f(float(i), 0.0f, 0.0f));
+        gone.SetConstraints(kFreezeRotation);
+        DestroyGameObjectHierarchy(gone.GetGameObject());
+        Rigidbody2D& kept = MakeBody("Kept", Vector3f(float(i), 5.0f, 0.0f));
+        Step();
+        EXPECT_EQ(Manager().GetDepthListOf(kept), 0);
+    }
+    WaitForBatchDeletes();
+    EXPECT_EQ(World().GetBodyCount(), bodies + 4);
     EXPECT_EQ(World().GetJointCount(), 0);
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/PreloadManagerOperation.h"
 #include "Runtime/Threads/Mutex.h"
@@ -313,4 +316,24 @@ TEST_F(PreloadManagerTest, IdleManagerStartsNoThreadAndBudgetsFollowThePriorityC
     ReleasePreloadManager();
     EXPECT_EQ(operation->GetReferenceCount(), 1) << "a never-started operation is released at shutdown";
     EXPECT_FALSE(operation->IsDone());
+}
+
+TEST(PreloadManagerAtExit, TheRunningLoaderStopsAtTheProcessEndWithTheTextureQueueStillThere)
+{
+    // The process-wide manager, its loader still running, is stopped by the statics' destruction at
+    // exit; it uploads the queued textures then, after statics made later than it (a race under
+    // ThreadSanitizer: a destroyed lock).
+    EXPECT_EXIT(
+        {
+            SetPendingTextureUploadsFunction(&ProcessPendingTextureUploads);
+            ProcessPendingTextureUploads();
+            PreloadJournal journal;
+            auto* operation = new ScriptedOperation(journal, "atExit");
+            GetPreloadManager().QueueOperation(operation);
+            GetPreloadManager().UpdateLoadQueue();
+            operation->started.WaitForSignal();
+            operation->Release(); // the manager keeps its own reference
+            std::exit(GetPreloadManager().GetThread().IsRunning() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

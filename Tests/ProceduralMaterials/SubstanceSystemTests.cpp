@@ -242,3 +242,43 @@ TEST_F(SubstanceSystemTest, RemovingAMaterialWaitsForItsComputeAndDropsItsFinish
     system->Update(false);
     EXPECT_EQ(device->uploads.size(), uploads);
 }
+
+TEST_F(SubstanceSystemTest, DestroyingAPackageWaitsForThePackingUnderWayAndUnhooksItsWaitingMaterials)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    SubstanceArchive* kept = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* orphan = MakeMaterial(package, "A");
+    ProceduralMaterial* other = MakeMaterial(kept, "B");
+    // Resolved and waiting to be packed; queueing does not wake the worker, so this thread packs.
+    for (ProceduralMaterial* material : {orphan, other})
+    {
+        material->SetLoadingBehavior(kProceduralLoadDoNothing);
+        material->ResolveTextures();
+        system->QueuePacking(material);
+    }
+    ASSERT_EQ(orphan->GetPackage(), package);
+
+    // Another thread packs a batch: the package's destruction waits until it is done.
+    std::atomic<bool> packing{false};
+    std::atomic<bool> packed{false};
+    std::thread packer([&] {
+        Mutex::AutoLock lock(system->packingLock);
+        packing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        packed = true;
+    });
+    while (!packing.load())
+        std::this_thread::yield();
+    DestroyObjectNow(package);
+    EXPECT_TRUE(packed.load());
+    packer.join();
+
+    // The material of the destroyed package fails its packing instead of reading the freed bytes.
+    EXPECT_EQ(orphan->GetPackage(), nullptr);
+    EXPECT_EQ(other->GetPackage(), kept);
+    system->PackPending();
+    EXPECT_TRUE(orphan->IsBroken());
+    EXPECT_EQ(orphan->GetSubstanceHandle(), nullptr);
+    EXPECT_FALSE(other->IsBroken());
+    EXPECT_NE(other->GetSubstanceHandle(), nullptr);
+}
