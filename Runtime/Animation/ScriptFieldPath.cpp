@@ -44,17 +44,5 @@ Component* FindBindingComponent(GameObject& gameObject, int32_t classID, Object*
     if (classID != ClassIDs::ScriptBehaviour)
         return gameObject.FindComponentOfClass(classID);
     auto* asset = dynamic_cast<ScriptAsset*>(script);
-    const scripting::ScriptClass* scriptClass = asset != nullptr ? asset->GetClass() : nullptr;
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
-            continue;
-        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
-        const scripting::ScriptClass* instanceClass = ManagedObjectClass(behaviour->GetInstance());
-        if (instanceClass != nullptr && (instanceClass == scriptClass || instanceClass->IsSubclassOf(scriptClass)))
-            return behaviour;
-    }
-    return nullptr;
+    return FindScriptBehaviourOfClass(gameObject, asset != nullptr ? asset->GetClass() : nullptr);
 }

@@ -890,3 +890,19 @@ uint32_t ScriptBehaviour::ComputeMessageMask()
     }
     return mask;
 }
+
+ScriptBehaviour* FindScriptBehaviourOfClass(GameObject& gameObject, const scripting::ScriptClass* scriptClass)
+{
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
+            continue;
+        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
+        const scripting::ScriptClass* instanceClass = ManagedObjectClass(behaviour->GetInstance());
+        if (instanceClass != nullptr && instanceClass->IsSubclassOf(scriptClass))
+            return behaviour;
+    }
+    return nullptr;
+}

@@ -207,3 +207,8 @@ void InstallScriptComponentHooks();
 void InstallComponentScriptHooks();
 // Installs the script side's part of the rect transform's hooks (reapplying driven properties).
 void InstallRectTransformScriptHooks();
+
+class GameObject;
+// The first script component of the object whose instance is of the class or derives from it; null
+// when there is none (or the class is null).
+ScriptBehaviour* FindScriptBehaviourOfClass(GameObject& gameObject, const scripting::ScriptClass* scriptClass);

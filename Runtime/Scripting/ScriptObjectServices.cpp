@@ -233,19 +233,8 @@ scripting::ScriptObject* FindComponentByName(GameObject& gameObject, const std::
                 scriptClass = behaviour->GetScriptClass();
         }
     }
-    if (scriptClass == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
-            continue;
-        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
-        scripting::ScriptObject* instance = behaviour->GetInstance();
-        const scripting::ScriptClass* instanceClass = ManagedObjectClass(instance);
-        if (instance != nullptr && instanceClass != nullptr && instanceClass->IsSubclassOf(scriptClass))
-            return instance;
-    }
-    return nullptr;
+    ScriptBehaviour* behaviour = FindScriptBehaviourOfClass(gameObject, scriptClass);
+    return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
 }
 
 bool SendMessageToScripts(GameObject& gameObject, const std::string& methodName, const scripting::Value* argument)

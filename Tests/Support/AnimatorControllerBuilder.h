@@ -10,8 +10,8 @@ class AnimatorController;
 
 namespace skeletaltest
 {
-// A new controller asset, loaded, holding the spec's constant, the clips (a null one stays an empty
-// reference) and the names of the spec's parameters, layers, machines and states, so that its
+// A new controller asset, loaded, holding the description's constant, the clips (a null one stays an empty
+// reference) and the names of the description's parameters, layers, machines and states, so that its
 // identifiers read back as names; null when the AnimatorController class is not registered.
 AnimatorController* MakeAnimatorController(const ControllerSpec& spec, const std::vector<AnimationClip*>& clips = {});
 } // namespace skeletaltest
