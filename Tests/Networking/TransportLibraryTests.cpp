@@ -1,6 +1,7 @@
 // Hosts, their hand-over to the worker and the worker itself: on the test's thread with a clock moved
 // by hand, and with the real "QNET" thread over loopback sockets.
 #include <chrono>
+#include <fcntl.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -208,4 +209,46 @@ TEST(TransportSocket, PeerAddressesAreNumericOnly)
     SocketAddressToHostAndPort(&bogus, sizeof(bogus), host, port);
     EXPECT_EQ(port, -1);
     EXPECT_EQ(SocketAddressToText(&bogus, sizeof(bogus)), "xxxx:xx");
+}
+
+// A flood of empty datagrams among real ones: each is counted and dropped without a line, and the
+// batch reads on past it to the datagrams behind.
+TEST(TransportSocket, EmptyDatagramsAreCountedAndTheBatchReadsOn)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int hostId = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(hostId, 0);
+    library.RunWorkerPass();
+    TransportHost* host = library.FindHost(hostId);
+    const int port = library.GetHostPort(hostId);
+    RawUdpSocket sender;
+    constexpr int kBroadcasts = 8;
+    constexpr int kEmptyBeforeEach = 12;
+    for (int i = 0; i < kBroadcasts; ++i)
+    {
+        for (int empty = 0; empty < kEmptyBeforeEach; ++empty)
+            ASSERT_TRUE(sender.SendTo(port, {}));
+        ASSERT_TRUE(sender.SendTo(port, BroadcastDatagram(49)));
+    }
+    LogCapture capture;
+    library.RunWorkerPass();
+    EXPECT_EQ(host->QueuedEventCount(), kBroadcasts) << "one pass read every datagram";
+    EXPECT_EQ(host->GetCounters().emptyDatagrams.load(), static_cast<uint64_t>(kBroadcasts * kEmptyBeforeEach));
+    EXPECT_EQ(capture.printed, "");
+    EXPECT_TRUE(capture.messages.empty());
+    while (MessageEvent* event = host->TakeEvent())
+        ReleaseMessageEvent(event);
+}
+
+// The host's socket does not outlive an exec into a program the process starts.
+TEST(TransportSocket, HostSocketIsClosedOnExec)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int hostId = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(hostId, 0);
+    const int descriptor = library.FindHost(hostId)->GetReactor().GetDescriptor();
+    ASSERT_GE(descriptor, 0);
+    EXPECT_NE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
 }

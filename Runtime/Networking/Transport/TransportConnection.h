@@ -87,6 +87,7 @@ struct TransportConnection
     sockaddr_storage peerAddress{};
     socklen_t peerAddressLength = 0;
     uint32_t lastReceivedTime = 0;
+    uint32_t acceptedTime = 0; // when this side answered the peer's request (state 20)
     uint8_t connectAttemptsLeft = 0;
     uint16_t packetIdCounter = 0;
 
