@@ -1,17 +1,18 @@
 // Hosts, their hand-over to the worker and the worker itself: on the test's thread with a clock moved
 // by hand, and with the real "QNET" thread over loopback sockets.
 #include <chrono>
-#include <fcntl.h>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "Platform/PeerKit/Peer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/Transport/MessageBus.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/UdpSocket.h"
 #include "Tests/Networking/TransportTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OpenDescriptors.h"
 
 namespace
 {
@@ -241,14 +242,22 @@ TEST(TransportSocket, EmptyDatagramsAreCountedAndTheBatchReadsOn)
         ReleaseMessageEvent(event);
 }
 
-// The host's socket does not outlive an exec into a program the process starts.
-TEST(TransportSocket, HostSocketIsClosedOnExec)
+// The sockets of a transport host and of a legacy peer do not outlive an exec into a program the
+// process starts (which would hold their ports).
+TEST(TransportSocket, NetworkSocketsAreClosedOnExec)
 {
     ManualTransportClock clock;
     TransportLibrary library(SinglePassOptions(clock));
     const int hostId = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
     ASSERT_GE(hostId, 0);
-    const int descriptor = library.FindHost(hostId)->GetReactor().GetDescriptor();
-    ASSERT_GE(descriptor, 0);
-    EXPECT_NE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+    PeerKit::Peer peer;
+    ASSERT_TRUE(peer.Startup(2, 1, 0, "127.0.0.1"));
+    for (const int port : {library.GetHostPort(hostId), static_cast<int>(peer.GetInternalID().port)})
+    {
+        const std::vector<int> sockets = SocketsOnPort(port);
+        ASSERT_FALSE(sockets.empty()) << port;
+        for (int descriptor : sockets)
+            EXPECT_TRUE(IsClosedOnExec(descriptor)) << port;
+    }
+    peer.Shutdown(0);
 }
