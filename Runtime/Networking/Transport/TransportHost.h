@@ -42,16 +42,13 @@ enum HostRelayState : int32_t
     kHostRelayRegistered = 12,
 };
 
-// Both threads read and write the host's relay record; its lock covers every field but the state.
-struct HostRelayRecord
+// A host's record adds its registration state, the time of its last request or keep-alive and the
+// relay's address. Both threads read and write it: its lock covers every field but the state, which
+// the worker reads unlocked on every update.
+struct HostRelayRecord : RelayRecord
 {
     Mutex lock;
-    uint64_t networkId = ~0ull;
-    uint64_t sourceId = ~0ull;
-    uint16_t nodeId = 0;
     std::atomic<int32_t> state{kHostRelayIdle};
-    uint8_t attemptsLeft = 0;
-    uint16_t assignedNode = 0;
     uint32_t lastRequestTime = 0;
     sockaddr_storage relayAddress{};
     socklen_t relayAddressLength = 0;
