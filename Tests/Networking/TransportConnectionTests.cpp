@@ -364,8 +364,6 @@ TEST(TransportConnection, HalfOpenSlotsAreCappedPerSourceAndInAll)
     from(fourth, ConnectRequest(host, 0x4001, 7));
     EXPECT_NE(HalfOpenSlotOf(host, fourth.Port()), 0);
     EXPECT_EQ(counters.replacedHalfOpen.load(), 1u) << "a free slot was left";
-    while (MessageEvent* event = host.TakeEvent())
-        ReleaseMessageEvent(event);
 }
 
 // One socket floods a host of four slots with connect requests, each of a new session, faster than

@@ -238,8 +238,6 @@ TEST(TransportSocket, EmptyDatagramsAreCountedAndTheBatchReadsOn)
     EXPECT_EQ(host->GetCounters().emptyDatagrams.load(), static_cast<uint64_t>(kBroadcasts * kEmptyBeforeEach));
     EXPECT_EQ(capture.printed, "");
     EXPECT_TRUE(capture.messages.empty());
-    while (MessageEvent* event = host->TakeEvent())
-        ReleaseMessageEvent(event);
 }
 
 // The sockets of a transport host and of a legacy peer do not outlive an exec into a program the
