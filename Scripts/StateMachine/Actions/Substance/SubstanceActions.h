@@ -10,53 +10,32 @@ namespace Quarn::StateMachine::Actions
 inline constexpr const char* kSubstanceCategory = "Substance";
 
 #define SUBSTANCE_MATERIAL_FIELD(FIELD) FIELD(public, scripting::Ref<FsmMaterialObject>, substanceMaterial, , FSM_REQUIRED)
-#define SUBSTANCE_EVERY_FRAME_FIELD(FIELD) \
+
+// The three setters: the material, the property's name, its value and everyFrame.
+#define SUBSTANCE_SETTER_FIELDS(FIELD, propertyField, ValueType, valueField)  \
+    SUBSTANCE_MATERIAL_FIELD(FIELD)                                           \
+    FIELD(public, scripting::Ref<FsmString>, propertyField, , FSM_REQUIRED)  \
+    FIELD(public, scripting::Ref<ValueType>, valueField, , FSM_REQUIRED)     \
     FIELD(public, bool, everyFrame, false, FSM_TIP("NOTE: Updating procedural materials every frame can be very slow!"))
 
-#define REBUILD_TEXTURES_FIELDS(FIELD)                                          \
-    SUBSTANCE_MATERIAL_FIELD(FIELD)                                             \
-    FIELD(public, scripting::Ref<FsmBool>, immediately, , FSM_REQUIRED)        \
+#define SUBSTANCE_ACTION_CLASS(Action, FIELDS)       \
+    class Action : public FsmAction                  \
+    {                                                \
+        SCRIPT_DECLARE_FIELDS(Action, FIELDS);       \
+        FSM_EVERY_FRAME_ACTION_OPS                   \
+    };
+
+#define REBUILD_TEXTURES_FIELDS(FIELD)                                   \
+    SUBSTANCE_MATERIAL_FIELD(FIELD)                                      \
+    FIELD(public, scripting::Ref<FsmBool>, immediately, , FSM_REQUIRED) \
     FIELD(public, bool, everyFrame, false)
+#define SET_SUBSTANCE_BOOL_FIELDS(FIELD) SUBSTANCE_SETTER_FIELDS(FIELD, boolProperty, FsmBool, boolValue)
+#define SET_SUBSTANCE_COLOR_FIELDS(FIELD) SUBSTANCE_SETTER_FIELDS(FIELD, colorProperty, FsmColor, colorValue)
+#define SET_SUBSTANCE_FLOAT_FIELDS(FIELD) SUBSTANCE_SETTER_FIELDS(FIELD, floatProperty, FsmFloat, floatValue)
 
-class RebuildTextures : public FsmAction
-{
-    SCRIPT_DECLARE_FIELDS(RebuildTextures, REBUILD_TEXTURES_FIELDS);
-    FSM_EVERY_FRAME_ACTION_OPS
-};
-
-#define SET_SUBSTANCE_BOOL_FIELDS(FIELD)                                        \
-    SUBSTANCE_MATERIAL_FIELD(FIELD)                                             \
-    FIELD(public, scripting::Ref<FsmString>, boolProperty, , FSM_REQUIRED)     \
-    FIELD(public, scripting::Ref<FsmBool>, boolValue, , FSM_REQUIRED)          \
-    SUBSTANCE_EVERY_FRAME_FIELD(FIELD)
-
-class SetSubstanceBool : public FsmAction
-{
-    SCRIPT_DECLARE_FIELDS(SetSubstanceBool, SET_SUBSTANCE_BOOL_FIELDS);
-    FSM_EVERY_FRAME_ACTION_OPS
-};
-
-#define SET_SUBSTANCE_COLOR_FIELDS(FIELD)                                       \
-    SUBSTANCE_MATERIAL_FIELD(FIELD)                                             \
-    FIELD(public, scripting::Ref<FsmString>, colorProperty, , FSM_REQUIRED)    \
-    FIELD(public, scripting::Ref<FsmColor>, colorValue, , FSM_REQUIRED)        \
-    SUBSTANCE_EVERY_FRAME_FIELD(FIELD)
-
-class SetSubstanceColor : public FsmAction
-{
-    SCRIPT_DECLARE_FIELDS(SetSubstanceColor, SET_SUBSTANCE_COLOR_FIELDS);
-    FSM_EVERY_FRAME_ACTION_OPS
-};
-
-#define SET_SUBSTANCE_FLOAT_FIELDS(FIELD)                                       \
-    SUBSTANCE_MATERIAL_FIELD(FIELD)                                             \
-    FIELD(public, scripting::Ref<FsmString>, floatProperty, , FSM_REQUIRED)    \
-    FIELD(public, scripting::Ref<FsmFloat>, floatValue, , FSM_REQUIRED)        \
-    SUBSTANCE_EVERY_FRAME_FIELD(FIELD)
-
-class SetSubstanceFloat : public FsmAction
-{
-    SCRIPT_DECLARE_FIELDS(SetSubstanceFloat, SET_SUBSTANCE_FLOAT_FIELDS);
-    FSM_EVERY_FRAME_ACTION_OPS
-};
+SUBSTANCE_ACTION_CLASS(RebuildTextures, REBUILD_TEXTURES_FIELDS)
+SUBSTANCE_ACTION_CLASS(SetSubstanceBool, SET_SUBSTANCE_BOOL_FIELDS)
+SUBSTANCE_ACTION_CLASS(SetSubstanceColor, SET_SUBSTANCE_COLOR_FIELDS)
+SUBSTANCE_ACTION_CLASS(SetSubstanceFloat, SET_SUBSTANCE_FLOAT_FIELDS)
+#undef SUBSTANCE_ACTION_CLASS
 } // namespace Quarn::StateMachine::Actions
