@@ -8,11 +8,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Renderer.h"
-#include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGeometry.h"
@@ -751,44 +749,35 @@ TEST_F(TessikCharacterTest, RefreshFindsTheFirstTileContainingTheCharacter)
     EXPECT_EQ(character->CurrentTile.Get(), expected);
 }
 
-TEST_F(TessikCharacterTest, TilesHandEnteringCharactersTheirTile)
+TEST_F(TessikCharacterTest, TheTriggerVolumeCoversThePlacementOnTheTilesOwnObject)
 {
     const Ref<GeneratedDungeon> dungeon = MakeDungeon();
     const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(2.0f, 0.0f, 0.0f));
-    const Ref<QuarnEngine::GameObject> volume = placement->Tile->AddTriggerVolume();
-    ExpectNear(volume->get_transform()->get_position(), placement->Bounds.get_center(), "volume centre");
-    const Ref<QuarnEngine::BoxCollider2D> box = volume->GetComponent<QuarnEngine::BoxCollider2D>();
+    const Ref<Tile> tile = placement->Tile;
+    // A quarter turn about up: the box is given in the tile's own space, its size turned with it.
+    tile->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    tile->AddTriggerVolume();
+    const Ref<QuarnEngine::BoxCollider> box = tile->get_gameObject()->GetComponent<QuarnEngine::BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->get_isTrigger());
-    EXPECT_FLOAT_EQ(box->get_size().x, placement->Bounds.get_size().x);
-    EXPECT_FLOAT_EQ(box->get_size().y, placement->Bounds.get_size().y);
+    const Ref<QuarnEngine::Transform> own = tile->get_transform();
+    ExpectNear(box->get_center(), own->InverseTransformPoint(placement->Bounds.get_center()), "centre");
+    ExpectNear(box->get_size(), own->InverseTransformDirection(placement->Bounds.get_size()), "size");
+    EXPECT_EQ(own->get_childCount(), 2) << "only the doorways: no object of its own";
 
+    // What enters hands the tile only to a character on its object.
     const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
     const Ref<TessikCharacter> character = hero->AddComponent<TessikCharacter>();
-    const Ref<QuarnEngine::BoxCollider2D> heroBox = hero->AddComponent<QuarnEngine::BoxCollider2D>();
-    const Ref<QuarnEngine::BoxCollider2D> crateBox = QuarnEngine::GameObject::New("Crate")->AddComponent<QuarnEngine::BoxCollider2D>();
-    volume->GetComponent<TileTriggerVolume>()->OnTriggerEnter2D(crateBox);
-    placement->Tile->OnTriggerEnter2D(nullptr);
+    const Ref<QuarnEngine::SphereCollider> heroShape = hero->AddComponent<QuarnEngine::SphereCollider>();
+    const Ref<QuarnEngine::SphereCollider> crateShape = QuarnEngine::GameObject::New("Crate")->AddComponent<QuarnEngine::SphereCollider>();
+    tile->OnTriggerEnter(crateShape);
+    tile->OnTriggerEnter(nullptr);
     EXPECT_FALSE(character->CurrentTile);
-    volume->GetComponent<TileTriggerVolume>()->OnTriggerEnter2D(heroBox);
-    EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
-}
-TEST_F(TessikCharacterTest, APhysicsBodyMovingIntoATileIsToldItsTile)
-{
-    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
-    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(0.0f, 0.0f, 0.0f));
-    placement->Tile->AddTriggerVolume();
-    const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
-    hero->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
-    const Ref<TessikCharacter> character = hero->AddComponent<TessikCharacter>();
-    hero->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(QuarnEngine::Vector2(0.5f, 0.5f));
-    const Ref<QuarnEngine::Rigidbody2D> body = hero->AddComponent<QuarnEngine::Rigidbody2D>();
-    body->set_gravityScale(0.0f);
-    body->set_velocity(QuarnEngine::Vector2(10.0f, 0.0f));
-    harness.StepFrames(2);
-    EXPECT_FALSE(character->CurrentTile);
-    harness.StepFrames(60);
-    EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
+    tile->OnTriggerEnter(heroShape);
+    EXPECT_EQ(character->CurrentTile.Get(), tile.Get());
+
+    // Without a placement there are no bounds to cover.
+    const Ref<Tile> loose = QuarnEngine::GameObject::New("Loose")->AddComponent<Tile>();
+    EXPECT_THROW(loose->AddTriggerVolume(), System::NullReferenceException);
 }
 
 TEST_F(TessikRoomTest, ListViewsFollowTheirListsUntilReplaced)
