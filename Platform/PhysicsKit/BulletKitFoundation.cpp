@@ -243,6 +243,15 @@ KitGeometry KitGeometry::Triangles(KitTriangleMesh* mesh, const KitVec3& scale)
     return geometry;
 }
 
+KitGeometry KitGeometry::HeightField(KitHeightField* field, const KitVec3& scale)
+{
+    KitGeometry geometry;
+    geometry.type = kKitGeometryHeightField;
+    geometry.heightField = field;
+    geometry.scale = scale;
+    return geometry;
+}
+
 bool KitGeometryIsValid(const KitGeometry& geometry)
 {
     auto positive = [](float value) { return std::isfinite(value) && value > 0.0f; };
@@ -257,6 +266,8 @@ bool KitGeometryIsValid(const KitGeometry& geometry)
         return positive(geometry.halfExtents.x) && positive(geometry.halfExtents.y) && positive(geometry.halfExtents.z);
     case kKitGeometryConvexMesh: return geometry.convexMesh != nullptr && nonZeroScale(geometry.scale);
     case kKitGeometryTriangleMesh: return geometry.triangleMesh != nullptr && nonZeroScale(geometry.scale);
+    case kKitGeometryHeightField:
+        return geometry.heightField != nullptr && positive(geometry.scale.x) && positive(geometry.scale.y) && positive(geometry.scale.z);
     default: return false;
     }
 }
