@@ -345,6 +345,11 @@ TEST_F(HeightFieldKit, RaysAndBoundsFollowTheGridAtTheActorsPose)
     EXPECT_NEAR(bounds.maximum.y, 2.0f, 1e-4f);
     EXPECT_NEAR(bounds.minimum.z, -2.0f, 1e-4f);
     EXPECT_NEAR(bounds.maximum.z, 2.0f, 1e-4f);
+    // A ball swept down onto the slope stops where it touches it: its centre a radius from the plane.
+    KitHitBuffer swept;
+    ASSERT_TRUE(m_Scene->sweep(KitGeometry::Sphere(0.25f), KitTransform{{0, 0, 0, 1}, {-2.0f, 10.0f, 0.5f}}, {0, -1, 0}, 100.0f, swept, 0,
+                               KitQueryFilterData(), nullptr, 0.0f));
+    EXPECT_NEAR(swept.block.distance, 10.0f - SurfaceAt(-2.0f) - 0.25f * std::sqrt(1.0f + kRise * kRise), 0.01f);
     // A box resting in the fold overlaps the field; one above it does not.
     KitHitBuffer touching;
     EXPECT_TRUE(m_Scene->overlap(KitGeometry::Box({0.2f, 0.2f, 0.2f}), KitTransform{{0, 0, 0, 1}, {0.0f, 0.1f, 0.0f}}, touching,
