@@ -15,6 +15,7 @@
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGeometry.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Tests/Harness/FakeModules.h"
 #include "TessikTestSupport.h"
@@ -778,6 +779,60 @@ TEST_F(TessikCharacterTest, TheTriggerVolumeCoversThePlacementOnTheTilesOwnObjec
     // Without a placement there are no bounds to cover.
     const Ref<Tile> loose = QuarnEngine::GameObject::New("Loose")->AddComponent<Tile>();
     EXPECT_THROW(loose->AddTriggerVolume(), System::NullReferenceException);
+}
+
+// The doorways a walk of GetComponentsInParents gives, by object name, one step at a time.
+std::vector<std::string> WalkNames(const Ref<ParentComponentSequence::Walk>& walk)
+{
+    std::vector<std::string> names;
+    while (walk->MoveNext())
+        names.push_back(walk->CurrentComponent()->get_name() + "/" + std::to_string(scripting::RefCast<Doorway>(walk->CurrentComponent())->Socket));
+    return names;
+}
+
+TEST_F(TessikRoomTest, ComponentsInParentsComeObjectByObjectUpTheChainAsEachObjectsFlagSays)
+{
+    // top (one) -> middle (none) -> start (two)
+    const Ref<QuarnEngine::GameObject> top = QuarnEngine::GameObject::New("Top");
+    const Ref<QuarnEngine::GameObject> middle = QuarnEngine::GameObject::New("Middle");
+    const Ref<QuarnEngine::GameObject> start = QuarnEngine::GameObject::New("Start");
+    middle->get_transform()->SetParent(top->get_transform(), false);
+    start->get_transform()->SetParent(middle->get_transform(), false);
+    const auto doorway = [](const Ref<QuarnEngine::GameObject>& on, int32_t socket) { on->AddComponent<Doorway>()->Socket = socket; };
+    doorway(top, 3);
+    const Ref<ParentComponentSequence> sequence = TessikUtil::GetComponentsInParents<Doorway>(start, false);
+    // Nothing is read before the walk: components added now are found.
+    doorway(start, 1);
+    doorway(start, 2);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Start/1", "Start/2", "Top/3"}));
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), WalkNames(sequence->GetEnumerator())) << "every walk starts afresh";
+
+    // An object's own flag decides for it alone: a switched-off start gives nothing, its parents still count.
+    start->SetActive(false);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Top/3"}));
+    EXPECT_EQ(WalkNames(TessikUtil::GetComponentsInParents<Doorway>(start, true)->GetEnumerator()),
+              (std::vector<std::string>{"Start/1", "Start/2", "Top/3"}));
+    start->SetActive(true);
+    top->SetActive(false);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Start/1", "Start/2"})) << "active itself, inactive in the hierarchy";
+    top->SetActive(true);
+
+    // Ancestors are looked at only when the walk gets there.
+    const Ref<ParentComponentSequence::Walk> walk = sequence->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    const Ref<QuarnEngine::GameObject> other = QuarnEngine::GameObject::New("Other");
+    doorway(other, 4);
+    start->get_transform()->SetParent(other->get_transform(), false);
+    EXPECT_EQ(WalkNames(walk), (std::vector<std::string>{"Start/2", "Other/4"}));
+    EXPECT_THROW(walk->Reset(), System::NotSupportedException);
+    const Ref<ParentComponentSequence::Walk> ended = sequence->GetEnumerator();
+    ASSERT_TRUE(ended->MoveNext());
+    ended->Dispose();
+    EXPECT_FALSE(ended->MoveNext());
+
+    EXPECT_TRUE(WalkNames(TessikUtil::GetComponentsInParents<Doorway>(QuarnEngine::GameObject::New("Alone"), false)->GetEnumerator()).empty());
+    const Ref<ParentComponentSequence> missing = TessikUtil::GetComponentsInParents<Doorway>(nullptr, false);
+    EXPECT_THROW(missing->GetEnumerator()->MoveNext(), System::NullReferenceException) << "a missing start fails once walked";
 }
 
 TEST_F(TessikRoomTest, ListViewsFollowTheirListsUntilReplaced)
