@@ -225,30 +225,36 @@ KitGeometry KitGeometry::Box(const KitVec3& halfExtents)
     return geometry;
 }
 
-KitGeometry KitGeometry::Convex(KitConvexMesh* mesh, const KitVec3& scale)
+namespace
+{
+// A geometry that scales what it refers to: a mesh or a height field.
+KitGeometry ScaledGeometry(int32_t type, const KitVec3& scale)
 {
     KitGeometry geometry;
-    geometry.type = kKitGeometryConvexMesh;
-    geometry.convexMesh = mesh;
+    geometry.type = type;
     geometry.scale = scale;
+    return geometry;
+}
+} // namespace
+
+KitGeometry KitGeometry::Convex(KitConvexMesh* mesh, const KitVec3& scale)
+{
+    KitGeometry geometry = ScaledGeometry(kKitGeometryConvexMesh, scale);
+    geometry.convexMesh = mesh;
     return geometry;
 }
 
 KitGeometry KitGeometry::Triangles(KitTriangleMesh* mesh, const KitVec3& scale)
 {
-    KitGeometry geometry;
-    geometry.type = kKitGeometryTriangleMesh;
+    KitGeometry geometry = ScaledGeometry(kKitGeometryTriangleMesh, scale);
     geometry.triangleMesh = mesh;
-    geometry.scale = scale;
     return geometry;
 }
 
 KitGeometry KitGeometry::HeightField(KitHeightField* field, const KitVec3& scale)
 {
-    KitGeometry geometry;
-    geometry.type = kKitGeometryHeightField;
+    KitGeometry geometry = ScaledGeometry(kKitGeometryHeightField, scale);
     geometry.heightField = field;
-    geometry.scale = scale;
     return geometry;
 }
 
