@@ -162,8 +162,8 @@ protected:
 // A height field: a grid of height samples, rows along the field's local x axis and columns along its
 // local z axis, height along y. The sample of row r and column c is samples[r × columns + c]; its point
 // of the surface is (r × scale.x, sample × scale.y, c × scale.z) in the field's frame, so the grid starts
-// at the frame's origin. Each cell between four samples is two triangles. The field copies the samples:
-// the caller's array may go once createHeightField returns.
+// at the frame's origin. Each cell between four samples is two triangles; rays hit them from either
+// side. The field copies the samples: the caller's array may go once createHeightField returns.
 struct KitHeightFieldDesc
 {
     uint32_t rows = 0;    // at least 2
@@ -172,7 +172,8 @@ struct KitHeightFieldDesc
     // Row spacing, height of one sample unit and column spacing: each finite and greater than 0.
     KitVec3 scale{1.0f, 1.0f, 1.0f};
 
-    // The checks of createHeightField (sizes, samples and scale), counts up to 2^24 samples.
+    // The sizes, samples and scale createHeightField accepts: at most 2^24 samples. It also refuses a
+    // scale that takes a sample's height beyond the float range.
     bool isValid() const;
 };
 
