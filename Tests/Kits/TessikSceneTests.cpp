@@ -3,6 +3,7 @@
 // character tile tracking.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -753,17 +754,24 @@ TEST_F(TessikCharacterTest, RefreshFindsTheFirstTileContainingTheCharacter)
 TEST_F(TessikCharacterTest, TheTriggerVolumeCoversThePlacementOnTheTilesOwnObject)
 {
     const Ref<GeneratedDungeon> dungeon = MakeDungeon();
-    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(2.0f, 0.0f, 0.0f));
+    // A hall longer than it is wide.
+    const Ref<TilePlacement> placement = Place(
+        MakeTilePrefab("Hall", Vector3(6.0f, 2.0f, 2.0f), {{Vector3(3.0f, -1.0f, 0.0f), kEast, 0}, {Vector3(-3.0f, -1.0f, 0.0f), kWest, 0}}),
+        dungeon, true, Vector3(2.0f, 0.0f, 0.0f));
     const Ref<Tile> tile = placement->Tile;
     // A quarter turn about up: the box is given in the tile's own space, its size turned with it.
     tile->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
     tile->AddTriggerVolume();
     const Ref<QuarnEngine::BoxCollider> box = tile->get_gameObject()->GetComponent<QuarnEngine::BoxCollider>();
     ASSERT_TRUE(box);
-    const Ref<QuarnEngine::Transform> own = tile->get_transform();
-    ExpectNear(box->get_center(), own->InverseTransformPoint(placement->Bounds.get_center()), "centre");
-    ExpectNear(box->get_size(), own->InverseTransformDirection(placement->Bounds.get_size()), "size");
-    EXPECT_EQ(own->get_childCount(), 2) << "only the doorways: no object of its own";
+    const QuarnEngine::Bounds covered = box->get_bounds();
+    ExpectNear(covered.get_center(), placement->Bounds.get_center(), "the box covers the placement: centre");
+    ExpectNear(covered.get_size(), placement->Bounds.get_size(), "size");
+    const Vector3 size = placement->Bounds.get_size();
+    ASSERT_GT(size.x, size.z + 1.0f);
+    EXPECT_NEAR(std::fabs(box->get_size().x), size.z, 1e-4f) << "given in the turned tile's own space";
+    EXPECT_NEAR(std::fabs(box->get_size().z), size.x, 1e-4f);
+    EXPECT_EQ(tile->get_transform()->get_childCount(), 2) << "only the doorways: no object of its own";
 
     // What enters hands the tile only to a character on its object.
     const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
