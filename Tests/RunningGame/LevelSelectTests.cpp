@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
@@ -152,7 +153,7 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     TapIcon(1);
     // The loading scene comes first; its bar follows the level's background load.
     ASSERT_TRUE(FramesUntilScene(Select::kLoadingSceneName, 120)) << "the loading scene did not come";
-    int loadingFrames = 0;
+    int loadingFrames = 0, rises = 0;
     float lastFill = 0.0f;
     // The level loads on the loader thread: the frames it takes follow the machine's speed.
     while (SelectLoadedScene() == Select::kLoadingSceneName && loadingFrames < kMostLoadingFrames)
@@ -165,12 +166,13 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
         const Ref<Pel::PelSceneLoader> loader = loaderObject->GetComponent<Pel::PelSceneLoader>();
         ASSERT_TRUE(bar && loader);
         EXPECT_GE(bar->fillValue, lastFill);
-        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is the load's progress of its frame";
+        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is never ahead of the load";
+        rises += bar->fillValue > lastFill ? 1 : 0;
         lastFill = bar->fillValue;
         Frames(1);
         ++loadingFrames;
     }
-    EXPECT_GE(loadingFrames, 1);
+    EXPECT_GE(rises, 15) << "the bar fills over many frames, however fast the level loads";
     ASSERT_EQ(SelectLoadedScene(), Select::kDemoLevelScene) << "the level did not follow the loading scene";
     EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kDemoLevelName);
 
@@ -201,6 +203,21 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     ASSERT_EQ(SelectLoadedScene(), Select::kSceneName);
     EXPECT_TRUE(ShowsLocked(2, false));
     EXPECT_TRUE(ShowsLocked(3, true));
+
+    // No level of the screen is a dead end: the second, like every level offered, plays the demo level
+    // behind the loading scene, which its coin completes and leaves.
+    TapIcon(2);
+    TapIcon(2);
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "the second level did not load";
+    EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kLevelPrefix + std::string("2"));
+    const Ref<Pel::PelLevelConfiguration> configuration = Pel::PelLevel::get_activeConfiguration();
+    ASSERT_TRUE(configuration);
+    for (int number = 1; number <= Select::kPlayableLevels; ++number)
+    {
+        const Ref<Pel::PelConfigurationLevel> level = configuration->FindLevelByName(Select::kLevelPrefix + std::to_string(number));
+        ASSERT_TRUE(level) << number;
+        EXPECT_EQ(level->sceneName, Select::kDemoLevelScene) << number;
+    }
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 

@@ -198,6 +198,29 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
         EXPECT_EQ(out.find(missing), std::string::npos) << missing << "\n" << out;
 }
 
+// Without graphics the screen still has the size of the window the player would show, which the GUI
+// lays out against (a screen of no size put the selection screen's icons and their colliders at
+// poses that are not numbers), and the null device takes every shader as supported.
+TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoads)
+{
+    const struct
+    {
+        const char* screen;
+        const char* resolution;
+    } cases[] = {{"568x320@2", "Requesting Resolution: 1136x640\n"}, {"480x360@2", "Requesting Resolution: 960x720\n"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.screen);
+        const ProgramResult result = Player({"-frames", "5", "-nographics"}, {std::string("QUARN_SCREEN=") + c.screen});
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        EXPECT_NE(out.find(c.resolution), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 5 frames on offscreen\n"), std::string::npos) << out;
+        for (const char* stray : {"the pose is not valid", "Shader Unsupported", "no GUI root", "Filename:", "Renderer:"})
+            EXPECT_EQ(out.find(stray), std::string::npos) << stray << "\n" << out;
+    }
+}
+
 TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 {
     ProgramResult first = Player({"-frames", "1", "-pref", "color=red"});

@@ -257,7 +257,11 @@ std::vector<uint8_t> MakeDemoCoinClip()
     const int samples = static_cast<int>(kDemoCoinClipRate * kDemoCoinClipSeconds);
     std::vector<uint8_t> wav;
     const uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
-    auto tag = [&wav](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    wav.reserve(44 + dataBytes);
+    auto tag = [&wav](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<uint8_t>(text[i]));
+    };
     tag("RIFF");
     PutLittleEndian(wav, 36 + dataBytes, 4);
     tag("WAVE");

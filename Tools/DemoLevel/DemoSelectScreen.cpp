@@ -180,17 +180,20 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
         order += 10;
     };
     add(Select::kMenuLevelName, Select::kSceneName, Pel::PelLevelType::Other, false);
-    add(Select::kDemoLevelName, Select::kDemoLevelScene, Pel::PelLevelType::Level, false);
-    // The demo level plays behind the loading scene.
+    // Every offered level is one a player can finish and leave: each plays the demo level, behind the
+    // loading scene; the data's other scenes are for the tests and are not offered.
     const Ref<Pel::PelLevelExtension> extension = scripting::MakeRef<Pel::PelLevelExtension>(Select::kExtensionName);
     extension->id = Select::kExtensionId;
     const Ref<Pel::PelLevelScene> loading = scripting::MakeRef<Pel::PelLevelScene>();
     loading->sceneName = Select::kLoadingSceneName;
     extension->scenesBefore->Add(loading);
     configuration->extensions->Add(extension);
-    configuration->FindLevelByName(Select::kDemoLevelName)->extensionId = extension->id;
-    for (int i = 2; i <= Select::kPlayableLevels; ++i)
-        add(Select::kLevelPrefix + std::to_string(i), Select::kOtherScenes[(i - 2) % 3], Pel::PelLevelType::Level, true);
+    for (int i = 1; i <= Select::kPlayableLevels; ++i)
+    {
+        const std::string name = Select::kLevelPrefix + std::to_string(i);
+        add(name, Select::kDemoLevelScene, Pel::PelLevelType::Level, i > 1);
+        configuration->FindLevelByName(name)->extensionId = extension->id;
+    }
     if (!data.AddResource(Select::kConfigurationResource, asset))
         return DemoSelectFail(error, data.GetError());
     return true;

@@ -10,9 +10,10 @@ class DataFolderWriter;
 // shows: a sprite GUI (root, camera, panel) with a paged grid of level icons over the configuration,
 // both page arrows and a page indicator. Each icon shows its number in a bitmap font made here, a lock
 // while locked and a mark once completed. The configuration lists the selection screen itself as a
-// level of type 0, the demo level as the first playable level and further playable levels on the
-// data's other scenes, enough for two pages; only the first starts unlocked. What it holds is
-// described here, and the writer and the checks of the running game both read it.
+// level of type 0, then the playable levels, enough for two pages, each of them the demo level played
+// behind the loading scene (completing one opens the next); only the first starts unlocked. The data's
+// other scenes (kOtherScenes) are for the tests and no level leads to them. What it holds is described
+// here, and the writer and the checks of the running game both read it.
 struct DemoSelectLayout
 {
     static constexpr const char* kSceneName = "Select";
@@ -24,8 +25,8 @@ struct DemoSelectLayout
     static constexpr const char* kDemoLevelName = "Level 1";
     static constexpr const char* kDemoLevelScene = "Level";
     static constexpr const char* kLevelPrefix = "Level ";
-    // Playable levels: the demo level and the rest on the other scenes in turn (12 make a full first
-    // page of 3 x 3 and a second of three).
+    // Playable levels, each on the demo level's scene (12 make a full first page of 3 x 3 and a second
+    // of three), and the data's other scenes, which no level offers.
     static constexpr int kPlayableLevels = 12;
     static constexpr const char* kOtherScenes[3] = {"Sprites", "Ship", "Second"};
 
@@ -97,9 +98,9 @@ struct DemoSelectLayout
     static constexpr float kPointerSize = 36.0f;
     static constexpr ColorRGBA32 kPointerColor{250, 200, 60, 255};
 
-    // The demo level is played in an extension whose before-scene is the loading scene: a bar (its
-    // back and, over it, its fill growing left to right with the background load) on a sprite GUI of
-    // its own, and the scene loader that loads the level in the background from its start.
+    // Every level is played in an extension whose before-scene is the loading scene: a bar (its back
+    // and, over it, its fill growing left to right with the background load) on a sprite GUI of its
+    // own, and the scene loader that loads the level in the background from its start.
     static constexpr const char* kExtensionName = "Demo Level Loading";
     // A new extension draws a random id; the demo's keeps one of its own, so that the data folder
     // comes out the same, byte for byte, on every build.
