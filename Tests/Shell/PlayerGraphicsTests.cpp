@@ -8,7 +8,6 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -25,31 +24,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MesaContext.h"
 
-namespace
-{
-// A scripted window system whose contexts are Mesa's, made headless through EGL.
-class EglScriptedBackend : public ScriptedShellBackend, public GLESContextProvider
-{
-public:
-    bool CreateMainContext(int apiLevel) override { return m_Egl.CreateMainContext(apiLevel); }
-    bool MakeMainContextCurrent() override { return m_Egl.MakeMainContextCurrent(); }
-    void ClearCurrentContext() override { m_Egl.ClearCurrentContext(); }
-    void* CurrentContext() override { return m_Egl.CurrentContext(); }
-    void* MainContext() override { return m_Egl.MainContext(); }
-    void* GetProcAddress(const char* name) override { return m_Egl.GetProcAddress(name); }
-    void Present() override
-    {
-        ++presents;
-        m_Egl.Present();
-    }
-    const char* LastError() override { return m_Egl.LastError(); }
-
-    int presents = 0;
-
-private:
-    EglHeadlessContext m_Egl;
-};
-} // namespace
 
 // The player's start-up on a window system that offers OpenGL ES contexts: the OpenGL ES device is
 // made on the window's context, and frames present through the main display: four repaints (the
@@ -66,7 +40,7 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
         {
             playerscenario::PrepareChild();
             RegisterGfxDeviceGLES();
-            EglScriptedBackend backend;
+            playerscenario::EglScriptedBackend backend;
             QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
             ShellApplication application(backend, controller);
             application.SetMaxFrames(2);
@@ -142,7 +116,7 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
             {
                 playerscenario::PrepareChild();
                 RegisterGfxDeviceGLES();
-                EglScriptedBackend backend;
+                playerscenario::EglScriptedBackend backend;
                 QuarnAppController controller(playerscenario::WriteBundle(nullptr, false, withBuiltins));
                 ShellApplication application(backend, controller);
                 application.SetMaxFrames(2);
