@@ -71,6 +71,7 @@ const WiredSlot kWiredSlots[] = {
     {"script component hooks", [] { return GetScriptComponentHooks() != nullptr; }},
     {"component script hooks", [] { return GetComponentScriptHooks() != nullptr; }},
     {"rect transform hooks", [] { return GetRectTransformHooks() != nullptr; }},
+    {"rect transform sprites", [] { return GetRectTransformSpriteQuery() != nullptr; }},
     // The time manager's clock; without one the engine reads a stopped clock of settable values.
     {"engine clock", [] { return dynamic_cast<const SettableEngineClock*>(&GetEngineClock()) == nullptr; }},
     {"script asset queries", [] { return GetScriptAssetQueries().getClass != nullptr; }},
