@@ -13,7 +13,9 @@
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "PlayerScenario.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/ComponentScriptHooks.h"
+#include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/EngineClock.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
@@ -33,7 +35,10 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mesh/MeshCollisionShapes.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Navigation/NavAllocHooks.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LoadingServices.h"
@@ -43,10 +48,12 @@
 #include "Runtime/Renderers/SkinningPose.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStreamJob.h"
@@ -91,6 +98,12 @@ const WiredSlot kWiredSlots[] = {
     {"pending renderer flush", [] { return GetPendingRendererFlush() != nullptr; }},
     {"intermediate batch drawer", [] { return GetIntermediateBatchDrawer() != nullptr; }},
     {"GUI layer renderer", [] { return GetCameraGUILayerRenderer() != nullptr; }},
+    {"script image filters", [] { return ScriptBehaviour::GetImageFilterHooks().addImageFilter != nullptr; }},
+    {"scripts' GUI list", [] { return ScriptBehaviour::GetGUIList() != nullptr; }},
+    {"legacy clip changes", [] { return AnimationClip::GetStateHook() != nullptr; }},
+    {"legacy network scripts", [] { return NetworkView::GetRemoteCallInvoker() != nullptr && NetworkManager::GetInstantiateNotifier() != nullptr; }},
+    {"procedural materials", [] { return Material::GetProceduralCloneRoutine() != nullptr && GetProceduralTextureReloadRoutine() != nullptr; }},
+    {"pooled name strings", [] { return GetPooledNameCommonStrings() != nullptr; }},
     {"skinning pose", [] { return GetSkinningPoseCallback() != nullptr; }},
     {"mesh collision shapes", [] { return GetMeshCollisionShapeFactory() != nullptr; }},
     {"navigation allocation", [] { return GetNavAllocHooks().allocate != nullptr; }},
