@@ -39,25 +39,17 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
     EXPECT_EXIT(
         {
             playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            playerscenario::EglScriptedBackend backend;
-            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
-            ShellApplication application(backend, controller);
-            application.SetMaxFrames(2);
-            if (!application.Launch())
-                playerscenario::End("no launch");
-            application.Step();
+            playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 2);
+            run.application.Step();
             auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
             // Pending shader changes run every frame while graphics run.
             std::fprintf(stderr, "device=%s provider=%d shared=%d shader-hook=%d\n", device != nullptr ? "GLES" : "other",
-                         GetGLESContextProvider() == static_cast<GLESContextProvider*>(&backend),
-                         ShellContextGLES() == backend.MainContext(),
+                         GetGLESContextProvider() == static_cast<GLESContextProvider*>(&run.backend),
+                         ShellContextGLES() == run.backend.MainContext(),
                          GetPlayerLoopHooks().shaderDeferredReleases == &Shader::ProcessPendingChanges);
-            while (application.Step())
-            {
-            }
-            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d shader-hook=%d\n", controller.GetRepaintCount(),
-                         controller.GetPresentCount(), backend.GetSwapCount(), GetGLESContextProvider() != nullptr,
+            run.Finish();
+            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d shader-hook=%d\n", run.controller.GetRepaintCount(),
+                         run.controller.GetPresentCount(), run.backend.GetSwapCount(), GetGLESContextProvider() != nullptr,
                          GetPlayerLoopHooks().shaderDeferredReleases != nullptr);
             playerscenario::End("done");
         },
@@ -115,16 +107,10 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
         EXPECT_EXIT(
             {
                 playerscenario::PrepareChild();
-                RegisterGfxDeviceGLES();
-                playerscenario::EglScriptedBackend backend;
-                QuarnAppController controller(playerscenario::WriteBundle(nullptr, false, withBuiltins));
-                ShellApplication application(backend, controller);
-                application.SetMaxFrames(2);
                 // Without the file the launch ends the process, telling why on the console.
-                if (!application.Launch())
-                    playerscenario::End("no launch");
+                playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false, withBuiltins), 2);
                 LogCapture log;
-                application.Step();
+                run.application.Step();
                 // What start-up reported; the look-ups below report again for a missing file.
                 const size_t missing = log.Count("The resource Internal-ErrorShader.shader could not be loaded from the resource file!") +
                                        log.Count("The resource Internal-Clear.shader could not be loaded from the resource file!");
@@ -142,9 +128,7 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
                                  clear->GetInstanceID() == table.Lookup(ClassIDs::Shader, "Internal-Clear.shader"),
                              blit != nullptr && blit == table.Find(ClassIDs::Shader, "Internal-BlitCopy.shader"), missing,
                              log.printed.find("Unsupported: '") != std::string::npos);
-                while (application.Step())
-                {
-                }
+                run.Finish();
                 playerscenario::End("done");
             },
             ::testing::ExitedWithCode(withBuiltins ? 0 : 1),

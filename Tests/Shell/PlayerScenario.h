@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,18 @@ public:
 
 private:
     EglHeadlessContext m_Egl;
+};
+
+// The player on that window system with the OpenGL ES device, launched as PlayerRun launches it: the
+// views, the displays and the device start as in the program. The application ends by itself after
+// maxFrames; Finish steps it until then.
+struct GraphicsRun
+{
+    EglScriptedBackend backend;
+    QuarnAppController controller;
+    ShellApplication application;
+    GraphicsRun(const std::string& bundle, uint64_t maxFrames);
+    void Finish();
 };
 
 // Ends the child after telling how it ended.

@@ -12,7 +12,6 @@
 #include "Platform/Shell/PluginMessageQueue.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "PlayerScenario.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/ComponentScriptHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
@@ -159,22 +158,14 @@ TEST(StartUpWiringDeathTest, ThePlayersStartUpFillsEverySlotItsEngineCallsUpThro
     EXPECT_EXIT(
         {
             playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            playerscenario::EglScriptedBackend backend;
-            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
-            ShellApplication application(backend, controller);
-            application.SetMaxFrames(2);
-            if (!application.Launch())
-                playerscenario::End("no launch");
-            application.Step();
+            playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 2);
+            run.application.Step();
             std::string empty;
             for (const WiredSlot& slot : kWiredSlots)
                 if (!slot.installed())
                     empty += std::string(" '") + slot.name + "'";
             std::fprintf(stderr, "empty slots:%s.\n", empty.c_str());
-            while (application.Step())
-            {
-            }
+            run.Finish();
             playerscenario::End("done");
         },
         ::testing::ExitedWithCode(0), "empty slots:\\.\n(.*\n)*scenario: done\n");
