@@ -77,17 +77,22 @@ protected:
         const Ref<Pel::PelPagedGridLayout> grid = Grid();
         return grid ? grid->GetIcon(Select::kLevelPrefix + std::to_string(number)) : nullptr;
     }
-    // The screen pixel (origin bottom left) of a point of the icon, in GUI units from its centre.
-    bool PixelOfIcon(const Ref<Pel::PelLevelIcon>& icon, float x, float y, int& px, int& py) const
+    // The screen pixel (origin bottom left) the GUI camera shows the world point at; false off the screen.
+    bool PixelOfWorld(const QuarnEngine::Vector3& world, int& px, int& py) const
     {
         const Ref<QuarnEngine::GameObject> holder = Object(Select::kCameraName);
         const Ref<QuarnEngine::Camera> camera = holder ? holder->GetComponent<QuarnEngine::Camera>() : nullptr;
-        if (!camera || !icon)
+        if (!camera)
             return false;
-        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(icon->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)));
+        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(world);
         px = static_cast<int>(std::floor(screen.x));
         py = static_cast<int>(std::floor(screen.y));
         return px >= 0 && py >= 0 && px < kPixelWidth && py < kPixelHeight;
+    }
+    // The screen pixel of a point of the icon, in GUI units from its centre.
+    bool PixelOfIcon(const Ref<Pel::PelLevelIcon>& icon, float x, float y, int& px, int& py) const
+    {
+        return icon && PixelOfWorld(icon->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)), px, py);
     }
     // What the screen shows where an icon's lock sits: the lock's colour while locked, the icon's otherwise
     // (lit up while it has the focus).
@@ -134,33 +139,24 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the pointer is at " << offset.x << "," << offset.y << " from icon " << number;
     }
-    // The screen pixel (origin bottom left) of a point given in GUI units from the screen's centre.
+    // The screen pixel of a point given in GUI units from the screen's centre.
     bool PixelOfGui(float x, float y, int& px, int& py) const
     {
-        const Ref<QuarnEngine::GameObject> holder = Object(Select::kCameraName);
-        const Ref<QuarnEngine::Camera> camera = holder ? holder->GetComponent<QuarnEngine::Camera>() : nullptr;
         const Ref<QuarnEngine::GameObject> panel = Object(Select::kPanelName);
-        if (!camera || !panel)
-            return false;
-        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(panel->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)));
-        px = static_cast<int>(std::floor(screen.x));
-        py = static_cast<int>(std::floor(screen.y));
-        return px >= 0 && py >= 0 && px < kPixelWidth && py < kPixelHeight;
+        return panel && PixelOfWorld(panel->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)), px, py);
     }
     // The colour the screen shows at a point of the icon's page, in GUI units from the icon's centre
     // (the icon's own scale left out, so that a grown icon covers more of the page).
     ColorRGBA32 SeenBesideIcon(int number, float x, float y)
     {
         const Ref<Pel::PelLevelIcon> icon = Icon(number);
-        const Ref<QuarnEngine::GameObject> holder = Object(Select::kCameraName);
-        const Ref<QuarnEngine::Camera> camera = holder ? holder->GetComponent<QuarnEngine::Camera>() : nullptr;
-        if (!icon || !camera)
+        if (!icon)
             return ColorRGBA32{0, 0, 0, 0};
         const Ref<QuarnEngine::Transform> own = icon->get_transform();
         const QuarnEngine::Vector3 at = own->get_localPosition();
-        const QuarnEngine::Vector3 world = own->get_parent()->TransformPoint(QuarnEngine::Vector3(at.x + x, at.y + y, at.z));
-        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(world);
-        return PixelAt(static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)));
+        int px = 0, py = 0;
+        return PixelOfWorld(own->get_parent()->TransformPoint(QuarnEngine::Vector3(at.x + x, at.y + y, at.z)), px, py) ? PixelAt(px, py)
+                                                                                                                        : ColorRGBA32{0, 0, 0, 0};
     }
     ColorRGBA32 PixelAt(int x, int y)
     {

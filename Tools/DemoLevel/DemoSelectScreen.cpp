@@ -1,6 +1,7 @@
 #include "Tools/DemoLevel/DemoSelectScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
