@@ -460,7 +460,7 @@ TEST_F(LevelSelect, AFlickTurnsThePageAndADragThatComesToRestTurnsItOnlyPastHalf
     {
         SCOPED_TRACE(stroke.what);
         Grid()->SwitchPage(stroke.fromPage, true);
-        Frames(30);
+        Frames(5);
         ASSERT_EQ(Grid()->get_currentPage(), stroke.fromPage);
         const float startX = stroke.pixels > 0.0f ? 1000.0f : 136.0f;
         const int moves = static_cast<int>(std::lround(stroke.seconds / kFrameTime));
@@ -477,7 +477,8 @@ TEST_F(LevelSelect, AFlickTurnsThePageAndADragThatComesToRestTurnsItOnlyPastHalf
             Frames(1);
         }
         harness.TouchUp(0, startX - stroke.pixels, kFingerY);
-        Frames(40);
+        // The release eases to the chosen page over half a second.
+        Frames(30);
         EXPECT_EQ(Grid()->get_currentPage(), stroke.expectedPage);
     }
     EXPECT_EQ(SelectLoadedScene(), Select::kSceneName) << "no stroke started a level";
