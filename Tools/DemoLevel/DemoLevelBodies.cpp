@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -79,6 +79,7 @@ Wobblix::QuarnWobblix* DemoBodiesAddBody(DataFolderWriter& data, SceneWriter& sc
     body->sprite = DemoBodiesScriptObject<QuarnEngine::Sprite>(sprite);
     return body;
 }
+
 // The discs' material: the sprite shader over the marker picture, which draws each disc as a dot on its
 // point so that the bodies show around it (the discs are white meshes, drawn above the bodies). Without
 // the picture, a flat one of the marker colour, see-through.
@@ -149,7 +150,7 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     look->pupilRight = pupils[1];
     look->pupilTravel = 0.05f;
 
-    // The grid, its middle row pinned where it was built, its picture ruled along its points.
+    // The grid, its middle row pinned where it was built, its picture ruled into cells so that its bending shows.
     GameObject* gridObject = nullptr;
     const DemoImage gridPanel = DemoImage::GridPanel;
     Wobblix::QuarnWobblix* grid = DemoBodiesAddBody(data, scene, Layout::kGridName, Layout::kGridStart, Layout::kGridColor, Layout::kGridSize,
