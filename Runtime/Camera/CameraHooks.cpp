@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -41,6 +42,18 @@ bool CameraHooksCurrentPixelSize(int& width, int& height)
     const RectInt rect = camera->GetRoundedPixelRect();
     width = rect.width;
     height = rect.height;
+    return true;
+}
+
+// Reads of the back buffer start at the render area's origin.
+bool CameraHooksRenderAreaOrigin(int& x, int& y)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    const int32_t* rect = registry->GetCurrentCameraPixelRect();
+    x = rect[0];
+    y = rect[1];
     return true;
 }
 
@@ -167,6 +180,7 @@ void InstallCameraHooks()
     screenshot.setProjection = &CameraHooksSetProjection;
     SetScreenshotCameraHooks(screenshot);
     SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
+    SetBackBufferReadOrigin(&CameraHooksRenderAreaOrigin);
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
@@ -196,6 +210,8 @@ void RemoveCameraHooks()
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
         SetTemporaryTextureCameraSize(nullptr);
+    if (GetBackBufferReadOrigin() == &CameraHooksRenderAreaOrigin)
+        SetBackBufferReadOrigin(nullptr);
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Unregister(&InstallMetalQuadClear);
     RemoveMetalQuadClear();

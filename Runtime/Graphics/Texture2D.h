@@ -160,3 +160,10 @@ void CopyCompressedLevel(const SharedTextureData& source, uint8_t* destination, 
 void ProcessPendingTextureUploads();
 // The lock of the pending-upload queue shared with the loading thread.
 Mutex& GetPendingTextureUploadMutex();
+
+// The origin of the current render area in pixels (the camera registry's render rectangle), from
+// which ReadPixels reads the back buffer; false when there is none. The camera area installs it with
+// its hooks (the textures lie below the cameras); without it the back buffer is read from (0, 0).
+using BackBufferReadOriginFunction = bool (*)(int& x, int& y);
+void SetBackBufferReadOrigin(BackBufferReadOriginFunction function);
+BackBufferReadOriginFunction GetBackBufferReadOrigin();

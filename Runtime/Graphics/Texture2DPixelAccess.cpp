@@ -1,6 +1,7 @@
 // The CPU pixel operations of Texture2D: single pixels, rectangles, whole levels, read-back from the
 // render target and encoding.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
@@ -21,6 +22,14 @@ namespace
 const char* const kTexturePixelWriteFormatMessage =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
 
+BackBufferReadOriginFunction g_BackBufferReadOrigin = nullptr;
+
+// A read position moved by an origin, kept inside the int range (a script may pass any position).
+int TextureReadPositionPlus(int position, int origin)
+{
+    return int(std::clamp<int64_t>(int64_t(position) + origin, INT32_MIN, INT32_MAX));
+}
+
 // Whole levels are at most 16384 x 16384 pixels, but a caller's buffer length is an int.
 int64_t TexturePixelArea(int width, int height) { return int64_t(width) * int64_t(height); }
 
@@ -34,6 +43,10 @@ void ReportPixels32BufferSize(int length, int width, int height)
     ErrorString(FormatToString("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", length, width, height));
 }
 } // namespace
+
+void SetBackBufferReadOrigin(BackBufferReadOriginFunction function) { g_BackBufferReadOrigin = function; }
+
+BackBufferReadOriginFunction GetBackBufferReadOrigin() { return g_BackBufferReadOrigin; }
 
 bool Texture2D::CheckPixelAccess() const
 {
@@ -266,7 +279,14 @@ void Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
         ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
         return;
     }
-    // The back buffer is read from its origin: no camera sets a render area that would offset it.
+    // The back buffer holds every camera's area; the position is one within the current one.
+    int originX = 0;
+    int originY = 0;
+    if (!fromRenderTexture && g_BackBufferReadOrigin != nullptr && g_BackBufferReadOrigin(originX, originY))
+    {
+        x = TextureReadPositionPlus(x, originX);
+        y = TextureReadPositionPlus(y, originY);
+    }
     if (x < 0)
     {
         width += x;

@@ -187,6 +187,10 @@ class Mesh : public NamedObject
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetBufferUsage() const { return m_BufferUsage; }
+    // Passed with the usage to every buffer update; text meshes, rebuilt whenever their text
+    // changes, set 1.
+    uint8_t GetBufferUpdateMode() const { return m_BufferUpdateMode; }
+    void SetBufferUpdateMode(uint8_t mode) { m_BufferUpdateMode = mode; }
 
     // Skinning data. GetBoneInfluences gives BoneInfluence (4), BoneInfluence2 (2) or int32_t bone
     // indices (1) per vertex, null without skin or for another count.

@@ -65,21 +65,36 @@ void MeshAdoptBakedShape(MeshCollisionShapes& shapes, int32_t kind, const std::v
         shapes.AdoptShape(kind, shape);
 }
 
+// Reads the two baked collision fields (the tolerant reader looks each up by name and may miss it);
+// each non-empty one becomes a collision shape.
 template<class TransferFunction>
-void TransferBakedCollisionMeshes(TransferFunction& transfer, MeshCollisionShapes& shapes)
+void TransferReadBakedCollisionMeshes(TransferFunction& transfer, MeshCollisionShapes& shapes)
 {
     std::vector<uint8_t> convex;
     std::vector<uint8_t> triangles;
     transfer.Transfer(convex, "m_BakedConvexCollisionMesh");
-    const bool convexRead = transfer.IsReading() && MeshFieldWasRead(transfer);
+    const bool convexRead = MeshFieldWasRead(transfer);
     transfer.Align();
     transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh");
-    const bool trianglesRead = transfer.IsReading() && MeshFieldWasRead(transfer);
+    const bool trianglesRead = MeshFieldWasRead(transfer);
     transfer.Align();
     if (convexRead)
         MeshAdoptBakedShape(shapes, MeshCollisionShapeFactory::kConvexShape, convex);
     if (trianglesRead)
         MeshAdoptBakedShape(shapes, MeshCollisionShapeFactory::kTriangleShape, triangles);
+}
+
+// The two baked collision fields as the type tree describes them; writing and remapping visit the
+// same two empty byte arrays, so nothing baked is ever stored.
+template<class TransferFunction>
+void TransferTypeTreeBakedCollisionMeshes(TransferFunction& transfer)
+{
+    std::vector<uint8_t> convex;
+    std::vector<uint8_t> triangles;
+    transfer.Transfer(convex, "m_BakedConvexCollisionMesh");
+    transfer.Align();
+    transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh");
+    transfer.Align();
 }
 }
 
@@ -231,7 +246,10 @@ void Mesh::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB");
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
-        TransferBakedCollisionMeshes(transfer, m_CollisionShapes);
+        if (transfer.IsReading())
+            TransferReadBakedCollisionMeshes(transfer, m_CollisionShapes);
+        else
+            TransferTypeTreeBakedCollisionMeshes(transfer);
         if (transfer.IsReading())
             FinishGeometryRead();
     }

@@ -19,6 +19,7 @@ namespace
 constexpr uint32_t kTextMeshHideFlags = 61;
 constexpr uint32_t kTextMeshChannels = kVertexChannelMaskPosition | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
 constexpr int32_t kTextMeshUnusedFrames = 5;
+constexpr uint8_t kTextMeshBufferUpdateMode = 1;
 
 std::vector<TextMeshCacheEntry*>& TextMeshCacheList()
 {
@@ -189,9 +190,13 @@ void TextMeshCacheEntry::BuildMesh(const TextMeshGenerator& generator, const std
             return;
         m_MeshID = mesh->GetInstanceID();
         mesh->SetHideFlags(kTextMeshHideFlags);
+        mesh->SetBufferUpdateMode(kTextMeshBufferUpdateMode);
     }
     const uint32_t vertexCount = uint32_t(generator.GetVertexCount());
     mesh->ResizeVertices(vertexCount, kTextMeshChannels);
+    // The generator writes 8-bit colours, so the mesh takes the device's order (clearing dropped it);
+    // the bytes are the same in either order on the supported devices.
+    mesh->SetColorOrder(true, false);
     const VertexData& data = mesh->GetVertexData();
     if (vertexCount > 0)
     {

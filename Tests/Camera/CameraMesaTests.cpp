@@ -24,6 +24,8 @@
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -283,4 +285,87 @@ TEST_F(CameraMesaTest, TheBackgroundIsClearedInTheProjectsColorSpace)
         DestroyObjectNow(&target);
         SetGlobalManager(kPlayerSettingsSlot, nullptr);
     }
+}
+
+// A camera whose viewport is the upper right quarter of the back buffer: ReadPixels from its
+// OnPostRender reads from the quarter's origin on, so x = -4 reaches the four columns left of it and
+// y = -2 the two rows below it. A render texture is read from its own origin, whatever area the
+// cameras left. The quarter is painted beforehand; the camera clears nothing.
+TEST_F(CameraMesaTest, ReadPixelsFromTheBackBufferStartsAtTheCurrentCamerasArea)
+{
+    GfxDevice& device = GetGfxDevice();
+    MesaBackBuffer backBuffer;
+    backBuffer.color = device.CreateColorTarget(device.AllocateTextureId(), kCameraMesaWidth, kCameraMesaHeight, 1, 1, 2, 0, 0);
+    backBuffer.depth = device.CreateDepthTarget(TextureID(), kCameraMesaWidth, kCameraMesaHeight, 1, 2, 2, 0);
+    SetEngineBackBuffer(backBuffer.color, backBuffer.depth);
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, kCameraMesaWidth, kCameraMesaHeight});
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    const RectInt quarter{kCameraMesaWidth / 2, kCameraMesaHeight / 2, kCameraMesaWidth / 2, kCameraMesaHeight / 2};
+    device.SetScissorRect(quarter);
+    device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.DisableScissor();
+    const ColorRGBA32 blue(0, 0, 255, 255);
+    const ColorRGBA32 red(255, 0, 0, 255);
+
+    Registry().SetWindowRect(Rectf(0.0f, 0.0f, float(kCameraMesaWidth), float(kCameraMesaHeight)));
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    camera.SetClearFlags(kCameraClearNothing);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+
+    auto* texture = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    ASSERT_TRUE(texture->ResetSizeAndFormat(8, 8, kTexFormatARGB32, 0, 1));
+    // The ARGB32 texel at column x of row y.
+    auto texel = [&](int x, int y) {
+        const uint8_t* p = texture->GetTextureData()->GetPixels() + (size_t(y) * 8 + size_t(x)) * 4;
+        return ColorRGBA32(p[1], p[2], p[3], p[0]);
+    };
+    struct Read
+    {
+        int x, y;
+        int blueColumns, blueRows; // the columns on the left and the rows at the bottom that lie outside the quarter
+    };
+    const Read reads[] = {{0, 0, 0, 0}, {-4, 0, 4, 0}, {0, -2, 0, 2}, {-4, -2, 4, 2}};
+    std::vector<std::vector<ColorRGBA32>> seen;
+    CullListener& listener = AddCullListener(*camera.GetGameObjectPtr());
+    listener.onPostRender = [&] {
+        for (const Read& read : reads)
+        {
+            texture->ReadPixels(0, read.x, read.y, 8, 8, 0, 0, false, false);
+            std::vector<ColorRGBA32>& texels = seen.emplace_back();
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    texels.push_back(texel(x, y));
+        }
+    };
+    Registry().RenderOnscreenCameras();
+    const int32_t* area = Registry().GetCurrentCameraPixelRect();
+    EXPECT_EQ(area[0], quarter.x);
+    EXPECT_EQ(area[1], quarter.y);
+    ASSERT_EQ(seen.size(), std::size(reads));
+    for (size_t i = 0; i < std::size(reads); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "read at " << reads[i].x << ", " << reads[i].y);
+        int wrong = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool outside = x < reads[i].blueColumns || y < reads[i].blueRows;
+                if (!CameraMesaSameColor(seen[i][size_t(y * 8 + x)], outside ? blue : red))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "first texel " << CameraMesaDescribe(seen[i][0]);
+    }
+
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    ASSERT_TRUE(RenderTexture::SetActive(&target));
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    texture->ReadPixels(0, 0, 0, 8, 8, 0, 0, false, false);
+    for (const ColorRGBA32 read : {texel(0, 0), texel(7, 7)})
+        EXPECT_TRUE(CameraMesaSameColor(read, ColorRGBA32(0, 255, 0, 255))) << CameraMesaDescribe(read);
+    RenderTexture::SetActive(nullptr);
+    device.EndFrame();
+    ReleaseMesaBackBuffer(backBuffer);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -50,6 +51,19 @@ TEST_F(CameraTest, TheClassStartUpFillsThePlayerSlots)
     loop.renderOffscreenCameras();
     loop.renderOnscreenCameras();
     EXPECT_EQ(Registry().GetCurrentCamera(), &camera);
+
+    // Texture reads of the back buffer start at the registry's render area.
+    const BackBufferReadOriginFunction origin = GetBackBufferReadOrigin();
+    ASSERT_NE(origin, nullptr);
+    const int32_t* area = Registry().GetCurrentCameraPixelRect();
+    const int32_t kept[4] = {area[0], area[1], area[2], area[3]};
+    Registry().SetCurrentCameraPixelRect(5, 7, 20, 30);
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(origin(x, y));
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    Registry().SetCurrentCameraPixelRect(kept[0], kept[1], kept[2], kept[3]);
 }
 
 TEST_F(CameraTest, ScreenshotsReachTheCamerasThroughTheRegistry)

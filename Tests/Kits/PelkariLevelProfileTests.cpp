@@ -75,6 +75,34 @@ public:
     bool IsAvailable() override { return true; }
 };
 
+// Class-wide operations and constructors for the configuration's Invoke and constructor lookup.
+class BackendOperations final : public scripting::ScriptObject
+{
+public:
+    explicit BackendOperations(std::string where) : region(std::move(where)) {}
+    explicit BackendOperations(int32_t count) : retries(count) {}
+    ~BackendOperations() override = default;
+    static std::string Join(const std::string& bucket, const std::string& where)
+    {
+        ++calls;
+        return bucket + "@" + where;
+    }
+    static int32_t Count() { return ++calls; }
+    static void TakeNumber(const std::string&, int32_t) { ++calls; }
+    static int calls;
+    std::string region;
+    int32_t retries = 0;
+};
+int BackendOperations::calls = 0;
+
+// A class whose one constructor is private.
+class HiddenConstructor final : public scripting::ScriptObject
+{
+public:
+    explicit HiddenConstructor(std::string) {}
+    ~HiddenConstructor() override = default;
+};
+
 namespace
 {
 using namespace PelLevelManager;
@@ -445,6 +473,63 @@ TEST_F(PelkariLevelProfiles, ApplyPropertiesSetsMarkedMembersByNameAndReportsThe
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
+// Values are found by exact name, the first of equal names answering; operations take the values of
+// their parameters' names as they are, and nothing is called while one is missing.
+TEST_F(PelkariLevelProfiles, TheConfigurationLooksUpValuesAndCallsOperationsWithThem)
+{
+    Ref<PelProfileBackendConfig> config = QuarnEngine::ScriptableObject::CreateInstance<PelProfileBackendConfig>();
+    config->SetProperty("bucket", "saves");
+    Ref<PelBackendPropertyValue> later = MakeRef<PelBackendPropertyValue>();
+    later->name = "bucket";
+    later->value = "later";
+    config->properties->Add(later);
+    struct Lookup
+    {
+        const char* name;
+        bool found;
+        const char* value;
+    };
+    for (const Lookup& c : {Lookup{"bucket", true, "saves"}, Lookup{"Bucket", false, ""}, Lookup{"region", false, ""}})
+    {
+        std::string value = "unchanged";
+        EXPECT_EQ(config->TryGetValue(c.name, value), c.found) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+
+    const scripting::ScriptClass* type = scripting::ClassOf<BackendOperations>();
+    const PelBackendOperation join{type->FindMethod("Join"), {"bucket", "region"}};
+    const PelBackendOperation count{type->FindMethod("Count"), {}};
+    const PelBackendOperation takeNumber{type->FindMethod("TakeNumber"), {"bucket", "retries"}};
+    ASSERT_TRUE(join.method != nullptr && count.method != nullptr && takeNumber.method != nullptr);
+    BackendOperations::calls = 0;
+    EXPECT_THROW(config->Invoke(join), System::InvalidOperationException) << "no region";
+    EXPECT_EQ(BackendOperations::calls, 0);
+    config->SetProperty("region", " north ");
+    EXPECT_EQ(scripting::Unbox<std::string>(config->Invoke(join)), "saves@ north ") << "the texts as stored";
+    EXPECT_EQ(scripting::Unbox<int32_t>(config->Invoke(count)), 2) << "no parameters, no values needed";
+    EXPECT_THROW(config->Invoke(PelBackendOperation{join.method, {"bucket"}}), System::ArgumentException) << "a name per parameter";
+    EXPECT_THROW(config->Invoke(PelBackendOperation{}), System::ArgumentNullException);
+
+    // Only operations of text parameters take configured values as they are.
+    EXPECT_NO_THROW(PelProfileBackendConfig::RequireStringParameters(join));
+    EXPECT_NO_THROW(PelProfileBackendConfig::RequireStringParameters(count));
+    EXPECT_THROW(PelProfileBackendConfig::RequireStringParameters(takeNumber), System::InvalidOperationException);
+
+    // The first public instance constructor in the order the class lists them.
+    const scripting::ScriptMethod* first = PelProfileBackendConfig::GetFirstConstructor(type);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetParameterCount(), 1);
+    EXPECT_EQ(first->GetParameter(0).type, scripting::ClassOf<std::string>());
+    const scripting::ScriptMethod* parameterless = PelProfileBackendConfig::GetFirstConstructor(scripting::ClassOf<ProbeBackend>());
+    ASSERT_NE(parameterless, nullptr);
+    EXPECT_EQ(parameterless->GetParameterCount(), 0);
+    EXPECT_EQ(PelProfileBackendConfig::GetFirstConstructor(scripting::ClassOf<HiddenConstructor>()), nullptr);
+
+    config->properties = nullptr;
+    std::string value;
+    EXPECT_THROW(config->TryGetValue("bucket", value), System::NullReferenceException) << "a configuration without its list";
+}
+
 class PelkariLevelProfileRuns : public PelkariLevelTest
 {
 };
@@ -507,4 +592,16 @@ SCRIPT_REGISTER_DECLARED_CLASS(pelkaritest::NotABackend, pelkaritest::kPelkariTe
 SCRIPT_REGISTER_CLASS(pelkaritest::RefusingBackend, pelkaritest::kPelkariTestLibrary.assembly, pelkaritest::kPelkariTestLibrary.nameSpace, "RefusingBackend")
 {
     c.Implements<PelLevelManager::PelProfileBackend>();
+}
+SCRIPT_REGISTER_CLASS(pelkaritest::BackendOperations, pelkaritest::kPelkariTestLibrary.assembly, pelkaritest::kPelkariTestLibrary.nameSpace,
+                      "BackendOperations")
+{
+    using C = pelkaritest::BackendOperations;
+    c.Constructor<std::string>().Constructor<int32_t>();
+    c.Method<&C::Join>("Join").Method<&C::Count>("Count").Method<&C::TakeNumber>("TakeNumber");
+}
+SCRIPT_REGISTER_CLASS(pelkaritest::HiddenConstructor, pelkaritest::kPelkariTestLibrary.assembly, pelkaritest::kPelkariTestLibrary.nameSpace,
+                      "HiddenConstructor")
+{
+    c.Constructor<std::string>(scripting::kMethodPrivate);
 }

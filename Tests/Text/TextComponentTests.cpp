@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -115,6 +116,40 @@ TEST_F(TextComponentTest, ATextMeshRegeneratesOnlyForANewTextAndConnectsARendere
     const int32_t meshID = renderer->GetMeshRef();
     DestroyObjectChecked(&textMesh, true);
     EXPECT_EQ(InstanceIDMapFind(meshID), nullptr) << "the text mesh destroys its own mesh";
+}
+
+// The cache's mesh is rebuilt with every new text: its uploads ask the device for buffers rewritten
+// often (update mode 1), and its 8-bit colours are in the device's order, which the text mesh's own
+// copy keeps. Regenerating into the same mesh (a cleared one loses its colour order) keeps both.
+TEST_F(TextComponentTest, TheGeneratedMeshUploadsAsRewrittenOftenWithColoursInDeviceOrder)
+{
+    TextRendering::Font& font = MakeStaticFont();
+    GameObject& gameObject = MakeObject("Label");
+    TextMesh& textMesh = AddTextMesh(gameObject, font, "abc");
+    ASSERT_EQ(GetTextMeshCacheEntries().size(), 1u);
+    TextMeshCacheEntry& entry = *GetTextMeshCacheEntries()[0];
+    ASSERT_NE(entry.mesh, nullptr);
+    Mesh* own = static_cast<Mesh*>(ResolvePPtr(MeshIDOf(textMesh)));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, entry.mesh);
+    EXPECT_TRUE(own->GetColorsInDeviceOrder()) << "copied with the generated colours";
+    EXPECT_EQ(own->GetBufferUpdateMode(), 0) << "the text mesh's own mesh keeps the default";
+
+    for (int generation = 0; generation < 2; ++generation)
+    {
+        SCOPED_TRACE(generation);
+        Mesh& mesh = *entry.mesh;
+        EXPECT_EQ(mesh.GetBufferUpdateMode(), 1);
+        EXPECT_TRUE(mesh.GetColorsInDeviceOrder());
+        mesh.CreateMeshBuffers();
+        ASSERT_NE(mesh.GetGpuVertexStream(0).buffer, nullptr);
+        ASSERT_NE(mesh.GetGpuIndexBuffer(), nullptr);
+        EXPECT_EQ(mesh.GetGpuVertexStream(0).buffer->GetMode(), 1);
+        EXPECT_EQ(mesh.GetGpuVertexStream(0).buffer->GetUsage(), 0) << "the mode, not the usage";
+        EXPECT_EQ(mesh.GetGpuIndexBuffer()->GetMode(), 1);
+        entry.Generate(font);
+        EXPECT_EQ(entry.mesh, &mesh) << "regenerated into the same mesh";
+    }
 }
 
 TEST_F(TextComponentTest, StoredTextMeshesAndGUITextsReadBackTheirFields)

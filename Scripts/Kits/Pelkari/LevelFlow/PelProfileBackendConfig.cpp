@@ -102,16 +102,75 @@ void PelProfileBackendConfig::SetProperty(const std::string& propertyName, const
 {
     if (!properties)
         properties = PelBackendPropertyList::New();
-    for (int32_t i = 0; i < properties->Count(); ++i)
-        if ((*properties)[i] && (*properties)[i]->name == propertyName)
-        {
-            (*properties)[i]->value = propertyValue;
-            return;
-        }
+    if (PelBackendPropertyValue* entry = Find(propertyName))
+    {
+        entry->value = propertyValue;
+        return;
+    }
     Ref<PelBackendPropertyValue> added = scripting::MakeRef<PelBackendPropertyValue>();
     added->name = propertyName;
     added->value = propertyValue;
     properties->Add(added);
+}
+
+PelBackendPropertyValue* PelProfileBackendConfig::Find(const std::string& propertyName) const
+{
+    if (!properties)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    for (int32_t i = 0; i < properties->Count(); ++i)
+        if ((*properties)[i] && (*properties)[i]->name == propertyName)
+            return (*properties)[i].Get();
+    return nullptr;
+}
+
+bool PelProfileBackendConfig::TryGetValue(const std::string& propertyName, std::string& propertyValue) const
+{
+    const PelBackendPropertyValue* entry = Find(propertyName);
+    propertyValue = entry != nullptr ? entry->value : std::string();
+    return entry != nullptr;
+}
+
+namespace
+{
+const scripting::ScriptMethod& PelOperationMethod(const PelBackendOperation& operation)
+{
+    if (operation.method == nullptr)
+        throw System::ArgumentNullException("operation");
+    if (operation.parameterNames.size() != size_t(operation.method->GetParameterCount()))
+        throw System::ArgumentException(Texts::kMismatchedOperationNames, "operation");
+    return *operation.method;
+}
+} // namespace
+
+scripting::Value PelProfileBackendConfig::Invoke(const PelBackendOperation& operation) const
+{
+    const scripting::ScriptMethod& method = PelOperationMethod(operation);
+    std::vector<scripting::Value> arguments;
+    for (const std::string& parameterName : operation.parameterNames)
+    {
+        const PelBackendPropertyValue* entry = Find(parameterName);
+        if (entry == nullptr)
+            throw System::InvalidOperationException(Texts::kMissingOperationArgument);
+        arguments.emplace_back(entry->value);
+    }
+    return method.Invoke(nullptr, arguments);
+}
+
+const scripting::ScriptMethod* PelProfileBackendConfig::GetFirstConstructor(const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+        throw System::ArgumentNullException("type");
+    for (const scripting::ScriptMethod* method : type->GetDeclaredMethods())
+        if (method->IsConstructor() && !method->IsStatic() && method->IsPublic())
+            return method;
+    return nullptr;
+}
+
+void PelProfileBackendConfig::RequireStringParameters(const PelBackendOperation& operation)
+{
+    for (const scripting::ScriptParameter& parameter : PelOperationMethod(operation).GetParameters())
+        if (parameter.byRef || parameter.type != scripting::ClassOf<std::string>())
+            throw System::InvalidOperationException(Texts::kNonTextOperationParameter);
 }
 
 bool PelProfileBackendConfig::ApplyProperties(const Ref<scripting::ScriptObject>& backend)

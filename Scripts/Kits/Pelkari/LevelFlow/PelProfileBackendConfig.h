@@ -1,9 +1,16 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/ScriptableObject.h"
+
+namespace scripting
+{
+class ScriptClass;
+class ScriptMethod;
+} // namespace scripting
 
 namespace PelLevelManager
 {
@@ -21,6 +28,14 @@ class PelBackendPropertyValue final : public scripting::ScriptObject
 };
 
 using PelBackendPropertyList = scripting::List<scripting::Ref<PelBackendPropertyValue>>;
+
+// A class-wide operation that Invoke calls with configured texts: a static method of the script
+// runtime and the names of its parameters in order (the runtime records their types, not their names).
+struct PelBackendOperation
+{
+    const scripting::ScriptMethod* method = nullptr;
+    std::vector<std::string> parameterNames;
+};
 
 #define PEL_PROFILE_BACKEND_CONFIG_FIELDS(FIELD)                                                            \
     FIELD(public, std::string, backendTypeName, PelProfileBackendConfig::DefaultBackendTypeName())          \
@@ -52,6 +67,21 @@ public:
     bool ApplyProperties(const scripting::Ref<scripting::ScriptObject>& backend);
     // Sets or adds a named value.
     void SetProperty(const std::string& propertyName, const std::string& propertyValue);
+    // The value of the first entry of that name: true with its text, or false with the empty text.
+    bool TryGetValue(const std::string& propertyName, std::string& propertyValue) const;
+    // Calls the operation without an instance, each parameter taking the text of the entry of its
+    // name unconverted, and returns its result; its own failures pass through. Raises
+    // System.InvalidOperationException before calling when a parameter has no entry.
+    scripting::Value Invoke(const PelBackendOperation& operation) const;
+    // The first public instance constructor the class lists; null when it has none.
+    static const scripting::ScriptMethod* GetFirstConstructor(const scripting::ScriptClass* type);
+    // Raises System.InvalidOperationException at the first parameter that is not a text; an operation
+    // without parameters passes.
+    static void RequireStringParameters(const PelBackendOperation& operation);
+
+private:
+    // The first entry of the name, or null; a configuration without its list raises.
+    PelBackendPropertyValue* Find(const std::string& propertyName) const;
 };
 
 // Where Get keeps the asset (registered as a static field of the class).
