@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <random>
@@ -522,6 +523,11 @@ bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t localPor
         ENetHost* host = enet_host_create(&address, maxConnections == 0 ? 1 : maxConnections, kEnetChannels, 0, 0);
         if (host == nullptr)
             return false;
+        // The library opens its socket without close-on-exec: a program the process starts would
+        // hold the port otherwise.
+        const int descriptorFlags = ::fcntl(host->socket, F_GETFD);
+        if (descriptorFlags != -1)
+            ::fcntl(host->socket, F_SETFD, descriptorFlags | FD_CLOEXEC);
         host->maximumPacketSize = kMaximumPacketSize;
         host->maximumWaitingData = kMaximumWaitingData;
         host->intercept = &DropInjector;

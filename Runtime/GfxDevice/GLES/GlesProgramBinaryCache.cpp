@@ -77,7 +77,7 @@ bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>&
 // The whole file, or false when it cannot be opened or read.
 bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr)
         return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
