@@ -412,4 +412,19 @@ TEST_F(PhysicsKit, InvalidParametersAreReportedAsEngineErrorsAndRefused)
     EXPECT_EQ(log.types[0], kLogTypeError);
     EXPECT_EQ(log.messages[0], "RigidDynamic::setMass: invalid float");
 }
+// The simulation library writes into whatever its allocator returns: memory that cannot be had ends
+// the program with one line instead of a crash inside the library.
+using PhysicsKitDeathTest = PhysicsKit;
+
+TEST_F(PhysicsKitDeathTest, MemoryTheKitCannotGetEndsTheProgramWithOneLineAndStatus1)
+{
+    EXPECT_EXIT(
+        {
+            SetPhysicsKitAllocationsFail(true);
+            Ball({0, 1, 0});
+        },
+        ::testing::ExitedWithCode(1), "^Out of memory: the 3D physics kit asked for [0-9]+ bytes and got none; the program ends\\.\n$");
+    // In this process nothing failed.
+    EXPECT_NE(Ball({0, 1, 0}).getMass(), 0.0f);
+}
 } // namespace

@@ -221,6 +221,22 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
     }
 }
 
+// A home the player cannot write in (here files stand where its folders go, which holds for root too).
+TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWithTheReason)
+{
+    for (const char* name : {"/.cache", "/.config"})
+        std::ofstream(m_Home + name) << "x";
+    ProgramResult result = Player({"-frames", "1"});
+    const std::string& out = result.output;
+    EXPECT_EQ(result.status, 0) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "The caches folder '" + m_Home + "/.cache/quarn3d/Quarn' could not be created (Not a directory)\n"),
+              1u)
+        << out;
+    EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+}
+
 TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 {
     ProgramResult first = Player({"-frames", "1", "-pref", "color=red"});
