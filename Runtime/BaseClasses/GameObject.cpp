@@ -9,10 +9,19 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+// Game objects lie side by side in slabs of their own, as transforms do: a level load makes thousands
+// of them one after another, and walks over a scene's game objects then read memory in order.
+template<>
+void* AllocateObjectStorage<GameObject>(MemoryLabel label)
+{
+    return AllocatePooledObjectStorage<GameObject>(label);
+}
 
 QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,
                              .cleanup = &GameObject::CleanupClass);

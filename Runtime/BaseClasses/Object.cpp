@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include <atomic>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
@@ -24,6 +26,8 @@ constexpr int32_t kRunTimeInstanceIDFloor = -10000;
 Mutex g_ObjectLock;
 int32_t g_RunTimeInstanceIDCounter = -10;
 InstanceIDMap* g_InstanceIDMap = nullptr;
+// Counted under the object lock, read by anyone.
+std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 bool g_ImmediateDestroyBlocked = false;
 PersistenceHooks* g_PersistenceHooks = nullptr;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
@@ -254,10 +258,10 @@ void InsertIntoInstanceIDMapLocked(Object* object)
     InsertIntoInstanceIDMap(object);
 }
 
-void RegisterWithExistingInstanceID(Object* object)
+bool RegisterWithExistingInstanceID(Object* object)
 {
     object->CacheClassID();
-    InsertIntoInstanceIDMap(object);
+    return g_InstanceIDMap != nullptr && g_InstanceIDMap->Insert(object->GetInstanceID(), object);
 }
 
 void ReserveInstanceIDMap(size_t count)
@@ -298,6 +302,8 @@ size_t InstanceIDMapLiveCount()
 {
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
 }
+
+uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
 
 Object* InstanceIDMapObjectAt(size_t bucket)
 {
@@ -368,8 +374,8 @@ void UnregisterObjectBeforeDelete(Object* object)
         InvokeObjectEventCallbacks(object, kObjectEventWillDestroy);
         FreeEventList(object);
     }
-    if (g_InstanceIDMap != nullptr)
-        g_InstanceIDMap->Erase(object->GetInstanceID());
+    if (g_InstanceIDMap != nullptr && g_InstanceIDMap->Erase(object->GetInstanceID()))
+        g_InstanceIDMapErasures.fetch_add(1, std::memory_order_release);
     object->ReleaseBeforeDestroy();
     object->SetInstanceID(0);
     // The wrapper keeps the instance ID it holds: the script side tells destroyed objects apart by it.

@@ -2,8 +2,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -69,3 +71,18 @@ bool RegisterObjectStoragePool(ObjectSlotPool& pool);
 // Frees object storage that a registered pool handed out (see DestructAndFree); false when the storage
 // came from elsewhere.
 bool FreePooledObjectStorage(void* p);
+
+// Storage for one object of class T from a pool of T's own (for an AllocateObjectStorage<T>
+// specialisation). The pool is made on first use and never destroyed: objects may be freed by static
+// destructors at exit. Ordinary storage under the label when the pool could not be registered or has
+// no memory left.
+template<class T>
+void* AllocatePooledObjectStorage(MemoryLabel label)
+{
+    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(T), alignof(T), kMemBaseObject);
+    static const bool pooled = RegisterObjectStoragePool(*pool);
+    if (void* memory = pooled ? pool->Allocate() : nullptr)
+        return memory;
+    return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+}

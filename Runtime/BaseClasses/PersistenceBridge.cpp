@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
@@ -110,8 +111,10 @@ public:
             hooks->BindProducedScript(static_cast<Component&>(*object), scriptInstanceID, scriptAsset);
     }
 
+    // The objects a batch reads are mostly named alike: their names share one copy per text.
     void BeginReadBatch() override
     {
+        BeginPooledNameSharing();
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->BeginReadBatch();
     }
@@ -120,6 +123,7 @@ public:
     {
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->EndReadBatch();
+        EndPooledNameSharing();
     }
 
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override

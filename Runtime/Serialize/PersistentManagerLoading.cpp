@@ -338,7 +338,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     file->Retain();
     ReadBatchScope batch;
 
-    if (count == -1)
+    const bool wholeStream = count == -1;
+    if (wholeStream)
     {
         pathIDs.clear();
         GetObjectPathIDs(path, pathIDs);
@@ -376,6 +377,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             m_ActivationQueue.Reserve(size_t(count));
         }
         SetActiveReadStream(streamIndex);
+        // The batch reads the file from end to end: it is read whole, with one request.
+        if (wholeStream)
+            file->BeginWholeReads();
         // From one object's loading-thread step to the next object's entry the integration mutex stays
         // held (the inner holds are then the owner's cheap recursive ones): one hold per object rather
         // than two. It is released for each read, so that integration elsewhere goes on meanwhile, and
@@ -414,6 +418,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
+    file->EndWholeReads();
     batch.End();
     m_Unseen.clear();
     m_BatchQueued.clear();

@@ -564,9 +564,20 @@ int32_t SerializedFile::GetClassID(int64_t pathID) const
 void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
 {
     PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model == nullptr)
+        return;
+    pathIDs.reserve(pathIDs.size() + m_Objects.size());
+    // The class registry is asked once per run of objects of one class, not once per object.
+    int32_t askedClassID = -1;
+    bool producible = false;
     for (const auto& [pathID, info] : m_Objects)
     {
-        if (model != nullptr && model->CanProduceClass(info.classID))
+        if (info.classID != askedClassID || askedClassID == -1)
+        {
+            askedClassID = info.classID;
+            producible = model->CanProduceClass(info.classID);
+        }
+        if (producible)
             pathIDs.push_back(pathID);
     }
 }
@@ -583,6 +594,29 @@ bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdenti
     else
         scriptReference = LocalIdentifier{-1, 0};
     return true;
+}
+
+SerializedTypeRecord& SerializedFile::RecordForType(int32_t typeID)
+{
+    if (m_LastTypeRecord == nullptr || m_LastTypeID != typeID)
+    {
+        m_LastTypeRecord = &m_Types[typeID];
+        m_LastTypeID = typeID;
+    }
+    return *m_LastTypeRecord;
+}
+
+void SerializedFile::BeginWholeReads()
+{
+    if (!m_WholeReads && m_Cacher != nullptr)
+        m_WholeReads = m_Cacher->HoldWholeStream(kWholeReadLimit);
+}
+
+void SerializedFile::EndWholeReads()
+{
+    if (m_WholeReads)
+        m_Cacher->ReleaseWholeStream();
+    m_WholeReads = false;
 }
 
 const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
@@ -615,7 +649,7 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
     const SerializedObjectInfo* info = FindObject(pathID);
     if (info == nullptr)
         return;
-    SerializedTypeRecord& record = m_Types[info->typeID];
+    SerializedTypeRecord& record = RecordForType(info->typeID);
 
     if (m_TypeTreesPresent && record.layoutState == -1 && object.GetClassID() == info->typeID)
     {

@@ -92,6 +92,12 @@ public:
     void ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree, bool* readByName,
                     PersistentObject& object);
     void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
+    // Around a run of reads over most of the file's objects (a whole-stream load): a file of at most
+    // kWholeReadLimit bytes is read whole with one request and its objects are read from memory until
+    // the end; larger ones, and streams that cannot, are read block by block as always. Not nested.
+    static constexpr int64_t kWholeReadLimit = 16 * 1024 * 1024;
+    void BeginWholeReads();
+    void EndWholeReads();
 
     uint32_t GetFormatVersion() const { return m_FormatVersion; }
     const std::string& GetEngineVersion() const { return m_EngineVersion; }
@@ -128,6 +134,9 @@ private:
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
     const SerializedObjectInfo* FindObject(int64_t pathID) const;
+    // The record of a type ID, made empty when the file has none; the last one asked for is kept, since
+    // a file stores its objects mostly in runs of one type.
+    SerializedTypeRecord& RecordForType(int32_t typeID);
     void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
 
     std::atomic<int32_t> m_ReferenceCount{1};
@@ -146,6 +155,9 @@ private:
     int32_t m_BuildTarget = -2;
     MemoryLabel m_MemoryLabel = kMemBaseObject;
     std::map<int32_t, SerializedTypeRecord> m_Types;
+    int32_t m_LastTypeID = 0;
+    SerializedTypeRecord* m_LastTypeRecord = nullptr; // the record of m_LastTypeID, or null; map nodes stay put
+    bool m_WholeReads = false;
     std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;
