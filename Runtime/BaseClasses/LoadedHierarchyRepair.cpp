@@ -171,7 +171,7 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
 {
     for (GameObject* gameObject : loaded.gameObjects)
     {
-        const std::vector<ComponentPair>& list = gameObject->GetComponentList();
+        const ComponentList& list = gameObject->GetComponentList();
         for (size_t i = 0; i < list.size(); ++i)
         {
             if (list[i].component == nullptr || list[i].component->GetGameObjectPtr() != gameObject)
@@ -199,7 +199,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         std::vector<Component*> order;
         for (GameObject* gameObject : loaded.gameObjects)
         {
-            std::vector<ComponentPair>& list = gameObject->m_Component;
+            ComponentList& list = gameObject->m_Component;
             for (size_t i = 0; i < list.size();)
             {
                 Component* component = list[i].component;
@@ -262,7 +262,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     std::vector<Transform*> unowned;
     for (GameObject* gameObject : loaded.gameObjects)
     {
-        std::vector<ComponentPair>& list = gameObject->m_Component;
+        ComponentList& list = gameObject->m_Component;
         size_t first = list.size();
         for (size_t i = 0; i < list.size();)
         {

@@ -12,6 +12,7 @@
 #include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -333,6 +334,10 @@ Object* ResolvePPtrForLoading(int32_t instanceID, bool threaded)
         return ResolvePPtr(instanceID);
     if (instanceID == 0 || g_PersistenceHooks == nullptr)
         return nullptr;
+    // Most references of a stream batch name objects the batch has queued: found without the hooks.
+    if (const BatchReadTables* tables = t_BatchReadTables)
+        if (PersistentObject* queued = BatchQueuedObjectOf(*tables, instanceID))
+            return queued->IsModelObject() ? static_cast<Object*>(queued) : nullptr;
     return g_PersistenceHooks->ReadObjectForLoadingThread(instanceID);
 }
 

@@ -174,6 +174,11 @@ private:
     PersistentObject* BatchQueuedObject(int32_t instanceID) const;
     // Called under IntegrationMutex by everything that takes entries out of the queue.
     void NoteQueueRemoval() { m_QueueRemovals.store(m_QueueRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    // Produces the unseen objects of a stream batch ahead of their reads, in table order, so that the
+    // references of the reads find them queued; records where each entered the queue (positions, by
+    // listed object) or leaves positions empty. The caller holds StreamMutex and IntegrationMutex.
+    void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
+                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                             bool markRead);

@@ -619,6 +619,14 @@ void SerializedFile::EndWholeReads()
     m_WholeReads = false;
 }
 
+int32_t SerializedFile::GetClassIDWithoutScript(int64_t pathID) const
+{
+    const SerializedObjectInfo* info = FindObject(pathID);
+    if (info == nullptr || (info->scriptTypeIndex >= 0 && size_t(info->scriptTypeIndex) < m_ScriptTypes.size()))
+        return -1;
+    return info->classID;
+}
+
 const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
 {
     auto found = m_Types.find(typeID);

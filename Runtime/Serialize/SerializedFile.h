@@ -88,6 +88,8 @@ public:
     // Path IDs of the objects whose class can be produced, in table order.
     void GetAllFileIDs(std::vector<int64_t>& pathIDs) const;
     bool GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const;
+    // The class ID of the object when the file gives it no script, else -1 (as for an absent path ID).
+    int32_t GetClassIDWithoutScript(int64_t pathID) const;
     // Reads the object's bytes into the object; does nothing when the path ID is absent.
     void ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree, bool* readByName,
                     PersistentObject& object);

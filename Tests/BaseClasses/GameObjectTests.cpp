@@ -145,7 +145,7 @@ TEST_F(GameObjectTest, ComponentListRepairKeepsFirstEntriesAndOwnComponents)
 
     // As a read pass leaves it: the same component twice, a stale class ID, an owner-less component,
     // another object's component and an entry that resolves to nothing.
-    std::vector<ComponentPair>& list = const_cast<std::vector<ComponentPair>&>(object->GetComponentList());
+    ComponentList& list = const_cast<ComponentList&>(object->GetComponentList());
     list.push_back(ComponentPair{ProbeComponent::kClassID, probe});
     list.push_back(ComponentPair{ClassIDs::Behaviour, orphan});
     list.push_back(ComponentPair{ProbeComponent::kClassID, foreign});
