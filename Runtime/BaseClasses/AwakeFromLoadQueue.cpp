@@ -88,6 +88,9 @@ void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items
     // byte-first radix sort of the ID (biased, so that unsigned order is signed order), which is stable
     // pass by pass and much faster than merging; short buckets take the plain stable sort.
     const size_t count = items.size();
+    // A load queues its objects in the order of their IDs: nothing to do then.
+    if (std::is_sorted(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; }))
+        return;
     if (count < kRadixSortMinimum)
     {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });

@@ -45,85 +45,6 @@ void RepairUnhook(Transform& transform)
     children.clear();
 }
 
-// Marks of transforms by address, for the hierarchy checks: open addressing over a power-of-two array
-// sized for the loaded transforms up front, so that the checks of a large load allocate once and probe
-// flat memory. A mark of 0 is the same as no entry.
-class RepairTransformMarks
-{
-public:
-    explicit RepairTransformMarks(size_t expected)
-    {
-        size_t buckets = 16;
-        while (buckets < expected * 2)
-            buckets *= 2;
-        m_Keys.assign(buckets, nullptr);
-        m_Marks.assign(buckets, 0);
-    }
-
-    // The mark of a transform, made 0 when it had none.
-    uint8_t& operator[](const Transform* key)
-    {
-        size_t bucket = Home(key);
-        while (m_Keys[bucket] != nullptr && m_Keys[bucket] != key)
-            bucket = (bucket + 1) & (m_Keys.size() - 1);
-        if (m_Keys[bucket] == nullptr)
-        {
-            if ((m_Used + 1) * 2 > m_Keys.size())
-            {
-                Grow();
-                return (*this)[key];
-            }
-            m_Keys[bucket] = key;
-            ++m_Used;
-        }
-        return m_Marks[bucket];
-    }
-
-    // Changes whenever the table grows, which moves every mark.
-    size_t GrowthCount() const { return m_Growths; }
-
-    uint8_t Get(const Transform* key) const
-    {
-        for (size_t bucket = Home(key);; bucket = (bucket + 1) & (m_Keys.size() - 1))
-        {
-            if (m_Keys[bucket] == key)
-                return m_Marks[bucket];
-            if (m_Keys[bucket] == nullptr)
-                return 0;
-        }
-    }
-
-private:
-    size_t Home(const Transform* key) const
-    {
-        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-        return size_t(h >> 32) & (m_Keys.size() - 1);
-    }
-
-    void Grow()
-    {
-        ++m_Growths;
-        std::vector<const Transform*> keys(m_Keys.size() * 2, nullptr);
-        std::vector<uint8_t> marks(keys.size(), 0);
-        keys.swap(m_Keys);
-        marks.swap(m_Marks);
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != nullptr)
-            {
-                size_t bucket = Home(keys[i]);
-                while (m_Keys[bucket] != nullptr)
-                    bucket = (bucket + 1) & (m_Keys.size() - 1);
-                m_Keys[bucket] = keys[i];
-                m_Marks[bucket] = marks[i];
-            }
-    }
-
-    std::vector<const Transform*> m_Keys;
-    std::vector<uint8_t> m_Marks;
-    size_t m_Used = 0;
-    size_t m_Growths = 0;
-};
-
 // The component as a transform, or null; the plain transform, by far the most common, without the cast.
 Transform* RepairAsTransform(Component* component, int32_t classID)
 {
@@ -147,18 +68,29 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
     loaded.gameObjects.reserve(queued);
     loaded.components.reserve(queued);
     loaded.transforms.reserve(queued);
+    // The registry is asked once per run of items of one class.
+    int32_t askedClassID = ClassIDs::GameObject;
+    bool component = false;
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
         {
             if (item.object == nullptr)
                 continue;
             if (item.classID == ClassIDs::GameObject)
-                loaded.gameObjects.push_back(static_cast<GameObject*>(item.object));
-            else if (IsDerivedFrom(item.classID, ClassIDs::Component))
             {
-                auto* component = static_cast<Component*>(item.object);
-                loaded.components.push_back(component);
-                if (auto* transform = RepairAsTransform(component, item.classID))
+                loaded.gameObjects.push_back(static_cast<GameObject*>(item.object));
+                continue;
+            }
+            if (item.classID != askedClassID)
+            {
+                askedClassID = item.classID;
+                component = IsDerivedFrom(item.classID, ClassIDs::Component);
+            }
+            if (component)
+            {
+                auto* asComponent = static_cast<Component*>(item.object);
+                loaded.components.push_back(asComponent);
+                if (auto* transform = RepairAsTransform(asComponent, item.classID))
                     loaded.transforms.push_back(transform);
             }
         }
@@ -296,8 +228,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         RepairUnhook(*transform);
     }
 
-    // Parents list the children that name them, once each.
-    RepairTransformMarks listed(loaded.transforms.size());
+    // The marks of both checks below are the objects' transient mark (no other pass runs meanwhile),
+    // each cleared before the check ends.
+    std::vector<Transform*> marked;
+
+    // Parents list the children that name them, once each. A mark: listed by its parent already.
     for (Transform* transform : loaded.transforms)
     {
         std::vector<Transform*>& children = transform->GetChildrenInternal();
@@ -309,58 +244,79 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 RepairReport("CheckConsistency: Transform child can't be loaded", transform);
             else if (child->GetParent() != transform)
                 RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (std::exchange(listed[child], uint8_t(1)) != 0)
+            else if (child->HasTransientMark())
                 RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                              child);
             else
+            {
+                child->SetTransientMark(true);
+                marked.push_back(child);
                 children[kept++] = child;
+            }
         }
         children.resize(kept);
     }
     for (Transform* transform : loaded.transforms)
     {
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && listed.Get(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
+        if (parent != nullptr && !transform->HasTransientMark() && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
     }
+    for (Transform* transform : marked)
+        transform->SetTransientMark(false);
+    marked.clear();
 
-    // Parent links that close a loop: the walk up from a transform must end at a root.
-    enum : uint8_t { kOnWalk = 1, kEndsAtRoot = 2 };
-    // The walks reach parents outside the load too: room for twice the loaded transforms.
-    RepairTransformMarks state(loaded.transforms.size() * 2);
-    // The marks of the walk's nodes, used while the table has not grown since they were made.
-    std::vector<uint8_t*> walk;
-    std::vector<Transform*> walkNodes;
+    // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
+    // walk up from it is known to end at a root. A root ends every walk that reaches it and can itself
+    // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
+    // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
+    // from the last node before the walk comes back to the first node it meets again.
+    const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
     for (Transform* start : loaded.transforms)
     {
-        walk.clear();
-        const size_t growths = state.GrowthCount();
-        // A root ends every walk that reaches it and can itself be on no loop: it needs no mark.
-        for (Transform* node = start; node != nullptr && node->GetParent() != nullptr; node = node->GetParent())
+        if (endsWalk(start))
+            continue;
+        Transform* slow = start;
+        Transform* fast = start;
+        bool loop = false;
+        for (;;)
         {
-            uint8_t& mark = state[node];
-            if (mark == kEndsAtRoot)
+            fast = fast->GetParent();
+            if (endsWalk(fast))
                 break;
-            if (mark == kOnWalk)
+            fast = fast->GetParent();
+            if (endsWalk(fast))
+                break;
+            slow = slow->GetParent();
+            if (slow == fast)
             {
-                // The node reached again was left through its parent link on this walk: the node
-                // walked last before it is its child on the loop.
-                Transform* child = walkNodes.back();
-                RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
-                node->RemoveChild(child);
-                child->SetParentInternal(nullptr);
+                loop = true;
                 break;
             }
-            mark = kOnWalk;
-            walk.push_back(&mark);
-            walkNodes.push_back(node);
         }
-        if (state.GrowthCount() == growths)
-            for (uint8_t* mark : walk)
-                *mark = kEndsAtRoot;
-        else
-            for (Transform* node : walkNodes)
-                state[node] = kEndsAtRoot;
-        walkNodes.clear();
+        if (loop)
+        {
+            // The first node met again is where the walk from the start enters the loop.
+            Transform* entry = start;
+            while (entry != fast)
+            {
+                entry = entry->GetParent();
+                fast = fast->GetParent();
+            }
+            Transform* child = entry;
+            while (child->GetParent() != entry)
+                child = child->GetParent();
+            RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
+            entry->RemoveChild(child);
+            child->SetParentInternal(nullptr);
+        }
+        // Everything walked now ends at a root (the child of a cut link has become one itself).
+        for (Transform* node = start; !endsWalk(node); node = node->GetParent())
+        {
+            node->SetTransientMark(true);
+            marked.push_back(node);
+        }
     }
+    for (Transform* transform : marked)
+        transform->SetTransientMark(false);
 }

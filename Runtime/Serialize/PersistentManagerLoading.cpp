@@ -480,8 +480,12 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     // The object model is asked once per run of objects of one class.
     int32_t askedClassID = -1;
     bool ahead = false;
+    // The queue's buckets of a large batch are far apart in memory: fetch a few insertions ahead.
+    constexpr size_t kFetchAhead = 16;
     for (size_t i = 0; i < instanceIDs.size(); ++i)
     {
+        if (i + kFetchAhead < instanceIDs.size())
+            m_ActivationQueue.PrefetchInsertion(instanceIDs[i + kFetchAhead]);
         const int32_t instanceID = instanceIDs[i];
         if (instanceID == 0 || !IsUnseen(instanceID))
             continue;

@@ -598,25 +598,38 @@ bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdenti
 
 SerializedTypeRecord& SerializedFile::RecordForType(int32_t typeID)
 {
-    if (m_LastTypeRecord == nullptr || m_LastTypeID != typeID)
-    {
-        m_LastTypeRecord = &m_Types[typeID];
-        m_LastTypeID = typeID;
-    }
-    return *m_LastTypeRecord;
+    for (int i = 0; i < kRecentTypeCount; ++i)
+        if (m_RecentTypeRecords[i] != nullptr && m_RecentTypeIDs[i] == typeID)
+            return *m_RecentTypeRecords[i];
+    SerializedTypeRecord& record = m_Types[typeID];
+    m_RecentTypeIDs[m_NextRecentType] = typeID;
+    m_RecentTypeRecords[m_NextRecentType] = &record;
+    m_NextRecentType = (m_NextRecentType + 1) % kRecentTypeCount;
+    return record;
 }
 
 void SerializedFile::BeginWholeReads()
 {
-    if (!m_WholeReads && m_Cacher != nullptr)
-        m_WholeReads = m_Cacher->HoldWholeStream(kWholeReadLimit);
+    if (m_WholeReads || m_Cacher == nullptr || !m_Cacher->HoldWholeStream(kWholeReadLimit))
+        return;
+    // Block 0 is the whole stream: locked once here for every read until the end.
+    if (!m_Cacher->LockCacheBlock(0, &m_WholeBegin, &m_WholeEnd))
+    {
+        m_Cacher->UnlockCacheBlock(0);
+        m_Cacher->ReleaseWholeStream();
+        return;
+    }
+    m_WholeReads = true;
 }
 
 void SerializedFile::EndWholeReads()
 {
-    if (m_WholeReads)
-        m_Cacher->ReleaseWholeStream();
+    if (!m_WholeReads)
+        return;
+    m_Cacher->UnlockCacheBlock(0);
+    m_Cacher->ReleaseWholeStream();
     m_WholeReads = false;
+    m_WholeBegin = m_WholeEnd = nullptr;
 }
 
 int32_t SerializedFile::GetClassIDWithoutScript(int64_t pathID) const
@@ -697,7 +710,10 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
     else
     {
         SerializedReader reader(flags, object.GetMemoryLabel());
-        reader.GetCursor().Init(*m_Cacher, start, size);
+        if (m_WholeReads)
+            reader.GetCursor().InitInHeldBlock(*m_Cacher, start, size, m_WholeBegin, m_WholeEnd);
+        else
+            reader.GetCursor().Init(*m_Cacher, start, size);
         reader.GetCursor().SetResourceImages(m_ResourceImages);
         object.TransferRead(reader);
         int64_t read = reader.GetCursor().EndReading() - start;

@@ -136,8 +136,8 @@ private:
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
     const SerializedObjectInfo* FindObject(int64_t pathID) const;
-    // The record of a type ID, made empty when the file has none; the last one asked for is kept, since
-    // a file stores its objects mostly in runs of one type.
+    // The record of a type ID, made empty when the file has none; the last few asked for are kept,
+    // since a file stores its objects in runs of a few types (a game object, its components, ...).
     SerializedTypeRecord& RecordForType(int32_t typeID);
     void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
 
@@ -157,9 +157,14 @@ private:
     int32_t m_BuildTarget = -2;
     MemoryLabel m_MemoryLabel = kMemBaseObject;
     std::map<int32_t, SerializedTypeRecord> m_Types;
-    int32_t m_LastTypeID = 0;
-    SerializedTypeRecord* m_LastTypeRecord = nullptr; // the record of m_LastTypeID, or null; map nodes stay put
+    static constexpr int kRecentTypeCount = 4;
+    // Type IDs and their records (null: unused), newest replacing the oldest; map nodes stay put.
+    int32_t m_RecentTypeIDs[kRecentTypeCount] = {};
+    SerializedTypeRecord* m_RecentTypeRecords[kRecentTypeCount] = {};
+    int m_NextRecentType = 0;
     bool m_WholeReads = false;
+    uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
+    uint8_t* m_WholeEnd = nullptr;
     std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;
