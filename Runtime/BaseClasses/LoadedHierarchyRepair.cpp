@@ -97,12 +97,37 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
     return loaded;
 }
 
+// The objects of a large load are far apart in memory: the loops below fetch a few ahead.
+constexpr size_t kRepairFetchAhead = 8;
+
+// Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
+// before.
+void RepairFetchAhead(const std::vector<GameObject*>& gameObjects, size_t i)
+{
+    if (i + kRepairFetchAhead < gameObjects.size())
+        __builtin_prefetch(gameObjects[i + kRepairFetchAhead]);
+    if (i + kRepairFetchAhead / 2 < gameObjects.size())
+    {
+        const ComponentList& list = gameObjects[i + kRepairFetchAhead / 2]->GetComponentList();
+        if (!list.empty())
+            __builtin_prefetch(list.data());
+    }
+}
+
+void RepairFetchTransformAhead(const std::vector<Transform*>& transforms, size_t i)
+{
+    if (i + kRepairFetchAhead < transforms.size())
+        transforms[i + kRepairFetchAhead]->PrefetchHierarchyLinks();
+}
+
 // Whether every list entry names its lister, once, and every component is listed by what it names:
 // the state of every undamaged file, checked without building any table.
 bool RepairOwnershipAgrees(const RepairLoaded& loaded)
 {
-    for (GameObject* gameObject : loaded.gameObjects)
+    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
+        RepairFetchAhead(loaded.gameObjects, g);
+        GameObject* gameObject = loaded.gameObjects[g];
         const ComponentList& list = gameObject->GetComponentList();
         for (size_t i = 0; i < list.size(); ++i)
         {
@@ -113,9 +138,14 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
                     return false;
         }
     }
-    for (Component* component : loaded.components)
+    for (size_t c = 0; c < loaded.components.size(); ++c)
+    {
+        if (c + kRepairFetchAhead < loaded.components.size())
+            __builtin_prefetch(loaded.components[c + kRepairFetchAhead]);
+        Component* component = loaded.components[c];
         if (GameObject* owner = component->GetGameObjectPtr(); owner != nullptr && owner->GetComponentIndex(component) < 0)
             return false;
+    }
     return true;
 }
 } // namespace
@@ -192,8 +222,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 
     // One transform per game object, first in its list.
     std::vector<Transform*> unowned;
-    for (GameObject* gameObject : loaded.gameObjects)
+    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
+        RepairFetchAhead(loaded.gameObjects, g);
+        GameObject* gameObject = loaded.gameObjects[g];
         ComponentList& list = gameObject->m_Component;
         size_t first = list.size();
         for (size_t i = 0; i < list.size();)
@@ -233,8 +265,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     std::vector<Transform*> marked;
 
     // Parents list the children that name them, once each. A mark: listed by its parent already.
-    for (Transform* transform : loaded.transforms)
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* transform = loaded.transforms[t];
         std::vector<Transform*>& children = transform->GetChildrenInternal();
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i)
@@ -256,8 +290,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         }
         children.resize(kept);
     }
-    for (Transform* transform : loaded.transforms)
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* transform = loaded.transforms[t];
         Transform* parent = transform->GetParent();
         if (parent != nullptr && !transform->HasTransientMark() && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
@@ -272,8 +308,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
     // from the last node before the walk comes back to the first node it meets again.
     const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
-    for (Transform* start : loaded.transforms)
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* start = loaded.transforms[t];
         if (endsWalk(start))
             continue;
         Transform* slow = start;

@@ -106,6 +106,14 @@ void* ObjectSlotPool::Allocate()
             {
                 void* p = stash->slots[--stash->count];
                 UnpoisonMemoryRegion(p, m_SlotSize);
+                // The next object of the run goes there: its memory is fetched while this one is
+                // made, so that making it need not wait for it (a hint; nothing is read).
+                if (stash->count > 0)
+                {
+                    const char* next = static_cast<const char*>(stash->slots[stash->count - 1]);
+                    for (size_t offset = 0; offset < m_SlotSize; offset += 64)
+                        __builtin_prefetch(next + offset, 1);
+                }
                 return p;
             }
         }

@@ -5,6 +5,7 @@
 // would, or nothing, and then the hooks are asked as always.
 #include <atomic>
 #include <cstdint>
+#include <typeinfo>
 
 class PersistentObject;
 
@@ -17,6 +18,7 @@ struct BatchReadTables
     // The objects the batch has queued, by instance ID - firstInstanceID (null where none), to be
     // trusted only while *removals still equals removalMark: no entry has left the queue since.
     PersistentObject* const* queuedObjects = nullptr;
+    const std::type_info* const* queuedTypes = nullptr; // the dynamic type of each, beside it
     int32_t firstInstanceID = 0;
     uint64_t queuedCount = 0;
     const std::atomic<uint64_t>* removals = nullptr;
@@ -39,6 +41,19 @@ inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int3
 {
     const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
     if (index >= tables.queuedCount)
+        return nullptr;
+    PersistentObject* object = tables.queuedObjects[index];
+    if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
+        return nullptr;
+    return object;
+}
+
+// BatchQueuedObjectOf when the object's dynamic type is exactly the given one, else null; answers
+// from the tables alone, without reading the object.
+inline PersistentObject* BatchQueuedObjectOfType(const BatchReadTables& tables, int32_t instanceID, const std::type_info& type)
+{
+    const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
+    if (index >= tables.queuedCount || tables.queuedTypes[index] != &type)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)

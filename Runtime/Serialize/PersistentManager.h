@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -222,6 +223,7 @@ private:
     int32_t m_UnseenBase = 0;          // the unseen marks, by ID - base; guarded by m_StreamMutex
     std::vector<uint8_t> m_Unseen;
     std::vector<PersistentObject*> m_BatchQueued; // by ID - unseen base; guarded by m_StreamMutex
+    std::vector<const std::type_info*> m_BatchQueuedTypes; // the dynamic type of each, beside it
     uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
     // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.
     std::atomic<uint64_t> m_QueueRemovals{0};

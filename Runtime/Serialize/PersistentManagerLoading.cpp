@@ -396,6 +396,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 tables.pathIDCount = pathTable->size();
             }
             tables.queuedObjects = m_BatchQueued.data();
+            tables.queuedTypes = m_BatchQueuedTypes.data();
             tables.firstInstanceID = m_UnseenBase;
             tables.queuedCount = m_BatchQueued.size();
             tables.removals = &m_QueueRemovals;
@@ -461,6 +462,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     batch.End();
     m_Unseen.clear();
     m_BatchQueued.clear();
+    m_BatchQueuedTypes.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -655,6 +657,7 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
     m_Unseen.clear();
     m_BatchQueued.clear();
+    m_BatchQueuedTypes.clear();
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -672,6 +675,7 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
     m_UnseenBase = lowest;
     m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
     m_BatchQueued.assign(m_Unseen.size(), nullptr);
+    m_BatchQueuedTypes.assign(m_Unseen.size(), nullptr);
     m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
@@ -693,7 +697,10 @@ void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* objec
     // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
     // removal is never remembered, since the lookups would not trust it anyway.
     if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
+    {
         m_BatchQueued[size_t(index)] = object;
+        m_BatchQueuedTypes[size_t(index)] = &typeid(*object);
+    }
 }
 
 PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
