@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Our level load beside a peer engine's, in one run: the loading benchmark (Bench/LoadingBench.cpp,
 # 10,000 game objects with transforms read through the persistent manager to awake; its mean time
-# per load) and Godot 3 loading the same scene of 10,000 Spatial nodes from its binary .scn
-# (godot3_loading.gd beside this script; best of 7 loads), in turn, for a number of rounds. Prints
-# each round's two figures and their ratio (peer / ours: how many times faster ours is), then the medians.
+# per load, and its fastest load) and Godot 3 loading the same scene of 10,000 Spatial nodes from its
+# binary .scn (godot3_loading.gd beside this script; best of 7 loads), in turn, for a number of
+# rounds. Prints each round's figures and the ratios peer / ours (how many times faster ours is), with
+# our mean and with our best beside the peer's best, then the medians over the rounds.
 #
 #   Bench/peers/loading-vs-peer.sh [BUILD_DIR]      (default build-rel, an optimised build holding
 #                                                    Bench/bench_loadingbench)
@@ -41,18 +42,19 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/loading-vs-peer.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# Our figure: the benchmark's mean wall time of one load, in microseconds.
+# Our figures: the benchmark's mean and fastest wall time of one load, in microseconds ("mean best").
 ours_us() {
   "${pin[@]}" "$bench" --benchmark_filter='^LoadSceneBesidePlainRead$' --benchmark_format=json \
     >"$work/ours.json" 2>"$work/ours.err" || { cat "$work/ours.err" >&2; return 1; }
-  local value
-  value="$(sed -n 's/^ *"workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
-  if [ -z "$value" ]; then
-    echo "loading-vs-peer: the benchmark printed no workload_us" >&2
+  local mean best
+  mean="$(sed -n 's/^ *"workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
+  best="$(sed -n 's/^ *"best_workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
+  if [ -z "$mean" ] || [ -z "$best" ]; then
+    echo "loading-vs-peer: the benchmark printed no workload_us or best_workload_us" >&2
     cat "$work/ours.json" >&2
     return 1
   fi
-  echo "$value"
+  echo "$mean $best"
 }
 
 # The peer's figure: its best load of 7, in microseconds. Its home and data folders are the run's
@@ -80,18 +82,20 @@ median() {
 
 echo "load of 10,000 game objects with transforms (ours) beside 10,000 Spatial nodes (Godot 3 $(godot3-server --version 2>/dev/null | tail -n 1))"
 [ ${#pin[@]} -gt 0 ] && echo "both pinned to processors $LOADING_CPUS"
-: >"$work/ours.list"
-: >"$work/peer.list"
-: >"$work/ratio.list"
+for list in mean best peer ratio_mean ratio_best; do : >"$work/$list.list"; done
 for round in $(seq 1 "$rounds"); do
-  ours="$(ours_us)"
+  read -r mean best <<<"$(ours_us)"
   peer="$(peer_us)"
-  ratio="$(awk -v o="$ours" -v p="$peer" 'BEGIN { printf "%.2f", p / o }')"
-  echo "$ours" >>"$work/ours.list"
+  ratio_mean="$(awk -v o="$mean" -v p="$peer" 'BEGIN { printf "%.2f", p / o }')"
+  ratio_best="$(awk -v o="$best" -v p="$peer" 'BEGIN { printf "%.2f", p / o }')"
+  echo "$mean" >>"$work/mean.list"
+  echo "$best" >>"$work/best.list"
   echo "$peer" >>"$work/peer.list"
-  echo "$ratio" >>"$work/ratio.list"
-  awk -v r="$round" -v o="$ours" -v p="$peer" -v x="$ratio" \
-    'BEGIN { printf "round %d: ours %.2f ms, peer %.2f ms, peer / ours %s\n", r, o / 1000, p / 1000, x }'
+  echo "$ratio_mean" >>"$work/ratio_mean.list"
+  echo "$ratio_best" >>"$work/ratio_best.list"
+  awk -v r="$round" -v m="$mean" -v b="$best" -v p="$peer" -v xm="$ratio_mean" -v xb="$ratio_best" \
+    'BEGIN { printf "round %d: ours mean %.2f ms, best %.2f ms; peer best %.2f ms; peer / ours %s (mean), %s (best)\n", r, m / 1000, b / 1000, p / 1000, xm, xb }'
 done
-awk -v o="$(median <"$work/ours.list")" -v p="$(median <"$work/peer.list")" -v x="$(median <"$work/ratio.list")" -v n="$rounds" \
-  'BEGIN { printf "median of %d rounds: ours %.2f ms, peer %.2f ms, peer / ours %.2f\n", n, o / 1000, p / 1000, x }'
+awk -v m="$(median <"$work/mean.list")" -v b="$(median <"$work/best.list")" -v p="$(median <"$work/peer.list")" \
+  -v xm="$(median <"$work/ratio_mean.list")" -v xb="$(median <"$work/ratio_best.list")" -v n="$rounds" \
+  'BEGIN { printf "median of %d rounds: ours mean %.2f ms, best %.2f ms; peer best %.2f ms; peer / ours %.2f (mean), %.2f (best)\n", n, m / 1000, b / 1000, p / 1000, xm, xb }'
