@@ -53,7 +53,7 @@ void FreeComponentListStorage(void* storage, size_t bytes)
         ComponentListPool().Free(storage);
         return;
     }
-    ::operator delete(storage, bytes);
+    ::operator delete(storage);
 }
 
 // Game objects lie side by side in slabs of their own, as transforms do: a level load makes thousands

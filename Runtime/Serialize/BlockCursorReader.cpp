@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
-void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t size)
+void BlockCursorReader::BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size)
 {
     m_Cacher = &cacher;
     m_BlockSize = cacher.GetCacheSize();
@@ -15,6 +15,11 @@ void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t siz
     m_Error = false;
     m_PendingResourceImage = nullptr;
     m_ResourceImageMode = false;
+}
+
+void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t size)
+{
+    BeginWindow(cacher, start, size);
     m_Block = -1;
     m_HeldBlock = false;
     LockBlock(int32_t(start / m_BlockSize));
@@ -25,13 +30,7 @@ void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t siz
 
 void BlockCursorReader::InitInHeldBlock(CacheReaderBase& cacher, int64_t start, int64_t size, uint8_t* begin, uint8_t* end)
 {
-    m_Cacher = &cacher;
-    m_BlockSize = cacher.GetCacheSize();
-    m_WindowStart = start;
-    m_WindowEnd = start + size;
-    m_Error = false;
-    m_PendingResourceImage = nullptr;
-    m_ResourceImageMode = false;
+    BeginWindow(cacher, start, size);
     // As LockBlock(0) sets it up.
     m_Block = 0;
     m_HeldBlock = true;

@@ -108,6 +108,8 @@ private:
         return value;
     }
 
+    // The window and its state, as every Init starts them.
+    void BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size);
     void ReadLong(void* destination, size_t size);
     void LockBlock(int32_t block);
     void UnlockBlock();
