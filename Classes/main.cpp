@@ -8,6 +8,7 @@
 
 #include "Classes/PlayerEngineAssembly.h"
 #include "Classes/PlayerOptions.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/ShellProcessState.h"
 #include "Classes/UI/WebViewController.h"
@@ -104,7 +105,14 @@ void AssembleAndReportEngine()
               scripting::GetInternalCallCount(), GetModuleCallbackTable()->initialize.GetRegisteredCount());
 }
 
-GfxThreadableDevice* CreateNullGfxDevice(int) { return new NullGfxDevice(kGfxRendererOpenGLES3x); }
+// The null device draws nothing and builds no GPU programs: it reports the null renderer, for which
+// every shader counts as supported. It stands where the OpenGL ES device would have made the main
+// display's surface, which is what gives the screen its size, so the screen is sized here instead.
+GfxThreadableDevice* CreateNullGfxDevice(int)
+{
+    SizeMainScreenWithoutSurface();
+    return new NullGfxDevice(kGfxRendererNone);
+}
 
 struct PlayerRun
 {

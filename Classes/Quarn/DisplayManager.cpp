@@ -1,5 +1,6 @@
 #include "Classes/Quarn/DisplayManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
@@ -14,6 +15,7 @@
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -494,6 +496,15 @@ std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue()
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     QuarnDisplaySurfaceMTL* surface = main != nullptr ? AsSurfaceMTL(main->surface()) : nullptr;
     return surface != nullptr ? surface->commandQueue : nullptr;
+}
+
+void SizeMainScreenWithoutSurface()
+{
+    int width = 0, height = 0;
+    TargetResolution(&width, &height);
+    const unsigned w = static_cast<unsigned>(std::max(width, 0)), h = static_cast<unsigned>(std::max(height, 0));
+    RequestMainRenderingResolution(w, h);
+    SetCurrentScreenSize(w, h);
 }
 
 bool CreateMainDisplaySurfaceGLES(int)

@@ -115,3 +115,6 @@ std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue();
 // The device's main-context step: the main display's surface record is made on the shell's context,
 // the initial resolution requested, and the main display's context made current.
 bool CreateMainDisplaySurfaceGLES(int apiLevel);
+// Without graphics no surface is made, and it is the surface that gives the screen its size: this
+// requests the initial resolution and gives the screen that size, as the main display's surface would.
+void SizeMainScreenWithoutSurface();

@@ -14,7 +14,7 @@ AdSource* g_InstalledAdSource = nullptr;
 // The whole file, or an error text.
 bool ReadAdImage(const std::string& path, const char* name, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr)
     {
         error = std::string("the ad folder has no ") + name;

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -162,13 +161,10 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
-    std::ifstream in(m_StorePath, std::ios::binary);
-    if (in)
+    std::string contents;
+    if (ReadWholeFile(m_StorePath, contents))
     {
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        in.close();
-        if (!DecodeLocalGameServicesData(contents.str(), m_Data))
+        if (!DecodeLocalGameServicesData(contents, m_Data))
         {
             std::string aside;
             if (SetAsideDamagedFile(m_StorePath, aside))

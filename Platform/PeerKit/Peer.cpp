@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <random>
@@ -81,9 +82,11 @@ constexpr uint64_t kHelloWaitMs = 10000;
 constexpr size_t kMaximumWaitingData = 4 * 1024 * 1024;
 // Events handled in one round before the lock is let go.
 constexpr int kEventsPerRound = 512;
+} // namespace
 
-
-struct Connection
+// One partner of the peer. Not file-local like the helpers around it: the peer's state, which the
+// header names, holds a list of them.
+struct PeerConnection
 {
     enum Stage
     {
@@ -109,6 +112,8 @@ struct Connection
     std::vector<std::vector<uint8_t>> held;
 };
 
+namespace
+{
 SystemAddress AddressOf(const ENetAddress& address) { return SystemAddress(address.host, address.port); }
 
 uint64_t ReadBigEndian64(const uint8_t* bytes)
@@ -155,7 +160,7 @@ struct PeerState
     bool security = false;
     bool shuttingDown = false;
     std::vector<uint32_t> bans;
-    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<std::unique_ptr<PeerConnection>> connections;
     std::deque<Packet*> queue;
     std::map<std::string, RemoteProcedure> procedures;
     std::vector<PeerPlugin*> plugins;
@@ -166,20 +171,20 @@ struct PeerState
     std::mt19937 dropGenerator;
     SystemAddress bound = kUnassignedSystemAddress;
 
-    Connection* Find(const SystemAddress& address, bool acceptedOnly) const
+    PeerConnection* Find(const SystemAddress& address, bool acceptedOnly) const
     {
         for (const auto& connection : connections)
-            if (connection->address == address && (!acceptedOnly || connection->stage == Connection::kAccepted))
+            if (connection->address == address && (!acceptedOnly || connection->stage == PeerConnection::kAccepted))
                 return connection.get();
         return nullptr;
     }
 
-    void Remove(Connection* connection)
+    void Remove(PeerConnection* connection)
     {
         if (connection->enet != nullptr)
             connection->enet->data = nullptr;
         connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                         [connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; }),
+                                         [connection](const std::unique_ptr<PeerConnection>& c) { return c.get() == connection; }),
                           connections.end());
         UpdateDuplicateLimit();
     }
@@ -210,12 +215,12 @@ struct PeerState
         queue.push_back(packet);
     }
 
-    void Notice(const Connection& connection, uint8_t id)
+    void Notice(const PeerConnection& connection, uint8_t id)
     {
         Queue(connection.address, connection.guid, &id, 1);
     }
 
-    bool SendOn(Connection& connection, uint8_t enetChannel, const uint8_t* data, size_t length, enet_uint32 flags)
+    bool SendOn(PeerConnection& connection, uint8_t enetChannel, const uint8_t* data, size_t length, enet_uint32 flags)
     {
         ENetPacket* packet = enet_packet_create(data, length, flags);
         if (packet == nullptr)
@@ -228,22 +233,22 @@ struct PeerState
         return true;
     }
 
-    void SendControlTo(Connection& connection, const BitStream& message)
+    void SendControlTo(PeerConnection& connection, const BitStream& message)
     {
         SendOn(connection, 0, message.GetData(), message.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
     }
 
-    void Refuse(Connection& connection, uint8_t id)
+    void Refuse(PeerConnection& connection, uint8_t id)
     {
         BitStream message;
         message.Write(static_cast<uint8_t>(kControlReject));
         message.Write(id);
         SendControlTo(connection, message);
         enet_peer_disconnect_later(connection.enet, 0);
-        connection.stage = Connection::kClosing;
+        connection.stage = PeerConnection::kClosing;
     }
 
-    void SendHello(Connection& connection)
+    void SendHello(PeerConnection& connection)
     {
         HelloMessage hello;
         hello.guid = guid.g;
@@ -253,7 +258,7 @@ struct PeerState
         BitStream message;
         WriteHello(hello, message);
         SendControlTo(connection, message);
-        connection.stage = Connection::kAwaitingAcceptance;
+        connection.stage = PeerConnection::kAwaitingAcceptance;
         connection.stageStart = GetTime();
     }
 
@@ -261,11 +266,11 @@ struct PeerState
     {
         size_t count = 0;
         for (const auto& connection : connections)
-            count += (!connection->outgoing && connection->stage == Connection::kAccepted) ? 1 : 0;
+            count += (!connection->outgoing && connection->stage == PeerConnection::kAccepted) ? 1 : 0;
         return count;
     }
 
-    void HandleHello(Connection& connection, BitStream& message)
+    void HandleHello(PeerConnection& connection, BitStream& message)
     {
         HelloMessage hello;
         if (!ReadHello(message, hello) || hello.version != kHandshakeVersion)
@@ -276,7 +281,7 @@ struct PeerState
         }
         connection.guid.g = hello.guid;
         for (const auto& other : connections)
-            if (other.get() != &connection && other->stage == Connection::kAccepted && other->guid.g == hello.guid)
+            if (other.get() != &connection && other->stage == PeerConnection::kAccepted && other->guid.g == hello.guid)
                 return Refuse(connection, kMsgAlreadyConnected);
         if (hello.security != security)
             return Refuse(connection, kMsgSecurityMismatch);
@@ -287,7 +292,7 @@ struct PeerState
 
         const uint64_t now = GetTime();
         connection.clockOffset = static_cast<int64_t>(hello.time - now);
-        connection.stage = Connection::kAccepted;
+        connection.stage = PeerConnection::kAccepted;
         enet_peer_timeout(connection.enet, 0, defaultTimeoutMs, defaultTimeoutMs);
         AcceptMessage accept;
         accept.guid = guid.g;
@@ -300,7 +305,7 @@ struct PeerState
         Notice(connection, kMsgNewIncomingConnection);
     }
 
-    void HandleAccept(Connection& connection, BitStream& message)
+    void HandleAccept(PeerConnection& connection, BitStream& message)
     {
         AcceptMessage accept;
         if (!ReadAccept(message, accept))
@@ -308,7 +313,7 @@ struct PeerState
         connection.guid.g = accept.guid;
         connection.external = SystemAddress(accept.externalAddress, accept.externalPort);
         connection.clockOffset = static_cast<int64_t>(accept.time - GetTime());
-        connection.stage = Connection::kAccepted;
+        connection.stage = PeerConnection::kAccepted;
         enet_peer_timeout(connection.enet, 0, defaultTimeoutMs, defaultTimeoutMs);
         Notice(connection, kMsgConnectionRequestAccepted);
         std::vector<std::vector<uint8_t>> held;
@@ -317,18 +322,18 @@ struct PeerState
             Deliver(connection, bytes.data(), bytes.size());
     }
 
-    void HandleControl(Connection& connection, const uint8_t* data, size_t length)
+    void HandleControl(PeerConnection& connection, const uint8_t* data, size_t length)
     {
         if (length == 0)
             return;
         BitStream message(data, length, false);
         uint8_t kind = 0;
         message.Read(kind);
-        if (kind == kControlHello && !connection.outgoing && connection.stage == Connection::kAwaitingHello)
+        if (kind == kControlHello && !connection.outgoing && connection.stage == PeerConnection::kAwaitingHello)
             return HandleHello(connection, message);
-        if (kind == kControlAccept && connection.outgoing && connection.stage == Connection::kAwaitingAcceptance)
+        if (kind == kControlAccept && connection.outgoing && connection.stage == PeerConnection::kAwaitingAcceptance)
             return HandleAccept(connection, message);
-        if (kind == kControlReject && connection.outgoing && connection.stage == Connection::kAwaitingAcceptance)
+        if (kind == kControlReject && connection.outgoing && connection.stage == PeerConnection::kAwaitingAcceptance)
         {
             uint8_t id = 0;
             message.Read(id);
@@ -337,7 +342,7 @@ struct PeerState
             Remove(&connection);
             return;
         }
-        if (connection.stage != Connection::kAccepted)
+        if (connection.stage != PeerConnection::kAccepted)
             return;
         for (PeerPlugin* plugin : plugins)
         {
@@ -354,7 +359,7 @@ struct PeerState
 
     // A partner's message: a time marker is turned into this peer's clock, and nothing that claims to
     // be one of the layer's own notices passes.
-    void Deliver(Connection& connection, uint8_t* data, size_t length)
+    void Deliver(PeerConnection& connection, uint8_t* data, size_t length)
     {
         if (length >= 10 && data[0] == kMsgTimestamp)
         {
@@ -364,19 +369,19 @@ struct PeerState
         Queue(connection.address, connection.guid, data, length);
     }
 
-    void HandleUser(Connection& connection, uint8_t* data, size_t length)
+    void HandleUser(PeerConnection& connection, uint8_t* data, size_t length)
     {
         if (!IsDeliverable(data, length))
             return;
-        if (connection.stage == Connection::kAccepted)
+        if (connection.stage == PeerConnection::kAccepted)
             Deliver(connection, data, length);
-        else if (connection.outgoing && connection.stage == Connection::kAwaitingAcceptance && connection.held.size() < 1024)
+        else if (connection.outgoing && connection.stage == PeerConnection::kAwaitingAcceptance && connection.held.size() < 1024)
             connection.held.emplace_back(data, data + length);
     }
 
     void HandleEvent(ENetEvent& event)
     {
-        auto* connection = static_cast<Connection*>(event.peer != nullptr ? event.peer->data : nullptr);
+        auto* connection = static_cast<PeerConnection*>(event.peer != nullptr ? event.peer->data : nullptr);
         switch (event.type)
         {
         case ENET_EVENT_TYPE_CONNECT:
@@ -386,13 +391,13 @@ struct PeerState
                 return;
             }
             {
-                auto incoming = std::make_unique<Connection>();
+                auto incoming = std::make_unique<PeerConnection>();
                 incoming->enet = event.peer;
                 incoming->address = AddressOf(event.peer->address);
-                incoming->stage = Connection::kAwaitingHello;
+                incoming->stage = PeerConnection::kAwaitingHello;
                 incoming->stageStart = GetTime();
                 event.peer->data = incoming.get();
-                Connection& added = *incoming;
+                PeerConnection& added = *incoming;
                 connections.push_back(std::move(incoming));
                 UpdateDuplicateLimit();
                 if (std::find(bans.begin(), bans.end(), added.address.binaryAddress) != bans.end())
@@ -412,9 +417,9 @@ struct PeerState
         case ENET_EVENT_TYPE_DISCONNECT:
             if (connection == nullptr)
                 return;
-            if (connection->stage == Connection::kAccepted)
+            if (connection->stage == PeerConnection::kAccepted)
                 Notice(*connection, event.data == kNotifiedClose ? kMsgDisconnectionNotification : kMsgConnectionLost);
-            else if (connection->outgoing && connection->stage != Connection::kClosing)
+            else if (connection->outgoing && connection->stage != PeerConnection::kClosing)
                 Notice(*connection, kMsgConnectionAttemptFailed);
             Remove(connection);
             return;
@@ -428,13 +433,13 @@ struct PeerState
         const uint64_t now = GetTime();
         for (size_t i = connections.size(); i-- > 0;)
         {
-            Connection& connection = *connections[i];
-            if (connection.stage == Connection::kAwaitingHello && now - connection.stageStart > kHelloWaitMs)
+            PeerConnection& connection = *connections[i];
+            if (connection.stage == PeerConnection::kAwaitingHello && now - connection.stageStart > kHelloWaitMs)
             {
                 enet_peer_reset(connection.enet);
                 Remove(&connection);
             }
-            else if (connection.stage == Connection::kAwaitingAcceptance && now - connection.stageStart > connection.connectWindowMs)
+            else if (connection.stage == PeerConnection::kAwaitingAcceptance && now - connection.stageStart > connection.connectWindowMs)
             {
                 Notice(connection, kMsgConnectionAttemptFailed);
                 enet_peer_disconnect_now(connection.enet, 0);
@@ -522,6 +527,11 @@ bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t localPor
         ENetHost* host = enet_host_create(&address, maxConnections == 0 ? 1 : maxConnections, kEnetChannels, 0, 0);
         if (host == nullptr)
             return false;
+        // The library opens its socket without close-on-exec: a program the process starts would
+        // hold the port otherwise.
+        const int descriptorFlags = ::fcntl(host->socket, F_GETFD);
+        if (descriptorFlags != -1)
+            ::fcntl(host->socket, F_SETFD, descriptorFlags | FD_CLOEXEC);
         host->maximumPacketSize = kMaximumPacketSize;
         host->maximumWaitingData = kMaximumWaitingData;
         host->intercept = &DropInjector;
@@ -547,13 +557,13 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t orderingChannel, PacketPri
         s.shuttingDown = true;
         for (size_t i = s.connections.size(); i-- > 0;)
         {
-            Connection& connection = *s.connections[i];
-            if (connection.stage == Connection::kAccepted && blockDurationMs > 0)
+            PeerConnection& connection = *s.connections[i];
+            if (connection.stage == PeerConnection::kAccepted && blockDurationMs > 0)
             {
                 enet_peer_disconnect_later(connection.enet, kNotifiedClose);
-                connection.stage = Connection::kClosing;
+                connection.stage = PeerConnection::kClosing;
             }
-            else if (connection.stage == Connection::kAccepted)
+            else if (connection.stage == PeerConnection::kAccepted)
             {
                 enet_peer_disconnect_now(connection.enet, kNotifiedClose);
                 s.Remove(&connection);
@@ -566,8 +576,8 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t orderingChannel, PacketPri
     {
         {
             Mutex::AutoLock lock(s.mutex);
-            const bool closing = std::any_of(s.connections.begin(), s.connections.end(), [](const std::unique_ptr<Connection>& c) {
-                return c->stage == Connection::kClosing && c->enet != nullptr && c->enet->state != ENET_PEER_STATE_DISCONNECTED;
+            const bool closing = std::any_of(s.connections.begin(), s.connections.end(), [](const std::unique_ptr<PeerConnection>& c) {
+                return c->stage == PeerConnection::kClosing && c->enet != nullptr && c->enet->state != ENET_PEER_STATE_DISCONNECTED;
             });
             if (!closing)
                 break;
@@ -615,16 +625,16 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
         return false;
     const SystemAddress target = AddressOf(address);
     for (const auto& connection : s.connections)
-        if (connection->address == target && connection->stage != Connection::kClosing)
+        if (connection->address == target && connection->stage != PeerConnection::kClosing)
             return false;
     ENetPeer* enetPeer = enet_host_connect(s.host, &address, kEnetChannels, 0);
     if (enetPeer == nullptr)
         return false;
-    auto connection = std::make_unique<Connection>();
+    auto connection = std::make_unique<PeerConnection>();
     connection->enet = enetPeer;
     connection->address = target;
     connection->outgoing = true;
-    connection->stage = Connection::kConnecting;
+    connection->stage = PeerConnection::kConnecting;
     connection->stageStart = GetTime();
     connection->connectWindowMs = static_cast<uint64_t>(attempts == 0 ? 1 : attempts) * (intervalMs == 0 ? 1 : intervalMs);
     if (password != nullptr && passwordLength > 0)
@@ -644,13 +654,13 @@ void Peer::CloseConnection(const SystemAddress& target, bool sendNotification, u
     Mutex::AutoLock lock(s.mutex);
     if (s.host == nullptr)
         return;
-    Connection* connection = s.Find(target, false);
-    if (connection == nullptr || connection->stage == Connection::kClosing)
+    PeerConnection* connection = s.Find(target, false);
+    if (connection == nullptr || connection->stage == PeerConnection::kClosing)
         return;
-    if (sendNotification && connection->stage == Connection::kAccepted)
+    if (sendNotification && connection->stage == PeerConnection::kAccepted)
     {
         enet_peer_disconnect_later(connection->enet, kNotifiedClose);
-        connection->stage = Connection::kClosing;
+        connection->stage = PeerConnection::kClosing;
         return;
     }
     enet_peer_reset(connection->enet);
@@ -665,9 +675,9 @@ bool Peer::IsConnected(const SystemAddress& target, bool includeInProgress, bool
     {
         if (connection->address != target)
             continue;
-        if (connection->stage == Connection::kAccepted)
+        if (connection->stage == PeerConnection::kAccepted)
             return true;
-        if (connection->stage == Connection::kClosing)
+        if (connection->stage == PeerConnection::kClosing)
             return includeDisconnecting;
         return includeInProgress;
     }
@@ -679,7 +689,7 @@ uint16_t Peer::NumberOfConnections() const
     Mutex::AutoLock lock(m_State->mutex);
     uint16_t count = 0;
     for (const auto& connection : m_State->connections)
-        count += connection->stage == Connection::kAccepted ? 1 : 0;
+        count += connection->stage == PeerConnection::kAccepted ? 1 : 0;
     return count;
 }
 
@@ -697,11 +707,11 @@ void Peer::SetTimeoutTime(uint32_t timeMs, const SystemAddress& target)
     {
         s.defaultTimeoutMs = timeMs;
         for (const auto& connection : s.connections)
-            if (connection->stage == Connection::kAccepted)
+            if (connection->stage == PeerConnection::kAccepted)
                 enet_peer_timeout(connection->enet, 0, timeMs, timeMs);
         return;
     }
-    if (Connection* connection = s.Find(target, true))
+    if (PeerConnection* connection = s.Find(target, true))
         enet_peer_timeout(connection->enet, 0, timeMs, timeMs);
 }
 
@@ -788,13 +798,13 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority, P
         if (packet == nullptr)
             return false;
         for (const auto& connection : s.connections)
-            if (connection->stage == Connection::kAccepted && connection->address != target)
+            if (connection->stage == PeerConnection::kAccepted && connection->address != target)
                 enet_peer_send(connection->enet, channel, packet);
         if (packet->referenceCount == 0)
             enet_packet_destroy(packet);
         sent = true;
     }
-    else if (Connection* connection = s.Find(target, true))
+    else if (PeerConnection* connection = s.Find(target, true))
         sent = s.SendOn(*connection, channel, data, length, flags);
     if (sent && priority == kPriorityImmediate)
         enet_host_flush(s.host);
@@ -916,21 +926,21 @@ std::string Peer::HandleRemoteCall(const uint8_t* data, size_t length, const Sys
 int Peer::GetLastPing(const SystemAddress& target) const
 {
     Mutex::AutoLock lock(m_State->mutex);
-    const Connection* connection = m_State->Find(target, true);
+    const PeerConnection* connection = m_State->Find(target, true);
     return connection != nullptr ? static_cast<int>(connection->enet->lastRoundTripTime) : -1;
 }
 
 int Peer::GetAveragePing(const SystemAddress& target) const
 {
     Mutex::AutoLock lock(m_State->mutex);
-    const Connection* connection = m_State->Find(target, true);
+    const PeerConnection* connection = m_State->Find(target, true);
     return connection != nullptr ? static_cast<int>(connection->enet->roundTripTime) : -1;
 }
 
 int Peer::GetLowestPing(const SystemAddress& target) const
 {
     Mutex::AutoLock lock(m_State->mutex);
-    const Connection* connection = m_State->Find(target, true);
+    const PeerConnection* connection = m_State->Find(target, true);
     return connection != nullptr ? static_cast<int>(connection->enet->lowestRoundTripTime) : -1;
 }
 
@@ -944,7 +954,7 @@ SystemAddress Peer::GetExternalID(const SystemAddress& target) const
 {
     Mutex::AutoLock lock(m_State->mutex);
     for (const auto& connection : m_State->connections)
-        if (connection->stage == Connection::kAccepted && connection->outgoing &&
+        if (connection->stage == PeerConnection::kAccepted && connection->outgoing &&
             (target == kUnassignedSystemAddress || connection->address == target))
             return connection->external;
     return kUnassignedSystemAddress;
@@ -961,7 +971,7 @@ PeerGUID Peer::GetGuidFromSystemAddress(const SystemAddress& target) const
     Mutex::AutoLock lock(m_State->mutex);
     if (target == kUnassignedSystemAddress)
         return m_State->guid;
-    const Connection* connection = m_State->Find(target, true);
+    const PeerConnection* connection = m_State->Find(target, true);
     return connection != nullptr ? connection->guid : kUnassignedGUID;
 }
 
@@ -1006,7 +1016,7 @@ bool Peer::SendControl(uint8_t kind, const uint8_t* data, size_t length, const S
     Mutex::AutoLock lock(s.mutex);
     if (s.host == nullptr)
         return false;
-    Connection* connection = s.Find(target, true);
+    PeerConnection* connection = s.Find(target, true);
     if (connection == nullptr)
         return false;
     std::vector<uint8_t> message(1 + length);

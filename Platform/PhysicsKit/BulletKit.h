@@ -107,6 +107,43 @@ public:
     uint32_t references = 1;
 };
 
+// The samples as Bullet reads them: heights (samples × scale.y) column after column, each column's rows
+// in order, so that Bullet's first grid axis is the field's x axis.
+class BulletHeightField final : public KitHeightField
+{
+public:
+    void release() override;
+    void acquireReference() override { ++references; }
+    uint32_t getNbRows() const override { return rows; }
+    uint32_t getNbColumns() const override { return columns; }
+    KitVec3 getScale() const override { return scale; }
+    float getHeight(uint32_t row, uint32_t column) const override;
+    uint32_t getReferenceCount() const override { return references; }
+
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    KitVec3 scale{1.0f, 1.0f, 1.0f};
+    std::vector<float> heights;
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    uint32_t references = 1;
+};
+
+// The Bullet shape of a height-field geometry (centred on its bounds, see KitShapeOffset); its local
+// scaling carries the grid spacing and the geometry's scale.
+std::unique_ptr<btCollisionShape> MakeHeightFieldShape(const KitGeometry& geometry);
+// Where a geometry's Bullet shape sits in the geometry's frame: identity, but for a height field, whose
+// Bullet shape is centred on the field's bounds while the kit's grid starts at the origin.
+btTransform KitShapeOffset(const KitGeometry& geometry);
+// The box around a height-field geometry in its frame.
+void KitHeightFieldLocalBounds(const KitGeometry& geometry, btVector3& minimum, btVector3& maximum);
+// The nearest crossing of the surface by the ray (origin and unit direction in the geometry's frame)
+// within the distance, from either side: its distance and the surface normal turned against the ray.
+bool KitRaycastHeightFieldLocal(const KitGeometry& geometry, const btVector3& origin, const btVector3& direction, btScalar maxDistance,
+                                btScalar& distance, btVector3& normal);
+// Triangle meshes and height fields: surfaces without volume, which simulated bodies cannot carry.
+inline bool KitGeometryIsSurface(int32_t type) { return type == kKitGeometryTriangleMesh || type == kKitGeometryHeightField; }
+
 class BulletRigidActorCore;
 
 class BulletShape final : public KitShape
@@ -136,6 +173,8 @@ public:
     // The shape's world pose and a collision object at it for narrow tests outside the world.
     KitTransform GetWorldPose() const;
     btCollisionObject& QueryObject();
+    // The Bullet shape's pose in the actor's frame.
+    btTransform BulletLocalPose() const { return ToBullet(localPose) * offset; }
     bool IsSimulation() const { return (flags & kKitShapeSimulation) != 0; }
     bool IsTrigger() const { return (flags & kKitShapeTrigger) != 0; }
 
@@ -149,6 +188,8 @@ public:
     float contactOffset = 0.02f;
     float restOffset = 0.0f;
     std::unique_ptr<btCollisionShape> collisionShape;
+    // KitShapeOffset of the geometry.
+    btTransform offset = btTransform::getIdentity();
     btCollisionObject queryObject;
 };
 
@@ -421,6 +462,7 @@ public:
     uint32_t getMaterials(KitMaterial** materials, uint32_t capacity) const override;
     KitConvexMesh* createConvexMesh(KitInputStream& stream) override;
     KitTriangleMesh* createTriangleMesh(KitInputStream& stream) override;
+    KitHeightField* createHeightField(const KitHeightFieldDesc& desc) override;
     KitDistanceJoint* createDistanceJoint(KitRigidActor* actor0, const KitTransform& localFrame0, KitRigidActor* actor1,
                                           const KitTransform& localFrame1) override;
     KitClothFabric* createClothFabric(const KitClothMeshDesc& desc, const KitVec3& gravityDirection, bool useGeodesicTether) override;

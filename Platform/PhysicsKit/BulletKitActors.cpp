@@ -41,12 +41,15 @@ const BulletRigidActorCore& CoreOf(const KitRigidActor& actor) { return CoreOf(c
 // ---- shapes ----
 
 BulletShape::BulletShape(BulletRigidActorCore& owner, const KitGeometry& shapeGeometry, KitMaterial& shapeMaterial, uint32_t shapeFlags)
-    : actor(owner), geometry(shapeGeometry), flags(shapeFlags), material(&shapeMaterial), collisionShape(MakeBulletShape(shapeGeometry))
+    : actor(owner), geometry(shapeGeometry), flags(shapeFlags), material(&shapeMaterial), collisionShape(MakeBulletShape(shapeGeometry)),
+      offset(KitShapeOffset(shapeGeometry))
 {
     if (geometry.convexMesh != nullptr)
         geometry.convexMesh->acquireReference();
     if (geometry.triangleMesh != nullptr)
         geometry.triangleMesh->acquireReference();
+    if (geometry.heightField != nullptr)
+        geometry.heightField->acquireReference();
     collisionShape->setUserPointer(static_cast<KitShape*>(this));
     queryObject.setCollisionShape(collisionShape.get());
     queryObject.setUserPointer(&actor);
@@ -58,12 +61,19 @@ BulletShape::~BulletShape()
         geometry.convexMesh->release();
     if (geometry.triangleMesh != nullptr)
         geometry.triangleMesh->release();
+    if (geometry.heightField != nullptr)
+        geometry.heightField->release();
 }
 
 KitRigidActor* BulletShape::getActor() const { return &actor.owner; }
 
 bool BulletShape::setGeometry(const KitGeometry& newGeometry)
 {
+    if (IsSimulation() && actor.IsSimulated() && KitGeometryIsSurface(newGeometry.type))
+    {
+        KIT_ERROR(kKitErrorInvalidParameter, "Shape::setGeometry: a simulated body cannot carry a triangle mesh or height field");
+        return false;
+    }
     std::unique_ptr<btCollisionShape> made = MakeBulletShape(newGeometry);
     if (!made)
     {
@@ -74,11 +84,16 @@ bool BulletShape::setGeometry(const KitGeometry& newGeometry)
         newGeometry.convexMesh->acquireReference();
     if (newGeometry.triangleMesh != nullptr)
         newGeometry.triangleMesh->acquireReference();
+    if (newGeometry.heightField != nullptr)
+        newGeometry.heightField->acquireReference();
     if (geometry.convexMesh != nullptr)
         geometry.convexMesh->release();
     if (geometry.triangleMesh != nullptr)
         geometry.triangleMesh->release();
+    if (geometry.heightField != nullptr)
+        geometry.heightField->release();
     geometry = newGeometry;
+    offset = KitShapeOffset(geometry);
     collisionShape = std::move(made);
     collisionShape->setUserPointer(static_cast<KitShape*>(this));
     queryObject.setCollisionShape(collisionShape.get());
@@ -120,7 +135,7 @@ KitTransform BulletShape::GetWorldPose() const { return KitTransformMultiply(act
 
 btCollisionObject& BulletShape::QueryObject()
 {
-    queryObject.setWorldTransform(ToBullet(GetWorldPose()));
+    queryObject.setWorldTransform(ToBullet(GetWorldPose()) * offset);
     return queryObject;
 }
 
@@ -192,7 +207,7 @@ void BulletRigidActorCore::RebuildCompound()
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     const btTransform toCentre = ToBullet(cmassLocalPose).inverse();
     for (const std::unique_ptr<BulletShape>& shape : shapes)
-        compound.addChildShape(toCentre * ToBullet(shape->localPose), shape->collisionShape.get());
+        compound.addChildShape(toCentre * shape->BulletLocalPose(), shape->collisionShape.get());
     object.setCollisionShape(shapes.empty() ? static_cast<btCollisionShape*>(&EmptyShape()) : &compound);
     if (IsDynamic())
         static_cast<BulletRigidDynamic&>(owner).UpdateContinuousCollision();
@@ -207,7 +222,7 @@ void BulletRigidActorCore::UpdateChildPose(BulletShape& shape)
         if (shapes[i].get() != &shape)
             continue;
         if (static_cast<int>(i) < compound.getNumChildShapes())
-            compound.updateChildTransform(static_cast<int>(i), ToBullet(cmassLocalPose).inverse() * ToBullet(shape.localPose), true);
+            compound.updateChildTransform(static_cast<int>(i), ToBullet(cmassLocalPose).inverse() * shape.BulletLocalPose(), true);
         if (scene != nullptr)
             scene->World().updateSingleAabb(&object);
         return;
@@ -288,10 +303,11 @@ KitScene* BulletRigidDynamic::getScene() const { return core.scene; }
 
 KitShape* BulletRigidDynamic::createShape(const KitGeometry& geometry, KitMaterial& material, uint32_t flags)
 {
-    if ((flags & kKitShapeSimulation) != 0 && !kinematic && geometry.type == kKitGeometryTriangleMesh)
+    if ((flags & kKitShapeSimulation) != 0 && !kinematic && KitGeometryIsSurface(geometry.type))
     {
-        KIT_ERROR(kKitErrorInvalidParameter,
-                  "RigidActor::createShape: triangle mesh geometry is not supported for non-kinematic dynamic actors.");
+        KIT_ERROR(kKitErrorInvalidParameter, geometry.type == kKitGeometryTriangleMesh
+                                                 ? "RigidActor::createShape: triangle mesh geometry is not supported for non-kinematic dynamic actors."
+                                                 : "RigidActor::createShape: height field geometry is not supported for non-kinematic dynamic actors.");
         return nullptr;
     }
     return core.CreateShape(geometry, material, flags);
@@ -563,7 +579,7 @@ void BulletRigidDynamic::setKinematic(bool value)
     if (!value)
     {
         for (const std::unique_ptr<BulletShape>& shape : core.shapes)
-            if (shape->IsSimulation() && shape->geometry.type == kKitGeometryTriangleMesh)
+            if (shape->IsSimulation() && KitGeometryIsSurface(shape->geometry.type))
             {
                 KIT_ERROR(kKitErrorInvalidOperation,
                           "RigidDynamic::setRigidBodyFlag: dynamic meshes/planes/heightfields are not supported!");

@@ -225,21 +225,36 @@ KitGeometry KitGeometry::Box(const KitVec3& halfExtents)
     return geometry;
 }
 
-KitGeometry KitGeometry::Convex(KitConvexMesh* mesh, const KitVec3& scale)
+namespace
+{
+// A geometry that scales what it refers to: a mesh or a height field.
+KitGeometry ScaledGeometry(int32_t type, const KitVec3& scale)
 {
     KitGeometry geometry;
-    geometry.type = kKitGeometryConvexMesh;
-    geometry.convexMesh = mesh;
+    geometry.type = type;
     geometry.scale = scale;
+    return geometry;
+}
+} // namespace
+
+KitGeometry KitGeometry::Convex(KitConvexMesh* mesh, const KitVec3& scale)
+{
+    KitGeometry geometry = ScaledGeometry(kKitGeometryConvexMesh, scale);
+    geometry.convexMesh = mesh;
     return geometry;
 }
 
 KitGeometry KitGeometry::Triangles(KitTriangleMesh* mesh, const KitVec3& scale)
 {
-    KitGeometry geometry;
-    geometry.type = kKitGeometryTriangleMesh;
+    KitGeometry geometry = ScaledGeometry(kKitGeometryTriangleMesh, scale);
     geometry.triangleMesh = mesh;
-    geometry.scale = scale;
+    return geometry;
+}
+
+KitGeometry KitGeometry::HeightField(KitHeightField* field, const KitVec3& scale)
+{
+    KitGeometry geometry = ScaledGeometry(kKitGeometryHeightField, scale);
+    geometry.heightField = field;
     return geometry;
 }
 
@@ -257,6 +272,8 @@ bool KitGeometryIsValid(const KitGeometry& geometry)
         return positive(geometry.halfExtents.x) && positive(geometry.halfExtents.y) && positive(geometry.halfExtents.z);
     case kKitGeometryConvexMesh: return geometry.convexMesh != nullptr && nonZeroScale(geometry.scale);
     case kKitGeometryTriangleMesh: return geometry.triangleMesh != nullptr && nonZeroScale(geometry.scale);
+    case kKitGeometryHeightField:
+        return geometry.heightField != nullptr && positive(geometry.scale.x) && positive(geometry.scale.y) && positive(geometry.scale.z);
     default: return false;
     }
 }

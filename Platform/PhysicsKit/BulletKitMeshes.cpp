@@ -333,6 +333,7 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const KitGeometry& geometry)
         auto* mesh = static_cast<BulletTriangleMesh*>(geometry.triangleMesh);
         return std::make_unique<btScaledBvhTriangleMeshShape>(mesh->shape.get(), ToBullet(geometry.scale));
     }
+    case kKitGeometryHeightField: return MakeHeightFieldShape(geometry);
     default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 // Narrow queries on single geometries: ray casts (exact for spheres, boxes, capsules and hulls;
-// Bullet's mesh tree for triangle meshes), convex sweeps (Bullet's convex casts) and world bounds.
+// Bullet's mesh tree for triangle meshes, its grid walk for height fields), convex sweeps (Bullet's
+// convex casts) and world bounds.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -278,6 +279,9 @@ bool KitRaycastGeometry(const KitVec3& origin, const KitVec3& unitDir, const Kit
         found = RaycastMeshLocal(ray, *static_cast<const BulletTriangleMesh*>(geometry.triangleMesh), ToBullet(geometry.scale), maxDistance,
                                  hit);
         break;
+    case kKitGeometryHeightField:
+        found = KitRaycastHeightFieldLocal(geometry, ray.origin, ray.direction, std::min<btScalar>(maxDistance, 1e7f), hit.t, hit.normal);
+        break;
     default: break;
     }
     if (!found)
@@ -356,6 +360,13 @@ KitBounds getWorldBounds(const KitGeometry& geometry, const KitTransform& pose, 
         low.setMin(b);
         high.setMax(b);
         fromLocalBox((low + high) * 0.5f, (high - low) * 0.5f);
+        break;
+    }
+    case kKitGeometryHeightField:
+    {
+        btVector3 minimum, maximum;
+        KitHeightFieldLocalBounds(geometry, minimum, maximum);
+        fromLocalBox((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
         break;
     }
     default: break;

@@ -104,8 +104,9 @@ uint32_t AttributesOf(const BulletShape& shape)
     return attributes;
 }
 
-// The kit shape a manifold point's child index names. A triangle-mesh child's points carry the triangle
-// in place of the child index: an actor's only child, or its first triangle mesh, stands for them.
+// The kit shape a manifold point's child index names. The points of a triangle-mesh or height-field
+// child carry the triangle in place of the child index: an actor's only child, or its first such
+// surface, stands for them.
 const BulletShape* ShapeOfPoint(const BulletRigidActorCore& core, int index)
 {
     const int count = core.compound.getNumChildShapes();
@@ -114,11 +115,11 @@ const BulletShape* ShapeOfPoint(const BulletRigidActorCore& core, int index)
     if (index >= 0 && index < count)
     {
         const auto* shape = static_cast<const BulletShape*>(static_cast<KitShape*>(core.compound.getChildShape(index)->getUserPointer()));
-        if (shape != nullptr && shape->geometry.type != kKitGeometryTriangleMesh)
+        if (shape != nullptr && !KitGeometryIsSurface(shape->geometry.type))
             return shape;
     }
     for (const std::unique_ptr<BulletShape>& shape : core.shapes)
-        if (shape->geometry.type == kKitGeometryTriangleMesh)
+        if (KitGeometryIsSurface(shape->geometry.type))
             return shape.get();
     return nullptr;
 }
@@ -605,7 +606,7 @@ bool BulletScene::GeometryOverlapsShape(const KitGeometry& geometry, const KitTr
         return false;
     btCollisionObject probe;
     probe.setCollisionShape(probeShape.get());
-    probe.setWorldTransform(ToBullet(pose));
+    probe.setWorldTransform(ToBullet(pose) * KitShapeOffset(geometry));
     OverlapResult result;
     m_World->contactPairTest(&probe, &shape.QueryObject(), result);
     return result.found;
@@ -726,7 +727,7 @@ bool BulletScene::sweep(const KitGeometry& geometry, const KitTransform& pose, c
                         uint32_t hitFlags, const KitQueryFilterData& filter, KitQueryFilterCallback* filterCallback, float inflation)
 {
     QueryGatherer gatherer(hits, filter, filterCallback, hitFlags);
-    if (!KitGeometryIsValid(geometry) || geometry.type == kKitGeometryTriangleMesh || !KitIsFinite(pose) || !KitIsFinite(unitDir) ||
+    if (!KitGeometryIsValid(geometry) || KitGeometryIsSurface(geometry.type) || !KitIsFinite(pose) || !KitIsFinite(unitDir) ||
         std::isnan(distance) || distance < 0.0f)
     {
         KIT_ERROR(kKitErrorInvalidParameter, "Scene::sweep: the sweep is not valid");

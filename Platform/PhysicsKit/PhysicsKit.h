@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The 3D physics kit: scenes of rigid actors with shapes and materials, cooked meshes, a distance
-// joint, capsule character controllers, cloth and scene queries. The engine's 3D physics module talks
-// only to these classes; one implementation stands behind them (Bullet, see BulletKit.h).
+// The 3D physics kit: scenes of rigid actors with shapes and materials, cooked meshes, height fields,
+// a distance joint, capsule character controllers, cloth and scene queries. The engine's 3D physics
+// module talks only to these classes; one implementation stands behind them (Bullet, see BulletKit.h).
 //
 // Conventions: lengths in metres, rotations as unit quaternions (x, y, z, w); a pose is a rotation
 // then a translation. Every object made by the kit is released through its own release(); the kit
@@ -159,6 +159,41 @@ protected:
     virtual ~KitTriangleMesh() = default;
 };
 
+// A height field: a grid of height samples, rows along the field's local x axis and columns along its
+// local z axis, height along y. The sample of row r and column c is samples[r × columns + c]; its point
+// of the surface is (r × scale.x, sample × scale.y, c × scale.z) in the field's frame, so the grid starts
+// at the frame's origin. Each cell between four samples is two triangles; rays hit them from either
+// side. The field copies the samples: the caller's array may go once createHeightField returns.
+struct KitHeightFieldDesc
+{
+    uint32_t rows = 0;    // at least 2
+    uint32_t columns = 0; // at least 2
+    const int16_t* samples = nullptr;
+    // Row spacing, height of one sample unit and column spacing: each finite and greater than 0.
+    KitVec3 scale{1.0f, 1.0f, 1.0f};
+
+    // The sizes, samples and scale createHeightField accepts: at most 2^24 samples. It also refuses a
+    // scale that takes a sample's height beyond the float range.
+    bool isValid() const;
+};
+
+// Shared by the shapes that use it, like the cooked meshes (each shape holds a reference; release() gives
+// up the caller's).
+class KitHeightField : public KitBase
+{
+public:
+    virtual void acquireReference() = 0;
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    virtual KitVec3 getScale() const = 0;
+    // The surface's height at the sample, in the field's frame: sample × scale.y; 0 outside the grid.
+    virtual float getHeight(uint32_t row, uint32_t column) const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~KitHeightField() = default;
+};
+
 enum KitGeometryType : int32_t
 {
     kKitGeometrySphere = 0,
@@ -172,7 +207,9 @@ enum KitGeometryType : int32_t
 
 // A shape's geometry by value. A capsule lies along its local x axis: radius and half the length of
 // its cylinder. Mesh geometries scale their mesh per axis (no scale rotation); the flip flag of a
-// triangle mesh reverses its winding.
+// triangle mesh reverses its winding. A height-field geometry scales its field's grid once more, per
+// axis and by positive factors only. Like triangle meshes, height fields go on static or kinematic
+// actors (or as triggers), never as simulation shapes of simulated bodies, and are not swept.
 struct KitGeometry
 {
     int32_t type = kKitGeometryInvalid;
@@ -182,12 +219,14 @@ struct KitGeometry
     KitVec3 scale{1.0f, 1.0f, 1.0f};
     KitConvexMesh* convexMesh = nullptr;
     KitTriangleMesh* triangleMesh = nullptr;
+    KitHeightField* heightField = nullptr;
 
     static KitGeometry Sphere(float radius);
     static KitGeometry Capsule(float radius, float halfHeight);
     static KitGeometry Box(const KitVec3& halfExtents);
     static KitGeometry Convex(KitConvexMesh* mesh, const KitVec3& scale);
     static KitGeometry Triangles(KitTriangleMesh* mesh, const KitVec3& scale);
+    static KitGeometry HeightField(KitHeightField* field, const KitVec3& scale = KitVec3{1.0f, 1.0f, 1.0f});
 };
 
 // Shape flags.
@@ -942,6 +981,8 @@ public:
     // Meshes from the bytes a KitCooking wrote; null when the bytes are not such a mesh.
     virtual KitConvexMesh* createConvexMesh(KitInputStream& stream) = 0;
     virtual KitTriangleMesh* createTriangleMesh(KitInputStream& stream) = 0;
+    // Null (with an error report) for a description that is not valid.
+    virtual KitHeightField* createHeightField(const KitHeightFieldDesc& desc) = 0;
     virtual KitDistanceJoint* createDistanceJoint(KitRigidActor* actor0, const KitTransform& localFrame0, KitRigidActor* actor1,
                                                   const KitTransform& localFrame1) = 0;
     virtual KitClothFabric* createClothFabric(const KitClothMeshDesc& desc, const KitVec3& gravityDirection, bool useGeodesicTether) = 0;

@@ -30,8 +30,8 @@ struct SubstanceContext
     std::atomic<int> handles{0};
 };
 
-namespace
-{
+// The parts of a handle's state (below); the handle is named in the kit's header, so they are not
+// file-local.
 // A handle's input index names one input of one instance of the linked data.
 struct EngineInputRef
 {
@@ -52,6 +52,8 @@ struct EngineFinishedOutput
     SubstanceTexture texture{};
 };
 
+namespace
+{
 void* EngineAllocate(SubstanceContext* context, size_t bytes, size_t alignment)
 {
     if (context->allocate != nullptr && context->release != nullptr)

@@ -1,10 +1,50 @@
 #include "Platform/ScriptRuntime/Liveness.h"
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/Value.h"
 
 namespace scripting
 {
+namespace
+{
+void ReleaseReferencesInFields(const ScriptClass* fieldsOf, char* data)
+{
+    for (const ScriptClass* c = fieldsOf; c != nullptr; c = c->GetParent())
+    {
+        for (const ScriptField* field : c->GetDeclaredFields())
+        {
+            const StorageOps& storage = field->GetStorage();
+            if (field->IsStatic() || storage.visit == nullptr)
+                continue;
+            char* slot = data + field->GetOffset();
+            const ScriptClass* type = storage.getClass != nullptr ? storage.getClass() : nullptr;
+            if (type != nullptr && type->IsValueType())
+            {
+                ReleaseReferencesInFields(type, slot);
+                continue;
+            }
+            // Storing null takes the old reference out of the slot before letting go of it, so a
+            // destructor that this sets off finds the slot already empty.
+            try
+            {
+                storage.assign(slot, Value());
+            }
+            catch (const System::Exception&)
+            {
+                // A struct of a type that never registered takes no null; it holds what it holds.
+            }
+        }
+    }
+}
+} // namespace
+
+void ReleaseFieldReferences(ScriptObject& object)
+{
+    ReleaseReferencesInFields(object.GetClass(), reinterpret_cast<char*>(&object));
+}
+
 LivenessWalk::LivenessWalk(const ScriptClass* filterClass, int maxBatch, LivenessCallback callback, void* userData)
     : m_Filter(filterClass), m_Callback(callback), m_UserData(userData), m_MaxBatch(maxBatch > 0 ? static_cast<size_t>(maxBatch) : 1)
 {

@@ -44,6 +44,13 @@ private:
     std::vector<ScriptObject*> m_Batch;
 };
 
+// Lets go of every object the instance's registered fields refer to, in the fields of its class and
+// bases and in the fields of structs they hold: those fields become null, every other field keeps its
+// value. References a class keeps outside its registered fields are left alone. For an instance whose
+// owner goes away before its script ever ran: nothing of the script would let go of what it refers
+// to, and such instances referring to one another would keep each other alive for good.
+void ReleaseFieldReferences(ScriptObject& object);
+
 // The begin / walk / end form of the walk.
 LivenessWalk* BeginLivenessCalculation(const ScriptClass* filterClass, int maxBatch, LivenessCallback callback, void* userData);
 void CalculateLivenessFromRoot(LivenessWalk* walk, ScriptObject* root);

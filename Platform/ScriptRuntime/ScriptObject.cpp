@@ -28,7 +28,10 @@ const ScriptClass* ScriptObject::FindClass() const
 
 void* ScriptObject::operator new(size_t size)
 {
-    return AllocateWithLabel(size, kMemManaged, 16, "", __LINE__);
+    void* memory = AllocateWithLabel(size, kMemManaged, 16, "", __LINE__);
+    if (memory == nullptr)
+        ThrowOutOfMemory(size);
+    return memory;
 }
 
 void ScriptObject::operator delete(void* pointer)

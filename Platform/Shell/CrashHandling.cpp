@@ -5,10 +5,13 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <memory>
+#include <new>
 #include <sys/syscall.h>
 #include <syslog.h>
 #include <typeinfo>
 #include <unistd.h>
+
+#include "Runtime/Memory/Allocation.h"
 
 namespace
 {
@@ -76,6 +79,11 @@ void InstallUncaughtExceptionHandler()
 
 void HandleUncaughtException()
 {
+    // Out of memory, the report below could not be made (its texts and the stack's symbols need the
+    // heap) and the program would die of a second failure with no word said: one line, and it ends.
+    if (const std::type_info* type = abi::__cxa_current_exception_type();
+        type != nullptr && (*type == typeid(std::bad_alloc) || *type == typeid(std::bad_array_new_length)))
+        ExitForMissingMemory("the engine", LastFailedNewSize());
     std::string report = DescribeUncaughtException(std::current_exception(), CurrentStack());
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);

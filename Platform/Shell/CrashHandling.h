@@ -8,6 +8,8 @@
 void InstallUncaughtExceptionHandler();
 // The terminate handler: writes "Uncaught exception: <type>: <reason>" and the call stack to the
 // system log and standard error, then calls the remembered handler, or aborts when there is none.
+// An out-of-memory exception instead ends the program with exit status 1 after one line saying so
+// (ExitForMissingMemory).
 [[noreturn]] void HandleUncaughtException();
 // The report's text for one exception; the empty pointer reports a terminate without an exception.
 std::string DescribeUncaughtException(std::exception_ptr exception, const std::string& stack);

@@ -61,7 +61,7 @@ bool IsUuidText(const std::string& text)
 std::string ReadFileText(const std::string& path)
 {
     std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    if (FILE* file = std::fopen(path.c_str(), "rbe"))
     {
         char buffer[64];
         size_t n = std::fread(buffer, 1, sizeof(buffer), file);

@@ -1,11 +1,11 @@
 #include "Platform/Shell/Reachability.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/WholeFile.h"
 
 int InternetReachabilityFromFlags(bool flagsRead, uint32_t flags)
 {
@@ -64,23 +64,12 @@ void DefaultRoutesV6(const std::string& table, std::vector<std::string>& out)
     }
 }
 
-bool ReadWholeFile(const char* path, std::string& out)
-{
-    std::ifstream file(path);
-    if (!file)
-        return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
-}
-
 bool InterfaceIsUp(const std::string& name)
 {
     if (name.find('/') != std::string::npos || name == "." || name == "..")
         return false;
     std::string state;
-    if (!ReadWholeFile(("/sys/class/net/" + name + "/operstate").c_str(), state))
+    if (!ReadWholeFile("/sys/class/net/" + name + "/operstate", state))
         return true;
     // Tunnels and some virtual links report "unknown" while they carry traffic.
     return state.rfind("up", 0) == 0 || state.rfind("unknown", 0) == 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
@@ -81,6 +82,14 @@ std::string FolderSetting(const char* variable, const std::string& standard)
     return path;
 }
 
+// A folder the engine keeps files in and makes on first use. One that cannot be made is told, with the
+// system's reason: every later write into it fails, and those failures cannot say why.
+void MakeFolderOrReport(const char* what, const std::string& path)
+{
+    if (!MakeFolders(path))
+        WarningString(std::string("The ") + what + " '" + path + "' could not be created (" + std::strerror(errno) + ")");
+}
+
 const char* DataFolderLocked()
 {
     if (!g_Data.known)
@@ -88,14 +97,14 @@ const char* DataFolderLocked()
     return g_Data.Get();
 }
 
-const char* SubfolderLocked(CachedPath& cache, const char* name)
+const char* SubfolderLocked(CachedPath& cache, const char* name, const char* what)
 {
     if (!cache.known)
     {
         std::string base = DataFolderLocked();
         std::string path = base.empty() ? std::string() : base + "/" + name;
         if (!path.empty())
-            MakeFolders(path);
+            MakeFolderOrReport(what, path);
         cache.Set(path);
     }
     return cache.Get();
@@ -138,7 +147,14 @@ bool MakeFolders(const std::string& path)
             return false;
     }
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+    {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 const char* BundlePath()
@@ -170,13 +186,13 @@ const char* ApplicationDataFolder()
 const char* DocumentsDirectory()
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    return SubfolderLocked(g_Documents, "Documents");
+    return SubfolderLocked(g_Documents, "Documents", "documents folder");
 }
 
 const char* LibraryDirectory()
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    return SubfolderLocked(g_Library, "Library");
+    return SubfolderLocked(g_Library, "Library", "library folder");
 }
 
 const char* CachesDirectory()
@@ -187,7 +203,7 @@ const char* CachesDirectory()
         const std::string standard = UserFolder("XDG_CACHE_HOME", ".cache");
         std::string path = FolderSetting("QUARN_CACHES_PATH", standard);
         if (path == standard && !path.empty())
-            MakeFolders(path);
+            MakeFolderOrReport("caches folder", path);
         g_Caches.Set(path);
     }
     return g_Caches.Get();

@@ -12,7 +12,8 @@ const char* BundlePath();
 // The application's own folder for user data: QUARN_DATA_PATH, else
 // ($XDG_DATA_HOME or $HOME/.local/share)/quarn3d/<application>. The empty text when none can be found.
 const char* ApplicationDataFolder();
-// <application folder>/Documents and <application folder>/Library, made on first use.
+// <application folder>/Documents and <application folder>/Library, made on first use; a folder that
+// cannot be made is reported with the system's reason (here and for the caches folder).
 const char* DocumentsDirectory();
 const char* LibraryDirectory();
 // The user's caches folder: QUARN_CACHES_PATH, else ($XDG_CACHE_HOME or $HOME/.cache)/quarn3d/<application>,
@@ -25,5 +26,6 @@ void SetBundlePath(const std::string& path);
 void SetCachesDirectory(const std::string& path);
 void SetApplicationDataFolder(const std::string& path);
 
-// Makes a folder and its missing parents; true when it exists afterwards.
+// Makes a folder and its missing parents; true when it exists afterwards. On false, errno says why
+// (ENOTDIR when something other than a folder stands there).
 bool MakeFolders(const std::string& path);

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/WholeFile.h"
 
 namespace
 {
@@ -25,12 +25,10 @@ int MachinePhysicalMemory()
     int fromPages = PhysicalMemoryFromPages(sysconf(_SC_PHYS_PAGES), sysconf(_SC_PAGESIZE));
     if (fromPages != 0)
         return fromPages;
-    std::ifstream file("/proc/meminfo");
-    if (!file)
+    std::string text;
+    if (!ReadWholeFile("/proc/meminfo", text))
         return 0;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return PhysicalMemoryFromMeminfo(text.str());
+    return PhysicalMemoryFromMeminfo(text);
 }
 
 // Runs the opener in a grandchild, so that nobody has to wait for it and no zombie is left behind.

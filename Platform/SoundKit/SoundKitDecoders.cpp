@@ -852,7 +852,7 @@ Result OpenFileSource(const char* name, const FileCallbacks& callbacks, uint32_t
                                                       length == 0 ? available : std::min(length, available));
         return kOK;
     }
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = std::fopen(name, "rbe");
     if (file == nullptr)
         return kErrFileNotFound;
     if (std::fseek(file, 0, SEEK_END) != 0)

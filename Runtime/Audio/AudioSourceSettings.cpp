@@ -12,7 +12,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -209,10 +211,19 @@ void AudioSource::UpdateAllChannels3D()
     if (transform == nullptr)
         return;
     const Vector3f position = transform->GetPosition();
-    // No 3D physics module reports a rigid body's velocity here: it comes from the movement.
-    const TimeManager* time = GetTimeManager();
-    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 1.0f;
-    const Vector3f velocity = (position - m_LastPosition) * inverseDelta;
+    // A 3D rigid body on the object itself moves the sound as the simulation moves it; anything else
+    // by how far it went since the last update.
+    Vector3f velocity(0.0f, 0.0f, 0.0f);
+    IPhysics* physics = GetIPhysics();
+    Component* body = physics != nullptr ? GetGameObject().FindComponentExactClass(ClassIDs::Rigidbody) : nullptr;
+    if (body != nullptr)
+        physics->GetRigidbodyVelocity(body, velocity);
+    else
+    {
+        const TimeManager* time = GetTimeManager();
+        const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 1.0f;
+        velocity = (position - m_LastPosition) * inverseDelta;
+    }
     bool updated = false;
     for (AudioListNode* node = m_OneShots.next; node != &m_OneShots; node = node->next)
         if (SoundChannelInstance* instance = node->Owner<OneShot>()->channel.Get())

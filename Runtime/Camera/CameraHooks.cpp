@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/RenderScene.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 
 namespace
 {
@@ -181,6 +183,7 @@ void InstallCameraHooks()
     SetScreenshotCameraHooks(screenshot);
     SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
     SetBackBufferReadOrigin(&CameraHooksRenderAreaOrigin);
+    SetGrabPassBackend(&GetCameraGrabPassBackend());
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
@@ -212,6 +215,12 @@ void RemoveCameraHooks()
         SetTemporaryTextureCameraSize(nullptr);
     if (GetBackBufferReadOrigin() == &CameraHooksRenderAreaOrigin)
         SetBackBufferReadOrigin(nullptr);
+    if (GetGrabPassBackend() == &GetCameraGrabPassBackend())
+    {
+        // Grab textures still held go back to the pool while the backend can still return them.
+        ReleaseGrabTextures();
+        SetGrabPassBackend(nullptr);
+    }
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Unregister(&InstallMetalQuadClear);
     RemoveMetalQuadClear();

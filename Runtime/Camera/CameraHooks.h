@@ -2,8 +2,8 @@
 
 // What the camera area installs in the player when its registry is created: the frame's two render
 // steps, the screenshot's camera access, the render area's origin for back-buffer reads, the
-// preloaded shaders' warm-up at graphics start-up and the list script behaviours with
-// OnRenderObject join.
+// grab passes' rendering, the preloaded shaders' warm-up at graphics start-up and the list script
+// behaviours with OnRenderObject join.
 // RemoveCameraHooks takes back only what is still this area's.
 void InstallCameraHooks();
 void RemoveCameraHooks();

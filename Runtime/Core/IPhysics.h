@@ -69,7 +69,9 @@ public:
     virtual void CookMeshToBytes(Object* mesh, bool convex, int32_t targetPlatform, std::vector<uint8_t>& bytes) = 0;
     virtual void UpdateClothFromSkin(void* cloth, const ClothSkinData& skin, bool readBack) = 0;
     virtual void ReleaseKitObject(void* kitObject) = 0;
-    // Nothing in this system makes height fields: the kit has none and answers null.
+    // A height field of the physics kit from the kit's height-field descriptor (KitHeightField from
+    // KitHeightFieldDesc, Platform/PhysicsKit); null for a null or refused descriptor. Released with
+    // ReleaseKitObject.
     virtual void* CreateHeightField(const void* descriptor) = 0;
     virtual void ReleaseConvexMesh(void* kitMesh) = 0;
     virtual void ReleaseTriangleMesh(void* kitMesh) = 0;

@@ -52,7 +52,11 @@ std::vector<MtlUniformMember> MtlFragmentUniforms()
     return members;
 }
 
-int MtlStageCount(const FixedFunctionKey& key) { return key.stageCount < kMaxFixedFunctionStages ? key.stageCount : kMaxFixedFunctionStages; }
+int MtlStageCount(const FixedFunctionKey& key)
+{
+    const int most = kMaxFixedFunctionStages;
+    return key.stageCount < most ? key.stageCount : most;
+}
 bool MtlIsCube(const FixedFunctionKey& key, int stage) { return (key.cubeStageMask >> stage) & 1u; }
 const char* MtlTexcoordType(const FixedFunctionKey& key, int stage) { return MtlIsCube(key, stage) ? "float3" : "float2"; }
 

@@ -244,6 +244,10 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     }
     if (info->output_scanline < height)
     {
+        // Data that ends before half the rows leaves no picture worth showing: the image is damaged
+        // (a few bytes after a header claiming the largest size must not cost that size in pixels).
+        if (size_t(info->output_scanline) * 2 < size_t(height))
+            return false;
         // The rows the data never reached are left black.
         const size_t lineBytes = size_t(info->output_width) * size_t(info->output_components);
         for (JDIMENSION k = info->output_scanline; k < height; ++k)

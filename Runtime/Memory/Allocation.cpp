@@ -5,10 +5,12 @@
 #include "Runtime/Memory/Allocation.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <new>
+#include <unistd.h>
 
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/BaseAllocator.h"
@@ -42,6 +44,8 @@ inline bool MallocOnly()
         mode = ReadMallocOnlySwitch();
     return mode == 1;
 }
+
+thread_local size_t t_LastFailedNewSize = 0;
 
 // The router never moves once made: every entry below reads it from here, without a call.
 std::atomic<AllocationRouter*> g_AllocationEntryRouter{nullptr};
@@ -127,6 +131,41 @@ void* MallocReallocate(void* ptr, size_t size, size_t alignment)
 }
 
 bool IsMallocOnlyMode() { return MallocOnly(); }
+
+void ExitForMissingMemory(const char* what, size_t size)
+{
+    // A stack buffer and plain writes: there is no memory to be had for anything else.
+    char line[256];
+    int length = size != 0
+                     ? std::snprintf(line, sizeof(line), "Out of memory: %s asked for %zu bytes and got none; the program ends.\n", what, size)
+                     : std::snprintf(line, sizeof(line), "Out of memory: %s asked for memory and got none; the program ends.\n", what);
+    if (length < 0)
+        length = 0;
+    if (static_cast<size_t>(length) >= sizeof(line))
+    {
+        length = static_cast<int>(sizeof(line)) - 1;
+        line[length - 1] = '\n';
+    }
+    // What the log printed so far comes first.
+    std::fflush(stdout);
+    for (int written = 0; written < length;)
+    {
+        const ssize_t n = write(STDERR_FILENO, line + written, static_cast<size_t>(length - written));
+        if (n <= 0)
+            break;
+        written += static_cast<int>(n);
+    }
+    // Nothing else runs: other threads may be using what exit handlers and static destructors free.
+    _exit(1);
+}
+
+void ThrowOutOfMemory(size_t size)
+{
+    t_LastFailedNewSize = size;
+    throw std::bad_alloc();
+}
+
+size_t LastFailedNewSize() { return t_LastFailedNewSize; }
 
 void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
@@ -239,7 +278,7 @@ __attribute__((weak)) void* operator new(size_t size)
 {
     void* p = EngineAlloc(size);
     if (p == nullptr)
-        throw std::bad_alloc();
+        ThrowOutOfMemory(size);
     return p;
 }
 
@@ -247,7 +286,7 @@ __attribute__((weak)) void* operator new[](size_t size)
 {
     void* p = EngineAllocArray(size);
     if (p == nullptr)
-        throw std::bad_alloc();
+        ThrowOutOfMemory(size);
     return p;
 }
 
@@ -258,7 +297,7 @@ __attribute__((weak)) void* operator new(size_t size, std::align_val_t alignment
 {
     void* p = AlignedNew(size, alignment, "Overloaded New");
     if (p == nullptr)
-        throw std::bad_alloc();
+        ThrowOutOfMemory(size);
     return p;
 }
 
@@ -266,7 +305,7 @@ __attribute__((weak)) void* operator new[](size_t size, std::align_val_t alignme
 {
     void* p = AlignedNew(size, alignment, "Overloaded New[]");
     if (p == nullptr)
-        throw std::bad_alloc();
+        ThrowOutOfMemory(size);
     return p;
 }
 

@@ -23,6 +23,19 @@ void* EngineAllocNoThrow(size_t size) noexcept;
 void EngineFree(void* ptr) noexcept;
 void EngineFreeArray(void* ptr) noexcept;
 
+// For memory the program cannot go on without (asked for by a library that cannot take a failed
+// allocation, or an out-of-memory exception that nothing caught): ends the process at once, from any
+// thread, with exit status 1 after one line on standard error, "Out of memory: <what> asked for
+// <size> bytes and got none; the program ends." (a size of 0 leaves the amount out). Allocates nothing.
+[[noreturn]] void ExitForMissingMemory(const char* what, size_t size);
+// What an operator new does with a request it could not serve: keeps the size for the calling thread
+// and throws std::bad_alloc. A class's own operator new goes this way too, as one that returned null
+// would have the object built at null.
+[[noreturn]] void ThrowOutOfMemory(size_t size);
+// The size of the last request an operator new could not serve on the calling thread; 0 when none
+// failed (and for global new with the malloc switch built in, which leaves it to the C library).
+size_t LastFailedNewSize();
+
 // Whether every allocation goes straight to the C heap (the malloc switch for sanitizer builds and
 // diagnosis: the QUARN_MALLOC_ONLY build option, or QUARN_MALLOC_ONLY=1 in the environment).
 bool IsMallocOnlyMode();

@@ -311,6 +311,8 @@ bool NavCrowd::addAgent(const float* position, const NavAgentParams& params, int
             return false;
     }
     agent.corridor.capacity = kNavCorridorCapacity;
+    // A new corridor has no flags: a reused record must not pass the last agent's on.
+    agent.corridor.flags = 0;
     m_Filters[handle] = filter;
     m_FreeHead = agent.nextFree;
     agent.nextFree = 0;

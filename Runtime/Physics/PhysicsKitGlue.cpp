@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 
+#include <atomic>
 #include <thread>
 
 #include "Runtime/Core/Log.h"
@@ -8,6 +9,8 @@
 
 namespace
 {
+std::atomic<bool> g_KitAllocationsFail{false};
+
 void RunKitTask(void* userData)
 {
     KitTask* task = static_cast<KitTask*>(userData);
@@ -36,8 +39,15 @@ PhysicsKitJobDispatcher& GetPhysicsKitJobDispatcher()
 
 void* PhysicsKitAllocator::allocate(size_t size, const char*, const char*, int)
 {
-    return AllocateAlignedWithLabel(size, 16, kMemPhysics, 0, "", __LINE__);
+    void* block = g_KitAllocationsFail.load(std::memory_order_relaxed)
+                      ? nullptr
+                      : AllocateAlignedWithLabel(size, 16, kMemPhysics, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    if (block == nullptr)
+        ExitForMissingMemory("the 3D physics kit", size);
+    return block;
 }
+
+void SetPhysicsKitAllocationsFail(bool fail) { g_KitAllocationsFail.store(fail, std::memory_order_relaxed); }
 
 void PhysicsKitAllocator::deallocate(void* pointer) { FreeWithLabel(pointer, kMemPhysics); }
 

@@ -10,10 +10,16 @@
 class PhysicsKitAllocator final : public KitAllocatorCallback
 {
 public:
-    // 16-byte aligned, under the physics label; the name, file and line are not used.
+    // 16-byte aligned, under the physics label; the name, file and line are not used. Never null: the
+    // simulation library writes into whatever it gets, so memory the memory manager cannot give ends
+    // the program with one line saying so (ExitForMissingMemory).
     void* allocate(size_t size, const char* typeName, const char* file, int line) override;
     void deallocate(void* pointer) override;
 };
+
+// For tests: while set, every request of the kit's allocator fails as if the memory manager had no
+// memory left.
+void SetPhysicsKitAllocationsFail(bool fail);
 
 class PhysicsKitErrorStream final : public KitErrorCallback
 {

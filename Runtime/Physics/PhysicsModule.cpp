@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -151,7 +152,14 @@ void PhysicsModule::ReleaseKitObject(void* kitObject)
         static_cast<KitBase*>(kitObject)->release();
 }
 
-void* PhysicsModule::CreateHeightField(const void*) { return nullptr; }
+void* PhysicsModule::CreateHeightField(const void* descriptor)
+{
+    KitPhysics* physics = GetKitPhysics();
+    if (descriptor == nullptr || physics == nullptr)
+        return nullptr;
+    KitHeightField* field = physics->createHeightField(*static_cast<const KitHeightFieldDesc*>(descriptor));
+    return field != nullptr ? static_cast<KitBase*>(field) : nullptr;
+}
 
 void PhysicsModule::ReleaseConvexMesh(void* kitMesh) { ReleaseKitObject(kitMesh); }
 

@@ -80,6 +80,8 @@ float UnusedMilliseconds(UnusedClock::time_point from, UnusedClock::time_point t
 }
 }
 
+namespace
+{
 // Traces marked objects through their references. It is its own ID functor: the remap pass hands it
 // every reference of a traced object, which it marks and leaves as it was.
 class GenericSlowGarbageCollector : public GenerateIDFunctor
@@ -243,6 +245,7 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
             return;
     }
 }
+} // namespace
 
 void CollectUnusedAssets()
 {

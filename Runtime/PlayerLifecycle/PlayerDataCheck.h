@@ -13,6 +13,11 @@ void WatchPlayerDataFolder(const std::string& dataFolder);
 void StopWatchingPlayerDataFolder();
 // True once a file of the watched folder was reported, until the next watch starts.
 bool IsPlayerDataDamaged();
+// Every level file of the build settings and every scene's shared-assets file in the watched data
+// folder is there and opens, so that no level the player offers fails to load: each one that does not
+// is told as damaged data, naming what the reader found and the level, and marks the run. The main
+// data (the first scene's file) is opened with the managers, before this. True when all are sound.
+bool CheckPlayerLevelFiles(const std::string& dataFolder);
 
 // "The player's data file '<path>' <reason>" when the file cannot be opened as a serialized file (what
 // the reader found: truncated, a wrong header, an object table out of range, ...); empty when it opens.

@@ -103,6 +103,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         LogPrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    // The levels' files are opened once now, so that a damaged or missing one is told before anything
+    // starts instead of leaving the player waiting on a level that never loads.
+    CheckPlayerLevelFiles(dataFolder);
     GetEngineHookTable()->afterSettingsLoaded.Invoke();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/Liveness.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -71,6 +72,14 @@ struct ScriptBehaviourCall
     }
     ScriptBehaviourCall(const ScriptBehaviourCall&) = delete;
     ScriptBehaviourCall& operator=(const ScriptBehaviourCall&) = delete;
+
+    static bool IsRunning(const scripting::ScriptObject* instance)
+    {
+        for (const ScriptBehaviourCall* call = t_Innermost; call != nullptr; call = call->outer)
+            if (call->instance == instance)
+                return true;
+        return false;
+    }
 
     static void RetainForRunningCalls(scripting::ScriptObject* instance)
     {
@@ -851,6 +860,14 @@ void ScriptBehaviour::ReleaseBeforeDestroy()
         manager->CancelDelayedCalls(GetInstanceID(), &CallDelayedStartCallback, nullptr, nullptr);
     // Coroutines may not outlive their owner: stopping them releases what they hold.
     StopAllCoroutines(*this);
+    // A component that never woke never had OnDestroy either, where its script would let go of the
+    // objects it refers to: its instance lets go of them here, or never-woken components referring to
+    // each other would keep each other alive once their objects are gone. What the instance holds
+    // stays while a call of its own is still running on it.
+    scripting::ScriptObject* instance = GetInstance();
+    if (instance != nullptr && !m_DidAwake && GetScriptType() == kScriptTypeBehaviour && !IsStateMachineBehaviourAsset() &&
+        !ScriptBehaviourCall::IsRunning(instance))
+        scripting::ReleaseFieldReferences(*instance);
     Super::ReleaseBeforeDestroy();
     UnlinkNodes();
     if (m_Cache != nullptr)

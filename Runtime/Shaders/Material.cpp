@@ -33,7 +33,10 @@ Material::CacheLink* g_MaterialCacheHead = nullptr;
 int32_t g_DefaultMaterialID = 0;
 int32_t g_DefaultMaterialNoShaderID = 0;
 
-// The stored forms: properties by name, so that files never depend on the ids of a run.
+} // namespace
+
+// The stored forms: properties by name, so that files never depend on the ids of a run. Not
+// file-local: the material's pending names (a type its header names) hold them.
 struct MaterialStoredName
 {
     std::string name;
@@ -111,6 +114,8 @@ struct MaterialStoredSheet
     }
 };
 
+namespace
+{
 // Entries of a saved map as stored pairs, sorted byte-wise by property name.
 template<class Value, class Stored, class Convert>
 void MaterialStoreSorted(const std::map<int32_t, Value>& saved, std::vector<MaterialStoredPair<Stored>>& out, Convert convert)

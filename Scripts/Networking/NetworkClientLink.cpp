@@ -475,7 +475,9 @@ void NetworkClientLink::Update()
 void NetworkClientLink::UpdateAll()
 {
     std::vector<scripting::Ref<NetworkClientLink>>& links = AllLinks();
-    for (size_t i = 0; i < links.size();)
+    // By index: an empty entry is removed where it stands and the walk goes on at the next index, so
+    // the link that moves into its place is updated in the next frame, never twice in one.
+    for (size_t i = 0; i < links.size(); ++i)
     {
         if (links[i] == nullptr)
         {
@@ -485,7 +487,6 @@ void NetworkClientLink::UpdateAll()
         // Hold the link: an update may shut it down.
         const scripting::Ref<NetworkClientLink> link = links[i];
         link->Update();
-        ++i;
     }
 }
 } // namespace QuarnEngine::Networking

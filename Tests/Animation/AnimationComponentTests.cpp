@@ -87,7 +87,8 @@ TEST_F(AnimationComponentTest, MissingStatesAreReportedAgainstTheComponent)
     animation->CrossFade("Run", 0.3f, kPlayModeStopSameLayer);
     EXPECT_EQ(animation->QueueCrossFade("Run", kQueueModeCompleteOthers, kPlayModeStopSameLayer, 0.0f), nullptr);
     animation->Blend("Run", 1.0f, 0.3f);
-    EXPECT_TRUE(harness.Log().Find(notFound) != nullptr && harness.Log().Find(notFound)->instanceID == animation->GetInstanceID());
+    const std::optional<HarnessLog::Entry> found = harness.Log().Find(notFound);
+    EXPECT_TRUE(found.has_value() && found->instanceID == animation->GetInstanceID());
     EXPECT_EQ(harness.Log().Count(notFound), 3u);
 
     AnimationState detached;
@@ -166,7 +167,7 @@ TEST_F(AnimationComponentTest, ClipsThatAreNotLegacyAreWarnedAboutAtEveryAttempt
     EXPECT_EQ(unplayable.GetStateCount(), 0);
     EXPECT_EQ(unplayable.GetStateCount(), 0);
     EXPECT_EQ(harness.Log().Count(warning), 2u);
-    EXPECT_EQ(harness.Log().Find(warning)->instanceID, modern.GetInstanceID());
+    EXPECT_EQ(harness.Log().Find(warning).value().instanceID, modern.GetInstanceID());
     EXPECT_FALSE(unplayable.IsInManagerList()) << "a component without states costs nothing per frame";
 }
 

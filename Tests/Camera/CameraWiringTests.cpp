@@ -6,9 +6,13 @@
 
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -21,6 +25,12 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/LogCapture.h"
 
 // The engine reaches the cameras only through these slots: each must be filled once the classes
 // have started, and must reach the registry and the cameras.
@@ -174,4 +184,175 @@ TEST_F(CameraTest, TemporaryTexturesWithASideBelowOneAreSizedFromTheCurrentCamer
 
     if (ownPool)
         DestroyTemporaryRenderTexturePool();
+}
+
+namespace
+{
+// Another area's grab rendering, which the camera hooks must leave in place.
+class CameraWiringForeignGrabs final : public GrabPassBackend
+{
+public:
+    bool GetGrabTarget(Target&) override { return false; }
+    ShaderTexture* GetTemporary(int, int, int) override { return nullptr; }
+    void ReleaseTemporary(ShaderTexture*) override {}
+    void CopyScreen(ShaderTexture*) override {}
+    void SetFilterMode(ShaderTexture*, int) override {}
+};
+
+RenderTexture* CameraWiringGlobalRenderTexture(const char* name)
+{
+    const ShaderLang::PropertySheet::TextureEntry* entry = GetGlobalShaderState().globalSheet.FindTextureEntry(PropertyIDForName(name));
+    return entry != nullptr && entry->property != nullptr ? dynamic_cast<RenderTexture*>(entry->property->texture) : nullptr;
+}
+} // namespace
+
+// Grab passes render through the camera area, which the class start-up installs: the grab is as large
+// as the active render texture or else the current camera's pixel rectangle, its textures come from
+// the temporary pool and go back to it, also when the hooks come out while a grab is held.
+TEST_F(CameraRenderTextureTest, GrabPassesAreSizedByTheCameraAndBorrowThePoolsTextures)
+{
+    ASSERT_EQ(GetGrabPassBackend(), &GetCameraGrabPassBackend());
+    GrabPassBackend& backend = GetCameraGrabPassBackend();
+    GrabPassBackend::Target target;
+    Registry().SetCurrentCamera(nullptr);
+    EXPECT_FALSE(backend.GetGrabTarget(target)) << "no current camera, no grab";
+
+    Camera& camera = MakeCamera();
+    Registry().SetCurrentCamera(&camera);
+    RenderTexture& active = MakeRenderTexture(40, 20);
+    const struct
+    {
+        Rectf viewport;
+        RenderTexture* active;
+        int width, height;
+    } cases[] = {
+        {Rectf(0.0f, 0.0f, 1.0f, 1.0f), nullptr, 800, 600},
+        {Rectf(0.25f, 0.5f, 1.0f / 3.0f, 0.5f), nullptr, 267, 300}, // 266.67 wide: rounded, not cut
+        {Rectf(0.5f, 0.5f, 1.0f, 1.0f), nullptr, 400, 300},         // clipped to the window
+        {Rectf(0.25f, 0.5f, 0.5f, 0.5f), &active, 40, 20},          // the active texture's whole size
+    };
+    for (const auto& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        ASSERT_TRUE(RenderTexture::SetActive(c.active));
+        ASSERT_TRUE(backend.GetGrabTarget(target));
+        EXPECT_EQ(target.width, c.width) << c.viewport.width << " x " << c.viewport.height;
+        EXPECT_EQ(target.height, c.height) << c.viewport.width << " x " << c.viewport.height;
+    }
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+
+    InitializeShaderLangGlobals();
+    GetGraphicsCaps().imageEffectCount = 1;
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/CameraGrab\" { SubShader { GrabPass { } GrabPass { \"_Behind\" } } }", false));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    const std::vector<ShaderLang::Pass*>& passes = shader->GetRuntimeShader()->subShaders[0]->passes;
+    ASSERT_EQ(passes.size(), 2u);
+    for (ShaderLang::Pass* pass : passes)
+        pass->ApplyPass(0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Pool().GetInUseCount(), 2u);
+    RenderTexture* grabbed = CameraWiringGlobalRenderTexture("_GrabTexture");
+    ASSERT_NE(grabbed, nullptr);
+    EXPECT_EQ(std::string(grabbed->GetName()), "GrabPass Temp");
+    EXPECT_EQ(grabbed->GetWidth(), 800);
+    EXPECT_EQ(grabbed->GetSettings().m_FilterMode, 1);
+    EXPECT_NE(CameraWiringGlobalRenderTexture("_Behind"), nullptr);
+    ReleaseGrabTextures();
+    EXPECT_EQ(Pool().GetInUseCount(), 0u);
+
+    // A grab texture destroyed before the release is left alone, with nothing reported.
+    {
+        LogCapture log;
+        passes[1]->ApplyPass(0, nullptr, nullptr, nullptr);
+        DestroyObjectChecked(CameraWiringGlobalRenderTexture("_Behind"), false);
+        ReleaseGrabTextures();
+        EXPECT_TRUE(log.messages.empty()) << log.printed;
+    }
+
+    passes[0]->ApplyPass(0, nullptr, nullptr, nullptr);
+    const size_t held = Pool().GetInUseCount();
+    RemoveCameraHooks();
+    EXPECT_EQ(GetGrabPassBackend(), nullptr);
+    EXPECT_EQ(Pool().GetInUseCount(), held - 1) << "the held grab went back to the pool";
+    CameraWiringForeignGrabs foreign;
+    SetGrabPassBackend(&foreign);
+    RemoveCameraHooks();
+    EXPECT_EQ(GetGrabPassBackend(), &foreign);
+    InstallCameraHooks();
+    EXPECT_EQ(GetGrabPassBackend(), &GetCameraGrabPassBackend());
+}
+
+namespace
+{
+// The rectangles of the screen copies into textures.
+class CameraWiringCopyRecorder : public NullGfxDevice
+{
+public:
+    void CopyFramebufferToTexture(RenderSurfaceBase* destination, int sourceKind, int x, int y, int width, int height) override
+    {
+        NullGfxDevice::CopyFramebufferToTexture(destination, sourceKind, x, y, width, height);
+        copies.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    std::vector<std::string> copies;
+};
+} // namespace
+
+// A grab copies where the camera draws in the current target, snapped to pixels and clipped to the
+// grab texture: its viewport on the back buffer or its target texture, the whole of an intermediate
+// texture it draws into for its filters. The copy is marked as an upright image even when the pooled
+// texture was last marked flipped.
+TEST_F(CameraRenderTextureTest, GrabsCopyWhereTheCameraDrawsAsAnUprightImage)
+{
+    auto* recorder = new CameraWiringCopyRecorder();
+    device.reset(recorder);
+    SetGfxDevice(recorder);
+    InitializeShaderLangGlobals();
+    GetGraphicsCaps().imageEffectCount = 1;
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/CameraGrabCopy\" { SubShader { GrabPass { } } }", false));
+    ShaderLang::Pass& grab = *shader->GetRuntimeShader()->subShaders[0]->passes[0];
+
+    Camera& camera = MakeCamera();
+    RenderTexture& own = MakeRenderTexture(64, 32);
+    RenderTexture& intermediate = MakeRenderTexture(48, 24);
+    const struct
+    {
+        Rectf viewport;
+        RenderTexture* target;  // the camera's own target texture
+        RenderTexture* current; // what it draws into now, made active
+        const char* copy;
+    } cases[] = {
+        {Rectf(0.25f, 0.5f, 0.5f, 0.5f), nullptr, nullptr, "200,300 400x300"},
+        {Rectf(0.1f, 0.1f, 0.3004f, 0.2f), nullptr, nullptr, "80,60 240x120"},
+        {Rectf(0.5f, 0.0f, 0.5f, 1.0f), &own, &own, "32,0 32x32"},
+        {Rectf(0.5f, 0.0f, 0.5f, 1.0f), nullptr, &intermediate, "0,0 48x24"},
+    };
+    for (const auto& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetTargetTexture(c.target);
+        camera.SetCurrentTargetTexture(c.current);
+        // A camera changing its target leaves the registry's lists, and with them the current slot.
+        Registry().SetCurrentCamera(&camera);
+        ASSERT_TRUE(RenderTexture::SetActive(c.current));
+        recorder->copies.clear();
+        grab.ApplyPass(0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(recorder->copies, std::vector<std::string>{c.copy}) << c.copy;
+        ReleaseGrabTextures();
+    }
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    camera.SetTargetTexture(nullptr);
+    camera.SetCurrentTargetTexture(nullptr);
+    Registry().SetCurrentCamera(&camera);
+
+    grab.ApplyPass(0, nullptr, nullptr, nullptr);
+    RenderTexture* first = CameraWiringGlobalRenderTexture("_GrabTexture");
+    ASSERT_NE(first, nullptr);
+    first->CorrectVerticalTexelSize(true);
+    ReleaseGrabTextures();
+    grab.ApplyPass(0, nullptr, nullptr, nullptr);
+    ASSERT_EQ(CameraWiringGlobalRenderTexture("_GrabTexture"), first) << "the pool hands the same texture out again";
+    EXPECT_GT(first->GetTexelSizeY(), 0.0f);
+    ReleaseGrabTextures();
 }

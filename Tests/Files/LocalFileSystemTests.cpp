@@ -15,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Tests/Files/FilesTestSupport.h"
+#include "Tests/Support/OpenDescriptors.h"
 
 namespace
 {
@@ -65,6 +66,22 @@ TEST(LocalFileSystem, OpenModesCreateTruncateAndAppend)
     ASSERT_TRUE(truncate.Open(path.c_str(), kFileWrite));
     EXPECT_TRUE(truncate.Close());
     EXPECT_EQ(ReadRawFile(path), "");
+}
+
+// A program the process starts while a file is open does not inherit it, whatever the mode.
+TEST(LocalFileSystem, StreamsOfEveryModeAreClosedOnExec)
+{
+    TemporaryFolder dir;
+    const std::string path = dir / "f.bin";
+    for (const int mode : {kFileWrite, kFileRead, kFileReadWrite, kFileAppend})
+    {
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(path.c_str(), mode)) << mode;
+        const std::vector<int> descriptors = DescriptorsOnFile(path);
+        ASSERT_EQ(descriptors.size(), 1u) << mode;
+        EXPECT_TRUE(IsClosedOnExec(descriptors[0])) << mode;
+        EXPECT_TRUE(file.Close());
+    }
 }
 
 TEST(LocalFileSystem, ReadAtTheEndDiffersFromReadAtAtTheEnd)

@@ -412,18 +412,18 @@ TEST_F(GameStartupTest, NavigationMapRefresherRegeneratesTheCurrentMapOrWarns)
         harness.StepFrames(2);
 
         const std::vector<FakeNavigation2D::Generate>& generates = fakes->Navigation2D().generates;
-        const HarnessLog::Entry* warning = harness.Log().Find(Quarn::Game::NavigationMapRefresher::kNoMapWarning);
+        const std::optional<HarnessLog::Entry> warning = harness.Log().Find(Quarn::Game::NavigationMapRefresher::kNoMapWarning);
         if (withMap)
         {
             ASSERT_EQ(generates.size(), 1u);
             EXPECT_EQ(generates[0].map, mapComponent->GetInstanceID());
             EXPECT_TRUE(generates[0].includeMaster);
-            EXPECT_EQ(warning, nullptr);
+            EXPECT_FALSE(warning.has_value());
         }
         else
         {
             EXPECT_TRUE(generates.empty());
-            ASSERT_NE(warning, nullptr);
+            ASSERT_TRUE(warning.has_value());
             EXPECT_EQ(warning->contextName, "Refresher");
             EXPECT_EQ(harness.Log().Count(Quarn::Game::NavigationMapRefresher::kNoMapWarning), 1u);
         }

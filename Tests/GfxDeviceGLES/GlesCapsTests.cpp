@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
@@ -226,6 +229,34 @@ TEST_F(GlesCapsTest, DetectionLogsTheDeviceAndItsExtensions)
     Detect(2);
     EXPECT_TRUE(console.Contains("Renderer: Fake Renderer\nVendor:   Quarn\nVersion:  OpenGL ES 3.0 Fake\nGLES:     3\n"));
     EXPECT_TRUE(console.Contains(" GL_X"));
+
+    // A list longer than a printed line is broken between names, never inside one: every line starts
+    // with a name and together they are the list.
+    fake.extensions.clear();
+    for (int i = 0; i < 150; ++i)
+        fake.extensions.push_back("GL_VENDOR_a_rather_long_extension_name_" + std::to_string(i));
+    ConsoleCapture many;
+    Detect(2);
+    std::vector<std::string> lines;
+    for (size_t at = many.Text().find(" GL_VENDOR"); at != std::string::npos && at < many.Text().size();)
+    {
+        const size_t end = many.Text().find('\n', at);
+        if (many.Text().compare(at, 4, " GL_") != 0)
+            break;
+        lines.push_back(many.Text().substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 5u) << many.Text();
+    std::string joined;
+    for (const std::string& line : lines)
+    {
+        EXPECT_LE(line.size(), 1023u);
+        joined += line;
+    }
+    std::string expected;
+    for (const std::string& name : fake.extensions)
+        expected += " " + name;
+    EXPECT_EQ(joined, expected) << "every name, whole and in order";
 
     fake.extensions.clear();
     ConsoleCapture empty;

@@ -151,6 +151,49 @@ TEST_F(ProgramBinaryCacheGLESTest, LinkedProgramsAreStoredAndLoadedAgain)
     EXPECT_EQ(CacheReadBytes(CacheFile()).back(), 0xC3);
 }
 
+// A binary the driver merely refuses (one of another driver version) is replaced without a word; a
+// file whose format word the driver raises an error on is damaged and told with the advice to remove
+// it. Either way the program is built from source, the file written anew, and no error is left for the
+// next check to find.
+TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreRewritten)
+{
+    const struct
+    {
+        const char* name;
+        bool refused;
+        unsigned char formatByte;
+        size_t advised;
+    } cases[] = {
+        {"refused by the driver", true, 0x30, 0},
+        {"a format word the driver does not know", false, 0x7e, 1},
+    };
+    Start();
+    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream file(CacheFile(), std::ios::binary | std::ios::trunc);
+            const unsigned char bytes[] = {c.formatByte, 0x91, 0, 0, 0xD1, 0xD2};
+            file.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+        }
+        fake.acceptProgramBinary = !c.refused;
+        fake.ClearCalls();
+        LogCapture log;
+        ASSERT_TRUE(BuildOnce());
+        EXPECT_EQ(fake.Count("glProgramBinary("), 1);
+        EXPECT_EQ(fake.Count("glCompileShader("), 2);
+        size_t advised = 0;
+        for (const std::string& message : log.messages)
+            advised += message.find("The file '" + CacheFile() + "' is corrupted! Remove it and launch quarn again!") == 0 ? 1 : 0;
+        EXPECT_EQ(advised, c.advised) << log.printed;
+        EXPECT_EQ(log.messages.size(), c.advised) << log.printed;
+        EXPECT_EQ(fake.pendingError, static_cast<GLenum>(GL_NO_ERROR)) << "the driver's error was taken";
+        EXPECT_EQ(CacheReadBytes(CacheFile()).size(), fake.programBinary.size() + 4) << "the file is written anew";
+        EXPECT_EQ(CacheReadBytes(CacheFile()).front(), 0x30);
+    }
+}
+
 TEST_F(ProgramBinaryCacheGLESTest, FilesWithoutAFormatWordAreIgnored)
 {
     Start();

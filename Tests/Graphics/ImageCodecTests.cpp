@@ -283,12 +283,12 @@ TEST_F(ImageCodec, JpegDecodesInEveryOrderAndWhenCutShort)
         }
     }
 
-    // Cut short: the appended end-of-image marker ends the stream and the rows already coded decode
-    // as before; with flip the image's top row is the last one.
+    // Cut short past most of its data: the appended end-of-image marker ends the stream and the rows
+    // already coded decode as before; with flip the image's top row is the last one.
     size_t scan = 2;
     while (scan < file.size() && !(file[scan - 2] == 0xFF && file[scan - 1] == 0xDA))
         ++scan;
-    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 2));
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) * 7 / 8));
     JpegDecoder decoder;
     decoder.InitFromMemory(cut.data(), cut.size());
     ASSERT_FALSE(decoder.IsFailed());
@@ -308,7 +308,14 @@ TEST_F(ImageCodec, AJpegWhoseDataEndsEarlyStopsThereAndLeavesTheRestBlack)
     size_t scan = 2;
     while (scan < file.size() && !(file[scan - 2] == 0xFF && file[scan - 1] == 0xDA))
         ++scan;
-    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 4));
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) * 3 / 4));
+
+    // Data that ends before half the rows is a damaged image.
+    const std::vector<uint8_t> cutEarly(file.begin(), file.begin() + long(scan + (file.size() - scan) / 4));
+    JpegDecoder early;
+    CodecDecode(early, cutEarly, kTexFormatRGB24, 3);
+    EXPECT_TRUE(early.IsFailed());
+    EXPECT_EQ(early.GetWidth(), 0);
 
     JpegDecoder decoder;
     decoder.InitFromMemory(cut.data(), cut.size());
@@ -326,6 +333,32 @@ TEST_F(ImageCodec, AJpegWhoseDataEndsEarlyStopsThereAndLeavesTheRestBlack)
     // The whole file is not cut short anywhere.
     JpegDecoder whole;
     EXPECT_EQ(CodecDecode(whole, file, kTexFormatRGB24, 3), reference);
+}
+
+// A header claiming the most pixels the loader takes, then data that stops at once: a few hundred
+// bytes must not cost a texture of that size, its mips and its upload.
+TEST_F(ImageCodec, AJpegWhoseDataEndsBeforeMostOfItsScanLoadsAsTheErrorImage)
+{
+    const std::vector<uint8_t> small = MakeJpeg(CodecGradient(16, 16, 3), 16, 16, 3, 90);
+    size_t scan = 2;
+    while (scan < small.size() && !(small[scan - 2] == 0xFF && small[scan - 1] == 0xDA))
+        ++scan;
+    // The scan header (its length, then the rest) and four bytes of coded data.
+    const size_t scanHeader = (size_t(small[scan]) << 8) | small[scan + 1];
+    std::vector<uint8_t> file = CodecClaimSize(small, 8192, 8192, false);
+    file.resize(scan + scanHeader + 4);
+
+    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, true);
+    device->uploads.clear();
+    LogCapture log;
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, file.data(), file.size(), 0, false));
+    EXPECT_EQ(texture->GetSourceWidth(), 8);
+    EXPECT_EQ(texture->GetSourceHeight(), 8);
+    ASSERT_EQ(device->uploads.size(), 1u);
+    EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
+    // libjpeg's own warning is the one line about it.
+    EXPECT_EQ(log.Printed(), "Corrupt JPEG data: premature end of data segment\n");
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)

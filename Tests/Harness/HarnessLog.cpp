@@ -79,8 +79,27 @@ bool HarnessLog::IsError(int32_t mode)
     return type == kLogTypeError || type == kLogTypeAssert || type == kLogTypeException;
 }
 
+std::vector<HarnessLog::Entry> HarnessLog::Entries() const
+{
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
+    return m_Entries;
+}
+
+std::string HarnessLog::Printed() const
+{
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
+    return m_Printed;
+}
+
+void HarnessLog::SetFrame(int frame)
+{
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
+    m_Frame = frame;
+}
+
 size_t HarnessLog::Count(const std::string& text) const
 {
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
     size_t count = 0;
     for (const Entry& entry : m_Entries)
         count += entry.text == text ? 1 : 0;
@@ -89,6 +108,7 @@ size_t HarnessLog::Count(const std::string& text) const
 
 size_t HarnessLog::CountContaining(const std::string& fragment) const
 {
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
     size_t count = 0;
     for (const Entry& entry : m_Entries)
         count += entry.text.find(fragment) != std::string::npos ? 1 : 0;
@@ -102,12 +122,13 @@ bool HarnessLog::ExpectOnce(const std::string& text) const
     return count == 1;
 }
 
-const HarnessLog::Entry* HarnessLog::Find(const std::string& text) const
+std::optional<HarnessLog::Entry> HarnessLog::Find(const std::string& text) const
 {
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
     for (const Entry& entry : m_Entries)
         if (entry.text == text)
-            return &entry;
-    return nullptr;
+            return entry;
+    return std::nullopt;
 }
 
 void HarnessLog::ExpectError(const std::string& fragment)
@@ -118,10 +139,18 @@ void HarnessLog::ExpectError(const std::string& fragment)
 
 bool HarnessLog::CheckErrors()
 {
-    bool asExpected = true;
-    for (size_t i = m_CheckedEntries; i < m_Entries.size(); ++i)
+    // The entries not checked yet, copied under the lock: other threads may log while the failures
+    // are reported.
+    std::vector<Entry> unchecked;
     {
-        const Entry& entry = m_Entries[i];
+        std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
+        if (m_CheckedEntries < m_Entries.size())
+            unchecked.assign(m_Entries.begin() + static_cast<std::ptrdiff_t>(m_CheckedEntries), m_Entries.end());
+        m_CheckedEntries = m_Entries.size();
+    }
+    bool asExpected = true;
+    for (const Entry& entry : unchecked)
+    {
         if (!IsError(entry.mode) || entry.tolerated)
             continue;
         bool covered = false;
@@ -144,7 +173,6 @@ bool HarnessLog::CheckErrors()
             ADD_FAILURE() << "an expected error did not come: " << m_ExpectedErrors[e];
             asExpected = false;
         }
-    m_CheckedEntries = m_Entries.size();
     m_ExpectedErrors.clear();
     m_ExpectedErrorsMet.clear();
     return asExpected;
@@ -162,6 +190,7 @@ void HarnessLog::Tolerate(size_t from, const std::vector<std::string>& prefixes)
 std::vector<std::string> HarnessLog::Transcript() const
 {
     static const char* const kTypeNames[] = {"error", "assert", "warning", "log", "exception"};
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
     std::vector<std::string> lines;
     lines.reserve(m_Entries.size());
     for (const Entry& entry : m_Entries)

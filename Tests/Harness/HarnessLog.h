@@ -1,13 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Everything the engine logs while the capture is installed: each entry of ReportMessage and each
 // script log line, with its text, mode bits, context object (its instance ID and name, resolved when
 // the entry is made) and the harness frame it came in. Console output is kept off the console. One
-// capture listens at a time; entries raised on other threads are recorded too.
+// capture listens at a time; entries raised on other threads are recorded too, so every reader takes
+// the capture's lock and answers with copies, never with references into it.
 //
 // Errors (entries of the error, assert and exception log types) fail the running test when it is
 // checked, unless an expectation covers them: ExpectError before the frames that raise it.
@@ -29,9 +31,9 @@ public:
     HarnessLog(const HarnessLog&) = delete;
     HarnessLog& operator=(const HarnessLog&) = delete;
 
-    const std::vector<Entry>& Entries() const { return m_Entries; }
+    std::vector<Entry> Entries() const;
     // Console lines printed while installed (the ones entries print included).
-    const std::string& Printed() const { return m_Printed; }
+    std::string Printed() const;
     void Clear();
 
     // Entries whose text is exactly this, and those whose text contains it.
@@ -39,8 +41,8 @@ public:
     size_t CountContaining(const std::string& fragment) const;
     // Fails the running test unless exactly one entry has this text; true when one has.
     bool ExpectOnce(const std::string& text) const;
-    // The first entry with this text, or null.
-    const Entry* Find(const std::string& text) const;
+    // The first entry with this text, if any.
+    std::optional<Entry> Find(const std::string& text) const;
 
     // Errors whose text contains the fragment are expected from here on; each expectation must be met
     // by at least one error before CheckErrors.
@@ -58,7 +60,7 @@ public:
     void Tolerate(size_t from, const std::vector<std::string>& prefixes);
 
     // The harness tells the frame being stepped.
-    void SetFrame(int frame) { m_Frame = frame; }
+    void SetFrame(int frame);
 
     static bool IsError(int32_t mode);
 

@@ -3,6 +3,9 @@
 // builder, rectangles, rounding, Roman numerals and the natural text order.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PelkariTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Transform.h"
@@ -52,7 +55,7 @@ TEST_F(PelkariHelpers, SearchesBelowFollowDepthLimitsAndChildOrder)
 
     EXPECT_EQ(PelObjectUtil::FindChildComponent<PelGuiRoot>(from)->get_gameObject().Get(), a1.Get())
         << "pre-order: the first child's subtree comes before the second child";
-    EXPECT_EQ(PelObjectUtil::FindChildComponent<PelGuiRoot>(from, PelObjectUtil::Predicate<PelGuiRoot>([](const auto&) { return true; }), 0)
+    EXPECT_EQ(PelObjectUtil::FindChildComponent<PelGuiRoot>(from, PelObjectUtil::PelFilter<PelGuiRoot>([](const auto&) { return true; }), 0)
                   ->get_gameObject()
                   .Get(),
               b.Get())
@@ -65,8 +68,95 @@ TEST_F(PelkariHelpers, SearchesBelowFollowDepthLimitsAndChildOrder)
     int visited = 0;
     PelObjectUtil::ForEachChildComponent<PelGuiRoot>(from, [&visited](const Ref<PelGuiRoot>&) { ++visited; });
     EXPECT_EQ(visited, 2);
-    EXPECT_THROW(PelObjectUtil::FindChildComponent<PelGuiRoot>(from, PelObjectUtil::Predicate<PelGuiRoot>()), System::NullReferenceException)
+    EXPECT_THROW(PelObjectUtil::FindChildComponent<PelGuiRoot>(from, PelObjectUtil::PelFilter<PelGuiRoot>()), System::NullReferenceException)
         << "a null predicate fails at the first component";
+}
+
+// top -> c1 -> g1, top -> c2, each with a root: the collecting search appends to the caller's list.
+TEST_F(PelkariHelpers, CollectingAppendsToTheCallersListInPreOrder)
+{
+    Ref<GameObject> top = GameObject::New("Top");
+    Ref<GameObject> c1 = Child("C1", top);
+    Ref<GameObject> g1 = Child("G1", c1);
+    Ref<GameObject> c2 = Child("C2", top);
+    for (const Ref<GameObject>& object : {top, c1, g1, c2})
+        object->AddComponent<PelGuiRoot>();
+    const Ref<Transform> from = top->get_transform();
+    const auto names = [](const PelObjectUtil::ComponentList<PelGuiRoot>& list) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < list->Count(); ++i)
+            out.push_back((*list)[i]->get_name());
+        return out;
+    };
+
+    PelObjectUtil::ComponentList<PelGuiRoot> found = scripting::List<Ref<PelGuiRoot>>::New();
+    found->Add(top->GetComponent<PelGuiRoot>());
+    PelObjectUtil::CollectInChildren<PelGuiRoot>(from, found);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Top", "C1", "G1", "C2"})) << "appended after what the list held";
+    found->Clear();
+    PelObjectUtil::CollectInChildren<PelGuiRoot>(from, [](const Ref<PelGuiRoot>&) { return true; }, 0, found);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"C1", "C2"})) << "maximum depth 0: direct children only";
+    found->Clear();
+    PelObjectUtil::CollectInChildren<PelGuiRoot>(from, [](const Ref<PelGuiRoot>& root) { return root->get_name() != "C1"; }, found);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"G1", "C2"})) << "a refused child's subtree is still searched";
+    found->Clear();
+    PelObjectUtil::CollectInChildren<PelGuiRoot>(g1->get_transform(), found);
+    EXPECT_EQ(found->Count(), 0) << "no children, nothing appended";
+    EXPECT_FALSE(PelObjectUtil::FindInChildren<PelGuiRoot>(g1->get_transform()));
+    EXPECT_EQ(PelObjectUtil::FindInChildren<PelGuiRoot>(from)->get_name(), "C1");
+    g1->get_transform()->SetParent(c2->get_transform(), false);
+    QuarnEngine::Object::DestroyImmediate(c1->GetComponent<PelGuiRoot>());
+    EXPECT_EQ(PelObjectUtil::FindInChildren<PelGuiRoot>(from)->get_name(), "C2") << "a destroyed component counts as none";
+    Ref<GameObject> outer = GameObject::New("Outer");
+    Child("Z", Child("Y", outer))->AddComponent<PelGuiRoot>();
+    EXPECT_EQ(PelObjectUtil::FindInChildren<PelGuiRoot>(outer->get_transform())->get_name(), "Z");
+    EXPECT_FALSE(PelObjectUtil::FindInChildren<PelGuiRoot>(outer->get_transform(), 0)) << "maximum depth 0 leaves the grandchild out";
+
+    // Failures come at the first candidate; what was appended before stays.
+    PelObjectUtil::ComponentList<PelGuiRoot> none;
+    EXPECT_THROW(PelObjectUtil::CollectInChildren<PelGuiRoot>(from, none), System::NullReferenceException);
+    PelObjectUtil::CollectInChildren<PelGuiRoot>(Child("Empty", top)->get_transform(), none);
+    EXPECT_THROW(PelObjectUtil::CollectInChildren<PelGuiRoot>(nullptr, found), System::NullReferenceException);
+    found->Clear();
+    EXPECT_THROW(PelObjectUtil::CollectInChildren<PelGuiRoot>(from,
+                                                              [](const Ref<PelGuiRoot>& root) {
+                                                                  if (root->get_name() == "G1")
+                                                                      throw System::InvalidOperationException("refused");
+                                                                  return true;
+                                                              },
+                                                              found),
+                 System::InvalidOperationException);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"C2"}));
+}
+
+TEST_F(PelkariHelpers, FindOrCloneChildTakesANamedDirectChildOrClonesTheTemplate)
+{
+    Ref<GameObject> parent = GameObject::New("Parent");
+    Ref<GameObject> direct = Child("Slot", parent);
+    direct->AddComponent<PelGuiRoot>();
+    Ref<GameObject> deeper = Child("Deep", Child("Holder", parent));
+    deeper->AddComponent<PelGuiRoot>();
+    Ref<PelGuiRoot> templateRoot = GameObject::New("Template")->AddComponent<PelGuiRoot>();
+    const Ref<Transform> under = parent->get_transform();
+
+    EXPECT_EQ(PelObjectUtil::FindOrCloneChild<PelGuiRoot>(under, "Slot", templateRoot).Get(), direct->GetComponent<PelGuiRoot>().Get());
+    EXPECT_EQ(under->get_childCount(), 2) << "nothing cloned";
+    const Ref<PelGuiRoot> cloned = PelObjectUtil::FindOrCloneChild<PelGuiRoot>(under, "Deep", templateRoot);
+    ASSERT_TRUE(cloned) << "a grandchild of the name does not count";
+    EXPECT_NE(cloned.Get(), deeper->GetComponent<PelGuiRoot>().Get());
+    EXPECT_NE(cloned.Get(), templateRoot.Get());
+    EXPECT_EQ(cloned->get_name(), "Deep");
+    EXPECT_EQ(cloned->get_transform()->get_parent().Get(), under.Get());
+    EXPECT_FALSE(PelObjectUtil::IsInstantiating());
+
+    // The name is matched whole and as written.
+    struct Case
+    {
+        const char* name;
+        bool matches;
+    };
+    for (const Case& c : {Case{"Slot", true}, Case{"slot", false}, Case{"Slot ", false}, Case{"Slo", false}})
+        EXPECT_EQ(PelNameFilter(c.name)(direct->GetComponent<PelGuiRoot>()), c.matches) << "\"" << c.name << "\"";
 }
 
 TEST_F(PelkariHelpers, SearchesAboveNeverSeeTheStartAndStopAtTheirLimit)

@@ -478,6 +478,60 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
     EXPECT_EQ(lonely->fillValue, 0.0f);
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
+
+// A background load is through within a frame or two, which would show the bar at 0.9 for one frame:
+// the bar shows the loader's shown progress, which follows the load at a steady rate of real time, and
+// with a bar in the scene the level waits until the load is shown read. A loader without a bar holds
+// nothing: its level comes even while no time passes at all.
+TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutABar)
+{
+    StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
+    const auto startLoader = [] {
+        const Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Loader");
+        object->SetActive(false);
+        const Ref<PelSceneLoader> loader = object->AddComponent<PelSceneLoader>();
+        loader->loadAsynchronously = true;
+        object->SetActive(true);
+        return loader;
+    };
+    PelLevel::LoadLevelByName("Quest");
+    harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Loading");
+    const Ref<PelSprite> sprite = MakeBarSprite();
+    sprite->get_gameObject()->AddComponent<PelSceneLoaderBar>();
+    const Ref<PelSceneLoader> loader = startLoader();
+
+    // Twice the read share a second: at most this much a frame.
+    const float mostPerFrame = 2.0f * static_cast<float>(harness.GetFrameTime()) + 1e-4f;
+    float lastFill = 0.0f, lastShown = 0.0f;
+    int rises = 0;
+    for (int frame = 0; frame < 3000 && LoadedScene() == "Loading"; ++frame)
+    {
+        harness.StepFrame();
+        if (LoadedScene() != "Loading")
+            break;
+        EXPECT_GE(sprite->fillValue, lastFill);
+        EXPECT_LE(sprite->fillValue - lastFill, mostPerFrame);
+        EXPECT_LE(sprite->fillValue, loader->get_progress()) << "never ahead of the load";
+        rises += sprite->fillValue > lastFill ? 1 : 0;
+        lastFill = sprite->fillValue;
+        lastShown = loader->get_shownProgress();
+    }
+    ASSERT_EQ(LoadedScene(), "Level");
+    EXPECT_GE(lastShown, 0.9f) << "the level came before the bar showed the load read";
+    EXPECT_GE(rises, 15) << "the bar filled over many frames";
+
+    // Without a bar, and with the clock standing still, the level still comes.
+    PelLevel::LoadLevelByName("Quest");
+    harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Loading");
+    harness.SetFrameTime(0.0);
+    startLoader();
+    for (int frame = 0; frame < 3000 && LoadedScene() == "Loading"; ++frame)
+        harness.StepFrame();
+    EXPECT_EQ(LoadedScene(), "Level");
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
 } // namespace
 } // namespace pelkaritest
 

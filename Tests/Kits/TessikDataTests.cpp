@@ -15,7 +15,7 @@
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
 #include "Scripts/Kits/Tessik/Spans.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/WeightedPrefab.h"
 #include "TessikTestSupport.h"
@@ -77,7 +77,7 @@ TEST(TessikSpans, FloatDrawsStayInRangeAndSwapAReversedRange)
         EXPECT_EQ(span.GetRandom(a), span.GetRandom(b));
 }
 
-TEST(TessikUtilityNames, UniqueNameNumbersClashesUntilFree)
+TEST(TessikUtilNames, UniqueNameNumbersClashesUntilFree)
 {
     struct Case
     {
@@ -90,8 +90,8 @@ TEST(TessikUtilityNames, UniqueNameNumbersClashesUntilFree)
         {"Door", {"Door"}, "Door 2"},
         {"Door 2", {"Door 2", "Door 3", "Door 4"}, "Door 5"},
         {"Door", {"Door", "Door 2", "Door 3"}, "Door 4"},
-        {"", {}, TessikUtility::kDefaultName},
-        {"", {TessikUtility::kDefaultName}, std::string(TessikUtility::kDefaultName) + " 2"},
+        {"", {}, TessikUtil::kDefaultName},
+        {"", {TessikUtil::kDefaultName}, std::string(TessikUtil::kDefaultName) + " 2"},
         // A trailing word that is not a number is not a counter.
         {"Door B", {"Door B"}, "Door B 2"},
         // A number too large for 32 bits is no counter either.
@@ -101,46 +101,46 @@ TEST(TessikUtilityNames, UniqueNameNumbersClashesUntilFree)
         {"door", {"Door"}, "door"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TessikUtility::UniqueName(c.proposed, c.existing), c.expected) << "proposed \"" << c.proposed << "\"";
+        EXPECT_EQ(TessikUtil::UniqueName(c.proposed, c.existing), c.expected) << "proposed \"" << c.proposed << "\"";
 }
 
-TEST(TessikUtilityNames, PrettifyNameSplitsWordsAndTrims)
+TEST(TessikUtilNames, PrettifyNameSplitsWordsAndTrims)
 {
-    EXPECT_EQ(TessikUtility::PrettifyName("TileSetAsset"), "Tile Set Asset");
-    EXPECT_EQ(TessikUtility::PrettifyName("HTTPServer"), "HTTP Server");
-    EXPECT_EQ(TessikUtility::PrettifyName("  Room2Door "), "Room2 Door");
-    EXPECT_EQ(TessikUtility::PrettifyName("lower"), "lower");
-    EXPECT_EQ(TessikUtility::PrettifyName(""), "");
+    EXPECT_EQ(TessikUtil::PrettifyName("TileSetAsset"), "Tile Set Asset");
+    EXPECT_EQ(TessikUtil::PrettifyName("HTTPServer"), "HTTP Server");
+    EXPECT_EQ(TessikUtil::PrettifyName("  Room2Door "), "Room2 Door");
+    EXPECT_EQ(TessikUtil::PrettifyName("lower"), "lower");
+    EXPECT_EQ(TessikUtil::PrettifyName(""), "");
     // A script may hand over any text; a long one is split like a short one.
     std::string longName;
     for (int i = 0; i < 20000; ++i)
         longName += "Ab";
-    EXPECT_EQ(TessikUtility::PrettifyName(longName).size(), longName.size() * 3 / 2 - 1);
+    EXPECT_EQ(TessikUtil::PrettifyName(longName).size(), longName.size() * 3 / 2 - 1);
 }
 
-TEST(TessikUtilityValues, ClosestValueTakesTheFirstOnTiesAndRefusesAnEmptyArray)
+TEST(TessikUtilValues, ClosestValueTakesTheFirstOnTiesAndRefusesAnEmptyArray)
 {
-    EXPECT_EQ(TessikUtility::ClosestValue(std::vector<float>{1.0f, 3.0f}, 2.0f), 1.0f);
-    EXPECT_EQ(TessikUtility::ClosestValue(std::vector<float>{5.0f, -1.0f, 2.5f}, 2.0f), 2.5f);
-    EXPECT_EQ(TessikUtility::ClosestValue(std::vector<float>{-8.0f}, 100.0f), -8.0f);
-    EXPECT_THROW(TessikUtility::ClosestValue(std::vector<float>{}, 1.0f), System::IndexOutOfRangeException);
-    EXPECT_THROW(TessikUtility::ClosestValue(Ref<scripting::Array<float>>(), 1.0f), System::NullReferenceException);
+    EXPECT_EQ(TessikUtil::ClosestValue(std::vector<float>{1.0f, 3.0f}, 2.0f), 1.0f);
+    EXPECT_EQ(TessikUtil::ClosestValue(std::vector<float>{5.0f, -1.0f, 2.5f}, 2.0f), 2.5f);
+    EXPECT_EQ(TessikUtil::ClosestValue(std::vector<float>{-8.0f}, 100.0f), -8.0f);
+    EXPECT_THROW(TessikUtil::ClosestValue(std::vector<float>{}, 1.0f), System::IndexOutOfRangeException);
+    EXPECT_THROW(TessikUtil::ClosestValue(Ref<scripting::Array<float>>(), 1.0f), System::NullReferenceException);
 }
 
-TEST(TessikUtilityTypes, DerivedTypesAreListedWithDisplayNames)
+TEST(TessikUtilTypes, DerivedTypesAreListedWithDisplayNames)
 {
     const scripting::ScriptClass* behaviour = scripting::ClassOf<QuarnEngine::ScriptBehaviour>();
     std::vector<const scripting::ScriptClass*> types;
     std::vector<std::string> names;
-    ASSERT_TRUE(TessikUtility::ListDerivedTypes(behaviour, types, names, true));
+    ASSERT_TRUE(TessikUtil::ListDerivedTypes(behaviour, types, names, true));
     ASSERT_EQ(types.size(), names.size());
     EXPECT_EQ(types[0], nullptr);
-    EXPECT_EQ(names[0], TessikUtility::kNoneCaption);
+    EXPECT_EQ(names[0], TessikUtil::kNoneCaption);
     // Every component of the kit, in the kit's order, named from its class name.
     bool sawCharacter = false;
     for (size_t i = 1; i < types.size(); ++i)
     {
-        EXPECT_TRUE(TessikUtility::IsDerivedType(types[i], behaviour));
+        EXPECT_TRUE(TessikUtil::IsDerivedType(types[i], behaviour));
         if (types[i] == scripting::ClassOf<TessikCharacter>())
         {
             sawCharacter = true;
@@ -151,22 +151,22 @@ TEST(TessikUtilityTypes, DerivedTypesAreListedWithDisplayNames)
 
     // A base without derived kit types: false, and with the empty entry only that entry.
     const scripting::ScriptClass* character = scripting::ClassOf<TessikCharacter>();
-    EXPECT_FALSE(TessikUtility::ListDerivedTypes(character, types, names, true));
+    EXPECT_FALSE(TessikUtil::ListDerivedTypes(character, types, names, true));
     EXPECT_EQ(types, (std::vector<const scripting::ScriptClass*>{nullptr}));
-    EXPECT_FALSE(TessikUtility::ListDerivedTypes(character, types, names, false));
+    EXPECT_FALSE(TessikUtil::ListDerivedTypes(character, types, names, false));
     EXPECT_TRUE(types.empty());
 
-    EXPECT_FALSE(TessikUtility::IsDerivedType(character, character));
-    EXPECT_FALSE(TessikUtility::IsDerivedType(nullptr, character));
-    EXPECT_FALSE(TessikUtility::IsDerivedType(character, nullptr));
+    EXPECT_FALSE(TessikUtil::IsDerivedType(character, character));
+    EXPECT_FALSE(TessikUtil::IsDerivedType(nullptr, character));
+    EXPECT_FALSE(TessikUtil::IsDerivedType(character, nullptr));
 
     // Each enumeration is a fresh walk; a walk cannot be reset.
-    const Ref<DerivedTypeSequence> sequence = TessikUtility::EnumerateDerivedTypes(behaviour);
+    const Ref<DerivedTypeSequence> sequence = TessikUtil::EnumerateDerivedTypes(behaviour);
     EXPECT_EQ(sequence->ToVector(), sequence->ToVector());
     EXPECT_THROW(sequence->GetEnumerator()->Reset(), System::NotSupportedException);
 }
 
-TEST(TessikUtilityTypes, TypeReferencesResolveTheirStoredName)
+TEST(TessikUtilTypes, TypeReferencesResolveTheirStoredName)
 {
     const scripting::ScriptClass* tileSet = scripting::ClassOf<TileSet>();
     const Ref<TypeReference> reference = TypeReference::FromType(tileSet);

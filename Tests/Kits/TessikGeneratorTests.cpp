@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/BatchAnalysis.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
@@ -16,6 +19,7 @@
 #include "Scripts/Kits/Tessik/FlowValidator.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
+#include "Scripts/Kits/Tessik/TessikCharacter.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
@@ -149,6 +153,51 @@ TEST_F(TessikGeneratorTest, MainPathLengthStaysWithinTheDrawnRangeAndNeverFallsB
     generator->LengthScale = 0.0f;
     ASSERT_TRUE(generator->Generate(5));
     EXPECT_EQ(generator->get_TargetLength(), 2);
+}
+
+// Every placed tile carries a trigger box over its placement bounds on its own object; a character that
+// moves into one under the physics is handed that tile, and a body without a character changes nothing.
+TEST_F(TessikGeneratorTest, PlacedTilesTellCharactersMovingIntoTheirTriggers)
+{
+    FlowParts parts = MakeFlow(4, 4);
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    ASSERT_TRUE(generator->Generate(3));
+    harness.StepFrame();
+    const Ref<Tessik::GeneratedDungeon>& dungeon = generator->get_CurrentDungeon();
+    ASSERT_EQ(dungeon->MainPathTiles->Count(), 4);
+    bool turned = false;
+    for (const Ref<Tessik::Tile>& tile : dungeon->AllTiles->Items())
+    {
+        const Ref<QuarnEngine::BoxCollider> box = tile->get_gameObject()->GetComponent<QuarnEngine::BoxCollider>();
+        ASSERT_TRUE(box) << PrefabNameOf(tile);
+        const QuarnEngine::Bounds expected = tile->Placement->Bounds;
+        const QuarnEngine::Bounds covered = box->get_bounds();
+        for (int axis : {0, 2})
+        {
+            EXPECT_NEAR(covered.get_center()[axis], expected.get_center()[axis], 1e-3f) << PrefabNameOf(tile) << " axis " << axis;
+            EXPECT_NEAR(covered.get_size()[axis], expected.get_size()[axis], 0.05f) << PrefabNameOf(tile) << " axis " << axis;
+        }
+        turned = turned || std::fabs(tile->get_transform()->get_eulerAngles().y) > 1.0f;
+    }
+    EXPECT_TRUE(turned) << "the seed lays at least one tile turned, whose box is given in its own space";
+
+    const Ref<Tessik::Tile> goal = dungeon->MainPathTiles->Get(3);
+    const QuarnEngine::Vector3 above = goal->Placement->Bounds.get_center() + QuarnEngine::Vector3(0.0f, 4.0f, 0.0f);
+    const auto dropped = [&](const std::string& name) {
+        const GameObjectRef object = QuarnEngine::GameObject::New(name);
+        object->get_transform()->set_position(above);
+        object->AddComponent<QuarnEngine::SphereCollider>()->set_radius(0.25f);
+        const Ref<QuarnEngine::Rigidbody> body = object->AddComponent<QuarnEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_velocity(QuarnEngine::Vector3(0.0f, -5.0f, 0.0f));
+        return object;
+    };
+    const Ref<Tessik::TessikCharacter> character = dropped("Hero")->AddComponent<Tessik::TessikCharacter>();
+    dropped("Crate");
+    harness.StepFrames(5);
+    EXPECT_FALSE(character->CurrentTile) << "still above the tile";
+    harness.StepFrames(40);
+    EXPECT_EQ(character->CurrentTile.Get(), goal.Get());
 }
 
 TEST_F(TessikGeneratorTest, StatusesArriveInOrderWithCompleteOneFrameLater)

@@ -3,20 +3,20 @@
 // character tile tracking.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Renderer.h"
-#include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGeometry.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Tests/Harness/FakeModules.h"
 #include "TessikTestSupport.h"
@@ -751,44 +751,96 @@ TEST_F(TessikCharacterTest, RefreshFindsTheFirstTileContainingTheCharacter)
     EXPECT_EQ(character->CurrentTile.Get(), expected);
 }
 
-TEST_F(TessikCharacterTest, TilesHandEnteringCharactersTheirTile)
+TEST_F(TessikCharacterTest, TheTriggerVolumeCoversThePlacementOnTheTilesOwnObject)
 {
     const Ref<GeneratedDungeon> dungeon = MakeDungeon();
-    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(2.0f, 0.0f, 0.0f));
-    const Ref<QuarnEngine::GameObject> volume = placement->Tile->AddTriggerVolume();
-    ExpectNear(volume->get_transform()->get_position(), placement->Bounds.get_center(), "volume centre");
-    const Ref<QuarnEngine::BoxCollider2D> box = volume->GetComponent<QuarnEngine::BoxCollider2D>();
+    // A hall longer than it is wide.
+    const Ref<TilePlacement> placement = Place(
+        MakeTilePrefab("Hall", Vector3(6.0f, 2.0f, 2.0f), {{Vector3(3.0f, -1.0f, 0.0f), kEast, 0}, {Vector3(-3.0f, -1.0f, 0.0f), kWest, 0}}),
+        dungeon, true, Vector3(2.0f, 0.0f, 0.0f));
+    const Ref<Tile> tile = placement->Tile;
+    // A quarter turn about up: the box is given in the tile's own space, its size turned with it.
+    tile->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    tile->AddTriggerVolume();
+    const Ref<QuarnEngine::BoxCollider> box = tile->get_gameObject()->GetComponent<QuarnEngine::BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->get_isTrigger());
-    EXPECT_FLOAT_EQ(box->get_size().x, placement->Bounds.get_size().x);
-    EXPECT_FLOAT_EQ(box->get_size().y, placement->Bounds.get_size().y);
+    const QuarnEngine::Bounds covered = box->get_bounds();
+    ExpectNear(covered.get_center(), placement->Bounds.get_center(), "the box covers the placement: centre");
+    ExpectNear(covered.get_size(), placement->Bounds.get_size(), "size");
+    const Vector3 size = placement->Bounds.get_size();
+    ASSERT_GT(size.x, size.z + 1.0f);
+    EXPECT_NEAR(std::fabs(box->get_size().x), size.z, 1e-4f) << "given in the turned tile's own space";
+    EXPECT_NEAR(std::fabs(box->get_size().z), size.x, 1e-4f);
+    EXPECT_EQ(tile->get_transform()->get_childCount(), 2) << "only the doorways: no object of its own";
 
+    // What enters hands the tile only to a character on its object.
     const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
     const Ref<TessikCharacter> character = hero->AddComponent<TessikCharacter>();
-    const Ref<QuarnEngine::BoxCollider2D> heroBox = hero->AddComponent<QuarnEngine::BoxCollider2D>();
-    const Ref<QuarnEngine::BoxCollider2D> crateBox = QuarnEngine::GameObject::New("Crate")->AddComponent<QuarnEngine::BoxCollider2D>();
-    volume->GetComponent<TileTriggerVolume>()->OnTriggerEnter2D(crateBox);
-    placement->Tile->OnTriggerEnter2D(nullptr);
+    const Ref<QuarnEngine::SphereCollider> heroShape = hero->AddComponent<QuarnEngine::SphereCollider>();
+    const Ref<QuarnEngine::SphereCollider> crateShape = QuarnEngine::GameObject::New("Crate")->AddComponent<QuarnEngine::SphereCollider>();
+    tile->OnTriggerEnter(crateShape);
+    tile->OnTriggerEnter(nullptr);
     EXPECT_FALSE(character->CurrentTile);
-    volume->GetComponent<TileTriggerVolume>()->OnTriggerEnter2D(heroBox);
-    EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
+    tile->OnTriggerEnter(heroShape);
+    EXPECT_EQ(character->CurrentTile.Get(), tile.Get());
+
+    // Without a placement there are no bounds to cover.
+    const Ref<Tile> loose = QuarnEngine::GameObject::New("Loose")->AddComponent<Tile>();
+    EXPECT_THROW(loose->AddTriggerVolume(), System::NullReferenceException);
 }
-TEST_F(TessikCharacterTest, APhysicsBodyMovingIntoATileIsToldItsTile)
+
+// The doorways a walk of GetComponentsInParents gives, by object name, one step at a time.
+std::vector<std::string> WalkNames(const Ref<ParentComponentSequence::Walk>& walk)
 {
-    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
-    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(0.0f, 0.0f, 0.0f));
-    placement->Tile->AddTriggerVolume();
-    const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
-    hero->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
-    const Ref<TessikCharacter> character = hero->AddComponent<TessikCharacter>();
-    hero->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(QuarnEngine::Vector2(0.5f, 0.5f));
-    const Ref<QuarnEngine::Rigidbody2D> body = hero->AddComponent<QuarnEngine::Rigidbody2D>();
-    body->set_gravityScale(0.0f);
-    body->set_velocity(QuarnEngine::Vector2(10.0f, 0.0f));
-    harness.StepFrames(2);
-    EXPECT_FALSE(character->CurrentTile);
-    harness.StepFrames(60);
-    EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
+    std::vector<std::string> names;
+    while (walk->MoveNext())
+        names.push_back(walk->CurrentComponent()->get_name() + "/" + std::to_string(scripting::RefCast<Doorway>(walk->CurrentComponent())->Socket));
+    return names;
+}
+
+TEST_F(TessikRoomTest, ComponentsInParentsComeObjectByObjectUpTheChainAsEachObjectsFlagSays)
+{
+    // top (one) -> middle (none) -> start (two)
+    const Ref<QuarnEngine::GameObject> top = QuarnEngine::GameObject::New("Top");
+    const Ref<QuarnEngine::GameObject> middle = QuarnEngine::GameObject::New("Middle");
+    const Ref<QuarnEngine::GameObject> start = QuarnEngine::GameObject::New("Start");
+    middle->get_transform()->SetParent(top->get_transform(), false);
+    start->get_transform()->SetParent(middle->get_transform(), false);
+    const auto doorway = [](const Ref<QuarnEngine::GameObject>& on, int32_t socket) { on->AddComponent<Doorway>()->Socket = socket; };
+    doorway(top, 3);
+    const Ref<ParentComponentSequence> sequence = TessikUtil::GetComponentsInParents<Doorway>(start, false);
+    // Nothing is read before the walk: components added now are found.
+    doorway(start, 1);
+    doorway(start, 2);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Start/1", "Start/2", "Top/3"}));
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), WalkNames(sequence->GetEnumerator())) << "every walk starts afresh";
+
+    // An object's own flag decides for it alone: a switched-off start gives nothing, its parents still count.
+    start->SetActive(false);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Top/3"}));
+    EXPECT_EQ(WalkNames(TessikUtil::GetComponentsInParents<Doorway>(start, true)->GetEnumerator()),
+              (std::vector<std::string>{"Start/1", "Start/2", "Top/3"}));
+    start->SetActive(true);
+    top->SetActive(false);
+    EXPECT_EQ(WalkNames(sequence->GetEnumerator()), (std::vector<std::string>{"Start/1", "Start/2"})) << "active itself, inactive in the hierarchy";
+    top->SetActive(true);
+
+    // Ancestors are looked at only when the walk gets there.
+    const Ref<ParentComponentSequence::Walk> walk = sequence->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    const Ref<QuarnEngine::GameObject> other = QuarnEngine::GameObject::New("Other");
+    doorway(other, 4);
+    start->get_transform()->SetParent(other->get_transform(), false);
+    EXPECT_EQ(WalkNames(walk), (std::vector<std::string>{"Start/2", "Other/4"}));
+    EXPECT_THROW(walk->Reset(), System::NotSupportedException);
+    const Ref<ParentComponentSequence::Walk> ended = sequence->GetEnumerator();
+    ASSERT_TRUE(ended->MoveNext());
+    ended->Dispose();
+    EXPECT_FALSE(ended->MoveNext());
+
+    EXPECT_TRUE(WalkNames(TessikUtil::GetComponentsInParents<Doorway>(QuarnEngine::GameObject::New("Alone"), false)->GetEnumerator()).empty());
+    const Ref<ParentComponentSequence> missing = TessikUtil::GetComponentsInParents<Doorway>(nullptr, false);
+    EXPECT_THROW(missing->GetEnumerator()->MoveNext(), System::NullReferenceException) << "a missing start fails once walked";
 }
 
 TEST_F(TessikRoomTest, ListViewsFollowTheirListsUntilReplaced)

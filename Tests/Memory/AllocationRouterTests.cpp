@@ -476,6 +476,7 @@ TEST(AllocationRouter, GlobalNewAndDeleteUseTheNewDeleteLabel)
     char* never = nullptr;
     EXPECT_THROW(never = new char[impossible], std::bad_alloc);
     delete[] never;
+    EXPECT_EQ(LastFailedNewSize(), impossible) << "kept for the line that ends a program nothing saved from it";
 }
 
 TEST(AllocationRouterDeathTest, ShutdownSendsEveryLabelToTheFallbackHeap)

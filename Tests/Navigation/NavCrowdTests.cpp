@@ -235,6 +235,24 @@ TEST_F(NavCrowdFixture, StopVelocityAndParameters)
     EXPECT_FLOAT_EQ(crowd->getFilter(handle)->areaCost[2], 5.0f);
 }
 
+// A record given back and handed out again starts with a clear corridor: flags the movement update
+// set for the last agent (bit 1 here) must not make the new agent's one-polygon corridor stale when its
+// walkable mask changes.
+TEST_F(NavCrowdFixture, AReusedRecordStartsWithClearCorridorFlags)
+{
+    int32_t first = Place(2.0f, 0.0f, 2.0f);
+    crowd->getAgent(first)->corridor.flags |= 2;
+    const int32_t reused = first;
+    crowd->removeAgent(first);
+    ASSERT_EQ(Place(3.0f, 0.0f, 3.0f), reused);
+    const NavCrowdAgent* agent = crowd->getAgent(reused);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->corridor.flags, kNavCorridorValid);
+    crowd->setAgentParams(reused, CrowdTestParams(3));
+    EXPECT_EQ(crowd->getFilter(reused)->includeMask, 3u);
+    EXPECT_EQ(agent->corridor.stamp, test.mesh->getChangeStamp()) << "the corridor is not stale";
+}
+
 TEST_F(NavCrowdFixture, WarpMovesThePlacedCorridorOverTheSurface)
 {
     const int32_t handle = Place(2.0f, 0.0f, 2.0f);

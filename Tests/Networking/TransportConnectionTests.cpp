@@ -2,6 +2,8 @@
 // pings, the adaptive send interval, time-outs and disconnects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Networking/Transport/MessageBus.h"
 #include "Runtime/Networking/Transport/PacketFormat.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
@@ -33,6 +35,44 @@ std::vector<uint8_t> PeerPing(TransportHost& host, int connectionId, uint8_t los
     std::vector<uint8_t> bytes(kPingPacketSize);
     WritePingPacket(bytes.data(), header, ping);
     return bytes;
+}
+
+// A connect request as a requester of the acceptor's configuration sends it.
+std::vector<uint8_t> ConnectRequest(const TransportHost& acceptor, uint16_t session, uint16_t sender)
+{
+    std::vector<uint8_t> request(kConnectRequestSize);
+    SystemHeader header;
+    header.packetId = 5;
+    header.session = session;
+    header.senderConnectionId = sender;
+    WriteConnectRequest(request.data(), header, acceptor.GetTopology().configs[0].checksum, nullptr);
+    return request;
+}
+
+// Whether the slot waits, half-open, for a peer on the port (any port: -1).
+bool HalfOpenFor(TransportHost& host, uint32_t id, int port)
+{
+    const TransportConnection& connection = host.GetConnection(id);
+    return host.GetSlot(id).LoadState() == kSlotAccepted &&
+           (port < 0 || (connection.peerAddress.ss_family == AF_INET &&
+                         ntohs(reinterpret_cast<const sockaddr_in&>(connection.peerAddress).sin_port) == port));
+}
+
+// The first slot half-open for the port, or 0.
+int HalfOpenSlotOf(TransportHost& host, int port)
+{
+    for (uint32_t id = 1; id < host.GetSlotCount(); ++id)
+        if (HalfOpenFor(host, id, port))
+            return static_cast<int>(id);
+    return 0;
+}
+
+int HalfOpenCount(TransportHost& host, int port = -1)
+{
+    int count = 0;
+    for (uint32_t id = 1; id < host.GetSlotCount(); ++id)
+        count += HalfOpenFor(host, id, port) ? 1 : 0;
+    return count;
 }
 } // namespace
 
@@ -265,4 +305,125 @@ TEST(TransportConnection, RepeatedRequestIsAnsweredByTheSlotItTook)
     while (requester.Receive(answer, 0))
         pings += answer.size() == kPingPacketSize && answer[2] == kSystemPing ? 1 : 0;
     EXPECT_GE(pings, 3) << "each request is answered by a ping";
+}
+
+// A host of four slots keeps at most two half-open at once and one for each source address; a newer
+// request from another address takes the oldest once that has waited a young connection's ping
+// interval, and its peer hears that the host has no room.
+TEST(TransportConnection, HalfOpenSlotsAreCappedPerSourceAndInAll)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int hostId = library.AddHost(ConnectionTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(hostId, 0);
+    TransportHost& host = *library.FindHost(hostId);
+    const HostTrafficCounters& counters = host.GetCounters();
+    // Requesters on real ports, so that what the host answers can be read.
+    RawUdpSocket first;
+    RawUdpSocket second;
+    RawUdpSocket third;
+    RawUdpSocket fourth;
+    auto from = [&](const RawUdpSocket& requester, const std::vector<uint8_t>& bytes) {
+        const sockaddr_in address = LoopbackAddress(requester.Port());
+        ASSERT_TRUE(library.ProcessDatagram(hostId, bytes.data(), bytes.size(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
+    };
+
+    from(first, ConnectRequest(host, 0x1001, 7));
+    const int firstSlot = HalfOpenSlotOf(host, first.Port());
+    ASSERT_NE(firstSlot, 0);
+    from(first, ConnectRequest(host, 0x1003, 8));
+    EXPECT_EQ(HalfOpenCount(host), 1) << "one source, one half-open slot";
+    EXPECT_EQ(counters.refusedConnectRequests.load(), 1u);
+    clock.now += 10;
+    from(second, ConnectRequest(host, 0x2001, 7));
+    ASSERT_NE(HalfOpenSlotOf(host, second.Port()), 0);
+    {
+        LogCapture capture;
+        from(third, ConnectRequest(host, 0x3001, 7));
+        EXPECT_EQ(capture.printed, "Warning: no free slot for incoming connection\n") << "two are half-open, neither has waited long";
+    }
+    EXPECT_EQ(HalfOpenSlotOf(host, third.Port()), 0);
+
+    clock.now += 100;
+    from(third, ConnectRequest(host, 0x3001, 7));
+    EXPECT_EQ(HalfOpenSlotOf(host, third.Port()), firstSlot) << "the oldest half-open slot went to the newer request";
+    EXPECT_EQ(HalfOpenSlotOf(host, first.Port()), 0);
+    EXPECT_EQ(counters.replacedHalfOpen.load(), 1u);
+    EXPECT_EQ(host.QueuedEventCount(), 0) << "the script never saw the connection that lost its slot";
+    bool told = false;
+    std::vector<uint8_t> answer;
+    while (first.Receive(answer, 0))
+        told |= answer.size() == kDisconnectPacketSize && answer[2] == kSystemDisconnect && answer[15] == 4 &&
+                ReadSystemHeader(answer.data()).receiverConnectionId == 7;
+    EXPECT_TRUE(told) << "the first requester hears that the host has no room";
+
+    // A peer that answers is no longer half-open, and its slot no longer counts.
+    const int secondSlot = HalfOpenSlotOf(host, second.Port());
+    from(second, PeerPing(host, secondSlot, 0, clock.now));
+    EXPECT_EQ(host.GetSlot(secondSlot).LoadState(), kSlotConnectedWaiting);
+    from(fourth, ConnectRequest(host, 0x4001, 7));
+    EXPECT_NE(HalfOpenSlotOf(host, fourth.Port()), 0);
+    EXPECT_EQ(counters.replacedHalfOpen.load(), 1u) << "a free slot was left";
+}
+
+// One socket floods a host of four slots with connect requests, each of a new session, faster than
+// half-open slots time out; three good clients beside it all connect, long before their attempts run
+// out, and the flood never holds more than its one slot.
+TEST(TransportConnection, ForgedRequestFloodLeavesRoomForGoodClients)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int server = library.AddHost(ConnectionTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(server, 0);
+    constexpr int kClients = 3;
+    int clients[kClients];
+    for (int& client : clients)
+    {
+        client = library.AddHost(ConnectionTopology(), "127.0.0.1", 0, 0, 0);
+        ASSERT_GE(client, 0);
+    }
+    library.RunWorkerPass();
+    const int serverPort = library.GetHostPort(server);
+    TransportHost& acceptor = *library.FindHost(server);
+    RawUdpSocket forger;
+    uint16_t session = 1;
+    bool connected[kClients] = {};
+    int connectedOnServer = 0;
+    int mostHeldByForger = 0;
+    LogCapture capture;
+    // The flood starts half a second before the clients, so that its slots do not time out just as
+    // the clients ask again. A client asks every 200 passes and gives up after 1800.
+    constexpr int kClientsStart = 50;
+    for (int pass = 0; pass < 1200 && connectedOnServer < kClients; ++pass)
+    {
+        if (pass == kClientsStart)
+            for (int client : clients)
+            {
+                TransportError error = TransportError::Ok;
+                ASSERT_NE(library.Connect(client, "127.0.0.1", serverPort, 0, error), 0);
+            }
+        for (int i = 0; i < 5; ++i)
+        {
+            session = static_cast<uint16_t>(session + 2);
+            ASSERT_TRUE(forger.SendTo(serverPort, ConnectRequest(acceptor, session, 1)));
+        }
+        clock.now += 10;
+        library.RunWorkerPass();
+        mostHeldByForger = std::max(mostHeldByForger, HalfOpenCount(acceptor, forger.Port()));
+        ReceivedTransportEvent event;
+        // Reading the Disconnected events of the forger's timed-out slots frees them.
+        while ((event = ReceiveOne(library, server)).type != TransportEventType::NoEvent)
+            connectedOnServer += event.type == TransportEventType::Connected ? 1 : 0;
+        for (int c = 0; c < kClients; ++c)
+            while ((event = ReceiveOne(library, clients[c])).type != TransportEventType::NoEvent)
+            {
+                ASSERT_NE(event.type, TransportEventType::Disconnected) << "client " << c;
+                connected[c] |= event.type == TransportEventType::Connected;
+            }
+    }
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_TRUE(connected[c]) << "client " << c;
+    EXPECT_EQ(connectedOnServer, kClients);
+    EXPECT_LE(mostHeldByForger, 1);
+    EXPECT_GT(acceptor.GetCounters().refusedConnectRequests.load(), 1000u) << "the flood was turned away";
 }

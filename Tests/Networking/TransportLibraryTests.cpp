@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/PeerKit/Peer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/Transport/MessageBus.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/UdpSocket.h"
 #include "Tests/Networking/TransportTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OpenDescriptors.h"
 
 namespace
 {
@@ -208,4 +210,52 @@ TEST(TransportSocket, PeerAddressesAreNumericOnly)
     SocketAddressToHostAndPort(&bogus, sizeof(bogus), host, port);
     EXPECT_EQ(port, -1);
     EXPECT_EQ(SocketAddressToText(&bogus, sizeof(bogus)), "xxxx:xx");
+}
+
+// A flood of empty datagrams among real ones: each is counted and dropped without a line, and the
+// batch reads on past it to the datagrams behind.
+TEST(TransportSocket, EmptyDatagramsAreCountedAndTheBatchReadsOn)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int hostId = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(hostId, 0);
+    library.RunWorkerPass();
+    TransportHost* host = library.FindHost(hostId);
+    const int port = library.GetHostPort(hostId);
+    RawUdpSocket sender;
+    constexpr int kBroadcasts = 8;
+    constexpr int kEmptyBeforeEach = 12;
+    for (int i = 0; i < kBroadcasts; ++i)
+    {
+        for (int empty = 0; empty < kEmptyBeforeEach; ++empty)
+            ASSERT_TRUE(sender.SendTo(port, {}));
+        ASSERT_TRUE(sender.SendTo(port, BroadcastDatagram(49)));
+    }
+    LogCapture capture;
+    library.RunWorkerPass();
+    EXPECT_EQ(host->QueuedEventCount(), kBroadcasts) << "one pass read every datagram";
+    EXPECT_EQ(host->GetCounters().emptyDatagrams.load(), static_cast<uint64_t>(kBroadcasts * kEmptyBeforeEach));
+    EXPECT_EQ(capture.printed, "");
+    EXPECT_TRUE(capture.messages.empty());
+}
+
+// The sockets of a transport host and of a legacy peer do not outlive an exec into a program the
+// process starts (which would hold their ports).
+TEST(TransportSocket, NetworkSocketsAreClosedOnExec)
+{
+    ManualTransportClock clock;
+    TransportLibrary library(SinglePassOptions(clock));
+    const int hostId = library.AddHost(SmallTopology(), "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(hostId, 0);
+    PeerKit::Peer peer;
+    ASSERT_TRUE(peer.Startup(2, 1, 0, "127.0.0.1"));
+    for (const int port : {library.GetHostPort(hostId), static_cast<int>(peer.GetInternalID().port)})
+    {
+        const std::vector<int> sockets = SocketsOnPort(port);
+        ASSERT_FALSE(sockets.empty()) << port;
+        for (int descriptor : sockets)
+            EXPECT_TRUE(IsClosedOnExec(descriptor)) << port;
+    }
+    peer.Shutdown(0);
 }

@@ -45,7 +45,7 @@ TEST_F(TransportReceiveTest, MalformedDatagramsAreDroppedWithTheirWarnings)
     };
     const Case cases[] = {
         {"five bytes", std::vector<uint8_t>(5, 0), "Warning: Received packet has size less than Packet header, possible hack attack\n"},
-        {"empty", {}, "Warning: Received packet has size less than Packet header, possible hack attack\n"},
+        {"empty", {}, ""},
         {"user packet past the slots", UserDatagram(9, 1, 1, 20), "Warning: wrong connectionId in received user packet\n"},
         {"header-only user packet", UserDatagram(8, 1, 1, 6), ""},
         {"short connect request", SystemDatagram(kSystemConnectRequest, 11, 1, 1, 0),

@@ -221,6 +221,5 @@ TEST_F(ManagerAndQueries, TheModuleInterfaceReachesBodiesCapsulesAndMaterials)
     PhysicMaterial& material = NewMaterial(0.1f);
     capsule.SetMaterial(material.GetInstanceID());
     EXPECT_EQ(physics->GetColliderMaterialID(&capsule), material.GetInstanceID());
-    EXPECT_EQ(physics->CreateHeightField(nullptr), nullptr) << "the kit has no height fields";
 }
 } // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/IPhysics.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -238,6 +242,165 @@ TEST_F(PhysicsKit, AControllerWalksStepsUpAndStopsAtAWall)
     manager->release();
 }
 
+// A valley of two slopes rising 0.5 per metre on either side of x = 0 (rows along x, 4 metres each way),
+// 4 metres deep along z from z = -2, made through the physics module's slot and put on a static actor.
+class HeightFieldKit : public PhysicsKit
+{
+protected:
+    static constexpr float kRise = 0.5f;
+
+    KitHeightFieldDesc ValleyDesc()
+    {
+        m_Samples.clear();
+        for (int row = 0; row < 9; ++row)
+            for (int column = 0; column < 5; ++column)
+                m_Samples.push_back(static_cast<int16_t>(std::abs(row - 4) * 2));
+        KitHeightFieldDesc desc;
+        desc.rows = 9;
+        desc.columns = 5;
+        desc.samples = m_Samples.data();
+        desc.scale = {1.0f, kRise / 2.0f, 1.0f};
+        return desc;
+    }
+    // The field, held by its shape alone: the test's own reference is given up.
+    KitHeightField* Valley()
+    {
+        const KitHeightFieldDesc desc = ValleyDesc();
+        auto* field = static_cast<KitHeightField*>(static_cast<KitBase*>(GetIPhysics()->CreateHeightField(&desc)));
+        if (field == nullptr)
+            return nullptr;
+        KitRigidStatic* ground = m_Physics->createRigidStatic(KitTransform{{0, 0, 0, 1}, {-4.0f, 0.0f, -2.0f}});
+        m_FieldShape = ground->createShape(KitGeometry::HeightField(field), *m_Material, kKitShapeSimulation | kKitShapeSceneQuery);
+        m_Scene->addActor(*ground);
+        m_Made.push_back(ground);
+        GetIPhysics()->ReleaseKitObject(field);
+        return field;
+    }
+    // The valley's height at x.
+    static float SurfaceAt(float x) { return std::fabs(x) * kRise; }
+
+    std::vector<int16_t> m_Samples;
+    KitShape* m_FieldShape = nullptr;
+};
+
+TEST_F(HeightFieldKit, ABallDroppedOnTheSlopeRollsDownAndRestsOnTheSurface)
+{
+    KitHeightField* field = Valley();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(m_FieldShape, nullptr);
+    EXPECT_EQ(field->getNbRows(), 9u);
+    EXPECT_FLOAT_EQ(field->getHeight(0, 3), 2.0f);
+    EXPECT_EQ(field->getReferenceCount(), 1u) << "the shape holds the field";
+
+    KitRigidDynamic& ball = Ball({-1.7f, 3.0f, 0.0f});
+    // Beyond the last column nothing holds a ball up.
+    KitRigidDynamic& beside = Ball({-1.7f, 3.0f, 2.8f});
+    ball.setLinearDamping(0.5f);
+    ball.setAngularDamping(0.5f);
+    Step(40);
+    const KitVec3 landed = ball.getGlobalPose().p;
+    EXPECT_GT(landed.x, -1.7f) << "it rolls down the slope";
+    Step(600);
+    const KitVec3 rest = ball.getGlobalPose().p;
+    // In the valley's fold, touching both slopes: its centre 0.5 from each, r / cos(slope) above the fold.
+    EXPECT_NEAR(rest.x, 0.0f, 0.02f);
+    EXPECT_NEAR(rest.y, 0.5f * std::sqrt(1.0f + kRise * kRise), 0.02f);
+    EXPECT_LT(std::fabs(rest.z), 1.5f) << "still over the field";
+    EXPECT_TRUE(ball.isSleeping());
+    EXPECT_LT(beside.getGlobalPose().p.y, -10.0f);
+}
+
+TEST_F(HeightFieldKit, RaysAndBoundsFollowTheGridAtTheActorsPose)
+{
+    ASSERT_NE(Valley(), nullptr);
+    struct Case
+    {
+        float x, z;
+    };
+    for (const Case& c : {Case{-1.5f, 0.0f}, Case{2.25f, 1.5f}, Case{0.0f, -1.0f}, Case{-3.9f, 1.9f}})
+    {
+        KitHitBuffer hits;
+        ASSERT_TRUE(m_Scene->raycast({c.x, 10, c.z}, {0, -1, 0}, 100.0f, hits, kKitHitPosition | kKitHitNormal, KitQueryFilterData(), nullptr))
+            << c.x << " " << c.z;
+        EXPECT_EQ(hits.block.shape, m_FieldShape);
+        EXPECT_NEAR(hits.block.distance, 10.0f - SurfaceAt(c.x), 1e-3f) << c.x;
+        if (std::fabs(c.x) > 0.1f)
+        {
+            const float side = c.x < 0.0f ? 1.0f : -1.0f;
+            EXPECT_NEAR(hits.block.normal.x, side * kRise / std::sqrt(1.0f + kRise * kRise), 1e-3f) << c.x;
+            EXPECT_NEAR(hits.block.normal.y, 1.0f / std::sqrt(1.0f + kRise * kRise), 1e-3f) << c.x;
+        }
+    }
+    // Along the slope from the side: it meets the rising surface where its height reaches the ray's.
+    KitHitBuffer sideways;
+    ASSERT_TRUE(m_Scene->raycast({0.0f, 1.0f, 0.5f}, {1, 0, 0}, 100.0f, sideways, 0, KitQueryFilterData(), nullptr));
+    EXPECT_NEAR(sideways.block.distance, 1.0f / kRise, 1e-3f);
+    KitHitBuffer beside;
+    EXPECT_FALSE(m_Scene->raycast({0.0f, 10.0f, 2.5f}, {0, -1, 0}, 100.0f, beside, 0, KitQueryFilterData(), nullptr)) << "past the last column";
+
+    const KitBounds bounds = KitGeometryQuery::getWorldBounds(m_FieldShape->getGeometry(), m_FieldShape->getActor()->getGlobalPose(), 1.0f);
+    EXPECT_NEAR(bounds.minimum.x, -4.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(bounds.minimum.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(bounds.minimum.z, -2.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.z, 2.0f, 1e-4f);
+    // A ball swept down onto the slope stops where it touches it: its centre a radius from the plane.
+    KitHitBuffer swept;
+    ASSERT_TRUE(m_Scene->sweep(KitGeometry::Sphere(0.25f), KitTransform{{0, 0, 0, 1}, {-2.0f, 10.0f, 0.5f}}, {0, -1, 0}, 100.0f, swept, 0,
+                               KitQueryFilterData(), nullptr, 0.0f));
+    EXPECT_NEAR(swept.block.distance, 10.0f - SurfaceAt(-2.0f) - 0.25f * std::sqrt(1.0f + kRise * kRise), 0.01f);
+    // A box resting in the fold overlaps the field; one above it does not.
+    KitHitBuffer touching;
+    EXPECT_TRUE(m_Scene->overlap(KitGeometry::Box({0.2f, 0.2f, 0.2f}), KitTransform{{0, 0, 0, 1}, {0.0f, 0.1f, 0.0f}}, touching,
+                                 KitQueryFilterData(), nullptr));
+    KitHitBuffer clear;
+    EXPECT_FALSE(m_Scene->overlap(KitGeometry::Box({0.2f, 0.2f, 0.2f}), KitTransform{{0, 0, 0, 1}, {0.0f, 0.5f, 0.0f}}, clear,
+                                  KitQueryFilterData(), nullptr));
+}
+
+TEST_F(HeightFieldKit, RefusedDescriptorsAndShapesAnswerNullWithAnError)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(KitHeightFieldDesc&);
+    };
+    const Case cases[] = {
+        {"one row", [](KitHeightFieldDesc& d) { d.rows = 1; }},
+        {"no columns", [](KitHeightFieldDesc& d) { d.columns = 0; }},
+        {"no samples", [](KitHeightFieldDesc& d) { d.samples = nullptr; }},
+        {"more samples than a grid may hold", [](KitHeightFieldDesc& d) { d.rows = d.columns = 5000; }},
+        {"a row spacing of 0", [](KitHeightFieldDesc& d) { d.scale.x = 0.0f; }},
+        {"a negative height scale", [](KitHeightFieldDesc& d) { d.scale.y = -1.0f; }},
+        {"a column spacing that is not a number", [](KitHeightFieldDesc& d) { d.scale.z = std::nanf(""); }},
+        {"heights beyond the floats", [](KitHeightFieldDesc& d) { d.scale.y = 3e38f; }},
+    };
+    for (const Case& c : cases)
+    {
+        KitHeightFieldDesc desc = ValleyDesc();
+        c.change(desc);
+        LogCapture log;
+        EXPECT_EQ(GetIPhysics()->CreateHeightField(&desc), nullptr) << c.what;
+        ASSERT_EQ(log.messages.size(), 1u) << c.what;
+        EXPECT_EQ(log.types[0], kLogTypeError) << c.what;
+    }
+    EXPECT_EQ(GetIPhysics()->CreateHeightField(nullptr), nullptr);
+
+    // A simulated body cannot carry a height field, neither new nor as a shape's new geometry.
+    const KitHeightFieldDesc desc = ValleyDesc();
+    auto* field = static_cast<KitHeightField*>(static_cast<KitBase*>(GetIPhysics()->CreateHeightField(&desc)));
+    ASSERT_NE(field, nullptr);
+    KitRigidDynamic& ball = Ball({0, 5, 0});
+    LogCapture log;
+    EXPECT_EQ(ball.createShape(KitGeometry::HeightField(field), *m_Material, kKitShapeSimulation), nullptr);
+    EXPECT_FALSE(ShapeOf(ball)->setGeometry(KitGeometry::HeightField(field)));
+    EXPECT_EQ(ShapeOf(ball)->getGeometryType(), kKitGeometrySphere);
+    EXPECT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(field->getReferenceCount(), 1u);
+    GetIPhysics()->ReleaseKitObject(field);
+}
+
 TEST_F(PhysicsKit, InvalidParametersAreReportedAsEngineErrorsAndRefused)
 {
     KitRigidDynamic& ball = Ball({0, 0, 0});
@@ -248,5 +411,20 @@ TEST_F(PhysicsKit, InvalidParametersAreReportedAsEngineErrorsAndRefused)
     ASSERT_EQ(log.messages.size(), 2u);
     EXPECT_EQ(log.types[0], kLogTypeError);
     EXPECT_EQ(log.messages[0], "RigidDynamic::setMass: invalid float");
+}
+// The simulation library writes into whatever its allocator returns: memory that cannot be had ends
+// the program with one line instead of a crash inside the library.
+using PhysicsKitDeathTest = PhysicsKit;
+
+TEST_F(PhysicsKitDeathTest, MemoryTheKitCannotGetEndsTheProgramWithOneLineAndStatus1)
+{
+    EXPECT_EXIT(
+        {
+            SetPhysicsKitAllocationsFail(true);
+            Ball({0, 1, 0});
+        },
+        ::testing::ExitedWithCode(1), "^Out of memory: the 3D physics kit asked for [0-9]+ bytes and got none; the program ends\\.\n$");
+    // In this process nothing failed.
+    EXPECT_NE(Ball({0, 1, 0}).getMass(), 0.0f);
 }
 } // namespace

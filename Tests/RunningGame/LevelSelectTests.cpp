@@ -1,10 +1,14 @@
 // The level-selection screen the player starts on: the icons of the demo's level configuration as the
 // player sees them (read back from the screen), taps and keys that load only unlocked levels, the
-// loading scene before the demo level, the pointer beside the frontier icon, the parallax background,
-// the demo level's coin completing the level and leading back to the screen with the next level open,
-// and the profile kept in the preferences file between runs, also by the player program itself.
+// focused icon lit up, the loading scene before the demo level, the pointer beside the frontier icon,
+// the striped parallax background, flicks and drags that turn the page, the page arrows and the page
+// indicator's dots, the demo level's coin completing the level and leading back to the screen with the
+// next level open, and the profile kept in the preferences file between runs, also by the player
+// program itself.
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
@@ -41,6 +46,21 @@ using scripting::Ref;
 namespace Pel = PelLevelManager;
 
 std::string SelectLoadedScene() { return QuarnEngine::Application::get_loadedLevelName(); }
+
+// Frames after which the icons have appeared and the focused icon has lit up.
+constexpr int kScreenSettleFrames = 50;
+// The screen's pixels per GUI unit (the GUI is a fixed number of units tall).
+constexpr float kPixelsPerUnit = 640.0f / Select::kGuiHeight;
+
+// 0 for a colour of the far layer's stripes, 1 for the near layer's, -1 for anything else.
+int StripeLayerOf(ColorRGBA32 color)
+{
+    for (int layer = 0; layer < 2; ++layer)
+        for (const ColorRGBA32& stripe : layer == 0 ? Select::kFarStripeColors : Select::kNearStripeColors)
+            if (SameColor(color, stripe, 2))
+                return layer;
+    return -1;
+}
 } // namespace
 
 class LevelSelect : public RunningGameTest
@@ -58,19 +78,25 @@ protected:
         const Ref<Pel::PelPagedGridLayout> grid = Grid();
         return grid ? grid->GetIcon(Select::kLevelPrefix + std::to_string(number)) : nullptr;
     }
-    // The screen pixel (origin bottom left) of a point of the icon, in GUI units from its centre.
-    bool PixelOfIcon(const Ref<Pel::PelLevelIcon>& icon, float x, float y, int& px, int& py) const
+    // The screen pixel (origin bottom left) the GUI camera shows the world point at; false off the screen.
+    bool PixelOfWorld(const QuarnEngine::Vector3& world, int& px, int& py) const
     {
         const Ref<QuarnEngine::GameObject> holder = Object(Select::kCameraName);
         const Ref<QuarnEngine::Camera> camera = holder ? holder->GetComponent<QuarnEngine::Camera>() : nullptr;
-        if (!camera || !icon)
+        if (!camera)
             return false;
-        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(icon->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)));
+        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(world);
         px = static_cast<int>(std::floor(screen.x));
         py = static_cast<int>(std::floor(screen.y));
         return px >= 0 && py >= 0 && px < kPixelWidth && py < kPixelHeight;
     }
-    // What the screen shows where an icon's lock sits: the lock's colour while locked, the icon's otherwise.
+    // The screen pixel of a point of the icon, in GUI units from its centre.
+    bool PixelOfIcon(const Ref<Pel::PelLevelIcon>& icon, float x, float y, int& px, int& py) const
+    {
+        return icon && PixelOfWorld(icon->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)), px, py);
+    }
+    // What the screen shows where an icon's lock sits: the lock's colour while locked, the icon's otherwise
+    // (lit up while it has the focus).
     ::testing::AssertionResult ShowsLocked(int number, bool locked)
     {
         int x = 0, y = 0;
@@ -80,7 +106,7 @@ protected:
         if (pixels.empty())
             return ::testing::AssertionFailure() << "the screen cannot be read";
         const ColorRGBA32 seen = pixels[static_cast<size_t>(y) * kPixelWidth + x];
-        const ColorRGBA32 expected = locked ? Select::kLockColor : Select::kIconColor;
+        const ColorRGBA32 expected = locked ? Select::kLockColor : Icon(number)->get_hasFocus() ? Select::kFocusColor : Select::kIconColor;
         if (SameColor(seen, expected, 4))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "icon " << number << " shows " << Describe(seen) << " at " << x << "," << y << ", not "
@@ -114,6 +140,32 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the pointer is at " << offset.x << "," << offset.y << " from icon " << number;
     }
+    // The screen pixel of a point given in GUI units from the screen's centre.
+    bool PixelOfGui(float x, float y, int& px, int& py) const
+    {
+        const Ref<QuarnEngine::GameObject> panel = Object(Select::kPanelName);
+        return panel && PixelOfWorld(panel->get_transform()->TransformPoint(QuarnEngine::Vector3(x, y, 0.0f)), px, py);
+    }
+    // The colour the screen shows at a point of the icon's page, in GUI units from the icon's centre
+    // (the icon's own scale left out, so that a grown icon covers more of the page).
+    ColorRGBA32 SeenBesideIcon(int number, float x, float y)
+    {
+        const Ref<Pel::PelLevelIcon> icon = Icon(number);
+        if (!icon)
+            return ColorRGBA32{0, 0, 0, 0};
+        const Ref<QuarnEngine::Transform> own = icon->get_transform();
+        const QuarnEngine::Vector3 at = own->get_localPosition();
+        int px = 0, py = 0;
+        return PixelOfWorld(own->get_parent()->TransformPoint(QuarnEngine::Vector3(at.x + x, at.y + y, at.z)), px, py) ? PixelAt(px, py)
+                                                                                                                        : ColorRGBA32{0, 0, 0, 0};
+    }
+    ColorRGBA32 PixelAt(int x, int y)
+    {
+        const std::vector<ColorRGBA32> pixels = ReadPixels();
+        if (pixels.empty() || x < 0 || y < 0 || x >= kPixelWidth || y >= kPixelHeight)
+            return ColorRGBA32{0, 0, 0, 0};
+        return pixels[static_cast<size_t>(y) * kPixelWidth + x];
+    }
     // Steps frames until the scene is loaded; false when it is not within the count.
     bool FramesUntilScene(const std::string& scene, int most)
     {
@@ -125,7 +177,7 @@ protected:
 
 TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAndTheNext)
 {
-    Frames(3);
+    Frames(kScreenSettleFrames);
     ASSERT_EQ(SelectLoadedScene(), Select::kSceneName);
     EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kMenuLevelName);
     const Ref<Pel::PelPagedGridLayout> grid = Grid();
@@ -152,7 +204,7 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     TapIcon(1);
     // The loading scene comes first; its bar follows the level's background load.
     ASSERT_TRUE(FramesUntilScene(Select::kLoadingSceneName, 120)) << "the loading scene did not come";
-    int loadingFrames = 0;
+    int loadingFrames = 0, rises = 0;
     float lastFill = 0.0f;
     // The level loads on the loader thread: the frames it takes follow the machine's speed.
     while (SelectLoadedScene() == Select::kLoadingSceneName && loadingFrames < kMostLoadingFrames)
@@ -165,12 +217,13 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
         const Ref<Pel::PelSceneLoader> loader = loaderObject->GetComponent<Pel::PelSceneLoader>();
         ASSERT_TRUE(bar && loader);
         EXPECT_GE(bar->fillValue, lastFill);
-        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is the load's progress of its frame";
+        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is never ahead of the load";
+        rises += bar->fillValue > lastFill ? 1 : 0;
         lastFill = bar->fillValue;
         Frames(1);
         ++loadingFrames;
     }
-    EXPECT_GE(loadingFrames, 1);
+    EXPECT_GE(rises, 15) << "the bar fills over many frames, however fast the level loads";
     ASSERT_EQ(SelectLoadedScene(), Select::kDemoLevelScene) << "the level did not follow the loading scene";
     EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kDemoLevelName);
 
@@ -201,6 +254,21 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     ASSERT_EQ(SelectLoadedScene(), Select::kSceneName);
     EXPECT_TRUE(ShowsLocked(2, false));
     EXPECT_TRUE(ShowsLocked(3, true));
+
+    // No level of the screen is a dead end: the second, like every level offered, plays the demo level
+    // behind the loading scene, which its coin completes and leaves.
+    TapIcon(2);
+    TapIcon(2);
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "the second level did not load";
+    EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kLevelPrefix + std::string("2"));
+    const Ref<Pel::PelLevelConfiguration> configuration = Pel::PelLevel::get_activeConfiguration();
+    ASSERT_TRUE(configuration);
+    for (int number = 1; number <= Select::kPlayableLevels; ++number)
+    {
+        const Ref<Pel::PelConfigurationLevel> level = configuration->FindLevelByName(Select::kLevelPrefix + std::to_string(number));
+        ASSERT_TRUE(level) << number;
+        EXPECT_EQ(level->sceneName, Select::kDemoLevelScene) << number;
+    }
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
@@ -233,9 +301,12 @@ TEST_F(LevelSelect, TheArrowsMoveTheFocusReturnStartsOnlyAnOpenLevelAndTheBackgr
     Grid()->NextPageIfPossible();
     Frames(60);
     EXPECT_EQ(Grid()->get_currentPage(), 1);
-    const float farMoved = far->textureOffset.x - farBefore, nearMoved = near->textureOffset.x - nearBefore;
+    // The offsets count pictures, each a stripe period wide: in GUI units the near layer moves three
+    // times as far.
+    const float farMoved = (far->textureOffset.x - farBefore) * static_cast<float>(Select::kFarStripePeriod);
+    const float nearMoved = (near->textureOffset.x - nearBefore) * static_cast<float>(Select::kNearStripePeriod);
     EXPECT_NE(farMoved, 0.0f);
-    EXPECT_NEAR(nearMoved, 3.0f * farMoved, 1e-3f) << "the near layer moves three times as far";
+    EXPECT_NEAR(nearMoved, 3.0f * farMoved, 0.05f) << "the near layer moves three times as far";
     Grid()->PreviousPageIfPossible();
     Frames(60);
 
@@ -251,6 +322,233 @@ TEST_F(LevelSelect, TheArrowsMoveTheFocusReturnStartsOnlyAnOpenLevelAndTheBackgr
     press(kReturn);
     ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "return on the open icon loads its level";
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+TEST_F(LevelSelect, TheFocusedIconLightsUpAndGrowsAndGivesBothBackWhenTheFocusMoves)
+{
+    constexpr int32_t kRightArrow = 275;
+    Frames(kScreenSettleFrames);
+    ASSERT_TRUE(Icon(1) && Icon(2));
+    ASSERT_TRUE(Icon(1)->get_hasFocus()) << "the keys start on the first icon";
+    // A corner of the icon clear of its number and lock, and a point between the plain icon's edge and
+    // the grown one's, on the side away from the frontier pointer.
+    const float corner = 0.4f * Select::kIconSize;
+    const float beyond = 0.25f * Select::kIconSize * (1.0f + Select::kFocusScale);
+    const auto expectFocused = [&](int number, float side) {
+        SCOPED_TRACE("icon " + std::to_string(number) + " focused");
+        const ColorRGBA32 inside = SeenBesideIcon(number, side * corner, corner), grown = SeenBesideIcon(number, side * beyond, 0.0f);
+        EXPECT_TRUE(SameColor(inside, Select::kFocusColor, 4)) << Describe(inside);
+        EXPECT_TRUE(SameColor(grown, Select::kFocusColor, 4)) << "the grown icon reaches " << beyond << ": " << Describe(grown);
+    };
+    const auto expectPlain = [&](int number, float side) {
+        SCOPED_TRACE("icon " + std::to_string(number) + " not focused");
+        const ColorRGBA32 inside = SeenBesideIcon(number, side * corner, corner), outside = SeenBesideIcon(number, side * beyond, 0.0f);
+        EXPECT_TRUE(SameColor(inside, Select::kIconColor, 4)) << Describe(inside);
+        EXPECT_GE(StripeLayerOf(outside), 0) << "the background beside the icon: " << Describe(outside);
+    };
+    expectFocused(1, -1.0f);
+    expectPlain(2, 1.0f);
+
+    harness.SetKey(kRightArrow, true);
+    Frames(1);
+    harness.SetKey(kRightArrow, false);
+    Frames(20);
+    ASSERT_TRUE(Icon(2)->get_hasFocus());
+    expectFocused(2, 1.0f);
+    expectPlain(1, -1.0f);
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+TEST_F(LevelSelect, TheStripedBackgroundTilesTheScreenInTwoBandsThatMoveWithThePages)
+{
+    Frames(kScreenSettleFrames);
+    // The two bands share the GUI's height, one above the other: the background is drawn once over.
+    const Ref<QuarnEngine::GameObject> farObject = Object(Select::kFarLayerName);
+    const Ref<QuarnEngine::GameObject> nearObject = Object(Select::kNearLayerName);
+    ASSERT_TRUE(farObject && nearObject);
+    const Ref<Pel::PelSprite> far = farObject->GetComponent<Pel::PelSprite>();
+    const Ref<Pel::PelSprite> near = nearObject->GetComponent<Pel::PelSprite>();
+    ASSERT_TRUE(far && near);
+    const float farBottom = far->get_transform()->get_localPosition().y - 0.5f * far->size.y;
+    const float nearTop = near->get_transform()->get_localPosition().y + 0.5f * near->size.y;
+    EXPECT_NEAR(far->get_transform()->get_localPosition().y + 0.5f * far->size.y, 0.5f * Select::kGuiHeight, 0.01f);
+    EXPECT_NEAR(farBottom, nearTop, 0.01f);
+    EXPECT_NEAR(near->get_transform()->get_localPosition().y - 0.5f * near->size.y, -0.5f * Select::kGuiHeight, 0.01f);
+    EXPECT_NEAR(far->size.x, near->size.x, 0.01f);
+    EXPECT_NEAR(far->size.x * kPixelsPerUnit, static_cast<float>(kPixelWidth), 1.0f);
+
+    // A column clear of the icons shows stripes from bottom to top (the outermost rows aside), the near
+    // layer's in its band at the bottom.
+    const int bandTop = static_cast<int>(std::lround(Select::kNearBandHeight * kPixelsPerUnit));
+    std::vector<ColorRGBA32> pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    for (int y = 1; y < kPixelHeight - 1; ++y)
+    {
+        if (std::abs(y - bandTop) <= 1)
+            continue;
+        const ColorRGBA32 seen = pixels[static_cast<size_t>(y) * kPixelWidth + 200];
+        ASSERT_EQ(StripeLayerOf(seen), y < bandTop ? 1 : 0) << "at 200," << y << ": " << Describe(seen);
+    }
+
+    // A row through each band: both of its colours in turn, changing every half period.
+    struct Row
+    {
+        const char* what;
+        int y;
+        int layer;
+        int period;
+    };
+    const Row rows[] = {{"the far band", 600, 0, Select::kFarStripePeriod}, {"the near band", 12, 1, Select::kNearStripePeriod}};
+    const int left = 60, right = kPixelWidth - 60;
+    const auto rowOf = [&](const Row& row) {
+        std::vector<ColorRGBA32> seen;
+        for (int x = left; x < right; ++x)
+            seen.push_back(pixels[static_cast<size_t>(row.y) * kPixelWidth + x]);
+        return seen;
+    };
+    const auto expectStriped = [&](const Row& row, const std::vector<ColorRGBA32>& seen, const char* when) {
+        SCOPED_TRACE(std::string(row.what) + ", " + when);
+        int changes = 0;
+        for (size_t x = 0; x < seen.size(); ++x)
+        {
+            ASSERT_EQ(StripeLayerOf(seen[x]), row.layer) << "at " << left + static_cast<int>(x) << ": " << Describe(seen[x]);
+            changes += x > 0 && !SameColor(seen[x], seen[x - 1], 2) ? 1 : 0;
+        }
+        const float expected = static_cast<float>(right - left) / (0.5f * static_cast<float>(row.period) * kPixelsPerUnit);
+        EXPECT_NEAR(static_cast<float>(changes), expected, 2.0f);
+    };
+    const auto differing = [](const std::vector<ColorRGBA32>& a, const std::vector<ColorRGBA32>& b) {
+        size_t count = 0;
+        for (size_t x = 0; x < a.size(); ++x)
+            count += SameColor(a[x], b[x], 2) ? 0 : 1;
+        return static_cast<float>(count) / static_cast<float>(a.size());
+    };
+    std::vector<ColorRGBA32> first[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        first[i] = rowOf(rows[i]);
+        expectStriped(rows[i], first[i], "on the first page");
+    }
+    // While the page turns and once it has turned, the stripes have moved.
+    Grid()->NextPageIfPossible();
+    for (const auto& [frames, when] : {std::pair<int, const char*>{5, "while the page turns"}, {60, "on the second page"}})
+    {
+        Frames(frames);
+        pixels = ReadPixels();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::vector<ColorRGBA32> now = rowOf(rows[i]);
+            expectStriped(rows[i], now, when);
+            if (i == 0 || frames == 5)
+                EXPECT_GT(differing(now, first[i]), 0.04f) << rows[i].what << " has moved, " << when;
+        }
+    }
+    EXPECT_EQ(Grid()->get_currentPage(), 1);
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+// A finger lands above the icons and moves across the screen, then lifts: a flick turns the page the
+// way it goes, a slow drag that comes to rest turns it only once it has gone past half the page.
+TEST_F(LevelSelect, AFlickTurnsThePageAndADragThatComesToRestTurnsItOnlyPastHalfway)
+{
+    struct Stroke
+    {
+        const char* what;
+        int fromPage;
+        float pixels; // leftwards (towards the next page) when positive
+        double seconds;
+        double heldSeconds;
+        int expectedPage;
+    };
+    const Stroke strokes[] = {
+        {"a 400 px drag over 0.6 s", 0, 400.0f, 0.6, 0.0, 1},
+        {"a 550 px flick in 0.3 s", 0, 550.0f, 0.3, 0.0, 1},
+        {"a 250 px flick in 0.1 s", 0, 250.0f, 0.1, 0.0, 1},
+        {"the same flick back from the second page", 1, -250.0f, 0.1, 0.0, 0},
+        {"a flick away from the first page", 0, -250.0f, 0.1, 0.0, 0},
+        {"a 300 px drag that comes to rest first", 0, 300.0f, 0.8, 0.3, 0},
+        {"a 700 px drag that comes to rest past halfway", 0, 700.0f, 1.0, 0.3, 1},
+    };
+    Frames(kScreenSettleFrames);
+    ASSERT_TRUE(Grid());
+    constexpr float kFingerY = 560.0f;
+    for (const Stroke& stroke : strokes)
+    {
+        SCOPED_TRACE(stroke.what);
+        Grid()->SwitchPage(stroke.fromPage, true);
+        Frames(5);
+        ASSERT_EQ(Grid()->get_currentPage(), stroke.fromPage);
+        const float startX = stroke.pixels > 0.0f ? 1000.0f : 136.0f;
+        const int moves = static_cast<int>(std::lround(stroke.seconds / kFrameTime));
+        harness.TouchDown(0, startX, kFingerY);
+        Frames(1);
+        for (int i = 1; i <= moves; ++i)
+        {
+            harness.TouchMove(0, startX - stroke.pixels * static_cast<float>(i) / static_cast<float>(moves), kFingerY);
+            Frames(1);
+        }
+        for (int i = 0; i < static_cast<int>(std::lround(stroke.heldSeconds / kFrameTime)); ++i)
+        {
+            harness.TouchMove(0, startX - stroke.pixels, kFingerY);
+            Frames(1);
+        }
+        harness.TouchUp(0, startX - stroke.pixels, kFingerY);
+        // The release eases to the chosen page over half a second.
+        Frames(30);
+        EXPECT_EQ(Grid()->get_currentPage(), stroke.expectedPage);
+    }
+    EXPECT_EQ(SelectLoadedScene(), Select::kSceneName) << "no stroke started a level";
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+TEST_F(LevelSelect, ThePageArrowsAreChevronsAtTheEdgesAndTheIndicatorHasARoundDotPerPage)
+{
+    Frames(kScreenSettleFrames);
+    const float arrowX = 0.5f * static_cast<float>(kPixelWidth) / kPixelsPerUnit - 0.5f * static_cast<float>(Select::kArrowSize[0]);
+    const float arrowW = static_cast<float>(Select::kArrowSize[0]), arrowH = static_cast<float>(Select::kArrowSize[1]);
+    const auto seen = [&](float x, float y) {
+        int px = 0, py = 0;
+        return PixelOfGui(x, y, px, py) ? PixelAt(px, py) : ColorRGBA32{0, 0, 0, 0};
+    };
+    // side +1: the next arrow at the right edge, -1: the previous one at the left.
+    const auto expectArrow = [&](float side, bool shown) {
+        SCOPED_TRACE(side > 0.0f ? "the next arrow" : "the previous arrow");
+        const ColorRGBA32 tip = seen(side * (arrowX + 0.15f * arrowW), 0.0f);
+        if (!shown)
+        {
+            EXPECT_GE(StripeLayerOf(tip), 0) << "hidden: " << Describe(tip);
+            return;
+        }
+        EXPECT_TRUE(SameColor(tip, Select::kArrowColor, 8)) << "its point: " << Describe(tip);
+        // Inside the chevron's bend and at its rectangle's corners the background shows: no bar.
+        for (const auto& [x, y] : {std::pair<float, float>{-0.2f, 0.0f}, {-0.4f, 0.45f}, {0.4f, -0.45f}, {0.4f, 0.45f}})
+        {
+            const ColorRGBA32 clear = seen(side * (arrowX + x * arrowW), y * arrowH);
+            EXPECT_GE(StripeLayerOf(clear), 0) << "at " << x << "," << y << " of the arrow: " << Describe(clear);
+        }
+    };
+    const auto expectDots = [&](int current) {
+        for (int page = 0; page < 2; ++page)
+        {
+            SCOPED_TRACE("the dot of page " + std::to_string(page + 1));
+            const float x = (static_cast<float>(page) - 0.5f) * Select::kDotSpacing;
+            const ColorRGBA32 middle = seen(x, Select::kIndicatorY);
+            EXPECT_TRUE(SameColor(middle, page == current ? Select::kCurrentDotColor : Select::kDotColor, 8)) << Describe(middle);
+            const float corner = 0.45f * static_cast<float>(Select::kDotSize);
+            const ColorRGBA32 outside = seen(x + corner, Select::kIndicatorY + corner);
+            EXPECT_GE(StripeLayerOf(outside), 0) << "round: the corner of its square shows " << Describe(outside);
+        }
+    };
+    expectArrow(1.0f, true);
+    expectArrow(-1.0f, false);
+    expectDots(0);
+    Grid()->NextPageIfPossible();
+    Frames(60);
+    ASSERT_EQ(Grid()->get_currentPage(), 1);
+    expectArrow(1.0f, false);
+    expectArrow(-1.0f, true);
+    expectDots(1);
 }
 
 // The player program on the build's data folder with a preferences file of the test's own.

@@ -1,7 +1,12 @@
 // The soft-body kit's demo in the level: the pinned grid holds its middle row, the follower sits on the
 // jumper's first point, the jumper, resting on its ledge, stands on two points and keeps jumping, and the
-// demo controller's button, drawn by the GUI pass, shows or hides the reference points when tapped.
+// demo controller's button, drawn by the GUI pass, shows or hides the reference points when tapped
+// (and does not start the joystick). On screen the grid shows its cells, the follower's mark floats
+// over the jumper, and the reference points' discs leave the bodies they mark in sight.
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "RunningGameSupport.h"
 #include "Scripts/Engine/GameObject.h"
@@ -11,6 +16,8 @@
 #include "Scripts/Kits/Wobblix/WobblixPointRecord.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixRandomJumper.h"
+#include "Scripts/Kits/TouchControls/TouchJoystick.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace runninggame
@@ -149,12 +156,17 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     harness.TouchUp(0, static_cast<float>(left + width + 30), tapY);
     Frames(2);
     EXPECT_FALSE(controller->pointsShown);
+    const scripting::Ref<QuarnEngine::GameObject> stickObject = Object(Layout::kJoystickName);
+    const scripting::Ref<Ruskel2::TouchJoystick> stick = stickObject ? stickObject->GetComponent<Ruskel2::TouchJoystick>() : nullptr;
+    ASSERT_TRUE(stick);
     harness.TouchDown(0, static_cast<float>(left + width / 2), tapY);
     Frames(1);
+    EXPECT_FALSE(stick->IsPressed()) << "the finger on the button does not start the joystick";
     harness.TouchUp(0, static_cast<float>(left + width / 2), tapY);
     Frames(2);
     EXPECT_TRUE(controller->pointsShown);
     EXPECT_TRUE(controller->AreMarkersBuilt());
+    EXPECT_FALSE(stick->IsPressed());
 
     pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
@@ -175,5 +187,89 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
                 << "\"Show\" became \"Hide\"";
         }
     EXPECT_EQ(found, 1) << "\" reference points\" is drawn again, once";
+}
+
+// How the demo looks: the grid's picture in both its colours (cells ruled by lines) over the grid, the
+// follower's mark over the jumper's head, and, with the reference points shown, a dot on each point
+// and the bodies still in sight around the dots.
+TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndTheDiscsLeaveTheBodiesInSight)
+{
+    using Wobblix::WobblixDemoController;
+    Frames(kSettleFrames);
+    scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
+    scripting::Ref<Wobblix::WobblixBody> jumper = BodyOn(Layout::kJumperName);
+    scripting::Ref<QuarnEngine::GameObject> follower = Object(Layout::kFollowerName);
+    ASSERT_TRUE(grid && jumper && follower && grid->get_points() && jumper->get_points());
+    // The screen rectangle (pixels) of the body's picture around its object, shrunk to the fraction of
+    // its size.
+    struct Box
+    {
+        int left = 0, bottom = 0, right = -1, top = -1;
+    };
+    const auto boxOf = [&](const scripting::Ref<Wobblix::WobblixBody>& body, float size, float fraction) {
+        const QuarnEngine::Vector3 at = body->get_transform()->get_position();
+        const float half = 0.5f * fraction * size;
+        Box box;
+        if (!ScreenPixelOf(Vector3f(at.x - half, at.y - half, at.z), box.left, box.bottom) ||
+            !ScreenPixelOf(Vector3f(at.x + half, at.y + half, at.z), box.right, box.top))
+            return Box{};
+        return box;
+    };
+    // The share of the box's pixels the test accepts.
+    const auto shareOf = [](const std::vector<ColorRGBA32>& pixels, const Box& box, auto accepts) {
+        int count = 0, all = 0;
+        for (int y = box.bottom; y <= box.top; ++y)
+            for (int x = box.left; x <= box.right; ++x, ++all)
+                count += accepts(pixels[static_cast<size_t>(y) * kPixelWidth + x]) ? 1 : 0;
+        return all > 0 ? static_cast<float>(count) / static_cast<float>(all) : 0.0f;
+    };
+    // The grid picture's two colours: a line along its edge and a cell's inside.
+    const std::vector<uint8_t> panel = DrawDemoImage(DemoImage::GridPanel);
+    const int panelWidth = GetDemoImageInfo(DemoImage::GridPanel).width;
+    const auto texel = [&](int x, int y) {
+        const size_t i = 4 * (static_cast<size_t>(y) * panelWidth + x);
+        return ColorRGBA32{panel[i], panel[i + 1], panel[i + 2], 255};
+    };
+    const ColorRGBA32 line = texel(0, panelWidth / 2), cell = texel(panelWidth / 6, panelWidth / 6);
+    ASSERT_FALSE(SameColor(line, cell, 20));
+    const auto onGrid = [&](ColorRGBA32 pixel) { return SameColor(pixel, line, 12) || SameColor(pixel, cell, 12); };
+    const auto onJumper = [](ColorRGBA32 pixel) { return SameColor(pixel, Layout::kJumperColor, 6); };
+
+    std::vector<ColorRGBA32> pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    const Box gridBox = boxOf(grid, Layout::kGridSize, 0.8f), jumperBox = boxOf(jumper, Layout::kJumperSize, 0.8f);
+    ASSERT_GT(gridBox.right, gridBox.left);
+    ASSERT_GT(jumperBox.right, jumperBox.left);
+    EXPECT_GT(shareOf(pixels, gridBox, [&](ColorRGBA32 p) { return SameColor(p, line, 12); }), 0.05f) << "the grid's lines";
+    EXPECT_GT(shareOf(pixels, gridBox, [&](ColorRGBA32 p) { return SameColor(p, cell, 12); }), 0.3f) << "the grid's cells";
+    const float jumperSeen = shareOf(pixels, jumperBox, onJumper);
+    EXPECT_GT(jumperSeen, 0.4f);
+    // The mark, above the follower (which rides the jumper's centre).
+    const QuarnEngine::Vector3 riding = follower->get_transform()->get_position();
+    int markX = 0, markY = 0;
+    ASSERT_TRUE(ScreenPixelOf(Vector3f(riding.x, riding.y + Layout::kFollowerMarkHeight, 0.0f), markX, markY));
+    const ColorRGBA32 mark = pixels[static_cast<size_t>(markY) * kPixelWidth + markX];
+    EXPECT_TRUE(ShowsImage(mark, DemoImage::FollowerMark, 12)) << "the follower's mark shows " << Describe(mark);
+
+    // Shown, the discs mark the points and the bodies stay in sight around them.
+    scripting::Ref<WobblixDemoController> controller = Object(Layout::kDemoControllerName)->GetComponent<WobblixDemoController>();
+    ASSERT_TRUE(controller);
+    const float scale = WobblixDemoController::GuiScale();
+    const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
+    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
+    harness.TouchDown(0, tapX, tapY);
+    Frames(1);
+    harness.TouchUp(0, tapX, tapY);
+    Frames(2);
+    ASSERT_TRUE(controller->pointsShown);
+    pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    const Box gridShown = boxOf(grid, Layout::kGridSize, 0.8f), jumperShown = boxOf(jumper, Layout::kJumperSize, 0.8f);
+    const std::vector<uint8_t> marker = DrawDemoImage(DemoImage::PointMarker);
+    const ColorRGBA32 dot{marker[0], marker[1], marker[2], 255};
+    const auto onDot = [&](ColorRGBA32 p) { return SameColor(p, dot, 12); };
+    EXPECT_GT(shareOf(pixels, gridShown, onDot), 0.05f) << "the dots are drawn";
+    EXPECT_GT(shareOf(pixels, gridShown, onGrid), 0.4f) << "the grid shows around the dots";
+    EXPECT_GT(shareOf(pixels, jumperShown, onJumper), 0.5f * jumperSeen) << "the jumper shows around the dots";
 }
 } // namespace runninggame

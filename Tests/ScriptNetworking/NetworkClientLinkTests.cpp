@@ -68,6 +68,14 @@ bool PumpLink(qnet::NetworkClientLink& link, RawServerHost& server, Condition co
     return false;
 }
 
+// A link that only counts the frames' updates it gets.
+class UpdateCountingLink : public qnet::NetworkClientLink
+{
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
 std::vector<uint8_t> LinkFrame(int16_t type, uint8_t value)
 {
     return {1, 0, static_cast<uint8_t>(type & 0xFF), static_cast<uint8_t>(static_cast<uint16_t>(type) >> 8), value};
@@ -231,4 +239,21 @@ TEST(NetworkClientLink, AHandlerMayDisconnectTheLinkWhileItsBlockIsDispatched)
     EXPECT_EQ(link->State(), qnet::NetworkClientState::Disconnected);
     EXPECT_EQ(link->Connection(), nullptr);
     link->Shutdown();
+}
+
+// The frame's walk goes by index: an empty entry is removed where it stands and the walk goes on at
+// the next index, so the link that moved into its place waits for the next frame.
+TEST(NetworkClientLink, UpdateAllRemovesAnEmptyEntryAndGoesOnAtTheNextIndex)
+{
+    std::vector<Ref<qnet::NetworkClientLink>>& links = qnet::NetworkClientLink::AllLinks();
+    const std::vector<Ref<qnet::NetworkClientLink>> others = links;
+    Ref<UpdateCountingLink> link = MakeRef<UpdateCountingLink>();
+    links = {nullptr, link};
+    qnet::NetworkClientLink::UpdateAll();
+    EXPECT_EQ(link->updates, 0) << "not in the frame that removed the entry before it";
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], link);
+    qnet::NetworkClientLink::UpdateAll();
+    EXPECT_EQ(link->updates, 1);
+    links = others;
 }

@@ -218,13 +218,13 @@ TEST_F(RebuildRegistry, AThrowingRebuildIsLoggedAndThePassGoesOn)
     harness.Log().ExpectError("rebuild failed in thrower");
     CanvasRebuildRegistry::PerformUpdate();
     EXPECT_EQ(calls, (std::vector<std::string>{"thrower:3", "after:3", "thrower:4", "after:4"}));
-    const auto* entry = [&]() -> const HarnessLog::Entry* {
+    const std::optional<HarnessLog::Entry> entry = [&]() -> std::optional<HarnessLog::Entry> {
         for (const auto& e : harness.Log().Entries())
             if (e.text.find("rebuild failed in thrower") != std::string::npos)
-                return &e;
-        return nullptr;
+                return e;
+        return std::nullopt;
     }();
-    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->contextName, "thrower") << "logged with the element's transform as context";
     EXPECT_FALSE(CanvasRebuildRegistry::IsRebuildingGraphics());
     EXPECT_FALSE(CanvasRebuildRegistry::IsRebuildingLayout());

@@ -256,6 +256,27 @@ public:
 ::ScriptBehaviour* Culler::s_Disable = nullptr;
 GameObject* Culler::s_Destroy = nullptr;
 
+class Partner;
+
+// Holds its partner inside a struct.
+struct PartnerLink
+{
+    Ref<Partner> other;
+    int32_t strength = 0;
+};
+
+// Refers to other components through fields of each kind that holds a reference; notes when it is gone.
+class Partner : public Recorder
+{
+public:
+    ~Partner() override { Note("gone"); }
+    void Awake() { Note("Awake"); }
+    Ref<Partner> partner;
+    PartnerLink link;
+    scripting::Value anything;
+    float weight = 0.0f;
+};
+
 class ThrowingUpdate : public Recorder
 {
 public:
@@ -380,6 +401,20 @@ SCRIPT_REGISTER_CLASS(Game::Culler, "Game.dll", "Game", "Culler")
 {
     c.Base<Game::Recorder>();
     c.Method<&Game::Culler::Update>("Update");
+}
+SCRIPT_REGISTER_CLASS(Game::PartnerLink, "Game.dll", "Game", "PartnerLink")
+{
+    c.Field("other", &Game::PartnerLink::other);
+    c.Field("strength", &Game::PartnerLink::strength);
+}
+SCRIPT_REGISTER_CLASS(Game::Partner, "Game.dll", "Game", "Partner")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::Partner::Awake>("Awake");
+    c.Field("partner", &Game::Partner::partner);
+    c.Field("link", &Game::Partner::link);
+    c.Field("anything", &Game::Partner::anything);
+    c.Field("weight", &Game::Partner::weight);
 }
 SCRIPT_REGISTER_CLASS(Game::ThrowingUpdate, "Game.dll", "Game", "ThrowingUpdate")
 {
@@ -564,6 +599,57 @@ TEST_F(ScriptBehaviourLifecycle, AnInstanceLetGoInsideItsOwnCallLivesUntilTheCal
             DestroyObjectChecked(hero, false);
         }
     }
+}
+
+// Components that never woke never ran OnDestroy, where scripts let go of one another: their objects
+// going away must not leave them keeping each other alive (LeakSanitizer finds what is left).
+TEST_F(ScriptBehaviourLifecycle, ComponentsThatNeverWokeLetGoOfEachOtherWhenTheirObjectsGo)
+{
+    struct Case
+    {
+        const char* label;
+        void (*link)(Game::Partner& a, Game::Partner& b);
+    };
+    const Case cases[] = {
+        {"through reference fields", [](Game::Partner& a, Game::Partner& b) { a.partner = &b, b.partner = &a; }},
+        {"through a struct and an object field",
+         [](Game::Partner& a, Game::Partner& b) { a.link.other = &b, b.anything = scripting::Value(Ref<scripting::ScriptObject>(&a)); }},
+        {"each through itself", [](Game::Partner& a, Game::Partner& b) { a.partner = &a, b.link.other = &b; }},
+    };
+    for (const Case& c : cases)
+    {
+        // On inactive objects: Awake is still to come.
+        GameObject* first = MakeGameObject("First");
+        GameObject* second = MakeGameObject("Second");
+        first->SetActive(false);
+        second->SetActive(false);
+        auto* a = dynamic_cast<Game::Partner*>(AddScriptOfClass(*first, GameClass("Partner"), "A")->GetInstance());
+        auto* b = dynamic_cast<Game::Partner*>(AddScriptOfClass(*second, GameClass("Partner"), "B")->GetInstance());
+        ASSERT_TRUE(a != nullptr && b != nullptr) << c.label;
+        c.link(*a, *b);
+        a->weight = 2.0f;
+        // Something alive still holds the first one: it outlives its object, comparing equal to null,
+        // and keeps what is not a reference.
+        Ref<Game::Partner> kept(a);
+        ScriptCallLog().clear();
+        DestroyObjectChecked(first, false);
+        DestroyObjectChecked(second, false);
+        EXPECT_EQ(ScriptCallLog(), (Log{"B:gone"})) << c.label;
+        EXPECT_FALSE(QuarnEngine::Object::OperatorBool(kept)) << c.label;
+        EXPECT_EQ(kept->weight, 2.0f) << c.label;
+        kept = nullptr;
+        EXPECT_EQ(ScriptCallLog(), (Log{"B:gone", "A:gone"})) << c.label;
+    }
+
+    // Once woken, letting go is the scripts' own business in OnDestroy: fields stay as they are.
+    GameObject* woken = MakeGameObject("Woken");
+    auto* awake = dynamic_cast<Game::Partner*>(AddScriptOfClass(*woken, GameClass("Partner"), "W")->GetInstance());
+    ASSERT_NE(awake, nullptr);
+    Ref<Game::Partner> keptAwake(awake);
+    awake->partner = awake;
+    DestroyObjectChecked(woken, false);
+    EXPECT_EQ(keptAwake->partner.Get(), awake);
+    keptAwake->partner = nullptr;
 }
 
 TEST_F(ScriptBehaviourLifecycle, ComponentsTakenOutDuringTheWalkAreNotCalled)

@@ -14,6 +14,8 @@
 #include "Platform/Shell/DispatchSemaphore.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Core/Log.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <semaphore.h>
 
@@ -186,6 +188,23 @@ TEST_F(DeviceInfoTest, FoldersLiveInTheApplicationFolderAndVendorIdentifierIsKep
     std::string replaced = VendorIdentifier();
     EXPECT_EQ(replaced.size(), 36u);
     EXPECT_NE(replaced, "not an identifier");
+}
+
+TEST_F(DeviceInfoTest, AFolderThatCannotBeMadeIsToldOnceWithTheSystemsReason)
+{
+    const std::string saved = ApplicationDataFolder();
+    std::ofstream(m_Folder + "/a-file") << "x";
+    const std::string app = m_Folder + "/a-file/Game";
+    SetApplicationDataFolder(app);
+    LogCapture log;
+    EXPECT_EQ(std::string(DocumentsDirectory()), app + "/Documents");
+    EXPECT_EQ(std::string(LibraryDirectory()), app + "/Library");
+    DocumentsDirectory();
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[0], "The documents folder '" + app + "/Documents' could not be created (Not a directory)");
+    EXPECT_EQ(log.messages[1], "The library folder '" + app + "/Library' could not be created (Not a directory)");
+    EXPECT_EQ(log.types[0], kLogTypeWarning);
+    SetApplicationDataFolder(saved);
 }
 
 TEST_F(DeviceInfoTest, BackupMarkIsAUserAttribute)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,13 @@ struct BridgeRun : gamecentertest::GameCenterTestRun
             return true;
         });
     }
+    using GameCenterTestRun::End;
+    // Ends the child once the player has quit, taking the provider's folder away first: the child's
+    // exit runs no destructor of the test's own.
+    [[noreturn]] void End(std::unique_ptr<TemporaryFolder>& folder)
+    {
+        GameCenterTestRun::End([&folder] { folder.reset(); });
+    }
 };
 
 GameCenterBridge& Bridge() { return *GetGameCenterBridge(); }
@@ -199,8 +207,8 @@ TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAuthenticationUsersAndViewsA
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TemporaryFolder folder("gamecenter");
-            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            auto folder = std::make_unique<TemporaryFolder>("gamecenter");
+            LocalGameServicesProvider provider(*folder / "game-services.bin", "Ada");
             BridgeRun bridge(&provider);
             Bridge().LoadFriends();
             bridge.Tell("friends before");
@@ -221,7 +229,7 @@ TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAuthenticationUsersAndViewsA
             bridge.Frames(&provider, 1);
             bridge.Write(std::string("shown ") + (GetShownAchievementWrapper() != nullptr ? "yes" : "no") + " " +
                                  (GetShownLeaderboardWrapper() != nullptr ? "yes" : "no"));
-            bridge.End();
+            bridge.End(folder);
         },
         ::testing::ExitedWithCode(0),
         "trace:\ngc: friends before: \\[FriendsCallbackWrapper 0\\]\ngc: authenticate:\n"
@@ -236,8 +244,8 @@ TEST(GameCenterBridgeDeathTest, TheAchievementCacheDecidesWhichProgressIsReporte
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TemporaryFolder folder("gamecenter");
-            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            auto folder = std::make_unique<TemporaryFolder>("gamecenter");
+            LocalGameServicesProvider provider(*folder / "game-services.bin", "Ada");
             BridgeRun bridge(&provider);
             Bridge().ReportProgress("collector", 10.0);
             bridge.Tell("before sign-in");
@@ -259,7 +267,7 @@ TEST(GameCenterBridgeDeathTest, TheAchievementCacheDecidesWhichProgressIsReporte
             bridge.Frames(&provider, 5);
             Bridge().LoadAchievements();
             bridge.Frames(&provider, 1);
-            bridge.End();
+            bridge.End(folder);
         },
         ::testing::ExitedWithCode(0),
         "trace:\ngc: before sign-in:\ngc: frame:\n"
@@ -276,8 +284,8 @@ TEST(GameCenterBridgeDeathTest, ScoresTravelAsTwoWordsAndLeaderboardResultsReach
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TemporaryFolder folder("gamecenter");
-            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            auto folder = std::make_unique<TemporaryFolder>("gamecenter");
+            LocalGameServicesProvider provider(*folder / "game-services.bin", "Ada");
             BridgeRun bridge(&provider);
             Bridge().Authenticate();
             bridge.Frames(&provider, 1);
@@ -302,7 +310,7 @@ TEST(GameCenterBridgeDeathTest, ScoresTravelAsTwoWordsAndLeaderboardResultsReach
             Bridge().LeaderboardDispose(board.Get());
             bridge.Write(std::string("handle ") + (board->handlePtr == nullptr ? "null" : "set"));
             bridge.Frames(&provider, 1);
-            bridge.End();
+            bridge.End(folder);
         },
         ::testing::ExitedWithCode(0),
         "trace:\ngc: frame: \\[AuthenticateCallbackWrapper 1\\]\n"
@@ -360,8 +368,8 @@ TEST(GameCenterBridgeDeathTest, AchievementDescriptionsArriveBeforeTheirTriggerA
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TemporaryFolder folder("gamecenter");
-            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            auto folder = std::make_unique<TemporaryFolder>("gamecenter");
+            LocalGameServicesProvider provider(*folder / "game-services.bin", "Ada");
             BridgeRun bridge(&provider);
             Bridge().LoadAchievementDescriptions();
             bridge.Frames(&provider, 2);
@@ -376,7 +384,7 @@ TEST(GameCenterBridgeDeathTest, AchievementDescriptionsArriveBeforeTheirTriggerA
             bridge.Frames(&provider, 1);
             Bridge().LoadAchievementDescriptions();
             bridge.Frames(&provider, 1);
-            bridge.End();
+            bridge.End(folder);
         },
         ::testing::ExitedWithCode(0),
         "trace:\ngc: frame: \\[ClearAchievementDescriptions 0\\]\ngc: frame: \\[TriggerAchievementDescriptionCallback\\]\n"
@@ -398,8 +406,8 @@ TEST(GameCenterBridgeDeathTest, TheScriptPlatformSignsInReportsAndLoadsLeaderboa
         {
             using namespace QuarnEngine::SocialPlatforms;
             using namespace QuarnEngine::SocialPlatforms::GameCenter;
-            TemporaryFolder folder("gamecenter");
-            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            auto folder = std::make_unique<TemporaryFolder>("gamecenter");
+            LocalGameServicesProvider provider(*folder / "game-services.bin", "Ada");
             BridgeRun bridge(&provider);
             SetGameCenterScriptClasses(nullptr);
             GameCenterPlatform platform;
@@ -428,7 +436,7 @@ TEST(GameCenterBridgeDeathTest, TheScriptPlatformSignsInReportsAndLoadsLeaderboa
                 bridge.Write("scores " + std::to_string(board->get_scores()->Length()) + " value " +
                              (board->get_scores()->Length() > 0 ? std::to_string((*board->get_scores())[0]->get_value()) : "-") + " title " +
                              board->get_title() + " max " + std::to_string(board->get_maxRange()));
-            bridge.End();
+            bridge.End(folder);
         },
         ::testing::ExitedWithCode(0),
         "trace:\ngc: authenticated true\ngc: frame:\ngc: user Ada L:Ada signed in\ngc: reported true\ngc: frame:\n"

@@ -132,13 +132,15 @@ void GameCenterTestRun::Write(const std::string& line)
     m_Trace += "gc: " + line + "\n";
 }
 
-void GameCenterTestRun::End()
+void GameCenterTestRun::End(const std::function<void()>& afterQuit)
 {
     std::fprintf(stderr, "trace:\n%sdone\n", m_Trace.c_str());
     // The player quits as a user ends it, so that nothing is torn down at exit while in use.
     m_Run->application.RequestQuit();
     m_Run->application.Step();
     SetGameServicesProvider(nullptr);
+    if (afterQuit)
+        afterQuit();
     playerscenario::End("terminated");
 }
 } // namespace gamecentertest

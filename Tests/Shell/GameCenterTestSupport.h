@@ -77,8 +77,10 @@ public:
     void Tell(const std::string& label);
     // The trace is told in one piece at the end, apart from the probe's own lines.
     void Write(const std::string& line);
-    // Tells the trace as "trace:\n<lines>done\n" on standard error and ends the child.
-    [[noreturn]] void End();
+    // Tells the trace as "trace:\n<lines>done\n" on standard error and ends the child. The child ends
+    // with exit, which runs no destructor of the test's own: afterQuit runs once the player has quit,
+    // for what must go before (a temporary folder).
+    [[noreturn]] void End(const std::function<void()>& afterQuit = {});
 
     // Whether the engine installed the bridge and its frame step.
     bool wired = false;

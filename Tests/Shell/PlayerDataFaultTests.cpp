@@ -2,6 +2,7 @@
 // in one clear line before the player ends with status 1, and nothing after it pretends the run went on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Tests/Support/ProgramRun.h"
@@ -190,4 +192,94 @@ TEST_F(PlayerDataFaultTest, AMissingOrDamagedBuiltinResourceFileIsOneLineAndStat
         EXPECT_EQ(out.find("could not be loaded from the resource file"), std::string::npos) << out;
         EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
     }
+}
+
+// Garbage over the metadata of a level's file or of a scene's shared assets, or a level file that is
+// gone: every level is opened before anything starts, so the player names the file, what the reader
+// found and the level it belongs to, once, and ends with status 1, instead of playing on without the
+// first scene's shaders or waiting for ever on the loading screen of a level that never comes.
+TEST_F(PlayerDataFaultTest, ALevelThatCannotBeLoadedIsNamedBeforeAnythingStarts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        size_t from;   // garbage from this byte ...
+        size_t length; // ... for this many bytes (0: to the end); none when the file is removed
+        bool remove;
+        std::string says;
+    };
+    const std::string unreadable = "holds object data that cannot be read (it ";
+    const std::vector<Case> cases = {
+        {"the first scene's shared assets", "sharedassets0.assets", 5000, 200000, false, "), so level 'Select' (0) cannot be loaded"},
+        {"the demo level's file", "level0", 11000, 0, false, "), so level 'Level' (1) cannot be loaded"},
+        {"the demo level's file removed", "level0", 0, 0, true, "is missing, so level 'Level' (1) cannot be loaded"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = DataFile(c.file);
+        const std::string good = ReadBytes(path);
+        if (c.remove)
+            std::filesystem::remove(path);
+        else
+        {
+            // The damage is meant for the metadata, which is read when the file opens.
+            ASSERT_LT(c.from, BigEndianAt(good, 12)) << "the file's objects now start before the garbage";
+            std::string bytes = good;
+            uint32_t noise = 0x9e3779b9u;
+            const size_t end = c.length == 0 ? bytes.size() : std::min(bytes.size(), c.from + c.length);
+            for (size_t i = c.from; i < end; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                bytes[i] = static_cast<char>(noise >> 24);
+            }
+            WriteBytes(path, bytes);
+        }
+        const ProgramResult result = Play();
+        WriteBytes(path, good);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        const std::string line = "The player's data is damaged: '" + path + "' " + (c.remove ? "" : unreadable);
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << out;
+        const size_t end = out.find('\n', at);
+        EXPECT_NE(out.substr(at, end - at).find(c.says + "; the player stops"), std::string::npos) << out;
+        EXPECT_EQ(Count(out, "The player's data is damaged: "), 1u) << out;
+        // Nothing started: no graphics, no frames, and none of the engine's load errors meant for scripts.
+        EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
+        EXPECT_EQ(out.find("build settings"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Unknown error occurred"), std::string::npos) << out;
+    }
+}
+
+// A file of the shader cache is the caches folder's, not the player's own data: damaged, it is told
+// with the advice to remove it, the player plays on, the program is built again and its file written
+// anew, and no stray driver error is printed after it.
+TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlayerPlaysOn)
+{
+    const ProgramResult first = Play();
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::filesystem::path folder = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
+    std::vector<std::string> files;
+    std::error_code noFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
+        files.push_back(entry.path().string());
+    if (files.size() < 2)
+        GTEST_SKIP() << "the driver keeps no program binaries here";
+    std::sort(files.begin(), files.end());
+    const std::string path = files[0];
+    const std::string format = ReadBytes(files[1]).substr(0, 4);
+    // Garbage from the first byte: the format word too, which the driver raises an error on.
+    WriteBytes(path, std::string(ReadBytes(path).size(), '\x5a'));
+
+    const ProgramResult second = Play();
+    const std::string& out = second.output;
+    EXPECT_EQ(second.status, 0) << out;
+    EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), 1u) << out;
+    EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
+    EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(path).substr(0, 4), format) << "the program's file is written anew";
 }

@@ -198,6 +198,45 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
         EXPECT_EQ(out.find(missing), std::string::npos) << missing << "\n" << out;
 }
 
+// Without graphics the screen still has the size of the window the player would show, which the GUI
+// lays out against (a screen of no size put the selection screen's icons and their colliders at
+// poses that are not numbers), and the null device takes every shader as supported.
+TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoads)
+{
+    const struct
+    {
+        const char* screen;
+        const char* resolution;
+    } cases[] = {{"568x320@2", "Requesting Resolution: 1136x640\n"}, {"480x360@2", "Requesting Resolution: 960x720\n"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.screen);
+        const ProgramResult result = Player({"-frames", "5", "-nographics"}, {std::string("QUARN_SCREEN=") + c.screen});
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        EXPECT_NE(out.find(c.resolution), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 5 frames on offscreen\n"), std::string::npos) << out;
+        for (const char* stray : {"the pose is not valid", "Shader Unsupported", "no GUI root", "Filename:", "Renderer:"})
+            EXPECT_EQ(out.find(stray), std::string::npos) << stray << "\n" << out;
+    }
+}
+
+// A home the player cannot write in (here files stand where its folders go, which holds for root too).
+TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWithTheReason)
+{
+    for (const char* name : {"/.cache", "/.config"})
+        std::ofstream(m_Home + name) << "x";
+    ProgramResult result = Player({"-frames", "1"});
+    const std::string& out = result.output;
+    EXPECT_EQ(result.status, 0) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "The caches folder '" + m_Home + "/.cache/quarn3d/Quarn' could not be created (Not a directory)\n"),
+              1u)
+        << out;
+    EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+}
+
 TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 {
     ProgramResult first = Player({"-frames", "1", "-pref", "color=red"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <new>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -189,6 +190,17 @@ TEST(CrashHandlingDeathTest, UncaughtExceptionIsLoggedThenHandedOn)
             std::thread([] { throw std::logic_error("bad state"); }).join();
         },
         ::testing::ExitedWithCode(7), "Uncaught exception: std::logic_error: bad state(.|\n)*previous handler ran");
+}
+
+TEST(CrashHandlingDeathTest, UncaughtOutOfMemoryEndsTheProgramWithOneLineAndStatus1)
+{
+    EXPECT_EXIT(
+        {
+            std::set_terminate(&PreviousHandler);
+            InstallUncaughtExceptionHandler();
+            std::thread([] { throw std::bad_alloc(); }).join();
+        },
+        ::testing::ExitedWithCode(1), "^Out of memory: the engine asked for [^\n]* and got none; the program ends\\.\n$");
 }
 
 TEST(CrashHandlingDeathTest, CrashTrapStopsTheMainThreadOnly)

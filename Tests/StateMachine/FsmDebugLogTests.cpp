@@ -25,7 +25,7 @@ protected:
         FsmDebugLog::SetLoggingEnabled(true);
         return machine;
     }
-    const HarnessLog::Entry* Logged(const std::string& text) { return harness.Log().Find(text); }
+    std::optional<HarnessLog::Entry> Logged(const std::string& text) { return harness.Log().Find(text); }
 };
 
 TEST_F(FsmDebugLogTest, TheEntryPastTheLimitDropsTheOldestTenThousand)
@@ -58,11 +58,11 @@ TEST_F(FsmDebugLogTest, WarningsAndErrorsReachTheEngineLogOtherLinesOnlyWhenEcho
     log.AddError("broken");
     FsmCallStack::Pop();
 
-    const HarnessLog::Entry* warning = Logged("Ship : M : A : careful");
-    ASSERT_NE(warning, nullptr);
+    const std::optional<HarnessLog::Entry> warning = Logged("Ship : M : A : careful");
+    ASSERT_TRUE(warning.has_value());
     EXPECT_EQ(LogTypeForMode(warning->mode), kLogTypeWarning);
     EXPECT_EQ(harness.Log().CountContaining("quiet"), 0u);
-    EXPECT_NE(Logged("Ship : M : A : loud"), nullptr);
+    EXPECT_TRUE(Logged("Ship : M : A : loud").has_value());
     EXPECT_EQ(harness.Log().CountContaining("Ship : M : A : "), 3u) << "transitions are never echoed";
     EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_EQ(log.GetEntries()->Count(), 5);
@@ -180,7 +180,7 @@ TEST_F(FsmClockSceneTest, LogHelpersNameTheFrameTheObjectAndTheMachine)
     Ref<FsmInstance> ownerless = MakeMachine("Loose", {{"A", {}}});
     FsmLogUtil::LogForMachine(ownerless.Get(), "loose", false);
     for (const char* text : {"plain", "3 : framed", "machine : Ship : Brain", "Ship : object", "loose"})
-        EXPECT_NE(harness.Log().Find(text), nullptr) << text;
+        EXPECT_TRUE(harness.Log().Find(text).has_value()) << text;
     EXPECT_THROW(FsmLogUtil::LogForMachine(nullptr, "x", false), System::NullReferenceException);
     EXPECT_THROW(FsmLogUtil::LogForObject(nullptr, "x"), System::NullReferenceException);
 }

@@ -104,7 +104,7 @@ TEST_F(Physics2dContactActions, DebugLinesComeForStayExitAndTriggersButNotForEnt
     EXPECT_TRUE(harness.Log().Entries().empty());
     proxy->OnCollisionStay2D(Report(wall, Vector2(0.0f, 0.0f)));
     ASSERT_EQ(harness.Log().Entries().size(), 1u);
-    const std::string& line = harness.Log().Entries()[0].text;
+    const std::string line = harness.Log().Entries()[0].text;
     EXPECT_EQ(line.substr(line.size() - 5), "False");
     proxy->OnTriggerEnter2D(wall);
     ASSERT_EQ(harness.Log().Entries().size(), 2u);

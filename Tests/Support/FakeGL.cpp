@@ -383,7 +383,14 @@ void GL_APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLen
     Rec("glFramebufferTexture2D(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(textarget) + ", " + Num(texture) + ", " +
         Num(level) + ")");
 }
-GLenum GL_APIENTRY FakeGetError() { return GL_NO_ERROR; }
+GLenum GL_APIENTRY FakeGetError()
+{
+    if (g_FakeGL == nullptr)
+        return GL_NO_ERROR;
+    const GLenum error = g_FakeGL->pendingError;
+    g_FakeGL->pendingError = GL_NO_ERROR;
+    return error;
+}
 GLuint GL_APIENTRY FakeCreateShader(GLenum stage)
 {
     const GLuint name = g_FakeGL->nextName++;
@@ -472,6 +479,13 @@ void GL_APIENTRY FakeGetUniformiv(GLuint, GLint, GLint* value) { *value = 0; }
 void GL_APIENTRY FakeProgramBinary(GLuint program, GLenum format, const void* binary, GLsizei length)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(binary);
+    if (format != g_FakeGL->programBinaryFormat)
+    {
+        g_FakeGL->pendingError = GL_INVALID_ENUM;
+        g_FakeGL->unlinkedPrograms.insert(program);
+        Rec("glProgramBinary(" + Num(program) + ", " + Hex(format) + ", " + Num(length) + ")");
+        return;
+    }
     g_FakeGL->lastLoadedBinary.assign(bytes, bytes + length);
     if (!g_FakeGL->acceptProgramBinary)
         g_FakeGL->unlinkedPrograms.insert(program);

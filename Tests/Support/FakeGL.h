@@ -94,6 +94,9 @@ public:
     GLenum programBinaryFormat = 0x9130;
     bool acceptProgramBinary = true;
     std::set<GLuint> unlinkedPrograms;
+    // The error glGetError answers next (then GL_NO_ERROR); glProgramBinary with a format other than
+    // programBinaryFormat raises GL_INVALID_ENUM, as a driver does.
+    GLenum pendingError = GL_NO_ERROR;
     std::vector<unsigned char> lastLoadedBinary;
 
     const char* ExtensionString();

@@ -32,10 +32,12 @@
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 #include "Scripts/StateMachine/Actions/Application/ApplicationActions.h"
+#include "Scripts/StateMachine/Actions/Camera/OrthoCameraActions.h"
 #include "Scripts/StateMachine/Actions/Effects/EffectActions.h"
 #include "Scripts/StateMachine/Actions/Material/MaterialActions.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Contact2dActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/FsmStateLink.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -186,6 +188,16 @@ bool DemoLevelAddCamera(SceneWriter& scene, std::string& error)
     camera->SetClearFlags(kCameraClearSolidColor);
     const ColorRGBA32 background = Layout::kBackgroundColor;
     camera->SetBackgroundColor(ColorRGBAf(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f));
+    // Every frame the view is sized to the screen's shape: the whole box on a narrow screen as on a wide one.
+    using namespace Quarn::StateMachine;
+    Ref<Actions::CameraOrthoFitSize> fit = scripting::MakeRef<Actions::CameraOrthoFitSize>();
+    fit->RestoreDefaults();
+    fit->gameObject = scripting::MakeRef<FsmOwnerOrObject>();
+    fit->width = FsmFloat::FromFloat(Layout::kViewSize[0]);
+    fit->height = FsmFloat::FromFloat(Layout::kViewSize[1]);
+    fit->everyFrame = true;
+    if (AddStateMachine(scene, holder, DemoLevelMachine(Layout::kFramingMachine, {{Layout::kFramingState, {fit}, {}}})) == nullptr)
+        return DemoLevelFail(error, scene.GetError());
     return true;
 }
 

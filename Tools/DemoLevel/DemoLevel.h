@@ -21,11 +21,16 @@ struct DemoLevelLayout
     static constexpr const char* kGroundLayerName = "Ground";
     static constexpr int32_t kGroundLayer = 8;
 
-    // The camera looks down +z from (0, 0, kCameraZ), orthographic: kCameraSize world units from the
-    // centre to the top edge, cleared to the background colour.
+    // The camera looks down +z from (0, 0, kCameraZ), orthographic, cleared to the background colour.
+    // Its framing machine keeps the whole box of walls, ground and ceiling (kViewSize world units,
+    // centred) in view on a screen of any shape, every frame: kCameraSize world units from the centre to
+    // the top edge is where it starts, before the first frame.
     static constexpr const char* kCameraName = "Main Camera";
     static constexpr float kCameraZ = -10.0f;
     static constexpr float kCameraSize = 5.0f;
+    static constexpr float kViewSize[2] = {18.0f, 10.0f};
+    static constexpr const char* kFramingMachine = "Framing";
+    static constexpr const char* kFramingState = "Fit";
     static constexpr ColorRGBA32 kBackgroundColor{24, 28, 48, 255};
 
     // Static boxes (no rigid body) on the ground layer, each drawn as a flat sprite of its size.
@@ -160,7 +165,11 @@ struct DemoLevelLayout
 
     // The soft-body kit's demo, on a ledge of its own above the ground: a jumping circle body with eyes
     // (a sprite with two pupils, blinking and looking at the tagged bodies), a 4 x 4 grid body whose
-    // middle row is pinned, a small sprite following the jumper's first point, and the demo controller.
+    // middle row is pinned, drawn from the grid panel's picture so that its cells show as it bends, a
+    // small follower riding the jumper's first point (its centre) with its mark, an arrow pointing down at
+    // the jumper, kFollowerMarkHeight above it, and the demo controller, whose discs on the reference
+    // points draw with the marker material: each a dot on its point, so that the bodies show around it
+    // (a see-through flat kMarkerColor when the marker picture cannot be read).
     static constexpr const char* kLedgeName = "Ledge";
     static constexpr float kLedgeCenter[2] = {2.5f, 1.5f};
     static constexpr float kLedgeSize[2] = {5.0f, 0.5f};
@@ -177,15 +186,22 @@ struct DemoLevelLayout
     static constexpr float kGridSize = 1.5f;
     static constexpr ColorRGBA32 kGridColor{70, 110, 230, 255};
     static constexpr const char* kFollowerName = "Follower";
-    static constexpr ColorRGBA32 kFollowerColor{230, 230, 230, 255};
+    static constexpr const char* kFollowerMarkName = "Follower Mark";
+    static constexpr float kFollowerMarkHeight = 0.9f;
+    static constexpr float kFollowerMarkSize = 0.35f;
+    static constexpr ColorRGBA32 kFollowerColor{180, 225, 255, 255};
+    static constexpr const char* kMarkerMaterialName = "Reference Point Marker";
+    static constexpr ColorRGBA32 kMarkerColor{255, 235, 120, 110};
     static constexpr const char* kDemoControllerName = "Demo Controller";
 
     // The controls: an overlay canvas with the event system beside it, laid out in points on a
     // kReferenceSize screen and scaled by the canvas scaler to fit every screen (the smaller of its
     // width and height ratios), so that they keep their share of a screen of that shape. The region
-    // covers the left half; the joystick floats in it, laid out at its centre; the button sits at the
-    // bottom right corner. The joystick writes the rig's first two default axes, the button its first
-    // default button.
+    // covers the left half below a band of kSteerRegionTopInset points along the top, which holds the
+    // energy bar and the soft-body demo's button (laid out in the same points from the top left), so
+    // that a tap on that button never starts the joystick; the joystick floats in the region, laid
+    // out at a quarter of the width and half the height; the float button sits at the bottom right corner. The joystick
+    // writes the rig's first two default axes, the button its first default button.
     static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";
     static constexpr const char* kCanvasName = "Controls";
@@ -193,6 +209,7 @@ struct DemoLevelLayout
     static constexpr const char* kSteerRegionName = "Steer Region";
     static constexpr float kSteerRegionAnchorMin[2] = {0.0f, 0.0f};
     static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
+    static constexpr float kSteerRegionTopInset = 48.0f;
     static constexpr const char* kJoystickName = "Joystick";
     static constexpr float kJoystickAnchor[2] = {0.25f, 0.5f};
     static constexpr float kJoystickSize[2] = {120.0f, 120.0f};
@@ -220,7 +237,7 @@ struct DemoLevelLayout
     // The soft-body demo's reference-points button is laid out on the same reference screen.
 
     // The player's energy: a bar of 0..kEnergyMax, full at the start, in the top left corner of the
-    // controls' canvas (above the steering region's upper end, clear of the stick's home), filled from
+    // controls' canvas (in the band above the steering region, over the soft-body demo's button), filled from
     // left to right in kEnergyColor over kEnergyEmptyColor without smoothing. Each enemy's zone (a
     // trigger circle of the zone's radius plus the ball's, the reach at which the enemy gives chase)
     // takes kEnergyPerPoint for every point of the ball's body that enters it: the body's nine points,
@@ -228,7 +245,7 @@ struct DemoLevelLayout
     static constexpr const char* kEnergyBarName = "Energy Bar";
     static constexpr int32_t kEnergyMax = 100;
     static constexpr float kEnergyAnchor[2] = {0.0f, 1.0f};
-    static constexpr float kEnergyPosition[2] = {12.0f, -12.0f};
+    static constexpr float kEnergyPosition[2] = {20.0f, -4.0f};
     static constexpr float kEnergySize[2] = {140.0f, 12.0f};
     static constexpr ColorRGBA32 kEnergyColor{80, 220, 110, 255};
     static constexpr ColorRGBA32 kEnergyEmptyColor{110, 30, 40, 255};

@@ -21,6 +21,7 @@ namespace
 constexpr DemoImageInfo kImages[static_cast<int>(DemoImage::Count)] = {
     {"Ball.png", 64, 64},         {"Coin.png", 32, 32},          {"EnemyFace.png", 32, 32},    {"GroundTile.png", 16, 16},
     {"JoystickRing.png", 128, 128}, {"JoystickKnob.png", 64, 64}, {"ButtonUp.png", 64, 64},     {"ButtonDown.png", 64, 64},
+    {"GridPanel.png", 64, 64},     {"FollowerMark.png", 32, 32},  {"PointMarker.png", 32, 32},
 };
 
 struct Rgba
@@ -216,6 +217,50 @@ std::vector<uint8_t> DrawButton(Canvas canvas, bool pressed)
     return canvas.Bytes();
 }
 
+std::vector<uint8_t> DrawGridPanel(Canvas canvas)
+{
+    const float size = static_cast<float>(canvas.Width());
+    const float cell = (size - 1.0f) / static_cast<float>(kDemoGridCells);
+    canvas.Paint([&](float x, float y, Rgba& out) {
+        // Lines a texel and a half either side of each of the cells' edges, the outer ones included.
+        const auto nearLine = [&](float v) {
+            const float along = v - 0.5f;
+            return std::fabs(along - std::round(along / cell) * cell) <= 1.5f;
+        };
+        out = nearLine(x) || nearLine(y) ? Rgba{0.72f, 0.82f, 1.0f, 1.0f} : Rgba{0.27f, 0.43f, 0.90f, 1.0f};
+        return 1.0f;
+    });
+    return canvas.Bytes();
+}
+
+std::vector<uint8_t> DrawFollowerMark(Canvas canvas)
+{
+    const float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
+    canvas.Paint([&](float x, float y, Rgba& out) {
+        // A triangle with its point at the bottom middle, its top edge near the picture's top.
+        out = {0.70f, 0.88f, 1.0f, 1.0f};
+        const float top = h - 3.0f, bottom = 3.0f;
+        if (y < bottom || y > top)
+            return 0.0f;
+        const float halfWidth = (w * 0.5f - 2.0f) * (y - bottom) / (top - bottom);
+        return std::clamp(halfWidth - std::fabs(x - w * 0.5f) + 0.5f, 0.0f, 1.0f);
+    });
+    return canvas.Bytes();
+}
+
+std::vector<uint8_t> DrawPointMarker(Canvas canvas)
+{
+    const float size = static_cast<float>(canvas.Width());
+    canvas.Paint([&](float x, float y, Rgba& out) {
+        out = {1.0f, 0.92f, 0.47f, 1.0f};
+        // How far out along the disc's radius the texel is read: the mean of its two coordinates.
+        const float t = (x + y) / (2.0f * size);
+        const float edge = 0.5f / size;
+        return std::clamp((kDemoMarkerDot - t) / edge + 0.5f, 0.0f, 1.0f);
+    });
+    return canvas.Bytes();
+}
+
 bool WriteDemoFile(const std::string& path, const uint8_t* bytes, size_t size)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -246,6 +291,9 @@ std::vector<uint8_t> DrawDemoImage(DemoImage image)
         case DemoImage::JoystickKnob: return DrawJoystickKnob(canvas);
         case DemoImage::ButtonUp: return DrawButton(canvas, false);
         case DemoImage::ButtonDown: return DrawButton(canvas, true);
+        case DemoImage::GridPanel: return DrawGridPanel(canvas);
+        case DemoImage::FollowerMark: return DrawFollowerMark(canvas);
+        case DemoImage::PointMarker: return DrawPointMarker(canvas);
         case DemoImage::Count: break;
     }
     return canvas.Bytes();
@@ -257,7 +305,11 @@ std::vector<uint8_t> MakeDemoCoinClip()
     const int samples = static_cast<int>(kDemoCoinClipRate * kDemoCoinClipSeconds);
     std::vector<uint8_t> wav;
     const uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
-    auto tag = [&wav](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    wav.reserve(44 + dataBytes);
+    auto tag = [&wav](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<uint8_t>(text[i]));
+    };
     tag("RIFF");
     PutLittleEndian(wav, 36 + dataBytes, 4);
     tag("WAVE");

@@ -18,11 +18,20 @@ enum class DemoImage
     JoystickKnob,  // the joystick's knob, white
     ButtonUp,      // the float button at rest: a ring with an arrow, white
     ButtonDown,    // the float button pressed: a filled disc with the arrow cut out, white
+    GridPanel,     // the soft grid body: a blue panel ruled into kDemoGridCells cells a side by light lines
+    FollowerMark,  // the follower's mark: a small arrow pointing down, pale blue
+    PointMarker,   // a reference point's disc: a dot in its middle, clear around it (see kDemoMarkerDot)
     Count,
 };
 
 // The opacity of the joystick ring's inside (its rim is opaque).
 constexpr float kDemoJoystickRingFill = 0.35f;
+// The grid panel's cells a side: ruled over the whole picture, its lines show how the body bends.
+constexpr int kDemoGridCells = 3;
+// The reference-point disc is a fan whose texture coordinates run from (0, 0) at its centre to (1, 1)
+// on its rim, so the marker picture is read along its diagonal: opaque within kDemoMarkerDot of the way
+// out, clear beyond, so that the disc shows as a dot on its point and the body shows around it.
+constexpr float kDemoMarkerDot = 0.4f;
 
 struct DemoImageInfo
 {

@@ -5,9 +5,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Material.h"
@@ -20,7 +22,9 @@
 #include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Tools/DemoLevel/DemoLevelParts.h"
+#include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 using Layout = DemoLevelLayout;
@@ -48,9 +52,10 @@ scripting::Ref<T> DemoBodiesScriptObject(Object* object)
     return scripting::Ref<T>(dynamic_cast<T*>(GetOrCreateScriptingWrapper(object)));
 }
 
-// A sprite body of a flat sprite on a mesh filter and renderer, tagged for the demo.
+// A sprite body on a mesh filter and renderer, tagged for the demo: of the image (a flat sprite of the
+// colour when there is none, or it cannot be read).
 Wobblix::QuarnWobblix* DemoBodiesAddBody(DataFolderWriter& data, SceneWriter& scene, const char* name, const float (&at)[2], ColorRGBA32 color,
-                                         float size, GameObject*& made, std::string& error)
+                                         float size, const DemoImage* image, GameObject*& made, std::string& error)
 {
     GameObject& holder = scene.AddGameObject(name, nullptr, true, 0, static_cast<uint16_t>(Layout::kDemoTagNumber));
     made = &holder;
@@ -60,7 +65,7 @@ Wobblix::QuarnWobblix* DemoBodiesAddBody(DataFolderWriter& data, SceneWriter& sc
         DemoBodiesFail(error, scene.GetError());
         return nullptr;
     }
-    Sprite* sprite = DemoLevelFlatSprite(data, name, color, size, size);
+    Sprite* sprite = image != nullptr ? DemoLevelImageSprite(data, *image, name, size, size, color) : DemoLevelFlatSprite(data, name, color, size, size);
     auto* body = DemoBodiesAddKit<Wobblix::QuarnWobblix>(scene, holder, "QuarnWobblix");
     if (sprite == nullptr || body == nullptr)
     {
@@ -73,6 +78,24 @@ Wobblix::QuarnWobblix* DemoBodiesAddBody(DataFolderWriter& data, SceneWriter& sc
     body->springDamping = 0.3f;
     body->sprite = DemoBodiesScriptObject<QuarnEngine::Sprite>(sprite);
     return body;
+}
+
+// The discs' material: the sprite shader over the marker picture, which draws each disc as a dot on its
+// point so that the bodies show around it (the discs are white meshes, drawn above the bodies). Without
+// the picture, a flat one of the marker colour, see-through.
+Material* DemoBodiesMarkerMaterial(DataFolderWriter& data)
+{
+    Material* sprites = DemoLevelSpriteMaterial();
+    Texture2D* texture = DemoLevelImageTexture(data, DemoImage::PointMarker);
+    if (texture == nullptr)
+        texture = AddDemoFlatTexture(data, Layout::kMarkerMaterialName, Layout::kMarkerColor, 2, 2);
+    Material* material = sprites != nullptr && texture != nullptr ? Material::NewForShader(sprites->GetShader(), 0) : nullptr;
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(Layout::kMarkerMaterialName);
+    material->SetTexture(PropertyIDForName("_MainTex"), texture);
+    data.AddSharedAsset(0, material);
+    return material;
 }
 } // namespace
 
@@ -90,7 +113,7 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     // The jumper, carrying its eyes: the eyes' sprite with the two pupils as children.
     GameObject* jumperObject = nullptr;
     Wobblix::QuarnWobblix* jumper = DemoBodiesAddBody(data, scene, Layout::kJumperName, Layout::kJumperStart, Layout::kJumperColor,
-                                                      Layout::kJumperSize, jumperObject, error);
+                                                      Layout::kJumperSize, nullptr, jumperObject, error);
     if (jumper == nullptr)
         return false;
     // Built upright, the ring stands on its single lowest point: its two neighbours hang above the ledge,
@@ -127,10 +150,11 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     look->pupilRight = pupils[1];
     look->pupilTravel = 0.05f;
 
-    // The grid, its middle row pinned where it was built.
+    // The grid, its middle row pinned where it was built, its picture ruled into cells so that its bending shows.
     GameObject* gridObject = nullptr;
-    Wobblix::QuarnWobblix* grid =
-        DemoBodiesAddBody(data, scene, Layout::kGridName, Layout::kGridStart, Layout::kGridColor, Layout::kGridSize, gridObject, error);
+    const DemoImage gridPanel = DemoImage::GridPanel;
+    Wobblix::QuarnWobblix* grid = DemoBodiesAddBody(data, scene, Layout::kGridName, Layout::kGridStart, Layout::kGridColor, Layout::kGridSize,
+                                                    &gridPanel, gridObject, error);
     if (grid == nullptr)
         return false;
     grid->shape = Wobblix::WobblixShape::Grid;
@@ -141,10 +165,15 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
         return DemoBodiesFail(error, scene.GetError());
     pinner->rowFraction = 0.5f;
 
-    // A small sprite on the jumper's first point, and the controller of the demo.
+    // The follower on the jumper's first point, its mark floating above the jumper's head (drawn on the
+    // jumper's centre, where the follower is, it would sit under the eyes as part of the face), and the
+    // controller of the demo.
     GameObject& follower = scene.AddGameObject(Layout::kFollowerName);
     SceneWriter::TransformOf(follower).SetLocalPosition(Vector3f(Layout::kJumperStart[0], Layout::kJumperStart[1], -0.2f));
-    if (DemoLevelAddSpriteRenderer(data, scene, follower, Layout::kFollowerColor, 0.2f, 0.2f, error) == nullptr)
+    GameObject& mark = scene.AddGameObject(Layout::kFollowerMarkName, &follower);
+    SceneWriter::TransformOf(mark).SetLocalPosition(Vector3f(0.0f, Layout::kFollowerMarkHeight, 0.0f));
+    if (DemoLevelAddImageRenderer(data, scene, mark, DemoImage::FollowerMark, Layout::kFollowerMarkSize, Layout::kFollowerMarkSize,
+                                  Layout::kFollowerColor, error) == nullptr)
         return false;
     auto* follows = DemoBodiesAddKit<Wobblix::WobblixFollower>(scene, follower, "WobblixFollower");
     GameObject& controllerObject = scene.AddGameObject(Layout::kDemoControllerName);
@@ -152,6 +181,9 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     if (follows == nullptr || controller == nullptr)
         return DemoBodiesFail(error, scene.GetError());
     follows->body = scripting::Ref<Wobblix::WobblixBody>(jumper);
-    controller->markerMaterial = DemoBodiesScriptObject<QuarnEngine::Material>(DemoLevelSpriteMaterial());
+    Material* markers = DemoBodiesMarkerMaterial(data);
+    if (markers == nullptr)
+        return DemoBodiesFail(error, "the reference points' marker material cannot be made");
+    controller->markerMaterial = DemoBodiesScriptObject<QuarnEngine::Material>(markers);
     return true;
 }

@@ -197,10 +197,13 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
         scene.AddScript(canvas, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "TouchRouterSurface") == nullptr)
         return DemoControlsFail(error, scene.GetError());
 
-    // The region over the left half hosts the joystick: a finger landing anywhere in it brings the
-    // stick under the finger. The stick comes after it, so that it lies on top of the region.
+    // The region over the left half, below the top band, hosts the joystick: a finger landing anywhere
+    // in it brings the stick under the finger. The stick comes after it, so that it lies on top of the
+    // region. Stretched between its anchors, the region's top edge moves down by the inset.
+    const float regionPosition[2] = {0.0f, -0.5f * Layout::kSteerRegionTopInset};
+    const float regionSize[2] = {0.0f, -Layout::kSteerRegionTopInset};
     RectTransform* regionRect = DemoControlsRect(scene, canvas, Layout::kSteerRegionName, Layout::kSteerRegionAnchorMin,
-                                                 Layout::kSteerRegionAnchorMax, Layout::kZero, Layout::kZero);
+                                                 Layout::kSteerRegionAnchorMax, regionPosition, regionSize);
     RectTransform* stickRect = DemoControlsRect(scene, canvas, Layout::kJoystickName, Layout::kJoystickAnchor, Layout::kJoystickAnchor,
                                                 Layout::kZero, Layout::kJoystickSize);
     RectTransform* buttonRect = DemoControlsRect(scene, canvas, Layout::kButtonName, Layout::kButtonAnchor, Layout::kButtonAnchor,

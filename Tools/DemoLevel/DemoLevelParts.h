@@ -27,6 +27,10 @@ Sprite* DemoLevelAddSpriteRenderer(DataFolderWriter& data, SceneWriter& scene, G
 // The folder the level's images are imported from (WriteDemoArt writes it); forgets the images
 // imported for an earlier level.
 void DemoLevelSetArtFolder(const std::string& folder);
+// The image's texture among the shared assets, imported from the art folder once per level; null, after
+// one error naming the file, when it cannot be read.
+class Texture2D;
+Texture2D* DemoLevelImageTexture(DataFolderWriter& data, DemoImage image);
 // A sprite of the image sized in world units, centred, among the shared assets: the art folder's PNG
 // imported through the engine's image loading. When it cannot be read (one error names the file), a
 // flat sprite of the fallback colour stands in, so that the object is drawn without the image.

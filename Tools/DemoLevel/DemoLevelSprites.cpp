@@ -34,6 +34,7 @@ struct ImportedImages
     std::map<DemoImage, Texture2D*> textures;
 };
 ImportedImages g_Images;
+} // namespace
 
 Texture2D* DemoLevelImageTexture(DataFolderWriter& data, DemoImage image)
 {
@@ -48,6 +49,8 @@ Texture2D* DemoLevelImageTexture(DataFolderWriter& data, DemoImage image)
     return texture;
 }
 
+namespace
+{
 Sprite* DemoLevelSpriteOf(DataFolderWriter& data, Texture2D* texture, const std::string& name, float pixelsPerUnit)
 {
     Sprite* sprite = CreateSpriteFromScript(texture, Rectf(0.0f, 0.0f, static_cast<float>(texture->GetSourceWidth()),

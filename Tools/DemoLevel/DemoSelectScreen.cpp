@@ -1,6 +1,7 @@
 #include "Tools/DemoLevel/DemoSelectScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -180,17 +181,20 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
         order += 10;
     };
     add(Select::kMenuLevelName, Select::kSceneName, Pel::PelLevelType::Other, false);
-    add(Select::kDemoLevelName, Select::kDemoLevelScene, Pel::PelLevelType::Level, false);
-    // The demo level plays behind the loading scene.
+    // Every offered level is one a player can finish and leave: each plays the demo level, behind the
+    // loading scene; the data's other scenes are for the tests and are not offered.
     const Ref<Pel::PelLevelExtension> extension = scripting::MakeRef<Pel::PelLevelExtension>(Select::kExtensionName);
     extension->id = Select::kExtensionId;
     const Ref<Pel::PelLevelScene> loading = scripting::MakeRef<Pel::PelLevelScene>();
     loading->sceneName = Select::kLoadingSceneName;
     extension->scenesBefore->Add(loading);
     configuration->extensions->Add(extension);
-    configuration->FindLevelByName(Select::kDemoLevelName)->extensionId = extension->id;
-    for (int i = 2; i <= Select::kPlayableLevels; ++i)
-        add(Select::kLevelPrefix + std::to_string(i), Select::kOtherScenes[(i - 2) % 3], Pel::PelLevelType::Level, true);
+    for (int i = 1; i <= Select::kPlayableLevels; ++i)
+    {
+        const std::string name = Select::kLevelPrefix + std::to_string(i);
+        add(name, Select::kDemoLevelScene, Pel::PelLevelType::Level, i > 1);
+        configuration->FindLevelByName(name)->extensionId = extension->id;
+    }
     if (!data.AddResource(Select::kConfigurationResource, asset))
         return DemoSelectFail(error, data.GetError());
     return true;
@@ -230,19 +234,75 @@ Texture2D* DemoSelectTexture(const char* name, ColorRGBA32 color)
     return texture;
 }
 
-// Two-tone vertical stripes, 8 x 8 texels.
-Texture2D* DemoSelectStripes(const char* name, const ColorRGBA32 (&colors)[2])
+// A texture of the size whose texels the function gives (x from the left, y from the bottom), filtered
+// and wrapped as asked; null when it cannot be made.
+template<class Texel>
+Texture2D* DemoSelectPicture(const char* name, int width, int height, bool smooth, bool repeat, Texel texel)
 {
-    Texture2D* texture = DemoSelectTexture(name, colors[0]);
+    Texture2D* texture = DemoSelectTexture(name, ColorRGBA32{0, 0, 0, 0});
     if (texture == nullptr)
         return nullptr;
-    if (!texture->ResetSizeAndFormat(8, 8, kTexFormatRGBA32, 0, 1, 0))
-        return texture;
-    std::vector<ColorRGBA32> texels(64);
-    for (int i = 0; i < 64; ++i)
-        texels[static_cast<size_t>(i)] = colors[(i % 8) < 4 ? 0 : 1];
-    texture->SetPixels32(0, texels.data(), 64);
+    if (!texture->ResetSizeAndFormat(width, height, kTexFormatRGBA32, 0, 1, 0))
+    {
+        DestroyObjectNow(texture);
+        return nullptr;
+    }
+    std::vector<ColorRGBA32> texels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texels[static_cast<size_t>(y) * width + x] = texel(x, y);
+    texture->SetPixels32(0, texels.data(), width * height);
+    texture->GetSettings().m_FilterMode = smooth ? 1 : 0;
+    texture->GetSettings().m_WrapMode = repeat ? 0 : 1;
     return texture;
+}
+
+// The colour with its alpha scaled by the coverage (0..1).
+ColorRGBA32 DemoSelectCovered(ColorRGBA32 color, float coverage)
+{
+    const float a = std::clamp(coverage, 0.0f, 1.0f) * static_cast<float>(color.a);
+    return ColorRGBA32{color.r, color.g, color.b, static_cast<uint8_t>(std::lround(a))};
+}
+
+// Two-tone vertical stripes repeating every period texels, kDemoSelectStripeRows rows high: the picture
+// repeats across its layer, so that the stripes run over the whole band.
+constexpr int kDemoSelectStripeRows = 2;
+Texture2D* DemoSelectStripes(const char* name, const ColorRGBA32 (&colors)[2], int period)
+{
+    return DemoSelectPicture(name, period, kDemoSelectStripeRows, false, true, [&](int x, int) { return colors[x < period / 2 ? 0 : 1]; });
+}
+
+// Coverage of the point by a segment from a to b, half the stroke thick, smoothed over one texel.
+float DemoSelectStroke(float x, float y, const float (&a)[2], const float (&b)[2], float stroke)
+{
+    const float dx = b[0] - a[0], dy = b[1] - a[1];
+    const float t = std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float distance = std::hypot(x - (a[0] + t * dx), y - (a[1] + t * dy));
+    return stroke * 0.5f - distance + 0.5f;
+}
+
+// A chevron pointing right (or left, mirrored), on a clear picture of the arrow's size.
+Texture2D* DemoSelectChevron(const char* name, bool pointsLeft)
+{
+    const float w = static_cast<float>(Select::kArrowSize[0]), h = static_cast<float>(Select::kArrowSize[1]);
+    // The stroke's middle line, well inside the picture so that the arrow stands clear of the screen's edge.
+    const float back = w * 0.3f, tip = w * 0.65f;
+    const float top[2] = {back, h * 0.8f}, point[2] = {tip, h * 0.5f}, bottom[2] = {back, h * 0.2f};
+    return DemoSelectPicture(name, Select::kArrowSize[0], Select::kArrowSize[1], true, false, [&](int x, int y) {
+        const float px = (pointsLeft ? w - 1 - x : x) + 0.5f, py = y + 0.5f;
+        const float coverage = std::max(DemoSelectStroke(px, py, top, point, Select::kArrowStroke),
+                                        DemoSelectStroke(px, py, point, bottom, Select::kArrowStroke));
+        return DemoSelectCovered(Select::kArrowColor, coverage);
+    });
+}
+
+// A round dot filling a clear square picture of the dot's size.
+Texture2D* DemoSelectDot(const char* name, ColorRGBA32 color)
+{
+    const float centre = Select::kDotSize * 0.5f;
+    return DemoSelectPicture(name, Select::kDotSize, Select::kDotSize, true, false, [&](int x, int y) {
+        return DemoSelectCovered(color, centre - 0.5f - std::hypot(x + 0.5f - centre, y + 0.5f - centre) + 0.5f);
+    });
 }
 
 struct DemoSelectParts
@@ -253,9 +313,10 @@ struct DemoSelectParts
     std::string& error;
 
     // A flat texture of the colour, kept in the screen's scene file; null with the reason in error.
-    Ref<QuarnEngine::Texture2D> Flat(const char* name, ColorRGBA32 color)
+    Ref<QuarnEngine::Texture2D> Flat(const char* name, ColorRGBA32 color) { return Keep(DemoSelectTexture(name, color)); }
+    // The texture kept in the screen's scene file; null with the reason in error.
+    Ref<QuarnEngine::Texture2D> Keep(Texture2D* texture)
     {
-        Texture2D* texture = DemoSelectTexture(name, color);
         return DemoSelectKeep(scene, texture, error) ? DemoSelectWrap<QuarnEngine::Texture2D>(texture) : nullptr;
     }
 };
@@ -281,6 +342,41 @@ GameObject& DemoSelectObject(SceneWriter& scene, const char* name, GameObject* p
     GameObject& object = scene.AddGameObject(name, parent);
     SceneWriter::TransformOf(object).SetLocalPosition(Vector3f(x, y, 0.0f));
     return object;
+}
+
+QuarnEngine::Color DemoSelectColor(ColorRGBA32 color)
+{
+    return QuarnEngine::Color(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+}
+
+// The icon's focus decoration: a tint and a scale animation for each of the two focus events of its
+// sprite, played by the icon's animation trigger.
+bool DemoSelectAddFocus(SceneWriter& scene, GameObject& iconObject, Pel::PelIconAnimTrigger& trigger, std::string& error)
+{
+    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+    const QuarnEngine::Color focused = DemoSelectColor(Select::kFocusColor);
+    const QuarnEngine::Vector3 grown(Select::kFocusScale, Select::kFocusScale, 1.0f);
+    for (const bool gaining : {true, false})
+    {
+        const char* name = gaining ? Select::kFocusName : Select::kUnfocusName;
+        auto* tint = DemoSelectInstance<Pel::PelAnimTint>(scene.AddScript(iconObject, flow.assembly, flow.nameSpace, "PelAnimTint"));
+        auto* scale = DemoSelectInstance<Pel::PelAnimScale>(scene.AddScript(iconObject, flow.assembly, flow.nameSpace, "PelAnimScale"));
+        if (tint == nullptr || scale == nullptr)
+            return DemoSelectFail(error, "the icons' focus animations cannot be made: " + scene.GetError());
+        tint->animationName = name;
+        tint->duration = Select::kFocusSeconds;
+        tint->fromType = Pel::PelAnimTintValue::Current;
+        tint->toType = gaining ? Pel::PelAnimTintValue::Value : Pel::PelAnimTintValue::Origin;
+        tint->toValue = focused;
+        scale->animationName = name;
+        scale->duration = Select::kFocusSeconds;
+        scale->fromType = Pel::PelAnimScaleValue::Current;
+        scale->toType = gaining ? Pel::PelAnimScaleValue::OriginMultiplied : Pel::PelAnimScaleValue::Origin;
+        scale->toValue = grown;
+        // A run that starts stops the other one of its kind, so a quick change of focus eases from where it is.
+        (gaining ? trigger.onFocus : trigger.onFocusLost)->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(name, true));
+    }
+    return true;
 }
 
 // What both screens stand on: the camera, two world units tall, and the root with its panel.
@@ -368,8 +464,8 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     GameObject& templateObject = DemoSelectObject(scene, Select::kTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
     if (scene.AddComponent(templateObject, "BoxCollider") == nullptr)
         return DemoSelectFail(error, scene.GetError());
-    auto* icon = DemoSelectSprite<Pel::PelLevelIcon>(parts, templateObject, parts.Flat("Level Icon", Select::kIconColor), Select::kIconSize,
-                                                     Select::kIconSize);
+    auto* icon = DemoSelectSprite<Pel::PelLevelIcon>(parts, templateObject, parts.Flat("Level Icon", ColorRGBA32{255, 255, 255, 255}),
+                                                     Select::kIconSize, Select::kIconSize);
     GameObject& numberObject = DemoSelectObject(scene, Select::kNumberName, &templateObject, 0.0f, Select::kNumberY);
     auto* number = DemoSelectSprite<Pel::PelText>(parts, numberObject, nullptr, 0.0f, 0.0f);
     GameObject& lockObject = DemoSelectObject(scene, Select::kLockName, &templateObject, 0.0f, Select::kLockY);
@@ -387,6 +483,7 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     number->depth = 2;
     lock->depth = 1;
     done->depth = 1;
+    icon->tint = DemoSelectColor(Select::kIconColor);
     icon->levelNumber = Ref<Pel::PelText>(number);
     icon->showWhenLocked->Add(DemoSelectWrap<QuarnEngine::GameObject>(&lockObject));
     icon->showWhenCompleted->Add(DemoSelectWrap<QuarnEngine::GameObject>(&doneObject));
@@ -406,6 +503,9 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     appearTrigger->delayModifiers->Add(stagger);
     appearTrigger->onLocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
     appearTrigger->onUnlocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
+    // The focused icon lights up and grows a little; losing the focus takes both back.
+    if (!DemoSelectAddFocus(scene, templateObject, *appearTrigger, error))
+        return false;
 
     // The arrows' templates, out of sight and not drawn (the grid shows the arrows it makes from them).
     // They stay active: the references of a script component on an object stored inactive are not
@@ -413,11 +513,13 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     GameObject& nextObject = DemoSelectObject(scene, Select::kNextArrowTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
     GameObject& previousObject =
         DemoSelectObject(scene, Select::kPreviousArrowTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
-    const Ref<QuarnEngine::Texture2D> arrowTexture = parts.Flat("Page Arrow", Select::kArrowColor);
     if (scene.AddComponent(nextObject, "BoxCollider") == nullptr || scene.AddComponent(previousObject, "BoxCollider") == nullptr)
         return DemoSelectFail(error, scene.GetError());
-    auto* next = DemoSelectSprite<Pel::PelSprite>(parts, nextObject, arrowTexture, Select::kArrowSize[0], Select::kArrowSize[1]);
-    auto* previous = DemoSelectSprite<Pel::PelSprite>(parts, previousObject, arrowTexture, Select::kArrowSize[0], Select::kArrowSize[1]);
+    const float arrowWidth = static_cast<float>(Select::kArrowSize[0]), arrowHeight = static_cast<float>(Select::kArrowSize[1]);
+    auto* next = DemoSelectSprite<Pel::PelSprite>(parts, nextObject, parts.Keep(DemoSelectChevron("Next Page Arrow", false)), arrowWidth,
+                                                  arrowHeight);
+    auto* previous = DemoSelectSprite<Pel::PelSprite>(parts, previousObject, parts.Keep(DemoSelectChevron("Previous Page Arrow", true)),
+                                                      arrowWidth, arrowHeight);
     if (next == nullptr || previous == nullptr)
         return DemoSelectFail(error, "the arrows cannot be made: " + scene.GetError());
     next->visible = false;
@@ -431,6 +533,8 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     auto* carrier = DemoSelectInstance<Pel::PelPagedLayout>(scene.AddScript(carrierObject, gui.assembly, gui.nameSpace, "PelPagedLayout"));
     if (grid == nullptr || carrier == nullptr)
         return DemoSelectFail(error, "the grid cannot be made: " + scene.GetError());
+    carrier->swipeSpeedFactor = Select::kSwipeSpeedFactor;
+    carrier->onePagePerSwipe = true;
     grid->iconTemplate = Ref<Pel::PelLevelIcon>(icon);
     grid->useActiveConfiguration = true;
     grid->twoStepActivation = Pel::PelIconTwoStepActivation::Always;
@@ -442,8 +546,9 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     if (indicator == nullptr)
         return DemoSelectFail(error, "the page indicator cannot be made: " + scene.GetError());
     indicator->draggable = Ref<Pel::PelPagedLayout>(carrier);
-    indicator->dotTexture = parts.Flat("Page Dot", Select::kDotColor);
-    indicator->currentDotTexture = parts.Flat("Current Page Dot", Select::kCurrentDotColor);
+    indicator->dotTexture = parts.Keep(DemoSelectDot("Page Dot", Select::kDotColor));
+    indicator->currentDotTexture = parts.Keep(DemoSelectDot("Current Page Dot", Select::kCurrentDotColor));
+    indicator->spacing = QuarnEngine::Vector2(Select::kDotSpacing, 0.0f);
 
     // The keys.
     GameObject& keysObject = scene.AddGameObject(Select::kKeysName);
@@ -457,27 +562,38 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
         return DemoSelectFail(error, "the background cannot be made: " + scene.GetError());
     background->positionSource = Ref<QuarnEngine::Component>(carrier);
     background->ignoreVerticalMovement = true;
+    // Each layer is a band of the screen's width (its picture repeated across it) and of its height in
+    // units: the picture's two rows stretched to it.
     const struct
     {
         const char* name;
         const ColorRGBA32 (&colors)[2];
+        int period;
         float followSpeed;
-    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarFollowSpeed},
-                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearFollowSpeed}};
+        Pel::PelLayerAlign align;
+        float height;
+    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarStripePeriod, Select::kFarFollowSpeed, Pel::PelLayerAlign::Top,
+                   Select::kGuiHeight - Select::kNearBandHeight},
+                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearStripePeriod, Select::kNearFollowSpeed,
+                   Pel::PelLayerAlign::Bottom, Select::kNearBandHeight}};
     for (const auto& entry : layers)
     {
-        Texture2D* stripes = DemoSelectStripes(entry.name, entry.colors);
+        Texture2D* stripes = DemoSelectStripes(entry.name, entry.colors, entry.period);
         if (!DemoSelectKeep(scene, stripes, error))
             return false;
         GameObject& layerObject = scene.AddGameObject(entry.name, &backgroundObject);
-        auto* sprite = DemoSelectSprite<Pel::PelSprite>(parts, layerObject, DemoSelectWrap<QuarnEngine::Texture2D>(stripes), 8.0f, 8.0f);
+        const float rows = static_cast<float>(kDemoSelectStripeRows);
+        auto* sprite = DemoSelectSprite<Pel::PelSprite>(parts, layerObject, DemoSelectWrap<QuarnEngine::Texture2D>(stripes),
+                                                        static_cast<float>(entry.period), entry.height);
         auto* layer = DemoSelectInstance<Pel::PelBackgroundLayer>(scene.AddScript(layerObject, flow.assembly, flow.nameSpace, "PelBackgroundLayer"));
         if (sprite == nullptr || layer == nullptr)
             return DemoSelectFail(error, "a background layer cannot be made: " + scene.GetError());
         layer->texture = sprite->texture;
-        layer->scaleMode = Pel::PelLayerScaleMode::Fill;
+        layer->scaleMode = Pel::PelLayerScaleMode::Manual;
+        layer->align = entry.align;
+        layer->scale = QuarnEngine::Vector2(1.0f, entry.height / rows);
         layer->repeatX = true;
-        layer->repeatY = true;
+        layer->repeatY = false;
         layer->followSpeed = entry.followSpeed;
     }
 

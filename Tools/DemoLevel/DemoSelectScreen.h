@@ -10,9 +10,10 @@ class DataFolderWriter;
 // shows: a sprite GUI (root, camera, panel) with a paged grid of level icons over the configuration,
 // both page arrows and a page indicator. Each icon shows its number in a bitmap font made here, a lock
 // while locked and a mark once completed. The configuration lists the selection screen itself as a
-// level of type 0, the demo level as the first playable level and further playable levels on the
-// data's other scenes, enough for two pages; only the first starts unlocked. What it holds is
-// described here, and the writer and the checks of the running game both read it.
+// level of type 0, then the playable levels, enough for two pages, each of them the demo level played
+// behind the loading scene (completing one opens the next); only the first starts unlocked. The data's
+// other scenes (kOtherScenes) are for the tests and no level leads to them. What it holds is described
+// here, and the writer and the checks of the running game both read it.
 struct DemoSelectLayout
 {
     static constexpr const char* kSceneName = "Select";
@@ -24,8 +25,8 @@ struct DemoSelectLayout
     static constexpr const char* kDemoLevelName = "Level 1";
     static constexpr const char* kDemoLevelScene = "Level";
     static constexpr const char* kLevelPrefix = "Level ";
-    // Playable levels: the demo level and the rest on the other scenes in turn (12 make a full first
-    // page of 3 x 3 and a second of three).
+    // Playable levels, each on the demo level's scene (12 make a full first page of 3 x 3 and a second
+    // of three), and the data's other scenes, which no level offers.
     static constexpr int kPlayableLevels = 12;
     static constexpr const char* kOtherScenes[3] = {"Sprites", "Ship", "Second"};
 
@@ -41,10 +42,18 @@ struct DemoSelectLayout
     // The icon template (kept out of sight; it switches itself off, being in no layout): a square of
     // kIconSize GUI units in the icon colour, its number kNumberY above its centre, the lock a
     // rectangle kLockSize centred kLockY below it, the completion mark a square kDoneSize at kDoneAt.
+    // The icon's picture is white, tinted in the icon colour.
     static constexpr const char* kTemplateName = "Icon Template";
     static constexpr float kTemplateAt[2] = {5000.0f, 0.0f};
     static constexpr float kIconSize = 120.0f;
     static constexpr ColorRGBA32 kIconColor{60, 120, 220, 255};
+    // The focused icon: its sprite's focus events ease its tint to kFocusColor and its scale to
+    // kFocusScale of its own over kFocusSeconds, and both back once it loses the focus.
+    static constexpr const char* kFocusName = "Focus";
+    static constexpr const char* kUnfocusName = "Unfocus";
+    static constexpr ColorRGBA32 kFocusColor{120, 200, 255, 255};
+    static constexpr float kFocusScale = 1.12f;
+    static constexpr float kFocusSeconds = 0.12f;
     static constexpr const char* kNumberName = "Number";
     static constexpr float kNumberY = 28.0f;
     static constexpr float kNumberSize = 40.0f;
@@ -58,29 +67,48 @@ struct DemoSelectLayout
     static constexpr ColorRGBA32 kDoneColor{80, 220, 90, 255};
 
     // The arrows (templates kept out of sight and not drawn, beside the icon template; the grid makes
-    // the arrows from them at the screen's edges) and the page indicator below the grid.
+    // the arrows from them at the screen's edges, inside by half their picture's width) and the page
+    // indicator below the grid. Each arrow is a chevron pointing out of the screen, kArrowStroke units
+    // thick, on a clear picture of kArrowSize texels drawn at one GUI unit per texel; its whole
+    // rectangle takes taps.
     static constexpr const char* kNextArrowTemplateName = "Next Arrow Template";
     static constexpr const char* kPreviousArrowTemplateName = "Previous Arrow Template";
-    static constexpr float kArrowSize[2] = {48.0f, 96.0f};
+    static constexpr int kArrowSize[2] = {48, 96};
+    static constexpr float kArrowStroke = 12.0f;
     static constexpr ColorRGBA32 kArrowColor{230, 230, 240, 255};
+    // The indicator: a round dot of kDotSize units per page, kDotSpacing apart, the current page's brighter.
     static constexpr const char* kIndicatorName = "Page Indicator";
     static constexpr float kIndicatorY = -320.0f;
-    static constexpr float kDotSize = 16.0f;
+    static constexpr int kDotSize = 20;
+    static constexpr float kDotSpacing = 40.0f;
     static constexpr ColorRGBA32 kDotColor{110, 110, 130, 255};
     static constexpr ColorRGBA32 kCurrentDotColor{250, 250, 250, 255};
+    // A flick turns the page: a release whose speed is above kSwipeSpeedFactor page widths per second
+    // (in the paged layout's units) moves one page in its direction, as far as a slow drag past half
+    // the page would.
+    static constexpr float kSwipeSpeedFactor = 0.3f;
 
     // On a desktop the keys move the focus (arrows) and start the focused level (return): the input
     // control on an object of its own.
     static constexpr const char* kKeysName = "Keys";
-    // The background behind the grid: two layers of stripes, the far one following the paged grid's
-    // carrier at a quarter of its movement, the near one at three quarters (parallax).
+    // The background behind the grid: two layers of vertical stripes, the far one following the paged
+    // grid's carrier at a quarter of its movement, the near one at three quarters (parallax). They
+    // share the screen's height (the GUI is kGuiHeight units tall on every screen) without overlapping:
+    // the far layer a band from the top down to kNearBandHeight above the bottom, the near layer the band
+    // below it, so that the background costs one screen of drawing. A stripe pair repeats every period
+    // (units, a power of two: the layers' pictures repeat, which restricted graphics allow only for
+    // such sizes): the first colour, then the second from half way.
+    static constexpr float kGuiHeight = 720.0f;
     static constexpr const char* kBackgroundName = "Background";
     static constexpr const char* kFarLayerName = "Layer A Far";
     static constexpr const char* kNearLayerName = "Layer B Near";
     static constexpr float kFarFollowSpeed = 0.25f;
     static constexpr float kNearFollowSpeed = 0.75f;
-    static constexpr ColorRGBA32 kFarStripeColors[2] = {{26, 30, 52, 255}, {30, 36, 60, 255}};
-    static constexpr ColorRGBA32 kNearStripeColors[2] = {{34, 30, 56, 255}, {40, 34, 64, 255}};
+    static constexpr float kNearBandHeight = 150.0f;
+    static constexpr int kFarStripePeriod = 128;
+    static constexpr int kNearStripePeriod = 64;
+    static constexpr ColorRGBA32 kFarStripeColors[2] = {{28, 33, 58, 255}, {36, 43, 74, 255}};
+    static constexpr ColorRGBA32 kNearStripeColors[2] = {{44, 38, 76, 255}, {60, 50, 100, 255}};
     // Each icon appears growing from kAppearFrom of its size, its start delayed by its level index
     // times kAppearStagger seconds.
     static constexpr const char* kAppearName = "Appear";
@@ -97,9 +125,9 @@ struct DemoSelectLayout
     static constexpr float kPointerSize = 36.0f;
     static constexpr ColorRGBA32 kPointerColor{250, 200, 60, 255};
 
-    // The demo level is played in an extension whose before-scene is the loading scene: a bar (its
-    // back and, over it, its fill growing left to right with the background load) on a sprite GUI of
-    // its own, and the scene loader that loads the level in the background from its start.
+    // Every level is played in an extension whose before-scene is the loading scene: a bar (its back
+    // and, over it, its fill growing left to right with the background load) on a sprite GUI of its
+    // own, and the scene loader that loads the level in the background from its start.
     static constexpr const char* kExtensionName = "Demo Level Loading";
     // A new extension draws a random id; the demo's keeps one of its own, so that the data folder
     // comes out the same, byte for byte, on every build.

@@ -34,7 +34,14 @@ GLenum GLUsageOfDataBuffer(int usage)
 }
 
 GlesApi& DataBufferApi() { return *GetCurrentGlesApi(); }
-void* AllocateGfxDeviceObject(size_t size) { return AllocateWithLabel(size, kMemGfxDevice, alignof(std::max_align_t), "", __LINE__); }
+// For the classes' own operator new, which may not return null.
+void* AllocateGfxDeviceObject(size_t size)
+{
+    void* memory = AllocateWithLabel(size, kMemGfxDevice, alignof(std::max_align_t), "", __LINE__);
+    if (memory == nullptr)
+        ThrowOutOfMemory(size);
+    return memory;
+}
 void FreeGfxDeviceObject(void* memory)
 {
     if (memory != nullptr)

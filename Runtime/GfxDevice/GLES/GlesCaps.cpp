@@ -30,6 +30,35 @@ int GetLimit(const GlesApi& api, GLenum name)
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
+// The extension list as lines of whole names, each at most as long as a printed piece of a long text
+// (1023 characters), so that printing it cuts no name in two. Each line starts as the list does (the
+// list of a version 3 context has a space before every name).
+std::string GlesCapsExtensionLines(const std::string& names)
+{
+    constexpr size_t kLongestLine = 1023;
+    const std::string lead = !names.empty() && names[0] == ' ' ? " " : "";
+    std::string lines;
+    std::string line;
+    size_t at = 0;
+    while (at < names.size())
+    {
+        const size_t begin = names.find_first_not_of(' ', at);
+        if (begin == std::string::npos)
+            break;
+        const size_t end = std::min(names.find(' ', begin), names.size());
+        const size_t length = end - begin;
+        if (!line.empty() && line.size() + 1 + length > kLongestLine)
+        {
+            lines += line + '\n';
+            line.clear();
+        }
+        line += line.empty() ? lead : std::string(" ");
+        line.append(names, begin, length);
+        at = end;
+    }
+    return lines + line;
+}
+
 void DetectMultisampling(GlesApi& api, GraphicsCaps& caps, int level)
 {
     GraphicsCapsGLES& gles = caps.gles;
@@ -226,7 +255,7 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     if (extensions.empty())
         LogPrintf("glGetString(GL_EXTENSIONS) - failure\n");
     else
-        PrintLongText(extensions.c_str());
+        PrintLongText(GlesCapsExtensionLines(extensions).c_str());
 
     DetectMultisampling(api, caps, level);
     api.HasExtension("GL_ARB_multisample");

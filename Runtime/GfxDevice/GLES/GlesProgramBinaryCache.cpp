@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>&
 // The whole file, or false when it cannot be opened or read.
 bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr)
         return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
@@ -90,6 +91,16 @@ bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
     }
     std::fclose(file);
     return ok;
+}
+
+// Takes the errors the driver raised since the last look; true when there was one.
+bool ProgramBinaryTakeErrors(GlesApi& api)
+{
+    bool raised = false;
+    // A lost context can answer with an error for ever: a few looks are enough.
+    for (int look = 0; look < 8 && api.gl.GetError() != GL_NO_ERROR; ++look)
+        raised = true;
+    return raised;
 }
 } // namespace
 
@@ -137,8 +148,9 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
 {
     if (g_ProgramBinaryCacheFolder.empty())
         return false;
+    const std::string path = g_ProgramBinaryCacheFolder + fileName;
     std::vector<uint8_t> bytes;
-    if (!ProgramBinaryReadFile(g_ProgramBinaryCacheFolder + fileName, bytes))
+    if (!ProgramBinaryReadFile(path, bytes))
         return false;
     // A file without its format word is treated as absent.
     if (bytes.size() < 4)
@@ -149,10 +161,17 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
         uint32_t format = 0;
         std::memcpy(&format, bytes.data(), 4);
         api.gl.ProgramBinary(program, format, bytes.data() + 4, static_cast<GLsizei>(bytes.size() - 4));
+        // A binary of another driver version is refused quietly (not linked) and simply replaced by the
+        // next link. A file the driver raises an error on (a format word it does not know) is damaged:
+        // it is told with the advice for damaged cache files, and the error is taken here, where it
+        // belongs, instead of surfacing at some later check.
+        const bool damaged = ProgramBinaryTakeErrors(api);
         GLint linked = 0;
         api.gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != 0)
+        if (linked != 0 && !damaged)
             return true;
+        if (damaged)
+            ReportCorruptedFile(path);
     }
     api.DeleteProgram(program);
     return false;

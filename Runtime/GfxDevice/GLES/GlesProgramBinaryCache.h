@@ -22,6 +22,8 @@ std::string ProgramBinaryCacheFileName(std::string_view source);
 // Creates a program, binds its vertex attributes and loads the cached binary into it. True with
 // the linked program in `program`; false, with nothing left behind, when there is no usable file
 // (missing, shorter than the format word, refused by the driver) or the attributes cannot be bound.
+// A file the driver raises an error on is damaged and reported as a damaged cache file (the advice to
+// remove it); the program is then built from source and the file written anew.
 bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const std::string& vertexText, ChannelAssigns& channels,
                                 GLuint& program);
 // Writes the linked program's binary under the name, replacing an older file whole (through a

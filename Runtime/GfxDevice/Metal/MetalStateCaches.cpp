@@ -55,7 +55,7 @@ uint64_t MetalBlendFactorFor(uint8_t factor)
     return factor < 11 ? kTable[factor] : kMtlBlendOne;
 }
 
-uint64_t MetalBlendOperationFor(uint8_t op) { return op <= 4 ? op : kMtlBlendOpAdd; }
+uint64_t MetalBlendOperationFor(uint8_t op) { return op <= 4 ? op : static_cast<uint64_t>(kMtlBlendOpAdd); }
 
 uint64_t MetalCompareFor(uint8_t function)
 {
@@ -65,7 +65,7 @@ uint64_t MetalCompareFor(uint8_t function)
     return function < 9 ? kTable[function] : kMtlCompareAlways;
 }
 
-uint64_t MetalStencilOperationFor(uint8_t op) { return op <= 7 ? op : kMtlStencilKeep; }
+uint64_t MetalStencilOperationFor(uint8_t op) { return op <= 7 ? op : static_cast<uint64_t>(kMtlStencilKeep); }
 
 uint64_t MetalVertexFormatFor(uint32_t format, uint32_t dimension)
 {

@@ -111,7 +111,7 @@ std::string FirstInterfaceAddressOrNone()
 
 std::string GetLocalIP()
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd <= 0)
     {
         perror("GetLocalIP: Error setting socket");

@@ -14,7 +14,7 @@
 
 namespace
 {
-int OpenIcmpSocket() { return socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP); }
+int OpenIcmpSocket() { return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP); }
 
 const PingSocketSeam kIcmpSocket{&OpenIcmpSocket, 0};
 std::atomic<const PingSocketSeam*> g_PingSocket{&kIcmpSocket};

@@ -156,6 +156,30 @@ void HostReactor::RouteRequest(TransportConnection& connection)
     m_Timers.AddConnection(connection, config.relayConnectInterval);
 }
 
+TransportConnection* HostReactor::ReserveAcceptSlot()
+{
+    const uint32_t slots = m_Host.GetSlotCount();
+    for (uint32_t id = m_Host.GetTopology().SpecialCount() + 1; id < slots; ++id)
+        if (m_Host.GetSlot(id).TryReserve())
+            return &m_Host.GetConnection(id);
+    return nullptr;
+}
+
+void HostReactor::ReplaceHalfOpen(TransportConnection& connection)
+{
+    // A peer that is still there hears that this side has no room for it; the script never saw the
+    // connection and hears nothing.
+    uint8_t bytes[kRelayPrefixSize + kDisconnectPacketSize];
+    const size_t length = WriteDisconnectPacket(bytes + kRelayPrefixSize, connection.ownSession, connection.connectionId,
+                                                connection.peerConnectionId, static_cast<uint8_t>(TransportError::OutOfResources));
+    SendConnectionPacket(connection, bytes, length);
+    ReleaseConnectionResources(connection);
+    m_Timers.Remove(connection);
+    m_Host.ResetConnection(connection);
+    connection.slot->PublishState(kSlotReserved);
+    m_Host.GetCounters().replacedHalfOpen.fetch_add(1, std::memory_order_relaxed);
+}
+
 void HostReactor::HandleConnectRequest(TransportRequest& request)
 {
     PacketBuffer* packet = request.packet;
@@ -175,36 +199,59 @@ void HostReactor::HandleConnectRequest(TransportRequest& request)
     const uint16_t requestPeerNode = relayed ? ReadU16BE(bytes + 21) : 0;
     const uint64_t networkId = relayed ? ReadU64LE(bytes + 23) : 0;
 
-    // A request repeated before the acceptor's ping reached the requester is answered by the slot
-    // that took the first one.
+    // The half-open connections: a request repeated before the acceptor's ping reached the requester
+    // is answered by the slot that took the first one; the others are counted by source, and the
+    // oldest from another address is the one a request may take when no slot is left.
     const uint32_t slots = m_Host.GetSlotCount();
+    uint32_t halfOpen = 0;
+    uint32_t halfOpenFromHere = 0;
+    TransportConnection* oldest = nullptr;
     for (uint32_t id = 1; id < slots; ++id)
     {
         TransportConnection& existing = m_Host.GetConnection(id);
-        if (existing.slot->LoadState() == kSlotAccepted && existing.peerSession == header.session &&
-            SameSocketAddress(existing.peerAddress, packet->address))
+        if (existing.slot->LoadState() != kSlotAccepted)
+            continue;
+        const bool fromHere = SameSocketAddress(existing.peerAddress, packet->address);
+        if (fromHere && existing.peerSession == header.session)
         {
             SendPing(existing);
             return;
         }
+        ++halfOpen;
+        if (fromHere)
+            ++halfOpenFromHere;
+        else if (oldest == nullptr || TransportTimeAfter(oldest->acceptedTime, existing.acceptedTime))
+            oldest = &existing;
+    }
+    if (halfOpenFromHere >= m_HalfOpenPerAddress)
+    {
+        m_Host.GetCounters().refusedConnectRequests.fetch_add(1, std::memory_order_relaxed);
+        return;
     }
 
-    uint32_t id = m_Host.GetTopology().SpecialCount() + 1;
-    for (; id < slots; ++id)
-        if (m_Host.GetSlot(id).TryReserve())
-            break;
-    if (id >= slots)
+    TransportError reason = TransportError::Ok;
+    if (version != kTransportProtocolVersion)
+        reason = TransportError::ProtocolVersionMismatch;
+    // Every slot a request can take has the default configuration.
+    if (checksum != m_Host.GetTopology().configs[0].checksum)
+        reason = TransportError::ChannelConfigMismatch;
+    // A refused request holds its slot only while it is answered, so the cap does not apply to it.
+    TransportConnection* taken = halfOpen < m_HalfOpenLimit || reason != TransportError::Ok ? ReserveAcceptSlot() : nullptr;
+    // A half-open connection is given up only once it has waited a young connection's ping interval
+    // for its peer, so a handshake under way is not cut; and never for a request that is refused.
+    if (taken == nullptr && reason == TransportError::Ok && oldest != nullptr &&
+        !TransportTimeAfter(oldest->acceptedTime + oldest->config->config.reducedPingTimeout, m_Now))
+    {
+        ReplaceHalfOpen(*oldest);
+        taken = oldest;
+    }
+    if (taken == nullptr)
     {
         TransportPrint("Warning: no free slot for incoming connection\n");
         return;
     }
-    TransportConnection& connection = m_Host.GetConnection(id);
+    TransportConnection& connection = *taken;
     ConnectionSlot& slot = *connection.slot;
-    TransportError reason = TransportError::Ok;
-    if (version != kTransportProtocolVersion)
-        reason = TransportError::ProtocolVersionMismatch;
-    if (checksum != connection.config->checksum)
-        reason = TransportError::ChannelConfigMismatch;
     if (reason != TransportError::Ok)
     {
         slot.PublishState(kSlotFree);
@@ -224,6 +271,7 @@ void HostReactor::HandleConnectRequest(TransportRequest& request)
     }
     DropQueuedMessages(connection);
     connection.lastReceivedTime = m_Now;
+    connection.acceptedTime = m_Now;
     connection.peerAddress = packet->address;
     connection.peerAddressLength = packet->addressLength;
     if (relayed)

@@ -42,6 +42,11 @@ bool HostReactor::Open(const char* address, int port)
     m_Spare = buffers.TakePacket(m_ReceiveSize);
     const CompiledHostTopology& topology = m_Host.GetTopology();
     m_Timers.Init(topology.largestTimeout, topology.smallestMinUpdateTimeout, m_Library.Now());
+    // Half of the slots a request can take may wait for their peers at once, and a quarter for one
+    // source address; a host with one slot still answers one request at a time.
+    const uint32_t acceptable = m_Host.GetSlotCount() - 1 - topology.SpecialCount();
+    m_HalfOpenLimit = std::max<uint32_t>(1, (acceptable + 1) / 2);
+    m_HalfOpenPerAddress = std::max<uint32_t>(1, (m_HalfOpenLimit + 1) / 2);
     return m_Spare != nullptr;
 }
 
@@ -65,18 +70,19 @@ int HostReactor::ReceiveBatch(int budget)
         if (packet == nullptr)
         {
             TransportPrint("Error: insufficient buffers number for received messages\n");
-            if (m_Socket->ReceiveFrom(m_Spare->Bytes(), m_ReceiveSize, &m_Spare->address, &m_Spare->addressLength) == 0)
+            if (m_Socket->ReceiveFrom(m_Spare->Bytes(), m_ReceiveSize, &m_Spare->address, &m_Spare->addressLength) < 0)
                 break;
             ++read;
             continue;
         }
-        const size_t length = m_Socket->ReceiveFrom(packet->Bytes(), m_ReceiveSize, &packet->address, &packet->addressLength);
-        if (length == 0)
+        const ptrdiff_t received = m_Socket->ReceiveFrom(packet->Bytes(), m_ReceiveSize, &packet->address, &packet->addressLength);
+        if (received < 0)
         {
             ReleasePacket(packet);
             break;
         }
         ++read;
+        const size_t length = static_cast<size_t>(received);
         packet->length = static_cast<uint16_t>(length);
         const int times = options.receiveFilter != nullptr ? options.receiveFilter(options.hookUser, m_Host.GetHostId(), packet->Bytes(), length) : 1;
         for (int i = 0; i < times; ++i)
@@ -85,6 +91,22 @@ int HostReactor::ReceiveBatch(int budget)
     }
     ProcessRequestLists();
     return read;
+}
+
+void HostReactor::ReceiveOnePacket(PacketBuffer* packet)
+{
+    m_Now = m_Library.Now();
+    ProcessPacket(packet);
+    ProcessRequestLists();
+}
+
+template<int Capacity>
+uint32_t HostReactor::QueuedFrom(const TransportRequestList<Capacity>& list, const sockaddr_storage& address) const
+{
+    uint32_t count = 0;
+    for (int i = 0; i < list.count; ++i)
+        count += SameSocketAddress(list.entries[i].packet->address, address) ? 1 : 0;
+    return count;
 }
 
 template<int Capacity>
@@ -100,6 +122,13 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
 {
     const uint8_t* bytes = packet->Bytes();
     const size_t length = packet->length;
+    // An empty datagram says nothing and comes from nobody in particular: dropped without a line, so a
+    // flood of them costs a count and no log.
+    if (length == 0)
+    {
+        m_Host.GetCounters().emptyDatagrams.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     if (length <= kMaxRejectedPacketLength)
     {
         TransportPrint("Warning: Received packet has size less than Packet header, possible hack attack\n");
@@ -167,6 +196,13 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
         return;
     case kSystemConnectRequest:
     case kSystemRelayedConnectRequest:
+        // One source may not fill the batch's list: what it sent beyond its share of half-open slots
+        // could not be accepted anyway.
+        if (QueuedFrom(m_ConnectRequests, packet->address) >= m_HalfOpenPerAddress)
+        {
+            m_Host.GetCounters().refusedConnectRequests.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         Queue(m_ConnectRequests, connection, packet);
         return;
     default:

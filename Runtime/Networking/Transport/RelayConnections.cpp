@@ -45,7 +45,7 @@ void HostReactor::UpdateRelayHost()
             return;
         relay.lastRequestTime = m_Now;
         uint8_t bytes[kRelayKeepAliveSize];
-        const size_t length = WriteRelayKeepAlive(bytes, relay.assignedNode);
+        const size_t length = WriteRelayKeepAlive(bytes, relay.ownNode);
         SendDatagram(bytes, length, relay.relayAddress, relay.relayAddressLength);
     }
 }
@@ -97,7 +97,7 @@ void HostReactor::HandleRelayReply(PacketBuffer* packet)
             hostRelay.state.store(kHostRelayEnded, std::memory_order_seq_cst);
             return;
         }
-        hostRelay.assignedNode = assignedNode;
+        hostRelay.ownNode = assignedNode;
         hostRelay.state.store(kHostRelayConnectedWaiting, std::memory_order_seq_cst);
         return;
     }

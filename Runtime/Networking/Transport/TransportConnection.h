@@ -57,15 +57,24 @@ enum ConnectionRelayState : int32_t
     kRelayRouted = 12,
 };
 
-struct ConnectionRelayRecord
+// What a connection routed through the relay and a host registered with it both keep: the ids the
+// party is known by there (all ones when unset), the attempts it has left, and the node the relay
+// assigned to it.
+struct RelayRecord
 {
     uint64_t networkId = ~0ull;
     uint64_t sourceId = ~0ull;
     uint16_t nodeId = 0;
-    int32_t state = kRelayNone;
     uint8_t attemptsLeft = 0;
     uint16_t ownNode = 0;
-    uint16_t peerNode = 0;
+};
+
+// A connection's record adds its route's state and the node of the peer it reaches; the relay's
+// address is the connection's peer address. Only the worker touches it once the slot is published.
+struct ConnectionRelayRecord : RelayRecord
+{
+    int32_t state = kRelayNone;
+    uint16_t peerNode = 0; // given by the caller or by the relay
 };
 
 // Which list of a timer-wheel slot a connection sits in.
@@ -87,6 +96,7 @@ struct TransportConnection
     sockaddr_storage peerAddress{};
     socklen_t peerAddressLength = 0;
     uint32_t lastReceivedTime = 0;
+    uint32_t acceptedTime = 0; // when this side answered the peer's request (state 20)
     uint8_t connectAttemptsLeft = 0;
     uint16_t packetIdCounter = 0;
 

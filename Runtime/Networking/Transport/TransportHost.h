@@ -42,19 +42,27 @@ enum HostRelayState : int32_t
     kHostRelayRegistered = 12,
 };
 
-// Both threads read and write the host's relay record; its lock covers every field but the state.
-struct HostRelayRecord
+// A host's record adds its registration state, the time of its last request or keep-alive and the
+// relay's address. Both threads read and write it: its lock covers every field but the state, which
+// the worker reads unlocked on every update.
+struct HostRelayRecord : RelayRecord
 {
     Mutex lock;
-    uint64_t networkId = ~0ull;
-    uint64_t sourceId = ~0ull;
-    uint16_t nodeId = 0;
     std::atomic<int32_t> state{kHostRelayIdle};
-    uint8_t attemptsLeft = 0;
-    uint16_t assignedNode = 0;
     uint32_t lastRequestTime = 0;
     sockaddr_storage relayAddress{};
     socklen_t relayAddressLength = 0;
+};
+
+// What the worker dropped or turned away of a host's traffic without a line in the log. The worker
+// counts; any thread may read.
+struct HostTrafficCounters
+{
+    std::atomic<uint64_t> emptyDatagrams{0};
+    // Connect requests from a source address that already held its share of half-open slots.
+    std::atomic<uint64_t> refusedConnectRequests{0};
+    // Half-open connections whose slot went to a newer request from another address.
+    std::atomic<uint64_t> replacedHalfOpen{0};
 };
 
 // A system packet waiting for the end of its receive batch.
@@ -97,10 +105,9 @@ public:
 
     // Reads up to budget datagrams and handles each; answers how many were read.
     int ReceiveBatch(int budget);
-    // The checks every datagram passes, then its handling. The caller keeps its reference.
-    void ProcessPacket(PacketBuffer* packet);
-    // Connect requests, then disconnects, then pings gathered by the batch; empties the lists.
-    void ProcessRequestLists();
+    // One datagram handled as a batch of its own read from the socket (tests and fuzzing hand datagrams
+    // in). The caller keeps its reference.
+    void ReceiveOnePacket(PacketBuffer* packet);
     // The update tick: due timers, the relay registration, then one round over the connections.
     void Update();
 
@@ -119,6 +126,10 @@ private:
     void SendConnectionPacket(TransportConnection& connection, uint8_t* bytes, size_t length);
     bool FromPeer(const TransportConnection& connection, const PacketBuffer* packet) const;
 
+    // The checks every datagram passes, then its handling. The caller keeps its reference.
+    void ProcessPacket(PacketBuffer* packet);
+    // Connect requests, then disconnects, then pings gathered by the batch; empties the lists.
+    void ProcessRequestLists();
     void HandleBroadcast(PacketBuffer* packet);
     void HandleRelayPacket(uint8_t type, PacketBuffer* packet);
     void HandleRelayReply(PacketBuffer* packet);
@@ -130,6 +141,12 @@ private:
     bool ArrivePing(TransportConnection& connection, PacketBuffer* packet);
     template<int Capacity>
     void Queue(TransportRequestList<Capacity>& list, TransportConnection* connection, PacketBuffer* packet);
+    template<int Capacity>
+    uint32_t QueuedFrom(const TransportRequestList<Capacity>& list, const sockaddr_storage& address) const;
+    // A free slot for an incoming request, reserved; null when none is left.
+    TransportConnection* ReserveAcceptSlot();
+    // A half-open connection gives its slot up for a newer request; the slot comes back reserved.
+    void ReplaceHalfOpen(TransportConnection& connection);
 
     // Connections.
     void StartConnecting(TransportConnection& connection);
@@ -175,6 +192,10 @@ private:
     TransportRequestList<kPingListSize> m_Pings;
     PacketBuffer* m_Spare = nullptr;
     uint32_t m_RoundRobin = 0;
+    // Half-open connections (a request answered, the peer not heard from since): at most this many at
+    // once, and at most m_HalfOpenPerAddress from one source address (address and port).
+    uint32_t m_HalfOpenLimit = 1;
+    uint32_t m_HalfOpenPerAddress = 1;
 };
 
 // A host: one UDP socket with its connection slots, connections, channel records and event pools.
@@ -200,6 +221,7 @@ public:
     ConnectionSlot& GetSlot(uint32_t id) { return m_Slots[id]; }
     TransportConnection& GetConnection(uint32_t id) { return m_Connections[id]; }
     HostRelayRecord& GetRelay() { return m_Relay; }
+    HostTrafficCounters& GetCounters() { return m_Counters; }
     MessageBus& GetReceivedEventBus() { return *m_ReceivedEvents; }
     MessageBus& GetSentEventBus() { return *m_SentEvents; }
     // The port the socket is bound to, or -1.
@@ -270,6 +292,7 @@ private:
     int32_t m_HostId = -1;
     std::atomic<int32_t> m_State{kHostPendingAdd};
     HostRelayRecord m_Relay;
+    HostTrafficCounters m_Counters;
     MessageBus* m_ReceivedEvents = nullptr;
     MessageBus* m_SentEvents = nullptr;
     BroadcastCredentials m_Credentials;

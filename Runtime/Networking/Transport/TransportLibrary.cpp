@@ -397,8 +397,7 @@ bool TransportLibrary::ProcessDatagram(int hostId, const uint8_t* bytes, size_t 
     packet->addressLength = std::min<uint32_t>(fromLength, sizeof(packet->address));
     if (from != nullptr && packet->addressLength > 0)
         std::memcpy(&packet->address, from, packet->addressLength);
-    host->GetReactor().ProcessPacket(packet);
+    host->GetReactor().ReceiveOnePacket(packet);
     ReleasePacket(packet);
-    host->GetReactor().ProcessRequestLists();
     return true;
 }

@@ -212,10 +212,7 @@ TransportEventType TransportHost::ReceiveRelayEvent(TransportError& error)
     }
     if (state == kHostRelayEnded)
     {
-        relay.networkId = ~0ull;
-        relay.sourceId = ~0ull;
-        relay.nodeId = 0;
-        relay.assignedNode = 0;
+        static_cast<RelayRecord&>(relay) = RelayRecord();
         relay.attemptsLeft = m_Topology.configs[0].config.maxConnectionAttempt;
         relay.state.store(kHostRelayIdle, std::memory_order_seq_cst);
         return TransportEventType::Disconnected;

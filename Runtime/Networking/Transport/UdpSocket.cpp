@@ -72,17 +72,17 @@ bool UdpSocket::SendTo(const void* data, size_t size, const sockaddr* address, s
     return false;
 }
 
-size_t UdpSocket::ReceiveFrom(void* data, size_t capacity, sockaddr_storage* from, socklen_t* fromLength)
+ptrdiff_t UdpSocket::ReceiveFrom(void* data, size_t capacity, sockaddr_storage* from, socklen_t* fromLength)
 {
     *fromLength = sizeof(sockaddr_storage);
     const ssize_t received = ::recvfrom(m_Descriptor, data, capacity, m_ReceiveFlags, reinterpret_cast<sockaddr*>(from), fromLength);
-    if (received > 0)
-        return static_cast<size_t>(received);
+    // A datagram socket reads 0 bytes only for a datagram that carried none: it is no failure.
+    if (received >= 0)
+        return received;
     const int error = errno;
-    if (received < 0 && IsWouldBlock(error))
-        return 0;
-    ReportSocketFailure("Cannot receive", error);
-    return 0;
+    if (!IsWouldBlock(error))
+        ReportSocketFailure("Cannot receive", error);
+    return -1;
 }
 
 int BindUdpSocket(const char* address, int port, int* family)
@@ -103,7 +103,7 @@ int BindUdpSocket(const char* address, int port, int* family)
     const addrinfo* used = nullptr;
     for (const addrinfo* result = results; result != nullptr; result = result->ai_next)
     {
-        const int candidate = ::socket(result->ai_family, result->ai_socktype, result->ai_protocol);
+        const int candidate = ::socket(result->ai_family, result->ai_socktype | SOCK_CLOEXEC, result->ai_protocol);
         if (candidate < 0)
             continue;
         if (result->ai_family == AF_INET6 && candidate > 0)

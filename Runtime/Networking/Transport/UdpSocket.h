@@ -37,16 +37,18 @@ public:
 
     // One datagram to the address; true when more than 0 bytes left. A would-block failure is silent.
     bool SendTo(const void* data, size_t size, const sockaddr* address, socklen_t addressLength);
-    // One datagram of at most capacity bytes; its length, or 0 when none is waiting or on failure.
-    size_t ReceiveFrom(void* data, size_t capacity, sockaddr_storage* from, socklen_t* fromLength);
+    // One datagram of at most capacity bytes: its length, which is 0 for an empty datagram, or -1 when
+    // none is waiting (silent) or on failure (reported).
+    ptrdiff_t ReceiveFrom(void* data, size_t capacity, sockaddr_storage* from, socklen_t* fromLength);
 
 private:
     bool m_Valid = false;
     int m_Family = 0;
 };
 
-// Binds a datagram socket to the address (null: every interface) and port. The descriptor and its
-// family, or -1 after printing why.
+// Binds a datagram socket to the address (null: every interface) and port; the descriptor is closed
+// on exec, so no program the process starts holds the port. The descriptor and its family, or -1
+// after printing why.
 int BindUdpSocket(const char* address, int port, int* family);
 
 // A numeric peer address for a host of the given family (an IPv4 text on an IPv6 host becomes the

@@ -150,12 +150,10 @@ Ref<Component> PelObjectUtil::FindOrCreateChildWith(const Ref<Transform>& parent
     Ref<Component> found;
     if (QuarnEngine::Object::OperatorBool(parent))
     {
-        VisitChildren(
-            parent, type, [&name](const Ref<Component>& c) { return c->get_gameObject()->get_name() == name; }, kNoLimit, 0,
-            [&found](const Ref<Component>& c) {
-                found = c;
-                return false;
-            });
+        VisitChildren(parent, type, PelNameFilter(name), kNoLimit, 0, [&found](const Ref<Component>& c) {
+            found = c;
+            return false;
+        });
     }
     else if (Ref<GameObject> top = GameObject::Find("/" + name); QuarnEngine::Object::OperatorBool(top))
         found = PelComponentOf(top, type);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -15,6 +16,21 @@
 
 namespace PelLevelManager
 {
+// The filter of the named-child searches: it accepts a candidate whose engine object name (a
+// component's is its game object's) is exactly the name: ordinal, case-sensitive, nothing trimmed.
+class PelNameFilter
+{
+public:
+    explicit PelNameFilter(std::string filterName) : name(std::move(filterName)) {}
+    template<class T>
+    bool operator()(const scripting::Ref<T>& candidate) const
+    {
+        return candidate->get_name() == name;
+    }
+
+    std::string name;
+};
+
 // Game-object and hierarchy helpers of the sprite GUI. Engine objects count as null when destroyed; a
 // null transform or object that an operation uses raises System.NullReferenceException.
 class PelObjectUtil final
@@ -23,9 +39,12 @@ public:
     // No depth or ancestor limit.
     static constexpr int32_t kNoLimit = 2147483647;
 
+    // A search's filter: whether a found component counts.
     template<class T>
-    using Predicate = std::function<bool(const scripting::Ref<T>&)>;
+    using PelFilter = std::function<bool(const scripting::Ref<T>&)>;
     using ComponentPredicate = std::function<bool(const scripting::Ref<QuarnEngine::Component>&)>;
+    template<class T>
+    using ComponentList = scripting::Ref<scripting::List<scripting::Ref<T>>>;
 
     static void SetActive(const scripting::Ref<QuarnEngine::GameObject>& gameObject, bool active);
     static bool IsActiveInHierarchy(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
@@ -57,7 +76,7 @@ public:
     }
 
     template<class T>
-    static scripting::Ref<T> FindChildComponent(const scripting::Ref<QuarnEngine::Transform>& transform, const Predicate<T>& predicate,
+    static scripting::Ref<T> FindChildComponent(const scripting::Ref<QuarnEngine::Transform>& transform, const PelFilter<T>& predicate,
                                                 int32_t depthLimit = kNoLimit, int32_t startDepth = 0)
     {
         scripting::Ref<T> found;
@@ -76,32 +95,80 @@ public:
     template<class T>
     static scripting::Ref<T> FindChildComponent(const scripting::Ref<QuarnEngine::Transform>& transform, const std::string& name)
     {
-        return FindChildComponent<T>(transform, NamedPredicate<T>(name));
+        return FindChildComponent<T>(transform, PelFilter<T>(PelNameFilter(name)));
+    }
+    // The first T below the parent, depth first, at any depth or down to the maximum depth (0: the
+    // direct children only); null when there is none.
+    template<class T>
+    static scripting::Ref<T> FindInChildren(const scripting::Ref<QuarnEngine::Transform>& parent)
+    {
+        return FindChildComponent<T>(parent, AcceptAll<T>());
+    }
+    template<class T>
+    static scripting::Ref<T> FindInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, int32_t maxDepth)
+    {
+        return FindChildComponent<T>(parent, AcceptAll<T>(), maxDepth);
+    }
+    // The T of the parent's direct child of that name, else the T of a new clone of the template put
+    // under the parent with that name (a deeper descendant of that name does not count).
+    template<class T>
+    static scripting::Ref<T> FindOrCloneChild(const scripting::Ref<QuarnEngine::Transform>& parent, const std::string& name,
+                                             const scripting::Ref<T>& templateComponent)
+    {
+        if (scripting::Ref<T> found = FindChildComponent<T>(parent, PelFilter<T>(PelNameFilter(name)), 0))
+            return found;
+        return CreateChildFrom<T>(parent, name, templateComponent);
     }
 #endif
-    // Searches below the transform (never the transform itself), children in index order, each
-    // child's subtree before the next child; the children are at the start depth and a subtree is
-    // searched while the depth is below the limit.
+    // Appends every T below the parent that the filter accepts to the caller's list, which is not
+    // cleared first: children in index order, each child's own T before its subtree's; the children
+    // are at the start depth and a subtree is searched while the depth is below the maximum. A caller
+    // that keeps its list and clears it between searches allocates nothing once the list is large
+    // enough. An output holding no list raises System.NullReferenceException at the first match;
+    // what was appended before a failure stays.
     template<class T>
-    static scripting::Ref<scripting::List<scripting::Ref<T>>> FindChildComponents(const scripting::Ref<QuarnEngine::Transform>& transform,
-                                                                                 const Predicate<T>& predicate, int32_t depthLimit = kNoLimit,
-                                                                                 int32_t startDepth = 0)
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, int32_t maxDepth,
+                                  int32_t depth, ComponentList<T>& output)
     {
-        auto list = scripting::List<scripting::Ref<T>>::New();
-        VisitChildren(transform, scripting::ClassOf<T>(), Wrap(predicate), depthLimit, startDepth, [&list](const scripting::Ref<QuarnEngine::Component>& c) {
-            list->Add(scripting::RefCast<T>(c));
+        VisitChildren(parent, scripting::ClassOf<T>(), Wrap(filter), maxDepth, depth, [&output](const scripting::Ref<QuarnEngine::Component>& c) {
+            output->Add(scripting::RefCast<T>(c));
             return true;
         });
+    }
+    template<class T>
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, int32_t maxDepth,
+                                  ComponentList<T>& output)
+    {
+        CollectInChildren<T>(parent, filter, maxDepth, 0, output);
+    }
+    template<class T>
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, ComponentList<T>& output)
+    {
+        CollectInChildren<T>(parent, filter, kNoLimit, 0, output);
+    }
+    template<class T>
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, ComponentList<T>& output)
+    {
+        CollectInChildren<T>(parent, AcceptAll<T>(), kNoLimit, 0, output);
+    }
+
+    // The same search into a new list.
+    template<class T>
+    static ComponentList<T> FindChildComponents(const scripting::Ref<QuarnEngine::Transform>& transform, const PelFilter<T>& predicate,
+                                                int32_t depthLimit = kNoLimit, int32_t startDepth = 0)
+    {
+        ComponentList<T> list = scripting::List<scripting::Ref<T>>::New();
+        CollectInChildren<T>(transform, predicate, depthLimit, startDepth, list);
         return list;
     }
     template<class T>
-    static scripting::Ref<scripting::List<scripting::Ref<T>>> FindChildComponents(const scripting::Ref<QuarnEngine::Transform>& transform)
+    static ComponentList<T> FindChildComponents(const scripting::Ref<QuarnEngine::Transform>& transform)
     {
         return FindChildComponents<T>(transform, AcceptAll<T>());
     }
 #if !PEL_BAR_KIT_INSTANCE
     template<class T>
-    static void ForEachChildComponent(const scripting::Ref<QuarnEngine::Transform>& transform, const Predicate<T>& predicate, int32_t depthLimit,
+    static void ForEachChildComponent(const scripting::Ref<QuarnEngine::Transform>& transform, const PelFilter<T>& predicate, int32_t depthLimit,
                                       int32_t startDepth, const std::function<void(const scripting::Ref<T>&)>& action)
     {
         VisitChildren(transform, scripting::ClassOf<T>(), Wrap(predicate), depthLimit, startDepth, [&action](const scripting::Ref<QuarnEngine::Component>& c) {
@@ -119,7 +186,7 @@ public:
     // The nearest ancestor's T (never the transform's own), examining the ancestors up to distance
     // ancestorLimit + 1; a negative limit examines none.
     template<class T>
-    static scripting::Ref<T> FindParentComponent(const scripting::Ref<QuarnEngine::Transform>& transform, int32_t ancestorLimit, const Predicate<T>& predicate)
+    static scripting::Ref<T> FindParentComponent(const scripting::Ref<QuarnEngine::Transform>& transform, int32_t ancestorLimit, const PelFilter<T>& predicate)
     {
         return scripting::RefCast<T>(FindAncestor(transform, scripting::ClassOf<T>(), ancestorLimit, Wrap(predicate)));
     }
@@ -187,19 +254,12 @@ public:
 
 private:
     template<class T>
-    static Predicate<T> AcceptAll()
+    static PelFilter<T> AcceptAll()
     {
         return [](const scripting::Ref<T>&) { return true; };
     }
-#if !PEL_BAR_KIT_INSTANCE
     template<class T>
-    static Predicate<T> NamedPredicate(const std::string& name)
-    {
-        return [name](const scripting::Ref<T>& c) { return c->get_gameObject()->get_name() == name; };
-    }
-#endif
-    template<class T>
-    static ComponentPredicate Wrap(const Predicate<T>& predicate)
+    static ComponentPredicate Wrap(const PelFilter<T>& predicate)
     {
         return [&predicate](const scripting::Ref<QuarnEngine::Component>& c) {
             if (!predicate)

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 
 namespace Tessik
@@ -70,7 +70,7 @@ void Doorway::SetHideConditionalObjects(bool hide)
 void Doorway::RemoveUsedPrefab()
 {
     if (IsAlive(UsedDoorPrefab))
-        TessikUtility::DestroyObject(UsedDoorPrefab);
+        TessikUtil::DestroyObject(UsedDoorPrefab);
     UsedDoorPrefab = nullptr;
 }
 

@@ -84,7 +84,7 @@ bool DungeonGenerator::GenerateAttached(const scripting::Ref<GeneratedDungeon>& 
     if (result && IsAlive(AttachDoorway) && AttachDoorway->NotInUseObjects)
         for (const scripting::Ref<QuarnEngine::GameObject>& object : AttachDoorway->NotInUseObjects->Items())
             if (IsAlive(object))
-                TessikUtility::DestroyObject(object);
+                TessikUtil::DestroyObject(object);
     return result;
 }
 
@@ -291,7 +291,7 @@ void DungeonGenerator::Clear()
     }
     for (const scripting::Ref<TileTemplate>& tileTemplate : Templates->Items())
         if (tileTemplate && IsAlive(tileTemplate->CollisionShell))
-            TessikUtility::DestroyObject(tileTemplate->CollisionShell);
+            TessikUtil::DestroyObject(tileTemplate->CollisionShell);
     UsablePrefabs->Clear();
     Templates->Clear();
     if (PostProcessor)
@@ -335,7 +335,7 @@ void DungeonGenerator::PreProcess()
     const scripting::ScriptClass* type = PostProcessorType ? PostProcessorType->get_Type() : nullptr;
     if (type == nullptr)
         return;
-    if (TessikUtility::IsDerivedType(type, scripting::ClassOf<DungeonPostProcessor>()))
+    if (TessikUtil::IsDerivedType(type, scripting::ClassOf<DungeonPostProcessor>()))
         PostProcessor = scripting::RefCast<DungeonPostProcessor>(type->CreateObject());
     else
         QuarnEngine::Debug::LogError(scripting::Value(FormatText(kPostProcessorTypeError, type->GetFullName())));
@@ -355,7 +355,7 @@ void DungeonGenerator::ClearTemplates()
 {
     for (const scripting::Ref<TileTemplate>& tileTemplate : Templates->Items())
         if (tileTemplate && IsAlive(tileTemplate->CollisionShell))
-            TessikUtility::DestroyObject(tileTemplate->CollisionShell);
+            TessikUtil::DestroyObject(tileTemplate->CollisionShell);
     Templates->Clear();
 }
 

@@ -11,7 +11,7 @@
 #include "Scripts/Kits/Tessik/GenerationStatus.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Scripts/Kits/Tessik/TileInjectionRequest.h"

@@ -132,7 +132,7 @@ bool DungeonGenerator::GenerateMainPath()
         {
             CurrentDungeon->RemoveLastConnection();
             CurrentDungeon->RemoveTile(previous);
-            TessikUtility::DestroyObject(previous->get_gameObject());
+            TessikUtil::DestroyObject(previous->get_gameObject());
             ReleaseTileLinks(previous);
             --i;
             ++consecutiveBacktracks;

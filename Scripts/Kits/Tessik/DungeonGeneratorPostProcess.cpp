@@ -33,7 +33,7 @@ void DestroyAll(const scripting::Ref<GameObjectList>& objects)
         return;
     for (const scripting::Ref<QuarnEngine::GameObject>& object : std::vector(objects->Items()))
         if (IsAlive(object))
-            TessikUtility::DestroyObject(object);
+            TessikUtil::DestroyObject(object);
 }
 } // namespace
 

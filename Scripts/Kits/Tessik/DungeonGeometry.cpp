@@ -13,7 +13,7 @@
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 
 namespace Tessik
 {
@@ -120,7 +120,7 @@ void DungeonGeometry::AttachDungeon(const scripting::Ref<GeneratedDungeon>& a, c
     b->MakeConnection(doorwayA, doorwayB, random);
     for (const scripting::Ref<Doorway>& doorway : {doorwayA, doorwayB})
         for (const scripting::Ref<QuarnEngine::GameObject>& object : *doorway->NotInUseObjects)
-            TessikUtility::DestroyObject(object);
+            TessikUtil::DestroyObject(object);
 }
 } // namespace Tessik
 

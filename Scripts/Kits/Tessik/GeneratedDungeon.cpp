@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
@@ -174,7 +174,7 @@ scripting::Ref<Doorway> GeneratedDungeon::GetConnectedDoorway(const scripting::R
 void GeneratedDungeon::Clear()
 {
     for (const scripting::Ref<Tile>& tile : *AllTiles)
-        TessikUtility::DestroyObject(tile->get_gameObject());
+        TessikUtil::DestroyObject(tile->get_gameObject());
     // The children are gathered first: destroyed at once (outside play), each would shift the ones
     // after it down an index, and a walk by index would pass every other child over.
     const scripting::Ref<QuarnEngine::Transform> root = get_transform();
@@ -182,7 +182,7 @@ void GeneratedDungeon::Clear()
     for (int32_t i = 0; i < root->get_childCount(); ++i)
         children.push_back(root->GetChild(i)->get_gameObject());
     for (const scripting::Ref<QuarnEngine::GameObject>& child : children)
-        TessikUtility::DestroyObject(child);
+        TessikUtil::DestroyObject(child);
     AllTiles->Clear();
     MainPathTiles->Clear();
     BranchPathTiles->Clear();

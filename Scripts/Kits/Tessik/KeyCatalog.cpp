@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 
 namespace Tessik
 {
@@ -39,7 +39,7 @@ void KeyCatalog::RebuildView()
 scripting::Ref<KeyDefinition> KeyCatalog::CreateKey()
 {
     scripting::Ref<KeyDefinition> key = scripting::MakeRef<KeyDefinition>(NextFreeId());
-    key->Name = TessikUtility::UniqueName(kDefaultKeyName, KeyNames(*keys));
+    key->Name = TessikUtil::UniqueName(kDefaultKeyName, KeyNames(*keys));
     const float r = QuarnEngine::Random::get_value();
     const float g = QuarnEngine::Random::get_value();
     const float b = QuarnEngine::Random::get_value();
@@ -76,7 +76,7 @@ bool KeyCatalog::RenameKeyAt(int32_t index, const std::string& newName)
     const scripting::Ref<KeyDefinition> key = keys->Get(index);
     if (key->Name == newName)
         return false;
-    key->Name = TessikUtility::UniqueName(newName, KeyNames(*keys));
+    key->Name = TessikUtil::UniqueName(newName, KeyNames(*keys));
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 
@@ -43,7 +43,7 @@ void LocalPropSet::Apply(System::Random& random, const scripting::Ref<Tile>& til
     }
     for (const scripting::Ref<WeightedPrefab>& entry : Props->Entries->Items())
         if (entry && IsAlive(entry->Value) && std::find(kept.begin(), kept.end(), entry->Value) == kept.end())
-            TessikUtility::DestroyObject(entry->Value);
+            TessikUtil::DestroyObject(entry->Value);
 }
 
 RandomPrefab::~RandomPrefab() = default;

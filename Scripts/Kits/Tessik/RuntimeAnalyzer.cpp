@@ -116,7 +116,7 @@ void RuntimeAnalyzer::Finish()
     targetIterations = 0;
     analysis->Analyze();
     if (QuarnEngine::Object::OperatorBool(generator->Root))
-        TessikUtility::DestroyObject(generator->Root);
+        TessikUtil::DestroyObject(generator->Root);
     BuildReport();
 }
 

@@ -1,13 +1,11 @@
 #include "Scripts/Kits/Tessik/Tile.h"
 
-#include <cmath>
-
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Collider.h"
-#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
@@ -40,41 +38,24 @@ void Tile::set_Line(const scripting::Ref<FlowLine>& value)
     LineReference = value ? scripting::MakeRef<FlowLineReference>(value->Flow, value) : nullptr;
 }
 
-scripting::Ref<QuarnEngine::GameObject> Tile::AddTriggerVolume()
+void Tile::AddTriggerVolume()
 {
     const scripting::Ref<QuarnEngine::Transform> own = get_transform();
     const QuarnEngine::Vector3 centre = own->InverseTransformPoint(Placement->Bounds.get_center());
     const QuarnEngine::Vector3 size = own->InverseTransformDirection(Placement->Bounds.get_size());
-    scripting::Ref<QuarnEngine::GameObject> volume = QuarnEngine::GameObject::New(kTriggerVolumeName);
-    const scripting::Ref<QuarnEngine::Transform> volumeTransform = volume->get_transform();
-    volumeTransform->SetParent(own, false);
-    volumeTransform->set_localPosition(centre);
-    scripting::Ref<QuarnEngine::BoxCollider2D> box = volume->AddComponent<QuarnEngine::BoxCollider2D>();
-    box->set_size(QuarnEngine::Vector2(std::fabs(size.x), std::fabs(size.y)));
+    const scripting::Ref<QuarnEngine::BoxCollider> box = get_gameObject()->AddComponent<QuarnEngine::BoxCollider>();
+    box->set_center(centre);
+    box->set_size(size);
     box->set_isTrigger(true);
-    volume->AddComponent<TileTriggerVolume>()->Tile = scripting::Ref<Tile>(this);
-    return volume;
-}
-
-void Tile::EnteredBy(const scripting::Ref<QuarnEngine::GameObject>& other)
-{
-    if (!IsAlive(other))
-        return;
-    const scripting::Ref<TessikCharacter> character = other->GetComponent<TessikCharacter>();
-    if (IsAlive(character))
-        character->SetCurrentTile(scripting::Ref<Tile>(this));
 }
 
 void Tile::OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& other)
 {
-    if (IsAlive(other))
-        EnteredBy(other->get_gameObject());
-}
-
-void Tile::OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other)
-{
-    if (IsAlive(other))
-        EnteredBy(other->get_gameObject());
+    if (!IsAlive(other))
+        return;
+    const scripting::Ref<TessikCharacter> character = other->get_gameObject()->GetComponent<TessikCharacter>();
+    if (IsAlive(character))
+        character->SetCurrentTile(scripting::Ref<Tile>(this));
 }
 
 scripting::Ref<TileList> Tile::GetAdjacentTiles() const
@@ -131,15 +112,6 @@ void Tile::OnDestroy()
     LineReference = nullptr;
     Dungeon = nullptr;
 }
-
-TileTriggerVolume::TileTriggerVolume() = default;
-TileTriggerVolume::~TileTriggerVolume() = default;
-
-void TileTriggerVolume::OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other)
-{
-    if (IsAlive(Tile))
-        Tile->OnTriggerEnter2D(other);
-}
 } // namespace Tessik
 
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::Tile, Tessik::kTessikLibrary, "Tile", TESSIK_TILE_FIELDS)
@@ -148,7 +120,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::Tile, Tessik::kTessikLibrary, "Tile", TES
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Tile::kComponentMenuPath);
     c.Method<&Tile::OnTriggerEnter>("OnTriggerEnter");
-    c.Method<&Tile::OnTriggerEnter2D>("OnTriggerEnter2D");
     c.Method<&Tile::GetAdjacentTiles>("GetAdjacentTiles");
     c.Method<&Tile::IsAdjacentTo>("IsAdjacentTo");
     c.Method<&Tile::Show>("Show");
@@ -156,11 +127,4 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::Tile, Tessik::kTessikLibrary, "Tile", TES
     c.Method<&Tile::SetVisible>("SetVisible");
     c.Method<&Tile::OnDrawGizmos>("OnDrawGizmos");
     c.Method<&Tile::OnDestroy>("OnDestroy");
-}
-
-SCRIPT_REGISTER_DECLARED_CLASS(Tessik::TileTriggerVolume, Tessik::kTessikLibrary, "TileTriggerVolume", TESSIK_TILE_TRIGGER_VOLUME_FIELDS)
-{
-    using Tessik::TileTriggerVolume;
-    c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&TileTriggerVolume::OnTriggerEnter2D>("OnTriggerEnter2D");
 }

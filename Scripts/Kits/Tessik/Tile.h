@@ -6,7 +6,6 @@
 namespace QuarnEngine
 {
 class Collider;
-class Collider2D;
 } // namespace QuarnEngine
 
 namespace Tessik
@@ -42,14 +41,10 @@ class Tile : public QuarnEngine::ScriptBehaviour
     scripting::Ref<FlowLine> get_Line() const;
     void set_Line(const scripting::Ref<FlowLine>& value);
 
-    // A 2D trigger box over the placement's bounds, in the tile's own space. A 2D box collider has
-    // no settable offset, so the box sits on a child object at the bounds' centre whose
-    // TileTriggerVolume hands the tile what enters it.
-    scripting::Ref<QuarnEngine::GameObject> AddTriggerVolume();
-    static constexpr const char* kTriggerVolumeName = "Tile Trigger Volume";
-    // Engine messages: a character walking in is told it now stands in this tile.
+    // A trigger box over the placement's bounds on the tile's own object, in the tile's space.
+    void AddTriggerVolume();
+    // Engine message: a character walking in is told it now stands in this tile.
     void OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& other);
-    void OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other);
     // The tiles behind the connected doorways, in order; a new list on every call.
     scripting::Ref<TileList> GetAdjacentTiles() const;
     bool IsAdjacentTo(const scripting::Ref<Tile>& other) const;
@@ -61,19 +56,5 @@ class Tile : public QuarnEngine::ScriptBehaviour
     void OnDrawGizmos();
     // Engine message: lets go of the placement, flow references and dungeon, which refer back.
     void OnDestroy();
-
-    // Hands a character on the object this tile; anything else is ignored.
-    void EnteredBy(const scripting::Ref<QuarnEngine::GameObject>& other);
-};
-
-#define TESSIK_TILE_TRIGGER_VOLUME_FIELDS(FIELD) FIELD(public, scripting::Ref<Tessik::Tile>, Tile, )
-
-// The child that carries a tile's trigger box and passes what enters it on to the tile.
-class TileTriggerVolume final : public QuarnEngine::ScriptBehaviour
-{
-    SCRIPT_DECLARE_FIELDS(TileTriggerVolume, TESSIK_TILE_TRIGGER_VOLUME_FIELDS);
-    TileTriggerVolume();
-    ~TileTriggerVolume() override;
-    void OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other);
 };
 } // namespace Tessik

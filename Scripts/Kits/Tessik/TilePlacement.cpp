@@ -31,8 +31,6 @@ std::vector<scripting::Ref<Doorway>> DoorwaysOf(const scripting::Ref<QuarnEngine
     const scripting::Ref<QuarnEngine::ComponentArray<Doorway>> found = object->GetComponentsInDescendants<Doorway>(true);
     return std::vector<scripting::Ref<Doorway>>(found->begin(), found->end());
 }
-const scripting::ScriptClass* s_TessikExtraBoundsType = nullptr;
-
 // The box around the points of one extra-bounds component, in the prefab root's space turned
 // into world space as the root transform maps it.
 QuarnEngine::Bounds TessikExtraBoxOf(const scripting::Ref<QuarnEngine::Component>& component, const scripting::ScriptField* field,
@@ -56,26 +54,16 @@ QuarnEngine::Bounds TessikExtraBoxOf(const scripting::Ref<QuarnEngine::Component
 }
 } // namespace
 
-const scripting::ScriptClass* TileTemplate::get_ExtraBoundsType()
-{
-    return s_TessikExtraBoundsType;
-}
-
-void TileTemplate::set_ExtraBoundsType(const scripting::ScriptClass* type)
-{
-    s_TessikExtraBoundsType = type;
-}
-
 void TileTemplate::FindExtraBoundsType()
 {
-    if (s_TessikExtraBoundsType != nullptr)
+    if (ExtraBoundsType != nullptr)
         return;
     for (const scripting::Assembly* assembly : scripting::ScriptRegistry::Get().GetAssemblies())
     {
         if (assembly == nullptr || assembly->GetName().find(kExtraBoundsAssemblyText) == std::string::npos)
             continue;
-        s_TessikExtraBoundsType = assembly->GetClass(kExtraBoundsNamespace, kExtraBoundsTypeName);
-        if (s_TessikExtraBoundsType != nullptr)
+        ExtraBoundsType = assembly->GetClass(kExtraBoundsNamespace, kExtraBoundsTypeName);
+        if (ExtraBoundsType != nullptr)
             return;
     }
 }
@@ -120,7 +108,7 @@ void TileTemplate::ScanDoorways()
 void TileTemplate::RecalculateBounds(bool excludeSpriteBounds)
 {
     QuarnEngine::Bounds bounds = DungeonGeometry::CalculateObjectBounds(Prefab, true, excludeSpriteBounds);
-    if (const scripting::ScriptClass* extraType = s_TessikExtraBoundsType)
+    if (const scripting::ScriptClass* extraType = ExtraBoundsType)
     {
         const scripting::ScriptField* field = extraType->GetField(kExtraBoundsFieldName);
         const scripting::Ref<QuarnEngine::Transform> root = Prefab->get_transform();

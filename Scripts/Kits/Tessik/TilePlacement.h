@@ -55,10 +55,13 @@ public:
     static constexpr const char* kExtraBoundsNamespace = "Tessik.Bounds";
     static constexpr const char* kExtraBoundsTypeName = "TileBoundsVolume";
     static constexpr const char* kExtraBoundsFieldName = "Points";
-    static const scripting::ScriptClass* get_ExtraBoundsType();
-    static void set_ExtraBoundsType(const scripting::ScriptClass* type);
+    static const scripting::ScriptClass* get_ExtraBoundsType() { return ExtraBoundsType; }
+    static void set_ExtraBoundsType(const scripting::ScriptClass* type) { ExtraBoundsType = type; }
     // Looks the type up while it is still unknown; a found type is kept.
     static void FindExtraBoundsType();
+
+    // None until FindExtraBoundsType finds the type; shared by every template.
+    static inline const scripting::ScriptClass* ExtraBoundsType = nullptr;
 
     scripting::Ref<GameObjectList> DoorwayMarkers;
     std::set<int32_t> Sockets;

@@ -4,6 +4,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "HarnessScripts.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -134,8 +137,8 @@ TEST(SceneHarness, AWarningIsCapturedWithModeAndContextAndTwoRunsGiveTheSameCapt
         SceneHarness harness;
         ASSERT_TRUE(HarnessTestStartLogger(harness, "w", true)) << harness.GetError();
         harness.StepFrames(2);
-        const HarnessLog::Entry* warning = harness.Log().Find("Logger warning w");
-        ASSERT_NE(warning, nullptr);
+        const std::optional<HarnessLog::Entry> warning = harness.Log().Find("Logger warning w");
+        ASSERT_TRUE(warning.has_value());
         EXPECT_EQ(LogTypeForMode(warning->mode), kLogTypeWarning);
         EXPECT_NE(warning->mode & kLogModeScript, 0) << "script lines carry the script bit";
         EXPECT_EQ(warning->contextName, "Ship");
@@ -175,6 +178,32 @@ TEST(SceneHarness, AnUnexpectedErrorFailsTheTestAndAnExpectedOneMustCome)
     HarnessTestRunFailingScript("Logger failed f");
     EXPECT_NONFATAL_FAILURE(HarnessTestRunFailingScript(nullptr), "unexpected error in frame 1: Logger failed f [Ship]");
     EXPECT_NONFATAL_FAILURE(HarnessTestExpectAnErrorThatNeverComes(), "an expected error did not come: Logger failed");
+}
+
+// A worker thread logs while the test reads the capture (as the transport's worker does while a test
+// tears its scene down): every read takes the capture's lock, and nothing logged is lost.
+TEST(SceneHarness, TheCaptureIsReadWhileAnotherThreadLogs)
+{
+    HarnessLog log;
+    constexpr int kLines = 3000;
+    std::atomic<bool> done{false};
+    std::thread worker([&done] {
+        for (int i = 0; i < kLines; ++i)
+            WarningString("worker line");
+        done.store(true);
+    });
+    while (!done.load())
+    {
+        EXPECT_TRUE(log.CheckErrors());
+        (void)log.Count("worker line");
+        (void)log.Find("worker line");
+        (void)log.Entries();
+        (void)log.Transcript();
+        (void)log.Printed();
+    }
+    worker.join();
+    EXPECT_EQ(log.Count("worker line"), static_cast<size_t>(kLines));
+    EXPECT_TRUE(log.CheckErrors());
 }
 
 TEST(SceneHarness, EngineSwitchesAreSettableAndGoBackAtStop)

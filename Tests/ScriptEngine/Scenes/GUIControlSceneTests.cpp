@@ -407,11 +407,11 @@ TEST_F(GUIControlScene, LeavingTheGUIEndsThePassQuietlyAndAThrowingPassIsLoggedW
     ending = Ending::Throw;
     harness.Log().ExpectError("the panel broke");
     harness.StepFrame();
-    const HarnessLog::Entry* logged = nullptr;
+    std::optional<HarnessLog::Entry> logged;
     for (const HarnessLog::Entry& entry : harness.Log().Entries())
         if (entry.text.find("the panel broke") != std::string::npos)
-            logged = &entry;
-    ASSERT_NE(logged, nullptr);
+            logged = entry;
+    ASSERT_TRUE(logged.has_value());
     EXPECT_EQ(logged->contextName, "Panel") << "logged against the panel";
     EXPECT_TRUE(harness.Log().CheckErrors());
 

@@ -113,7 +113,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::PerformInterruption,
     c.ClassAttr<HelpLinkNote>(TaskHelpLink("", "PerformInterruption"));
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::Wait, kGeneralTasks, "Wait", WAIT_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::Wait, kGeneralTasks, "Wait", TREE_WAIT_FIELDS)
 {
     Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
     c.ClassAttr<DescriptionNote>("Wait a specified amount of time. The task will return running until the task is done waiting. It will return "

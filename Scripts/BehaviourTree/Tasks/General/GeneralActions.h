@@ -33,7 +33,7 @@ class Log : public TreeAction
     void RestoreDefaults() override;
 };
 
-#define WAIT_FIELDS(FIELD)                                                                                                          \
+#define TREE_WAIT_FIELDS(FIELD)                                                                                                          \
     FIELD(public, scripting::Ref<SharedFloat>, waitTime, SharedFloat::FromFloat(1.0f), .Attr<TooltipNote>("The amount of time to wait")) \
     FIELD(public, scripting::Ref<SharedBool>, randomWait, SharedBool::FromBool(false), .Attr<TooltipNote>("Should the wait be randomized?")) \
     FIELD(public, scripting::Ref<SharedFloat>, randomWaitMin, SharedFloat::FromFloat(1.0f),                                         \
@@ -45,7 +45,7 @@ class Log : public TreeAction
 // waiting) since Begin; time the tree spends paused does not count.
 class Wait : public TreeAction
 {
-    SCRIPT_DECLARE_FIELDS(Wait, WAIT_FIELDS);
+    SCRIPT_DECLARE_FIELDS(Wait, TREE_WAIT_FIELDS);
     ~Wait() override;
     void Begin() override;
     TaskStatus Step() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
@@ -15,6 +16,17 @@ namespace PelLevelManager
 namespace Texts = PelLevelFlowTexts;
 using QuarnEngine::Object;
 using scripting::Ref;
+
+namespace
+{
+// A scene load's progress from the end of its reading until its activation.
+constexpr float kPelSceneLoaderReadShare = 0.9f;
+// How fast the shown progress follows the load, per second of real time: a load that is through at
+// once fills its bar to the read share in just under half a second.
+constexpr float kPelSceneLoaderShownPerSecond = 2.0f;
+
+bool PelSceneLoaderBarInScene() { return Object::OperatorBool(Ref<Object>(Object::FindObjectOfType<PelSceneLoaderBar>())); }
+} // namespace
 
 PelSceneLoader::PelSceneLoader() = default;
 PelSceneLoader::~PelSceneLoader() = default;
@@ -45,11 +57,41 @@ void PelSceneLoader::Start()
             m_Operation = PelLevel::LoadNextLevelAsync();
         }
     }
+    // Held from the start: the load may be through before any bar's first frame.
+    if (m_Operation && PelSceneLoaderBarInScene())
+    {
+        m_Operation->set_allowSceneActivation(false);
+        m_ActivationHeld = true;
+    }
+    m_LastRealTime = QuarnEngine::Time::get_realtimeSinceStartup();
 }
+
+void PelSceneLoader::AdvanceShownProgress()
+{
+    const float now = QuarnEngine::Time::get_realtimeSinceStartup();
+    const float step = std::max(now - m_LastRealTime, 0.0f) * kPelSceneLoaderShownPerSecond;
+    m_LastRealTime = now;
+    m_ShownProgress = std::min(get_progress(), m_ShownProgress + step);
+    // Let go once the read share is shown, or when no bar is left to show it.
+    if (m_ActivationHeld && (m_ShownProgress >= kPelSceneLoaderReadShare || !PelSceneLoaderBarInScene()))
+        ReleaseActivation();
+}
+
+void PelSceneLoader::ReleaseActivation()
+{
+    if (!m_ActivationHeld)
+        return;
+    m_ActivationHeld = false;
+    if (m_Operation)
+        m_Operation->set_allowSceneActivation(true);
+}
+
+void PelSceneLoader::OnDisable() { ReleaseActivation(); }
 
 void PelSceneLoader::Update()
 {
     ++m_Frames;
+    AdvanceShownProgress();
     if (loadAsynchronously || m_Frames < waitFrames)
         return;
     // The load replaces the scene: asked once, in the frame the count reaches waitFrames.
@@ -82,7 +124,7 @@ void PelSceneLoaderBar::Update()
 {
     if (!Object::OperatorBool(Ref<Object>(m_Sprite)))
         return;
-    m_Sprite->fillValue = Object::OperatorBool(Ref<Object>(m_Loader)) ? m_Loader->get_progress() : 0.0f;
+    m_Sprite->fillValue = Object::OperatorBool(Ref<Object>(m_Loader)) ? m_Loader->get_shownProgress() : 0.0f;
 }
 } // namespace PelLevelManager
 
@@ -90,7 +132,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelSceneLoader, PelLevelManager:
 {
     using L = PelLevelManager::PelSceneLoader;
     c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&L::Start>("Start").Method<&L::Update>("Update");
+    c.Method<&L::Start>("Start").Method<&L::Update>("Update").Method<&L::OnDisable>("OnDisable");
     c.Property<&L::get_progress>("progress").Property<&L::get_isDone>("isDone").Property<&L::get_isTestMode>("isTestMode");
 }
 

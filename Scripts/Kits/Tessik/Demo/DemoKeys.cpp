@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/Demo/DemoScreenMessages.h"
 #include "Scripts/Kits/Tessik/Demo/DemoTexts.h"
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 
 namespace Tessik
 {
@@ -57,7 +57,7 @@ void DemoKeyPickup::OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& 
         return;
     DemoScreenMessages::ShowFormat(DemoTexts::kKeyPickedUp, {scripting::Value(KeyOf(keyCatalog, keyId).Name)});
     inventory->AddKey(keyId);
-    TessikUtility::DestroyObject(scripting::Ref<QuarnEngine::Object>(get_gameObject().Get()));
+    TessikUtil::DestroyObject(scripting::Ref<QuarnEngine::Object>(get_gameObject().Get()));
 }
 
 DemoKeyInventory::~DemoKeyInventory() = default;

@@ -55,9 +55,9 @@ void ManagerRaise(const scripting::Ref<D>& handlers, A... args)
 } // namespace
 
 GamepadManager::GamepadManager()
-    : customLayouts(scripting::MakeRef<PadLayoutStore>()), dpadConfig(ManagerStickConfig(Internal::StickMode::EightWay)),
-      stickConfig(ManagerStickConfig(Internal::StickMode::Analog)), secondStickConfig(ManagerStickConfig(Internal::StickMode::Analog)),
-      leftAnalogKeyConfig(ManagerAnalogKeyConfig()), rightAnalogKeyConfig(ManagerAnalogKeyConfig())
+    : dpadConfig(ManagerStickConfig(Internal::StickMode::EightWay)), stickConfig(ManagerStickConfig(Internal::StickMode::Analog)),
+      secondStickConfig(ManagerStickConfig(Internal::StickMode::Analog)), leftAnalogKeyConfig(ManagerAnalogKeyConfig()),
+      rightAnalogKeyConfig(ManagerAnalogKeyConfig()), customLayouts(scripting::MakeRef<PadLayoutStore>())
 {
     combinedGamepad = scripting::MakeRef<Gamepad>(this);
     slots = GamepadList::New();

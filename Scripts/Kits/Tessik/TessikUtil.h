@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Attribute.h"
 #include "Platform/ScriptRuntime/Enumerator.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace scripting
@@ -16,8 +17,10 @@ class ScriptClass;
 
 namespace QuarnEngine
 {
+class Component;
+class GameObject;
 class Object;
-}
+} // namespace QuarnEngine
 
 namespace Tessik
 {
@@ -93,8 +96,51 @@ private:
     const scripting::ScriptClass* m_Current = nullptr;
 };
 
+// A lazy walk over the components of one type on an object and then on each of its ancestors in
+// turn, nearest first, each object's components in their order. An object counts when its own active
+// flag is set or inactive ones are included; an inactive object's ancestors are still visited.
+// Nothing is read before the first step, and each enumerator walks afresh from the start object. A
+// null start object raises System.NullReferenceException at the first step.
+class ParentComponentSequence final : public scripting::ScriptObject
+{
+public:
+    ParentComponentSequence(scripting::Ref<QuarnEngine::GameObject> start, const scripting::ScriptClass* type, bool includeInactive);
+    ~ParentComponentSequence() override;
+    // Current() boxes the component; CurrentComponent() gives it as a component.
+    class Walk;
+    scripting::Ref<Walk> GetEnumerator() const;
+
+private:
+    scripting::Ref<QuarnEngine::GameObject> m_Start;
+    const scripting::ScriptClass* m_Type;
+    bool m_IncludeInactive;
+};
+
+class ParentComponentSequence::Walk final : public scripting::ScriptObject, public scripting::IEnumerator
+{
+public:
+    Walk(scripting::Ref<QuarnEngine::GameObject> start, const scripting::ScriptClass* type, bool includeInactive);
+    ~Walk() override;
+    bool MoveNext() override;
+    scripting::Value Current() const override;
+    const scripting::Ref<QuarnEngine::Component>& CurrentComponent() const { return m_Current; }
+    // Ends the walk: later steps answer false.
+    void Dispose() override;
+
+private:
+    scripting::Ref<QuarnEngine::GameObject> m_Object;
+    const scripting::ScriptClass* m_Type;
+    bool m_IncludeInactive;
+    bool m_Started = false;
+    bool m_Ended = false;
+    // The components of m_Object still to give, from m_Next on.
+    scripting::Ref<scripting::Array<scripting::Ref<QuarnEngine::Component>>> m_Components;
+    int32_t m_Next = 0;
+    scripting::Ref<QuarnEngine::Component> m_Current;
+};
+
 // The kit's small shared operations.
-class TessikUtility final : public scripting::ScriptObject
+class TessikUtil final : public scripting::ScriptObject
 {
 public:
     // Texts of the listings and names below.
@@ -118,5 +164,11 @@ public:
     static float ClosestValue(const std::vector<float>& values, float target);
     // Removal at the end of the frame while the game runs, at once in edit mode (never assets).
     static void DestroyObject(const scripting::Ref<QuarnEngine::Object>& object);
+    // The components of type T on the start object, then on each ancestor (see ParentComponentSequence).
+    template<class T>
+    static scripting::Ref<ParentComponentSequence> GetComponentsInParents(const scripting::Ref<QuarnEngine::GameObject>& start, bool includeInactive)
+    {
+        return scripting::MakeRef<ParentComponentSequence>(start, scripting::ClassOf<T>(), includeInactive);
+    }
 };
 } // namespace Tessik

@@ -1,4 +1,4 @@
-#include "Scripts/Kits/Tessik/TessikUtility.h"
+#include "Scripts/Kits/Tessik/TessikUtil.h"
 
 // libstdc++'s regex compiler trips GCC's uninitialised-use analysis at -O1 with the sanitizers.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -11,13 +11,17 @@
 #include <cstdlib>
 #include <limits>
 #include <regex>
+#include <utility>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace Tessik
 {
@@ -82,7 +86,7 @@ bool DerivedTypeSequence::Walk::MoveNext()
     while (m_Assembly != nullptr && m_Next < m_Assembly->GetClasses().size())
     {
         const scripting::ScriptClass* type = m_Assembly->GetClasses()[m_Next++];
-        if (TessikUtility::IsDerivedType(type, m_Base))
+        if (TessikUtil::IsDerivedType(type, m_Base))
         {
             m_Current = type;
             return true;
@@ -97,20 +101,82 @@ scripting::Value DerivedTypeSequence::Walk::Current() const
     return m_Current != nullptr ? scripting::Value(m_Current->GetFullName()) : scripting::Value();
 }
 
-scripting::Ref<DerivedTypeSequence> TessikUtility::EnumerateDerivedTypes(const scripting::ScriptClass* baseType)
+ParentComponentSequence::ParentComponentSequence(scripting::Ref<QuarnEngine::GameObject> start, const scripting::ScriptClass* type,
+                                                 bool includeInactive)
+    : m_Start(std::move(start)), m_Type(type), m_IncludeInactive(includeInactive)
+{
+}
+
+ParentComponentSequence::~ParentComponentSequence() = default;
+
+scripting::Ref<ParentComponentSequence::Walk> ParentComponentSequence::GetEnumerator() const
+{
+    return scripting::MakeRef<Walk>(m_Start, m_Type, m_IncludeInactive);
+}
+
+ParentComponentSequence::Walk::Walk(scripting::Ref<QuarnEngine::GameObject> start, const scripting::ScriptClass* type, bool includeInactive)
+    : m_Object(std::move(start)), m_Type(type), m_IncludeInactive(includeInactive)
+{
+}
+
+ParentComponentSequence::Walk::~Walk() = default;
+
+bool ParentComponentSequence::Walk::MoveNext()
+{
+    m_Current = nullptr;
+    if (m_Ended)
+        return false;
+    for (;;)
+    {
+        if (!m_Started)
+        {
+            m_Started = true;
+            // The start object is read only now; a missing one fails here.
+            if (m_IncludeInactive || m_Object->get_activeSelf())
+                m_Components = m_Object->GetComponents(m_Type);
+        }
+        if (m_Components && m_Next < m_Components->Length())
+        {
+            m_Current = (*m_Components)[m_Next++];
+            return true;
+        }
+        // This object is done: on to its parent's object, the walk ends at the top.
+        const scripting::Ref<QuarnEngine::Transform> parent = m_Object->get_transform()->get_parent();
+        m_Components = nullptr;
+        m_Next = 0;
+        if (!QuarnEngine::Object::OperatorBool(parent))
+        {
+            Dispose();
+            return false;
+        }
+        m_Object = parent->get_gameObject();
+        m_Started = false;
+    }
+}
+
+scripting::Value ParentComponentSequence::Walk::Current() const { return m_Current ? scripting::Value(m_Current) : scripting::Value(); }
+
+void ParentComponentSequence::Walk::Dispose()
+{
+    m_Ended = true;
+    m_Object = nullptr;
+    m_Components = nullptr;
+}
+
+scripting::Ref<DerivedTypeSequence> TessikUtil::EnumerateDerivedTypes(const scripting::ScriptClass* baseType)
 {
     return scripting::MakeRef<DerivedTypeSequence>(baseType);
 }
 
-bool TessikUtility::IsDerivedType(const scripting::ScriptClass* candidate, const scripting::ScriptClass* baseType)
+bool TessikUtil::IsDerivedType(const scripting::ScriptClass* candidate, const scripting::ScriptClass* baseType)
 {
     if (candidate == nullptr || baseType == nullptr || candidate == baseType)
         return false;
     return baseType->IsAssignableFrom(candidate);
 }
 
-bool TessikUtility::ListDerivedTypes(const scripting::ScriptClass* baseType, ScriptClassArray& types, std::vector<std::string>& names,
-                                     bool includeNone)
+bool TessikUtil::ListDerivedTypes(const scripting::ScriptClass* baseType, ScriptClassArray& types, std::vector<std::string>& names,
+                                  bool includeNone)
 {
     types = EnumerateDerivedTypes(baseType)->ToVector();
     if (includeNone)
@@ -139,7 +205,7 @@ bool TessikUtility::ListDerivedTypes(const scripting::ScriptClass* baseType, Scr
     return includeNone ? types.size() > 1 : !types.empty();
 }
 
-std::string TessikUtility::PrettifyName(const std::string& name)
+std::string TessikUtil::PrettifyName(const std::string& name)
 {
     // A space before every capital that starts a word: after a lower-case letter or digit, and
     // before the last capital of a run that a lower-case letter follows ("HTTPServer").
@@ -177,7 +243,7 @@ bool ParseInt32(const std::string& text, int64_t& value)
 }
 } // namespace
 
-std::string TessikUtility::UniqueName(const std::string& proposed, const std::vector<std::string>& existing)
+std::string TessikUtil::UniqueName(const std::string& proposed, const std::vector<std::string>& existing)
 {
     std::string name = proposed.empty() ? std::string(kDefaultName) : proposed;
     // Each clash proposes the next candidate, as far as it takes to find a free one.
@@ -203,7 +269,7 @@ std::string TessikUtility::UniqueName(const std::string& proposed, const std::ve
     }
 }
 
-float TessikUtility::ClosestValue(const std::vector<float>& values, float target)
+float TessikUtil::ClosestValue(const std::vector<float>& values, float target)
 {
     if (values.empty())
         throw System::IndexOutOfRangeException("Index was outside the bounds of the array.");
@@ -221,14 +287,14 @@ float TessikUtility::ClosestValue(const std::vector<float>& values, float target
     return values[best];
 }
 
-float TessikUtility::ClosestValue(const scripting::Ref<scripting::Array<float>>& values, float target)
+float TessikUtil::ClosestValue(const scripting::Ref<scripting::Array<float>>& values, float target)
 {
     if (!values)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     return ClosestValue(std::vector<float>(values->begin(), values->end()), target);
 }
 
-void TessikUtility::DestroyObject(const scripting::Ref<QuarnEngine::Object>& object)
+void TessikUtil::DestroyObject(const scripting::Ref<QuarnEngine::Object>& object)
 {
     if (QuarnEngine::Application::get_isPlaying())
         QuarnEngine::Object::Destroy(object, 0.0f);
@@ -248,11 +314,11 @@ SCRIPT_REGISTER_CLASS(Tessik::TypeDisplayName, Tessik::kTessikLibrary.assembly, 
     c.Base<System::Attribute>();
 }
 
-SCRIPT_REGISTER_CLASS(Tessik::TessikUtility, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "TessikUtility")
+SCRIPT_REGISTER_CLASS(Tessik::TessikUtil, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "TessikUtil")
 {
-    using Tessik::TessikUtility;
-    c.Method<&TessikUtility::PrettifyName>("PrettifyName");
-    c.Method<&TessikUtility::DestroyObject>("DestroyObject");
+    using Tessik::TessikUtil;
+    c.Method<&TessikUtil::PrettifyName>("PrettifyName");
+    c.Method<&TessikUtil::DestroyObject>("DestroyObject");
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
