@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the player and the tests need.
 # Quiet and quick when everything is already there.
+#   ./setup.sh           the build, the player and the tests
+#   ./setup.sh --bench   the same, and the peers the benchmarks compare against (Bench/peers/)
 set -euo pipefail
+
+with_bench_peers=false
+for arg in "$@"; do
+  case "$arg" in
+    --bench) with_bench_peers=true ;;
+    *) echo "setup: unknown option $arg (only --bench is known)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # toolchain and test frameworks
@@ -27,6 +37,11 @@ packages=(
   # movies, streams and cameras (Platform/Video): demuxing, decoding, conversion, V4L2 capture, generated test pictures
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavdevice-dev libavfilter-dev
 )
+if $with_bench_peers; then
+  packages+=(
+    godot3-server  # the loading benchmark's peer engine (Bench/peers/loading-vs-peer.sh), headless
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -94,10 +94,13 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
     PairedTiming timing(true);
     // The two halves of the load: reading on the loading thread's path, then integration.
     PairedTiming halves(true);
+    // The fastest single load, as a peer's best-of figure is taken.
+    double bestLoadSeconds = 0.0;
     for (auto _ : state)
     {
         std::vector<int64_t> pathIDs;
         std::vector<int32_t> instanceIDs;
+        const double loadsBefore = timing.WorkloadSeconds();
         timing.Workload([&] {
             halves.Workload([&] {
                 LoadProgress progress;
@@ -107,6 +110,9 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
             });
             halves.Baseline([&] { manager.IntegrateAllPending(); });
         });
+        const double loadSeconds = timing.WorkloadSeconds() - loadsBefore;
+        if (bestLoadSeconds == 0.0 || loadSeconds < bestLoadSeconds)
+            bestLoadSeconds = loadSeconds;
         timing.Baseline([&] { benchmark::DoNotOptimize(ReadBytes(path, buffer)); });
 
         state.PauseTiming();
@@ -123,6 +129,7 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
         state.counters["of_read_bound"] = timing.BaselineSeconds() / timing.WorkloadSeconds();
         state.counters["of_read_bound_cpu"] =
             timing.WorkloadCpuSeconds() > 0.0 ? timing.BaselineCpuSeconds() / timing.WorkloadCpuSeconds() : 0.0;
+        state.counters["best_workload_us"] = bestLoadSeconds * 1e6;
         state.counters["read_part_cpu_us"] = halves.WorkloadCpuSeconds() * 1e6 / iterations;
         state.counters["integrate_part_cpu_us"] = halves.BaselineCpuSeconds() * 1e6 / iterations;
         state.counters["game_objects_per_s"] = double(kGameObjectCount) * iterations / timing.WorkloadSeconds();

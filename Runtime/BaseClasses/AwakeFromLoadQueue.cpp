@@ -39,7 +39,13 @@ void AwakeFromLoadQueue::Add(Object& object)
     // The virtual answer equals the cached one once the object is registered, and is already right for
     // loaded objects that are queued before their registration.
     const int32_t classID = object.GetClassID();
-    m_Buckets[BucketForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+    if (classID != m_LastClassID)
+    {
+        m_LastBucket = BucketForClassID(classID);
+        m_LastClassID = classID;
+    }
+    m_Buckets[m_LastBucket].push_back(Item{&object, object.GetInstanceID(), classID});
+    m_AllRegistered = false;
 }
 
 void AwakeFromLoadQueue::RegisterAll()
@@ -49,6 +55,7 @@ void AwakeFromLoadQueue::RegisterAll()
     for (const dynamic_array<Item>& bucket : m_Buckets)
         count += bucket.size();
     ReserveInstanceIDMap(count);
+    bool allRegistered = true;
     for (dynamic_array<Item>& bucket : m_Buckets)
         for (size_t i = 0; i < bucket.size(); ++i)
         {
@@ -58,8 +65,21 @@ void AwakeFromLoadQueue::RegisterAll()
                 __builtin_prefetch(bucket[i + kAwakeFetchAhead].object);
                 PrefetchInstanceIDMapBucket(bucket[i + kAwakeFetchAhead].instanceID);
             }
-            RegisterWithExistingInstanceID(bucket[i].object);
+            Object* object = bucket[i].object;
+            const bool entered = RegisterWithExistingInstanceID(object);
+            allRegistered = allRegistered && entered && object->GetInstanceID() == bucket[i].instanceID;
         }
+    m_AllRegistered = allRegistered;
+    m_RegisteredEraseCount = InstanceIDMapEraseCount();
+}
+
+Object* AwakeFromLoadQueue::LiveObjectOf(const Item& item) const
+{
+    // Every entry went into the map under its ID and none has left it since: the look-up would find
+    // the entry's own object. ID 0 resolves to nothing.
+    if (m_AllRegistered && item.instanceID != 0 && InstanceIDMapEraseCount() == m_RegisteredEraseCount)
+        return item.object;
+    return ResolvePPtr(item.instanceID);
 }
 
 void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items)
@@ -68,6 +88,9 @@ void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items
     // byte-first radix sort of the ID (biased, so that unsigned order is signed order), which is stable
     // pass by pass and much faster than merging; short buckets take the plain stable sort.
     const size_t count = items.size();
+    // A load queues its objects in the order of their IDs: nothing to do then.
+    if (std::is_sorted(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; }))
+        return;
     if (count < kRadixSortMinimum)
     {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
@@ -108,10 +131,12 @@ void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
         if (i + kAwakeFetchAhead < items.size())
         {
             // Only a hint: an object destroyed meanwhile is fetched for nothing, never read.
-            PrefetchInstanceIDMapBucket(items[i + kAwakeFetchAhead].instanceID);
+            if (!m_AllRegistered)
+                PrefetchInstanceIDMapBucket(items[i + kAwakeFetchAhead].instanceID);
             __builtin_prefetch(items[i + kAwakeFetchAhead].object);
         }
-        if (Object* object = ResolvePPtr(items[i].instanceID))
+        // Asked before every call: a post-load may destroy other objects of the queue.
+        if (Object* object = LiveObjectOf(items[i]))
             object->PostLoad(loadMode);
     }
 }
@@ -129,10 +154,10 @@ void AwakeFromLoadQueue::PostLoadInScriptOrder(int32_t loadMode, bool checkConsi
     {
         if (checkConsistency)
             for (size_t i = 0; i < items.size(); ++i)
-                if (Object* object = ResolvePPtr(items[i].instanceID))
+                if (Object* object = LiveObjectOf(items[i]))
                     object->CheckConsistency();
         for (size_t i = 0; i < items.size(); ++i)
-            if (Object* object = ResolvePPtr(items[i].instanceID))
+            if (Object* object = LiveObjectOf(items[i]))
                 object->PostLoad(loadMode);
     }
 }

@@ -11,7 +11,8 @@ class Object;
 // other assets, physics bodies, 2D colliders, canvases, game objects and components, animators, (class
 // 156), script components. Holds plain pointers and owns none of the objects; one thread uses it, and
 // entries are looked up again by instance ID before each call, so objects destroyed in between are
-// skipped.
+// skipped. The look-up is left out while it cannot find anything else: when the queue registered every
+// entry itself (RegisterAll) and no object has left the instance-ID map since.
 class AwakeFromLoadQueue
 {
 public:
@@ -61,7 +62,15 @@ public:
 private:
     void SortScriptBucketByExecutionOrder();
     void SortByInstanceIDKeepingOrder(dynamic_array<Item>& items);
+    // The object of an entry as a look-up by its instance ID would find it (null when gone).
+    Object* LiveObjectOf(const Item& item) const;
 
     MemoryLabel m_Label;
     dynamic_array<Item> m_Buckets[kBucketCount];
+    // The bucket of the class last added: a load adds long runs of one class.
+    int32_t m_LastClassID = -1;
+    int m_LastBucket = 0;
+    // RegisterAll entered every entry under its ID, and the map's erasure count then.
+    bool m_AllRegistered = false;
+    uint64_t m_RegisteredEraseCount = 0;
 };

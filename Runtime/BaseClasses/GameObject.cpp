@@ -9,10 +9,60 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+constexpr size_t kPooledComponentListBytes = ComponentListAllocator<ComponentPair>::kPooledEntries * sizeof(ComponentPair);
+
+ObjectSlotPool& ComponentListPool()
+{
+    // Never destroyed: game objects may be freed by static destructors at exit.
+    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(kPooledComponentListBytes, alignof(ComponentPair), kMemBaseObject);
+    return *pool;
+}
+}
+
+void* AllocateComponentListStorage(size_t bytes)
+{
+    if (bytes <= kPooledComponentListBytes)
+    {
+        if (void* slot = ComponentListPool().Allocate())
+        {
+            // The slot past the list's capacity stays out of bounds for the address checker.
+            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, ComponentListPool().GetSlotSize() - bytes);
+            return slot;
+        }
+        throw std::bad_alloc();
+    }
+    return ::operator new(bytes);
+}
+
+void FreeComponentListStorage(void* storage, size_t bytes)
+{
+    if (storage == nullptr)
+        return;
+    if (bytes <= kPooledComponentListBytes)
+    {
+        ComponentListPool().Free(storage);
+        return;
+    }
+    ::operator delete(storage);
+}
+
+// Game objects lie side by side in slabs of their own, as transforms do: a level load makes thousands
+// of them one after another, and walks over a scene's game objects then read memory in order.
+template<>
+void* AllocateObjectStorage<GameObject>(MemoryLabel label)
+{
+    return AllocatePooledObjectStorage<GameObject>(label);
+}
 
 QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,
                              .cleanup = &GameObject::CleanupClass);
@@ -66,7 +116,7 @@ bool IsTransformClass(int32_t classID)
     return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
 }
 
-Transform* TransformAt(const std::vector<ComponentPair>& list, size_t index)
+Transform* TransformAt(const ComponentList& list, size_t index)
 {
     return CachedDynamicCast<Transform>(list[index].component);
 }
@@ -185,7 +235,7 @@ bool GameObject::EvaluateActiveInHierarchy()
 
 Transform* QueryTransform(const GameObject& gameObject)
 {
-    const std::vector<ComponentPair>& list = gameObject.GetComponentList();
+    const ComponentList& list = gameObject.GetComponentList();
     for (size_t i = 0; i < list.size(); ++i)
         if (IsTransformClass(list[i].classID))
             return TransformAt(list, i);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
@@ -30,6 +32,40 @@ struct SerializedMinimumSize<ComponentPair>
 {
     static constexpr size_t Get() { return 4 + 12; }
 };
+
+// Storage of component lists. A game object has one to a few components: a list of up to
+// kPooledEntries entries takes a slot of a pool of its own (under the base-object label), so that a
+// level load's thousands of lists lie side by side and cost no heap block each; longer lists take the
+// global new.
+void* AllocateComponentListStorage(size_t bytes);
+void FreeComponentListStorage(void* storage, size_t bytes);
+
+template<class T>
+struct ComponentListAllocator
+{
+    using value_type = T;
+    static constexpr size_t kPooledEntries = 4;
+
+    ComponentListAllocator() = default;
+    template<class U>
+    ComponentListAllocator(const ComponentListAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(AllocateComponentListStorage(count * sizeof(T)));
+    }
+    void deallocate(T* storage, size_t count) noexcept { FreeComponentListStorage(storage, count * sizeof(T)); }
+
+    template<class U>
+    bool operator==(const ComponentListAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+using ComponentList = std::vector<ComponentPair, ComponentListAllocator<ComponentPair>>;
 
 // Membership of a game object in one of the two active-game-object lists.
 struct ActiveGameObjectNode
@@ -82,7 +118,7 @@ class GameObject : public EditorExtension
     int32_t GetComponentCount() const { return static_cast<int32_t>(m_Component.size()); }
     Component* GetComponentAt(int32_t index) const { return m_Component[static_cast<size_t>(index)].component; }
     int32_t GetComponentClassIDAt(int32_t index) const { return m_Component[static_cast<size_t>(index)].classID; }
-    const std::vector<ComponentPair>& GetComponentList() const { return m_Component; }
+    const ComponentList& GetComponentList() const { return m_Component; }
 
     Component* FindComponentExactClass(int32_t classID) const;
     Component* FindComponentOfClass(int32_t classID) const;
@@ -129,7 +165,7 @@ private:
     void UnlinkFromActiveList();
     void RemoveComponentEntry(size_t index);
 
-    std::vector<ComponentPair> m_Component;
+    ComponentList m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;
     bool m_IsActive;

@@ -45,85 +45,6 @@ void RepairUnhook(Transform& transform)
     children.clear();
 }
 
-// Marks of transforms by address, for the hierarchy checks: open addressing over a power-of-two array
-// sized for the loaded transforms up front, so that the checks of a large load allocate once and probe
-// flat memory. A mark of 0 is the same as no entry.
-class RepairTransformMarks
-{
-public:
-    explicit RepairTransformMarks(size_t expected)
-    {
-        size_t buckets = 16;
-        while (buckets < expected * 2)
-            buckets *= 2;
-        m_Keys.assign(buckets, nullptr);
-        m_Marks.assign(buckets, 0);
-    }
-
-    // The mark of a transform, made 0 when it had none.
-    uint8_t& operator[](const Transform* key)
-    {
-        size_t bucket = Home(key);
-        while (m_Keys[bucket] != nullptr && m_Keys[bucket] != key)
-            bucket = (bucket + 1) & (m_Keys.size() - 1);
-        if (m_Keys[bucket] == nullptr)
-        {
-            if ((m_Used + 1) * 2 > m_Keys.size())
-            {
-                Grow();
-                return (*this)[key];
-            }
-            m_Keys[bucket] = key;
-            ++m_Used;
-        }
-        return m_Marks[bucket];
-    }
-
-    // Changes whenever the table grows, which moves every mark.
-    size_t GrowthCount() const { return m_Growths; }
-
-    uint8_t Get(const Transform* key) const
-    {
-        for (size_t bucket = Home(key);; bucket = (bucket + 1) & (m_Keys.size() - 1))
-        {
-            if (m_Keys[bucket] == key)
-                return m_Marks[bucket];
-            if (m_Keys[bucket] == nullptr)
-                return 0;
-        }
-    }
-
-private:
-    size_t Home(const Transform* key) const
-    {
-        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-        return size_t(h >> 32) & (m_Keys.size() - 1);
-    }
-
-    void Grow()
-    {
-        ++m_Growths;
-        std::vector<const Transform*> keys(m_Keys.size() * 2, nullptr);
-        std::vector<uint8_t> marks(keys.size(), 0);
-        keys.swap(m_Keys);
-        marks.swap(m_Marks);
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != nullptr)
-            {
-                size_t bucket = Home(keys[i]);
-                while (m_Keys[bucket] != nullptr)
-                    bucket = (bucket + 1) & (m_Keys.size() - 1);
-                m_Keys[bucket] = keys[i];
-                m_Marks[bucket] = marks[i];
-            }
-    }
-
-    std::vector<const Transform*> m_Keys;
-    std::vector<uint8_t> m_Marks;
-    size_t m_Used = 0;
-    size_t m_Growths = 0;
-};
-
 // The component as a transform, or null; the plain transform, by far the most common, without the cast.
 Transform* RepairAsTransform(Component* component, int32_t classID)
 {
@@ -147,31 +68,67 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
     loaded.gameObjects.reserve(queued);
     loaded.components.reserve(queued);
     loaded.transforms.reserve(queued);
+    // The registry is asked once per run of items of one class.
+    int32_t askedClassID = ClassIDs::GameObject;
+    bool component = false;
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
         {
             if (item.object == nullptr)
                 continue;
             if (item.classID == ClassIDs::GameObject)
-                loaded.gameObjects.push_back(static_cast<GameObject*>(item.object));
-            else if (IsDerivedFrom(item.classID, ClassIDs::Component))
             {
-                auto* component = static_cast<Component*>(item.object);
-                loaded.components.push_back(component);
-                if (auto* transform = RepairAsTransform(component, item.classID))
+                loaded.gameObjects.push_back(static_cast<GameObject*>(item.object));
+                continue;
+            }
+            if (item.classID != askedClassID)
+            {
+                askedClassID = item.classID;
+                component = IsDerivedFrom(item.classID, ClassIDs::Component);
+            }
+            if (component)
+            {
+                auto* asComponent = static_cast<Component*>(item.object);
+                loaded.components.push_back(asComponent);
+                if (auto* transform = RepairAsTransform(asComponent, item.classID))
                     loaded.transforms.push_back(transform);
             }
         }
     return loaded;
 }
 
+// The objects of a large load are far apart in memory: the loops below fetch a few ahead.
+constexpr size_t kRepairFetchAhead = 8;
+
+// Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
+// before.
+void RepairFetchAhead(const std::vector<GameObject*>& gameObjects, size_t i)
+{
+    if (i + kRepairFetchAhead < gameObjects.size())
+        __builtin_prefetch(gameObjects[i + kRepairFetchAhead]);
+    if (i + kRepairFetchAhead / 2 < gameObjects.size())
+    {
+        const ComponentList& list = gameObjects[i + kRepairFetchAhead / 2]->GetComponentList();
+        if (!list.empty())
+            __builtin_prefetch(list.data());
+    }
+}
+
+void RepairFetchTransformAhead(const std::vector<Transform*>& transforms, size_t i)
+{
+    if (i + kRepairFetchAhead < transforms.size())
+        transforms[i + kRepairFetchAhead]->PrefetchHierarchyLinks();
+}
+
 // Whether every list entry names its lister, once, and every component is listed by what it names:
 // the state of every undamaged file, checked without building any table.
 bool RepairOwnershipAgrees(const RepairLoaded& loaded)
 {
-    for (GameObject* gameObject : loaded.gameObjects)
+    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
-        const std::vector<ComponentPair>& list = gameObject->GetComponentList();
+        RepairFetchAhead(loaded.gameObjects, g);
+        GameObject* gameObject = loaded.gameObjects[g];
+        const ComponentList& list = gameObject->GetComponentList();
         for (size_t i = 0; i < list.size(); ++i)
         {
             if (list[i].component == nullptr || list[i].component->GetGameObjectPtr() != gameObject)
@@ -181,9 +138,14 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
                     return false;
         }
     }
-    for (Component* component : loaded.components)
+    for (size_t c = 0; c < loaded.components.size(); ++c)
+    {
+        if (c + kRepairFetchAhead < loaded.components.size())
+            __builtin_prefetch(loaded.components[c + kRepairFetchAhead]);
+        Component* component = loaded.components[c];
         if (GameObject* owner = component->GetGameObjectPtr(); owner != nullptr && owner->GetComponentIndex(component) < 0)
             return false;
+    }
     return true;
 }
 } // namespace
@@ -199,7 +161,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         std::vector<Component*> order;
         for (GameObject* gameObject : loaded.gameObjects)
         {
-            std::vector<ComponentPair>& list = gameObject->m_Component;
+            ComponentList& list = gameObject->m_Component;
             for (size_t i = 0; i < list.size();)
             {
                 Component* component = list[i].component;
@@ -260,9 +222,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 
     // One transform per game object, first in its list.
     std::vector<Transform*> unowned;
-    for (GameObject* gameObject : loaded.gameObjects)
+    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
-        std::vector<ComponentPair>& list = gameObject->m_Component;
+        RepairFetchAhead(loaded.gameObjects, g);
+        GameObject* gameObject = loaded.gameObjects[g];
+        ComponentList& list = gameObject->m_Component;
         size_t first = list.size();
         for (size_t i = 0; i < list.size();)
         {
@@ -296,10 +260,15 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         RepairUnhook(*transform);
     }
 
-    // Parents list the children that name them, once each.
-    RepairTransformMarks listed(loaded.transforms.size());
-    for (Transform* transform : loaded.transforms)
+    // The marks of both checks below are the objects' transient mark (no other pass runs meanwhile),
+    // each cleared before the check ends.
+    std::vector<Transform*> marked;
+
+    // Parents list the children that name them, once each. A mark: listed by its parent already.
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* transform = loaded.transforms[t];
         std::vector<Transform*>& children = transform->GetChildrenInternal();
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i)
@@ -309,58 +278,83 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 RepairReport("CheckConsistency: Transform child can't be loaded", transform);
             else if (child->GetParent() != transform)
                 RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (std::exchange(listed[child], uint8_t(1)) != 0)
+            else if (child->HasTransientMark())
                 RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                              child);
             else
+            {
+                child->SetTransientMark(true);
+                marked.push_back(child);
                 children[kept++] = child;
+            }
         }
         children.resize(kept);
     }
-    for (Transform* transform : loaded.transforms)
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* transform = loaded.transforms[t];
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && listed.Get(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
+        if (parent != nullptr && !transform->HasTransientMark() && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
     }
+    for (Transform* transform : marked)
+        transform->SetTransientMark(false);
+    marked.clear();
 
-    // Parent links that close a loop: the walk up from a transform must end at a root.
-    enum : uint8_t { kOnWalk = 1, kEndsAtRoot = 2 };
-    // The walks reach parents outside the load too: room for twice the loaded transforms.
-    RepairTransformMarks state(loaded.transforms.size() * 2);
-    // The marks of the walk's nodes, used while the table has not grown since they were made.
-    std::vector<uint8_t*> walk;
-    std::vector<Transform*> walkNodes;
-    for (Transform* start : loaded.transforms)
+    // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
+    // walk up from it is known to end at a root. A root ends every walk that reaches it and can itself
+    // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
+    // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
+    // from the last node before the walk comes back to the first node it meets again.
+    const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
+    for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
-        walk.clear();
-        const size_t growths = state.GrowthCount();
-        // A root ends every walk that reaches it and can itself be on no loop: it needs no mark.
-        for (Transform* node = start; node != nullptr && node->GetParent() != nullptr; node = node->GetParent())
+        RepairFetchTransformAhead(loaded.transforms, t);
+        Transform* start = loaded.transforms[t];
+        if (endsWalk(start))
+            continue;
+        Transform* slow = start;
+        Transform* fast = start;
+        bool loop = false;
+        for (;;)
         {
-            uint8_t& mark = state[node];
-            if (mark == kEndsAtRoot)
+            fast = fast->GetParent();
+            if (endsWalk(fast))
                 break;
-            if (mark == kOnWalk)
+            fast = fast->GetParent();
+            if (endsWalk(fast))
+                break;
+            slow = slow->GetParent();
+            if (slow == fast)
             {
-                // The node reached again was left through its parent link on this walk: the node
-                // walked last before it is its child on the loop.
-                Transform* child = walkNodes.back();
-                RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
-                node->RemoveChild(child);
-                child->SetParentInternal(nullptr);
+                loop = true;
                 break;
             }
-            mark = kOnWalk;
-            walk.push_back(&mark);
-            walkNodes.push_back(node);
         }
-        if (state.GrowthCount() == growths)
-            for (uint8_t* mark : walk)
-                *mark = kEndsAtRoot;
-        else
-            for (Transform* node : walkNodes)
-                state[node] = kEndsAtRoot;
-        walkNodes.clear();
+        if (loop)
+        {
+            // The first node met again is where the walk from the start enters the loop.
+            Transform* entry = start;
+            while (entry != fast)
+            {
+                entry = entry->GetParent();
+                fast = fast->GetParent();
+            }
+            Transform* child = entry;
+            while (child->GetParent() != entry)
+                child = child->GetParent();
+            RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
+            entry->RemoveChild(child);
+            child->SetParentInternal(nullptr);
+        }
+        // Everything walked now ends at a root (the child of a cut link has become one itself).
+        for (Transform* node = start; !endsWalk(node); node = node->GetParent())
+        {
+            node->SetTransientMark(true);
+            marked.push_back(node);
+        }
     }
+    for (Transform* transform : marked)
+        transform->SetTransientMark(false);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include <atomic>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -24,6 +27,8 @@ constexpr int32_t kRunTimeInstanceIDFloor = -10000;
 Mutex g_ObjectLock;
 int32_t g_RunTimeInstanceIDCounter = -10;
 InstanceIDMap* g_InstanceIDMap = nullptr;
+// Counted under the object lock, read by anyone.
+std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 bool g_ImmediateDestroyBlocked = false;
 PersistenceHooks* g_PersistenceHooks = nullptr;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
@@ -254,10 +259,10 @@ void InsertIntoInstanceIDMapLocked(Object* object)
     InsertIntoInstanceIDMap(object);
 }
 
-void RegisterWithExistingInstanceID(Object* object)
+bool RegisterWithExistingInstanceID(Object* object)
 {
     object->CacheClassID();
-    InsertIntoInstanceIDMap(object);
+    return g_InstanceIDMap != nullptr && g_InstanceIDMap->Insert(object->GetInstanceID(), object);
 }
 
 void ReserveInstanceIDMap(size_t count)
@@ -299,6 +304,8 @@ size_t InstanceIDMapLiveCount()
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
 }
 
+uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
+
 Object* InstanceIDMapObjectAt(size_t bucket)
 {
     return g_InstanceIDMap->ObjectAt(bucket);
@@ -327,6 +334,10 @@ Object* ResolvePPtrForLoading(int32_t instanceID, bool threaded)
         return ResolvePPtr(instanceID);
     if (instanceID == 0 || g_PersistenceHooks == nullptr)
         return nullptr;
+    // Most references of a stream batch name objects the batch has queued: found without the hooks.
+    if (const BatchReadTables* tables = t_BatchReadTables)
+        if (PersistentObject* queued = BatchQueuedObjectOf(*tables, instanceID))
+            return queued->IsModelObject() ? static_cast<Object*>(queued) : nullptr;
     return g_PersistenceHooks->ReadObjectForLoadingThread(instanceID);
 }
 
@@ -368,8 +379,8 @@ void UnregisterObjectBeforeDelete(Object* object)
         InvokeObjectEventCallbacks(object, kObjectEventWillDestroy);
         FreeEventList(object);
     }
-    if (g_InstanceIDMap != nullptr)
-        g_InstanceIDMap->Erase(object->GetInstanceID());
+    if (g_InstanceIDMap != nullptr && g_InstanceIDMap->Erase(object->GetInstanceID()))
+        g_InstanceIDMapErasures.fetch_add(1, std::memory_order_release);
     object->ReleaseBeforeDestroy();
     object->SetInstanceID(0);
     // The wrapper keeps the instance ID it holds: the script side tells destroyed objects apart by it.

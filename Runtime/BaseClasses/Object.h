@@ -176,8 +176,9 @@ Object* AssignNewInstanceID(Object* object);
 // The caller holds the object lock.
 void InsertIntoInstanceIDMap(Object* object);
 void InsertIntoInstanceIDMapLocked(Object* object);
-// For an object whose positive ID the persistent manager set; the caller holds the object lock.
-void RegisterWithExistingInstanceID(Object* object);
+// For an object whose positive ID the persistent manager set; the caller holds the object lock. False
+// when the map held the ID already (it then keeps the object it had).
+bool RegisterWithExistingInstanceID(Object* object);
 // Makes room in the instance-ID map for count more objects; the caller holds the object lock.
 void ReserveInstanceIDMap(size_t count);
 // Moves the run-time counter to -10000 when it is above (so the next ID is -10002 or lower).
@@ -207,6 +208,9 @@ size_t InstanceIDMapBucketCount();
 Object* InstanceIDMapObjectAt(size_t bucket);
 // The number of live objects in the map.
 size_t InstanceIDMapLiveCount();
+// How many entries have left the map so far: while it stays the same, every object entered since is
+// still there under its ID. Any thread may read it.
+uint64_t InstanceIDMapEraseCount();
 bool IsInPlayMode();
 
 // Destruction.

@@ -29,6 +29,9 @@ Target* CachedDynamicCast(Source* object)
     const std::type_info& from = typeid(*object);
     const std::type_info& to = typeid(Target);
     char* complete = static_cast<char*>(dynamic_cast<void*>(object));
+    // An object of exactly the target class is the complete object itself.
+    if (&from == &to)
+        return reinterpret_cast<Target*>(complete);
     ObjectCastEntry& entry = FindObjectCastEntry(from, to);
     if (entry.from != &from || entry.to != &to)
     {

@@ -4,10 +4,13 @@
 // holds the class's transfer routine.
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectCastCache.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -18,6 +21,22 @@ template<class T>
 T* ObjectOfClass(Object* object)
 {
     return CachedDynamicCast<T>(object);
+}
+
+// ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded)). A reference that a stream batch's
+// reads make to an object of exactly class T that the batch has queued is answered from the batch's
+// tables, without reading the object.
+template<class T>
+T* ResolveObjectOfClassForLoading(int32_t instanceID, bool threaded)
+{
+    if constexpr (std::is_base_of_v<Object, T>)
+    {
+        if (threaded && instanceID != 0 && GetPersistenceHooks() != nullptr)
+            if (const BatchReadTables* tables = t_BatchReadTables)
+                if (PersistentObject* queued = BatchQueuedObjectOfType(*tables, instanceID, typeid(T)))
+                    return static_cast<T*>(static_cast<Object*>(queued));
+    }
+    return ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
 }
 
 template<class T, class TransferFunction>
@@ -34,7 +53,7 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     {
         // References of a file read on the loading thread resolve through the loading thread's path.
         const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
-        pointer = ObjectOfClass<T>(ResolvePPtrForLoading(reference.GetInstanceID(), threaded));
+        pointer = ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), threaded);
     }
 }
 
@@ -64,8 +83,9 @@ void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& poi
     pointers.reserve(references.size());
     for (const PPtr<T>& reference : references)
     {
-        Object* object = std::is_base_of_v<PPtrRemapper, TransferFunction> ? ResolvePPtr(reference.GetInstanceID())
-                                                                          : ResolvePPtrForLoading(reference.GetInstanceID(), threaded);
-        pointers.push_back(ObjectOfClass<T>(object));
+        if constexpr (std::is_base_of_v<PPtrRemapper, TransferFunction>)
+            pointers.push_back(ObjectOfClass<T>(ResolvePPtr(reference.GetInstanceID())));
+        else
+            pointers.push_back(ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), threaded));
     }
 }

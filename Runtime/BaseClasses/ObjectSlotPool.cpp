@@ -15,6 +15,57 @@ std::atomic<int> g_SlotPoolCount{0};
 constexpr uint64_t kSlotPoolAllFree = ~uint64_t(0);
 
 size_t SlotPoolRoundUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// The slots a thread's run has taken from each pool and not handed out yet.
+constexpr int kRunStashCount = 6;
+constexpr size_t kRunFirstFill = 8;
+struct SlotRunStash
+{
+    ObjectSlotPool* pool = nullptr;
+    size_t count = 0;
+    size_t nextFill = kRunFirstFill;
+    void* slots[ObjectSlotPool::kSlotsPerSlab];
+};
+struct SlotRun
+{
+    int depth = 0;
+    SlotRunStash stashes[kRunStashCount];
+};
+thread_local SlotRun t_SlotRun;
+
+SlotRunStash* RunStashFor(ObjectSlotPool* pool)
+{
+    SlotRunStash* unused = nullptr;
+    for (SlotRunStash& stash : t_SlotRun.stashes)
+    {
+        if (stash.pool == pool)
+            return &stash;
+        if (stash.pool == nullptr && unused == nullptr)
+            unused = &stash;
+    }
+    if (unused != nullptr)
+        unused->pool = pool;
+    return unused;
+}
+
+void ReturnStash(SlotRunStash& stash)
+{
+    for (size_t i = 0; i < stash.count; ++i)
+        stash.pool->Free(stash.slots[i]);
+    stash = SlotRunStash();
+}
+}
+
+void BeginObjectSlotRun() { ++t_SlotRun.depth; }
+
+void EndObjectSlotRun()
+{
+    SlotRun& run = t_SlotRun;
+    if (run.depth == 0 || --run.depth > 0)
+        return;
+    for (SlotRunStash& stash : run.stashes)
+        if (stash.pool != nullptr)
+            ReturnStash(stash);
 }
 
 ObjectSlotPool::ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel label)
@@ -26,6 +77,10 @@ ObjectSlotPool::ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel la
 
 ObjectSlotPool::~ObjectSlotPool()
 {
+    // A stash of this thread's run would hand out slots of a pool that is gone.
+    for (SlotRunStash& stash : t_SlotRun.stashes)
+        if (stash.pool == this)
+            stash = SlotRunStash();
     Mutex::AutoLock lock(m_Lock);
     while (!m_Slabs.empty())
         ReleaseSlab(m_Slabs.size() - 1);
@@ -33,7 +88,59 @@ ObjectSlotPool::~ObjectSlotPool()
 
 void* ObjectSlotPool::Allocate()
 {
+    if (t_SlotRun.depth > 0)
+    {
+        if (SlotRunStash* stash = RunStashFor(this))
+        {
+            if (stash->count == 0)
+            {
+                // Filled in reverse, so that slots are handed out lowest first, as one by one.
+                void* taken[kSlotsPerSlab];
+                const size_t got = TakeSlots(taken, stash->nextFill);
+                for (size_t i = 0; i < got; ++i)
+                    stash->slots[i] = taken[got - 1 - i];
+                stash->count = got;
+                stash->nextFill = std::min(stash->nextFill * 2, kSlotsPerSlab);
+            }
+            if (stash->count > 0)
+            {
+                void* p = stash->slots[--stash->count];
+                UnpoisonMemoryRegion(p, m_SlotSize);
+                // The next object of the run goes there: its memory is fetched while this one is
+                // made, so that making it need not wait for it (a hint; nothing is read).
+                if (stash->count > 0)
+                {
+                    const char* next = static_cast<const char*>(stash->slots[stash->count - 1]);
+                    for (size_t offset = 0; offset < m_SlotSize; offset += 64)
+                        __builtin_prefetch(next + offset, 1);
+                }
+                return p;
+            }
+        }
+    }
     Mutex::AutoLock lock(m_Lock);
+    void* p = TakeSlotLocked();
+    if (p != nullptr)
+        UnpoisonMemoryRegion(p, m_SlotSize);
+    return p;
+}
+
+size_t ObjectSlotPool::TakeSlots(void** out, size_t count)
+{
+    Mutex::AutoLock lock(m_Lock);
+    size_t got = 0;
+    while (got < count)
+    {
+        void* p = TakeSlotLocked();
+        if (p == nullptr)
+            break;
+        out[got++] = p;
+    }
+    return got;
+}
+
+void* ObjectSlotPool::TakeSlotLocked()
+{
     size_t index = m_FirstWithRoom;
     while (index < m_Slabs.size() && m_Slabs[index].freeMask == 0)
         ++index;
@@ -55,9 +162,7 @@ void* ObjectSlotPool::Allocate()
     const int slot = __builtin_ctzll(slab.freeMask);
     slab.freeMask &= ~(uint64_t(1) << slot);
     ++m_LiveCount;
-    char* p = slab.base + static_cast<size_t>(slot) * m_SlotSize;
-    UnpoisonMemoryRegion(p, m_SlotSize);
-    return p;
+    return slab.base + static_cast<size_t>(slot) * m_SlotSize;
 }
 
 bool ObjectSlotPool::Free(void* p)

@@ -2,8 +2,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -16,6 +18,12 @@
 //
 // Threads: any thread may allocate and free; one lock guards the slabs. Under AddressSanitizer a
 // free slot is poisoned, so a use after destroy is still caught.
+//
+// Runs: between BeginObjectSlotRun and its end on a thread (a level load), each pool hands that
+// thread its slots from a stash it fills several at a time under one hold of its lock (8 at first,
+// doubling to a slab's worth) rather than one per object; stashed slots count as in use and stay
+// poisoned until handed out, and the end of the run gives back those not handed out. A pool must
+// outlive the runs that take slots from it.
 class ObjectSlotPool
 {
 public:
@@ -38,12 +46,18 @@ public:
     size_t GetLiveCount() const;
     size_t GetSlabCount() const;
 
+    // Fills out with up to count slots taken under one hold of the lock, still poisoned; answers how many.
+    size_t TakeSlots(void** out, size_t count);
+
 private:
     struct Slab
     {
         char* base;
         uint64_t freeMask; // bit i set: slot i is free
     };
+
+    // A free slot marked in use, or null when the router has no memory left. The caller holds the lock.
+    void* TakeSlotLocked();
 
     // The slab holding p, or -1. The caller holds the lock.
     ptrdiff_t FindSlab(const void* p) const;
@@ -62,6 +76,11 @@ private:
     std::atomic<uintptr_t> m_Highest{0};
 };
 
+// Runs of slot allocation on the calling thread (see ObjectSlotPool); they nest, and the outermost end
+// gives back every slot stashed and not handed out.
+void BeginObjectSlotRun();
+void EndObjectSlotRun();
+
 // Makes a pool's slots known to FreePooledObjectStorage, for a class whose objects take their storage
 // from it. The pool must live as long as the program. False, with nothing done, when four pools are
 // registered already; the class then takes ordinary storage.
@@ -69,3 +88,18 @@ bool RegisterObjectStoragePool(ObjectSlotPool& pool);
 // Frees object storage that a registered pool handed out (see DestructAndFree); false when the storage
 // came from elsewhere.
 bool FreePooledObjectStorage(void* p);
+
+// Storage for one object of class T from a pool of T's own (for an AllocateObjectStorage<T>
+// specialisation). The pool is made on first use and never destroyed: objects may be freed by static
+// destructors at exit. Ordinary storage under the label when the pool could not be registered or has
+// no memory left.
+template<class T>
+void* AllocatePooledObjectStorage(MemoryLabel label)
+{
+    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(T), alignof(T), kMemBaseObject);
+    static const bool pooled = RegisterObjectStoragePool(*pool);
+    if (void* memory = pooled ? pool->Allocate() : nullptr)
+        return memory;
+    return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+}

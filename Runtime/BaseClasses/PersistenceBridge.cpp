@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
@@ -52,6 +54,9 @@ public:
             return nullptr;
         return rtti->factory(label, kCreateObjectDeferred);
     }
+
+    // BindProducedScript looks for a script's asset among the queued objects.
+    bool CanProduceAhead(int32_t classID) override { return !IsDerivedFrom(classID, ClassIDs::ScriptAsset); }
 
     void RegisterInstanceID(PersistentObject* persistentObject, int32_t instanceID) override
     {
@@ -110,8 +115,12 @@ public:
             hooks->BindProducedScript(static_cast<Component&>(*object), scriptInstanceID, scriptAsset);
     }
 
+    // The objects a batch reads are mostly named alike: their names share one copy per text. Their
+    // pooled storage is taken several slots at a time.
     void BeginReadBatch() override
     {
+        BeginPooledNameSharing();
+        BeginObjectSlotRun();
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->BeginReadBatch();
     }
@@ -120,6 +129,8 @@ public:
     {
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->EndReadBatch();
+        EndObjectSlotRun();
+        EndPooledNameSharing();
     }
 
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override

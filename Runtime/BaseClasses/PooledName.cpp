@@ -20,6 +20,17 @@ static_assert(sizeof(HeapNameHeader) == 8);
 constexpr char kSharedEmptyName[1] = {0};
 std::atomic<const CommonStringSource*> g_CommonStrings{nullptr};
 
+// The heap copies a thread made while sharing was on, each with one reference held here, the oldest
+// replaced first.
+constexpr int kRecentNameCount = 4;
+struct RecentNames
+{
+    int depth = 0;
+    int next = 0;
+    const char* texts[kRecentNameCount] = {};
+};
+thread_local RecentNames t_RecentNames;
+
 bool IsShared(const char* text)
 {
     if (text == kSharedEmptyName)
@@ -39,6 +50,8 @@ const char* SharedEmptyName()
     return source != nullptr ? source->end : kSharedEmptyName;
 }
 
+void DropReference(const char* text);
+
 // The pointer a name holds for the text: a common string, or a new heap copy with count 1.
 const char* MakeName(const char* text, MemoryLabel label)
 {
@@ -46,6 +59,15 @@ const char* MakeName(const char* text, MemoryLabel label)
         return SharedEmptyName();
     if (IsShared(text))
         return text;
+    // A remembered copy was made because its text is no common string: it is looked for first.
+    RecentNames& recent = t_RecentNames;
+    if (recent.depth > 0)
+        for (const char* known : recent.texts)
+            if (known != nullptr && HeaderOf(known)->label == label && std::strcmp(known, text) == 0)
+            {
+                HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
+                return known;
+            }
     if (const CommonStringSource* source = g_CommonStrings.load(std::memory_order_acquire))
         if (const char* common = source->find(text))
             return common;
@@ -56,6 +78,14 @@ const char* MakeName(const char* text, MemoryLabel label)
     auto* header = new (memory) HeapNameHeader{{1u}, label};
     char* copy = reinterpret_cast<char*>(header + 1);
     std::memcpy(copy, text, length + 1);
+    if (recent.depth > 0)
+    {
+        const char* replaced = recent.texts[recent.next];
+        header->count.fetch_add(1, std::memory_order_relaxed);
+        recent.texts[recent.next] = copy;
+        recent.next = (recent.next + 1) % kRecentNameCount;
+        DropReference(replaced);
+    }
     return copy;
 }
 
@@ -77,6 +107,21 @@ void DropReference(const char* text)
         FreeWithLabel(header, label);
     }
 }
+}
+
+void BeginPooledNameSharing() { ++t_RecentNames.depth; }
+
+void EndPooledNameSharing()
+{
+    RecentNames& recent = t_RecentNames;
+    if (recent.depth == 0 || --recent.depth > 0)
+        return;
+    for (const char*& known : recent.texts)
+    {
+        DropReference(known);
+        known = nullptr;
+    }
+    recent.next = 0;
 }
 
 void SetPooledNameCommonStrings(const CommonStringSource* source)

@@ -18,6 +18,13 @@ struct CommonStringSource
 void SetPooledNameCommonStrings(const CommonStringSource* source);
 const CommonStringSource* GetPooledNameCommonStrings();
 
+// Between a begin and its end on a thread, Assign on that thread shares the heap copy of a text it
+// copied there shortly before (one of the last few texts, under the same label) instead of copying it
+// again: a level load names thousands of objects alike. They nest; the outermost end lets go of the
+// copies remembered, which then live only as long as the names that share them.
+void BeginPooledNameSharing();
+void EndPooledNameSharing();
+
 // A name: one pointer to its text, which is either a shared common string (never freed) or a heap copy
 // with a reference count shared by every copy of the name. Copies and releases may happen on several
 // threads; one PooledName object is used by one thread at a time.

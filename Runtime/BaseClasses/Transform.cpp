@@ -19,13 +19,7 @@
 template<>
 void* AllocateObjectStorage<Transform>(MemoryLabel label)
 {
-    // Never destroyed: transforms may be freed by static destructors at exit.
-    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
-    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(Transform), alignof(Transform), kMemBaseObject);
-    static const bool pooled = RegisterObjectStoragePool(*pool);
-    if (void* memory = pooled ? pool->Allocate() : nullptr)
-        return memory;
-    return AllocateWithLabel(sizeof(Transform), label, alignof(Transform), "", __LINE__);
+    return AllocatePooledObjectStorage<Transform>(label);
 }
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);

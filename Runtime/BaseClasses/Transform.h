@@ -110,6 +110,13 @@ class Transform : public Component
     // Load-repair and merge helpers: link maintenance without any notification.
     void SetParentInternal(Transform* parent);
     std::vector<Transform*>& GetChildrenInternal();
+    // A hint for walks over many transforms: fetch the memory the parent link and the child list
+    // lie in. Changes nothing.
+    void PrefetchHierarchyLinks() const
+    {
+        __builtin_prefetch(&m_Father);
+        __builtin_prefetch(&m_Children);
+    }
 
     // Notification.
     void NotifyTransformChanged(uint8_t mask);

@@ -71,7 +71,7 @@ bool ManagerSameBits(const T& a, const T& b)
 // its components of a transform class.
 Transform* ManagerTransformOf(GameObject& gameObject)
 {
-    const std::vector<ComponentPair>& components = gameObject.GetComponentList();
+    const ComponentList& components = gameObject.GetComponentList();
     if (!components.empty() && components[0].classID == ClassIDs::Transform && components[0].component != nullptr)
         return static_cast<Transform*>(components[0].component);
     return QueryTransform(gameObject);

@@ -75,6 +75,15 @@ public:
                 function(m_Entries[m_Buckets.positions[bucket]]);
         }
     }
+    // Live entries in the order they were inserted (the entry array, read straight through); the
+    // callback must not change the table.
+    template<class Function>
+    void ForEachInInsertionOrder(Function&& function)
+    {
+        for (ActivationEntry& entry : m_Entries)
+            if (entry.instanceID != kEmptyKey && entry.instanceID != kDeletedKey)
+                function(entry);
+    }
 
 private:
     // Per bucket its key and, for a live key, the position of its entry in m_Entries (unset otherwise).

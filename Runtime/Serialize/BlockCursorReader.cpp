@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
-void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t size)
+void BlockCursorReader::BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size)
 {
     m_Cacher = &cacher;
     m_BlockSize = cacher.GetCacheSize();
@@ -15,11 +15,28 @@ void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t siz
     m_Error = false;
     m_PendingResourceImage = nullptr;
     m_ResourceImageMode = false;
+}
+
+void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t size)
+{
+    BeginWindow(cacher, start, size);
     m_Block = -1;
+    m_HeldBlock = false;
     LockBlock(int32_t(start / m_BlockSize));
     int64_t offset = start - int64_t(m_Block) * m_BlockSize;
     // A window that starts past the stream stays at the block end: its first read reports it.
     m_Current = offset <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + offset : m_BlockEnd;
+}
+
+void BlockCursorReader::InitInHeldBlock(CacheReaderBase& cacher, int64_t start, int64_t size, uint8_t* begin, uint8_t* end)
+{
+    BeginWindow(cacher, start, size);
+    // As LockBlock(0) sets it up.
+    m_Block = 0;
+    m_HeldBlock = true;
+    m_BlockBegin = begin;
+    m_BlockEnd = begin + std::min<int64_t>(end - begin, std::max<int64_t>(m_WindowEnd, 0));
+    m_Current = start >= 0 && start <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + start : m_BlockEnd;
 }
 
 void BlockCursorReader::LockBlock(int32_t block)
@@ -42,9 +59,10 @@ void BlockCursorReader::LockBlock(int32_t block)
 
 void BlockCursorReader::UnlockBlock()
 {
-    if (m_Block >= 0)
+    if (m_Block >= 0 && !m_HeldBlock)
         m_Cacher->UnlockCacheBlock(m_Block);
     m_Block = -1;
+    m_HeldBlock = false;
 }
 
 void BlockCursorReader::CheckRange(int64_t position, int64_t size)

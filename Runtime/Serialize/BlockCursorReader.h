@@ -19,6 +19,10 @@ public:
     enum { kResourceImageCount = 3 };
 
     void Init(CacheReaderBase& cacher, int64_t start, int64_t size);
+    // Init for a cacher that serves its whole stream as block 0, [begin, end), which the caller holds
+    // locked for the cursor's whole life: the cursor starts in it without locking it and leaves it
+    // without unlocking it.
+    void InitInHeldBlock(CacheReaderBase& cacher, int64_t start, int64_t size, uint8_t* begin, uint8_t* end);
     void SetPosition(int64_t position);
     int64_t GetPosition() const { return int64_t(m_Current - m_BlockBegin) + int64_t(m_Block) * m_BlockSize; }
     int64_t EndReading();
@@ -104,6 +108,8 @@ private:
         return value;
     }
 
+    // The window and its state, as every Init starts them.
+    void BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size);
     void ReadLong(void* destination, size_t size);
     void LockBlock(int32_t block);
     void UnlockBlock();
@@ -118,6 +124,7 @@ private:
     int64_t m_WindowStart = 0;
     int64_t m_WindowEnd = 0;
     bool m_Error = false;
+    bool m_HeldBlock = false; // the current block is the caller's (InitInHeldBlock): not unlocked here
     ResourceImage* m_PendingResourceImage = nullptr;
     bool m_ResourceImageMode = false;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};

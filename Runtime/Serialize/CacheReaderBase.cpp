@@ -38,3 +38,7 @@ void ReportCorruptedFile(const std::string& pathName)
     std::string message = "The file '" + pathName + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
     ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeInternalError, 0);
 }
+
+bool CacheReaderBase::HoldWholeStream(int64_t) { return false; }
+
+void CacheReaderBase::ReleaseWholeStream() {}

@@ -22,6 +22,12 @@ public:
     virtual int64_t GetFileLength() const = 0;
     // Base of a stream held wholly in memory; the base class reports that it has none.
     virtual const uint8_t* GetAddressOfMemory();
+    // For a run of reads over most of the stream (a whole-stream load): the cacher may read the
+    // stream whole, up to limit bytes, and serve it as one block until the release, rather than block
+    // by block. True when it does; false, with nothing changed, when it does not (here: never). No
+    // block may be locked meanwhile, and GetCacheSize changes with it.
+    virtual bool HoldWholeStream(int64_t limit);
+    virtual void ReleaseWholeStream();
 };
 
 // The corrupted-file report every reading path gives for bytes it cannot deliver. Its advice (remove

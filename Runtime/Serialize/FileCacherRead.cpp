@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
@@ -18,6 +19,7 @@ FileCacherRead::FileCacherRead(const std::string& path, int32_t blockSize)
 
 FileCacherRead::~FileCacherRead()
 {
+    ReleaseWholeStream();
     for (Slot& slot : m_Slots)
     {
         WaitForCacherRead(slot.request);
@@ -64,13 +66,60 @@ void FileCacherRead::LoadBlock(int32_t block, int slotIndex)
     RequestCacherRead(slot.request);
 }
 
+bool FileCacherRead::HoldWholeStream(int64_t limit)
+{
+    if (m_Whole != nullptr)
+        return true;
+    if (m_FileSize == 0 || m_FileSize > uint64_t(std::max<int64_t>(limit, 0)) || m_FileSize > uint64_t(INT32_MAX - 3) ||
+        m_Slots[0].locked || m_Slots[1].locked)
+        return false;
+    const int32_t blockSize = int32_t((m_FileSize + 3) & ~uint64_t(3));
+    auto* buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
+    if (buffer == nullptr)
+        return false;
+    // One request for the whole file. When it fails nothing is reported here: the blocks are read
+    // as before, and report what they cannot deliver.
+    m_DirectRequest.path = m_Path;
+    m_DirectRequest.buffer = buffer;
+    m_DirectRequest.size = m_FileSize;
+    m_DirectRequest.offset = 0;
+    RequestCacherRead(m_DirectRequest);
+    WaitForCacherRead(m_DirectRequest);
+    if (m_DirectRequest.status != AsyncReadCommand::kAsyncReadSucceeded)
+    {
+        FreeWithLabel(buffer, kMemSerialization);
+        return false;
+    }
+    // The rounding bytes past the end are never handed out; they are cleared all the same.
+    std::memset(buffer + m_FileSize, 0, size_t(uint64_t(blockSize) - m_FileSize));
+    m_Whole = buffer;
+    m_WholeBlockSize = blockSize;
+    return true;
+}
+
+void FileCacherRead::ReleaseWholeStream()
+{
+    if (m_Whole == nullptr)
+        return;
+    FreeWithLabel(m_Whole, kMemSerialization);
+    m_Whole = nullptr;
+    m_WholeBlockSize = 0;
+}
+
 bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** end)
 {
-    uint64_t offset = uint64_t(block) * uint64_t(m_BlockSize);
+    uint64_t offset = uint64_t(block) * uint64_t(GetCacheSize());
     if (block < 0 || offset >= m_FileSize)
     {
         // Past the end of the file: no bytes, and no slot is handed out with another block's bytes.
         *begin = *end = nullptr;
+        return true;
+    }
+    if (m_Whole != nullptr)
+    {
+        // Block 0 is the whole file.
+        *begin = m_Whole;
+        *end = m_Whole + m_FileSize;
         return true;
     }
 
@@ -97,6 +146,8 @@ bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** en
 
 void FileCacherRead::UnlockCacheBlock(int32_t block)
 {
+    if (m_Whole != nullptr)
+        return;
     for (Slot& slot : m_Slots)
     {
         if (slot.block == block && slot.locked)

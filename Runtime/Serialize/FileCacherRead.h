@@ -4,6 +4,7 @@
 
 // Reads a file through two cache blocks on the asynchronous reader, reading the block after the one in
 // use ahead of time. A read that fails gives zeros and the corrupted-file report, never stale bytes.
+// While the whole file is held (HoldWholeStream), it is one block read with a single request.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -18,7 +19,9 @@ public:
     bool DirectRead(void* destination, int64_t position, size_t size) override;
     bool LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
-    int32_t GetCacheSize() const override { return m_BlockSize; }
+    int32_t GetCacheSize() const override { return m_Whole != nullptr ? m_WholeBlockSize : m_BlockSize; }
+    bool HoldWholeStream(int64_t limit) override;
+    void ReleaseWholeStream() override;
     std::string GetPathName() const override { return m_Path; }
     int64_t GetFileLength() const override { return int64_t(m_FileSize); }
 
@@ -41,4 +44,6 @@ private:
     uint64_t m_FileSize = 0;
     Slot m_Slots[2];
     AsyncReadCommand m_DirectRequest;
+    uint8_t* m_Whole = nullptr;      // the whole file while it is held
+    int32_t m_WholeBlockSize = 0;    // the file's length rounded up to a multiple of 4
 };

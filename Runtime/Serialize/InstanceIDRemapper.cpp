@@ -175,6 +175,13 @@ const int32_t* InstanceIDRemapper::FindPathSlot(const GlobalIdentifier& identifi
     return &table[size_t(identifier.pathID)];
 }
 
+const std::vector<int32_t>* InstanceIDRemapper::PathTableOf(int32_t streamIndex) const
+{
+    if (streamIndex < 0 || size_t(streamIndex) >= m_PathTables.size() || streamIndex == m_RangeStream)
+        return nullptr;
+    return &m_PathTables[size_t(streamIndex)];
+}
+
 int32_t InstanceIDRemapper::GlobalIdentifierToInstanceID(const GlobalIdentifier& identifier)
 {
     if (identifier.streamIndex == -1)

@@ -47,6 +47,11 @@ public:
     int32_t GetPreallocatedBase() const { return m_RangeBase; }
     int32_t GetPreallocatedEnd() const { return m_RangeEnd; }
 
+    // The stream's path table (the instance ID of each path ID it covers, 0 where none is given yet),
+    // or null when it has none or a preallocated range gives the stream's IDs. Valid until the next
+    // ReserveStream of the stream.
+    const std::vector<int32_t>* PathTableOf(int32_t streamIndex) const;
+
     int32_t GetHighestInstanceID() const { return m_Highest; }
     // Lifts the highest assigned ID to the floor when it is below.
     void RaiseHighestInstanceID(int32_t floor);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -174,6 +175,11 @@ private:
     PersistentObject* BatchQueuedObject(int32_t instanceID) const;
     // Called under IntegrationMutex by everything that takes entries out of the queue.
     void NoteQueueRemoval() { m_QueueRemovals.store(m_QueueRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    // Produces the unseen objects of a stream batch ahead of their reads, in table order, so that the
+    // references of the reads find them queued; records where each entered the queue (positions, by
+    // listed object) or leaves positions empty. The caller holds StreamMutex and IntegrationMutex.
+    void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
+                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                             bool markRead);
@@ -217,6 +223,7 @@ private:
     int32_t m_UnseenBase = 0;          // the unseen marks, by ID - base; guarded by m_StreamMutex
     std::vector<uint8_t> m_Unseen;
     std::vector<PersistentObject*> m_BatchQueued; // by ID - unseen base; guarded by m_StreamMutex
+    std::vector<const std::type_info*> m_BatchQueuedTypes; // the dynamic type of each, beside it
     uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
     // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.
     std::atomic<uint64_t> m_QueueRemovals{0};

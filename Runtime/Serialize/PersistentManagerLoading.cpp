@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -338,7 +339,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     file->Retain();
     ReadBatchScope batch;
 
-    if (count == -1)
+    const bool wholeStream = count == -1;
+    if (wholeStream)
     {
         pathIDs.clear();
         GetObjectPathIDs(path, pathIDs);
@@ -368,14 +370,38 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         MarkUnseen(ids);
     }
 
+    // Where ProduceAhead queued each listed object; empty when it queued none.
+    std::vector<uint32_t> positions;
     if (count > 0)
     {
         {
             // The batch's objects enter the queue one by one: its growth then allocates nothing.
             Mutex::AutoLock lock(m_IntegrationMutex);
             m_ActivationQueue.Reserve(size_t(count));
+            if (!preallocate)
+                ProduceAhead(*file, streamIndex, listed, ids, positions);
         }
         SetActiveReadStream(streamIndex);
+        // The batch reads the file from end to end: it is read whole, with one request.
+        if (wholeStream)
+            file->BeginWholeReads();
+        // Most references of the batch's reads name objects of its stream: they are found through
+        // the remapper's path table and the batch's queued objects without the object model's hooks.
+        BatchReadTables tables;
+        if (!preallocate)
+        {
+            if (const std::vector<int32_t>* pathTable = m_Remapper.PathTableOf(streamIndex))
+            {
+                tables.instanceIDsByPathID = pathTable->data();
+                tables.pathIDCount = pathTable->size();
+            }
+            tables.queuedObjects = m_BatchQueued.data();
+            tables.queuedTypes = m_BatchQueuedTypes.data();
+            tables.firstInstanceID = m_UnseenBase;
+            tables.queuedCount = m_BatchQueued.size();
+            tables.removals = &m_QueueRemovals;
+            tables.removalMark = m_BatchRemovalMark;
+        }
         // From one object's loading-thread step to the next object's entry the integration mutex stays
         // held (the inner holds are then the owner's cheap recursive ones): one hold per object rather
         // than two. It is released for each read, so that integration elsewhere goes on meanwhile, and
@@ -393,12 +419,30 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             if (!held)
                 m_IntegrationMutex.Lock();
             uint32_t position = kNoQueuePosition;
-            PersistentObject* object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &position);
+            PersistentObject* object = nullptr;
+            // An object produced ahead is found where it was queued, unless it has left the queue.
+            ActivationEntry* ahead = positions.empty() || positions[size_t(i)] == kNoQueuePosition
+                                         ? nullptr
+                                         : m_ActivationQueue.EntryAt(positions[size_t(i)], instanceID);
+            if (ahead != nullptr)
+            {
+                if (!ahead->read)
+                {
+                    ahead->read = true;
+                    --m_UnreadQueued;
+                }
+                position = positions[size_t(i)];
+                object = ahead->object;
+            }
+            else
+                object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &position);
             m_IntegrationMutex.Unlock();
             held = false;
             if (object == nullptr)
                 continue;
+            t_BatchReadTables = &tables;
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
+            t_BatchReadTables = nullptr;
             m_IntegrationMutex.Lock();
             held = true;
             FinishQueuedReadLocked(instanceID, position);
@@ -414,13 +458,54 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
+    file->EndWholeReads();
     batch.End();
     m_Unseen.clear();
     m_BatchQueued.clear();
+    m_BatchQueuedTypes.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
     return false;
+}
+
+void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
+                                     const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions)
+{
+    // Only IDs of the unseen marks: neither queued nor live, so producing cannot meet them anywhere.
+    if (m_Unseen.empty())
+        return;
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model == nullptr)
+        return;
+    positions.assign(instanceIDs.size(), kNoQueuePosition);
+    // The object model is asked once per run of objects of one class.
+    int32_t askedClassID = -1;
+    bool ahead = false;
+    // The queue's buckets of a large batch are far apart in memory: fetch a few insertions ahead.
+    constexpr size_t kFetchAhead = 16;
+    for (size_t i = 0; i < instanceIDs.size(); ++i)
+    {
+        if (i + kFetchAhead < instanceIDs.size())
+            m_ActivationQueue.PrefetchInsertion(instanceIDs[i + kFetchAhead]);
+        const int32_t instanceID = instanceIDs[i];
+        if (instanceID == 0 || !IsUnseen(instanceID))
+            continue;
+        // Objects with a script, and what a script's binding looks for, wait for their turn.
+        const int32_t classID = file.GetClassIDWithoutScript(pathIDs[i]);
+        if (classID == -1)
+            continue;
+        if (classID != askedClassID)
+        {
+            askedClassID = classID;
+            ahead = model->CanProduceAhead(classID);
+        }
+        if (!ahead)
+            continue;
+        // Produced unread, as a reference would produce it; the batch's loop marks it read.
+        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false))
+            positions[i] = m_ActivationQueue.PositionOf(entry);
+    }
 }
 
 void PersistentManager::PushQueuedIDs(void (*push)(int32_t instanceID, void* userData), void* userData)
@@ -476,7 +561,10 @@ void PersistentManager::AwakeAllQueued()
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         objects.reserve(m_ActivationQueue.Size());
-        m_ActivationQueue.ForEach([&](ActivationEntry& entry) {
+        // In the order they were queued, which is mostly the order they were made in memory: the
+        // awake pass then walks its objects in order rather than in the queue's hash order. (The
+        // post-loads keep their own order, by class and instance ID.)
+        m_ActivationQueue.ForEachInInsertionOrder([&](ActivationEntry& entry) {
             if (entry.object != nullptr)
                 objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
         });
@@ -569,6 +657,7 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
     m_Unseen.clear();
     m_BatchQueued.clear();
+    m_BatchQueuedTypes.clear();
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -586,6 +675,7 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
     m_UnseenBase = lowest;
     m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
     m_BatchQueued.assign(m_Unseen.size(), nullptr);
+    m_BatchQueuedTypes.assign(m_Unseen.size(), nullptr);
     m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
@@ -607,7 +697,10 @@ void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* objec
     // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
     // removal is never remembered, since the lookups would not trust it anyway.
     if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
+    {
         m_BatchQueued[size_t(index)] = object;
+        m_BatchQueuedTypes[size_t(index)] = &typeid(*object);
+    }
 }
 
 PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const

@@ -18,6 +18,8 @@ void PersistentObjectModel::ClearLiveInstanceIDs(int32_t* instanceIDs, size_t co
             instanceIDs[i] = 0;
 }
 
+bool PersistentObjectModel::CanProduceAhead(int32_t) { return true; }
+
 void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}
 
 void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}

@@ -55,6 +55,10 @@ public:
 
     // A new, unregistered object of the class; null when the class cannot be produced.
     virtual PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) = 0;
+    // Whether a stream batch may produce an object of the class before its turn comes. Not an object
+    // that binding a script component looks for at the component's production (a script's asset).
+    // Here: every class.
+    virtual bool CanProduceAhead(int32_t classID);
     // Enters the object in the instance-ID map under a persistent ID.
     virtual void RegisterInstanceID(PersistentObject* object, int32_t instanceID) = 0;
     // The object in memory with the ID, or null; never loads.

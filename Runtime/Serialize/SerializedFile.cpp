@@ -564,9 +564,20 @@ int32_t SerializedFile::GetClassID(int64_t pathID) const
 void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
 {
     PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model == nullptr)
+        return;
+    pathIDs.reserve(pathIDs.size() + m_Objects.size());
+    // The class registry is asked once per run of objects of one class, not once per object.
+    int32_t askedClassID = -1;
+    bool producible = false;
     for (const auto& [pathID, info] : m_Objects)
     {
-        if (model != nullptr && model->CanProduceClass(info.classID))
+        if (info.classID != askedClassID || askedClassID == -1)
+        {
+            askedClassID = info.classID;
+            producible = model->CanProduceClass(info.classID);
+        }
+        if (producible)
             pathIDs.push_back(pathID);
     }
 }
@@ -583,6 +594,50 @@ bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdenti
     else
         scriptReference = LocalIdentifier{-1, 0};
     return true;
+}
+
+SerializedTypeRecord& SerializedFile::RecordForType(int32_t typeID)
+{
+    for (int i = 0; i < kRecentTypeCount; ++i)
+        if (m_RecentTypeRecords[i] != nullptr && m_RecentTypeIDs[i] == typeID)
+            return *m_RecentTypeRecords[i];
+    SerializedTypeRecord& record = m_Types[typeID];
+    m_RecentTypeIDs[m_NextRecentType] = typeID;
+    m_RecentTypeRecords[m_NextRecentType] = &record;
+    m_NextRecentType = (m_NextRecentType + 1) % kRecentTypeCount;
+    return record;
+}
+
+void SerializedFile::BeginWholeReads()
+{
+    if (m_WholeReads || m_Cacher == nullptr || !m_Cacher->HoldWholeStream(kWholeReadLimit))
+        return;
+    // Block 0 is the whole stream: locked once here for every read until the end.
+    if (!m_Cacher->LockCacheBlock(0, &m_WholeBegin, &m_WholeEnd))
+    {
+        m_Cacher->UnlockCacheBlock(0);
+        m_Cacher->ReleaseWholeStream();
+        return;
+    }
+    m_WholeReads = true;
+}
+
+void SerializedFile::EndWholeReads()
+{
+    if (!m_WholeReads)
+        return;
+    m_Cacher->UnlockCacheBlock(0);
+    m_Cacher->ReleaseWholeStream();
+    m_WholeReads = false;
+    m_WholeBegin = m_WholeEnd = nullptr;
+}
+
+int32_t SerializedFile::GetClassIDWithoutScript(int64_t pathID) const
+{
+    const SerializedObjectInfo* info = FindObject(pathID);
+    if (info == nullptr || (info->scriptTypeIndex >= 0 && size_t(info->scriptTypeIndex) < m_ScriptTypes.size()))
+        return -1;
+    return info->classID;
 }
 
 const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
@@ -615,7 +670,7 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
     const SerializedObjectInfo* info = FindObject(pathID);
     if (info == nullptr)
         return;
-    SerializedTypeRecord& record = m_Types[info->typeID];
+    SerializedTypeRecord& record = RecordForType(info->typeID);
 
     if (m_TypeTreesPresent && record.layoutState == -1 && object.GetClassID() == info->typeID)
     {
@@ -655,7 +710,10 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
     else
     {
         SerializedReader reader(flags, object.GetMemoryLabel());
-        reader.GetCursor().Init(*m_Cacher, start, size);
+        if (m_WholeReads)
+            reader.GetCursor().InitInHeldBlock(*m_Cacher, start, size, m_WholeBegin, m_WholeEnd);
+        else
+            reader.GetCursor().Init(*m_Cacher, start, size);
         reader.GetCursor().SetResourceImages(m_ResourceImages);
         object.TransferRead(reader);
         int64_t read = reader.GetCursor().EndReading() - start;

@@ -88,10 +88,18 @@ public:
     // Path IDs of the objects whose class can be produced, in table order.
     void GetAllFileIDs(std::vector<int64_t>& pathIDs) const;
     bool GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const;
+    // The class ID of the object when the file gives it no script, else -1 (as for an absent path ID).
+    int32_t GetClassIDWithoutScript(int64_t pathID) const;
     // Reads the object's bytes into the object; does nothing when the path ID is absent.
     void ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree, bool* readByName,
                     PersistentObject& object);
     void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
+    // Around a run of reads over most of the file's objects (a whole-stream load): a file of at most
+    // kWholeReadLimit bytes is read whole with one request and its objects are read from memory until
+    // the end; larger ones, and streams that cannot, are read block by block as always. Not nested.
+    static constexpr int64_t kWholeReadLimit = 16 * 1024 * 1024;
+    void BeginWholeReads();
+    void EndWholeReads();
 
     uint32_t GetFormatVersion() const { return m_FormatVersion; }
     const std::string& GetEngineVersion() const { return m_EngineVersion; }
@@ -128,6 +136,9 @@ private:
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
     const SerializedObjectInfo* FindObject(int64_t pathID) const;
+    // The record of a type ID, made empty when the file has none; the last few asked for are kept,
+    // since a file stores its objects in runs of a few types (a game object, its components, ...).
+    SerializedTypeRecord& RecordForType(int32_t typeID);
     void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
 
     std::atomic<int32_t> m_ReferenceCount{1};
@@ -146,6 +157,14 @@ private:
     int32_t m_BuildTarget = -2;
     MemoryLabel m_MemoryLabel = kMemBaseObject;
     std::map<int32_t, SerializedTypeRecord> m_Types;
+    static constexpr int kRecentTypeCount = 4;
+    // Type IDs and their records (null: unused), newest replacing the oldest; map nodes stay put.
+    int32_t m_RecentTypeIDs[kRecentTypeCount] = {};
+    SerializedTypeRecord* m_RecentTypeRecords[kRecentTypeCount] = {};
+    int m_NextRecentType = 0;
+    bool m_WholeReads = false;
+    uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
+    uint8_t* m_WholeEnd = nullptr;
     std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;

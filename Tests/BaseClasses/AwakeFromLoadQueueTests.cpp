@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -27,8 +28,15 @@ class PretendObject final : public Component
 public:
     PretendObject(int32_t classID, const char* name) : Component(kMemBaseObject), m_PretendClassID(classID), m_Label(name) {}
     int32_t GetClassID() const override { return m_PretendClassID; }
-    void PostLoad(int32_t loadMode) override { g_QueueEvents.push_back("PostLoad " + m_Label + " " + std::to_string(loadMode)); }
+    void PostLoad(int32_t loadMode) override
+    {
+        g_QueueEvents.push_back("PostLoad " + m_Label + " " + std::to_string(loadMode));
+        if (onPostLoad)
+            onPostLoad();
+    }
     void CheckConsistency() override { g_QueueEvents.push_back("Check " + m_Label); }
+
+    std::function<void()> onPostLoad; // runs after the post-load is recorded
 
 private:
     int32_t m_PretendClassID;
@@ -366,6 +374,36 @@ TEST_F(AwakeFromLoadQueueTest, RegisterAllEntersLoadedObjectsWithTheirClassIDs)
     EXPECT_EQ(manager->GetCachedClassID(), ClassIDs::TimeManager);
     queue.PostLoadAll();
     EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 3", "PostLoad body 3"}));
+}
+
+// After RegisterAll the queue trusts its own entries only while no object has left the map.
+TEST_F(AwakeFromLoadQueueTest, RegisteredEntriesStillSkipWhatAPostLoadDestroysAndFollowTheMap)
+{
+    PretendObject* first = MakeUnregistered(ClassIDs::Component, "first", 7102);
+    PretendObject* victim = MakeUnregistered(ClassIDs::Component, "victim", 7104);
+    PretendObject* last = MakeUnregistered(ClassIDs::Component, "last", 7106);
+    first->onPostLoad = [&] { Destroy(victim); };
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (PretendObject* object : {last, victim, first})
+        queue.Add(*object);
+    queue.RegisterAll();
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad first 3", "PostLoad last 3"}));
+
+    // An entry whose ID the map held already: the post-load goes to the object the map has, as a
+    // look-up by ID finds it, never to the entry's own.
+    PretendObject* holder = MakeUnregistered(ClassIDs::Component, "holder", 7110);
+    PretendObject* impostor = MakeUnregistered(ClassIDs::Component, "impostor", 7110);
+    AwakeFromLoadQueue first7110(kMemTempAlloc);
+    first7110.Add(*holder);
+    first7110.RegisterAll();
+    AwakeFromLoadQueue again(kMemTempAlloc);
+    again.Add(*impostor);
+    again.RegisterAll();
+    EXPECT_EQ(InstanceIDMapFind(7110), holder);
+    again.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad holder 3"}));
+    impostor->SetInstanceID(0);
 }
 
 TEST_F(AwakeFromLoadQueueTest, ClearingFreesOneBucketOrAll)

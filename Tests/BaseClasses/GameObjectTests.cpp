@@ -131,6 +131,37 @@ TEST_F(GameObjectTest, DispatchReachesComponentsAddedDuringIt)
     EXPECT_EQ(TakeEvents(), (Events{"OnLayersChanged object", "PostLoad object 8", "OnLayersChanged object"}));
 }
 
+// Short lists live in a pool slot, longer ones on the heap: a list that grows past the slot and
+// shrinks again keeps its entries in order either way.
+TEST_F(GameObjectTest, AComponentListKeepsItsEntriesWhileItGrowsPastItsPoolSlotAndShrinks)
+{
+    GameObject* object = Make("crowd", nullptr, kNoExtra, false);
+    std::vector<Component*> added{&T(object)};
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* probe = static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        object->AttachComponentQuietly(probe);
+        added.push_back(probe);
+        ASSERT_EQ(object->GetComponentCount(), int32_t(added.size()));
+        for (size_t k = 0; k < added.size(); ++k)
+            EXPECT_EQ(object->GetComponentAt(int32_t(k)), added[k]) << k;
+    }
+    while (added.size() > 1)
+    {
+        object->DetachComponentAt(int32_t(added.size()) - 1);
+        DestroyObjectNow(added.back());
+        added.pop_back();
+        ASSERT_EQ(object->GetComponentCount(), int32_t(added.size()));
+        EXPECT_EQ(object->GetComponentAt(int32_t(added.size()) - 1), added.back());
+    }
+    // A copy of a long list is a list of its own.
+    ComponentList longList(9, ComponentPair{ClassIDs::Transform, &T(object)});
+    ComponentList copy = longList;
+    copy.resize(2);
+    EXPECT_EQ(longList.size(), 9u);
+    EXPECT_EQ(copy[1].component, &T(object));
+}
+
 TEST_F(GameObjectTest, ComponentListRepairKeepsFirstEntriesAndOwnComponents)
 {
     LogCapture log;
@@ -145,7 +176,7 @@ TEST_F(GameObjectTest, ComponentListRepairKeepsFirstEntriesAndOwnComponents)
 
     // As a read pass leaves it: the same component twice, a stale class ID, an owner-less component,
     // another object's component and an entry that resolves to nothing.
-    std::vector<ComponentPair>& list = const_cast<std::vector<ComponentPair>&>(object->GetComponentList());
+    ComponentList& list = const_cast<ComponentList&>(object->GetComponentList());
     list.push_back(ComponentPair{ProbeComponent::kClassID, probe});
     list.push_back(ComponentPair{ClassIDs::Behaviour, orphan});
     list.push_back(ComponentPair{ProbeComponent::kClassID, foreign});

@@ -76,6 +76,8 @@ TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirPare
     EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(unlisted)}));
     EXPECT_EQ(T(elsewhere).GetChildren(), Children{&T(b)});
     EXPECT_EQ(T(b).GetParent(), &T(elsewhere));
+    for (GameObject* gameObject : {parent, a, elsewhere, b, unlisted})
+        EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 
 TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
@@ -120,9 +122,10 @@ TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
         Transform& last = T(loop.back());
         EXPECT_EQ(last.GetParent(), nullptr);
         EXPECT_EQ(T(loop[0]).FindChild(&last), T(loop[0]).GetChildCount());
-        // Every transform now reaches a root.
+        // Every transform now reaches a root, and the checks left no mark behind.
         for (GameObject* gameObject : all)
         {
+            EXPECT_FALSE(T(gameObject).HasTransientMark());
             int steps = 0;
             for (Transform* node = &T(gameObject); node != nullptr && steps <= c.loopLength + c.leadIn; node = node->GetParent())
                 ++steps;
@@ -152,5 +155,8 @@ TEST_F(LoadedHierarchyRepairTest, WalksUpThroughManyParentsOutsideTheLoadFindThe
     EXPECT_EQ(Repair({first, second}), RepairEvents{kRepairLoop});
     EXPECT_EQ(T(top).GetParent(), nullptr);
     EXPECT_EQ(parent->GetChildren(), (Children{&T(first), &T(second)}));
+    // Marks on transforms outside the load are cleared as well.
+    for (Transform* node = &T(first); node != nullptr; node = node->GetParent())
+        EXPECT_FALSE(node->HasTransientMark());
 }
 } // namespace

@@ -118,6 +118,54 @@ TEST_F(ObjectSlotPoolTest, FreeSlotsArePoisonedUnderTheSanitizer)
 #endif
 }
 
+TEST_F(ObjectSlotPoolTest, ARunHandsOutAStashLowestFirstAndGivesBackWhatItDidNotHandOut)
+{
+    ObjectSlotPool pool(32, 16, kMemBaseObject);
+    BeginObjectSlotRun();
+    BeginObjectSlotRun(); // nested: only the outer end gives back
+    std::vector<char*> slots;
+    for (int i = 0; i < 3; ++i)
+        slots.push_back(static_cast<char*>(pool.Allocate()));
+    EXPECT_EQ(slots[1] - slots[0], 32);
+    EXPECT_EQ(slots[2] - slots[1], 32);
+    // The first fill takes eight: those not handed out count as in use while the run lasts.
+    EXPECT_EQ(pool.GetLiveCount(), 8u);
+#if defined(QUARN_ADDRESS_SANITIZER)
+    EXPECT_FALSE(IsMemoryPoisoned(slots[2] + 31));
+    EXPECT_TRUE(IsMemoryPoisoned(slots[2] + 32)) << "stashed, not handed out";
+#endif
+    ASSERT_TRUE(pool.Free(slots[1]));
+    slots.erase(slots.begin() + 1);
+    EndObjectSlotRun();
+    EXPECT_EQ(pool.GetLiveCount(), 7u);
+
+    // Later fills grow: 8, then 16, then 32, then whole slabs, and the stash hands out every slot.
+    for (int i = 0; i < 100; ++i)
+        slots.push_back(static_cast<char*>(pool.Allocate()));
+    EndObjectSlotRun();
+    EXPECT_EQ(pool.GetLiveCount(), 102u);
+    std::vector<char*> sorted = slots;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a slot was handed out twice";
+    for (char* slot : slots)
+        ASSERT_TRUE(pool.Free(slot));
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+    EndObjectSlotRun(); // an end without a run does nothing
+
+    // A pool that goes away during a run leaves nothing behind in the run.
+    BeginObjectSlotRun();
+    {
+        ObjectSlotPool shortLived(32, 16, kMemBaseObject);
+        void* slot = shortLived.Allocate();
+        ASSERT_TRUE(shortLived.Free(slot));
+    }
+    void* fromOther = pool.Allocate();
+    EndObjectSlotRun();
+    EXPECT_EQ(pool.GetLiveCount(), 1u);
+    ASSERT_TRUE(pool.Free(fromOther));
+}
+
 TEST_F(ObjectSlotPoolTest, ThreadsTakeAndGiveBackSlotsWithoutSharingOne)
 {
     ObjectSlotPool pool(32, 16, kMemBaseObject);

@@ -113,6 +113,42 @@ TEST_F(PooledNameTest, AssigningTheNamesOwnTextKeepsIt)
     EXPECT_STREQ(name.c_str(), "");
 }
 
+TEST_F(PooledNameTest, WhileSharingIsOnRepeatedTextsShareOneCopyThatLivesOnlyWithItsNames)
+{
+    PooledName first;
+    PooledName second;
+    PooledName otherLabel;
+    PooledName common;
+    BeginPooledNameSharing();
+    BeginPooledNameSharing(); // nested: only the outer end lets go
+    first.Assign("Child", kMemString);
+    second.Assign("Child", kMemString);
+    otherLabel.Assign("Child", kMemBaseObject);
+    common.Assign("m_Name", kMemString);
+    EndPooledNameSharing();
+    EXPECT_EQ(second.Get(), first.Get());
+    EXPECT_NE(otherLabel.Get(), first.Get());
+    EXPECT_EQ(common.Get(), kBlock + 5);
+    // Assigning its own text while the copy is remembered changes nothing.
+    first.Assign(first.c_str(), kMemString);
+    EXPECT_EQ(first.Get(), second.Get());
+    EndPooledNameSharing();
+
+    // The span held a reference of its own until its end; the copy now belongs to its two names.
+    EXPECT_EQ(first.GetReferenceCount(), 2u);
+    EXPECT_EQ(otherLabel.GetReferenceCount(), 1u);
+    first.Release();
+    EXPECT_STREQ(second.c_str(), "Child");
+    EXPECT_EQ(second.GetReferenceCount(), 1u);
+    // Outside a span every text is copied again.
+    PooledName later;
+    later.Assign("Child", kMemString);
+    EXPECT_NE(later.Get(), second.Get());
+    // An end without a begin does nothing.
+    EndPooledNameSharing();
+    EXPECT_STREQ(later.c_str(), "Child");
+}
+
 TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
 {
     EnsureTestClassesRegistered();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <filesystem>
 #include <set>
 
 #include "Runtime/Serialize/ActivationQueue.h"
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -495,6 +497,39 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObje
     EXPECT_EQ(static_cast<Crate*>(probe.again)->m_Count, StoredCount(1)) << "read before the batch ended";
     Manager().IntegrateAllPending();
     EXPECT_EQ(Live(probe.first), probe.again);
+}
+
+TEST_F(PersistentManagerLoadingTest, AWholeStreamBatchReadsItsFileWithOneRequest)
+{
+    // Far more than one cache block of crates, each naming the one before it.
+    constexpr int kCount = 400;
+    std::string path = WriteCrates("whole.assets", kCount);
+    ASSERT_GT(std::filesystem::file_size(path), uint64_t(4 * PersistentManager::kCacheBlockSize));
+    // Opening the stream reads its header and metadata; the batch's reads come after.
+    std::vector<int64_t> pathIDs;
+    Manager().GetObjectPathIDs(path, pathIDs);
+    ASSERT_EQ(pathIDs.size(), size_t(kCount));
+    const uint64_t readsBefore = GetCacherReadCount();
+    LoadProgress progress;
+    std::vector<int32_t> instanceIDs;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+    EXPECT_EQ(GetCacherReadCount() - readsBefore, 1u);
+    ASSERT_EQ(instanceIDs.size(), size_t(kCount));
+
+    Manager().Lock();
+    Manager().IntegrateAllPending();
+    Manager().Unlock();
+    for (int i = 1; i <= kCount; ++i)
+    {
+        Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+        ASSERT_NE(crate, nullptr) << i;
+        Crate expected;
+        FillCrate(expected, i);
+        EXPECT_EQ(crate->m_Name, expected.m_Name);
+        EXPECT_EQ(crate->m_Label, expected.m_Label);
+        EXPECT_EQ(crate->m_Tags, expected.m_Tags);
+        EXPECT_EQ(crate->m_Next.GetInstanceID(), i == 1 ? 0 : instanceIDs[size_t(i - 2)]);
+    }
 }
 
 TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueuedAndLoadsTheRest)

@@ -289,6 +289,77 @@ TEST(FileCacher, CursorReadsAWholeFileThroughSmallBlocks)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST(FileCacher, HoldingTheWholeFileReadsItOnceAndServesItAsOneBlock)
+{
+    std::vector<uint8_t> bytes = PatternBytes(1001);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 64);
+    LogCapture log;
+    // Too small a limit, or no file: nothing is held and nothing changes.
+    EXPECT_FALSE(cacher.HoldWholeStream(1000));
+    EXPECT_EQ(cacher.GetCacheSize(), 64);
+    FileCacherRead missing("/tmp/quarn_serialize_no_such_file", 64);
+    EXPECT_FALSE(missing.HoldWholeStream(1 << 20));
+
+    const uint64_t readsBefore = GetCacherReadCount();
+    ASSERT_TRUE(cacher.HoldWholeStream(1 << 20));
+    EXPECT_TRUE(cacher.HoldWholeStream(1 << 20)); // held already
+    EXPECT_EQ(GetCacherReadCount() - readsBefore, 1u);
+    // One block of the length rounded up to 4, so that alignment stays absolute.
+    EXPECT_EQ(cacher.GetCacheSize(), 1004);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    EXPECT_TRUE(cacher.LockCacheBlock(1, &begin, &end));
+    EXPECT_EQ(end - begin, 0);
+    for (int64_t start : {0, 63, 500, 997})
+    {
+        BlockCursorReader cursor;
+        cursor.Init(cacher, 0, 1001);
+        cursor.SetPosition(start);
+        std::vector<uint8_t> out(4);
+        cursor.Read(out.data(), out.size());
+        EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + start + 4));
+        cursor.EndReading();
+    }
+    EXPECT_EQ(GetCacherReadCount() - readsBefore, 1u);
+
+    // Reading past the end reports as the blocks would.
+    BlockCursorReader past;
+    past.Init(cacher, 0, 1001);
+    past.SetPosition(999);
+    EXPECT_EQ(past.ReadAt32(999), 0u);
+    EXPECT_TRUE(past.HasError());
+    EXPECT_GE(log.Count(CorruptedFileMessage(cacher.GetPathName())), 1u);
+
+    cacher.ReleaseWholeStream();
+    EXPECT_EQ(cacher.GetCacheSize(), 64);
+    BlockCursorReader after;
+    after.Init(cacher, 0, 1001);
+    after.SetPosition(700);
+    EXPECT_EQ(after.ReadByte(), bytes[700]);
+    after.EndReading();
+}
+
+TEST(FileCacher, AWholeReadThatFailsLeavesTheBlocksToReportIt)
+{
+    std::vector<uint8_t> bytes = PatternBytes(300);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 128);
+    LogCapture log;
+    std::filesystem::resize_file(file.Path(), 200);
+    CloseCacherFile(cacher.GetPathName());
+    EXPECT_FALSE(cacher.HoldWholeStream(1 << 20));
+    EXPECT_EQ(cacher.GetCacheSize(), 128);
+    EXPECT_EQ(log.Count(CorruptedFileMessage(cacher.GetPathName())), 0u);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 300);
+    EXPECT_EQ(cursor.ReadByte(), bytes[0]);
+    cursor.SetPosition(260);
+    EXPECT_EQ(cursor.ReadAt32(260), 0u);
+    EXPECT_TRUE(cursor.HasError());
+    EXPECT_GE(log.Count(CorruptedFileMessage(cacher.GetPathName())), 1u);
+}
+
 TEST(FileCacher, FailedBlockReadIsReportedAndGivesZerosNotStaleBytes)
 {
     std::vector<uint8_t> bytes = PatternBytes(300);

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Our level load beside a peer engine's, in one run: the loading benchmark (Bench/LoadingBench.cpp,
+# 10,000 game objects with transforms read through the persistent manager to awake; its mean time
+# per load, and its fastest load) and Godot 3 loading the same scene of 10,000 Spatial nodes from its
+# binary .scn (godot3_loading.gd beside this script; best of 7 loads), in turn, for a number of
+# rounds. Prints each round's figures and the ratios peer / ours (how many times faster ours is), with
+# our mean and with our best beside the peer's best, then the medians over the rounds.
+#
+#   Bench/peers/loading-vs-peer.sh [BUILD_DIR]      (default build-rel, an optimised build holding
+#                                                    Bench/bench_loadingbench)
+#   LOADING_ROUNDS=3         rounds (default 3)
+#   LOADING_CPUS=2           pins both programs to these processors (a taskset list), to steady the
+#                            figures on a loaded machine; unset, they run where the system puts them
+# The peer comes from Debian's godot3-server package: ./setup.sh --bench installs it.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-build-rel}"
+bench="$build/Bench/bench_loadingbench"
+rounds="${LOADING_ROUNDS:-3}"
+peer_script="$here/godot3_loading.gd"
+
+if [ ! -x "$bench" ]; then
+  echo "loading-vs-peer: $bench is missing; build it in an optimised build:" >&2
+  echo "  cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BATCH_BUILD=ON" >&2
+  echo "  cmake --build $build --target bench_loadingbench" >&2
+  exit 2
+fi
+if ! command -v godot3-server >/dev/null 2>&1; then
+  echo "loading-vs-peer: the peer godot3-server is not installed; ./setup.sh --bench installs it" >&2
+  exit 2
+fi
+case "$rounds" in
+  '' | *[!0-9]* | 0) echo "loading-vs-peer: LOADING_ROUNDS must be a positive number" >&2; exit 2 ;;
+esac
+
+pin=()
+if [ -n "${LOADING_CPUS:-}" ]; then
+  pin=(taskset -c "$LOADING_CPUS")
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/loading-vs-peer.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# Our figures: the benchmark's mean and fastest wall time of one load, in microseconds ("mean best").
+ours_us() {
+  "${pin[@]}" "$bench" --benchmark_filter='^LoadSceneBesidePlainRead$' --benchmark_format=json \
+    >"$work/ours.json" 2>"$work/ours.err" || { cat "$work/ours.err" >&2; return 1; }
+  local mean best
+  mean="$(sed -n 's/^ *"workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
+  best="$(sed -n 's/^ *"best_workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
+  if [ -z "$mean" ] || [ -z "$best" ]; then
+    echo "loading-vs-peer: the benchmark printed no workload_us or best_workload_us" >&2
+    cat "$work/ours.json" >&2
+    return 1
+  fi
+  echo "$mean $best"
+}
+
+# The peer's figure: its best load of 7, in microseconds. Its home and data folders are the run's
+# own, so that it writes nothing under the user's.
+peer_us() {
+  local scene="$work/peer"
+  rm -rf "$scene"
+  mkdir -p "$scene/home"
+  (cd "$scene" && HOME="$scene/home" XDG_DATA_HOME="$scene/home" XDG_CONFIG_HOME="$scene/home" \
+    XDG_CACHE_HOME="$scene/home" "${pin[@]}" godot3-server --no-window -s "$peer_script" -- "$scene") \
+    >"$work/peer.out" 2>&1 || { cat "$work/peer.out" >&2; return 1; }
+  local value
+  value="$(sed -n 's/^peer_load_us \([0-9]*\)$/\1/p' "$work/peer.out" | head -n 1)"
+  if [ -z "$value" ]; then
+    echo "loading-vs-peer: the peer printed no figure" >&2
+    cat "$work/peer.out" >&2
+    return 1
+  fi
+  echo "$value"
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "load of 10,000 game objects with transforms (ours) beside 10,000 Spatial nodes (Godot 3 $(godot3-server --version 2>/dev/null | tail -n 1))"
+[ ${#pin[@]} -gt 0 ] && echo "both pinned to processors $LOADING_CPUS"
+for list in mean best peer ratio_mean ratio_best; do : >"$work/$list.list"; done
+for round in $(seq 1 "$rounds"); do
+  read -r mean best <<<"$(ours_us)"
+  peer="$(peer_us)"
+  ratio_mean="$(awk -v o="$mean" -v p="$peer" 'BEGIN { printf "%.2f", p / o }')"
+  ratio_best="$(awk -v o="$best" -v p="$peer" 'BEGIN { printf "%.2f", p / o }')"
+  echo "$mean" >>"$work/mean.list"
+  echo "$best" >>"$work/best.list"
+  echo "$peer" >>"$work/peer.list"
+  echo "$ratio_mean" >>"$work/ratio_mean.list"
+  echo "$ratio_best" >>"$work/ratio_best.list"
+  awk -v r="$round" -v m="$mean" -v b="$best" -v p="$peer" -v xm="$ratio_mean" -v xb="$ratio_best" \
+    'BEGIN { printf "round %d: ours mean %.2f ms, best %.2f ms; peer best %.2f ms; peer / ours %s (mean), %s (best)\n", r, m / 1000, b / 1000, p / 1000, xm, xb }'
+done
+awk -v m="$(median <"$work/mean.list")" -v b="$(median <"$work/best.list")" -v p="$(median <"$work/peer.list")" \
+  -v xm="$(median <"$work/ratio_mean.list")" -v xb="$(median <"$work/ratio_best.list")" -v n="$rounds" \
+  'BEGIN { printf "median of %d rounds: ours mean %.2f ms, best %.2f ms; peer best %.2f ms; peer / ours %.2f (mean), %.2f (best)\n", n, m / 1000, b / 1000, p / 1000, xm, xb }'

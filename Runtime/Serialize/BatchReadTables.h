@@ -1,0 +1,62 @@
+#pragma once
+// Short cuts for the references that a stream batch resolves on its own thread while it reads the
+// objects of its stream. The persistent manager installs the tables around each such read; they look
+// into the manager's own tables and answer exactly what the object model's hooks into the manager
+// would, or nothing, and then the hooks are asked as always.
+#include <atomic>
+#include <cstdint>
+#include <typeinfo>
+
+class PersistentObject;
+
+struct BatchReadTables
+{
+    // File-local references (file ID 0) of the stream being read: the instance ID given to each path
+    // ID below pathIDCount, 0 where none is given yet (the remapper's path table of the stream).
+    const int32_t* instanceIDsByPathID = nullptr;
+    uint64_t pathIDCount = 0;
+    // The objects the batch has queued, by instance ID - firstInstanceID (null where none), to be
+    // trusted only while *removals still equals removalMark: no entry has left the queue since.
+    PersistentObject* const* queuedObjects = nullptr;
+    const std::type_info* const* queuedTypes = nullptr; // the dynamic type of each, beside it
+    int32_t firstInstanceID = 0;
+    uint64_t queuedCount = 0;
+    const std::atomic<uint64_t>* removals = nullptr;
+    uint64_t removalMark = 0;
+};
+
+// The calling thread's tables, null outside a batch's reads.
+extern thread_local const BatchReadTables* t_BatchReadTables;
+
+// The instance ID of a file-local reference, or 0 when the tables cannot tell.
+inline int32_t BatchLocalInstanceID(const BatchReadTables& tables, int32_t fileID, int64_t pathID)
+{
+    if (fileID != 0 || pathID <= 0 || uint64_t(pathID) >= tables.pathIDCount)
+        return 0;
+    return tables.instanceIDsByPathID[pathID];
+}
+
+// The queued object of an instance ID of the batch, or null when the tables cannot tell.
+inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int32_t instanceID)
+{
+    const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
+    if (index >= tables.queuedCount)
+        return nullptr;
+    PersistentObject* object = tables.queuedObjects[index];
+    if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
+        return nullptr;
+    return object;
+}
+
+// BatchQueuedObjectOf when the object's dynamic type is exactly the given one, else null; answers
+// from the tables alone, without reading the object.
+inline PersistentObject* BatchQueuedObjectOfType(const BatchReadTables& tables, int32_t instanceID, const std::type_info& type)
+{
+    const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
+    if (index >= tables.queuedCount || tables.queuedTypes[index] != &type)
+        return nullptr;
+    PersistentObject* object = tables.queuedObjects[index];
+    if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
+        return nullptr;
+    return object;
+}
