@@ -22,6 +22,7 @@ constexpr float kRelativeTolerance = 1e-6f;
 constexpr float kAbsoluteTolerance = 8e-5f;
 
 RectTransformHooks* g_RectTransformHooks = nullptr;
+RectTransformSpriteQuery g_RectTransformSpriteQuery = nullptr;
 
 bool WithinTolerance(float stored, float wanted)
 {
@@ -43,6 +44,8 @@ void SendDimensionsChanged(RectTransform& transform)
 
 void SetRectTransformHooks(RectTransformHooks* hooks) { g_RectTransformHooks = hooks; }
 RectTransformHooks* GetRectTransformHooks() { return g_RectTransformHooks; }
+void SetRectTransformSpriteQuery(RectTransformSpriteQuery query) { g_RectTransformSpriteQuery = query; }
+RectTransformSpriteQuery GetRectTransformSpriteQuery() { return g_RectTransformSpriteQuery; }
 
 RectTransform* AsRectTransform(Component* component)
 {
@@ -111,8 +114,8 @@ void RectTransform::ResetFromContext()
     Component* spriteRenderer = gameObject != nullptr ? gameObject->FindComponentExactClass(ClassIDs::SpriteRenderer) : nullptr;
     if (spriteRenderer == nullptr)
         return;
-    RectTransformHooks::SpriteMetrics sprite;
-    if (g_RectTransformHooks == nullptr || !g_RectTransformHooks->GetRendererSprite(*spriteRenderer, sprite))
+    RectTransformSpriteMetrics sprite;
+    if (g_RectTransformSpriteQuery == nullptr || !g_RectTransformSpriteQuery(*spriteRenderer, sprite))
     {
         SetSizeDelta(Vector2f::one);
         return;

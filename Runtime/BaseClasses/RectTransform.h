@@ -85,25 +85,28 @@ private:
 // The component as a RectTransform when its class is or derives from RectTransform, else null.
 RectTransform* AsRectTransform(Component* component);
 
-// What the RectTransform needs of the sprites and of the script side. Their owners install an
-// implementation; without one, a RectTransform beside a sprite renderer counts as having no sprite and
-// nothing is reapplied.
+// What the reset from context reads of the sprite a sprite renderer draws.
+struct RectTransformSpriteMetrics
+{
+    float pixelWidth = 0.0f;  // the sprite rectangle's width in pixels
+    float pixelHeight = 0.0f; // and height
+    float pixelsToUnits = 0.0f;
+    Vector3f boundsCenter;
+    Vector3f boundsExtents;
+};
+// The sprite the sprite renderer draws (its reference resolved); false when it has none. The
+// renderers install it when their classes start; without one, a RectTransform beside a sprite
+// renderer counts as having no sprite.
+using RectTransformSpriteQuery = bool (*)(Component& spriteRenderer, RectTransformSpriteMetrics& out);
+void SetRectTransformSpriteQuery(RectTransformSpriteQuery query);
+RectTransformSpriteQuery GetRectTransformSpriteQuery();
+
+// What the RectTransform needs of the script side. Its owner installs an implementation; without
+// one, nothing is reapplied.
 class RectTransformHooks
 {
 public:
-    // A sprite's measures as the reset from context reads them.
-    struct SpriteMetrics
-    {
-        float pixelWidth = 0.0f;  // the sprite rectangle's width in pixels
-        float pixelHeight = 0.0f; // and height
-        float pixelsToUnits = 0.0f;
-        Vector3f boundsCenter;
-        Vector3f boundsExtents;
-    };
-
     virtual ~RectTransformHooks() = default;
-    // The sprite the sprite renderer draws (its reference resolved); false when it has none.
-    virtual bool GetRendererSprite(Component& spriteRenderer, SpriteMetrics& out) = 0;
     // Calls the script side's reapply of driven properties with the transform's wrapper; a script
     // exception is dropped. Called only while the script manager is present.
     virtual void ReapplyDrivenProperties(RectTransform& transform) = 0;

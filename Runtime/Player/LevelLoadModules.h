@@ -17,17 +17,21 @@ struct LevelLoadModules
     void (*proceduralLoadingStep)(bool stopping) = nullptr;
     // The on-screen keyboard is hidden before a single-scene switch.
     void (*hideKeyboard)() = nullptr;
-    // The audio module, before the previous scene is destroyed.
+    // The audio module, before the previous scene is destroyed. Empty in the player: the module's
+    // step walks a registry of objects that nothing fills.
     void (*audioBeforeUnload)() = nullptr;
     // The temporary render-texture pool frees every texture not used this frame.
     void (*releaseUnusedTemporaryRenderTextures)() = nullptr;
-    // Empties the lookup cache that depends on the device's cached render state.
+    // Empties the lookup cache that depends on the device's cached render state. Empty in the
+    // player: nothing in this build keeps such a cache.
     void (*clearRenderStateLookupCache)() = nullptr;
-    // The script runtime's clean-up after a load.
+    // The script runtime's clean-up after a load. Empty in the player: script objects go when their
+    // last reference does, so nothing is left to collect.
     void (*scriptRuntimeAfterLoad)() = nullptr;
     // The particle module's renderer step.
     void (*particleRendererStep)() = nullptr;
-    // The physics manager's after-load step.
+    // The physics manager's after-load step. Empty in the player: the 3D physics manager has none
+    // (its scene is reset on the world-destroyed list).
     void (*physicsAfterLoad)() = nullptr;
     // The quality settings apply the current level again.
     void (*applyQualityLevel)() = nullptr;

@@ -74,15 +74,18 @@ struct PlayerLoopHooks
     Hook legacyNetworkQuit = nullptr;
     Hook screenManagerQuit = nullptr; // cursor visible and unlocked, mouse outside the screen
 
-    // The modules' clean-up at shutdown, in the order the shutdown runs them.
+    // The modules' clean-up at shutdown, in the order the shutdown runs them. The player leaves the
+    // five marked "empty" unset: the screen services destroy the texture pool with its textures
+    // before any object goes, and the object clean-up deletes every material, the blit material and
+    // the built-in objects, so nothing is left for those steps.
     Hook illuminationClear = nullptr;               // before any object is destroyed
     Hook textReleaseCachedData = nullptr;           // after the scene's game objects are gone
-    Hook releaseTemporaryRenderTextures = nullptr;  // every pooled texture, at once
-    Hook releaseMaterialEngineData = nullptr;       // of every material that is left
-    Hook releaseBlitResources = nullptr;            // the two shared render resources blits use
-    Hook destroyTemporaryRenderTexturePool = nullptr;
+    Hook releaseTemporaryRenderTextures = nullptr;  // every pooled texture, at once (empty)
+    Hook releaseMaterialEngineData = nullptr;       // of every material that is left (empty)
+    Hook releaseBlitResources = nullptr;            // the two shared render resources blits use (empty)
+    Hook destroyTemporaryRenderTexturePool = nullptr; // (empty)
     Hook destroyGUIManager = nullptr;               // the immediate-mode GUI manager and its state
-    Hook releaseBuiltinShaders = nullptr;           // the built-in shaders' engine data
+    Hook releaseBuiltinShaders = nullptr;           // the built-in shaders' engine data (empty)
 
     // Where the frame rate comes from: the current quality level's vertical-sync count (0 when
     // unset) and the screen's refresh rate in Hz (60 when unset or not positive).

@@ -6,11 +6,13 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(MeshFilter, kConcreteClass, .initialize = &MeshFilter::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshFilter, kConcreteClass, .initialize = &MeshFilter::InitializeClass,
+                             .cleanup = &MeshFilter::CleanupClass);
 
 namespace
 {
@@ -35,7 +37,11 @@ void MeshFilter::InitializeClass()
     RegisterClassMessageHandler(ClassIDs::MeshFilter, EngineMessages::OnDidAddComponent, &MeshFilterDidAddComponentHandler,
                                 ClassIDs::Component);
     RegisterRenamedField("MeshFilter", "m_LodMesh", "m_Mesh");
+    // Primitives made below the renderers get their mesh and material through these.
+    InstallRendererPrimitiveServices();
 }
+
+void MeshFilter::CleanupClass() { RemoveRendererPrimitiveServices(); }
 
 template<class TransferFunction>
 void MeshFilter::Transfer(TransferFunction& transfer)

@@ -15,8 +15,10 @@ class MeshFilter : public Component
     DECLARE_TRANSFER_PASSES(override)
     explicit MeshFilter(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
 
-    // The "OnDidAddComponent" handler and the old name of the mesh field.
+    // The "OnDidAddComponent" handler, the old name of the mesh field and the services that give new
+    // primitives their mesh and material; the clean-up removes the services.
     static void InitializeClass();
+    static void CleanupClass();
 
     void PostLoad(int32_t loadMode) override;
 

@@ -5,8 +5,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -135,11 +137,28 @@ Sprite* SpriteRendererSpriteOf(GameObject& gameObject)
     Component* component = gameObject.FindComponentExactClass(ClassIDs::SpriteRenderer);
     return component != nullptr ? static_cast<SpriteRenderer*>(component)->GetSprite() : nullptr;
 }
+
+// What a RectTransform added beside a sprite renderer sizes itself to.
+bool SpriteRendererRectTransformSprite(Component& component, RectTransformSpriteMetrics& out)
+{
+    const auto* renderer = dynamic_cast<SpriteRenderer*>(&component);
+    const Sprite* sprite = renderer != nullptr ? renderer->GetSprite() : nullptr;
+    if (sprite == nullptr)
+        return false;
+    out.pixelWidth = sprite->GetRect().width;
+    out.pixelHeight = sprite->GetRect().height;
+    out.pixelsToUnits = sprite->GetPixelsToUnits();
+    const AABB bounds = sprite->GetBounds(0.0f, 0.0f);
+    out.boundsCenter = bounds.center;
+    out.boundsExtents = bounds.extent;
+    return true;
+}
 }
 
 void SpriteRenderer::InitializeClass()
 {
     SetSpriteOfGameObjectLookup(&SpriteRendererSpriteOf);
+    SetRectTransformSpriteQuery(&SpriteRendererRectTransformSprite);
     GetEngineHookTable()->gfxInitialized.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
     CreateSpriteRendererAnimationBinding();
 }
@@ -148,6 +167,8 @@ void SpriteRenderer::CleanupClass()
 {
     if (GetSpriteOfGameObjectLookup() == &SpriteRendererSpriteOf)
         SetSpriteOfGameObjectLookup(nullptr);
+    if (GetRectTransformSpriteQuery() == &SpriteRendererRectTransformSprite)
+        SetRectTransformSpriteQuery(nullptr);
     DestroySpriteRendererAnimationBinding();
     GetEngineHookTable()->gfxInitialized.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     g_SpriteDefaultMaterial = 0;

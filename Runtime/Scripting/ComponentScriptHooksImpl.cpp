@@ -156,13 +156,10 @@ namespace
 {
 // The script side's half of the rect transform's needs: reapplying driven properties calls
 // QuarnEngine.RectTransform.SendReapplyDrivenProperties with the transform's wrapper; an exception
-// the script throws is logged and dropped. No sprite classes are part of the engine yet, so a sprite
-// renderer beside a rect transform answers no sprite.
+// the script throws is logged and dropped. The sprite half is the renderers' (SetRectTransformSpriteQuery).
 class BridgeRectTransformHooks final : public RectTransformHooks
 {
 public:
-    bool GetRendererSprite(Component&, SpriteMetrics&) override { return false; }
-
     void ReapplyDrivenProperties(RectTransform& transform) override
     {
         ScriptingInvocation invocation("QuarnEngine.dll", "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties");

@@ -25,10 +25,10 @@ void ExpectRect(const Rectf& rect, const Rectf& expected, const char* what)
 class RecordingSprites : public RectTransformHooks
 {
 public:
-    bool hasSprite = true;
-    SpriteMetrics sprite;
+    static inline bool hasSprite = true;
+    static inline RectTransformSpriteMetrics sprite;
     int reapplied = 0;
-    bool GetRendererSprite(Component&, SpriteMetrics& out) override
+    static bool Query(Component&, RectTransformSpriteMetrics& out)
     {
         out = sprite;
         return hasSprite;
@@ -143,6 +143,8 @@ TEST_F(RectTransformTest, ResetFromContextSizesToTheSprite)
 {
     RecordingSprites sprites;
     SetRectTransformHooks(&sprites);
+    SetRectTransformSpriteQuery(&RecordingSprites::Query);
+    sprites.hasSprite = true;
     sprites.sprite.pixelWidth = 64.0f;
     sprites.sprite.pixelHeight = 32.0f;
     sprites.sprite.pixelsToUnits = 100.0f;
@@ -166,6 +168,7 @@ TEST_F(RectTransformTest, ResetFromContextSizesToTheSprite)
     // Without the script manager nothing is reapplied.
     EXPECT_EQ(sprites.reapplied, 0);
     SetRectTransformHooks(nullptr);
+    SetRectTransformSpriteQuery(nullptr);
 }
 
 TEST_F(RectTransformTest, RemovalIsAnnouncedToTheSubtreeOnlyWhenTheComponentGoes)

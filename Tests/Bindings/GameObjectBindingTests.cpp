@@ -17,12 +17,17 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Scripts/Engine/Object.h"
 
@@ -229,4 +234,35 @@ TEST_F(GameObjectBindings, DontDestroyOnLoadKeepsTheObjectAndIgnoresNullQuietly)
     EXPECT_EQ(kept[1], keeper->GetComponentAt(0)->GetInstanceID());
     ResetCurrentLevel(-1);
     DestroyObjectChecked(keeper, false);
+}
+
+// The renderers' class start-up gives primitive creation its services: without them a script's
+// primitive would have no material and draw nothing. The built-in table is not filled here, so the
+// mesh reference stays empty without a report.
+TEST_F(GameObjectBindings, ScriptPrimitivesGetTheDefaultMaterialThroughTheRenderersServices)
+{
+    ASSERT_EQ(GetPrimitiveServices(), &GetRendererPrimitiveServices());
+    auto createPrimitive = ResolvedBinding<gob::CreatePrimitiveFn>("QuarnEngine.GameObject::CreatePrimitive(QuarnEngine.PrimitiveType)");
+    ASSERT_FALSE(GetDefaultResourceTable().IsFilled());
+    Material* defaultMaterial = GetDefaultMaterial();
+    ASSERT_NE(defaultMaterial, nullptr);
+
+    BindingsLogCapture log;
+    for (int32_t kind : {kPrimitiveSphere, kPrimitiveCube})
+    {
+        SCOPED_TRACE(kind);
+        auto* gameObject = static_cast<GameObject*>(GetWrapperCachedPtr(createPrimitive(kind)));
+        ASSERT_NE(gameObject, nullptr);
+        auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentOfClass(ClassIDs::MeshFilter));
+        auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentExactClass(ClassIDs::MeshRenderer));
+        ASSERT_NE(filter, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(filter->GetSharedMesh(), 0);
+        // A new renderer has no slot yet: the first is made for the material.
+        ASSERT_EQ(renderer->GetMaterialCount(), 1);
+        EXPECT_EQ(renderer->GetMaterial(0), defaultMaterial->GetInstanceID());
+        DestroyObjectChecked(gameObject, false);
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+    DestroyObjectNow(defaultMaterial);
 }

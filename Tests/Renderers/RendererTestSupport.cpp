@@ -38,7 +38,7 @@ void RendererMessageProbe::InitializeClass()
 void RendererTest::SetUp()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameObject,
-                            &RegisterNativeClass_Component, &RegisterNativeClass_Transform, &RegisterNativeClass_Mesh,
+                            &RegisterNativeClass_Component, &RegisterNativeClass_Transform, &RegisterNativeClass_RectTransform, &RegisterNativeClass_Mesh,
                             &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_MeshFilter,
                             &RegisterNativeClass_RendererMessageProbe, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
                             &RegisterNativeClass_Sprite, &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_GameManager,

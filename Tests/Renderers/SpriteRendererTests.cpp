@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineHookTable.h"
@@ -201,6 +202,31 @@ TEST_F(SpriteRendererTest, EngineWiresTheSpriteLookupOfThePolygonPaths)
     renderer.SetSprite(0);
     EXPECT_EQ(FindSpriteOfGameObject(renderer.GetGameObject()), nullptr) << "a reference that does not resolve";
     EXPECT_EQ(FindSpriteOfGameObject(MakeObject("Bare")), nullptr);
+}
+
+// A RectTransform added beside a sprite renderer takes the sprite's size in units and puts its pivot
+// where the sprite's is; without a sprite it is one unit square.
+TEST_F(SpriteRendererTest, ARectTransformAddedBesideASpriteTakesItsSizeAndPivot)
+{
+    ASSERT_NE(GetRectTransformSpriteQuery(), nullptr);
+    Sprite* sprite = CreateSpriteFromScript(MakeTexture(64), Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.5f), 100.0f, 1, 0, Vector4f(0, 0, 0, 0));
+    ASSERT_NE(sprite, nullptr);
+    for (Sprite* drawn : {sprite, static_cast<Sprite*>(nullptr)})
+    {
+        SCOPED_TRACE(drawn != nullptr ? "sprite" : "none");
+        SpriteRenderer& renderer = MakeSpriteRenderer(drawn);
+        RectTransform* rect = AsRectTransform(
+            static_cast<Component*>(CreateAndAttachComponent(renderer.GetGameObject(), ClassIDs::RectTransform, nullptr, nullptr)));
+        ASSERT_NE(rect, nullptr);
+        const Vector2f size = drawn != nullptr ? Vector2f(0.64f, 0.32f) : Vector2f(1.0f, 1.0f);
+        EXPECT_FLOAT_EQ(rect->GetSizeDelta().x, size.x);
+        EXPECT_FLOAT_EQ(rect->GetSizeDelta().y, size.y);
+        if (drawn != nullptr)
+        {
+            EXPECT_FLOAT_EQ(rect->GetPivot().x, 0.25f);
+            EXPECT_FLOAT_EQ(rect->GetPivot().y, 0.5f);
+        }
+    }
 }
 
 TEST_F(SpriteRendererTest, SettingASpriteBindsItsTextureAndMarksBoundsOnlyOnChange)

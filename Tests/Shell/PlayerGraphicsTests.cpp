@@ -8,7 +8,6 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -25,31 +24,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MesaContext.h"
 
-namespace
-{
-// A scripted window system whose contexts are Mesa's, made headless through EGL.
-class EglScriptedBackend : public ScriptedShellBackend, public GLESContextProvider
-{
-public:
-    bool CreateMainContext(int apiLevel) override { return m_Egl.CreateMainContext(apiLevel); }
-    bool MakeMainContextCurrent() override { return m_Egl.MakeMainContextCurrent(); }
-    void ClearCurrentContext() override { m_Egl.ClearCurrentContext(); }
-    void* CurrentContext() override { return m_Egl.CurrentContext(); }
-    void* MainContext() override { return m_Egl.MainContext(); }
-    void* GetProcAddress(const char* name) override { return m_Egl.GetProcAddress(name); }
-    void Present() override
-    {
-        ++presents;
-        m_Egl.Present();
-    }
-    const char* LastError() override { return m_Egl.LastError(); }
-
-    int presents = 0;
-
-private:
-    EglHeadlessContext m_Egl;
-};
-} // namespace
 
 // The player's start-up on a window system that offers OpenGL ES contexts: the OpenGL ES device is
 // made on the window's context, and frames present through the main display: four repaints (the
@@ -65,25 +39,17 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
     EXPECT_EXIT(
         {
             playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            EglScriptedBackend backend;
-            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
-            ShellApplication application(backend, controller);
-            application.SetMaxFrames(2);
-            if (!application.Launch())
-                playerscenario::End("no launch");
-            application.Step();
+            playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 2);
+            run.application.Step();
             auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
             // Pending shader changes run every frame while graphics run.
             std::fprintf(stderr, "device=%s provider=%d shared=%d shader-hook=%d\n", device != nullptr ? "GLES" : "other",
-                         GetGLESContextProvider() == static_cast<GLESContextProvider*>(&backend),
-                         ShellContextGLES() == backend.MainContext(),
+                         GetGLESContextProvider() == static_cast<GLESContextProvider*>(&run.backend),
+                         ShellContextGLES() == run.backend.MainContext(),
                          GetPlayerLoopHooks().shaderDeferredReleases == &Shader::ProcessPendingChanges);
-            while (application.Step())
-            {
-            }
-            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d shader-hook=%d\n", controller.GetRepaintCount(),
-                         controller.GetPresentCount(), backend.GetSwapCount(), GetGLESContextProvider() != nullptr,
+            run.Finish();
+            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d shader-hook=%d\n", run.controller.GetRepaintCount(),
+                         run.controller.GetPresentCount(), run.backend.GetSwapCount(), GetGLESContextProvider() != nullptr,
                          GetPlayerLoopHooks().shaderDeferredReleases != nullptr);
             playerscenario::End("done");
         },
@@ -141,16 +107,10 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
         EXPECT_EXIT(
             {
                 playerscenario::PrepareChild();
-                RegisterGfxDeviceGLES();
-                EglScriptedBackend backend;
-                QuarnAppController controller(playerscenario::WriteBundle(nullptr, false, withBuiltins));
-                ShellApplication application(backend, controller);
-                application.SetMaxFrames(2);
                 // Without the file the launch ends the process, telling why on the console.
-                if (!application.Launch())
-                    playerscenario::End("no launch");
+                playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false, withBuiltins), 2);
                 LogCapture log;
-                application.Step();
+                run.application.Step();
                 // What start-up reported; the look-ups below report again for a missing file.
                 const size_t missing = log.Count("The resource Internal-ErrorShader.shader could not be loaded from the resource file!") +
                                        log.Count("The resource Internal-Clear.shader could not be loaded from the resource file!");
@@ -168,9 +128,7 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
                                  clear->GetInstanceID() == table.Lookup(ClassIDs::Shader, "Internal-Clear.shader"),
                              blit != nullptr && blit == table.Find(ClassIDs::Shader, "Internal-BlitCopy.shader"), missing,
                              log.printed.find("Unsupported: '") != std::string::npos);
-                while (application.Step())
-                {
-                }
+                run.Finish();
                 playerscenario::End("done");
             },
             ::testing::ExitedWithCode(withBuiltins ? 0 : 1),

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
@@ -129,6 +130,21 @@ void PlayerRun::Steps(int count)
 {
     for (int i = 0; i < count; ++i)
         application.Step();
+}
+
+GraphicsRun::GraphicsRun(const std::string& bundle, uint64_t maxFrames) : controller(bundle), application(backend, controller)
+{
+    RegisterGfxDeviceGLES();
+    application.SetMaxFrames(maxFrames);
+    if (!application.Launch())
+        End("no launch");
+}
+
+void GraphicsRun::Finish()
+{
+    while (application.Step())
+    {
+    }
 }
 
 void End(const std::string& how)

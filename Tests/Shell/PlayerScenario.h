@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "Classes/QuarnAppController.h"
+#include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/ShellEGL/EglHeadlessContext.h"
 
 class DataFolderWriter;
 class SceneWriter;
@@ -39,6 +42,42 @@ struct PlayerRun
     ShellApplication application;
     explicit PlayerRun(const std::string& bundle, const ShellLaunchOptions& options = {});
     void Steps(int count);
+};
+
+// A scripted window system whose contexts are Mesa's, made headless through EGL: the player starts
+// its views and displays on it as on a real window system.
+class EglScriptedBackend : public ScriptedShellBackend, public GLESContextProvider
+{
+public:
+    bool CreateMainContext(int apiLevel) override { return m_Egl.CreateMainContext(apiLevel); }
+    bool MakeMainContextCurrent() override { return m_Egl.MakeMainContextCurrent(); }
+    void ClearCurrentContext() override { m_Egl.ClearCurrentContext(); }
+    void* CurrentContext() override { return m_Egl.CurrentContext(); }
+    void* MainContext() override { return m_Egl.MainContext(); }
+    void* GetProcAddress(const char* name) override { return m_Egl.GetProcAddress(name); }
+    void Present() override
+    {
+        ++presents;
+        m_Egl.Present();
+    }
+    const char* LastError() override { return m_Egl.LastError(); }
+
+    int presents = 0;
+
+private:
+    EglHeadlessContext m_Egl;
+};
+
+// The player on that window system with the OpenGL ES device, launched as PlayerRun launches it: the
+// views, the displays and the device start as in the program. The application ends by itself after
+// maxFrames; Finish steps it until then.
+struct GraphicsRun
+{
+    EglScriptedBackend backend;
+    QuarnAppController controller;
+    ShellApplication application;
+    GraphicsRun(const std::string& bundle, uint64_t maxFrames);
+    void Finish();
 };
 
 // Ends the child after telling how it ended.
