@@ -42,6 +42,7 @@ struct ScreenshotWriterRecord
 Thread& ScreenshotWriterThread()
 {
     static Thread s_Writer;
+    s_Writer.SetName("ScreenshotWriter");
     return s_Writer;
 }
 
@@ -246,7 +247,10 @@ void CaptureScreenshotNow()
     record->writePNGFile = g_ScreenshotGraphicsHooks.writePNGFile;
     Thread& writer = ScreenshotWriterThread();
     writer.Join(false);
-    writer.StartThread(&ScreenshotWriterMain, record.release());
+    ScreenshotWriterRecord* handed = record.release();
+    // Without a thread of its own the picture is written here, before the frame goes on.
+    if (!writer.TryStartThread(&ScreenshotWriterMain, handed))
+        ScreenshotWriterMain(handed);
 }
 
 void WaitForScreenshotWriter() { ScreenshotWriterThread().Join(false); }
