@@ -72,10 +72,13 @@ void StartBatchDeleteThread()
     g_Thread->thread.SetPriority(kBelowNormalPriority);
     if (g_Thread->thread.TryStartThread(&BatchDeleteLoop, g_Thread))
         return;
-    // Without the thread, batches are deleted where they are made, as before the thread starts.
+    // Without the thread, batches are deleted where they are made, as before the thread starts. The
+    // start is asked for again at each engine start; the refusal is told once.
+    static std::atomic<bool> s_Told{false};
     char reason[128] = {};
-    WarningString(FormatToString("The BatchDeleteObjects thread could not start (%s); objects are deleted on the thread that deletes them",
-                                 strerror_r(g_Thread->thread.GetStartError(), reason, sizeof(reason))));
+    if (!s_Told.exchange(true))
+        WarningString(FormatToString("The BatchDeleteObjects thread could not start (%s); objects are deleted on the thread that deletes them",
+                                     strerror_r(g_Thread->thread.GetStartError(), reason, sizeof(reason))));
     g_Thread->ring.Destroy();
     g_Thread->~BatchDeleteThread();
     FreeWithLabel(g_Thread, kMemGarbageCollector);
