@@ -76,7 +76,7 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
           "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them\n",
           "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them\n",
           "Ran 3 frames"}},
-        {"QuarnSubstanceThread", 1, {"The system could not start the thread \"QuarnSubstanceThread\" (Resource temporarily unavailable); the program ends.\n"}},
+        {"QuarnPreload", 1, {"The system could not start the thread \"QuarnPreload\" (Resource temporarily unavailable); the program ends.\n"}},
         // Every thread: the first one the player needs ends it.
         {"*", 1, {"(Resource temporarily unavailable); the program ends.\n"}},
     };
