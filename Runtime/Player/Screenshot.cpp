@@ -41,8 +41,12 @@ struct ScreenshotWriterRecord
 // The one writer thread of the process, reused for every screenshot.
 Thread& ScreenshotWriterThread()
 {
-    static Thread s_Writer;
-    s_Writer.SetName("ScreenshotWriter");
+    // Named once, when first asked for: the name is read by the thread while it runs.
+    static Thread& s_Writer = [] () -> Thread& {
+        static Thread writer;
+        writer.SetName("ScreenshotWriter");
+        return writer;
+    }();
     return s_Writer;
 }
 
