@@ -116,7 +116,7 @@ void ReleaseFreeJobMemory()
         ReleaseFreeStacks();
 }
 
-JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadName)
+JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadName, bool workersRequired)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Semaphore(workerCount < 0 ? 0 : workerCount)
 {
     {
@@ -137,6 +137,12 @@ JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadNa
     {
         int hint = firstProcessor < 0 ? -1 : (1 << (firstProcessor + i));
         m_Workers[i].SetName(threadName);
+        if (workersRequired)
+        {
+            m_Workers[i].StartThread(&JobQueue::WorkerLoop, this, 0, hint);
+            ++started;
+            continue;
+        }
         if (!m_Workers[i].TryStartThread(&JobQueue::WorkerLoop, this, 0, hint))
         {
             // The system gives no more threads; the ones that started do the work. A worker slot
