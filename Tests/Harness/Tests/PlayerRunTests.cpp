@@ -70,11 +70,13 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"QuarnWorker,BatchDeleteObjects,AsyncReadManager",
+        // The silent output is used only where there is no sound device: it is refused, not looked for.
+        {"QuarnWorker,BatchDeleteObjects,AsyncReadManager,QuarnSubstanceThread,Silent sound output",
          0,
          {"\"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them\n",
           "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them\n",
           "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them\n",
+          "The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame update\n",
           "Ran 3 frames"}},
         {"QuarnPreload", 1, {"The system could not start the thread \"QuarnPreload\" (Resource temporarily unavailable); the program ends.\n"}},
         // Every thread: the first one the player needs ends it.
