@@ -6,6 +6,7 @@
 #include "Platform/GIKit/GIKitGpu.h"
 #include "Platform/GIKit/GIKitThreading.h"
 #include "Platform/GIKit/Internal/GIKitState.h"
+#include "Runtime/Core/Log.h"
 
 namespace Enlighten
 {
@@ -304,9 +305,16 @@ void MultithreadCpuWorker::StartUpdateThread()
         return;
     // From here on commands are queued; the thread starts its workers before it takes the first request.
     m_Running.store(true);
-    m_UpdateThread.StartThread(&MultithreadCpuWorker::UpdateThreadMain, this, 0, -1);
-    if (!m_UpdateThread.IsRunning())
-        m_Running.store(false);
+    if (m_UpdateThread.TryStartThread(&MultithreadCpuWorker::UpdateThreadMain, this, 0, -1))
+        return;
+    // The owner runs each step itself then, and asks again at the next update.
+    m_Running.store(false);
+    if (m_UpdateThreadRefusedTold)
+        return;
+    m_UpdateThreadRefusedTold = true;
+    char reason[128] = {};
+    WarningString(FormatToString("The GIUpdateThread thread could not start (%s); the GI update runs on the thread that asks for it",
+                                 strerror_r(m_UpdateThread.GetStartError(), reason, sizeof(reason))));
 }
 
 void MultithreadCpuWorker::RunOnUpdateThread(Request request)

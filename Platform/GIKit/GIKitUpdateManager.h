@@ -130,6 +130,8 @@ private:
     Semaphore m_DoneSignal;
     std::atomic<int32_t> m_Request{0};
     std::atomic<bool> m_Running{false};
+    // Whether a refused start of the update thread has been told (once per worker).
+    bool m_UpdateThreadRefusedTold = false;
     std::atomic<int32_t> m_CommandEvent{0};
 };
 

@@ -2,7 +2,18 @@
 
 #include <utility>
 
-GameServicesWorker::GameServicesWorker() : m_Thread([this] { Run(); }) {}
+// Answers come only from the worker: a provider cannot go on without it.
+GameServicesWorker::GameServicesWorker()
+{
+    m_Thread.SetName("GameServices");
+    m_Thread.StartThread(&GameServicesWorker::ThreadMain, this);
+}
+
+void* GameServicesWorker::ThreadMain(void* self)
+{
+    static_cast<GameServicesWorker*>(self)->Run();
+    return nullptr;
+}
 
 GameServicesWorker::~GameServicesWorker()
 {
@@ -11,7 +22,7 @@ GameServicesWorker::~GameServicesWorker()
         m_Stop = true;
     }
     m_Wake.notify_all();
-    m_Thread.join();
+    m_Thread.Join(false);
 }
 
 void GameServicesWorker::Post(std::function<void()> job)

@@ -3,7 +3,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "Runtime/Threads/Thread.h"
 
 // The one thread a player-service provider answers on: jobs run in the order they were posted.
 // Going away, it still runs the jobs posted before, then stops; a provider keeps it as its last
@@ -21,6 +22,7 @@ public:
     void Drain();
 
 private:
+    static void* ThreadMain(void* self);
     void Run();
 
     std::mutex m_Lock;
@@ -29,5 +31,5 @@ private:
     std::deque<std::function<void()>> m_Jobs;
     bool m_Busy = false;
     bool m_Stop = false;
-    std::thread m_Thread;
+    Thread m_Thread;
 };

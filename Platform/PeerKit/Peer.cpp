@@ -543,8 +543,13 @@ bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t localPor
         s.UpdateDuplicateLimit();
     }
     s.thread.SetName("PeerKit");
-    s.thread.StartThread(&PeerState::ServiceThread, &s);
-    return true;
+    if (s.thread.TryStartThread(&PeerState::ServiceThread, &s))
+        return true;
+    // Nothing would serve the host without its thread: the start-up fails as one that could not bind.
+    Mutex::AutoLock lock(s.mutex);
+    enet_host_destroy(s.host);
+    s.host = nullptr;
+    return false;
 }
 
 void Peer::Shutdown(uint32_t blockDurationMs, uint8_t orderingChannel, PacketPriority priority)

@@ -22,7 +22,12 @@ void HostNameResolver::Start(const std::string& hostName)
         m_Error = 0;
     }
     m_Thread.SetName("HostNameResolver");
-    m_Thread.StartThread(&HostNameResolver::Run, this);
+    if (m_Thread.TryStartThread(&HostNameResolver::Run, this))
+        return;
+    // No thread for the lookup: it ends at once as one the resolver could not make now.
+    Mutex::AutoLock lock(m_Lock);
+    m_Error = EAI_AGAIN;
+    m_Done = true;
 }
 
 bool HostNameResolver::TakeResult(std::vector<std::string>& addresses, int& error)

@@ -1,12 +1,15 @@
 // The installed device, the silent output and the scripted device.
 #include "Platform/SoundKit/SoundDevice.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "Platform/SoundKit/Internal/SilentOutput.h"
 #include "Platform/SoundKit/ScriptedSoundDevice.h"
+#include "Runtime/Core/Log.h"
 
 namespace SoundKit
 {
@@ -96,8 +99,34 @@ void SilentOutput::Start(const DeviceFormat& format, DeviceRenderer& renderer)
         m_Pacer->quit = false;
     }
     m_Thread.SetName("Silent sound output");
-    m_Thread.StartThread(&SilentOutput::ThreadMain, this);
     m_Running = true;
+    if (m_Thread.TryStartThread(&SilentOutput::ThreadMain, this))
+        return;
+    m_Pumped = true;
+    m_NextBlock = std::chrono::steady_clock::now();
+    static std::atomic<bool> s_Told{false};
+    if (s_Told.exchange(true))
+        return;
+    char reason[128] = {};
+    WarningString(FormatToString("The Silent sound output thread could not start (%s); sound is mixed in the frame update",
+                                 strerror_r(m_Thread.GetStartError(), reason, sizeof(reason))));
+}
+
+void SilentOutput::Pump()
+{
+    if (!m_Running || !m_Pumped)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto blockTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(m_Format.blockFrames) / static_cast<double>(m_Format.sampleRate)));
+    const Clock::time_point now = Clock::now();
+    if (now - m_NextBlock > std::chrono::seconds(1))
+        m_NextBlock = now - std::chrono::seconds(1);
+    while (m_NextBlock <= now)
+    {
+        m_Renderer->Render(m_Buffer.data(), m_Format.blockFrames);
+        m_NextBlock += blockTime;
+    }
 }
 
 void SilentOutput::Stop()
@@ -111,6 +140,7 @@ void SilentOutput::Stop()
     m_Pacer->wake.notify_all();
     m_Thread.Join(true);
     m_Running = false;
+    m_Pumped = false;
     m_Renderer = nullptr;
 }
 

@@ -876,6 +876,8 @@ Result System::Init(int32_t maxChannels, uint32_t flags, void*)
 Result System::Update()
 {
     SystemImpl* self = Impl(this);
+    // The silent output without its thread mixes here, before the update looks at the channels.
+    self->silent->Pump();
     std::vector<ChannelImpl*> ended;
     bool listChanged = false;
     {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Jobs/StreamRingBuffer.h"
 #include "Runtime/Memory/Allocation.h"
@@ -68,7 +70,19 @@ void StartBatchDeleteThread()
     g_Thread->ring.Create(StreamRingBuffer::kModeThreaded, kRingSize);
     g_Thread->thread.SetName("BatchDeleteObjects");
     g_Thread->thread.SetPriority(kBelowNormalPriority);
-    g_Thread->thread.StartThread(&BatchDeleteLoop, g_Thread);
+    if (g_Thread->thread.TryStartThread(&BatchDeleteLoop, g_Thread))
+        return;
+    // Without the thread, batches are deleted where they are made, as before the thread starts. The
+    // start is asked for again at each engine start; the refusal is told once.
+    static std::atomic<bool> s_Told{false};
+    char reason[128] = {};
+    if (!s_Told.exchange(true))
+        WarningString(FormatToString("The BatchDeleteObjects thread could not start (%s); objects are deleted on the thread that deletes them",
+                                     strerror_r(g_Thread->thread.GetStartError(), reason, sizeof(reason))));
+    g_Thread->ring.Destroy();
+    g_Thread->~BatchDeleteThread();
+    FreeWithLabel(g_Thread, kMemGarbageCollector);
+    g_Thread = nullptr;
 }
 
 void StopBatchDeleteThread()

@@ -33,6 +33,10 @@ void StartEngineCore(int argc, const char* const* argv)
     g_EngineCoreStarted = true;
     RecordMainThread();
     InitializeMemoryForThread();
+    // Before any engine thread starts: QUARN_FAIL_THREAD_START makes chosen starts fail, to try what
+    // the engine does when the system refuses a thread.
+    ReadThreadStartFailureSetting();
+    SetThreadStartGate(&EnvironmentThreadStartGate);
     for (int i = 0; i < g_HookCount; ++i)
     {
         if (g_Hooks[i].beforeStartupPass != nullptr)

@@ -1,6 +1,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "Runtime/Core/Log.h"
@@ -34,7 +35,12 @@ AsyncReadManager::AsyncReadManager()
     m_Pending.reserve(16);
     DispatchSemaphore::Create(m_WorkSemaphore);
     m_Thread.SetName("AsyncReadManager");
-    m_Thread.StartThread(&AsyncReadManager::ThreadEntry, this);
+    if (m_Thread.TryStartThread(&AsyncReadManager::ThreadEntry, this))
+        return;
+    m_ReadsOnCaller = true;
+    char reason[128] = {};
+    WarningString(FormatToString("The AsyncReadManager thread could not start (%s); files are read on the threads that ask for them",
+                                 strerror_r(m_Thread.GetStartError(), reason, sizeof(reason))));
 }
 
 AsyncReadManager::~AsyncReadManager()
@@ -70,11 +76,20 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
             return;
         }
         StoreStatus(command, AsyncReadCommand::kAsyncReadInProgress);
-        m_Pending.push_back(&command);
-        // A reader that is not asleep looks at the queue again before it sleeps: only a sleeping one
-        // needs the signal, and it needs only one.
-        wake = m_ReaderSleeping;
-        m_ReaderSleeping = false;
+        if (!m_ReadsOnCaller)
+        {
+            m_Pending.push_back(&command);
+            // A reader that is not asleep looks at the queue again before it sleeps: only a sleeping
+            // one needs the signal, and it needs only one.
+            wake = m_ReaderSleeping;
+            m_ReaderSleeping = false;
+        }
+    }
+    if (m_ReadsOnCaller)
+    {
+        Mutex::AutoLock reading(m_CallerReadLock);
+        Execute(command);
+        return;
     }
     if (wake)
         DispatchSemaphore::Signal(m_WorkSemaphore);

@@ -47,7 +47,9 @@ struct AsyncReadCommand
 // a time, keeping up to five files open between reads.
 //
 // Thread rule: any thread may submit and wait; the lock is held only for the queue and the
-// status updates, never during file I/O. Only the reader thread touches the file cache.
+// status updates, never during file I/O. Only the reader thread touches the file cache. When the
+// system refuses the thread, each command runs on the thread that submits it, one at a time under
+// a lock of its own, and is complete when Request returns.
 class AsyncReadManager
 {
 public:
@@ -87,6 +89,8 @@ private:
     std::vector<AsyncReadCommand*> m_Pending;
     bool m_Stopping = false;
     bool m_ReaderSleeping = false; // the thread waits, or is about to, for the work semaphore; under m_Mutex
+    bool m_ReadsOnCaller = false;  // set once, before the manager is shared: the thread could not start
+    Mutex m_CallerReadLock;        // held while a submitting thread runs its command
     CachedFile m_Cache[kCachedFileCount];
     uint32_t m_UseCounter = 0;
 };

@@ -1,10 +1,27 @@
 #include "Runtime/GI/HLRTThreadGroup.h"
 
+#include <cstring>
 #include <new>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Threads/Thread.h"
+
+namespace
+{
+// Takes tasks from the list the workers share until it is exhausted or the limiter stops the phase.
+void RunTaskProcessor(Enlighten::TaskProcessor& processor)
+{
+    for (;;)
+    {
+        const int32_t ran = processor.m_Worker->ExecuteTask(processor.m_ThreadIndex);
+        if (processor.m_Limiter != nullptr && processor.m_Limiter->ShouldStop())
+            break;
+        if (ran != 1)
+            break;
+    }
+}
+}
 
 void* WorkerThreadMain(void* userData)
 {
@@ -17,18 +34,9 @@ void* WorkerThreadMain(void* userData)
         DispatchSemaphore::Wait(slot->startSemaphore);
         if (thread->IsQuitSignaled())
             break;
+        // Tasks come from one list all workers share; the phase ends when it is exhausted.
         if (Enlighten::TaskProcessor* processor = slot->task)
-        {
-            // Tasks come from one list all workers share; the phase ends when it is exhausted.
-            for (;;)
-            {
-                const int32_t ran = processor->m_Worker->ExecuteTask(processor->m_ThreadIndex);
-                if (processor->m_Limiter != nullptr && processor->m_Limiter->ShouldStop())
-                    break;
-                if (ran != 1)
-                    break;
-            }
-        }
+            RunTaskProcessor(*processor);
         slot->task = nullptr;
         DispatchSemaphore::Reset(slot->startSemaphore);
         DispatchSemaphore::Signal(slot->doneSemaphore);
@@ -72,6 +80,8 @@ void HLRTThreadGroup::StartThreads()
         m_Slots[i] = slot;
     }
     LogPrintf("Setting up %d worker threads for Enlighten.\n", m_ThreadCount);
+    int refused = 0;
+    int startError = 0;
     for (size_t i = 0; i < count; ++i)
     {
         WorkerSlot* slot = m_Slots[i];
@@ -83,8 +93,17 @@ void HLRTThreadGroup::StartThreads()
         // The worker sets its own priority when it starts; set here too, so that the thread is created with
         // it and the priority is not written from two threads at once.
         thread->SetPriority(kBelowNormalPriority);
-        thread->StartThread(&WorkerThreadMain, slot, 0, -1);
+        slot->runsOnDispatcher = !thread->TryStartThread(&WorkerThreadMain, slot, 0, -1);
+        if (slot->runsOnDispatcher)
+            ++refused;
+        if (slot->runsOnDispatcher && startError == 0)
+            startError = thread->GetStartError();
     }
+    if (refused == 0)
+        return;
+    char reason[128] = {};
+    WarningString(FormatToString("%d of the %d EnlightenWorker threads could not start (%s); their share of the work runs on the GI update thread",
+                                 refused, m_ThreadCount, strerror_r(startError, reason, sizeof(reason))));
 }
 
 void HLRTThreadGroup::StopThreads()
@@ -127,11 +146,20 @@ void HLRTThreadGroup::RunTaskProcessors(Enlighten::TaskProcessor* processors, co
         WorkerSlot* slot = m_Slots[i];
         if (slot == nullptr)
             continue;
+        if (slot->runsOnDispatcher)
+            continue;
         slot->task = &processors[i];
         DispatchSemaphore::Reset(slot->doneSemaphore);
         DispatchSemaphore::Signal(slot->startSemaphore);
     }
+    // A slot without a thread would never signal done: its processor runs here, beside the workers,
+    // as do those beyond the slots when the workers were never started (a kit whose update thread
+    // could not start runs its phases on its own caller).
+    const size_t processorCount = m_ThreadCount > 0 ? static_cast<size_t>(m_ThreadCount) : 0;
+    for (size_t i = 0; i < processorCount; ++i)
+        if (i >= count || m_Slots[i] == nullptr || m_Slots[i]->runsOnDispatcher)
+            RunTaskProcessor(processors[i]);
     for (size_t i = 0; i < count; ++i)
-        if (m_Slots[i] != nullptr)
+        if (m_Slots[i] != nullptr && !m_Slots[i]->runsOnDispatcher)
             DispatchSemaphore::Wait(m_Slots[i]->doneSemaphore);
 }

@@ -15,6 +15,8 @@ struct WorkerSlot
     Enlighten::TaskProcessor* task = nullptr;
     DispatchSemaphore::Holder startSemaphore;
     DispatchSemaphore::Holder doneSemaphore;
+    // The system refused the worker's thread: the dispatcher runs the slot's processor itself.
+    bool runsOnDispatcher = false;
 };
 
 // The body of every "EnlightenWorker" thread; the user data is its slot.
@@ -35,12 +37,14 @@ public:
     // The destructor, then the label-72 free.
     void Release() override;
 
-    // Stops what runs, then starts N workers afresh.
+    // Stops what runs, then starts N workers afresh. A worker whose thread the system refuses keeps
+    // its slot, and its share of each phase runs on the thread that runs the phase.
     void StartThreads() override;
     // Stops and frees every worker and slot; nothing when none runs.
     void StopThreads() override;
     int32_t GetNumThreads() const override { return m_ThreadCount; }
     // One processor per worker (processors[i] to worker i); returns when every worker has signalled done.
+    // The processors of workers without a thread run on the calling thread.
     void RunTaskProcessors(Enlighten::TaskProcessor* processors, const char* phaseName) override;
 
     const dynamic_array<Thread*>& GetThreads() const { return m_Threads; }

@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobQueue.h"
 
+#include <cstring>
 #include <new>
 
 #include "Runtime/Core/Log.h"
@@ -115,7 +116,7 @@ void ReleaseFreeJobMemory()
         ReleaseFreeStacks();
 }
 
-JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadName)
+JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadName, bool workersRequired)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Semaphore(workerCount < 0 ? 0 : workerCount)
 {
     {
@@ -130,12 +131,42 @@ JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadNa
     m_Workers = static_cast<Thread*>(threadMemory);
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         new (&m_Workers[i]) Thread();
+    int32_t started = 0;
+    int startError = 0;
     for (int32_t i = 0; i < m_WorkerCount; ++i)
     {
         int hint = firstProcessor < 0 ? -1 : (1 << (firstProcessor + i));
         m_Workers[i].SetName(threadName);
-        m_Workers[i].StartThread(&JobQueue::WorkerLoop, this, 0, hint);
+        if (workersRequired)
+        {
+            m_Workers[i].StartThread(&JobQueue::WorkerLoop, this, 0, hint);
+            ++started;
+            continue;
+        }
+        if (!m_Workers[i].TryStartThread(&JobQueue::WorkerLoop, this, 0, hint))
+        {
+            // The system gives no more threads; the ones that started do the work. A worker slot
+            // without a thread joins as a no-op and only makes its wake-up signals spare ones.
+            startError = m_Workers[i].GetStartError();
+            break;
+        }
+        ++started;
     }
+    if (started == m_WorkerCount)
+        return;
+    char reason[128] = {};
+    WarningString(FormatToString("%d of the %d \"%s\" worker threads could not start (%s); %s", m_WorkerCount - started, m_WorkerCount,
+                                 threadName != nullptr ? threadName : "", strerror_r(startError, reason, sizeof(reason)),
+                                 started != 0 ? "the others run the jobs" : "jobs run on the threads that wait for them"));
+    if (started != 0)
+        return;
+    // No worker at all: the queue becomes one without workers, whose fences run their jobs on the
+    // waiting thread. No thread of the queue exists yet, so the count may still change.
+    for (int32_t i = m_WorkerCount - 1; i >= 0; --i)
+        m_Workers[i].~Thread();
+    FreeWithLabel(m_Workers, kMemThread);
+    m_Workers = nullptr;
+    m_WorkerCount = 0;
 }
 
 JobQueue::~JobQueue()

@@ -26,7 +26,10 @@ class JobQueue
 {
 public:
     // firstProcessor < 0 gives no processor hint; otherwise worker i is hinted at processor first + i.
-    JobQueue(int32_t workerCount, int firstProcessor, const char* threadName);
+    // Workers the system refuses leave the jobs to those that started, or, with none, to the threads
+    // that complete fences. A queue whose jobs nobody waits for cannot do without them: with
+    // workersRequired a refused worker ends the program, naming its thread.
+    JobQueue(int32_t workerCount, int firstProcessor, const char* threadName, bool workersRequired = false);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;

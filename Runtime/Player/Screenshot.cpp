@@ -41,7 +41,12 @@ struct ScreenshotWriterRecord
 // The one writer thread of the process, reused for every screenshot.
 Thread& ScreenshotWriterThread()
 {
-    static Thread s_Writer;
+    // Named once, when first asked for: the name is read by the thread while it runs.
+    static Thread& s_Writer = [] () -> Thread& {
+        static Thread writer;
+        writer.SetName("ScreenshotWriter");
+        return writer;
+    }();
     return s_Writer;
 }
 
@@ -246,7 +251,10 @@ void CaptureScreenshotNow()
     record->writePNGFile = g_ScreenshotGraphicsHooks.writePNGFile;
     Thread& writer = ScreenshotWriterThread();
     writer.Join(false);
-    writer.StartThread(&ScreenshotWriterMain, record.release());
+    ScreenshotWriterRecord* handed = record.release();
+    // Without a thread of its own the picture is written here, before the frame goes on.
+    if (!writer.TryStartThread(&ScreenshotWriterMain, handed))
+        ScreenshotWriterMain(handed);
 }
 
 void WaitForScreenshotWriter() { ScreenshotWriterThread().Join(false); }

@@ -103,7 +103,13 @@ void SubstanceSystem::Initialize()
         system->outputCallback = &SubstanceSystem::OnOutputReady;
     }
     system->worker.SetName("QuarnSubstanceThread");
-    system->worker.StartThread(&SubstanceSystem::SubstanceThreadMain, system, 0, -1);
+    if (!system->worker.TryStartThread(&SubstanceSystem::SubstanceThreadMain, system, 0, -1))
+    {
+        system->workerRefused = true;
+        char reason[128] = {};
+        WarningString(FormatToString("The QuarnSubstanceThread thread could not start (%s); procedural textures are generated in the frame update",
+                                     strerror_r(system->worker.GetStartError(), reason, sizeof(reason))));
+    }
     system->coreUsageMode = 1;
     system->worker.SetPriority(kLowestPriority);
     g_SubstanceSystem.store(system, std::memory_order_release);
@@ -219,6 +225,16 @@ void SubstanceSystem::WakeWorker()
 {
     if (!HasWork())
         return;
+    if (workerRefused)
+    {
+        // A caller that finds another one stepping leaves the steps to it.
+        if (!inlineStepLock.TryLock())
+            return;
+        for (int step = 0; step < kStepsPerWake; ++step)
+            ProcessStep();
+        inlineStepLock.Unlock();
+        return;
+    }
     int32_t expected = 0;
     if (wakeFlag.compare_exchange_strong(expected, 1, std::memory_order_seq_cst))
     {

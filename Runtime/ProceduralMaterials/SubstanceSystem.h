@@ -115,6 +115,10 @@ public:
     Semaphore wakeSemaphore;
     std::atomic<int32_t> wakeFlag{0};
     std::atomic<int32_t> wakeSignals{0}; // signals sent so far (what the wake rule can be checked by)
+    // The system refused the worker's thread: Update takes the worker's steps itself, one caller at a
+    // time (the step lock), and finished jobs are integrated in the same Update.
+    bool workerRefused = false;
+    Mutex inlineStepLock;
     std::map<SubstanceEngineHandle*, std::set<ProceduralMaterial*>> handleUsers;
     Mutex handleUsersLock;
 

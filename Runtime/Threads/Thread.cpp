@@ -1,7 +1,12 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <sched.h>
 
@@ -14,6 +19,81 @@ namespace
 // Thread object, so the thread must not touch that object again.
 thread_local bool t_ThreadDetachedItself = false;
 pthread_t g_MainThread = pthread_self();
+
+std::atomic<ThreadStartGate> g_ThreadStartGate{nullptr};
+
+// The names QUARN_FAIL_THREAD_START gave, each followed by a comma; "*" alone for every thread.
+// Written while the engine core starts, before it starts any thread.
+std::string& RefusedThreadNames()
+{
+    static std::string names;
+    return names;
+}
+}
+
+void SetThreadStartGate(ThreadStartGate gate) { g_ThreadStartGate.store(gate, std::memory_order_release); }
+ThreadStartGate GetThreadStartGate() { return g_ThreadStartGate.load(std::memory_order_acquire); }
+
+void ReadThreadStartFailureSetting()
+{
+    const char* value = std::getenv("QUARN_FAIL_THREAD_START");
+    std::string names;
+    for (const char* c = value != nullptr ? value : ""; *c != '\0';)
+    {
+        const char* end = std::strchr(c, ',');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - c) : std::strlen(c);
+        if (length != 0)
+            names.append(c, length).push_back(',');
+        c += length + (end != nullptr ? 1 : 0);
+    }
+    RefusedThreadNames() = names;
+}
+
+bool EnvironmentThreadStartGate(const char* name)
+{
+    const std::string& refused = RefusedThreadNames();
+    if (refused.empty())
+        return true;
+    if (refused == "*,")
+        return false;
+    const std::string wanted = std::string(name != nullptr ? name : "") + ",";
+    for (size_t start = 0; start < refused.size();)
+    {
+        const size_t end = refused.find(',', start);
+        if (refused.compare(start, end + 1 - start, wanted) == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void ExitForMissingThread(const char* name, int error)
+{
+    // A stack buffer and plain writes: what failed may be memory for anything else too.
+    char reason[128] = {};
+    const char* text = strerror_r(error, reason, sizeof(reason));
+    char line[320];
+    int length = std::snprintf(line, sizeof(line), "The system could not start the thread \"%s\" (%s); the program ends.\n",
+                               name != nullptr && name[0] != '\0' ? name : "unnamed", text != nullptr ? text : "unknown reason");
+    if (length < 0)
+        length = 0;
+    if (static_cast<size_t>(length) >= sizeof(line))
+    {
+        length = static_cast<int>(sizeof(line)) - 1;
+        line[length - 1] = '\n';
+    }
+    // What the log printed so far comes first.
+    std::fflush(stdout);
+    for (int written = 0; written < length;)
+    {
+        const ssize_t n = write(STDERR_FILENO, line + written, static_cast<size_t>(length - written));
+        if (n <= 0)
+            break;
+        written += static_cast<int>(n);
+    }
+    // Nothing else runs: other threads may be using what exit handlers and static destructors free,
+    // and some may be waiting for the thread that never came.
+    _exit(1);
 }
 
 ThreadID CurrentThreadID() { return pthread_self(); }
@@ -81,32 +161,47 @@ int Thread::ComputeOsPriority(int priorityCode, int minimum, int maximum, int de
     }
 }
 
-void Thread::StartThread(EntryFunction entry, void* userData, uint32_t stackSize, int processor)
+bool Thread::TryStartThread(EntryFunction entry, void* userData, uint32_t stackSize, int processor)
 {
     m_QuitRequested.store(false);
     m_Entry = entry;
     m_UserData = userData;
     m_Running.store(true);
-    CreateOsThread(stackSize, processor);
+    return CreateOsThread(stackSize, processor);
 }
 
-void Thread::CreateOsThread(uint32_t stackSize, int processor)
+void Thread::StartThread(EntryFunction entry, void* userData, uint32_t stackSize, int processor)
+{
+    if (!TryStartThread(entry, userData, stackSize, processor))
+        ExitForMissingThread(m_Name, m_StartError);
+}
+
+bool Thread::CreateOsThread(uint32_t stackSize, int processor)
 {
     m_DefaultOsPriority = 0;
     m_Processor = processor; // recorded only: no affinity is applied
+    m_StartError = 0;
+    const ThreadStartGate gate = GetThreadStartGate();
+    if (gate != nullptr && !gate(m_Name))
+    {
+        m_StartError = EAGAIN;
+        m_Running.store(false);
+        return false;
+    }
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     if (stackSize != 0)
         pthread_attr_setstacksize(&attr, stackSize);
     // Set before the thread exists: its body may already look at it (a thread that joins itself).
     m_HasThread = true;
-    const bool created = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
+    const int result = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this);
     pthread_attr_destroy(&attr);
-    if (!created)
+    if (result != 0)
     {
+        m_StartError = result;
         m_HasThread = false;
         m_Running.store(false);
-        return;
+        return false;
     }
     int policy = 0;
     sched_param param{};
@@ -114,6 +209,7 @@ void Thread::CreateOsThread(uint32_t stackSize, int processor)
         m_DefaultOsPriority = param.sched_priority;
     if (m_Priority != kNormalPriority)
         ApplyThreadPriority();
+    return true;
 }
 
 void* Thread::ThreadEntry(void* self)

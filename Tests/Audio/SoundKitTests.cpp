@@ -18,6 +18,8 @@
 #include "Platform/SoundKit/SoundDevice.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "SoundFixtures.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 using namespace SoundKit;
@@ -748,6 +750,44 @@ TEST(SoundKitSilentOutput, MixesInRealTimeBesideTheMainThread)
         system->GetDSPClock(&high, &low);
     }
     channel->Stop();
+    system->Release();
+}
+
+// Without the silent output's thread (the system refused it) the kit's update mixes: the DSP clock
+// follows the wall clock and a sound that ends, ends.
+TEST(SoundKitSilentOutput, WithoutItsThreadTheUpdateMixesAndChannelsEnd)
+{
+    SetSoundDevice(nullptr);
+    LogCapture capture;
+    RefusedThreadStarts refuse("Silent sound output");
+    System* system = nullptr;
+    ASSERT_EQ(SystemCreate(&system), kOK);
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(system->Init(16, 0, nullptr), kOK);
+    EXPECT_EQ(refuse.Refused(), 1);
+    EXPECT_EQ(capture.Count("The Silent sound output thread could not start (Resource temporarily unavailable); sound is mixed in the frame update"), 1u);
+    TemporaryFolder folder("soundkit-pumped");
+    fx::WriteFile(folder / "blip.wav", fx::Wav16(fx::Sine(0.5f, 440.0f, 48000, 2400), 1, 48000));
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->CreateSound((folder / "blip.wav").c_str(), kModeCreateSample, nullptr, &sound), kOK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->PlaySound(kChannelFree, sound, false, &channel), kOK);
+    g_EndCalls = 0;
+    channel->SetCallback(&CountEnd);
+    uint32_t high = 0, start = 0, low = 0;
+    system->GetDSPClock(&high, &start);
+    const auto begun = std::chrono::steady_clock::now();
+    while (g_EndCalls == 0 && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        system->Update();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_EQ(g_EndCalls, 1) << "the 50 ms sound did not end in " << seconds << " s";
+    system->GetDSPClock(&high, &low);
+    // The clock moved at least as far as the sound lasted, and not past the time that went by.
+    EXPECT_GE(low - start, 2400u);
+    EXPECT_LE(static_cast<double>(low - start), (seconds + 0.1) * 48000.0);
     system->Release();
 }
 

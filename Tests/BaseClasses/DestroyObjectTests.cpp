@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 namespace
 {
@@ -257,4 +259,38 @@ TEST_F(DestroyObjectTest, ComponentRulesKeepARequiredBodyInPlace)
     EXPECT_FALSE(ValidateComponentRemoval(*body, why));
     EXPECT_EQ(why, "Can't remove Rigidbody2D because SpringJoint2D depends on it");
     EXPECT_TRUE(ValidateComponentRemoval(*joint, why));
+}
+
+// Without the deletion thread (the system refused it), objects are freed where they are destroyed.
+TEST_F(DestroyObjectTest, WithoutTheDeletionThreadTheSystemRefusedObjectsAreFreedOnTheDestroyingThread)
+{
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    StopBatchDeleteThread();
+    {
+        LogCapture capture;
+        RefusedThreadStarts refuse("BatchDeleteObjects");
+        StartBatchDeleteThread();
+        EXPECT_FALSE(IsBatchDeleteThreadRunning());
+        EXPECT_EQ(capture.Count("The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them"), 1u);
+    }
+    GameObject* root = Make("root", nullptr, kNoExtra);
+    AddBehaviour(root, "root");
+    std::vector<int32_t> ids{root->GetInstanceID()};
+    for (int i = 1; i < 300; ++i)
+    {
+        GameObject* child = Make("child", &T(root), kNoExtra);
+        AddBehaviour(child, "child");
+        ids.push_back(child->GetInstanceID());
+    }
+    TakeBehaviourEvents();
+    const int destructedBefore = TestBehaviour::s_Destructed;
+    const int onMainBefore = TestBehaviour::s_DestructedOnMainThread;
+    DestroyObjectChecked(root, false);
+    WaitForBatchDeletes();
+    for (int32_t id : ids)
+        EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(TestBehaviour::s_Destructed - destructedBefore, 300);
+    EXPECT_EQ(TestBehaviour::s_DestructedOnMainThread - onMainBefore, 300);
+    StartBatchDeleteThread();
+    EXPECT_TRUE(IsBatchDeleteThreadRunning());
 }

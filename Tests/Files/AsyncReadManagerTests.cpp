@@ -8,15 +8,28 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Tests/Files/FilesTestSupport.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 namespace
 {
-class AsyncReadManagerTest : public ::testing::Test
+// Run twice: with the reader's thread, and with the thread refused by the system, when each command
+// is read on the thread that submits it.
+class AsyncReadManagerTest : public ::testing::TestWithParam<bool>
 {
 protected:
     AsyncReadManagerTest()
     {
-        StartAsyncReader();
+        if (GetParam())
+        {
+            LogCapture capture;
+            RefusedThreadStarts refuse("AsyncReadManager");
+            StartAsyncReader();
+            EXPECT_EQ(refuse.Refused(), 1);
+            EXPECT_EQ(capture.LoggedMessages(),
+                      std::vector<std::string>{"The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them"});
+        }
+        else
+            StartAsyncReader();
         m_Manager = GetAsyncReadManager();
     }
     ~AsyncReadManagerTest() override { StopAsyncReader(); }
@@ -59,7 +72,10 @@ protected:
 };
 }
 
-TEST_F(AsyncReadManagerTest, ReadsRangesAndFailsShortOrMissingOnes)
+INSTANTIATE_TEST_SUITE_P(ReaderThread, AsyncReadManagerTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Refused" : "Started"; });
+
+TEST_P(AsyncReadManagerTest, ReadsRangesAndFailsShortOrMissingOnes)
 {
     TemporaryFolder dir;
     WriteRawFile(dir / "data", "0123456789");
@@ -74,7 +90,7 @@ TEST_F(AsyncReadManagerTest, ReadsRangesAndFailsShortOrMissingOnes)
     EXPECT_EQ(capture.LoggedMessages(), std::vector<std::string>{"Could not open file " + (dir / "missing") + " for read"});
 }
 
-TEST_F(AsyncReadManagerTest, WaitingForAnUnsubmittedCommandReturnsAtOnce)
+TEST_P(AsyncReadManagerTest, WaitingForAnUnsubmittedCommandReturnsAtOnce)
 {
     AsyncReadCommand command;
     EXPECT_EQ(command.status, AsyncReadCommand::kAsyncReadNotSubmitted);
@@ -86,7 +102,7 @@ TEST_F(AsyncReadManagerTest, WaitingForAnUnsubmittedCommandReturnsAtOnce)
     EXPECT_EQ(command.status, AsyncReadCommand::kAsyncReadFailed) << "an unknown kind fails";
 }
 
-TEST_F(AsyncReadManagerTest, TheSixthFileEvictsTheLeastRecentlyUsed)
+TEST_P(AsyncReadManagerTest, TheSixthFileEvictsTheLeastRecentlyUsed)
 {
     TemporaryFolder dir;
     std::vector<std::string> paths;
@@ -122,7 +138,7 @@ TEST_F(AsyncReadManagerTest, TheSixthFileEvictsTheLeastRecentlyUsed)
         EXPECT_EQ(OpenCount(path), 0) << path;
 }
 
-TEST_F(AsyncReadManagerTest, PathsThatDifferInCaseAreTwoFiles)
+TEST_P(AsyncReadManagerTest, PathsThatDifferInCaseAreTwoFiles)
 {
     TemporaryFolder dir;
     WriteRawFile(dir / "Same", "upper");
@@ -136,7 +152,7 @@ TEST_F(AsyncReadManagerTest, PathsThatDifferInCaseAreTwoFiles)
     EXPECT_EQ(OpenCount(dir / "same"), 1);
 }
 
-TEST_F(AsyncReadManagerTest, ManyQueuedCommandsFinishInOrder)
+TEST_P(AsyncReadManagerTest, ManyQueuedCommandsFinishInOrder)
 {
     TemporaryFolder dir;
     std::string content;

@@ -6,6 +6,7 @@
 #include "Runtime/GI/GICommands.h"
 #include "Tests/GI/GIKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 namespace
 {
@@ -162,6 +163,28 @@ TEST(GIKitSolve, ResultsAreTheSameForAnyNumberOfWorkers)
         EXPECT_EQ(other.outputs, single.outputs) << workers << " workers";
         EXPECT_EQ(other.probes, single.probes) << workers << " workers";
         EXPECT_EQ(other.cubeFaces, single.cubeFaces) << workers << " workers";
+    }
+}
+
+// Threads the system refuses leave their work to the thread above them: the same bytes come out.
+TEST(GIKitSolve, ResultsAreTheSameWhenTheSystemRefusesTheKitsThreads)
+{
+    const KitSolveResult threaded = KitSolveRunScene(4);
+    ASSERT_EQ(threaded.outputs.size(), 6u);
+    struct Case
+    {
+        const char* refused;
+        int allowed;
+    };
+    const Case cases[] = {{"GIUpdateThread", 0}, {"EnlightenWorker", 0}, {"EnlightenWorker", 2}};
+    for (const Case& c : cases)
+    {
+        RefusedThreadStarts refuse(c.refused, c.allowed);
+        const KitSolveResult refused = KitSolveRunScene(4);
+        EXPECT_GT(refuse.Refused(), 0) << c.refused;
+        EXPECT_EQ(refused.outputs, threaded.outputs) << c.refused << " after " << c.allowed;
+        EXPECT_EQ(refused.probes, threaded.probes) << c.refused << " after " << c.allowed;
+        EXPECT_EQ(refused.cubeFaces, threaded.cubeFaces) << c.refused << " after " << c.allowed;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 namespace
 {
@@ -168,5 +170,59 @@ TEST(GIThreadGroup, StopThreadsWithoutWorkersAndTwiceIsHarmless)
     }
     for (Thread* thread : group->GetThreads())
         EXPECT_EQ(thread, nullptr);
+    group->Release();
+}
+
+// Workers the system would not start: their share of each phase runs on the dispatching thread, so
+// that the phase still ends and every task runs once.
+TEST(GIThreadGroup, WorkersTheSystemRefusesLeaveTheirShareToTheDispatcher)
+{
+    struct Case
+    {
+        int allowed;
+        const char* warning; // null: none
+    };
+    const Case cases[] = {
+        {0, "3 of the 3 EnlightenWorker threads could not start (Resource temporarily unavailable); their share of the work runs on the GI update thread"},
+        {2, "1 of the 3 EnlightenWorker threads could not start (Resource temporarily unavailable); their share of the work runs on the GI update thread"},
+        {3, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        RefusedThreadStarts refuse("EnlightenWorker", c.allowed);
+        HLRTThreadGroup* group = HLRTThreadGroup::Create(3);
+        group->StartThreads();
+        EXPECT_EQ(capture.Count(c.warning != nullptr ? c.warning : ""), c.warning != nullptr ? 1u : 0u) << c.allowed;
+        for (int phase = 0; phase < 2; ++phase)
+        {
+            ThreadGroupRecordingTasks tasks(40, 3);
+            ThreadGroupRunPhase(*group, tasks);
+            EXPECT_EQ(tasks.ranOn.size(), 40u) << c.allowed;
+            EXPECT_EQ(tasks.m_Next.load(), 40 + 3) << "every processor asked until the list was empty";
+            for (int i = 0; i < 3; ++i)
+                EXPECT_GE(tasks.asked[static_cast<size_t>(i)].load(), 1) << "processor " << i << " never ran";
+            const bool dispatcherRan = std::any_of(tasks.ranOn.begin(), tasks.ranOn.end(), [](pthread_t t) { return pthread_equal(t, pthread_self()) != 0; });
+            if (c.allowed == 0)
+                EXPECT_TRUE(std::all_of(tasks.ranOn.begin(), tasks.ranOn.end(), [](pthread_t t) { return pthread_equal(t, pthread_self()) != 0; }));
+            if (c.allowed == 3)
+                EXPECT_FALSE(dispatcherRan);
+        }
+        group->StopThreads();
+        group->Release();
+    }
+}
+
+// A kit whose update thread could not start runs its phases on its own caller, with the workers never
+// started: every processor still runs.
+TEST(GIThreadGroup, APhaseOnAGroupWhoseWorkersNeverStartedRunsOnTheCaller)
+{
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(2);
+    ThreadGroupRecordingTasks tasks(9, 2);
+    ThreadGroupRunPhase(*group, tasks);
+    EXPECT_EQ(tasks.ranOn.size(), 9u);
+    EXPECT_EQ(tasks.asked[0].load() + tasks.asked[1].load(), 9 + 2);
+    for (pthread_t thread : tasks.ranOn)
+        EXPECT_TRUE(pthread_equal(thread, pthread_self()));
     group->Release();
 }

@@ -12,6 +12,8 @@
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Jobs/JobTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 namespace
 {
@@ -487,4 +489,48 @@ TEST(JobQueue, ManyThreadsScheduleAndStealWithDependencies)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(errors.Take().empty());
+}
+
+// Workers the system would not start: the ones that did, or else the threads that wait, run every job.
+TEST(JobScheduler, WorkersTheSystemRefusesLeaveTheJobsToTheOthersOrToTheWaitingThread)
+{
+    struct Case
+    {
+        int allowed;
+        int expectedWorkers;
+        const char* warning; // null: none
+    };
+    const Case cases[] = {
+        {0, 0, "4 of the 4 \"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them"},
+        {1, 4, "3 of the 4 \"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); the others run the jobs"},
+        {3, 4, "1 of the 4 \"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); the others run the jobs"},
+        {4, 4, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        RefusedThreadStarts refuse("QuarnWorker", c.allowed);
+        WorkerPool pool(4);
+        EXPECT_EQ(GetWorkerCount(), c.expectedWorkers) << c.allowed;
+        // The first refusal ends the asking: the system gives no more.
+        EXPECT_EQ(refuse.Refused(), c.allowed < 4 ? 1 : 0);
+        EXPECT_EQ(capture.Count(c.warning != nullptr ? c.warning : ""), c.warning != nullptr ? 1u : 0u) << c.allowed;
+        for (int count : {1, 64})
+        {
+            ForEachState state(count);
+            JobFence fence;
+            ScheduleJobForEach(fence, &ForEachJob, &state, count, &ForEachCompletion, kJobFlagNone);
+            // A dependent group behind it, as frames chain them.
+            std::atomic<int> after{0};
+            JobFence next;
+            ScheduleJobDepends(next, &CountJob, &after, fence);
+            CompleteJobFence(fence);
+            CompleteJobFence(next);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(state.hits[i].load(), 1) << c.allowed << " / " << count << " index " << i;
+            EXPECT_EQ(state.completions.load(), 1) << c.allowed;
+            EXPECT_EQ(state.missingAtCompletion.load(), 0) << c.allowed;
+            EXPECT_EQ(after.load(), 1) << c.allowed;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Time/ElapsedTime.h"
 #include "Tests/Networking/CloudTestSupport.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/LogCapture.h"
 
 using cloud_test::BlockFolders;
@@ -458,4 +461,21 @@ TEST(CloudEventStore, FlushesOnlyAfterTheIdleIntervalAndAStopKeepsWhatWasNotSent
     scope.manager->Step(later);
     ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 2; }, 10.0, later + 5.0));
     EXPECT_EQ(server.Requests()[1].body, "{\"header\":{\"app\":\"test\"},\"events\":[\"c\"]}");
+}
+
+// Nothing waits for the scheduler's jobs, so a queue without its worker would sit on them: a refused
+// worker ends the program, naming its thread, instead.
+TEST(CloudJobSchedulerDeathTest, AQueueWhoseWorkerTheSystemRefusesEndsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RefusedThreadStarts refuse("CloudJobScheduler::WWWJobQueue");
+            QuarnEngine::CloudWebService::CloudJobScheduler scheduler;
+            scheduler.Start();
+            std::fprintf(stderr, "started without it\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "^The system could not start the thread \"CloudJobScheduler::WWWJobQueue\" \\(Resource temporarily unavailable\\); the program ends\\.\n$");
 }

@@ -8,6 +8,8 @@
 #include "Platform/PeerKit/MessageIdentifiers.h"
 #include "Platform/PeerKit/Peer.h"
 #include "Tests/Networking/PeerKitTestSupport.h"
+#include "Tests/Support/OpenDescriptors.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 
 using namespace PeerKit;
 using peerkit_test::ConnectPair;
@@ -311,4 +313,34 @@ TEST(PeerKitPeer, LoopbackOnlyRefusesEveryOtherAddress)
     EXPECT_FALSE(peer.Connect("192.0.2.1", 9, nullptr, 0));
     EXPECT_FALSE(peer.Connect("10.0.0.1", 9, nullptr, 0));
     EXPECT_TRUE(peer.Connect("127.0.0.2", 9, nullptr, 0));
+}
+
+// A peer whose service thread the system refuses would never send or receive: its start-up fails and
+// gives its socket back, and a later start-up works.
+TEST(PeerKitPeer, AStartUpWithoutItsServiceThreadFailsAndFreesThePort)
+{
+    // A port that was free a moment ago, so that a socket left open on it shows.
+    uint16_t port = 0;
+    {
+        Peer probe;
+        ASSERT_TRUE(probe.Startup(1, 1, 0, "127.0.0.1"));
+        port = PortOf(probe);
+    }
+    Peer refusedPeer;
+    {
+        RefusedThreadStarts refuse("PeerKit");
+        EXPECT_FALSE(refusedPeer.Startup(4, 1, port, "127.0.0.1"));
+        EXPECT_EQ(refuse.Refused(), 1);
+        EXPECT_FALSE(refusedPeer.IsActive());
+        EXPECT_TRUE(SocketsOnPort(port).empty()) << "the socket of the failed start-up stays open";
+    }
+    ASSERT_TRUE(refusedPeer.Startup(4, 1, port, "127.0.0.1")) << "the same peer starts once the system allows it";
+    EXPECT_TRUE(refusedPeer.IsActive());
+    EXPECT_EQ(PortOf(refusedPeer), port);
+    refusedPeer.SetMaximumIncomingConnections(4);
+    Peer client;
+    ReceivedPackets serverPackets(refusedPeer), clientPackets(client);
+    ASSERT_TRUE(client.Startup(1, 1, 0, "127.0.0.1"));
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_NE(clientPackets.WaitFor(kMsgConnectionRequestAccepted), nullptr);
 }

@@ -29,6 +29,7 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MesaContext.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -205,6 +206,25 @@ TEST_F(ScreenshotFixture, FactorsBelowTwoReadTheFinishedFrameBackOnceAndSeventee
     device.readBacks = 0;
     CaptureScreenshotNow();
     EXPECT_EQ(device.readBacks, 0);
+}
+
+// Without the writer thread (the system refused it) the picture is written before the capture returns.
+TEST_F(ScreenshotFixture, WithoutTheWriterThreadThePictureIsWrittenAtOnce)
+{
+    UseTestDevice();
+    for (int factor : {1, 2})
+    {
+        const std::string name = "inline" + std::to_string(factor) + ".png";
+        RefusedThreadStarts refuse("ScreenshotWriter");
+        ASSERT_TRUE(RequestScreenshot(name, factor));
+        CaptureScreenshotNow();
+        EXPECT_EQ(refuse.Refused(), 1);
+        const DecodedPng png = ScreenshotDecodePng(Documents(name));
+        ASSERT_TRUE(png.ok) << factor;
+        EXPECT_EQ(png.width, 4 * factor);
+        EXPECT_EQ(png.height, 2 * factor);
+        EXPECT_EQ(png.rgb[0], 10);
+    }
 }
 
 TEST_F(ScreenshotFixture, FailuresAreReportedAndLeaveNoFile)

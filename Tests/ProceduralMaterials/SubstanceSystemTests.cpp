@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RefusedThreadStarts.h"
 #include "Tools/ProceduralWriter/ProceduralPackageWriter.h"
 
 namespace
@@ -281,4 +282,41 @@ TEST_F(SubstanceSystemTest, DestroyingAPackageWaitsForThePackingUnderWayAndUnhoo
     EXPECT_EQ(orphan->GetSubstanceHandle(), nullptr);
     EXPECT_FALSE(other->IsBroken());
     EXPECT_NE(other->GetSubstanceHandle(), nullptr);
+}
+
+// Without the worker (the system refused its thread), the frame update generates the textures itself.
+TEST_F(SubstanceSystemTest, WithoutTheWorkerTheSystemRefusedTheUpdateGenerates)
+{
+    SubstanceSystem::Shutdown();
+    {
+        LogCapture log;
+        RefusedThreadStarts refuse("QuarnSubstanceThread");
+        SubstanceSystem::Initialize();
+        EXPECT_EQ(refuse.Refused(), 1);
+        EXPECT_EQ(log.Count("The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame update"), 1u);
+    }
+    system = GetSubstanceSystem();
+    ASSERT_NE(system, nullptr);
+    EXPECT_FALSE(system->worker.IsRunning());
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* material = MakeMaterial(package, "A");
+    ProceduralTexture* texture = MakeTexture(10);
+    material->m_Textures[0] = PPtr<ProceduralTexture>(texture->GetInstanceID());
+    material->PostLoad(kPostLoadFromFile);
+    ASSERT_FALSE(material->IsBroken());
+    ASSERT_TRUE(PumpUntil([&] { return texture->GetUploadState() == kProceduralUploadGenerated; }));
+    ASSERT_FALSE(device->uploads.empty());
+    EXPECT_EQ(device->uploads.back().bytes.size(), 16u * 16u * 4u);
+    EXPECT_EQ(device->uploads.back().bytes[0], 255);
+
+    // A change asked for is generated and integrated by the next updates; waiting for idle ends.
+    SubstanceValue green;
+    green.scalar[1] = green.scalar[3] = 1.0f;
+    system->SetInputValueAsync(material, "color", green);
+    material->RebuildTextures();
+    const size_t uploads = device->uploads.size();
+    system->WaitForIdle();
+    ASSERT_TRUE(PumpUntil([&] { return device->uploads.size() > uploads; }));
+    EXPECT_EQ(device->uploads.back().bytes[0], 0);
+    EXPECT_EQ(device->uploads.back().bytes[1], 255);
 }

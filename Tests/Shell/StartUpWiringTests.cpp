@@ -55,6 +55,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Web/WWW.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Web/WebStreamJob.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
@@ -144,6 +145,8 @@ const WiredSlot kWiredSlots[] = {
     {"level load: keyboard", [] { return GetLevelLoadModules().hideKeyboard != nullptr; }},
     {"level load: quality level", [] { return GetLevelLoadModules().applyQualityLevel != nullptr; }},
     {"level load: temporary textures", [] { return GetLevelLoadModules().releaseUnusedTemporaryRenderTextures != nullptr; }},
+    // The setting that makes chosen thread starts fail reaches the threads through it.
+    {"thread start gate", [] { return GetThreadStartGate() == &EnvironmentThreadStartGate; }},
 };
 } // namespace
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <sys/types.h>
@@ -14,6 +16,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/RefusedThreadStarts.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 
 TEST(Thread, PriorityCodesMapToPolicyRange)
 {
@@ -192,4 +196,105 @@ TEST(Thread, JoiningItselfReportsBothErrorsAndGoesOn)
     EXPECT_EQ(g_Printed[0], "***Thread 'SelfJoiner' tried to join itself!***\n");
     EXPECT_EQ(g_Printed[1], FormatToString("Error joining threads: %d\n", EDEADLK));
     EXPECT_FALSE(thread.IsRunning());
+}
+
+namespace
+{
+void* CountRun(void* data)
+{
+    static_cast<std::atomic<int>*>(data)->fetch_add(1);
+    return nullptr;
+}
+}
+
+// The engine core installs the gate the setting drives; the setting names the threads to refuse.
+TEST(ThreadStartGate, TheSettingRefusesTheThreadsItNamesAndTheEngineCoreInstallsIt)
+{
+    EXPECT_EQ(GetThreadStartGate(), &EnvironmentThreadStartGate);
+    struct Case
+    {
+        const char* setting; // null: unset
+        const char* name;
+        bool starts;
+    };
+    const Case cases[] = {
+        {nullptr, "QuarnWorker", true},
+        {"", "QuarnWorker", true},
+        {"*", "QuarnWorker", false},
+        {"*", nullptr, false},
+        {"QuarnWorker", "QuarnWorker", false},
+        {"QuarnWorker", "QuarnWorker2", true},
+        {"QuarnWorker", "Quarn", true},
+        {"QuarnWorker", nullptr, true},
+        {"AsyncReadManager,QuarnWorker", "QuarnWorker", false},
+        {"AsyncReadManager,QuarnWorker", "AsyncReadManager", false},
+        {",,EnlightenWorker,", "EnlightenWorker", false},
+        {",,EnlightenWorker,", "", true},
+        {"Silent sound output", "Silent sound output", false},
+        {"A*", "AB", true},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            ScopedEnvironmentVariable setting("QUARN_FAIL_THREAD_START", c.setting);
+            ReadThreadStartFailureSetting();
+        }
+        EXPECT_EQ(EnvironmentThreadStartGate(c.name), c.starts) << (c.setting ? c.setting : "(unset)") << " / " << (c.name ? c.name : "(none)");
+    }
+    ReadThreadStartFailureSetting();
+}
+
+TEST(ThreadStartGate, ARefusedStartReportsTheErrorLeavesNothingRunningAndTheNextStartWorks)
+{
+    std::atomic<int> runs{0};
+    Thread thread;
+    thread.SetName("GateProbe");
+    {
+        RefusedThreadStarts refuse("GateProbe");
+        EXPECT_FALSE(thread.TryStartThread(&CountRun, &runs));
+        EXPECT_EQ(thread.GetStartError(), EAGAIN);
+        EXPECT_FALSE(thread.IsRunning());
+        thread.Join(true); // nothing to join
+        EXPECT_EQ(refuse.Refused(), 1);
+    }
+    ASSERT_TRUE(thread.TryStartThread(&CountRun, &runs));
+    EXPECT_EQ(thread.GetStartError(), 0);
+    thread.Join(false);
+    EXPECT_EQ(runs.load(), 1);
+}
+
+// A thread the program cannot do without ends it with one line naming the thread, not a hang.
+TEST(ThreadStartGateDeathTest, ARefusedThreadTheProgramNeedsEndsItWithOneLineAndStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"AsyncReadManager", "^The system could not start the thread \"AsyncReadManager\" \\(Resource temporarily unavailable\\); the program ends\\.\n$"},
+        {nullptr, "^The system could not start the thread \"unnamed\" \\(Resource temporarily unavailable\\); the program ends\\.\n$"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                RefusedThreadStarts refuse(nullptr);
+                std::atomic<int> runs{0};
+                Thread thread;
+                thread.SetName(c.name);
+                thread.StartThread(&CountRun, &runs);
+                std::fprintf(stderr, "went on\n");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), c.line);
+    }
+}
+
+TEST(ThreadStartGateDeathTest, TheLineCarriesTheSystemsReason)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitForMissingThread("QNET", ENOMEM), ::testing::ExitedWithCode(1),
+                "^The system could not start the thread \"QNET\" \\(Cannot allocate memory\\); the program ends\\.\n$");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <vector>
 
 #include "Platform/SoundKit/SoundDevice.h"
@@ -6,7 +7,8 @@
 
 namespace SoundKit::detail
 {
-// The no-sound output: a thread that mixes block after block in real time and drops the samples.
+// The no-sound output: a thread that mixes block after block in real time and drops the samples. When
+// the system refuses the thread, the kit's update mixes the blocks the clock has reached instead.
 class SilentOutput
 {
 public:
@@ -17,6 +19,9 @@ public:
 
     void Start(const DeviceFormat& format, DeviceRenderer& renderer);
     void Stop();
+    // Without the thread: mixes, on the calling thread, the blocks whose start the clock has passed
+    // (at most a second of them; a longer wait is not made up). Nothing otherwise.
+    void Pump();
 
 private:
     struct Pacer;
@@ -28,5 +33,7 @@ private:
     DeviceRenderer* m_Renderer = nullptr;
     std::vector<float> m_Buffer;
     bool m_Running = false;
+    bool m_Pumped = false; // running without the thread
+    std::chrono::steady_clock::time_point m_NextBlock;
 };
 } // namespace SoundKit::detail

@@ -24,7 +24,8 @@ int CloudJobScheduler::Start()
     for (int i = 0; i < 2; ++i)
     {
         void* memory = AllocateWithLabel(sizeof(JobQueue), kMemCloudService, alignof(JobQueue), "", __LINE__);
-        queues[i] = new (memory) JobQueue(1, -1, kCloudQueueThreadNames[i]);
+        // Nothing waits for these jobs: without its worker a queue would keep them until the end.
+        queues[i] = new (memory) JobQueue(1, -1, kCloudQueueThreadNames[i], true);
         queues[i]->SetWorkerPriority(kCloudQueuePriority);
     }
     {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "HarnessScripts.h"
 #include "Platform/ScriptRuntime/Value.h"
@@ -14,32 +15,91 @@
 #include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
+namespace
+{
+// A Tools-built bundle in a home of its own, and the environment that runs the player on it there.
+struct PlayerRunBundle
+{
+    TemporaryFolder home{"harness-player"};
+    std::vector<std::string> environment;
+
+    PlayerRunBundle()
+    {
+        {
+            SceneHarness setUp; // the engine's classes, for the writer
+            DataFolderWriter data;
+            SceneWriter& scene = data.AddScene("Assets/Scenes/Run.scene");
+            GameObject& ship = scene.AddGameObject("Ship");
+            scene.AddGameObject("Wing", &ship);
+            std::string error;
+            EXPECT_TRUE(AddBuiltinResources(data, error)) << error;
+            EXPECT_TRUE(data.Write(home.Path("Bundle/Data"))) << data.GetError();
+        }
+        environment = {"HOME=" + home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                       "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST", "QUARN_FAIL_THREAD_START",
+                       "QUARN_BUNDLE_PATH=" + home.Path("Bundle"), "QUARN_DATA_PATH=" + home.Path("app"),
+                       "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
+#ifdef QUARN_SANITIZER
+        // The GL library the window loads is unloaded before the exit, so its blocks cannot be told from ours.
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    }
+};
+}
+
 TEST(PlayerRun, ThePlayerRunsAToolsBuiltFolderOnTheNullDeviceForTheFramesAskedAndEndsWithZero)
 {
-    TemporaryFolder home("harness-player");
-    {
-        SceneHarness setUp; // the engine's classes, for the writer
-        DataFolderWriter data;
-        SceneWriter& scene = data.AddScene("Assets/Scenes/Run.scene");
-        GameObject& ship = scene.AddGameObject("Ship");
-        scene.AddGameObject("Wing", &ship);
-        std::string error;
-        ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
-        ASSERT_TRUE(data.Write(home.Path("Bundle/Data"))) << data.GetError();
-    }
-    std::vector<std::string> environment = {"HOME=" + home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                            "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST",
-                                            "QUARN_BUNDLE_PATH=" + home.Path("Bundle"), "QUARN_DATA_PATH=" + home.Path("app"),
-                                            "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
-#ifdef QUARN_SANITIZER
-    // The GL library the window loads is unloaded before the exit, so its blocks cannot be told from ours.
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-#endif
-    const ProgramResult result = RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3", "-nographics"}, environment);
+    PlayerRunBundle bundle;
+    const ProgramResult result = RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3", "-nographics"}, bundle.environment);
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Ran 3 frames"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("mainData"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("runtime error"), std::string::npos) << result.output;
+}
+
+// Threads the system refuses (QUARN_FAIL_THREAD_START, read by the engine at start): the player goes on
+// without those it can do without, saying so, and ends at once with one line and status 1 for one it
+// needs; it never waits for a thread that did not come.
+TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
+{
+    PlayerRunBundle bundle;
+    struct Case
+    {
+        const char* refused;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // The silent output is used only where there is no sound device: it is refused, not looked for.
+        {"QuarnWorker,BatchDeleteObjects,AsyncReadManager,QuarnSubstanceThread,Silent sound output",
+         0,
+         {"\"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them\n",
+          "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them\n",
+          "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them\n",
+          "The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame update\n",
+          "Ran 3 frames"}},
+        {"QuarnPreload", 1, {"The system could not start the thread \"QuarnPreload\" (Resource temporarily unavailable); the program ends.\n"}},
+        // Every thread: the first one the player needs ends it.
+        {"*", 1, {"(Resource temporarily unavailable); the program ends.\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> environment = bundle.environment;
+        environment.push_back(std::string("QUARN_FAIL_THREAD_START=") + c.refused);
+        const ProgramResult result = RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3", "-nographics"}, environment);
+        EXPECT_EQ(result.status, c.status) << c.refused << "\n" << result.output;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(result.output.find(line), std::string::npos) << c.refused << ": no " << line << "\n" << result.output;
+        if (c.status != 0)
+        {
+            EXPECT_EQ(result.output.find("Ran 3 frames"), std::string::npos) << result.output;
+            // The line naming the thread is the last one.
+            const size_t lineStart = result.output.rfind('\n', result.output.size() - 2) + 1;
+            EXPECT_EQ(result.output.compare(lineStart, 37, "The system could not start the thread"), 0) << result.output;
+            EXPECT_TRUE(result.output.ends_with(c.lines.back())) << result.output;
+        }
+        EXPECT_EQ(result.output.find("runtime error"), std::string::npos) << result.output;
+    }
 }
 
 TEST(SceneWriterFields, ScriptFieldsAreSetByNameOnlyWhereTheInstanceHasThem)
