@@ -27,6 +27,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/GLTestSkip.h"
@@ -179,6 +180,13 @@ std::string PrimitiveMesaRun()
         else if (std::string(mesh->GetName()) != c.mesh || mesh->GetVertexCount() != c.vertices ||
                  !CompareApproximately(mesh->GetBounds().extent, c.extent))
             failures += what + "mesh=" + mesh->GetName() + "/" + std::to_string(mesh->GetVertexCount());
+        // The flat shapes' colliders were fitted after the mesh went in: they collide with it.
+        if (c.kind == kPrimitivePlane || c.kind == kPrimitiveQuad)
+        {
+            auto* collider = dynamic_cast<MeshCollider*>(primitive->FindComponentOfClass(ClassIDs::MeshCollider));
+            if (collider == nullptr || mesh == nullptr || collider->GetMesh() != mesh->GetInstanceID())
+                failures += what + "collider-without-the-mesh";
+        }
 
         auto* transform = dynamic_cast<Transform*>(primitive->GetComponentAt(0));
         if (c.kind == kPrimitivePlane && transform != nullptr)
