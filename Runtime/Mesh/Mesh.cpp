@@ -12,6 +12,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/IndexHandlePool.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Mesh, kConcreteClass);
@@ -272,6 +273,39 @@ void Mesh::GetUV(int set, float* output, int dimension) const
         return;
     ReadChannel(kVertexChannelTexCoord0 + set, output, kVertexFormatFloat32, uint8_t(dimension));
 }
+
+void Mesh::SetFloatChannel(int channel, const void* values, uint8_t dimension, uint32_t count, const char* name)
+{
+    if (values != nullptr && count != 0 && count != GetVertexCount())
+    {
+        ErrorStringObject(std::string("Mesh.") + name + " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                          GetInstanceID());
+        return;
+    }
+    Unshare();
+    if (values != nullptr && count != 0)
+    {
+        SetChannelFormat(channel, kVertexFormatFloat32, dimension);
+        WriteChannel(channel, values, kVertexFormatFloat32, dimension);
+    }
+    else
+        RemoveChannel(channel);
+    SetChannelsDirty(1u << channel, false);
+}
+
+void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    SetFloatChannel(kVertexChannelNormal, normals, 3, count, "normals");
+}
+
+void Mesh::GetNormals(Vector3f* output) const { ReadChannel(kVertexChannelNormal, output, kVertexFormatFloat32, 3); }
+
+void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    SetFloatChannel(kVertexChannelTangent, tangents, 4, count, "tangents");
+}
+
+void Mesh::GetTangents(Vector4f* output) const { ReadChannel(kVertexChannelTangent, output, kVertexFormatFloat32, 4); }
 
 void Mesh::SetColorChannel(const void* colors, uint32_t count, uint8_t format, bool deviceOrder)
 {

@@ -98,6 +98,12 @@ class Mesh : public NamedObject
     void GetVertices(Vector3f* output) const;
     void SetUV(int set, const float* values, int dimension, uint32_t count);
     void GetUV(int set, float* output, int dimension) const;
+    // Normals (three floats) and tangents (four: the direction and the bitangent's sign), one per
+    // vertex; null or a count of 0 removes the channel.
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void GetNormals(Vector3f* output) const;
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    void GetTangents(Vector4f* output) const;
     void SetColors32(const ColorRGBA32* colors, uint32_t count);
     void SetColors(const ColorRGBAf* colors, uint32_t count);
     void GetColors32(ColorRGBA32* output) const;
@@ -226,6 +232,8 @@ private:
     void WriteChannel(int channel, const void* input, uint8_t format, uint8_t dimension);
     // Both colour setters: four components of the format, or no colour channel for none.
     void SetColorChannel(const void* colors, uint32_t count, uint8_t format, bool deviceOrder);
+    // SetNormals and SetTangents: a float channel of the dimension, named in the size report.
+    void SetFloatChannel(int channel, const void* values, uint8_t dimension, uint32_t count, const char* name);
     void CopyStateFrom(const Mesh& source);
     // Load-time steps of the transfer routine (MeshTransfer.cpp).
     template<class TransferFunction>

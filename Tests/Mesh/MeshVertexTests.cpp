@@ -8,6 +8,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -148,6 +149,41 @@ TEST_F(MeshTest, ArraysOfTheWrongSizeAreRefused)
     mesh->SetUV(0, uv.data(), 5, 3);
     EXPECT_EQ(log.messages.size(), 4u);
     EXPECT_EQ(mesh->GetAvailableChannels(), uint32_t(kVertexChannelMaskPosition));
+}
+
+// Normals and tangents as float channels of three and four components: kept per vertex, refused
+// when the count differs from the vertices' (the mesh unchanged), removed with no array.
+TEST_F(MeshTest, NormalsAndTangentsFollowTheVerticesOrAreRefused)
+{
+    MakeMesh(2);
+    const Vector3f normals[2] = {{0, 1, 0}, {0, 0, -1}};
+    const Vector4f tangents[2] = {{1, 0, 0, -1}, {0, 1, 0, 1}};
+    mesh->SetNormals(normals, 2);
+    mesh->SetTangents(tangents, 2);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelNormal).dimension, 3);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelTangent).dimension, 4);
+
+    LogCapture log;
+    const Vector3f one[1] = {{1, 0, 0}};
+    const Vector4f three[3] = {};
+    mesh->SetNormals(one, 1);
+    mesh->SetTangents(three, 3);
+    EXPECT_EQ(log.messages, (std::vector<std::string>{OutOfBounds("normals"), OutOfBounds("tangents")}));
+    Vector3f normalsBack[2];
+    Vector4f tangentsBack[2];
+    mesh->GetNormals(normalsBack);
+    mesh->GetTangents(tangentsBack);
+    for (int v = 0; v < 2; ++v)
+    {
+        EXPECT_EQ(normalsBack[v], normals[v]) << v;
+        EXPECT_EQ(tangentsBack[v].w, tangents[v].w) << v;
+        EXPECT_EQ(tangentsBack[v].y, tangents[v].y) << v;
+    }
+
+    mesh->SetNormals(nullptr, 0);
+    mesh->SetTangents(nullptr, 0);
+    EXPECT_EQ(mesh->GetAvailableChannels(), uint32_t(kVertexChannelMaskPosition));
+    EXPECT_EQ(log.messages.size(), 2u);
 }
 
 TEST_F(MeshTest, TextureCoordinatesKeepTheirDimensionAndCanBeRemoved)

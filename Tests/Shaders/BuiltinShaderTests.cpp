@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -13,6 +18,8 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -309,6 +316,151 @@ TEST_F(BuiltinResourceFileTest, LightVolumeMeshesLoadAndEncloseTheUnitVolume)
     ASSERT_NE(pyramid, nullptr);
     EXPECT_EQ(pyramid->GetBounds().center, Vector3f(0.0f, 0.0f, 0.5f));
     EXPECT_EQ(pyramid->GetBounds().extent, Vector3f(1.0f, 1.0f, 0.5f));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+// The primitive shapes' meshes as the player loads them. Checked on the geometry itself: every vertex
+// on the shape's surface, unit normals pointing out of it, every triangle wound so that its front
+// faces the way the normals point (and, for the closed shapes, every edge shared with exactly one
+// neighbour running the other way: nothing open, nothing doubled), texture coordinates inside the
+// unit square, and tangents perpendicular to the normals that follow u, with w giving v's side.
+TEST_F(BuiltinResourceFileTest, PrimitiveMeshesAreClosedUnitShapesFacingOut)
+{
+    LogCapture log;
+    // The distance of a point from the shape's surface, and the direction out of the shape there.
+    using Surface = std::function<float(const Vector3f&)>;
+    const auto segmentDistance = [](const Vector3f& p, float halfLength) {
+        const float y = std::fmax(-halfLength, std::fmin(halfLength, p.y));
+        return Magnitude(p - Vector3f(0.0f, y, 0.0f));
+    };
+    const auto boxDistance = [](const Vector3f& p, const Vector3f& half) {
+        // Zero on the faces of an axis-aligned box (points inside or out give their distance to the
+        // nearest face plane or the box).
+        const Vector3f d = Abs(p) - half;
+        const float outside = Magnitude(Max(d, Vector3f::zero));
+        const float inside = std::fmin(0.0f, std::fmax(d.x, std::fmax(d.y, d.z)));
+        return std::fabs(outside + inside);
+    };
+    struct Case
+    {
+        const char* file;
+        const char* name;
+        uint32_t vertices;
+        uint32_t triangles;
+        Vector3f extent;
+        // The way an open shape faces; zero for the closed ones, whose normals point away from the
+        // origin inside them.
+        Vector3f facing;
+        Surface distance;
+    };
+    const Case cases[] = {
+        {"Cube.fbx", "Cube", 24, 12, {0.5f, 0.5f, 0.5f}, Vector3f::zero, [&](const Vector3f& p) { return boxDistance(p, Vector3f(0.5f, 0.5f, 0.5f)); }},
+        {"New-Sphere.fbx", "Sphere", 325, 528, {0.5f, 0.5f, 0.5f}, Vector3f::zero, [](const Vector3f& p) { return std::fabs(Magnitude(p) - 0.5f); }},
+        {"New-Capsule.fbx", "Capsule", 350, 576, {0.5f, 1.0f, 0.5f}, Vector3f::zero,
+         [&](const Vector3f& p) { return std::fabs(segmentDistance(p, 0.5f) - 0.5f); }},
+        {"New-Cylinder.fbx", "Cylinder", 150, 96, {0.5f, 1.0f, 0.5f}, Vector3f::zero,
+         [](const Vector3f& p) {
+             const float radial = std::sqrt(p.x * p.x + p.z * p.z);
+             return std::fabs(radial - 0.5f) < 1e-5f ? std::fmax(0.0f, std::fabs(p.y) - 1.0f)
+                                                     : std::fabs(std::fabs(p.y) - 1.0f) + std::fmax(0.0f, radial - 0.5f);
+         }},
+        {"New-Plane.fbx", "Plane", 121, 200, {5.0f, 0.0f, 5.0f}, Vector3f::yAxis,
+         [&](const Vector3f& p) { return boxDistance(p, Vector3f(5.0f, 0.0f, 5.0f)); }},
+        {"Quad.fbx", "Quad", 4, 2, {0.5f, 0.5f, 0.0f}, -Vector3f::zAxis, [&](const Vector3f& p) { return boxDistance(p, Vector3f(0.5f, 0.5f, 0.0f)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const bool closed = c.facing == Vector3f::zero;
+        auto* mesh = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, c.file));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_STREQ(mesh->GetName(), c.name);
+        ASSERT_EQ(mesh->GetVertexCount(), c.vertices);
+        ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_EQ(mesh->GetSubMesh(0).topology, kPrimitiveTriangles);
+        EXPECT_TRUE(CompareApproximately(mesh->GetBounds().center, Vector3f::zero)) << mesh->GetBounds().center.x;
+        EXPECT_TRUE(CompareApproximately(mesh->GetBounds().extent, c.extent));
+        const uint32_t wanted = kVertexChannelMaskPosition | kVertexChannelMaskNormal | kVertexChannelMaskTexCoord0 | kVertexChannelMaskTangent;
+        EXPECT_EQ(mesh->GetAvailableChannels(), wanted);
+
+        const size_t count = mesh->GetVertexCount();
+        std::vector<Vector3f> positions(count), normals(count);
+        std::vector<Vector2f> uvs(count);
+        std::vector<Vector4f> tangents(count);
+        mesh->GetVertices(positions.data());
+        mesh->GetNormals(normals.data());
+        mesh->GetUV(0, &uvs[0].x, 2);
+        mesh->GetTangents(tangents.data());
+        dynamic_array<int32_t> indices;
+        mesh->GetTriangles(indices, 0);
+        ASSERT_EQ(indices.size(), size_t(c.triangles) * 3);
+
+        size_t wrongVertices = 0;
+        for (size_t v = 0; v < count; ++v)
+        {
+            const Vector3f& n = normals[v];
+            const Vector3f t(tangents[v].x, tangents[v].y, tangents[v].z);
+            // Pushed a little along the normal, a point leaves the surface as fast as it can: the
+            // normal is perpendicular to it, and on a convex shape away from the origin.
+            const bool pointsOut = closed ? c.distance(positions[v] + n * 0.01f) > 0.0099f && Dot(n, positions[v]) > 0.0f
+                                          : CompareApproximately(n, c.facing);
+            const bool ok = c.distance(positions[v]) < 1e-5f && std::fabs(Magnitude(n) - 1.0f) < 1e-5f && pointsOut &&
+                            std::fabs(Magnitude(t) - 1.0f) < 1e-5f && std::fabs(Dot(n, t)) < 1e-5f && std::fabs(tangents[v].w) == 1.0f &&
+                            uvs[v].x >= 0.0f && uvs[v].x <= 1.0f && uvs[v].y >= 0.0f && uvs[v].y <= 1.0f;
+            if (!ok && wrongVertices++ == 0)
+                ADD_FAILURE() << "vertex " << v << " at (" << positions[v].x << ", " << positions[v].y << ", " << positions[v].z
+                              << ") normal (" << n.x << ", " << n.y << ", " << n.z << ") uv (" << uvs[v].x << ", " << uvs[v].y << ")";
+        }
+        EXPECT_EQ(wrongVertices, 0u);
+
+        // Edges by the places of their ends, so that the seams' doubled vertices meet.
+        const auto place = [&](int32_t index) {
+            const Vector3f& p = positions[size_t(index)];
+            return std::tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        };
+        std::map<std::pair<decltype(place(0)), decltype(place(0))>, int> edges;
+        size_t wrongTriangles = 0;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const int32_t a = indices[i], b = indices[i + 1], d = indices[i + 2];
+            const Vector3f face = Cross(positions[size_t(b)] - positions[size_t(a)], positions[size_t(d)] - positions[size_t(a)]);
+            const Vector3f along = normals[size_t(a)] + normals[size_t(b)] + normals[size_t(d)];
+            // The engine draws the side whose cross(b - a, c - a) faces the viewer: the side the normals give.
+            const bool facesOut = Magnitude(face) > 1e-6f && Dot(Normalize(face), Normalize(along)) > 0.9f;
+            // u and v grow across the triangle along the corners' tangent and w-signed bitangent.
+            const Vector2f du1(uvs[size_t(b)].x - uvs[size_t(a)].x, uvs[size_t(b)].y - uvs[size_t(a)].y);
+            const Vector2f du2(uvs[size_t(d)].x - uvs[size_t(a)].x, uvs[size_t(d)].y - uvs[size_t(a)].y);
+            const float det = du1.x * du2.y - du2.x * du1.y;
+            bool followsUV = true;
+            if (std::fabs(det) > 1e-6f)
+            {
+                const Vector3f e1 = positions[size_t(b)] - positions[size_t(a)], e2 = positions[size_t(d)] - positions[size_t(a)];
+                const Vector3f alongU = (e1 * du2.y - e2 * du1.y) / det, alongV = (e2 * du1.x - e1 * du2.x) / det;
+                for (int32_t corner : {a, b, d})
+                {
+                    const Vector4f& t4 = tangents[size_t(corner)];
+                    const Vector3f t(t4.x, t4.y, t4.z);
+                    followsUV = followsUV && Dot(t, alongU) > 0.0f && Dot(Cross(normals[size_t(corner)], t) * t4.w, alongV) > 0.0f;
+                }
+            }
+            if ((!facesOut || !followsUV) && wrongTriangles++ == 0)
+                ADD_FAILURE() << "triangle " << i / 3 << (facesOut ? " does not follow its uv" : " faces in or is degenerate");
+            for (auto [from, to] : {std::pair(a, b), std::pair(b, d), std::pair(d, a)})
+                ++edges[{place(from), place(to)}];
+        }
+        EXPECT_EQ(wrongTriangles, 0u);
+        if (closed)
+        {
+            size_t unmatched = 0;
+            for (const auto& [edge, uses] : edges)
+            {
+                const auto back = edges.find({edge.second, edge.first});
+                if (uses != 1 || back == edges.end() || back->second != 1)
+                    ++unmatched;
+            }
+            EXPECT_EQ(unmatched, 0u) << "edges not shared by exactly two triangles running opposite ways";
+        }
+    }
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/BuiltinResources/BuiltinLightVolumes.h"
+#include "Tools/BuiltinResources/BuiltinPrimitiveMeshes.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -316,7 +317,7 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = data.GetError();
         return false;
     }
-    if (!AddBuiltinLightVolumes(data, error))
+    if (!AddBuiltinLightVolumes(data, error) || !AddBuiltinPrimitiveMeshes(data, error))
         return false;
     Object* font = nullptr;
     return BuiltinAddDefaultFont(data, fontShader, font, error) && AddBuiltinSkin(data, font, error);

@@ -45,8 +45,9 @@ std::string GetDefaultFontFilePath();
 // its class. False with the reason.
 bool AddBuiltinSkin(DataFolderWriter& data, Object* font, std::string& error);
 
-// Adds the engine's content to a data folder: the built-in shaders, the sprite material and the
-// "Soft.psd" texture to the built-in resource file under their local IDs, the UI and sky shaders to
+// Adds the engine's content to a data folder: the built-in shaders, the sprite material, the
+// "Soft.psd" texture, the light volumes and the primitive meshes (AddBuiltinPrimitiveMeshes) to the
+// built-in resource file under their local IDs, the UI and sky shaders to
 // the first scene's shared assets, the default font with its texture and materials, the default skin (AddBuiltinSkin), and every shader under its parsed name to the shader name map
 // (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D, Font and ScriptMapper
 // classes registered. False with the reason.
