@@ -1,5 +1,8 @@
 #include "Tests/Harness/SceneHarness.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "Classes/PlayerEngineAssembly.h"
@@ -296,6 +299,20 @@ void SceneHarness::StepFrames(int count)
 {
     for (int i = 0; i < count; ++i)
         StepFrame();
+}
+
+bool SceneHarness::StepFramesUntil(const std::function<bool()>& done, double wallSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done())
+    {
+        if (!m_Running || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // A busy machine may run the other work on this thread's core.
+        std::this_thread::yield();
+        StepFrame();
+    }
+    return true;
 }
 
 void SceneHarness::RunTickFrame()

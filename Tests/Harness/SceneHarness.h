@@ -72,6 +72,11 @@ public:
     // Delivers the input queued for it, moves the clock on and runs one whole player-loop frame.
     void StepFrame();
     void StepFrames(int count);
+    // Steps frames until the condition holds (asked before each frame), for work that runs beside the
+    // frames, such as a background load on the loader thread: how many frames that takes follows the
+    // machine, not the harness clock. False when it still does not hold after the wall-clock limit.
+    static constexpr double kDefaultWaitSeconds = 60.0;
+    bool StepFramesUntil(const std::function<bool()>& done, double wallSeconds = kDefaultWaitSeconds);
     int GetFramesStepped() const { return m_Frames; }
     // The harness clock (seconds since start-up): what the time manager reads as real time.
     double GetClock() const;

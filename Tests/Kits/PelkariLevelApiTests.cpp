@@ -21,9 +21,6 @@ namespace pelkaritest
 {
 namespace
 {
-// Background loads run on the loader thread: on a busy machine they take more frames, so waits stop
-// when the load is done, within this many frames.
-constexpr int kLoadFrames = 3000;
 using namespace PelLevelManager;
 namespace Texts = PelLevelFlowTexts;
 using scripting::MakeRef;
@@ -161,8 +158,8 @@ TEST_F(PelkariLevelApi, NeighboursFirstLevelsAndGroupsFollowTheOrder)
     Ref<QuarnEngine::AsyncOperation> operation = PelLevel::LoadLevelByNameAsync("C1");
     ASSERT_TRUE(operation);
     EXPECT_EQ(PelLevel::get_currentLevelName(), "C1");
-    for (int frame = 0; frame < kLoadFrames && !operation->get_isDone(); ++frame)
-        harness.StepFrame();
+    // Background loads run on the loader thread: the frames they take follow the machine.
+    harness.StepFramesUntil([&] { return operation->get_isDone(); });
     EXPECT_TRUE(operation->get_isDone());
     EXPECT_EQ(LoadedScene(), "C1");
     harness.Log().ExpectError(Texts::kNoNextLevel);
@@ -309,12 +306,10 @@ TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATim
     // Reloading in the background reloads the scene that is there, not the level.
     Ref<QuarnEngine::AsyncOperation> reload = PelLevel::ReloadCurrentLevelAsync();
     ASSERT_TRUE(reload);
-    for (int frame = 0; frame < kLoadFrames && !reload->get_isDone(); ++frame)
-        harness.StepFrame();
+    harness.StepFramesUntil([&] { return reload->get_isDone(); });
     EXPECT_EQ(LoadedScene(), "After");
     EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 3);
-    for (int frame = 0; frame < kLoadFrames && QuarnEngine::Application::get_isLoadingLevel(); ++frame)
-        harness.StepFrame();
+    harness.StepFramesUntil([] { return !QuarnEngine::Application::get_isLoadingLevel(); });
 
     // Without before-scenes the level itself comes first; the asynchronous start records the same.
     Ref<QuarnEngine::AsyncOperation> start = PelLevel::LoadLevelByNameAsync("Plain");
@@ -322,8 +317,7 @@ TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATim
     EXPECT_EQ(PelLevel::get_lastPlayedLevelName(), "Quest");
     EXPECT_EQ(PelLevel::get_currentLevelName(), "Plain");
     EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 0);
-    for (int frame = 0; frame < kLoadFrames && !start->get_isDone(); ++frame)
-        harness.StepFrame();
+    harness.StepFramesUntil([&] { return start->get_isDone(); });
     EXPECT_EQ(LoadedScene(), "Level");
     harness.Log().ExpectError(Texts::kLevelNotConfigured);
     PelLevel::LoadLevelByName("Nothing");

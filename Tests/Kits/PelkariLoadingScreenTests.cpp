@@ -273,13 +273,14 @@ TEST_F(PelkariLoadingScreen, AfterDelayFollowsTheBackgroundLoadAndFinishesItsWai
     EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 0.0f);
     // The level loads on the loader thread: the frames it takes follow the machine, not the clock.
     float lastTarget = 0.0f;
-    for (int frame = 0; frame < 3000 && screen->get_state() == PelLoadingState::Loading; ++frame)
-    {
-        harness.StepFrame();
+    harness.StepFramesUntil([&] {
+        if (screen->get_state() != PelLoadingState::Loading)
+            return true;
         EXPECT_GE(screen->get_targetProgress(), lastTarget) << "the target follows the operation";
         EXPECT_LE(bar->fillValue, screen->get_targetProgress());
         lastTarget = screen->get_targetProgress();
-    }
+        return false;
+    });
     ASSERT_EQ(screen->get_state(), PelLoadingState::Loaded);
     EXPECT_EQ(screen->get_progress(), 1.0f);
     const double loadedAt = harness.GetClock();
@@ -453,18 +454,19 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
     EXPECT_EQ(loader->get_progress(), 0.0f) << "no operation before it starts";
     EXPECT_FALSE(loader->get_isDone());
 
+    // The load runs on the loader thread and the level waits for the bar to show it read: the frames
+    // that takes follow the machine.
     float lastFill = 0.0f;
-    int frames = 0;
-    for (; frames < 40 && LoadedScene() == "Loading"; ++frames)
-    {
-        harness.StepFrame();
+    const bool levelCame = harness.StepFramesUntil([&] {
         if (LoadedScene() != "Loading")
-            break;
+            return true;
         EXPECT_FALSE(loader->get_isTestMode());
         EXPECT_GE(sprite->fillValue, lastFill);
         EXPECT_LE(sprite->fillValue, loader->get_progress()) << "the fill is the progress of its frame";
         lastFill = sprite->fillValue;
-    }
+        return false;
+    });
+    ASSERT_TRUE(levelCame) << "still " << LoadedScene() << " with the load at " << loader->get_progress();
     EXPECT_EQ(LoadedScene(), "Level") << "the extension went on into the level";
     EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 1);
     EXPECT_EQ(PelLevel::get_currentLevelName(), "Quest");
@@ -505,18 +507,17 @@ TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutA
     const float mostPerFrame = 2.0f * static_cast<float>(harness.GetFrameTime()) + 1e-4f;
     float lastFill = 0.0f, lastShown = 0.0f;
     int rises = 0;
-    for (int frame = 0; frame < 3000 && LoadedScene() == "Loading"; ++frame)
-    {
-        harness.StepFrame();
+    harness.StepFramesUntil([&] {
         if (LoadedScene() != "Loading")
-            break;
+            return true;
         EXPECT_GE(sprite->fillValue, lastFill);
         EXPECT_LE(sprite->fillValue - lastFill, mostPerFrame);
         EXPECT_LE(sprite->fillValue, loader->get_progress()) << "never ahead of the load";
         rises += sprite->fillValue > lastFill ? 1 : 0;
         lastFill = sprite->fillValue;
         lastShown = loader->get_shownProgress();
-    }
+        return false;
+    });
     ASSERT_EQ(LoadedScene(), "Level");
     EXPECT_GE(lastShown, 0.9f) << "the level came before the bar showed the load read";
     EXPECT_GE(rises, 15) << "the bar filled over many frames";
@@ -527,8 +528,7 @@ TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutA
     ASSERT_EQ(LoadedScene(), "Loading");
     harness.SetFrameTime(0.0);
     startLoader();
-    for (int frame = 0; frame < 3000 && LoadedScene() == "Loading"; ++frame)
-        harness.StepFrame();
+    harness.StepFramesUntil([] { return LoadedScene() != "Loading"; });
     EXPECT_EQ(LoadedScene(), "Level");
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }

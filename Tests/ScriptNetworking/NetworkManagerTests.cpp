@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "NetworkObjectScripts.h"
 #include "Scripts/Engine/Application.h"
@@ -181,12 +180,12 @@ TEST_F(NetworkManagerTest, AClientOfAServerWithAnOnlineSceneWaitsForTheSceneLoad
     // Frames go on while the loader thread reads the scene; the host's client is connected but not
     // ready until the load is in.
     bool readyEarly = false;
-    for (int frame = 0; frame < 5000 && QuarnEngine::Application::get_loadedLevelName() != "Online"; ++frame)
-    {
+    harness->StepFramesUntil([&] {
+        if (QuarnEngine::Application::get_loadedLevelName() == "Online")
+            return true;
         readyEarly = readyEarly || qnet::ClientWorld::Ready();
-        std::this_thread::yield();
-        harness->StepFrame();
-    }
+        return false;
+    });
     ASSERT_EQ(QuarnEngine::Application::get_loadedLevelName(), "Online");
     EXPECT_FALSE(readyEarly);
     EXPECT_NE(SceneHarness::FindGameObject("OnlineMarker"), nullptr);

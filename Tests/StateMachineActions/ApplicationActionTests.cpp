@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,11 +169,7 @@ TEST_F(ApplicationActions, LoadsRaiseTheirEventAtOnceOrWhenTheOperationIsDoneAnd
     EXPECT_EQ(harness.Log().CountContaining(std::string(kLoadLevelAsyncText) + level), 1u);
     EXPECT_EQ(StateOf(machine.Get()), "Test") << "waits for the load";
     // The level is read on the loader thread: frames go on until it is in.
-    for (int frame = 0; frame < 5000 && StateOf(machine.Get()) == "Test"; ++frame)
-    {
-        std::this_thread::yield();
-        harness.StepFrame();
-    }
+    harness.StepFramesUntil([&] { return StateOf(machine.Get()) != "Test"; });
     EXPECT_EQ(StateOf(machine.Get()), "A");
     harness.StepFrame();
     EXPECT_TRUE(QuarnEngine::Object::OperatorBool(root)) << "the root of a kept child survives";

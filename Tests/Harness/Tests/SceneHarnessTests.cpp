@@ -70,6 +70,36 @@ TEST(SceneHarness, AToolsWrittenScriptWakesStartsAndUpdatesOncePerFrame)
     }
 }
 
+// Waiting on work beside the frames: frames go on until the condition holds, however many that takes,
+// none when it holds already, and a condition that never holds gives up at the wall-clock limit.
+TEST(SceneHarness, FramesStepUntilWorkBesideThemIsThroughOrTheWaitGivesUp)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(HarnessTestStartLogger(harness, "ship")) << harness.GetError();
+    EXPECT_TRUE(harness.StepFramesUntil([] { return true; }));
+    EXPECT_EQ(harness.GetFramesStepped(), 0);
+
+    // The worker goes on only once frames have been stepped, so the wait cannot hold before them.
+    std::atomic<int> framesSeen{0};
+    std::atomic<bool> through{false};
+    std::thread worker([&] {
+        while (framesSeen.load() < 5)
+            std::this_thread::yield();
+        through = true;
+    });
+    const bool came = harness.StepFramesUntil([&] {
+        framesSeen = harness.GetFramesStepped();
+        return through.load();
+    });
+    worker.join();
+    EXPECT_TRUE(came);
+    EXPECT_GE(harness.GetFramesStepped(), 5);
+
+    const int before = harness.GetFramesStepped();
+    EXPECT_FALSE(harness.StepFramesUntil([] { return false; }, 0.05));
+    EXPECT_GT(harness.GetFramesStepped(), before) << "frames went on until the limit";
+}
+
 // Positions go in and come back in the script's screen pixels, whatever the points-to-pixels scale.
 TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
 {
