@@ -6,8 +6,9 @@
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
-#  4. every engine and benchmark source file checked to compile on its own (build-check, configured
-#     with batching off and never built).
+#  4. every engine and benchmark source file that the sanitizer build batches after another, or does
+#     not build, checked to compile on its own (build-check, configured with batching off and never
+#     built).
 # The three builds use clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
@@ -43,11 +44,12 @@ end
 # The sanitized builds use clang without optimisation: on this code it compiles about four times
 # faster than GCC at -O1 with the same sanitizers, which outweighs the slower tests by far on a
 # two-core machine. -g1 gives reports file and line at a fraction of full debug information's cost.
-# Batches of 16 files parse the shared headers half as often as batches of 8.
+# Batches of 32 files parse the shared headers and emit the shared inline code a quarter as often as
+# batches of 8 (on a library of the script kits, 32 took a fifth less compile time than 16).
 # The libraries every test process starts through are optimised (QUARN_HOT_FLAGS, cmake/Quarn.cmake).
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARN_HOT_FLAGS=-O1)
-batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
+batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=32)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
@@ -146,10 +148,12 @@ begin tsan-tests
 end
 
 # Batching hides a file that leans on the includes of the files batched before it. Every engine and
-# benchmark source is checked once on its own here, with -fsyntax-only, from the per-file commands of
-# a build folder configured with batching off and never built.
+# benchmark source that could is checked once on its own here, with -fsyntax-only, from the per-file
+# commands of a build folder configured with batching off and never built: the files the sanitizer
+# build puts after another in a batch, and those it does not build (the benchmarks). A file it compiles
+# alone or first in its batch had nothing before it there.
 check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
 begin include-check
 cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
-QUARN_JOBS=$jobs bash Tools/check-includes.sh "$check_build"
+QUARN_JOBS=$jobs bash Tools/check-includes.sh --batched "$asan_build" "$check_build"
 end

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every source file of the engine (Runtime, Platform, Scripts, Classes, Tools) and of the
-# benchmarks (Bench), and if asked of the tests, compiles on its own, so that a file that uses a header it does not include fails here instead
-# of hiding behind the files batched before it.
+# benchmarks (Bench), and if asked of the tests, compiles on its own, so that a file that uses a header it
+# does not include fails here instead of hiding behind the files batched before it.
 #
-#   Tools/check-includes.sh [--with-tests] <build folder> [target ...]
+#   Tools/check-includes.sh [--with-tests] [--batched <batched build folder>] <build folder> [target ...]
 #
 # The tests' files are checked only with --with-tests: they take four times as long as the engine's,
 # too long for a two-core CI run, and a plain configure's build compiles them one by one anyway.
@@ -13,13 +13,27 @@
 # headers (and, for the tests, the test framework's, which their targets' precompiled header holds) come
 # from precompiled headers made here, so what is checked is the project's includes; QUARN_JOBS sets the
 # parallelism (default: every core).
+#
+# With --batched, the batches of that build folder (configured with batching on, as test.sh's sanitizer
+# build is; configured is enough, its batch files are written then) decide which sources need the
+# check: a file it compiles alone, or first in its batch, has nothing before it to lean on and so
+# compiles on its own there. Only the files placed after another in a batch, and the files it does not
+# compile at all (the benchmarks), are checked.
 set -euo pipefail
 with_tests=0
-if [ "${1:-}" = --with-tests ]; then with_tests=1; shift; fi
-[ $# -ge 1 ] || { echo "usage: $0 [--with-tests] <build folder> [target ...]" >&2; exit 2; }
+batched=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --with-tests) with_tests=1; shift ;;
+    --batched) [ $# -ge 2 ] || { echo "$0: --batched needs a build folder" >&2; exit 2; }; batched=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--with-tests] [--batched <batched build folder>] <build folder> [target ...]" >&2; exit 2; }
 dir=$1; shift
 jobs=${QUARN_JOBS:-$(nproc)}
 [ -f "$dir/build.ninja" ] || { echo "no build in $dir" >&2; exit 1; }
+if [ -n "$batched" ] && [ ! -f "$batched/build.ninja" ]; then echo "no build in $batched" >&2; exit 1; fi
 root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,6 +72,34 @@ awk -v pattern="$checked_source" -v tests="$test_source" -v builtfile="$work/bui
     print key out
   }' "$work/all.commands" >"$work/check.commands"
 count=$(wc -l <"$work/check.commands")
+
+if [ -n "$batched" ]; then
+  # The batched build's compiled sources: each batch's members with their places (source, place), and
+  # the files it compiles alone (place 1).
+  ninja -C "$batched" -t commands | sources_of | sort -u | while read -r src; do
+    case "$src" in
+      /*) ;;
+      *) src=$batched/$src ;;
+    esac
+    case "$src" in
+      */Unity/unity_*) sed -n 's/^#include "\(.*\)"$/\1/p' "$src" | awk '{ print $0 "\t" NR }' ;;
+      *) printf '%s\t1\n' "$src" ;;
+    esac
+  done >"$work/places"
+  # A file stays if the batched build does not compile it, or puts it after another file in a batch.
+  awk -v placefile="$work/places" '
+    BEGIN {
+      while ((getline line < placefile) > 0) {
+        split(line, f, "\t"); compiled[f[1]] = 1
+        if (f[2] + 0 > 1) later[f[1]] = 1
+      }
+    }
+    { n = split($0, f, " "); s = f[n]; if (!(s in compiled) || (s in later)) print }' \
+    "$work/check.commands" >"$work/selected"
+  echo "check-includes: $(wc -l <"$work/selected") of $count files follow another in a batch or are not built batched"
+  mv "$work/selected" "$work/check.commands"
+  count=$(wc -l <"$work/check.commands")
+fi
 if [ "$count" -eq 0 ]; then echo "check-includes: nothing to check"; exit 0; fi
 
 # The generated sources (the shader grammar and scanner, the embedded shader texts): cheap to make,

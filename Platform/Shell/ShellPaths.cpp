@@ -29,7 +29,7 @@ struct CachedPath
     const char* Get() const { return values.back().c_str(); }
 };
 
-std::mutex g_Lock;
+std::mutex g_ShellPathsLock;
 CachedPath g_Bundle;
 CachedPath g_Caches;
 CachedPath g_Data;
@@ -159,7 +159,7 @@ bool MakeFolders(const std::string& path)
 
 const char* BundlePath()
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     if (!g_Bundle.known)
     {
         const std::string standard = ExecutableFolder();
@@ -179,25 +179,25 @@ const char* BundlePath()
 
 const char* ApplicationDataFolder()
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     return DataFolderLocked();
 }
 
 const char* DocumentsDirectory()
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     return SubfolderLocked(g_Documents, "Documents", "documents folder");
 }
 
 const char* LibraryDirectory()
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     return SubfolderLocked(g_Library, "Library", "library folder");
 }
 
 const char* CachesDirectory()
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     if (!g_Caches.known)
     {
         const std::string standard = UserFolder("XDG_CACHE_HOME", ".cache");
@@ -211,19 +211,19 @@ const char* CachesDirectory()
 
 void SetBundlePath(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     g_Bundle.Set(path);
 }
 
 void SetCachesDirectory(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     g_Caches.Set(path);
 }
 
 void SetApplicationDataFolder(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ShellPathsLock);
     g_Data.Set(path);
     g_Documents.known = false;
     g_Library.known = false;

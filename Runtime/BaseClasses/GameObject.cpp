@@ -106,7 +106,7 @@ ActiveGameObjectLists& Lists()
     return *g_ActiveLists;
 }
 
-void ReportError(const std::string& message, int line, int32_t instanceID)
+void ReportGameObjectError(const std::string& message, int line, int32_t instanceID)
 {
     ReportMessage(message.c_str(), 0, "", line, kLogModeError, instanceID);
 }
@@ -121,7 +121,7 @@ Transform* TransformAt(const ComponentList& list, size_t index)
     return CachedDynamicCast<Transform>(list[index].component);
 }
 
-int32_t InstanceIDOf(const Object* object)
+int32_t ComponentInstanceID(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
 }
@@ -307,7 +307,7 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer > 31)
     {
-        ReportError("A game object can only be in one layer. The layer needs to be in the range [0...31]", kLineLayerRange, 0);
+        ReportGameObjectError("A game object can only be in one layer. The layer needs to be in the range [0...31]", kLineLayerRange, 0);
         return;
     }
     m_Layer = layer;
@@ -359,7 +359,7 @@ void GameObject::ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue)
 {
     if (m_IsActivating)
     {
-        ReportError("GameObject is already being activated or deactivated.", kLineAlreadyActivating, GetInstanceID());
+        ReportGameObjectError("GameObject is already being activated or deactivated.", kLineAlreadyActivating, GetInstanceID());
         return;
     }
     m_IsActivating = true;
@@ -544,7 +544,7 @@ void GameObject::PrepareForDestroy()
 void GameObject::VisitReferences(void (*visit)(int32_t instanceID, void* context), void* context) const
 {
     for (const ComponentPair& entry : m_Component)
-        visit(InstanceIDOf(entry.component), context);
+        visit(ComponentInstanceID(entry.component), context);
 }
 
 void GameObject::CheckConsistency()
@@ -557,15 +557,15 @@ void GameObject::CheckConsistency()
     // 1. The same component listed more than once keeps its first entry.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        const int32_t id = InstanceIDOf(m_Component[i].component);
+        const int32_t id = ComponentInstanceID(m_Component[i].component);
         for (size_t j = i + 1; j < m_Component.size();)
         {
-            if (InstanceIDOf(m_Component[j].component) != id)
+            if (ComponentInstanceID(m_Component[j].component) != id)
             {
                 ++j;
                 continue;
             }
-            ReportError(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+            ReportGameObjectError(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
                                        GetClassName(this), GetName(), ClassIDToName(m_Component[i].classID)),
                         kLineDuplicateEntry, instanceID);
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(j));
@@ -576,7 +576,7 @@ void GameObject::CheckConsistency()
     for (size_t i = 0; i < m_Component.size();)
     {
         const ComponentPair entry = m_Component[i];
-        const int32_t id = InstanceIDOf(entry.component);
+        const int32_t id = ComponentInstanceID(entry.component);
         if (CanResolveInstanceID(id))
         {
             ++i;
@@ -586,7 +586,7 @@ void GameObject::CheckConsistency()
         if (entry.classID == kSilentlyDroppedClassID)
             DestroyObjectByInstanceID(id);
         else
-            ReportError(FormatToString("Component %s could not be loaded when loading game object. Cleaning up!",
+            ReportGameObjectError(FormatToString("Component %s could not be loaded when loading game object. Cleaning up!",
                                        ClassIDToName(entry.classID)),
                         kLineUnloadableComponent, instanceID);
     }
@@ -602,7 +602,7 @@ void GameObject::CheckConsistency()
         const ComponentPair entry = m_Component[i];
         if (entry.component == nullptr)
         {
-            ReportError(FormatToString("Failed to load component (%s)! Removing it!", ClassIDToName(entry.classID)),
+            ReportGameObjectError(FormatToString("Failed to load component (%s)! Removing it!", ClassIDToName(entry.classID)),
                         kLineNullComponent, instanceID);
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -611,12 +611,12 @@ void GameObject::CheckConsistency()
         if (owner == nullptr)
         {
             GameObjectSetComponentOwner(entry.component, this);
-            ReportError(FormatToString("Component (%s) has a broken GameObject reference. Fixing!", GetClassName(entry.component)),
+            ReportGameObjectError(FormatToString("Component (%s) has a broken GameObject reference. Fixing!", GetClassName(entry.component)),
                         kLineBrokenReference, instanceID);
         }
         else if (owner != this)
         {
-            ReportError(FormatToString("Failed to load component (%s)! Removing it!", GetClassName(entry.component)),
+            ReportGameObjectError(FormatToString("Failed to load component (%s)! Removing it!", GetClassName(entry.component)),
                         kLineForeignComponent, instanceID);
             entry.component->SetHideFlags(kForeignComponentHideFlags);
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
@@ -629,10 +629,10 @@ void GameObject::CheckConsistency()
     if (EnsureSingleTransform(false, false) > 1)
     {
         if (IsPersistent())
-            ReportError("Prefab has multiple Transform components! Removing them automatically would not be safe.",
+            ReportGameObjectError("Prefab has multiple Transform components! Removing them automatically would not be safe.",
                         kLinePrefabMultipleTransforms, instanceID);
         else
-            ReportError("GameObject has multiple Transform components! Merged into single one.", kLineMultipleTransforms,
+            ReportGameObjectError("GameObject has multiple Transform components! Merged into single one.", kLineMultipleTransforms,
                         instanceID);
     }
 }
@@ -695,7 +695,7 @@ int32_t GameObject::EnsureSingleTransform(bool preferLater, bool mergePersistent
 
     if (count == 0)
     {
-        ReportError("Transform component could not be found on game object. Adding one!", kLineTransformMissing, GetInstanceID());
+        ReportGameObjectError("Transform component could not be found on game object. Adding one!", kLineTransformMissing, GetInstanceID());
         // The add path appends the new Transform and then moves it to the front itself.
         AddComponentValidated(*this, ClassIDs::Transform, nullptr, nullptr);
         return count;

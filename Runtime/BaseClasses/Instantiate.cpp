@@ -21,7 +21,7 @@ constexpr size_t kReservedPairs = 64;
 constexpr uint32_t kCopyWriteFlags = kTransferLiveCopy;
 constexpr uint32_t kCopyReadFlags = kTransferLiveCopy | kTransferCloneRead;
 
-bool IsScriptComponentClass(int32_t classID) { return IsDerivedFrom(classID, ClassIDs::ScriptBehaviour); }
+bool IsScriptComponentToCopy(int32_t classID) { return IsDerivedFrom(classID, ClassIDs::ScriptBehaviour); }
 
 void AppendCloneSuffix(Object& copy)
 {
@@ -68,7 +68,7 @@ int32_t RemapFunctorTempRemapTable::GenerateInstanceID(int32_t oldInstanceID, ui
 Object* ProduceEmptyCopy(Object& source)
 {
     Object* copy = ProduceObject(source.GetClassID(), 0, kMemBaseObject, kCreateObjectNoLock);
-    if (copy != nullptr && IsScriptComponentClass(source.GetClassID()))
+    if (copy != nullptr && IsScriptComponentToCopy(source.GetClassID()))
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->CopyScript(static_cast<Component&>(source), static_cast<Component&>(*copy));
     return copy;

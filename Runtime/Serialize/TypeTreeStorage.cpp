@@ -223,20 +223,33 @@ bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, 
 
 void TypeTree::WriteFlat(std::vector<uint8_t>& out, bool swap) const
 {
-    Append<uint32_t>(out, uint32_t(m_Nodes.size()), swap);
-    Append<uint32_t>(out, uint32_t(m_StringBuffer.size()), swap);
+    // The whole record is sized once and filled in place: a class's tree has thousands of nodes, and a
+    // growing insert per field was most of the time a data folder's metadata took to write.
+    constexpr size_t kNodeBytes = sizeof(uint16_t) + 2 + 5 * sizeof(uint32_t);
+    const size_t start = out.size();
+    out.resize(start + 2 * sizeof(uint32_t) + m_Nodes.size() * kNodeBytes + m_StringBuffer.size());
+    uint8_t* cursor = out.data() + start;
+    const auto put = [&cursor, swap](auto value) {
+        if (swap)
+            value = SwapBytes(value);
+        std::memcpy(cursor, &value, sizeof(value));
+        cursor += sizeof(value);
+    };
+    put(uint32_t(m_Nodes.size()));
+    put(uint32_t(m_StringBuffer.size()));
     for (const TypeTreeNode& node : m_Nodes)
     {
-        Append(out, node.m_Version, swap);
-        out.push_back(node.m_Level);
-        out.push_back(node.m_IsArray);
-        Append(out, node.m_Type, swap);
-        Append(out, node.m_Name, swap);
-        Append(out, node.m_ByteSize, swap);
-        Append(out, node.m_Index, swap);
-        Append(out, node.m_MetaFlag, swap);
+        put(node.m_Version);
+        *cursor++ = node.m_Level;
+        *cursor++ = node.m_IsArray;
+        put(node.m_Type);
+        put(node.m_Name);
+        put(node.m_ByteSize);
+        put(node.m_Index);
+        put(node.m_MetaFlag);
     }
-    out.insert(out.end(), m_StringBuffer.begin(), m_StringBuffer.end());
+    if (!m_StringBuffer.empty())
+        std::memcpy(cursor, m_StringBuffer.data(), m_StringBuffer.size());
 }
 
 void TypeTree::WriteNested(std::vector<uint8_t>& out, int fileVersion, bool swap) const

@@ -13,81 +13,80 @@ namespace QuarnEngine
 {
 namespace
 {
-using namespace legacy_network_bindings;
 
 struct LegacyNetworkingWrapperSlots
 {
-    detail::WrapperSlot<GetStringOf> ipAddress{"QuarnEngine.NetworkPlayer::Internal_GetIPAddress(System.Int32)"};
-    detail::WrapperSlot<GetIntOf> port{"QuarnEngine.NetworkPlayer::Internal_GetPort(System.Int32)"};
-    detail::WrapperSlot<GetString> externalIP{"QuarnEngine.NetworkPlayer::Internal_GetExternalIP()"};
-    detail::WrapperSlot<GetInt> externalPort{"QuarnEngine.NetworkPlayer::Internal_GetExternalPort()"};
-    detail::WrapperSlot<GetString> localIP{"QuarnEngine.NetworkPlayer::Internal_GetLocalIP()"};
-    detail::WrapperSlot<GetInt> localPort{"QuarnEngine.NetworkPlayer::Internal_GetLocalPort()"};
-    detail::WrapperSlot<GetInt> playerIndex{"QuarnEngine.NetworkPlayer::Internal_GetPlayerIndex()"};
-    detail::WrapperSlot<GetStringOf> guid{"QuarnEngine.NetworkPlayer::Internal_GetGUID(System.Int32)"};
-    detail::WrapperSlot<GetString> localGUID{"QuarnEngine.NetworkPlayer::Internal_GetLocalGUID()"};
-    detail::WrapperSlot<ViewIDOut> unassigned{"QuarnEngine.NetworkViewID::INTERNAL_get_unassigned(QuarnEngine.NetworkViewID&)"};
-    detail::WrapperSlot<ViewIDQuery> isMine{"QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_IsMine(QuarnEngine.NetworkViewID&)"};
-    detail::WrapperSlot<ViewIDOwner> owner{
+    detail::WrapperSlot<legacy_network_bindings::GetStringOf> ipAddress{"QuarnEngine.NetworkPlayer::Internal_GetIPAddress(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetIntOf> port{"QuarnEngine.NetworkPlayer::Internal_GetPort(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetString> externalIP{"QuarnEngine.NetworkPlayer::Internal_GetExternalIP()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> externalPort{"QuarnEngine.NetworkPlayer::Internal_GetExternalPort()"};
+    detail::WrapperSlot<legacy_network_bindings::GetString> localIP{"QuarnEngine.NetworkPlayer::Internal_GetLocalIP()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> localPort{"QuarnEngine.NetworkPlayer::Internal_GetLocalPort()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> playerIndex{"QuarnEngine.NetworkPlayer::Internal_GetPlayerIndex()"};
+    detail::WrapperSlot<legacy_network_bindings::GetStringOf> guid{"QuarnEngine.NetworkPlayer::Internal_GetGUID(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetString> localGUID{"QuarnEngine.NetworkPlayer::Internal_GetLocalGUID()"};
+    detail::WrapperSlot<legacy_network_bindings::ViewIDOut> unassigned{"QuarnEngine.NetworkViewID::INTERNAL_get_unassigned(QuarnEngine.NetworkViewID&)"};
+    detail::WrapperSlot<legacy_network_bindings::ViewIDQuery> isMine{"QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_IsMine(QuarnEngine.NetworkViewID&)"};
+    detail::WrapperSlot<legacy_network_bindings::ViewIDOwner> owner{
         "QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner(QuarnEngine.NetworkViewID&,QuarnEngine.NetworkPlayer&)"};
-    detail::WrapperSlot<ViewIDText> text{"QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString(QuarnEngine.NetworkViewID&)"};
-    detail::WrapperSlot<ViewIDCompare> compare{
+    detail::WrapperSlot<legacy_network_bindings::ViewIDText> text{"QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString(QuarnEngine.NetworkViewID&)"};
+    detail::WrapperSlot<legacy_network_bindings::ViewIDCompare> compare{
         "QuarnEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare(QuarnEngine.NetworkViewID&,QuarnEngine.NetworkViewID&)"};
-    detail::WrapperSlot<ViewGetViewID> viewID{"QuarnEngine.NetworkView::Internal_GetViewID(QuarnEngine.NetworkViewID&)"};
+    detail::WrapperSlot<legacy_network_bindings::ViewGetViewID> viewID{"QuarnEngine.NetworkView::Internal_GetViewID(QuarnEngine.NetworkViewID&)"};
 };
 LegacyNetworkingWrapperSlots g_LegacyNetworkingSlots;
 
 struct NetworkWrapperSlots
 {
-    detail::WrapperSlot<NetworkInitializeServer> initializeServer{"QuarnEngine.Network::InitializeServer(System.Int32,System.Int32,System.Boolean)"};
-    detail::WrapperSlot<SetString> setIncomingPassword{"QuarnEngine.Network::set_incomingPassword(System.String)"};
-    detail::WrapperSlot<SetInt> setLogLevel{"QuarnEngine.Network::set_logLevel(QuarnEngine.NetworkLogLevel)"};
-    detail::WrapperSlot<Action> initializeSecurity{"QuarnEngine.Network::InitializeSecurity()"};
-    detail::WrapperSlot<NetworkConnect> connect{"QuarnEngine.Network::Internal_ConnectToSingleIP(System.String,System.Int32,System.Int32,System.String)"};
-    detail::WrapperSlot<SetInt> disconnect{"QuarnEngine.Network::Disconnect(System.Int32)"};
-    detail::WrapperSlot<NetworkCloseConnection> closeConnection{"QuarnEngine.Network::CloseConnection(QuarnEngine.NetworkPlayer,System.Boolean)"};
-    detail::WrapperSlot<GetInt> getPlayer{"QuarnEngine.Network::Internal_GetPlayer()"};
-    detail::WrapperSlot<NetworkGetConnections> getConnections{"QuarnEngine.Network::get_connections()"};
-    detail::WrapperSlot<NetworkInstantiate> instantiate{
+    detail::WrapperSlot<legacy_network_bindings::NetworkInitializeServer> initializeServer{"QuarnEngine.Network::InitializeServer(System.Int32,System.Int32,System.Boolean)"};
+    detail::WrapperSlot<legacy_network_bindings::SetString> setIncomingPassword{"QuarnEngine.Network::set_incomingPassword(System.String)"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setLogLevel{"QuarnEngine.Network::set_logLevel(QuarnEngine.NetworkLogLevel)"};
+    detail::WrapperSlot<legacy_network_bindings::Action> initializeSecurity{"QuarnEngine.Network::InitializeSecurity()"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkConnect> connect{"QuarnEngine.Network::Internal_ConnectToSingleIP(System.String,System.Int32,System.Int32,System.String)"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> disconnect{"QuarnEngine.Network::Disconnect(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkCloseConnection> closeConnection{"QuarnEngine.Network::CloseConnection(QuarnEngine.NetworkPlayer,System.Boolean)"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> getPlayer{"QuarnEngine.Network::Internal_GetPlayer()"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkGetConnections> getConnections{"QuarnEngine.Network::get_connections()"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkInstantiate> instantiate{
         "QuarnEngine.Network::INTERNAL_CALL_Instantiate(QuarnEngine.Object,QuarnEngine.Vector3&,QuarnEngine.Quaternion&,System.Int32)"};
-    detail::WrapperSlot<NetworkDestroy> destroy{"QuarnEngine.Network::INTERNAL_CALL_Destroy(QuarnEngine.NetworkViewID&)"};
-    detail::WrapperSlot<SetInt> destroyPlayerObjects{"QuarnEngine.Network::DestroyPlayerObjects(QuarnEngine.NetworkPlayer)"};
-    detail::WrapperSlot<NetworkRemoveRPCs> removeRPCs{
+    detail::WrapperSlot<legacy_network_bindings::NetworkDestroy> destroy{"QuarnEngine.Network::INTERNAL_CALL_Destroy(QuarnEngine.NetworkViewID&)"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> destroyPlayerObjects{"QuarnEngine.Network::DestroyPlayerObjects(QuarnEngine.NetworkPlayer)"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkRemoveRPCs> removeRPCs{
         "QuarnEngine.Network::INTERNAL_CALL_Internal_RemoveRPCs(QuarnEngine.NetworkPlayer,QuarnEngine.NetworkViewID&,System.UInt32)"};
-    detail::WrapperSlot<GetBool> isClient{"QuarnEngine.Network::get_isClient()"};
-    detail::WrapperSlot<GetBool> isServer{"QuarnEngine.Network::get_isServer()"};
-    detail::WrapperSlot<GetInt> peerType{"QuarnEngine.Network::get_peerType()"};
-    detail::WrapperSlot<SetInt> setLevelPrefix{"QuarnEngine.Network::SetLevelPrefix(System.Int32)"};
-    detail::WrapperSlot<GetIntOf> lastPing{"QuarnEngine.Network::GetLastPing(QuarnEngine.NetworkPlayer)"};
-    detail::WrapperSlot<GetIntOf> averagePing{"QuarnEngine.Network::GetAveragePing(QuarnEngine.NetworkPlayer)"};
-    detail::WrapperSlot<GetFloat> getSendRate{"QuarnEngine.Network::get_sendRate()"};
-    detail::WrapperSlot<SetFloat> setSendRate{"QuarnEngine.Network::set_sendRate(System.Single)"};
-    detail::WrapperSlot<GetBool> getQueueRunning{"QuarnEngine.Network::get_isMessageQueueRunning()"};
-    detail::WrapperSlot<SetBool> setQueueRunning{"QuarnEngine.Network::set_isMessageQueueRunning(System.Boolean)"};
-    detail::WrapperSlot<NetworkGetTime> getTime{"QuarnEngine.Network::Internal_GetTime(System.Double&)"};
-    detail::WrapperSlot<GetInt> getMinimumViewIDs{"QuarnEngine.Network::get_minimumAllocatableViewIDs()"};
-    detail::WrapperSlot<SetInt> setMinimumViewIDs{"QuarnEngine.Network::set_minimumAllocatableViewIDs(System.Int32)"};
-    detail::WrapperSlot<GetBool> havePublicAddress{"QuarnEngine.Network::HavePublicAddress()"};
-    detail::WrapperSlot<GetInt> getMaxConnections{"QuarnEngine.Network::get_maxConnections()"};
-    detail::WrapperSlot<SetInt> setMaxConnections{"QuarnEngine.Network::set_maxConnections(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetBool> isClient{"QuarnEngine.Network::get_isClient()"};
+    detail::WrapperSlot<legacy_network_bindings::GetBool> isServer{"QuarnEngine.Network::get_isServer()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> peerType{"QuarnEngine.Network::get_peerType()"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setLevelPrefix{"QuarnEngine.Network::SetLevelPrefix(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetIntOf> lastPing{"QuarnEngine.Network::GetLastPing(QuarnEngine.NetworkPlayer)"};
+    detail::WrapperSlot<legacy_network_bindings::GetIntOf> averagePing{"QuarnEngine.Network::GetAveragePing(QuarnEngine.NetworkPlayer)"};
+    detail::WrapperSlot<legacy_network_bindings::GetFloat> getSendRate{"QuarnEngine.Network::get_sendRate()"};
+    detail::WrapperSlot<legacy_network_bindings::SetFloat> setSendRate{"QuarnEngine.Network::set_sendRate(System.Single)"};
+    detail::WrapperSlot<legacy_network_bindings::GetBool> getQueueRunning{"QuarnEngine.Network::get_isMessageQueueRunning()"};
+    detail::WrapperSlot<legacy_network_bindings::SetBool> setQueueRunning{"QuarnEngine.Network::set_isMessageQueueRunning(System.Boolean)"};
+    detail::WrapperSlot<legacy_network_bindings::NetworkGetTime> getTime{"QuarnEngine.Network::Internal_GetTime(System.Double&)"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> getMinimumViewIDs{"QuarnEngine.Network::get_minimumAllocatableViewIDs()"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setMinimumViewIDs{"QuarnEngine.Network::set_minimumAllocatableViewIDs(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetBool> havePublicAddress{"QuarnEngine.Network::HavePublicAddress()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> getMaxConnections{"QuarnEngine.Network::get_maxConnections()"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setMaxConnections{"QuarnEngine.Network::set_maxConnections(System.Int32)"};
 };
 NetworkWrapperSlots g_NetworkSlots;
 
 struct MasterServerWrapperSlots
 {
-    detail::WrapperSlot<GetString> getIPAddress{"QuarnEngine.MasterServer::get_ipAddress()"};
-    detail::WrapperSlot<SetString> setIPAddress{"QuarnEngine.MasterServer::set_ipAddress(System.String)"};
-    detail::WrapperSlot<GetInt> getPort{"QuarnEngine.MasterServer::get_port()"};
-    detail::WrapperSlot<SetInt> setPort{"QuarnEngine.MasterServer::set_port(System.Int32)"};
-    detail::WrapperSlot<SetString> requestHostList{"QuarnEngine.MasterServer::RequestHostList(System.String)"};
-    detail::WrapperSlot<MasterServerPollHostList> pollHostList{"QuarnEngine.MasterServer::PollHostList()"};
-    detail::WrapperSlot<MasterServerTakeTexts> registerHost{"QuarnEngine.MasterServer::RegisterHost(System.String,System.String,System.String)"};
-    detail::WrapperSlot<Action> unregisterHost{"QuarnEngine.MasterServer::UnregisterHost()"};
-    detail::WrapperSlot<Action> clearHostList{"QuarnEngine.MasterServer::ClearHostList()"};
-    detail::WrapperSlot<GetInt> getUpdateRate{"QuarnEngine.MasterServer::get_updateRate()"};
-    detail::WrapperSlot<SetInt> setUpdateRate{"QuarnEngine.MasterServer::set_updateRate(System.Int32)"};
-    detail::WrapperSlot<GetBool> getDedicated{"QuarnEngine.MasterServer::get_dedicatedServer()"};
-    detail::WrapperSlot<SetBool> setDedicated{"QuarnEngine.MasterServer::set_dedicatedServer(System.Boolean)"};
+    detail::WrapperSlot<legacy_network_bindings::GetString> getIPAddress{"QuarnEngine.MasterServer::get_ipAddress()"};
+    detail::WrapperSlot<legacy_network_bindings::SetString> setIPAddress{"QuarnEngine.MasterServer::set_ipAddress(System.String)"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> getPort{"QuarnEngine.MasterServer::get_port()"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setPort{"QuarnEngine.MasterServer::set_port(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::SetString> requestHostList{"QuarnEngine.MasterServer::RequestHostList(System.String)"};
+    detail::WrapperSlot<legacy_network_bindings::MasterServerPollHostList> pollHostList{"QuarnEngine.MasterServer::PollHostList()"};
+    detail::WrapperSlot<legacy_network_bindings::MasterServerTakeTexts> registerHost{"QuarnEngine.MasterServer::RegisterHost(System.String,System.String,System.String)"};
+    detail::WrapperSlot<legacy_network_bindings::Action> unregisterHost{"QuarnEngine.MasterServer::UnregisterHost()"};
+    detail::WrapperSlot<legacy_network_bindings::Action> clearHostList{"QuarnEngine.MasterServer::ClearHostList()"};
+    detail::WrapperSlot<legacy_network_bindings::GetInt> getUpdateRate{"QuarnEngine.MasterServer::get_updateRate()"};
+    detail::WrapperSlot<legacy_network_bindings::SetInt> setUpdateRate{"QuarnEngine.MasterServer::set_updateRate(System.Int32)"};
+    detail::WrapperSlot<legacy_network_bindings::GetBool> getDedicated{"QuarnEngine.MasterServer::get_dedicatedServer()"};
+    detail::WrapperSlot<legacy_network_bindings::SetBool> setDedicated{"QuarnEngine.MasterServer::set_dedicatedServer(System.Boolean)"};
 };
 MasterServerWrapperSlots g_MasterServerSlots;
 

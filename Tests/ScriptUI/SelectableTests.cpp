@@ -175,7 +175,7 @@ TEST_F(SelectableTest, TheAnimationTransitionFiresTheAnimatorsStateTriggers)
 
     Ref<ui::Selectable> widget = MakeWidget<ui::Selectable>("Widget");
     widget->SetTransition(ui::Transition::Animation);
-    auto& owner = *static_cast<GameObject*>(widget->get_gameObject()->nativePtr);
+    auto& owner = *static_cast<::GameObject*>(widget->get_gameObject()->nativePtr);
     auto* animator = static_cast<Animator*>(AddComponentValidated(owner, ClassIDs::Animator, nullptr, nullptr));
     ASSERT_NE(animator, nullptr);
     animator->SetRuntimeAnimatorController(controller);

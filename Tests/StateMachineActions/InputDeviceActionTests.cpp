@@ -82,7 +82,7 @@ protected:
 using InputActions = InputActionTest;
 using DeviceActions = InputActionTest;
 
-::testing::AssertionResult Close(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f)
+::testing::AssertionResult InputVectorsClose(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f)
 {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
         std::fabs(actual.z - expected.z) <= tolerance)
@@ -163,7 +163,7 @@ TEST_F(InputActions, AxisVectorsMapOntoWorldPlanesAndStayHorizontalRelativeToAPi
         action->storeMagnitude = FsmFloat::FromFloat(-1.0f);
         Run(action);
         harness.StepFrame();
-        EXPECT_TRUE(Close(action->storeVector->ReadValue(), c.expected)) << "plane " << c.plane << (c.relative ? " relative" : "");
+        EXPECT_TRUE(InputVectorsClose(action->storeVector->ReadValue(), c.expected)) << "plane " << c.plane << (c.relative ? " relative" : "");
         EXPECT_NEAR(action->storeMagnitude->ReadValue(), c.expected.get_magnitude(), 1e-4f);
     }
 
@@ -173,7 +173,7 @@ TEST_F(InputActions, AxisVectorsMapOntoWorldPlanesAndStayHorizontalRelativeToAPi
     axes->storeVector = FsmVector3::FromVector3(9, 9, 9);
     Run(axes);
     harness.StepFrame();
-    EXPECT_TRUE(Close(axes->storeVector->ReadValue(), Vector3(0.5f, 0, 0))) << "a None axis reads 0";
+    EXPECT_TRUE(InputVectorsClose(axes->storeVector->ReadValue(), Vector3(0.5f, 0, 0))) << "a None axis reads 0";
 }
 
 TEST_F(InputActions, MouseRotationAccumulatesClampsAndNegatesThePitchOnItsOwn)
@@ -196,7 +196,7 @@ TEST_F(InputActions, MouseRotationAccumulatesClampsAndNegatesThePitchOnItsOwn)
         harness.StepFrame();
         const Vector3 angles = head->get_transform()->get_localEulerAngles();
         const auto wrap = [](float a) { return a > 180.0f ? a - 360.0f : a; };
-        EXPECT_TRUE(Close(Vector3(wrap(angles.x), wrap(angles.y), wrap(angles.z)), c.expected, 1e-2f)) << "axes " << c.axes;
+        EXPECT_TRUE(InputVectorsClose(Vector3(wrap(angles.x), wrap(angles.y), wrap(angles.z)), c.expected, 1e-2f)) << "axes " << c.axes;
     }
 }
 
@@ -283,8 +283,8 @@ TEST_F(InputActions, PicksStoreTheHitOrInfinityAndZeroVectorsOnAMiss)
         Run(action);
         EXPECT_EQ(action->storeDidPickObject->ReadValue(), hits);
         EXPECT_EQ(QuarnEngine::Object::OperatorBool(action->storeGameObject->ReadValue()), hits);
-        EXPECT_TRUE(Close(action->storePoint->ReadValue(), hits ? Vector3(1, 2, 3) : Vector3(0, 0, 0)));
-        EXPECT_TRUE(Close(action->storeNormal->ReadValue(), hits ? Vector3(0, 1, 0) : Vector3(0, 0, 0)));
+        EXPECT_TRUE(InputVectorsClose(action->storePoint->ReadValue(), hits ? Vector3(1, 2, 3) : Vector3(0, 0, 0)));
+        EXPECT_TRUE(InputVectorsClose(action->storeNormal->ReadValue(), hits ? Vector3(0, 1, 0) : Vector3(0, 0, 0)));
         EXPECT_EQ(action->storeDistance->ReadValue(), hits ? 12.0f : std::numeric_limits<float>::infinity());
     }
     ASSERT_FALSE(fakes.Physics().rayQueries.empty());
@@ -453,7 +453,7 @@ TEST_F(DeviceActions, LocationServiceReportsFailureFirstAndInfoOnlyWhileRunning)
     info->vectorPosition = FsmVector3::FromVector3(0, 0, 0);
     info->verticalAccuracy = FsmFloat::FromFloat(0.0f);
     EXPECT_TRUE(Finished(Run(info)));
-    EXPECT_TRUE(Close(info->vectorPosition->ReadValue(), Vector3(-0.1f, 51.5f, 20.0f)));
+    EXPECT_TRUE(InputVectorsClose(info->vectorPosition->ReadValue(), Vector3(-0.1f, 51.5f, 20.0f)));
     EXPECT_EQ(info->verticalAccuracy->ReadValue(), 8.0f);
     ResetLocationService();
 }
@@ -590,12 +590,12 @@ TEST_F(DeviceActions, TouchObjectEventRaisesForTheFirstTouchOnTheObjectWithinRea
         EXPECT_EQ(raised(began), c.expected) << c.what;
         if (c.expected > 0 && c.target == box)
         {
-            EXPECT_TRUE(Close(action->storeHitPoint->ReadValue(), Vector3(0, 0, 9.5f))) << c.what;
-            EXPECT_TRUE(Close(action->storeHitNormal->ReadValue(), Vector3(0, 0, -1))) << c.what;
+            EXPECT_TRUE(InputVectorsClose(action->storeHitPoint->ReadValue(), Vector3(0, 0, 9.5f))) << c.what;
+            EXPECT_TRUE(InputVectorsClose(action->storeHitNormal->ReadValue(), Vector3(0, 0, -1))) << c.what;
             EXPECT_GE(action->storeFingerId->ReadValue(), 0) << c.what;
         }
         if (c.expected == 0)
-            EXPECT_TRUE(Close(action->storeHitPoint->ReadValue(), Vector3(7, 7, 7))) << c.what;
+            EXPECT_TRUE(InputVectorsClose(action->storeHitPoint->ReadValue(), Vector3(7, 7, 7))) << c.what;
         harness.TouchUp(finger, c.x, c.y);
         harness.StepFrame();
         ++finger;

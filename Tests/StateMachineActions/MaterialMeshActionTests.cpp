@@ -110,7 +110,7 @@ private:
 using MaterialActions = MaterialMeshTest;
 using MeshActions = MaterialMeshTest;
 
-Ref<Wait> LongWait()
+Ref<Wait> MaterialLongWait()
 {
     Ref<Wait> wait = Restored<Wait>();
     wait->time = FsmFloat::FromFloat(1000.0f);
@@ -320,7 +320,7 @@ TEST_F(MaterialActions, VisibilityTogglesOrSetsAndComesBackOnLeaving)
     toggle->gameObject = ObjectSelector(renderer->get_gameObject());
     toggle->toggle = FsmBool::FromBool(true);
     toggle->visible = FsmBool::FromBool(true);
-    Ref<FsmInstance> machine = Run({toggle, LongWait()});
+    Ref<FsmInstance> machine = Run({toggle, MaterialLongWait()});
     EXPECT_FALSE(renderer->get_enabled()) << "toggle wins over visible";
     machine->RaiseEvent(Event("A"));
     EXPECT_TRUE(renderer->get_enabled()) << "reset on leaving";

@@ -42,7 +42,7 @@ struct UpdaterStatics
     float occlusionInterval = -1.0f;
 };
 
-UpdaterStatics& Statics()
+UpdaterStatics& UpdaterStaticsOf()
 {
     static UpdaterStatics statics;
     return statics;
@@ -55,7 +55,7 @@ constexpr float kOpenCutoff = 22000.0f;
 
 float PriorityInterval(const SonvaneManager& manager)
 {
-    UpdaterStatics& statics = Statics();
+    UpdaterStatics& statics = UpdaterStaticsOf();
     if (statics.priorityInterval < 0.0f)
         statics.priorityInterval = static_cast<float>(manager.priorityIntervalSetting + 1) * 0.1f;
     return statics.priorityInterval;
@@ -63,7 +63,7 @@ float PriorityInterval(const SonvaneManager& manager)
 
 float OcclusionInterval(const SonvaneManager& manager)
 {
-    UpdaterStatics& statics = Statics();
+    UpdaterStatics& statics = UpdaterStaticsOf();
     if (statics.occlusionInterval < 0.0f)
         statics.occlusionInterval = static_cast<float>(manager.occlusionIntervalSetting + 1) * 0.1f;
     return statics.occlusionInterval;
@@ -79,11 +79,11 @@ float ClipLength(const Ref<AudioSource>& source)
 VariationUpdater::VariationUpdater() = default;
 VariationUpdater::~VariationUpdater() = default;
 
-void VariationUpdater::ResetClassState() { Statics() = UpdaterStatics(); }
+void VariationUpdater::ResetClassState() { UpdaterStaticsOf() = UpdaterStatics(); }
 
 Ref<SonvaneManager> VariationUpdater::ManagerThisFrame()
 {
-    UpdaterStatics& statics = Statics();
+    UpdaterStatics& statics = UpdaterStaticsOf();
     const int32_t frame = Time::get_frameCount();
     if (statics.managerCacheFrame < frame || !IsAlive(statics.cachedManager))
     {
@@ -95,7 +95,7 @@ Ref<SonvaneManager> VariationUpdater::ManagerThisFrame()
 
 Ref<Transform> VariationUpdater::ListenerThisFrame()
 {
-    UpdaterStatics& statics = Statics();
+    UpdaterStatics& statics = UpdaterStaticsOf();
     const int32_t frame = Time::get_frameCount();
     if (statics.listenerCacheFrame < frame)
     {

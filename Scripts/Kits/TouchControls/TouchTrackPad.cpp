@@ -18,7 +18,7 @@ namespace Ruskel2
 {
 namespace
 {
-constexpr float kSmoothingSpan = 0.1f;
+constexpr float kTrackPadSmoothingSpan = 0.1f;
 } // namespace
 
 TouchTrackPad::TouchTrackPad()
@@ -38,7 +38,7 @@ Vector2 TouchTrackPad::GetDelta() const { return touchState->GetSmoothFrameDelta
 void TouchTrackPad::SetTouchSmoothing(float value)
 {
     touchSmoothing = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-    touchState->SetSmoothingTime(touchSmoothing * kSmoothingSpan);
+    touchState->SetSmoothingTime(touchSmoothing * kTrackPadSmoothingSpan);
 }
 
 Vector2 TouchTrackPad::ToPadFrame(Vector2 screenVector)
