@@ -81,7 +81,7 @@ FsmInstance::FsmInstance()
 FsmInstance::FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides) : FsmInstance()
 {
     const FsmInstance& from = FsmRequire(source);
-    owner = from.owner;
+    SetOwner(from.owner);
     name = from.GetName();
     description = from.description;
     startStateName = from.startStateName;
@@ -121,7 +121,7 @@ FsmInstance::~FsmInstance()
 
 void FsmInstance::Reset(PlovanFSM* newOwner)
 {
-    owner = newOwner;
+    SetOwner(newOwner);
     name = kDefaultMachineName;
     description.clear();
     editorText.clear();
@@ -139,7 +139,7 @@ void FsmInstance::Reset(PlovanFSM* newOwner)
 
 void FsmInstance::Init(PlovanFSM* newOwner)
 {
-    owner = newOwner;
+    SetOwner(newOwner);
     if (!QuarnEngine::Application::get_isEditor())
         FsmDebugLog::SetLoggingEnabled(false);
     FsmStateNodeArray& all = FsmRequire(states.Get());
@@ -314,7 +314,7 @@ void FsmInstance::OnDestroy()
     // The editing tools' selection must not outlive the machine.
     if (PlovanGUI::GetSelectedMachine() == this)
         PlovanGUI::SetSelectedMachine(nullptr);
-    owner = nullptr;
+    SetOwner(nullptr);
 }
 
 int32_t FsmInstance::AdoptSubMachine(const scripting::Ref<FsmInstance>& machine)
@@ -486,11 +486,22 @@ scripting::Ref<QuarnEngine::GameObject> FsmInstance::GetOwnerGameObject() const
     return OwnerGameObject();
 }
 
-const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::OwnerGameObject() const
+namespace
 {
-    static const scripting::Ref<QuarnEngine::GameObject> s_NoObject;
+// Answered for a machine without a living owner.
+constinit const scripting::Ref<QuarnEngine::GameObject> s_NoOwnerObject;
+} // namespace
+
+void FsmInstance::SetOwner(PlovanFSM* value)
+{
+    owner = value;
+    ownerObject = value;
+}
+
+const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::FindOwnerGameObject() const
+{
     if (!FsmIsAlive(owner))
-        return s_NoObject;
+        return s_NoOwnerObject;
     if (owner->GetObjectId() != ownerIdOfCachedObject || !cachedOwnerObject)
     {
         FsmInstance& self = const_cast<FsmInstance&>(*this);

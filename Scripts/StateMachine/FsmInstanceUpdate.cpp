@@ -15,12 +15,42 @@
 
 namespace Quarn::StateMachine
 {
+// One update of the machine, for as long as it lives. A machine its living owner holds is
+// borrowed: the owner hands over the reference it lets go of meanwhile (HoldUntilUpdateEnds), and
+// the last update to end lets go of it, after everything else the update did. Any other machine
+// is held by the scope.
+class FsmInstance::UpdateScope
+{
+public:
+    explicit UpdateScope(FsmInstance& machine) : m_Machine(machine)
+    {
+        const bool heldByOwner = FsmIsAlive(machine.owner) && machine.owner->GetMachine() == &machine;
+        if (!heldByOwner)
+            m_Keep = &machine;
+        ++machine.updatesUnderWay;
+    }
+    ~UpdateScope()
+    {
+        if (--m_Machine.updatesUnderWay == 0 && m_Machine.heldUntilUpdateEnds)
+            m_Keep = std::move(m_Machine.heldUntilUpdateEnds);
+    }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    FsmInstance& m_Machine;
+    // Released after the destructor's body: the machine may go with it.
+    scripting::Ref<FsmInstance> m_Keep;
+};
+
+void FsmInstance::HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference)
+{
+    heldUntilUpdateEnds = std::move(reference);
+}
+
 void FsmInstance::Update()
 {
-    // Held until the update returns, taken before anything else: the count's change is an atomic
-    // step, which the processor completes before the loads after it, and here it waits only for the
-    // machine's own memory, not for the owner's too.
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmClock::Start();
     if (!FsmIsAlive(owner))
         return;
@@ -45,7 +75,7 @@ void FsmInstance::Update()
 
 void FsmInstance::FixedUpdate()
 {
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         FixedUpdateState(CurrentState());
@@ -54,7 +84,7 @@ void FsmInstance::FixedUpdate()
 
 void FsmInstance::LateUpdate()
 {
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         LateUpdateState(CurrentState());

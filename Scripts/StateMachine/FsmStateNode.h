@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/DeclaredFields.h"
@@ -80,6 +81,8 @@ class FsmStateNode final : public scripting::ScriptObject
         return actions;
     }
     void SetActions(scripting::Ref<FsmActionArray> value) { actions = std::move(value); }
+    // The running actions. A pass over them borrows its entries from the list: code that takes an
+    // entry off the list while the state's actions run goes through the state (RemoveActiveAction).
     const scripting::Ref<FsmActionList>& GetActiveActions()
     {
         if (!activeActions)
@@ -121,6 +124,25 @@ class FsmStateNode final : public scripting::ScriptObject
 
     // Takes the first occurrence out of the active list; nothing when absent.
     void RemoveActiveAction(const FsmAction* action);
+
+    // One pass over the active actions, for as long as it lives: actions the state takes off its
+    // active list meanwhile (finishing, or the state entered again) stay alive until the last pass
+    // of the state ends, so that a pass may call them without holding a count of its own.
+    class ActivePass
+    {
+    public:
+        explicit ActivePass(FsmStateNode& state) : m_State(state) { ++state.activePasses; }
+        ~ActivePass()
+        {
+            if (--m_State.activePasses == 0 && !m_State.passLeavers.empty())
+                m_State.ReleasePassLeavers();
+        }
+        ActivePass(const ActivePass&) = delete;
+        ActivePass& operator=(const ActivePass&) = delete;
+
+    private:
+        FsmStateNode& m_State;
+    };
     void ResetLoopCount() { loopCount = 0; }
 
     // Null outside the transitions array.
@@ -167,6 +189,8 @@ private:
     void ReportNullFsmGiven() const;
     void MakeActiveActions();
     void CopyActiveActions(const FsmActionList& list);
+    void ClearActiveActions();
+    void ReleasePassLeavers();
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
     FsmInstance& RequireFsm() const;
@@ -176,6 +200,8 @@ private:
     bool finished = false;
     scripting::Ref<FsmAction> currentAction;
     int32_t activeActionIndex = 0;
+    // Passes over the active list under way; beside the other fields every tick reads.
+    int32_t activePasses = 0;
     // Non-owning: the machine owns its states.
     FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionArray> actions;
@@ -192,5 +218,7 @@ private:
     uint32_t activeCopyVersion = 0;
     int32_t activeCopyCount = 0;
     FsmAction* activeCopy[kActiveCopySize] = {};
+    // What left the active list during the passes under way (activePasses).
+    std::vector<scripting::Ref<FsmAction>> passLeavers;
 };
 } // namespace Quarn::StateMachine

@@ -193,6 +193,46 @@ TEST_F(FsmStateTest, SequenceStartsTheNextActionAtTheCheckAfterTheFrameItsPredec
     }
 }
 
+// A pass calls the actions its state's active list holds without a reference of its own: one the
+// state lets go of during its own call (its array replaced, then finished or the state entered
+// again) still runs to the end of that call, and goes once the pass is over.
+TEST_F(FsmStateTest, AnActionTheStateLetsGoOfDuringItsOwnCallLivesUntilThePassEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptedAction&)> letGo;
+    };
+    const Case cases[] = {
+        {"finished", [](ScriptedAction& self) { self.MarkFinished(); }},
+        {"its state entered again", [](ScriptedAction& self) { self.GetState()->Enter(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool destroyed = false;
+        Ref<FsmInstance> machine;
+        {
+            Ref<ScriptedAction> first = StateTestAction("1", journal);
+            first->onDestroy = [&destroyed] { destroyed = true; };
+            first->onTick = [&c, &destroyed](ScriptedAction& self) {
+                // Without its array the state's active list holds the last reference.
+                self.GetState()->SetActions(FsmActionArray::New(0));
+                c.letGo(self);
+                EXPECT_FALSE(destroyed);
+                self.journal->push_back(self.label + ".after");
+            };
+            machine = MakeMachine("M", {{"A", {first, StateTestAction("2", journal)}}});
+        }
+        Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+        journal.clear();
+        harness.StepFrame();
+        EXPECT_EQ(journal, (std::vector<std::string>{"1.Tick", "1.after"}));
+        EXPECT_TRUE(destroyed) << "let go of when the pass ended";
+        QuarnEngine::Object::DestroyImmediate(ship);
+    }
+}
+
 // The action that moves into position 0 when its predecessor finishes is not ticked in that frame.
 TEST_F(FsmStateTest, TheActionMovingIntoAFinishedOnesPlaceWaitsForTheNextFrame)
 {
