@@ -144,10 +144,15 @@ class FsmInstance : public scripting::ScriptObject
     // owner lives and is the component the kept game object was found for, the kept one.
     const scripting::Ref<QuarnEngine::GameObject>& OwnerGameObject() const
     {
-        if (ownerObject != nullptr && ownerObject->nativePtr != nullptr && ownerObject->GetObjectId() == ownerIdOfCachedObject &&
-            cachedOwnerObject)
-            return cachedOwnerObject;
-        return FindOwnerGameObject();
+        const QuarnEngine::GameObject* kept = KeptOwnerGameObject();
+        return kept != nullptr ? cachedOwnerObject : FindOwnerGameObject();
+    }
+    // The kept game object while it is the answer OwnerGameObject gives; else null.
+    const QuarnEngine::GameObject* KeptOwnerGameObject() const
+    {
+        if (ownerObject != nullptr && ownerObject->nativePtr != nullptr && ownerObject->GetObjectId() == ownerIdOfCachedObject)
+            return cachedOwnerObject.Get();
+        return nullptr;
     }
     std::string GetOwnerName() const;
     std::string GetOwnerNameForLabel() const;
@@ -204,7 +209,11 @@ class FsmInstance : public scripting::ScriptObject
     const std::string& GetStartStateName() const { return startStateName; }
     void SetStartStateName(std::string value) { startStateName = std::move(value); }
     const scripting::Ref<FsmStateNodeArray>& GetStates() const { return states; }
-    void SetStates(scripting::Ref<FsmStateNodeArray> value) { states = std::move(value); }
+    void SetStates(scripting::Ref<FsmStateNodeArray> value)
+    {
+        states = std::move(value);
+        FsmStateNode::NoteLoopCountsChanged();
+    }
     const scripting::Ref<FsmNamedEventArray>& GetEvents() const { return events; }
     void SetEvents(scripting::Ref<FsmNamedEventArray> value) { events = std::move(value); }
     const scripting::Ref<FsmStateLinkArray>& GetGlobalTransitions() const { return globalTransitions; }
@@ -377,9 +386,12 @@ private:
     // The game object of the component with this instance ID: a component never changes its game
     // object, and every action asks for it before each call it gets.
     int32_t ownerIdOfCachedObject = 0;
-    bool stateEntered = false;
     // Updates of this machine under way, and the owner's reference handed over during them.
     int32_t updatesUnderWay = 0;
+    // The loop-count epoch at which this machine's states last had their loop counts reset; one
+    // no state can have had since.
+    uint32_t loopCountsResetAt = UINT32_MAX;
+    bool stateEntered = false;
     // Whether the delayed-event lists may hold anything: set when an event is delayed, cleared by
     // an update that finds all three empty; while it is clear, an update reads none of them. Once
     // the list went out through GetDelayedEvents, updates always look.

@@ -29,7 +29,8 @@ public:
             m_Keep = &machine;
         ++machine.updatesUnderWay;
     }
-    ~UpdateScope()
+    // Inline, as it ends every update.
+    [[gnu::always_inline]] ~UpdateScope()
     {
         if (--m_Machine.updatesUnderWay == 0 && m_Machine.heldUntilUpdateEnds)
             m_Keep = std::move(m_Machine.heldUntilUpdateEnds);
@@ -70,7 +71,8 @@ void FsmInstance::Update()
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
     frame.Pop();
-    WriteStackBalanceError(depth);
+    if (FsmCallStack::Depth() != depth)
+        WriteStackBalanceError(depth);
 }
 
 void FsmInstance::FixedUpdate()
@@ -129,9 +131,15 @@ void FsmInstance::UpdateStateChanges()
             break;
         SwitchState(switchToState.Get());
     }
+    // Skipped while no state was entered anywhere since the last reset: an update that changes
+    // nothing then reads none of the states.
+    const uint32_t epoch = FsmStateNode::LoopCountEpoch();
+    if (loopCountsResetAt == epoch)
+        return;
     const FsmStateNodeArray& all = FsmRequire(states.Get());
     for (int32_t i = 0; i < all.Length(); ++i)
         FsmRequire(all[i].Get()).ResetLoopCount();
+    loopCountsResetAt = epoch;
 }
 
 void FsmInstance::SwitchState(FsmStateNode* target)

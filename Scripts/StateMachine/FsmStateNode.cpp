@@ -160,6 +160,7 @@ void FsmStateNode::CopyActiveActions(const FsmActionList& list)
 void FsmStateNode::Enter()
 {
     const int32_t previous = loopCount++;
+    NoteLoopCountsChanged();
     if (previous >= maxLoopCount)
         maxLoopCount = loopCount;
     active = true;

@@ -56,7 +56,10 @@ class FsmStateNode final : public scripting::ScriptObject
     {
         if (machine == nullptr)
             ReportNullFsmGiven();
-        fsm = machine;
+        // Set again before every tick: written only when it changes, so that the state's memory
+        // is not dirtied each frame.
+        if (fsm != machine)
+            fsm = machine;
     }
     bool HasFsm() const { return fsm != nullptr; }
 
@@ -132,7 +135,9 @@ class FsmStateNode final : public scripting::ScriptObject
     {
     public:
         explicit ActivePass(FsmStateNode& state) : m_State(state) { ++state.activePasses; }
-        ~ActivePass()
+        // Inline: it ends every pass, and the compiler would otherwise keep it apart for the path
+        // a failure unwinds through.
+        [[gnu::always_inline]] ~ActivePass()
         {
             if (--m_State.activePasses == 0 && !m_State.passLeavers.empty())
                 m_State.ReleasePassLeavers();
@@ -144,6 +149,11 @@ class FsmStateNode final : public scripting::ScriptObject
         FsmStateNode& m_State;
     };
     void ResetLoopCount() { loopCount = 0; }
+    // Moves on whenever any state's loop count may have risen from zero (a state entered or a
+    // count set) or a machine took another states array: a machine that reset its states' counts
+    // at the current value has nothing to reset.
+    static uint32_t LoopCountEpoch() { return s_LoopCountEpoch; }
+    static void NoteLoopCountsChanged() { ++s_LoopCountEpoch; }
 
     // Null outside the transitions array.
     scripting::Ref<FsmStateLink> GetTransition(int32_t index) const;
@@ -179,7 +189,11 @@ class FsmStateNode final : public scripting::ScriptObject
     float GetRealStartTime() const { return realStartTime; }
     void SetRealStartTime(float value) { realStartTime = value; }
     int32_t GetLoopCount() const { return loopCount; }
-    void SetLoopCount(int32_t value) { loopCount = value; }
+    void SetLoopCount(int32_t value)
+    {
+        loopCount = value;
+        NoteLoopCountsChanged();
+    }
     int32_t GetMaxLoopCount() const { return maxLoopCount; }
     void SetMaxLoopCount(int32_t value) { maxLoopCount = value; }
 
@@ -218,6 +232,7 @@ private:
     uint32_t activeCopyVersion = 0;
     int32_t activeCopyCount = 0;
     FsmAction* activeCopy[kActiveCopySize] = {};
+    static inline uint32_t s_LoopCountEpoch = 0;
     // What left the active list during the passes under way (activePasses).
     std::vector<scripting::Ref<FsmAction>> passLeavers;
 };

@@ -312,4 +312,44 @@ TEST_F(FsmStateTest, LoopCountsAndTransitionLookups)
     EXPECT_EQ(state->GetTransitionIndex(stranger.Get()), -1) << "found by identity, not by contents";
     EXPECT_EQ(FsmStateNode::GetStateLabel(state), "Ship : M : A");
 }
+
+// An update leaves every state of its machine at loop count 0, whichever way a count rose since the
+// update before and even when no state is entered during the update itself.
+TEST_F(FsmStateTest, AnUpdateResetsEveryLoopCountHoweverItRose)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FsmInstance&)> raise;
+    };
+    const Case cases[] = {
+        {"a state entered between updates", [](FsmInstance& machine) { machine.FindState("B")->Enter(); }},
+        {"a count set", [](FsmInstance& machine) { machine.FindState("B")->SetLoopCount(3); }},
+        {"a states array holding a state counted before the last update",
+         [this](FsmInstance& machine) {
+             Ref<FsmStateNode> counted = scripting::MakeRef<FsmStateNode>(&machine);
+             counted->SetName("C");
+             counted->SetLoopCount(2);
+             harness.StepFrame();
+             Ref<FsmStateNodeArray> states = FsmStateNodeArray::New(3);
+             (*states)[0] = machine.FindState("A");
+             (*states)[1] = machine.FindState("B");
+             (*states)[2] = counted;
+             machine.SetStates(states);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {StateTestAction("a", journal)}}, {"B", {}}});
+        Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+        harness.StepFrame();
+        c.raise(*machine);
+        harness.StepFrame();
+        const FsmStateNodeArray& states = *machine->GetStates();
+        for (int32_t i = 0; i < states.Length(); ++i)
+            EXPECT_EQ(states[i]->GetLoopCount(), 0) << states[i]->GetName();
+        QuarnEngine::Object::DestroyImmediate(ship);
+    }
+}
 } // namespace fsmtest
