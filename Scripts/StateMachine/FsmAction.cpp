@@ -64,13 +64,34 @@ std::string FsmAction::ProblemText()
 
 void FsmAction::AttachToState(FsmStateNode* newState)
 {
+    // Attached before every call: in the usual case the state has its machine and the machine's
+    // owner still has the game object the action already holds, and nothing else needs doing.
+    if (newState != nullptr && newState->HasFsm())
+    {
+        FsmInstance* machine = newState->GetFsm();
+        const QuarnEngine::GameObject* kept = machine->KeptOwnerGameObject();
+        if (kept != nullptr && kept == owner.Get())
+        {
+            // Written only when they change, so that the action's memory is not dirtied each call.
+            if (state != newState)
+                state = newState;
+            if (fsm != machine)
+                fsm = machine;
+            return;
+        }
+    }
+    BindToState(newState);
+}
+
+void FsmAction::BindToState(FsmStateNode* newState)
+{
     state = newState;
     if (newState == nullptr)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     fsm = newState->GetFsm();
     if (fsm == nullptr)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
-    // Attached before every call: the reference is written only when the owner's object changed.
+    // The reference is written only when the owner's object changed.
     const scripting::Ref<QuarnEngine::GameObject>& ownerObject = fsm->OwnerGameObject();
     if (owner.Get() != ownerObject.Get())
         owner = ownerObject;

@@ -106,6 +106,8 @@ class FsmAction : public scripting::ScriptObject, public IFsmAction
 
 private:
     void WriteAtLevel(int level, const std::string& text);
+    // What AttachToState does when its state, machine or owner object is not the usual one.
+    void BindToState(FsmStateNode* newState);
 
     // Non-owning: the action belongs to its state's action array.
     FsmStateNode* state = nullptr;

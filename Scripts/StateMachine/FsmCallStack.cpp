@@ -8,68 +8,40 @@
 
 namespace Quarn::StateMachine
 {
+namespace detail
+{
+constinit FsmCallStackState g_FsmCallStack;
+
+void ThrowFsmCallStackEmpty()
+{
+    throw System::InvalidOperationException("Stack empty.");
+}
+} // namespace detail
+
 namespace
 {
-struct CallStackEntry
+detail::FsmCallStackState& CallStack()
 {
-    FsmInstance* machine;
-    // The stack's own reference, taken by Push; null for a machine its pusher holds.
-    scripting::Ref<FsmInstance> held;
-};
-
-struct CallStackState
-{
-    std::vector<CallStackEntry> machines;
-    int32_t maxDepth = 0;
-};
-
-// Initialised before any code runs, so that the pushes and pops of every machine update read it
-// without a first-use check; its storage grows on the first pushes and is kept.
-constinit CallStackState s_CallStack;
-
-CallStackState& CallStack()
-{
-    return s_CallStack;
+    return detail::g_FsmCallStack;
 }
 } // namespace
 
 void FsmCallStack::Push(FsmInstance* machine)
 {
-    CallStackState& stack = CallStack();
-    stack.machines.push_back(CallStackEntry{machine, scripting::Ref<FsmInstance>(machine)});
-    const int32_t depth = static_cast<int32_t>(stack.machines.size());
-    if (depth > stack.maxDepth)
-        stack.maxDepth = depth;
-}
-
-void FsmCallStack::PushHeld(FsmInstance* machine)
-{
-    CallStackState& stack = CallStack();
-    stack.machines.push_back(CallStackEntry{machine, nullptr});
-    const int32_t depth = static_cast<int32_t>(stack.machines.size());
-    if (depth > stack.maxDepth)
-        stack.maxDepth = depth;
-}
-
-FsmInstance* FsmCallStack::Pop()
-{
-    CallStackState& stack = CallStack();
-    if (stack.machines.empty())
-        throw System::InvalidOperationException("Stack empty.");
-    // The caller pushed the machine and still holds it; the stack's own reference can go.
-    FsmInstance* top = stack.machines.back().machine;
-    stack.machines.pop_back();
-    return top;
-}
-
-int32_t FsmCallStack::Depth()
-{
-    return static_cast<int32_t>(CallStack().machines.size());
+    CallStack().machines.push_back(detail::FsmCallStackEntry{machine, nullptr});
+    if (machine != nullptr)
+    {
+        machine->AddRef();
+        CallStack().machines.back().held = machine;
+    }
+    const int32_t depth = static_cast<int32_t>(CallStack().machines.size());
+    if (depth > CallStack().maxDepth)
+        CallStack().maxDepth = depth;
 }
 
 FsmInstance* FsmCallStack::Current()
 {
-    const CallStackState& stack = CallStack();
+    const detail::FsmCallStackState& stack = CallStack();
     return stack.machines.empty() ? nullptr : stack.machines.back().machine;
 }
 

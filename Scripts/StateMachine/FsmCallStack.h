@@ -1,12 +1,37 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
 
 namespace Quarn::StateMachine
 {
 class FsmAction;
 class FsmInstance;
 class FsmStateNode;
+
+namespace detail
+{
+struct FsmCallStackEntry
+{
+    FsmInstance* machine;
+    // The stack's own reference to the machine, taken by Push; null for a machine its pusher holds.
+    const scripting::ScriptObject* held;
+};
+
+struct FsmCallStackState
+{
+    std::vector<FsmCallStackEntry> machines;
+    int32_t maxDepth = 0;
+};
+
+// Initialised before any code runs, so that the pushes and pops of every machine update read it
+// without a first-use check; its storage grows on the first pushes and is kept.
+extern FsmCallStackState g_FsmCallStack;
+
+[[noreturn]] void ThrowFsmCallStackEmpty();
+} // namespace detail
 
 // The machines being executed, innermost on top. Every entry point that runs a machine's states
 // pushes it first and pops it at the end; empty whenever no machine runs. Push holds a reference
@@ -17,10 +42,28 @@ class FsmCallStack
 {
 public:
     static void Push(FsmInstance* machine);
-    static void PushHeld(FsmInstance* machine);
+    static void PushHeld(FsmInstance* machine)
+    {
+        detail::FsmCallStackState& stack = detail::g_FsmCallStack;
+        stack.machines.push_back(detail::FsmCallStackEntry{machine, nullptr});
+        const int32_t depth = static_cast<int32_t>(stack.machines.size());
+        if (depth > stack.maxDepth)
+            stack.maxDepth = depth;
+    }
     // Raises System.InvalidOperationException on an empty stack.
-    static FsmInstance* Pop();
-    static int32_t Depth();
+    static FsmInstance* Pop()
+    {
+        detail::FsmCallStackState& stack = detail::g_FsmCallStack;
+        if (stack.machines.empty())
+            detail::ThrowFsmCallStackEmpty();
+        // The caller pushed the machine and still holds it; the stack's own reference can go.
+        const detail::FsmCallStackEntry top = stack.machines.back();
+        stack.machines.pop_back();
+        if (top.held != nullptr)
+            top.held->Release();
+        return top.machine;
+    }
+    static int32_t Depth() { return static_cast<int32_t>(detail::g_FsmCallStack.machines.size()); }
     // The top machine, or null.
     static FsmInstance* Current();
     static FsmStateNode* CurrentState();

@@ -39,16 +39,23 @@ struct InstanceClassState
     };
     scripting::Ref<FsmSendTarget> defaultSendTarget = scripting::MakeRef<FsmSendTarget>();
     scripting::Ref<QuarnEngine::GameObject> lastPointerObject;
-    bool breakpointsEnabled = false;
-    bool paused = false;
     scripting::Ref<FsmInstance> pausedMachine;
     scripting::Ref<FsmStateNode> pausedState;
-    bool hitBreakpoint = false;
-    bool errorBreak = false;
     scripting::Ref<scripting::ScriptObject> errorBreakData;
-    bool stepMode = false;
     scripting::Ref<FsmInstance> stepMachine;
 };
+
+// The debugging switches every update and switch reads, initialised before any code runs so that
+// reading them needs no first-use check.
+struct InstanceDebugSwitches
+{
+    bool breakpointsEnabled = false;
+    bool paused = false;
+    bool hitBreakpoint = false;
+    bool errorBreak = false;
+    bool stepMode = false;
+};
+constinit InstanceDebugSwitches s_DebugSwitches;
 
 InstanceClassState& InstanceShared()
 {
@@ -81,7 +88,7 @@ FsmInstance::FsmInstance()
 FsmInstance::FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides) : FsmInstance()
 {
     const FsmInstance& from = FsmRequire(source);
-    owner = from.owner;
+    SetOwner(from.owner);
     name = from.GetName();
     description = from.description;
     startStateName = from.startStateName;
@@ -121,7 +128,7 @@ FsmInstance::~FsmInstance()
 
 void FsmInstance::Reset(PlovanFSM* newOwner)
 {
-    owner = newOwner;
+    SetOwner(newOwner);
     name = kDefaultMachineName;
     description.clear();
     editorText.clear();
@@ -139,7 +146,7 @@ void FsmInstance::Reset(PlovanFSM* newOwner)
 
 void FsmInstance::Init(PlovanFSM* newOwner)
 {
-    owner = newOwner;
+    SetOwner(newOwner);
     if (!QuarnEngine::Application::get_isEditor())
         FsmDebugLog::SetLoggingEnabled(false);
     FsmStateNodeArray& all = FsmRequire(states.Get());
@@ -314,7 +321,7 @@ void FsmInstance::OnDestroy()
     // The editing tools' selection must not outlive the machine.
     if (PlovanGUI::GetSelectedMachine() == this)
         PlovanGUI::SetSelectedMachine(nullptr);
-    owner = nullptr;
+    SetOwner(nullptr);
 }
 
 int32_t FsmInstance::AdoptSubMachine(const scripting::Ref<FsmInstance>& machine)
@@ -486,11 +493,22 @@ scripting::Ref<QuarnEngine::GameObject> FsmInstance::GetOwnerGameObject() const
     return OwnerGameObject();
 }
 
-const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::OwnerGameObject() const
+namespace
 {
-    static const scripting::Ref<QuarnEngine::GameObject> s_NoObject;
+// Answered for a machine without a living owner.
+constinit const scripting::Ref<QuarnEngine::GameObject> s_NoOwnerObject;
+} // namespace
+
+void FsmInstance::SetOwner(PlovanFSM* value)
+{
+    owner = value;
+    ownerObject = value;
+}
+
+const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::FindOwnerGameObject() const
+{
     if (!FsmIsAlive(owner))
-        return s_NoObject;
+        return s_NoOwnerObject;
     if (owner->GetObjectId() != ownerIdOfCachedObject || !cachedOwnerObject)
     {
         FsmInstance& self = const_cast<FsmInstance&>(*this);
@@ -613,22 +631,22 @@ const QuarnEngine::Color* FsmInstance::ColourTable() { return InstanceShared().c
 const FsmSendTarget* FsmInstance::DefaultSendTarget() { return InstanceShared().defaultSendTarget.Get(); }
 const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::GetLastPointerObject() { return InstanceShared().lastPointerObject; }
 void FsmInstance::SetLastPointerObject(scripting::Ref<QuarnEngine::GameObject> gameObject) { InstanceShared().lastPointerObject = std::move(gameObject); }
-bool FsmInstance::GetBreakpointsEnabled() { return InstanceShared().breakpointsEnabled; }
-void FsmInstance::SetBreakpointsEnabled(bool value) { InstanceShared().breakpointsEnabled = value; }
-bool FsmInstance::GetPaused() { return InstanceShared().paused; }
-void FsmInstance::SetPaused(bool value) { InstanceShared().paused = value; }
+bool FsmInstance::GetBreakpointsEnabled() { return s_DebugSwitches.breakpointsEnabled; }
+void FsmInstance::SetBreakpointsEnabled(bool value) { s_DebugSwitches.breakpointsEnabled = value; }
+bool FsmInstance::GetPaused() { return s_DebugSwitches.paused; }
+void FsmInstance::SetPaused(bool value) { s_DebugSwitches.paused = value; }
 FsmInstance* FsmInstance::GetPausedMachine() { return InstanceShared().pausedMachine.Get(); }
 void FsmInstance::SetPausedMachine(FsmInstance* machine) { InstanceShared().pausedMachine = machine; }
 FsmStateNode* FsmInstance::GetPausedState() { return InstanceShared().pausedState.Get(); }
 void FsmInstance::SetPausedState(FsmStateNode* state) { InstanceShared().pausedState = state; }
-bool FsmInstance::GetHitBreakpoint() { return InstanceShared().hitBreakpoint; }
-void FsmInstance::SetHitBreakpoint(bool value) { InstanceShared().hitBreakpoint = value; }
-bool FsmInstance::GetErrorBreak() { return InstanceShared().errorBreak; }
-void FsmInstance::SetErrorBreak(bool value) { InstanceShared().errorBreak = value; }
+bool FsmInstance::GetHitBreakpoint() { return s_DebugSwitches.hitBreakpoint; }
+void FsmInstance::SetHitBreakpoint(bool value) { s_DebugSwitches.hitBreakpoint = value; }
+bool FsmInstance::GetErrorBreak() { return s_DebugSwitches.errorBreak; }
+void FsmInstance::SetErrorBreak(bool value) { s_DebugSwitches.errorBreak = value; }
 const scripting::Ref<scripting::ScriptObject>& FsmInstance::GetErrorBreakData() { return InstanceShared().errorBreakData; }
 void FsmInstance::SetErrorBreakData(scripting::Ref<scripting::ScriptObject> data) { InstanceShared().errorBreakData = std::move(data); }
-bool FsmInstance::GetStepMode() { return InstanceShared().stepMode; }
-void FsmInstance::SetStepMode(bool value) { InstanceShared().stepMode = value; }
+bool FsmInstance::GetStepMode() { return s_DebugSwitches.stepMode; }
+void FsmInstance::SetStepMode(bool value) { s_DebugSwitches.stepMode = value; }
 FsmInstance* FsmInstance::GetStepMachine() { return InstanceShared().stepMachine.Get(); }
 void FsmInstance::SetStepMachine(FsmInstance* machine) { InstanceShared().stepMachine = machine; }
 } // namespace Quarn::StateMachine

@@ -140,8 +140,20 @@ class FsmInstance : public scripting::ScriptObject
 
     // Owner and labels.
     scripting::Ref<QuarnEngine::GameObject> GetOwnerGameObject() const;
-    // The same without a copy of the reference, for the calls every action tick makes.
-    const scripting::Ref<QuarnEngine::GameObject>& OwnerGameObject() const;
+    // The same without a copy of the reference, for the calls every action tick makes: while the
+    // owner lives and is the component the kept game object was found for, the kept one.
+    const scripting::Ref<QuarnEngine::GameObject>& OwnerGameObject() const
+    {
+        const QuarnEngine::GameObject* kept = KeptOwnerGameObject();
+        return kept != nullptr ? cachedOwnerObject : FindOwnerGameObject();
+    }
+    // The kept game object while it is the answer OwnerGameObject gives; else null.
+    const QuarnEngine::GameObject* KeptOwnerGameObject() const
+    {
+        if (ownerObject != nullptr && ownerObject->nativePtr != nullptr && ownerObject->GetObjectId() == ownerIdOfCachedObject)
+            return cachedOwnerObject.Get();
+        return nullptr;
+    }
     std::string GetOwnerName() const;
     std::string GetOwnerNameForLabel() const;
     std::string GetOwnerObjectName() const;
@@ -188,7 +200,7 @@ class FsmInstance : public scripting::ScriptObject
 
     // Plain accessors.
     PlovanFSM* GetOwner() const { return owner; }
-    void SetOwner(PlovanFSM* value) { owner = value; }
+    void SetOwner(PlovanFSM* value);
     // The template asset whose machine this is; null for every other machine, copies included.
     FsmTemplate* GetTemplate() const { return owningTemplate; }
     void SetTemplate(FsmTemplate* value) { owningTemplate = value; }
@@ -197,7 +209,11 @@ class FsmInstance : public scripting::ScriptObject
     const std::string& GetStartStateName() const { return startStateName; }
     void SetStartStateName(std::string value) { startStateName = std::move(value); }
     const scripting::Ref<FsmStateNodeArray>& GetStates() const { return states; }
-    void SetStates(scripting::Ref<FsmStateNodeArray> value) { states = std::move(value); }
+    void SetStates(scripting::Ref<FsmStateNodeArray> value)
+    {
+        states = std::move(value);
+        FsmStateNode::NoteLoopCountsChanged();
+    }
     const scripting::Ref<FsmNamedEventArray>& GetEvents() const { return events; }
     void SetEvents(scripting::Ref<FsmNamedEventArray> value) { events = std::move(value); }
     const scripting::Ref<FsmStateLinkArray>& GetGlobalTransitions() const { return globalTransitions; }
@@ -248,10 +264,15 @@ class FsmInstance : public scripting::ScriptObject
     QuarnEngine::RaycastHit GetLastRaycastHit() const { return lastRaycastHit; }
     void SetLastRaycastHit(const QuarnEngine::RaycastHit& value) { lastRaycastHit = value; }
 
-    // Running the machine.
+    // Running the machine. An update borrows the machine from the owner component that holds it:
+    // while one runs, the owner hands the reference it lets go of to HoldUntilUpdateEnds instead
+    // of dropping it, and the machine lets go of it as the update returns. A machine that no
+    // living owner holds keeps itself for the update.
     void Update();
     void FixedUpdate();
     void LateUpdate();
+    bool IsUpdating() const { return updatesUnderWay > 0; }
+    void HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference);
     void DrawGui();
     void UpdateState(FsmStateNode* state);
     void FixedUpdateState(FsmStateNode* state);
@@ -353,34 +374,46 @@ private:
     void PushAndUpdateStateChanges();
     FsmStateNode& RequireCurrentState();
     static void WriteStackBalanceError(int32_t before);
+    const scripting::Ref<QuarnEngine::GameObject>& FindOwnerGameObject() const;
+    class UpdateScope;
 
-    // Non-owning: the component that runs the machine (a sub-machine's is its host's).
+    // What every update reads comes first, together, so that an update that changes nothing
+    // reaches the machine through as few cache lines as it can.
+    // Non-owning: the component that runs the machine (a sub-machine's is its host's), and the same
+    // pointer as the object it is, for the look-ups every action makes.
     PlovanFSM* owner = nullptr;
-    // Non-owning: the asset holds its machine, and its wrapper lives as long as the asset.
-    FsmTemplate* owningTemplate = nullptr;
+    const QuarnEngine::Object* ownerObject = nullptr;
     // The game object of the component with this instance ID: a component never changes its game
     // object, and every action asks for it before each call it gets.
     int32_t ownerIdOfCachedObject = 0;
-    scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
-    // Non-owning: the machine this one runs inside; null for a top machine.
-    FsmInstance* host = nullptr;
-    FsmInstance* rootCache = nullptr;
-    scripting::Ref<FsmInstanceList> subMachines;
+    // Updates of this machine under way, and the owner's reference handed over during them.
+    int32_t updatesUnderWay = 0;
+    // The loop-count epoch at which this machine's states last had their loop counts reset; one
+    // no state can have had since.
+    uint32_t loopCountsResetAt = UINT32_MAX;
     bool stateEntered = false;
-    scripting::Ref<FsmDebugLog> debugLog;
-    scripting::Ref<FsmDelayedEventList> delayedEvents;
-    scripting::Ref<FsmDelayedEventList> delayedEventsPass;
-    scripting::Ref<FsmDelayedEventList> delayedEventsDone;
     // Whether the delayed-event lists may hold anything: set when an event is delayed, cleared by
     // an update that finds all three empty; while it is clear, an update reads none of them. Once
     // the list went out through GetDelayedEvents, updates always look.
     bool delayedEventsQueued = false;
     mutable bool delayedEventsHandedOut = false;
-    bool initialised = false;
-    std::string currentStateName;
+    scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
     scripting::Ref<FsmStateNode> currentState;
     scripting::Ref<FsmStateNode> switchToState;
+    // Non-owning: the asset holds its machine, and its wrapper lives as long as the asset.
+    FsmTemplate* owningTemplate = nullptr;
+    // Non-owning: the machine this one runs inside; null for a top machine.
+    FsmInstance* host = nullptr;
+    FsmInstance* rootCache = nullptr;
+    scripting::Ref<FsmInstanceList> subMachines;
+    scripting::Ref<FsmDebugLog> debugLog;
+    scripting::Ref<FsmDelayedEventList> delayedEvents;
+    scripting::Ref<FsmDelayedEventList> delayedEventsPass;
+    scripting::Ref<FsmDelayedEventList> delayedEventsDone;
+    bool initialised = false;
+    std::string currentStateName;
     scripting::Ref<FsmStateNode> previousState;
+    scripting::Ref<FsmInstance> heldUntilUpdateEnds;
     scripting::Ref<FsmStateNode> editState;
     bool needMouseEvents = false;
     bool needTriggerEnter = false;

@@ -15,12 +15,43 @@
 
 namespace Quarn::StateMachine
 {
+// One update of the machine, for as long as it lives. A machine its living owner holds is
+// borrowed: the owner hands over the reference it lets go of meanwhile (HoldUntilUpdateEnds), and
+// the last update to end lets go of it, after everything else the update did. Any other machine
+// is held by the scope.
+class FsmInstance::UpdateScope
+{
+public:
+    explicit UpdateScope(FsmInstance& machine) : m_Machine(machine)
+    {
+        const bool heldByOwner = FsmIsAlive(machine.owner) && machine.owner->GetMachine() == &machine;
+        if (!heldByOwner)
+            m_Keep = &machine;
+        ++machine.updatesUnderWay;
+    }
+    // Inline, as it ends every update.
+    [[gnu::always_inline]] ~UpdateScope()
+    {
+        if (--m_Machine.updatesUnderWay == 0 && m_Machine.heldUntilUpdateEnds)
+            m_Keep = std::move(m_Machine.heldUntilUpdateEnds);
+    }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    FsmInstance& m_Machine;
+    // Released after the destructor's body: the machine may go with it.
+    scripting::Ref<FsmInstance> m_Keep;
+};
+
+void FsmInstance::HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference)
+{
+    heldUntilUpdateEnds = std::move(reference);
+}
+
 void FsmInstance::Update()
 {
-    // Held until the update returns, taken before anything else: the count's change is an atomic
-    // step, which the processor completes before the loads after it, and here it waits only for the
-    // machine's own memory, not for the owner's too.
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmClock::Start();
     if (!FsmIsAlive(owner))
         return;
@@ -40,12 +71,13 @@ void FsmInstance::Update()
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
     frame.Pop();
-    WriteStackBalanceError(depth);
+    if (FsmCallStack::Depth() != depth)
+        WriteStackBalanceError(depth);
 }
 
 void FsmInstance::FixedUpdate()
 {
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         FixedUpdateState(CurrentState());
@@ -54,7 +86,7 @@ void FsmInstance::FixedUpdate()
 
 void FsmInstance::LateUpdate()
 {
-    const scripting::Ref<FsmInstance> keep(this);
+    const UpdateScope scope(*this);
     FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         LateUpdateState(CurrentState());
@@ -99,9 +131,15 @@ void FsmInstance::UpdateStateChanges()
             break;
         SwitchState(switchToState.Get());
     }
+    // Skipped while no state was entered anywhere since the last reset: an update that changes
+    // nothing then reads none of the states.
+    const uint32_t epoch = FsmStateNode::LoopCountEpoch();
+    if (loopCountsResetAt == epoch)
+        return;
     const FsmStateNodeArray& all = FsmRequire(states.Get());
     for (int32_t i = 0; i < all.Length(); ++i)
         FsmRequire(all[i].Get()).ResetLoopCount();
+    loopCountsResetAt = epoch;
 }
 
 void FsmInstance::SwitchState(FsmStateNode* target)

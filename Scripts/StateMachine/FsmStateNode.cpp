@@ -31,17 +31,20 @@ constexpr const char* kStateNodeNullStateLabel = "[no state]";
 // Calls the operation on each running action. The length is read again at every step: an action
 // that finishes during its call leaves the list, and the one after it moves into its place
 // without being called in this pass. Entries come from the state's copy of the list until the
-// list changes during the pass, and from the list from then on.
+// list changes during the pass, and from the list from then on. The actions are borrowed from the
+// active list: the state keeps what leaves the list during a pass until the pass is over, so the
+// action being called outlives its call without a count change per call.
 template<class Call>
 void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 {
+    const FsmStateNode::ActivePass pass(state);
     FsmAction* const* copy = nullptr;
     const int32_t copied = state.CurrentActiveCopy(list, &copy);
     const uint32_t version = list.Version();
     for (int32_t i = 0; i < list.Count(); ++i)
     {
-        const scripting::Ref<FsmAction> action(i < copied && list.Version() == version ? copy[i] : list[i].Get());
-        if (!action)
+        FsmAction* const action = i < copied && list.Version() == version ? copy[i] : list[i].Get();
+        if (action == nullptr)
             StateNodeThrowNull();
         action->AttachToState(&state);
         call(*action);
@@ -157,13 +160,14 @@ void FsmStateNode::CopyActiveActions(const FsmActionList& list)
 void FsmStateNode::Enter()
 {
     const int32_t previous = loopCount++;
+    NoteLoopCountsChanged();
     if (previous >= maxLoopCount)
         maxLoopCount = loopCount;
     active = true;
     finished = false;
     realStartTime = FsmClock::ElapsedRealtime();
     stateTime = 0.0f;
-    GetActiveActions()->Clear();
+    ClearActiveActions();
     if (StartActionsFrom(0))
         FinishIfAllDone();
 }
@@ -311,9 +315,30 @@ void FsmStateNode::RemoveActiveAction(const FsmAction* action)
     for (int32_t i = 0; i < list.Count(); ++i)
         if (list[i].Get() == action)
         {
+            if (activePasses > 0)
+                passLeavers.push_back(std::move(list[i]));
             list.RemoveAt(i);
             return;
         }
+}
+
+void FsmStateNode::ClearActiveActions()
+{
+    FsmActionList& list = *GetActiveActions();
+    if (activePasses > 0)
+        for (int32_t i = 0; i < list.Count(); ++i)
+            passLeavers.push_back(std::move(list[i]));
+    list.Clear();
+}
+
+void FsmStateNode::ReleasePassLeavers()
+{
+    // One at a time from the back: an action's destruction may start and end another pass.
+    while (activePasses == 0 && !passLeavers.empty())
+    {
+        const scripting::Ref<FsmAction> leaver = std::move(passLeavers.back());
+        passLeavers.pop_back();
+    }
 }
 
 scripting::Ref<FsmStateLink> FsmStateNode::GetTransition(int32_t index) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/DeclaredFields.h"
@@ -55,7 +56,10 @@ class FsmStateNode final : public scripting::ScriptObject
     {
         if (machine == nullptr)
             ReportNullFsmGiven();
-        fsm = machine;
+        // Set again before every tick: written only when it changes, so that the state's memory
+        // is not dirtied each frame.
+        if (fsm != machine)
+            fsm = machine;
     }
     bool HasFsm() const { return fsm != nullptr; }
 
@@ -80,6 +84,8 @@ class FsmStateNode final : public scripting::ScriptObject
         return actions;
     }
     void SetActions(scripting::Ref<FsmActionArray> value) { actions = std::move(value); }
+    // The running actions. A pass over them borrows its entries from the list: code that takes an
+    // entry off the list while the state's actions run goes through the state (RemoveActiveAction).
     const scripting::Ref<FsmActionList>& GetActiveActions()
     {
         if (!activeActions)
@@ -121,7 +127,33 @@ class FsmStateNode final : public scripting::ScriptObject
 
     // Takes the first occurrence out of the active list; nothing when absent.
     void RemoveActiveAction(const FsmAction* action);
+
+    // One pass over the active actions, for as long as it lives: actions the state takes off its
+    // active list meanwhile (finishing, or the state entered again) stay alive until the last pass
+    // of the state ends, so that a pass may call them without holding a count of its own.
+    class ActivePass
+    {
+    public:
+        explicit ActivePass(FsmStateNode& state) : m_State(state) { ++state.activePasses; }
+        // Inline: it ends every pass, and the compiler would otherwise keep it apart for the path
+        // a failure unwinds through.
+        [[gnu::always_inline]] ~ActivePass()
+        {
+            if (--m_State.activePasses == 0 && !m_State.passLeavers.empty())
+                m_State.ReleasePassLeavers();
+        }
+        ActivePass(const ActivePass&) = delete;
+        ActivePass& operator=(const ActivePass&) = delete;
+
+    private:
+        FsmStateNode& m_State;
+    };
     void ResetLoopCount() { loopCount = 0; }
+    // Moves on whenever any state's loop count may have risen from zero (a state entered or a
+    // count set) or a machine took another states array: a machine that reset its states' counts
+    // at the current value has nothing to reset.
+    static uint32_t LoopCountEpoch() { return s_LoopCountEpoch; }
+    static void NoteLoopCountsChanged() { ++s_LoopCountEpoch; }
 
     // Null outside the transitions array.
     scripting::Ref<FsmStateLink> GetTransition(int32_t index) const;
@@ -157,7 +189,11 @@ class FsmStateNode final : public scripting::ScriptObject
     float GetRealStartTime() const { return realStartTime; }
     void SetRealStartTime(float value) { realStartTime = value; }
     int32_t GetLoopCount() const { return loopCount; }
-    void SetLoopCount(int32_t value) { loopCount = value; }
+    void SetLoopCount(int32_t value)
+    {
+        loopCount = value;
+        NoteLoopCountsChanged();
+    }
     int32_t GetMaxLoopCount() const { return maxLoopCount; }
     void SetMaxLoopCount(int32_t value) { maxLoopCount = value; }
 
@@ -167,6 +203,8 @@ private:
     void ReportNullFsmGiven() const;
     void MakeActiveActions();
     void CopyActiveActions(const FsmActionList& list);
+    void ClearActiveActions();
+    void ReleasePassLeavers();
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
     FsmInstance& RequireFsm() const;
@@ -176,6 +214,8 @@ private:
     bool finished = false;
     scripting::Ref<FsmAction> currentAction;
     int32_t activeActionIndex = 0;
+    // Passes over the active list under way; beside the other fields every tick reads.
+    int32_t activePasses = 0;
     // Non-owning: the machine owns its states.
     FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionArray> actions;
@@ -192,5 +232,8 @@ private:
     uint32_t activeCopyVersion = 0;
     int32_t activeCopyCount = 0;
     FsmAction* activeCopy[kActiveCopySize] = {};
+    static inline uint32_t s_LoopCountEpoch = 0;
+    // What left the active list during the passes under way (activePasses).
+    std::vector<scripting::Ref<FsmAction>> passLeavers;
 };
 } // namespace Quarn::StateMachine

@@ -64,7 +64,22 @@ void ComponentAddHiddenForwarder(PlovanFSM& component)
 } // namespace
 
 PlovanFSM::PlovanFSM() = default;
-PlovanFSM::~PlovanFSM() = default;
+
+PlovanFSM::~PlovanFSM()
+{
+    ReplaceMachine(nullptr);
+}
+
+void PlovanFSM::ReplaceMachine(scripting::Ref<FsmInstance> value)
+{
+    scripting::Ref<FsmInstance> old = std::exchange(machine, std::move(value));
+    // A machine borrowed by its own update outlives the update.
+    if (old && old->IsUpdating())
+    {
+        FsmInstance& running = *old;
+        running.HoldUntilUpdateEnds(std::move(old));
+    }
+}
 
 FsmInstance* PlovanFSM::GetInstance()
 {
@@ -75,7 +90,7 @@ FsmInstance* PlovanFSM::GetInstance()
 
 void PlovanFSM::SetMachine(scripting::Ref<FsmInstance> value)
 {
-    machine = std::move(value);
+    ReplaceMachine(std::move(value));
 }
 
 std::string PlovanFSM::GetMachineName() const { return FsmRequire(machine.Get()).GetName(); }
@@ -195,7 +210,7 @@ void PlovanFSM::InitMachine()
             scripting::Ref<FsmInstance> copy =
                 scripting::MakeRef<FsmInstance>(shared, machine ? machine->GetVariableSet().Get() : nullptr);
             copy->SetName(keptName);
-            machine = copy;
+            ReplaceMachine(copy);
         }
     }
     else if (!machine)

@@ -150,6 +150,9 @@ class PlovanFSM final : public QuarnEngine::ScriptBehaviour
     static void SetShowGizmoIcons(bool show);
 
 private:
+    // Every change of the machine reference goes through here, so that a machine whose update is
+    // under way is handed to it instead of dropped.
+    void ReplaceMachine(scripting::Ref<FsmInstance> value);
     void RaiseBuiltIn(int n);
     void AddForwarders();
     void Refuse(const char* text);

@@ -81,6 +81,50 @@ class FsmMachineTest : public FsmSceneTest
 {
 };
 
+// An update borrows the machine from the component holding it: a component that lets go of its
+// machine during the machine's update or late update (given another machine or none, or destroyed
+// with its game object) hands it over, and the machine goes as the update returns, not earlier and
+// not never.
+TEST_F(FsmMachineTest, AMachineItsOwnerLetsGoOfDuringAnUpdateLivesUntilTheUpdateReturns)
+{
+    struct Case
+    {
+        const char* name;
+        bool late;
+        std::function<void(PlovanFSM&)> letGo;
+    };
+    const Case cases[] = {
+        {"another machine", false, [](PlovanFSM& owner) { owner.SetMachine(MakeMachine("Other", {{"X", {}}})); }},
+        {"no machine", false, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+        {"destroyed", false, [](PlovanFSM& owner) { QuarnEngine::Object::DestroyImmediate(owner.get_gameObject()); }},
+        {"no machine, late update", true, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        bool destroyed = false;
+        Ref<QuarnEngine::GameObject> ship;
+        {
+            Ref<ScriptedAction> action = scripting::MakeRef<ScriptedAction>("1");
+            action->onDestroy = [&destroyed] { destroyed = true; };
+            std::function<void(ScriptedAction&)> letGo = [&](ScriptedAction& self) {
+                FsmInstance* machine = self.GetInstance();
+                c.letGo(*machine->GetOwner());
+                EXPECT_FALSE(destroyed);
+                journal.push_back(machine->GetName());
+            };
+            (c.late ? action->onLateTick : action->onTick) = letGo;
+            ship = StartMachine("Ship", MakeMachine("M", {{"A", {action}}}))->get_gameObject();
+        }
+        harness.StepFrame();
+        EXPECT_EQ(journal, std::vector<std::string>{"M"});
+        EXPECT_TRUE(destroyed) << "let go of when the update returned";
+        if (ship->nativePtr != nullptr)
+            QuarnEngine::Object::DestroyImmediate(ship);
+    }
+}
+
 TEST_F(FsmMachineTest, BuiltInEventsInTheEventsArraySetTheRootsNeedFlagAtInit)
 {
     for (bool asSubMachine : {false, true})

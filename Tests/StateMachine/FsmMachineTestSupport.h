@@ -36,7 +36,15 @@ public:
     std::function<void(ScriptedAction&)> onEnter, onTick, onFixedTick, onLateTick, onLeave;
     std::function<void(ScriptedAction&, FsmNamedEvent*)> onEvent;
     std::function<void(ScriptedAction&)> onCollision;
+    // Called from the destructor, so that a test sees when the last reference to the action went.
+    std::function<void()> onDestroy;
     int controllerHits = 0;
+
+    ~ScriptedAction() override
+    {
+        if (onDestroy)
+            onDestroy();
+    }
 
     void Enter() override { Run("Enter", onEnter); }
     void Tick() override { Run("Tick", onTick); }

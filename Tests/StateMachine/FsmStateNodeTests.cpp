@@ -193,6 +193,46 @@ TEST_F(FsmStateTest, SequenceStartsTheNextActionAtTheCheckAfterTheFrameItsPredec
     }
 }
 
+// A pass calls the actions its state's active list holds without a reference of its own: one the
+// state lets go of during its own call (its array replaced, then finished or the state entered
+// again) still runs to the end of that call, and goes once the pass is over.
+TEST_F(FsmStateTest, AnActionTheStateLetsGoOfDuringItsOwnCallLivesUntilThePassEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptedAction&)> letGo;
+    };
+    const Case cases[] = {
+        {"finished", [](ScriptedAction& self) { self.MarkFinished(); }},
+        {"its state entered again", [](ScriptedAction& self) { self.GetState()->Enter(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool destroyed = false;
+        Ref<FsmInstance> machine;
+        {
+            Ref<ScriptedAction> first = StateTestAction("1", journal);
+            first->onDestroy = [&destroyed] { destroyed = true; };
+            first->onTick = [&c, &destroyed](ScriptedAction& self) {
+                // Without its array the state's active list holds the last reference.
+                self.GetState()->SetActions(FsmActionArray::New(0));
+                c.letGo(self);
+                EXPECT_FALSE(destroyed);
+                self.journal->push_back(self.label + ".after");
+            };
+            machine = MakeMachine("M", {{"A", {first, StateTestAction("2", journal)}}});
+        }
+        Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+        journal.clear();
+        harness.StepFrame();
+        EXPECT_EQ(journal, (std::vector<std::string>{"1.Tick", "1.after"}));
+        EXPECT_TRUE(destroyed) << "let go of when the pass ended";
+        QuarnEngine::Object::DestroyImmediate(ship);
+    }
+}
+
 // The action that moves into position 0 when its predecessor finishes is not ticked in that frame.
 TEST_F(FsmStateTest, TheActionMovingIntoAFinishedOnesPlaceWaitsForTheNextFrame)
 {
@@ -271,5 +311,45 @@ TEST_F(FsmStateTest, LoopCountsAndTransitionLookups)
     Ref<FsmStateLink> stranger = scripting::MakeRef<FsmStateLink>(state->GetTransition(0).Get());
     EXPECT_EQ(state->GetTransitionIndex(stranger.Get()), -1) << "found by identity, not by contents";
     EXPECT_EQ(FsmStateNode::GetStateLabel(state), "Ship : M : A");
+}
+
+// An update leaves every state of its machine at loop count 0, whichever way a count rose since the
+// update before and even when no state is entered during the update itself.
+TEST_F(FsmStateTest, AnUpdateResetsEveryLoopCountHoweverItRose)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FsmInstance&)> raise;
+    };
+    const Case cases[] = {
+        {"a state entered between updates", [](FsmInstance& machine) { machine.FindState("B")->Enter(); }},
+        {"a count set", [](FsmInstance& machine) { machine.FindState("B")->SetLoopCount(3); }},
+        {"a states array holding a state counted before the last update",
+         [this](FsmInstance& machine) {
+             Ref<FsmStateNode> counted = scripting::MakeRef<FsmStateNode>(&machine);
+             counted->SetName("C");
+             counted->SetLoopCount(2);
+             harness.StepFrame();
+             Ref<FsmStateNodeArray> states = FsmStateNodeArray::New(3);
+             (*states)[0] = machine.FindState("A");
+             (*states)[1] = machine.FindState("B");
+             (*states)[2] = counted;
+             machine.SetStates(states);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {StateTestAction("a", journal)}}, {"B", {}}});
+        Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+        harness.StepFrame();
+        c.raise(*machine);
+        harness.StepFrame();
+        const FsmStateNodeArray& states = *machine->GetStates();
+        for (int32_t i = 0; i < states.Length(); ++i)
+            EXPECT_EQ(states[i]->GetLoopCount(), 0) << states[i]->GetName();
+        QuarnEngine::Object::DestroyImmediate(ship);
+    }
 }
 } // namespace fsmtest
