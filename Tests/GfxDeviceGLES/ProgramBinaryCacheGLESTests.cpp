@@ -194,6 +194,37 @@ TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreR
     }
 }
 
+// A driver out of memory neither loads nor hands out a binary: that says nothing about the file, which
+// is not called damaged and not overwritten with what the driver did not give.
+TEST_F(ProgramBinaryCacheGLESTest, ADriverOutOfMemoryLeavesTheFileAsItWasAndUntold)
+{
+    Start();
+    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+    ASSERT_TRUE(BuildOnce());
+    const std::vector<unsigned char> stored = CacheReadBytes(CacheFile());
+    ASSERT_EQ(stored.size(), fake.programBinary.size() + 4);
+
+    fake.programBinaryError = GL_OUT_OF_MEMORY;
+    fake.ClearCalls();
+    {
+        LogCapture log;
+        ASSERT_TRUE(BuildOnce());
+        EXPECT_EQ(fake.Count("glProgramBinary("), 1);
+        EXPECT_EQ(fake.Count("glCompileShader("), 2) << "built from source instead";
+        EXPECT_EQ(fake.Count("glGetProgramBinary("), 1);
+        EXPECT_TRUE(log.messages.empty()) << log.printed;
+    }
+    EXPECT_EQ(fake.pendingError, static_cast<GLenum>(GL_NO_ERROR)) << "the driver's error was taken";
+    EXPECT_EQ(CacheReadBytes(CacheFile()), stored);
+
+    // With memory again the file loads as before.
+    fake.programBinaryError = GL_NO_ERROR;
+    fake.ClearCalls();
+    ASSERT_TRUE(BuildOnce());
+    EXPECT_EQ(fake.Count("glCompileShader("), 0);
+    EXPECT_EQ(fake.lastLoadedBinary, fake.programBinary);
+}
+
 TEST_F(ProgramBinaryCacheGLESTest, FilesWithoutAFormatWordAreIgnored)
 {
     Start();

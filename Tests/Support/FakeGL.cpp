@@ -479,9 +479,9 @@ void GL_APIENTRY FakeGetUniformiv(GLuint, GLint, GLint* value) { *value = 0; }
 void GL_APIENTRY FakeProgramBinary(GLuint program, GLenum format, const void* binary, GLsizei length)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(binary);
-    if (format != g_FakeGL->programBinaryFormat)
+    if (format != g_FakeGL->programBinaryFormat || g_FakeGL->programBinaryError != GL_NO_ERROR)
     {
-        g_FakeGL->pendingError = GL_INVALID_ENUM;
+        g_FakeGL->pendingError = g_FakeGL->programBinaryError != GL_NO_ERROR ? g_FakeGL->programBinaryError : GL_INVALID_ENUM;
         g_FakeGL->unlinkedPrograms.insert(program);
         Rec("glProgramBinary(" + Num(program) + ", " + Hex(format) + ", " + Num(length) + ")");
         return;
@@ -493,6 +493,12 @@ void GL_APIENTRY FakeProgramBinary(GLuint program, GLenum format, const void* bi
 }
 void GL_APIENTRY FakeGetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format, void* binary)
 {
+    if (g_FakeGL->programBinaryError != GL_NO_ERROR)
+    {
+        g_FakeGL->pendingError = g_FakeGL->programBinaryError;
+        Rec("glGetProgramBinary(" + Num(program) + ", " + Num(size) + ")");
+        return;
+    }
     const std::vector<unsigned char>& bytes = g_FakeGL->programBinary;
     const size_t copied = std::min(bytes.size(), static_cast<size_t>(std::max(size, 0)));
     std::memcpy(binary, bytes.data(), copied);

@@ -93,6 +93,9 @@ public:
     std::vector<unsigned char> programBinary = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6};
     GLenum programBinaryFormat = 0x9130;
     bool acceptProgramBinary = true;
+    // Raised by glProgramBinary and glGetProgramBinary instead of their work, when set (GL_OUT_OF_MEMORY:
+    // a driver that ran out of memory).
+    GLenum programBinaryError = GL_NO_ERROR;
     std::set<GLuint> unlinkedPrograms;
     // The error glGetError answers next (then GL_NO_ERROR); glProgramBinary with a format other than
     // programBinaryFormat raises GL_INVALID_ENUM, as a driver does.

@@ -94,13 +94,20 @@ bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 }
 
 // Takes the errors the driver raised since the last look; true when there was one.
-bool ProgramBinaryTakeErrors(GlesApi& api)
+// The first error the driver raised (GL_NO_ERROR for none); the others are taken too.
+GLenum ProgramBinaryTakeErrors(GlesApi& api)
 {
-    bool raised = false;
+    GLenum first = GL_NO_ERROR;
     // A lost context can answer with an error for ever: a few looks are enough.
-    for (int look = 0; look < 8 && api.gl.GetError() != GL_NO_ERROR; ++look)
-        raised = true;
-    return raised;
+    for (int look = 0; look < 8; ++look)
+    {
+        const GLenum error = api.gl.GetError();
+        if (error == GL_NO_ERROR)
+            break;
+        if (first == GL_NO_ERROR)
+            first = error;
+    }
+    return first;
 }
 } // namespace
 
@@ -164,11 +171,13 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
         // A binary of another driver version is refused quietly (not linked) and simply replaced by the
         // next link. A file the driver raises an error on (a format word it does not know) is damaged:
         // it is told with the advice for damaged cache files, and the error is taken here, where it
-        // belongs, instead of surfacing at some later check.
-        const bool damaged = ProgramBinaryTakeErrors(api);
+        // belongs, instead of surfacing at some later check. A driver out of memory says nothing about
+        // the file.
+        const GLenum error = ProgramBinaryTakeErrors(api);
+        const bool damaged = error != GL_NO_ERROR && error != GL_OUT_OF_MEMORY;
         GLint linked = 0;
         api.gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != 0 && !damaged)
+        if (linked != 0 && error == GL_NO_ERROR)
             return true;
         if (damaged)
             ReportCorruptedFile(path);
@@ -188,6 +197,9 @@ void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& 
     std::vector<uint8_t> bytes(static_cast<size_t>(length) + 4, 0);
     GLenum format = 0;
     api.gl.GetProgramBinary(program, length, nullptr, &format, bytes.data() + 4);
+    // A binary the driver could not hand out (out of memory, most often) would be a damaged file.
+    if (ProgramBinaryTakeErrors(api) != GL_NO_ERROR || format == 0)
+        return;
     const uint32_t formatWord = format;
     std::memcpy(bytes.data(), &formatWord, 4);
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
