@@ -28,6 +28,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Game/SpriteShaderChoice.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelBackground.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
@@ -50,7 +51,6 @@
 #include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Scripts/Kits/Pelkari/PelText.h"
-#include "Scripts/Game/SpriteShaderChoice.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
