@@ -18,6 +18,8 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Shader.h"
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
@@ -376,6 +378,13 @@ TEST_F(LevelSelect, TheStripedBackgroundTilesTheScreenInTwoBandsThatMoveWithTheP
     EXPECT_NEAR(near->get_transform()->get_localPosition().y - 0.5f * near->size.y, -0.5f * Select::kGuiHeight, 0.01f);
     EXPECT_NEAR(far->size.x, near->size.x, 0.01f);
     EXPECT_NEAR(far->size.x * kPixelsPerUnit, static_cast<float>(kPixelWidth), 1.0f);
+    // Both bands hide what is behind them, and draw without blending: the data gives them the opaque shader.
+    for (const Ref<Pel::PelSprite>& band : {far, near})
+    {
+        const Ref<QuarnEngine::Material> material = band->GetMaterial();
+        ASSERT_TRUE(material && material->get_shader());
+        EXPECT_EQ(material->get_shader()->get_name(), Select::kBackgroundShader) << band->get_gameObject()->get_name();
+    }
 
     // A column clear of the icons shows stripes from bottom to top (the outermost rows aside), the near
     // layer's in its band at the bottom.

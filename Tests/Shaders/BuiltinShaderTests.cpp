@@ -51,6 +51,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
     {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 4, 2000, true},
     {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
+    {"Demo-OpaqueSprite.shader", "Demo/Opaque Sprite", 1, 3000},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"GIDebug/GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV", 1, 4000},
     {"GIDebug/GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions", 1, 4000},

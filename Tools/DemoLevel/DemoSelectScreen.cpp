@@ -28,6 +28,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Game/SpriteShaderChoice.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelBackground.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
@@ -50,6 +51,7 @@
 #include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Scripts/Kits/Pelkari/PelText.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 using Select = DemoSelectLayout;
@@ -69,7 +71,8 @@ bool DemoSelectFail(std::string& error, const std::string& what)
 struct DemoSelectLibraryScope : DataFolderScriptScope
 {
     explicit DemoSelectLibraryScope(DataFolderWriter& data)
-        : DataFolderScriptScope(data, {"QuarnEngine.dll", Pel::kPelLibrary.assembly, Pel::kPelLevelFlowLibrary.assembly})
+        : DataFolderScriptScope(data, {"QuarnEngine.dll", Pel::kPelLibrary.assembly, Pel::kPelLevelFlowLibrary.assembly,
+                                       FsmStoredNames::kGameScriptsLibrary.assembly})
     {
     }
 };
@@ -422,7 +425,7 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     if (!scripts.IsReady())
         return DemoSelectFail(error, "the data folder has no script manager");
     Shader* textured = DemoSelectFindShader(Pel::PelSprite::kTexturedShader);
-    if (textured == nullptr)
+    if (textured == nullptr || DemoSelectFindShader(Select::kBackgroundShader) == nullptr)
         return DemoSelectFail(error, "the built-in resources were not added first");
     if (!DemoSelectAddConfiguration(data, error))
         return false;
@@ -433,6 +436,7 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     SceneWriter& scene = data.AddScene(scenePath);
     const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
     const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+    const scripting::ScriptLibrary& game = FsmStoredNames::kGameScriptsLibrary;
 
     // The camera, two world units tall, and the root with its panel.
     DemoSelectStage stage;
@@ -595,6 +599,13 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
         layer->repeatX = true;
         layer->repeatY = false;
         layer->followSpeed = entry.followSpeed;
+        // The bands are opaque and fill the screen: drawn without blending, they cost a software
+        // rasteriser far less.
+        auto* choice = DemoSelectInstance<Quarn::Game::SpriteShaderChoice>(
+            scene.AddScript(layerObject, game.assembly, game.nameSpace, "SpriteShaderChoice"));
+        if (choice == nullptr)
+            return DemoSelectFail(error, "a background layer's shader cannot be chosen: " + scene.GetError());
+        choice->shaderName = Select::kBackgroundShader;
     }
 
     // The pointer beside the frontier icon, drawn over the icons.

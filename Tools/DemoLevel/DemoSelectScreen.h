@@ -109,6 +109,11 @@ struct DemoSelectLayout
     static constexpr int kNearStripePeriod = 64;
     static constexpr ColorRGBA32 kFarStripeColors[2] = {{28, 33, 58, 255}, {36, 43, 74, 255}};
     static constexpr ColorRGBA32 kNearStripeColors[2] = {{44, 38, 76, 255}, {60, 50, 100, 255}};
+    // Both layers' sprites draw with the demo's opaque sprite shader (a built-in resource of the data
+    // folder; it leaves out the tint, which the layers keep white), given to them by a sprite shader
+    // choice on each layer's object: the bands hide what is behind them, and a screen of the sprite
+    // GUI's blended, tinted drawing costs a software rasteriser several times what the icons cost.
+    static constexpr const char* kBackgroundShader = "Demo/Opaque Sprite";
     // Each icon appears growing from kAppearFrom of its size, its start delayed by its level index
     // times kAppearStagger seconds.
     static constexpr const char* kAppearName = "Appear";
