@@ -39,12 +39,8 @@ void AwakeFromLoadQueue::Add(Object& object)
     // The virtual answer equals the cached one once the object is registered, and is already right for
     // loaded objects that are queued before their registration.
     const int32_t classID = object.GetClassID();
-    if (classID != m_LastClassID)
-    {
-        m_LastBucket = BucketForClassID(classID);
-        m_LastClassID = classID;
-    }
-    m_Buckets[m_LastBucket].push_back(Item{&object, object.GetInstanceID(), classID});
+    const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+    m_Buckets[bucket].push_back(Item{&object, object.GetInstanceID(), classID});
     m_AllRegistered = false;
 }
 

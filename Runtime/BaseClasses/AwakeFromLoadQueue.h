@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Object;
@@ -67,9 +68,8 @@ private:
 
     MemoryLabel m_Label;
     dynamic_array<Item> m_Buckets[kBucketCount];
-    // The bucket of the class last added: a load adds long runs of one class.
-    int32_t m_LastClassID = -1;
-    int m_LastBucket = 0;
+    // The buckets of the classes last added.
+    RecentClassAnswers<int> m_RecentBuckets;
     // RegisterAll entered every entry under its ID, and the map's erasure count then.
     bool m_AllRegistered = false;
     uint64_t m_RegisteredEraseCount = 0;

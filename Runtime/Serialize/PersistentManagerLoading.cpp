@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 namespace
@@ -134,10 +135,11 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntryLocked(SerializedF
 }
 
 ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
-                                                           int32_t instanceID, bool markRead)
+                                                           int32_t instanceID, bool markRead, bool fetchBucket)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
-    m_ActivationQueue.PrefetchInsertion(instanceID);
+    if (fetchBucket)
+        m_ActivationQueue.PrefetchInsertion(instanceID);
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -479,9 +481,8 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     if (model == nullptr)
         return;
     positions.assign(instanceIDs.size(), kNoQueuePosition);
-    // The object model is asked once per run of objects of one class.
-    int32_t askedClassID = -1;
-    bool ahead = false;
+    // The object model is asked once per class of a run, not once per object.
+    RecentClassAnswers<bool> canProduceAhead;
     // The queue's buckets of a large batch are far apart in memory: fetch a few insertions ahead.
     constexpr size_t kFetchAhead = 16;
     for (size_t i = 0; i < instanceIDs.size(); ++i)
@@ -495,15 +496,10 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         const int32_t classID = file.GetClassIDWithoutScript(pathIDs[i]);
         if (classID == -1)
             continue;
-        if (classID != askedClassID)
-        {
-            askedClassID = classID;
-            ahead = model->CanProduceAhead(classID);
-        }
-        if (!ahead)
+        if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
             continue;
         // Produced unread, as a reference would produce it; the batch's loop marks it read.
-        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false))
+        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false, i < kFetchAhead))
             positions[i] = m_ActivationQueue.PositionOf(entry);
     }
 }
