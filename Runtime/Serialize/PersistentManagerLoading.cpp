@@ -363,8 +363,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         m_Remapper.PreallocateIDs(streamIndex, listed);
     else
         m_Remapper.ReserveStream(streamIndex, listed);
-    for (int32_t i = 0; i < count; ++i)
-        instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
+    m_Remapper.GlobalIdentifiersToInstanceIDs(streamIndex, listed.data(), size_t(count), instanceIDs.data());
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
     {
