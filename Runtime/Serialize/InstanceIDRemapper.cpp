@@ -107,7 +107,9 @@ void ResizeRemapTable(RemapTable& table, size_t wanted)
 template<class Way>
 void InsertRemapEntry(RemapTable& table, const RemapEntry& entry)
 {
-    ResizeRemapTable<Way>(table, table.count + 1);
+    // The call is left out while the table has room, as it has through a reserved batch.
+    if ((table.count + 1) * 2 > table.slots.size())
+        ResizeRemapTable<Way>(table, table.count + 1);
     PlaceRemapEntry<Way>(table, entry);
     ++table.count;
 }
