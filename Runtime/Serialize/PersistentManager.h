@@ -181,9 +181,8 @@ private:
     void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
                       const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
-    // fetchBucket: start fetching the key's queue bucket first (callers that fetched it ahead say no).
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
-                                            bool markRead, bool fetchBucket = true);
+                                            bool markRead);
     // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held, and its entry's
     // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,

@@ -135,11 +135,9 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntryLocked(SerializedF
 }
 
 ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
-                                                           int32_t instanceID, bool markRead, bool fetchBucket)
+                                                           int32_t instanceID, bool markRead)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
-    if (fetchBucket)
-        m_ActivationQueue.PrefetchInsertion(instanceID);
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -482,12 +480,8 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     positions.assign(instanceIDs.size(), kNoQueuePosition);
     // The object model is asked once per class of a run, not once per object.
     RecentClassAnswers<bool> canProduceAhead;
-    // The queue's buckets of a large batch are far apart in memory: fetch a few insertions ahead.
-    constexpr size_t kFetchAhead = 16;
     for (size_t i = 0; i < instanceIDs.size(); ++i)
     {
-        if (i + kFetchAhead < instanceIDs.size())
-            m_ActivationQueue.PrefetchInsertion(instanceIDs[i + kFetchAhead]);
         const int32_t instanceID = instanceIDs[i];
         if (instanceID == 0 || !IsUnseen(instanceID))
             continue;
@@ -498,7 +492,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
             continue;
         // Produced unread, as a reference would produce it; the batch's loop marks it read.
-        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false, i < kFetchAhead))
+        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false))
             positions[i] = m_ActivationQueue.PositionOf(entry);
     }
 }

@@ -265,6 +265,80 @@ TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
     EXPECT_EQ(absentOrder, plainOrder);
 }
 
+TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePutThem)
+{
+    // A queue whose every insertion is looked up at once (its key then placed at once) beside one that
+    // leaves hundreds of keys waiting, through several growths, until one operation needs the buckets.
+    // Whichever operation that is, both then agree on the buckets, the walk order, the entries' places
+    // and what is found; the waiting entries are meanwhile reachable by position and in insertion order.
+    struct Trigger
+    {
+        const char* name;
+        void (*run)(ActivationQueue& queue);
+    };
+    const Trigger triggers[] = {
+        {"a look-up", [](ActivationQueue& queue) { queue.Find(7); }},
+        {"an erasure", [](ActivationQueue& queue) { queue.Erase(10002 + 2 * 5); }},
+        {"a walk in bucket order", [](ActivationQueue& queue) { queue.ForEach([](ActivationEntry&) {}); }},
+        {"the bucket count", [](ActivationQueue& queue) { queue.BucketCount(); }},
+        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, nullptr, false, false}); }},
+    };
+    for (const Trigger& trigger : triggers)
+    {
+        SCOPED_TRACE(trigger.name);
+        ActivationQueue placed;
+        ActivationQueue waiting;
+        // Some keys placed and one erased before the run, so that the run starts on a used table.
+        for (ActivationQueue* queue : {&placed, &waiting})
+        {
+            for (int32_t id = 3; id <= 41; id += 2)
+                queue->Insert(ActivationEntry{id, nullptr, true, false});
+            queue->Erase(5);
+        }
+        std::vector<uint32_t> positions;
+        for (int32_t id = 10002; id < 10002 + 2 * 500; id += 2)
+        {
+            placed.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            ASSERT_NE(placed.Find(id), nullptr);
+            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            ASSERT_NE(entry, nullptr);
+            positions.push_back(waiting.PositionOf(entry));
+        }
+        EXPECT_EQ(waiting.Size(), placed.Size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            ASSERT_NE(waiting.EntryAt(positions[i], 10002 + 2 * int32_t(i)), nullptr) << i;
+        size_t inOrder = 0;
+        waiting.ForEachInInsertionOrder([&](ActivationEntry&) { ++inOrder; });
+        EXPECT_EQ(inOrder, waiting.Size());
+
+        trigger.run(placed);
+        trigger.run(waiting);
+        ASSERT_EQ(waiting.BucketCount(), placed.BucketCount());
+        std::vector<int32_t> placedOrder, waitingOrder;
+        placed.ForEach([&](ActivationEntry& entry) { placedOrder.push_back(entry.instanceID); });
+        waiting.ForEach([&](ActivationEntry& entry) { waitingOrder.push_back(entry.instanceID); });
+        EXPECT_EQ(waitingOrder, placedOrder);
+        EXPECT_EQ(waitingOrder.size(), waiting.Size());
+        for (int32_t id : placedOrder)
+        {
+            ActivationEntry* inWaiting = waiting.Find(id);
+            ASSERT_NE(inWaiting, nullptr) << id;
+            EXPECT_EQ(waiting.PositionOf(inWaiting), placed.PositionOf(placed.Find(id))) << id;
+        }
+        EXPECT_EQ(waiting.Find(5), nullptr);
+
+        // Cleared with keys waiting, the queue starts afresh.
+        waiting.InsertAbsent(ActivationEntry{70000, nullptr, false, false});
+        waiting.Clear();
+        EXPECT_TRUE(waiting.Empty());
+        EXPECT_EQ(waiting.Find(70000), nullptr);
+        EXPECT_EQ(waiting.BucketCount(), 32u);
+        waiting.InsertAbsent(ActivationEntry{70002, nullptr, false, false});
+        ASSERT_NE(waiting.Find(70002), nullptr);
+        EXPECT_EQ(waiting.PositionOf(waiting.Find(70002)), 0u);
+    }
+}
+
 TEST(ActivationQueueTest, ReservingRoomLeavesEveryEntryInTheSameBucket)
 {
     // Room reserved up front, or in the middle with erased buckets about, changes neither the bucket
