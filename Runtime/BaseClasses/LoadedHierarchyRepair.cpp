@@ -290,16 +290,26 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         }
         children.resize(kept);
     }
+    // A loaded transform's mark is cleared as it is looked at; only a child outside the load keeps its
+    // mark past this pass, and then every mark is cleared once more.
+    size_t cleared = 0;
     for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* transform = loaded.transforms[t];
+        if (transform->HasTransientMark())
+        {
+            transform->SetTransientMark(false);
+            ++cleared;
+            continue;
+        }
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && !transform->HasTransientMark() && parent->FindChild(transform) == parent->GetChildCount())
+        if (parent != nullptr && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
     }
-    for (Transform* transform : marked)
-        transform->SetTransientMark(false);
+    if (cleared != marked.size())
+        for (Transform* transform : marked)
+            transform->SetTransientMark(false);
     marked.clear();
 
     // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
@@ -312,7 +322,9 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* start = loaded.transforms[t];
-        if (endsWalk(start))
+        // A walk that ends at the parent has no loop, and a mark on the start would spare the walks
+        // through it a single step.
+        if (endsWalk(start) || endsWalk(start->GetParent()))
             continue;
         Transform* slow = start;
         Transform* fast = start;

@@ -69,14 +69,16 @@ TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirPare
     GameObject* elsewhere = MakeLoaded("elsewhere");
     GameObject* b = MakeLoaded("B", &T(elsewhere));
     GameObject* unlisted = MakeLoaded("unlisted", &T(parent));
-    T(parent).GetChildrenInternal() = {&T(a), nullptr, &T(a), &T(b)};
+    // Already live, not part of the load, and listed by a loaded parent.
+    GameObject* outside = MakeLoaded("outside", &T(parent));
+    T(parent).GetChildrenInternal() = {&T(a), nullptr, &T(a), &T(b), &T(outside)};
 
     EXPECT_EQ(Repair({parent, a, elsewhere, b, unlisted}), (RepairEvents{kRepairMissingChild, kRepairDuplicateChild, kRepairOtherParent}));
     // The child that names a parent not listing it joins that parent's list.
-    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(unlisted)}));
+    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(outside), &T(unlisted)}));
     EXPECT_EQ(T(elsewhere).GetChildren(), Children{&T(b)});
     EXPECT_EQ(T(b).GetParent(), &T(elsewhere));
-    for (GameObject* gameObject : {parent, a, elsewhere, b, unlisted})
+    for (GameObject* gameObject : {parent, a, elsewhere, b, unlisted, outside})
         EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 
