@@ -269,26 +269,35 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* transform = loaded.transforms[t];
-        std::vector<Transform*>& children = transform->GetChildrenInternal();
+        // The list is asked for in writable form (which ends every quiet record of the hierarchy) only
+        // once an entry is dropped: an undamaged list is left as it is.
+        const std::vector<Transform*>& children = transform->GetChildren();
+        std::vector<Transform*>* changed = nullptr;
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i)
         {
             Transform* child = children[i];
-            if (child == nullptr)
-                RepairReport("CheckConsistency: Transform child can't be loaded", transform);
-            else if (child->GetParent() != transform)
-                RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (child->HasTransientMark())
-                RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
-                             child);
-            else
+            if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
             {
-                child->SetTransientMark(true);
-                marked.push_back(child);
-                children[kept++] = child;
+                if (child == nullptr)
+                    RepairReport("CheckConsistency: Transform child can't be loaded", transform);
+                else if (child->GetParent() != transform)
+                    RepairReport("CheckConsistency: Transform child has another parent", child);
+                else
+                    RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                                 child);
+                if (changed == nullptr)
+                    changed = &transform->GetChildrenInternal();
+                continue;
             }
+            child->SetTransientMark(true);
+            marked.push_back(child);
+            if (changed != nullptr)
+                (*changed)[kept] = child;
+            ++kept;
         }
-        children.resize(kept);
+        if (changed != nullptr)
+            changed->resize(kept);
     }
     // A loaded transform's mark is cleared as it is looked at; only a child outside the load keeps its
     // mark past this pass, and then every mark is cleared once more.
