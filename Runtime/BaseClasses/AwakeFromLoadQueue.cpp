@@ -69,6 +69,26 @@ void AwakeFromLoadQueue::RegisterAll()
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
 
+void AwakeFromLoadQueue::AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData)
+{
+    ObjectTableLock lock;
+    bool allRegistered = true;
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+        allRegistered = allRegistered && bucket.empty();
+    ReserveInstanceIDMap(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Object* object = objectAt(i, userData);
+        if (object == nullptr)
+            continue;
+        Add(*object);
+        const bool entered = RegisterWithExistingInstanceID(object);
+        allRegistered = allRegistered && entered;
+    }
+    m_AllRegistered = allRegistered;
+    m_RegisteredEraseCount = InstanceIDMapEraseCount();
+}
+
 Object* AwakeFromLoadQueue::LiveObjectOf(const Item& item) const
 {
     // Every entry went into the map under its ID and none has left it since: the look-up would find

@@ -38,6 +38,10 @@ public:
     // Under the object lock, once for the whole queue: caches each object's ClassID and enters it in the
     // instance-ID map, in bucket order, then insertion order.
     void RegisterAll();
+    // Add and RegisterAll in one pass, for an empty queue filled all at once: under one hold of the
+    // object lock, each object objectAt answers for 0 to count - 1 (null: none for that index) is
+    // queued and entered in the instance-ID map while its memory is at hand, in that order.
+    void AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData);
 
     // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves.
     // Bucket numbers outside 0 to 8 do nothing.
