@@ -120,9 +120,19 @@ void RepairFetchTransformAhead(const std::vector<Transform*>& transforms, size_t
         transforms[i + kRepairFetchAhead]->PrefetchHierarchyLinks();
 }
 
+// What the checks below find in an undamaged file.
+struct RepairFindings
+{
+    // Every list names its entries' current classes, and holds one transform at most, first.
+    bool listsInFinalForm = true;
+    // Some loaded component names no game object.
+    bool anyWithoutOwner = false;
+};
+
 // Whether every list entry names its lister, once, and every component is listed by what it names:
-// the state of every undamaged file, checked without building any table.
-bool RepairOwnershipAgrees(const RepairLoaded& loaded)
+// the state of every undamaged file, checked without building any table. On the way, in the same
+// visit of each object, what the later passes would find (valid only when the answer is true).
+bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
 {
     for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
@@ -131,11 +141,15 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
         const ComponentList& list = gameObject->GetComponentList();
         for (size_t i = 0; i < list.size(); ++i)
         {
-            if (list[i].component == nullptr || list[i].component->GetGameObjectPtr() != gameObject)
+            Component* component = list[i].component;
+            if (component == nullptr || component->GetGameObjectPtr() != gameObject)
                 return false;
             for (size_t j = 0; j < i; ++j)
-                if (list[j].component == list[i].component)
+                if (list[j].component == component)
                     return false;
+            const int32_t classID = component->GetClassID();
+            if (list[i].classID != classID || (i != 0 && RepairAsTransform(component, classID) != nullptr))
+                findings.listsInFinalForm = false;
         }
     }
     for (size_t c = 0; c < loaded.components.size(); ++c)
@@ -143,7 +157,10 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
         if (c + kRepairFetchAhead < loaded.components.size())
             __builtin_prefetch(loaded.components[c + kRepairFetchAhead]);
         Component* component = loaded.components[c];
-        if (GameObject* owner = component->GetGameObjectPtr(); owner != nullptr && owner->GetComponentIndex(component) < 0)
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == nullptr)
+            findings.anyWithoutOwner = true;
+        else if (owner->GetComponentIndex(component) < 0)
             return false;
     }
     return true;
@@ -155,8 +172,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     RepairLoaded loaded = RepairCollect(queue);
 
     // Components and the game objects that list them.
-    if (!RepairOwnershipAgrees(loaded))
+    RepairFindings findings;
+    if (!RepairOwnershipAgrees(loaded, findings))
     {
+        findings.listsInFinalForm = false;
+        findings.anyWithoutOwner = true;
         std::unordered_map<Component*, std::vector<GameObject*>> listers;
         std::vector<Component*> order;
         for (GameObject* gameObject : loaded.gameObjects)
@@ -220,9 +240,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         }
     }
 
-    // One transform per game object, first in its list.
+    // One transform per game object, first in its list. (Lists found in that form already, with their
+    // classes right, would be left as they are.)
     std::vector<Transform*> unowned;
-    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
+    for (size_t g = 0; g < loaded.gameObjects.size() && !findings.listsInFinalForm; ++g)
     {
         RepairFetchAhead(loaded.gameObjects, g);
         GameObject* gameObject = loaded.gameObjects[g];
@@ -249,9 +270,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     }
 
     // A transform without a game object has no place in the hierarchy: no walk could reach it or pass it.
-    for (Transform* transform : loaded.transforms)
-        if (transform->GetGameObjectPtr() == nullptr)
-            unowned.push_back(transform);
+    // (Only the passes above can have taken a game object away from a component that had one.)
+    if (findings.anyWithoutOwner || !findings.listsInFinalForm)
+        for (Transform* transform : loaded.transforms)
+            if (transform->GetGameObjectPtr() == nullptr)
+                unowned.push_back(transform);
     for (Transform* transform : unowned)
     {
         if (transform->GetParent() == nullptr && transform->GetChildCount() == 0)
