@@ -99,6 +99,8 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
 
 // The objects of a large load are far apart in memory: the loops below fetch a few ahead.
 constexpr size_t kRepairFetchAhead = 8;
+// A walk up from a transform that passes its root within this many steps shows it on no loop.
+constexpr int kRepairSettledDepth = 4;
 
 // Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
 // before.
@@ -323,21 +325,28 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
             changed->resize(kept);
     }
     // A loaded transform's mark is cleared as it is looked at; only a child outside the load keeps its
-    // mark past this pass, and then every mark is cleared once more.
+    // mark past this pass, and then every mark is cleared once more. In the same visit, a transform
+    // whose walk up reaches a root within a few steps is known to be on no loop and to lead to none:
+    // only the others are walked by the loop check below.
+    std::vector<Transform*> unsettled;
     size_t cleared = 0;
     for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* transform = loaded.transforms[t];
+        Transform* parent = transform->GetParent();
         if (transform->HasTransientMark())
         {
             transform->SetTransientMark(false);
             ++cleared;
-            continue;
         }
-        Transform* parent = transform->GetParent();
-        if (parent != nullptr && parent->FindChild(transform) == parent->GetChildCount())
+        else if (parent != nullptr && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
+        const Transform* above = parent;
+        for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+            above = above->GetParent();
+        if (above != nullptr)
+            unsettled.push_back(transform);
     }
     if (cleared != marked.size())
         for (Transform* transform : marked)
@@ -349,11 +358,12 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
     // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
     // from the last node before the walk comes back to the first node it meets again.
+    // The transforms settled above would end their walks at once; the others are walked in load order.
     const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
-    for (size_t t = 0; t < loaded.transforms.size(); ++t)
+    for (size_t t = 0; t < unsettled.size(); ++t)
     {
-        RepairFetchTransformAhead(loaded.transforms, t);
-        Transform* start = loaded.transforms[t];
+        RepairFetchTransformAhead(unsettled, t);
+        Transform* start = unsettled[t];
         // A walk that ends at the parent has no loop, and a mark on the start would spare the walks
         // through it a single step.
         if (endsWalk(start) || endsWalk(start->GetParent()))
