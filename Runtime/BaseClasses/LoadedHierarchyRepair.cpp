@@ -134,8 +134,9 @@ struct RepairFindings
 // Whether every list entry names its lister, once, and every component is listed by what it names:
 // the state of every undamaged file, checked without building any table. On the way, in the same
 // visit of each object, what the later passes would find (valid only when the answer is true).
-bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
+bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings, std::vector<Component*>& marked, size_t& cleared)
 {
+    // A mark: listed by the game object it names (and so, met again, listed twice).
     for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
         RepairFetchAhead(loaded.gameObjects, g);
@@ -144,21 +145,28 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
         for (size_t i = 0; i < list.size(); ++i)
         {
             Component* component = list[i].component;
-            if (component == nullptr || component->GetGameObjectPtr() != gameObject)
+            if (component == nullptr || component->GetGameObjectPtr() != gameObject || component->HasTransientMark())
                 return false;
-            for (size_t j = 0; j < i; ++j)
-                if (list[j].component == component)
-                    return false;
+            component->SetTransientMark(true);
+            marked.push_back(component);
             const int32_t classID = component->GetClassID();
             if (list[i].classID != classID || (i != 0 && RepairAsTransform(component, classID) != nullptr))
                 findings.listsInFinalForm = false;
         }
     }
+    // A loaded component is listed by what it names when it carries the mark; only one that does not
+    // (its game object outside the load, or not listing it) needs that list searched.
     for (size_t c = 0; c < loaded.components.size(); ++c)
     {
         if (c + kRepairFetchAhead < loaded.components.size())
             __builtin_prefetch(loaded.components[c + kRepairFetchAhead]);
         Component* component = loaded.components[c];
+        if (component->HasTransientMark())
+        {
+            component->SetTransientMark(false);
+            ++cleared;
+            continue;
+        }
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == nullptr)
             findings.anyWithoutOwner = true;
@@ -166,6 +174,21 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
             return false;
     }
     return true;
+}
+
+bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
+{
+    // The marks are the objects' transient mark, each cleared before the check ends: as a loaded
+    // component is looked at, or all of them at the end when some listed component is not loaded or
+    // the check stopped early.
+    std::vector<Component*> marked;
+    marked.reserve(loaded.components.size());
+    size_t cleared = 0;
+    const bool agrees = RepairOwnershipChecked(loaded, findings, marked, cleared);
+    if (!agrees || cleared != marked.size())
+        for (Component* component : marked)
+            component->SetTransientMark(false);
+    return agrees;
 }
 } // namespace
 

@@ -125,6 +125,29 @@ TEST_F(LoadedHierarchyRepairTest, ListsGetOneTransformFirstAndLooseTransformsLea
     EXPECT_EQ(T(holder).GetChildren(), Children{});
 }
 
+// The ownership check marks the components it finds listed; none keeps a mark, whether the
+// component was part of the load or not and whether the check found the lists sound or not.
+TEST_F(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
+{
+    GameObject* partial = Make("partial", nullptr, kProbe, false);
+    Component* unloadedProbe = partial->GetComponentAt(1);
+    EXPECT_EQ(RepairObjects({partial, &T(partial)}), RepairEvents{});
+    EXPECT_FALSE(unloadedProbe->HasTransientMark());
+    EXPECT_FALSE(T(partial).HasTransientMark());
+
+    // A component listed by a game object it does not name: the check stops, the full repair runs.
+    GameObject* owner = Make("owner", nullptr, kProbe, false);
+    GameObject* claimant = Make("claimant", nullptr, kNoExtra, false);
+    Component* probe = owner->GetComponentAt(1);
+    const_cast<ComponentList&>(claimant->GetComponentList()).push_back(ComponentPair{ProbeComponent::kClassID, probe});
+    EXPECT_EQ(RepairObjects({owner, &T(owner), probe, claimant, &T(claimant)}),
+              RepairEvents{"Failed to load component (ProbeComponent)! Removing it!"});
+    EXPECT_EQ(claimant->GetComponentCount(), 1);
+    EXPECT_EQ(owner->GetComponentAt(1), probe);
+    for (Object* object : std::vector<Object*>{owner, &T(owner), probe, claimant, &T(claimant)})
+        EXPECT_FALSE(object->HasTransientMark());
+}
+
 TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
 {
     GameObject* parent = MakeLoaded("parent");
