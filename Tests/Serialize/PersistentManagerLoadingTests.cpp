@@ -925,6 +925,56 @@ TEST_F(PersistentManagerLoadingTest, StreamLoadWithPreallocationMakesSceneObject
         EXPECT_NE(m_Model.FindObject(id), nullptr);
 }
 
+// A batch's objects with a script are produced at their turn, after every object before them was read
+// and had its loading-thread step, however the batch groups its other objects.
+TEST_F(PersistentManagerLoadingTest, ObjectsWithAScriptInALongBatchAreProducedAtTheirTurn)
+{
+    constexpr int kCount = 90;
+    const int scripted[] = {2, 33, 34, 65, 90};
+    SerializedFileWriter writer;
+    SerializedObjectOptions withScript;
+    withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+    for (int i = 1; i <= kCount; ++i)
+    {
+        Crate crate;
+        FillCrate(crate, i);
+        const bool hasScript = std::find(std::begin(scripted), std::end(scripted), i) != std::end(scripted);
+        ASSERT_TRUE(writer.AddObject(i, Crate::kClassID, crate, hasScript ? withScript : SerializedObjectOptions{})) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("scripted-batch.assets");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+    LoadProgress progress;
+    std::vector<int32_t> instanceIDs;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+    ASSERT_EQ(instanceIDs.size(), size_t(kCount));
+    PersistentObject* script = Manager().FindQueuedObject(instanceIDs[0]);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(m_Model.m_ScriptBindings.size(), std::size(scripted));
+    for (size_t k = 0; k < std::size(scripted); ++k)
+    {
+        const int i = scripted[k];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_Model.m_ScriptBindings[k].object, Manager().FindQueuedObject(instanceIDs[size_t(i - 1)]));
+        EXPECT_EQ(m_Model.m_ScriptBindings[k].script, script);
+        EXPECT_EQ(m_Model.m_StepsBeforeBinding[k], size_t(i - 1));
+    }
+    // Every object's loading-thread step once, in the file's order.
+    ASSERT_EQ(m_Model.m_LoadingThreadSteps.size(), size_t(kCount));
+    for (int i = 1; i <= kCount; ++i)
+        EXPECT_EQ(m_Model.m_LoadingThreadSteps[size_t(i - 1)], Manager().FindQueuedObject(instanceIDs[size_t(i - 1)])) << i;
+
+    Manager().Lock();
+    Manager().IntegrateAllPending();
+    Manager().Unlock();
+    for (int i = 1; i <= kCount; ++i)
+    {
+        Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+        ASSERT_NE(crate, nullptr) << i;
+        EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWithoutLoadingIt)
 {
     // Crates 1 and 4 stand for scripts; crates 2 and 3 name them as their script, crate 5 names none.
