@@ -39,12 +39,8 @@ void AwakeFromLoadQueue::Add(Object& object)
     // The virtual answer equals the cached one once the object is registered, and is already right for
     // loaded objects that are queued before their registration.
     const int32_t classID = object.GetClassID();
-    if (classID != m_LastClassID)
-    {
-        m_LastBucket = BucketForClassID(classID);
-        m_LastClassID = classID;
-    }
-    m_Buckets[m_LastBucket].push_back(Item{&object, object.GetInstanceID(), classID});
+    const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+    m_Buckets[bucket].push_back(Item{&object, object.GetInstanceID(), classID});
     m_AllRegistered = false;
 }
 
@@ -69,6 +65,26 @@ void AwakeFromLoadQueue::RegisterAll()
             const bool entered = RegisterWithExistingInstanceID(object);
             allRegistered = allRegistered && entered && object->GetInstanceID() == bucket[i].instanceID;
         }
+    m_AllRegistered = allRegistered;
+    m_RegisteredEraseCount = InstanceIDMapEraseCount();
+}
+
+void AwakeFromLoadQueue::AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData)
+{
+    ObjectTableLock lock;
+    bool allRegistered = true;
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+        allRegistered = allRegistered && bucket.empty();
+    ReserveInstanceIDMap(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Object* object = objectAt(i, userData);
+        if (object == nullptr)
+            continue;
+        Add(*object);
+        const bool entered = RegisterWithExistingInstanceID(object);
+        allRegistered = allRegistered && entered;
+    }
     m_AllRegistered = allRegistered;
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Object;
@@ -37,6 +38,10 @@ public:
     // Under the object lock, once for the whole queue: caches each object's ClassID and enters it in the
     // instance-ID map, in bucket order, then insertion order.
     void RegisterAll();
+    // Add and RegisterAll in one pass, for an empty queue filled all at once: under one hold of the
+    // object lock, each object objectAt answers for 0 to count - 1 (null: none for that index) is
+    // queued and entered in the instance-ID map while its memory is at hand, in that order.
+    void AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData);
 
     // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves.
     // Bucket numbers outside 0 to 8 do nothing.
@@ -67,9 +72,8 @@ private:
 
     MemoryLabel m_Label;
     dynamic_array<Item> m_Buckets[kBucketCount];
-    // The bucket of the class last added: a load adds long runs of one class.
-    int32_t m_LastClassID = -1;
-    int m_LastBucket = 0;
+    // The buckets of the classes last added.
+    RecentClassAnswers<int> m_RecentBuckets;
     // RegisterAll entered every entry under its ID, and the map's erasure count then.
     bool m_AllRegistered = false;
     uint64_t m_RegisteredEraseCount = 0;

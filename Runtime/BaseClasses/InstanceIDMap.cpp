@@ -75,14 +75,16 @@ size_t InstanceIDMap::ShrunkBucketCount() const
     return newCount;
 }
 
-void InstanceIDMap::ShrinkIfErasedEnough()
+bool InstanceIDMap::ShrinkIfErasedEnough()
 {
     if (!m_ConsiderShrink)
-        return;
+        return false;
     const size_t newCount = ShrunkBucketCount();
-    if (newCount != m_BucketCount)
-        Rebuild(newCount);
     m_ConsiderShrink = false;
+    if (newCount == m_BucketCount)
+        return false;
+    Rebuild(newCount);
+    return true;
 }
 
 size_t InstanceIDMap::FindBucket(int32_t key) const
@@ -113,10 +115,16 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
 {
     if (key == kEmptyKey || key == kErasedKey)
         return false;
-    if (FindBucket(key) != m_BucketCount)
+    // One walk along the key's probes finds it when it is present and otherwise where it goes: the
+    // first erased bucket met, else the empty bucket that ends the walk. A rebuild moves that place,
+    // and the walk is then made again in the new table.
+    const uint32_t hash = HashKey(key);
+    size_t bucket = 0;
+    size_t firstErased = 0;
+    if (ProbeForInsertion(key, hash, bucket, firstErased))
         return false;
 
-    ShrinkIfErasedEnough();
+    bool rebuilt = ShrinkIfErasedEnough();
     if (m_UsedCount + 1 > m_EnlargeThreshold)
     {
         const size_t wanted = GetLiveCount() + 1;
@@ -124,17 +132,11 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
         while (wanted >= newCount / 2)
             newCount *= 2;
         Rebuild(newCount);
+        rebuilt = true;
     }
+    if (rebuilt)
+        ProbeForInsertion(key, hash, bucket, firstErased);
 
-    const size_t mask = m_BucketCount - 1;
-    size_t bucket = HashKey(key) & mask;
-    size_t firstErased = m_BucketCount;
-    for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
-    {
-        if (m_Buckets[bucket].key == kErasedKey && firstErased == m_BucketCount)
-            firstErased = bucket;
-        bucket = (bucket + probe) & mask;
-    }
     if (firstErased != m_BucketCount)
     {
         m_Buckets[firstErased] = Bucket{key, object};
@@ -146,6 +148,27 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
         ++m_UsedCount;
     }
     return true;
+}
+
+bool InstanceIDMap::ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const
+{
+    const size_t mask = m_BucketCount - 1;
+    size_t bucket = hash & mask;
+    firstErased = m_BucketCount;
+    // Every table keeps at least half its buckets empty, so the walk ends.
+    for (size_t probe = 1;; ++probe)
+    {
+        const int32_t found = m_Buckets[bucket].key;
+        if (found == key)
+            return true;
+        if (found == kEmptyKey)
+            break;
+        if (found == kErasedKey && firstErased == m_BucketCount)
+            firstErased = bucket;
+        bucket = (bucket + probe) & mask;
+    }
+    empty = bucket;
+    return false;
 }
 
 void InstanceIDMap::Reserve(size_t count)

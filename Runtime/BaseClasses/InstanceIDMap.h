@@ -56,7 +56,11 @@ private:
 
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
-    void ShrinkIfErasedEnough();
+    // Rebuilds at the shrunk size when erasures call for it; whether it rebuilt.
+    bool ShrinkIfErasedEnough();
+    // Walks the key's probes (hash is HashKey(key)): true when the key is present; else the empty
+    // bucket ending the walk and the first erased bucket before it (the bucket count when none).
+    bool ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const;
     // The bucket count the next insertion's shrink check would rebuild at (the current one when none).
     size_t ShrunkBucketCount() const;
 

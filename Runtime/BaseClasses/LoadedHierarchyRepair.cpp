@@ -99,6 +99,8 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
 
 // The objects of a large load are far apart in memory: the loops below fetch a few ahead.
 constexpr size_t kRepairFetchAhead = 8;
+// A walk up from a transform that passes its root within this many steps shows it on no loop.
+constexpr int kRepairSettledDepth = 4;
 
 // Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
 // before.
@@ -120,10 +122,21 @@ void RepairFetchTransformAhead(const std::vector<Transform*>& transforms, size_t
         transforms[i + kRepairFetchAhead]->PrefetchHierarchyLinks();
 }
 
-// Whether every list entry names its lister, once, and every component is listed by what it names:
-// the state of every undamaged file, checked without building any table.
-bool RepairOwnershipAgrees(const RepairLoaded& loaded)
+// What the checks below find in an undamaged file.
+struct RepairFindings
 {
+    // Every list names its entries' current classes, and holds one transform at most, first.
+    bool listsInFinalForm = true;
+    // Some loaded component names no game object.
+    bool anyWithoutOwner = false;
+};
+
+// Whether every list entry names its lister, once, and every component is listed by what it names:
+// the state of every undamaged file, checked without building any table. On the way, in the same
+// visit of each object, what the later passes would find (valid only when the answer is true).
+bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings, std::vector<Component*>& marked, size_t& cleared)
+{
+    // A mark: listed by the game object it names (and so, met again, listed twice).
     for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
     {
         RepairFetchAhead(loaded.gameObjects, g);
@@ -131,22 +144,51 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded)
         const ComponentList& list = gameObject->GetComponentList();
         for (size_t i = 0; i < list.size(); ++i)
         {
-            if (list[i].component == nullptr || list[i].component->GetGameObjectPtr() != gameObject)
+            Component* component = list[i].component;
+            if (component == nullptr || component->GetGameObjectPtr() != gameObject || component->HasTransientMark())
                 return false;
-            for (size_t j = 0; j < i; ++j)
-                if (list[j].component == list[i].component)
-                    return false;
+            component->SetTransientMark(true);
+            marked.push_back(component);
+            const int32_t classID = component->GetClassID();
+            if (list[i].classID != classID || (i != 0 && RepairAsTransform(component, classID) != nullptr))
+                findings.listsInFinalForm = false;
         }
     }
+    // A loaded component is listed by what it names when it carries the mark; only one that does not
+    // (its game object outside the load, or not listing it) needs that list searched.
     for (size_t c = 0; c < loaded.components.size(); ++c)
     {
         if (c + kRepairFetchAhead < loaded.components.size())
             __builtin_prefetch(loaded.components[c + kRepairFetchAhead]);
         Component* component = loaded.components[c];
-        if (GameObject* owner = component->GetGameObjectPtr(); owner != nullptr && owner->GetComponentIndex(component) < 0)
+        if (component->HasTransientMark())
+        {
+            component->SetTransientMark(false);
+            ++cleared;
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == nullptr)
+            findings.anyWithoutOwner = true;
+        else if (owner->GetComponentIndex(component) < 0)
             return false;
     }
     return true;
+}
+
+bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
+{
+    // The marks are the objects' transient mark, each cleared before the check ends: as a loaded
+    // component is looked at, or all of them at the end when some listed component is not loaded or
+    // the check stopped early.
+    std::vector<Component*> marked;
+    marked.reserve(loaded.components.size());
+    size_t cleared = 0;
+    const bool agrees = RepairOwnershipChecked(loaded, findings, marked, cleared);
+    if (!agrees || cleared != marked.size())
+        for (Component* component : marked)
+            component->SetTransientMark(false);
+    return agrees;
 }
 } // namespace
 
@@ -155,8 +197,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     RepairLoaded loaded = RepairCollect(queue);
 
     // Components and the game objects that list them.
-    if (!RepairOwnershipAgrees(loaded))
+    RepairFindings findings;
+    if (!RepairOwnershipAgrees(loaded, findings))
     {
+        findings.listsInFinalForm = false;
+        findings.anyWithoutOwner = true;
         std::unordered_map<Component*, std::vector<GameObject*>> listers;
         std::vector<Component*> order;
         for (GameObject* gameObject : loaded.gameObjects)
@@ -220,9 +265,10 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         }
     }
 
-    // One transform per game object, first in its list.
+    // One transform per game object, first in its list. (Lists found in that form already, with their
+    // classes right, would be left as they are.)
     std::vector<Transform*> unowned;
-    for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
+    for (size_t g = 0; g < loaded.gameObjects.size() && !findings.listsInFinalForm; ++g)
     {
         RepairFetchAhead(loaded.gameObjects, g);
         GameObject* gameObject = loaded.gameObjects[g];
@@ -249,9 +295,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     }
 
     // A transform without a game object has no place in the hierarchy: no walk could reach it or pass it.
-    for (Transform* transform : loaded.transforms)
-        if (transform->GetGameObjectPtr() == nullptr)
-            unowned.push_back(transform);
+    // (Only the passes above can have taken a game object away from a component that had one.)
+    if (findings.anyWithoutOwner || !findings.listsInFinalForm)
+        for (Transform* transform : loaded.transforms)
+            if (transform->GetGameObjectPtr() == nullptr)
+                unowned.push_back(transform);
     for (Transform* transform : unowned)
     {
         if (transform->GetParent() == nullptr && transform->GetChildCount() == 0)
@@ -269,37 +317,63 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* transform = loaded.transforms[t];
-        std::vector<Transform*>& children = transform->GetChildrenInternal();
+        // The list is asked for in writable form (which ends every quiet record of the hierarchy) only
+        // once an entry is dropped: an undamaged list is left as it is.
+        const std::vector<Transform*>& children = transform->GetChildren();
+        std::vector<Transform*>* changed = nullptr;
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i)
         {
             Transform* child = children[i];
-            if (child == nullptr)
-                RepairReport("CheckConsistency: Transform child can't be loaded", transform);
-            else if (child->GetParent() != transform)
-                RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (child->HasTransientMark())
-                RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
-                             child);
-            else
+            if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
             {
-                child->SetTransientMark(true);
-                marked.push_back(child);
-                children[kept++] = child;
+                if (child == nullptr)
+                    RepairReport("CheckConsistency: Transform child can't be loaded", transform);
+                else if (child->GetParent() != transform)
+                    RepairReport("CheckConsistency: Transform child has another parent", child);
+                else
+                    RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                                 child);
+                if (changed == nullptr)
+                    changed = &transform->GetChildrenInternal();
+                continue;
             }
+            child->SetTransientMark(true);
+            marked.push_back(child);
+            if (changed != nullptr)
+                (*changed)[kept] = child;
+            ++kept;
         }
-        children.resize(kept);
+        if (changed != nullptr)
+            changed->resize(kept);
     }
+    // A loaded transform's mark is cleared as it is looked at; only a child outside the load keeps its
+    // mark past this pass, and then every mark is cleared once more. In the same visit, a transform
+    // whose walk up reaches a root within a few steps is known to be on no loop and to lead to none:
+    // only the others are walked by the loop check below.
+    std::vector<Transform*> unsettled;
+    size_t cleared = 0;
     for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
         Transform* transform = loaded.transforms[t];
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && !transform->HasTransientMark() && parent->FindChild(transform) == parent->GetChildCount())
+        if (transform->HasTransientMark())
+        {
+            transform->SetTransientMark(false);
+            ++cleared;
+        }
+        else if (parent != nullptr && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
+        const Transform* above = parent;
+        for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+            above = above->GetParent();
+        if (above != nullptr)
+            unsettled.push_back(transform);
     }
-    for (Transform* transform : marked)
-        transform->SetTransientMark(false);
+    if (cleared != marked.size())
+        for (Transform* transform : marked)
+            transform->SetTransientMark(false);
     marked.clear();
 
     // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
@@ -307,12 +381,15 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
     // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
     // from the last node before the walk comes back to the first node it meets again.
+    // The transforms settled above would end their walks at once; the others are walked in load order.
     const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
-    for (size_t t = 0; t < loaded.transforms.size(); ++t)
+    for (size_t t = 0; t < unsettled.size(); ++t)
     {
-        RepairFetchTransformAhead(loaded.transforms, t);
-        Transform* start = loaded.transforms[t];
-        if (endsWalk(start))
+        RepairFetchTransformAhead(unsettled, t);
+        Transform* start = unsettled[t];
+        // A walk that ends at the parent has no loop, and a mark on the start would spare the walks
+        // through it a single step.
+        if (endsWalk(start) || endsWalk(start->GetParent()))
             continue;
         Transform* slow = start;
         Transform* fast = start;

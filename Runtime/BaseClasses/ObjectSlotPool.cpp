@@ -131,10 +131,23 @@ size_t ObjectSlotPool::TakeSlots(void** out, size_t count)
     size_t got = 0;
     while (got < count)
     {
+        // One slot taken the ordinary way finds the lowest slab with room, making one when none has...
         void* p = TakeSlotLocked();
         if (p == nullptr)
             break;
         out[got++] = p;
+        // ... and that slab's other free slots follow in one sweep of its mask, lowest first, as one
+        // by one.
+        Slab& slab = m_Slabs[m_FirstWithRoom];
+        uint64_t mask = slab.freeMask;
+        while (mask != 0 && got < count)
+        {
+            const int slot = __builtin_ctzll(mask);
+            mask &= mask - 1;
+            out[got++] = slab.base + static_cast<size_t>(slot) * m_SlotSize;
+            ++m_LiveCount;
+        }
+        slab.freeMask = mask;
     }
     return got;
 }

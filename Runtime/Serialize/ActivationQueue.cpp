@@ -67,18 +67,9 @@ ActivationEntry* ActivationQueue::Find(int32_t instanceID)
 {
     if (!IsLiveKey(instanceID))
         return nullptr;
+    PlaceWaiting();
     const size_t slot = FindSlot(instanceID);
     return slot < m_BucketCount ? &m_Entries[m_Buckets.positions[slot]] : nullptr;
-}
-
-void ActivationQueue::PrefetchInsertion(int32_t instanceID) const
-{
-    // An insertion that grows the table places the key elsewhere.
-    if ((m_Occupied + 1) * 2 > m_BucketCount)
-        return;
-    const size_t bucket = HashKey(instanceID) & (m_BucketCount - 1);
-    __builtin_prefetch(&m_Buckets.keys[bucket], 1);
-    __builtin_prefetch(&m_Buckets.positions[bucket], 1);
 }
 
 ActivationEntry* ActivationQueue::EntryAt(uint32_t position, int32_t instanceID)
@@ -120,12 +111,16 @@ size_t ActivationQueue::PlaceKey(int32_t instanceID, uint32_t position)
     return bucket;
 }
 
-ActivationEntry* ActivationQueue::Place(const ActivationEntry& entry)
+void ActivationQueue::PlaceWaitingKeys()
 {
-    PlaceKey(entry.instanceID, uint32_t(m_Entries.size()));
-    m_Entries.push_back(entry);
-    ++m_Size;
-    return &m_Entries.back();
+    // The live entries the table held when the first waiting key was inserted, and then one more per key.
+    size_t sizeBefore = m_Size - (m_Entries.size() - m_Placed);
+    for (; m_Placed < m_Entries.size(); ++m_Placed, ++sizeBefore)
+    {
+        if ((m_Occupied + 1) * 2 > m_BucketCount)
+            Rehash((sizeBefore + 1) * 2 > m_BucketCount ? m_BucketCount * 2 : m_BucketCount);
+        PlaceKey(m_Entries[m_Placed].instanceID, uint32_t(m_Placed));
+    }
 }
 
 ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
@@ -144,15 +139,17 @@ ActivationEntry* ActivationQueue::InsertAbsent(const ActivationEntry& entry)
 {
     if (!IsLiveKey(entry.instanceID))
         return nullptr;
-    if ((m_Occupied + 1) * 2 > m_BucketCount)
-        Rehash((m_Size + 1) * 2 > m_BucketCount ? m_BucketCount * 2 : m_BucketCount);
-    return Place(entry);
+    // The key waits for its bucket (see the class comment).
+    m_Entries.push_back(entry);
+    ++m_Size;
+    return &m_Entries.back();
 }
 
 bool ActivationQueue::Erase(int32_t instanceID)
 {
     if (!IsLiveKey(instanceID))
         return false;
+    PlaceWaiting();
     const size_t slot = FindSlot(instanceID);
     if (slot == m_BucketCount)
         return false;
@@ -162,7 +159,10 @@ bool ActivationQueue::Erase(int32_t instanceID)
     m_Buckets.keys[slot] = kDeletedKey;
     --m_Size;
     if (m_Size == 0)
+    {
         m_Entries.clear();
+        m_Placed = 0;
+    }
     else if (m_Entries.size() > 2 * m_Size + kMinBuckets)
         CompactEntries();
     if (m_BucketCount > kMinBuckets && m_Size * 5 < m_BucketCount)
@@ -187,6 +187,7 @@ void ActivationQueue::CompactEntries()
         ++kept;
     }
     m_Entries.resize(kept);
+    m_Placed = kept;
 }
 
 void ActivationQueue::Clear()
@@ -196,6 +197,7 @@ void ActivationQueue::Clear()
     m_Entries.clear();
     m_Size = 0;
     m_Occupied = 0;
+    m_Placed = 0;
 }
 
 void ActivationQueue::Reserve(size_t count)

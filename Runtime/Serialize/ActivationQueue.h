@@ -26,6 +26,12 @@ struct ActivationEntry
 // table is rehashed. Reserve makes room ahead of a batch without changing the bucket count, so the
 // buckets every key ends up in, and with them the walk order, do not depend on it. Storage is kept
 // after Clear for the next batch.
+//
+// An insertion appends its entry at once and leaves its key's bucket for the next operation that
+// needs the buckets (a look-up, an erasure, a walk in bucket order, the bucket count), which first
+// places the keys waiting, in insertion order, growing the table as each insertion would have: the
+// buckets are always those that placing every key at its insertion gives. A batch whose entries are
+// only reached by their positions, walked in insertion order and cleared never places them.
 // Not locked: the persistent manager guards it with its integration mutex.
 class ActivationQueue
 {
@@ -49,9 +55,6 @@ public:
     // the same growth and the same bucket, without looking for the key again.
     ActivationEntry* InsertAbsent(const ActivationEntry& entry);
     bool Erase(int32_t instanceID);
-    // Starts fetching the memory an insertion of the key is likely to touch (its home bucket), so that
-    // work done meanwhile hides the wait.
-    void PrefetchInsertion(int32_t instanceID) const;
     // The place of a stored entry in the entry array, and the entry at such a place while it still
     // holds the key (null once erased or moved): a second look at one entry without hashing.
     uint32_t PositionOf(const ActivationEntry* entry) const { return uint32_t(entry - m_Entries.data()); }
@@ -62,12 +65,18 @@ public:
 
     size_t Size() const { return m_Size; }
     bool Empty() const { return m_Size == 0; }
-    size_t BucketCount() const { return m_BucketCount; }
+    // Places the keys waiting for their buckets first.
+    size_t BucketCount()
+    {
+        PlaceWaiting();
+        return m_BucketCount;
+    }
 
     // Live entries in bucket order; the callback must not change the table.
     template<class Function>
     void ForEach(Function&& function)
     {
+        PlaceWaiting();
         for (size_t bucket = 0; bucket < m_BucketCount; ++bucket)
         {
             const int32_t key = m_Buckets.keys[bucket];
@@ -100,7 +109,14 @@ private:
     void Rehash(size_t bucketCount);
     // Stores a key in its first empty or deleted bucket; the table has room.
     size_t PlaceKey(int32_t instanceID, uint32_t position);
-    ActivationEntry* Place(const ActivationEntry& entry);
+    // Gives the keys of the entries from m_Placed on their buckets, growing the table as inserting them
+    // one by one would.
+    void PlaceWaiting()
+    {
+        if (m_Placed < m_Entries.size())
+            PlaceWaitingKeys();
+    }
+    void PlaceWaitingKeys();
     // Drops the entries of erased keys from the entry array.
     void CompactEntries();
 
@@ -110,4 +126,6 @@ private:
     std::vector<ActivationEntry> m_Entries; // in insertion order; erased ones keep a deleted key
     size_t m_Size = 0;      // live entries
     size_t m_Occupied = 0;  // live and deleted buckets
+    // The entries before it have their keys in the buckets; those after it are live and wait for theirs.
+    size_t m_Placed = 0;
 };

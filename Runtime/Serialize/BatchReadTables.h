@@ -48,15 +48,16 @@ inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int3
     return object;
 }
 
-// BatchQueuedObjectOf when the object's dynamic type is exactly the given one, else null; answers
-// from the tables alone, without reading the object.
-inline PersistentObject* BatchQueuedObjectOfType(const BatchReadTables& tables, int32_t instanceID, const std::type_info& type)
+// BatchQueuedObjectOf, with the object's dynamic type; answers from the tables alone, without reading
+// the object.
+inline PersistentObject* BatchQueuedObjectAndType(const BatchReadTables& tables, int32_t instanceID, const std::type_info*& type)
 {
     const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
-    if (index >= tables.queuedCount || tables.queuedTypes[index] != &type)
+    if (index >= tables.queuedCount)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
         return nullptr;
+    type = tables.queuedTypes[index];
     return object;
 }

@@ -87,11 +87,15 @@ bool BlockCursorReader::CheckCount(int32_t count, size_t minimumElementSize)
 {
     if (m_Error)
         return false;
-    int64_t position = GetPosition();
-    int64_t left = std::min(m_WindowEnd, m_Cacher->GetFileLength()) - position;
     // Every element takes at least one byte, even one of a class without stored fields: a count of
     // such elements is otherwise bounded by nothing.
     const uint64_t minimum = std::max<size_t>(minimumElementSize, 1);
+    // The rest of the current block lies inside the window and the stream (a block ends at both): a
+    // count whose elements fit there fits.
+    if (count >= 0 && m_Current <= m_BlockEnd && uint64_t(count) * minimum <= uint64_t(m_BlockEnd - m_Current))
+        return true;
+    int64_t position = GetPosition();
+    int64_t left = std::min(m_WindowEnd, m_Cacher->GetFileLength()) - position;
     if (count >= 0 && uint64_t(count) * minimum <= uint64_t(std::max<int64_t>(left, 0)))
         return true;
     ReportCorruptedFile(m_Cacher->GetPathName());
@@ -117,7 +121,9 @@ void BlockCursorReader::SetPosition(int64_t position)
 int64_t BlockCursorReader::EndReading()
 {
     int64_t position = GetPosition();
-    CheckRange(position, 0);
+    // A position inside the window on a block's bytes (which lie inside the stream) passes the check.
+    if (m_BlockBegin == nullptr || position < m_WindowStart || position > m_WindowEnd)
+        CheckRange(position, 0);
     UnlockBlock();
     return position;
 }

@@ -107,7 +107,9 @@ void ResizeRemapTable(RemapTable& table, size_t wanted)
 template<class Way>
 void InsertRemapEntry(RemapTable& table, const RemapEntry& entry)
 {
-    ResizeRemapTable<Way>(table, table.count + 1);
+    // The call is left out while the table has room, as it has through a reserved batch.
+    if ((table.count + 1) * 2 > table.slots.size())
+        ResizeRemapTable<Way>(table, table.count + 1);
     PlaceRemapEntry<Way>(table, entry);
     ++table.count;
 }
@@ -209,6 +211,33 @@ int32_t InstanceIDRemapper::GlobalIdentifierToInstanceID(const GlobalIdentifier&
         InsertRemapEntry<ByIdentifier>(m_ByIdentifier, entry);
     InsertRemapEntry<ByInstanceID>(m_ByInstanceID, entry);
     return m_Highest;
+}
+
+void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, const int64_t* pathIDs, size_t count,
+                                                        int32_t* instanceIDs)
+{
+    // Only a stream with a path table and no preallocated range takes the short way: each path ID the
+    // table covers is found there, and a new ID goes into the table and the by-ID hash table.
+    std::vector<int32_t>* table = streamIndex >= 0 && size_t(streamIndex) < m_PathTables.size() && streamIndex != m_RangeStream
+                                      ? &m_PathTables[size_t(streamIndex)]
+                                      : nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int64_t pathID = pathIDs[i];
+        if (table == nullptr || pathID < 0 || uint64_t(pathID) >= table->size() || m_Highest > INT32_MAX - 2)
+        {
+            instanceIDs[i] = GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, pathID});
+            continue;
+        }
+        int32_t& slot = (*table)[size_t(pathID)];
+        if (slot == 0)
+        {
+            m_Highest += 2;
+            slot = m_Highest;
+            InsertRemapEntry<ByInstanceID>(m_ByInstanceID, RemapEntry{pathID, streamIndex, m_Highest});
+        }
+        instanceIDs[i] = slot;
+    }
 }
 
 void InstanceIDRemapper::Remove(int32_t instanceID)

@@ -30,6 +30,9 @@ public:
     bool InstanceIDToGlobalIdentifier(int32_t instanceID, GlobalIdentifier& identifier) const;
     // The ID of the identifier, assigning the next one on first sight; 0 for stream -1.
     int32_t GlobalIdentifierToInstanceID(const GlobalIdentifier& identifier);
+    // GlobalIdentifierToInstanceID for each of count path IDs of one stream, in order, into instanceIDs:
+    // the same IDs, assigned in the same order, with the stream looked up once.
+    void GlobalIdentifiersToInstanceIDs(int32_t streamIndex, const int64_t* pathIDs, size_t count, int32_t* instanceIDs);
     void Remove(int32_t instanceID);
     // Makes room for count more identifiers, so that assigning them does not grow the tables.
     void Reserve(size_t count);

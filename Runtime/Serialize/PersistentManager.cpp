@@ -363,6 +363,12 @@ void PersistentManager::GetObjectPathIDs(const std::string& path, std::vector<in
     StreamEntry& entry = GetStream(index);
     if (entry.file == nullptr)
         return;
+    // A stream nothing was destroyed in lists every object of its file.
+    if (entry.destroyed == nullptr || entry.destroyed->empty())
+    {
+        entry.file->GetAllFileIDs(pathIDs);
+        return;
+    }
     std::vector<int64_t> all;
     entry.file->GetAllFileIDs(all);
     for (int64_t pathID : all)

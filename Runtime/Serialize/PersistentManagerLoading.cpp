@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 namespace
@@ -17,6 +18,10 @@ constexpr int kLoadingReadMode = 1;
 // The unseen marks of a batch span at most this many IDs per listed object, plus the slack.
 constexpr int64_t kUnseenSpanPerID = 8;
 constexpr int64_t kUnseenSpanSlack = 1024;
+
+// A stream batch's objects produced ahead are taken for reading and finished this many to one hold of
+// the integration mutex.
+constexpr int32_t kReadsPerHold = 32;
 
 // The reads of one batch, told to the object model: it resolves at the end what a read could not
 // resolve yet because the object named is read later in the batch. Ends at the latest when it goes.
@@ -137,7 +142,6 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
                                                            int32_t instanceID, bool markRead)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
-    m_ActivationQueue.PrefetchInsertion(instanceID);
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -361,8 +365,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         m_Remapper.PreallocateIDs(streamIndex, listed);
     else
         m_Remapper.ReserveStream(streamIndex, listed);
-    for (int32_t i = 0; i < count; ++i)
-        instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
+    m_Remapper.GlobalIdentifiersToInstanceIDs(streamIndex, listed.data(), size_t(count), instanceIDs.data());
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
     {
@@ -402,59 +405,76 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             tables.removals = &m_QueueRemovals;
             tables.removalMark = m_BatchRemovalMark;
         }
-        // From one object's loading-thread step to the next object's entry the integration mutex stays
-        // held (the inner holds are then the owner's cheap recursive ones): one hold per object rather
-        // than two. It is released for each read, so that integration elsewhere goes on meanwhile, and
-        // before each progress callback.
-        bool held = false;
-        for (int32_t i = 0; i < count; ++i)
+        // The integration mutex is held once for a run of up to kReadsPerHold objects produced ahead:
+        // the hold finishes the previous run's objects (their loading-thread step) and takes the next
+        // run's, marked read; the run is then read with the mutex released, so that integration
+        // elsewhere goes on meanwhile. An object not produced ahead is produced at its turn, after every
+        // read before it, and so starts a run. With a progress callback every run is one object, the
+        // callback after its loading-thread step, outside the mutex.
+        struct TakenRead
         {
-            progress.Step();
-            int32_t instanceID = ids[size_t(i)];
-            if (instanceID == 0)
-                continue;
-            int64_t pathID = listed[size_t(i)];
-            if (!file->HasObject(pathID))
-                continue;
-            if (!held)
-                m_IntegrationMutex.Lock();
-            uint32_t position = kNoQueuePosition;
-            PersistentObject* object = nullptr;
-            // An object produced ahead is found where it was queued, unless it has left the queue.
-            ActivationEntry* ahead = positions.empty() || positions[size_t(i)] == kNoQueuePosition
-                                         ? nullptr
-                                         : m_ActivationQueue.EntryAt(positions[size_t(i)], instanceID);
-            if (ahead != nullptr)
-            {
-                if (!ahead->read)
-                {
-                    ahead->read = true;
-                    --m_UnreadQueued;
-                }
-                position = positions[size_t(i)];
-                object = ahead->object;
-            }
-            else
-                object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &position);
-            m_IntegrationMutex.Unlock();
-            held = false;
-            if (object == nullptr)
-                continue;
-            t_BatchReadTables = &tables;
-            file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
-            t_BatchReadTables = nullptr;
+            int32_t index;
+            uint32_t position;
+            PersistentObject* object;
+        };
+        const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
+        TakenRead run[kReadsPerHold];
+        int32_t runSize = 0;
+        int32_t next = 0;
+        while (next < count || runSize > 0)
+        {
             m_IntegrationMutex.Lock();
-            held = true;
-            FinishQueuedReadLocked(instanceID, position);
-            if (progress.callback != nullptr)
+            for (int32_t k = 0; k < runSize; ++k)
+                FinishQueuedReadLocked(ids[size_t(run[k].index)], run[k].position);
+            if (progress.callback != nullptr && runSize > 0)
             {
                 m_IntegrationMutex.Unlock();
-                held = false;
-                progress.callback(object, instanceID, progress.userData);
+                progress.callback(run[0].object, ids[size_t(run[0].index)], progress.userData);
+                m_IntegrationMutex.Lock();
+            }
+            runSize = 0;
+            const int32_t begin = next;
+            for (; next < count && runSize < readsPerHold; ++next)
+            {
+                const int32_t instanceID = ids[size_t(next)];
+                const int64_t pathID = listed[size_t(next)];
+                if (instanceID == 0 || !file->HasObject(pathID))
+                    continue;
+                // An object produced ahead is found where it was queued, unless it has left the queue.
+                ActivationEntry* ahead = positions.empty() || positions[size_t(next)] == kNoQueuePosition
+                                             ? nullptr
+                                             : m_ActivationQueue.EntryAt(positions[size_t(next)], instanceID);
+                TakenRead taken{next, kNoQueuePosition, nullptr};
+                if (ahead != nullptr)
+                {
+                    if (!ahead->read)
+                    {
+                        ahead->read = true;
+                        --m_UnreadQueued;
+                    }
+                    taken.position = positions[size_t(next)];
+                    taken.object = ahead->object;
+                }
+                else if (runSize > 0)
+                    break;
+                else
+                    taken.object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &taken.position);
+                if (taken.object != nullptr)
+                    run[runSize++] = taken;
+            }
+            m_IntegrationMutex.Unlock();
+            int32_t k = 0;
+            for (int32_t i = begin; i < next; ++i)
+            {
+                progress.Step();
+                if (k == runSize || run[k].index != i)
+                    continue;
+                t_BatchReadTables = &tables;
+                file->ReadObject(listed[size_t(i)], kLoadingReadMode, !preallocate, nullptr, nullptr, *run[k].object);
+                t_BatchReadTables = nullptr;
+                ++k;
             }
         }
-        if (held)
-            m_IntegrationMutex.Unlock();
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
@@ -479,15 +499,10 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     if (model == nullptr)
         return;
     positions.assign(instanceIDs.size(), kNoQueuePosition);
-    // The object model is asked once per run of objects of one class.
-    int32_t askedClassID = -1;
-    bool ahead = false;
-    // The queue's buckets of a large batch are far apart in memory: fetch a few insertions ahead.
-    constexpr size_t kFetchAhead = 16;
+    // The object model is asked once per class of a run, not once per object.
+    RecentClassAnswers<bool> canProduceAhead;
     for (size_t i = 0; i < instanceIDs.size(); ++i)
     {
-        if (i + kFetchAhead < instanceIDs.size())
-            m_ActivationQueue.PrefetchInsertion(instanceIDs[i + kFetchAhead]);
         const int32_t instanceID = instanceIDs[i];
         if (instanceID == 0 || !IsUnseen(instanceID))
             continue;
@@ -495,12 +510,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         const int32_t classID = file.GetClassIDWithoutScript(pathIDs[i]);
         if (classID == -1)
             continue;
-        if (classID != askedClassID)
-        {
-            askedClassID = classID;
-            ahead = model->CanProduceAhead(classID);
-        }
-        if (!ahead)
+        if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
             continue;
         // Produced unread, as a reference would produce it; the batch's loop marks it read.
         if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false))

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedReader.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -214,10 +215,12 @@ int SerializedFile::ReadHeader()
     if (m_Endianness > 1)
         return FailOpen(FormatToString("has a wrong header: byte order %u", m_Endianness));
 
-    std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));
-    if (metadataLength != 0 && !m_Cacher->DirectRead(metadata.data(), int64_t(m_StreamOffset + metadataStart), metadata.size()))
+    // Filled by the read before anything looks at it: not cleared first.
+    const size_t metadataBytes = static_cast<size_t>(metadataLength);
+    const std::unique_ptr<uint8_t[]> metadata = std::make_unique_for_overwrite<uint8_t[]>(metadataBytes);
+    if (metadataBytes != 0 && !m_Cacher->DirectRead(metadata.get(), int64_t(m_StreamOffset + metadataStart), metadataBytes))
         return FailOpen("cannot be read");
-    if (!ParseMetadata(metadata.data(), metadata.data() + metadata.size(), m_Endianness == 1))
+    if (!ParseMetadata(metadata.get(), metadata.get() + metadataBytes, m_Endianness == 1))
         return FailOpen(m_OpenFailure.empty() ? std::string("has damaged metadata: its tables run past their end") : m_OpenFailure);
     if (m_FormatVersion <= 10 && !ExtractScriptReferences())
         return FailOpen("has damaged script references");
@@ -567,19 +570,11 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
     if (model == nullptr)
         return;
     pathIDs.reserve(pathIDs.size() + m_Objects.size());
-    // The class registry is asked once per run of objects of one class, not once per object.
-    int32_t askedClassID = -1;
-    bool producible = false;
+    // The class registry is asked once per class of a run of objects, not once per object.
+    RecentClassAnswers<bool> producible;
     for (const auto& [pathID, info] : m_Objects)
-    {
-        if (info.classID != askedClassID || askedClassID == -1)
-        {
-            askedClassID = info.classID;
-            producible = model->CanProduceClass(info.classID);
-        }
-        if (producible)
+        if (producible.Get(info.classID, [model](int32_t classID) { return model->CanProduceClass(classID); }))
             pathIDs.push_back(pathID);
-    }
 }
 
 bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const

@@ -406,6 +406,50 @@ TEST_F(AwakeFromLoadQueueTest, RegisteredEntriesStillSkipWhatAPostLoadDestroysAn
     impostor->SetInstanceID(0);
 }
 
+// The one-pass fill of a load: what Add and RegisterAll together do, null entries left out.
+TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
+{
+    const auto fill = [](AwakeFromLoadQueue& queue, std::vector<Object*> objects) {
+        queue.AddAndRegisterAll(
+            objects.size(), [](size_t i, void* all) { return (*static_cast<std::vector<Object*>*>(all))[i]; }, &objects);
+    };
+    PretendObject* body = MakeUnregistered(ClassIDs::Rigidbody2D, "body", 7201);
+    PretendObject* manager = MakeUnregistered(ClassIDs::TimeManager, "manager", 7202);
+    PretendObject* victim = MakeUnregistered(ClassIDs::Component, "victim", 7204);
+    body->onPostLoad = [&] { Destroy(victim); };
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    fill(queue, {victim, nullptr, body, manager});
+    EXPECT_EQ(InstanceIDMapFind(7201), body);
+    EXPECT_EQ(InstanceIDMapFind(7202), manager);
+    EXPECT_EQ(InstanceIDMapFind(7204), victim);
+    EXPECT_EQ(body->GetCachedClassID(), ClassIDs::Rigidbody2D);
+    EXPECT_EQ(manager->GetCachedClassID(), ClassIDs::TimeManager);
+    // In bucket order; what a post-load destroys is skipped although the queue registered it.
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 3", "PostLoad body 3"}));
+
+    // An ID the map held already, and a queue that was not empty: every entry is looked up by its ID.
+    PretendObject* holder = MakeUnregistered(ClassIDs::Component, "holder", 7210);
+    PretendObject* impostor = MakeUnregistered(ClassIDs::Component, "impostor", 7210);
+    PretendObject* early = MakeUnregistered(ClassIDs::Component, "early", 7212);
+    PretendObject* late = MakeUnregistered(ClassIDs::Component, "late", 7214);
+    AwakeFromLoadQueue first7210(kMemTempAlloc);
+    fill(first7210, {holder});
+    AwakeFromLoadQueue again(kMemTempAlloc);
+    fill(again, {impostor});
+    EXPECT_EQ(InstanceIDMapFind(7210), holder);
+    again.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad holder 3"}));
+    impostor->SetInstanceID(0);
+    AwakeFromLoadQueue mixed(kMemTempAlloc);
+    mixed.Add(*early); // queued, never registered
+    fill(mixed, {late});
+    EXPECT_EQ(InstanceIDMapFind(7212), nullptr);
+    mixed.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad late 3"}));
+    early->SetInstanceID(0);
+}
+
 TEST_F(AwakeFromLoadQueueTest, ClearingFreesOneBucketOrAll)
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);

@@ -17,6 +17,8 @@ const char* const kRepairDuplicateChild =
 const char* const kRepairOtherParent = "CheckConsistency: Transform child has another parent";
 const char* const kRepairMissingChild = "CheckConsistency: Transform child can't be loaded";
 const char* const kRepairLoop = "CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed";
+const char* const kRepairSecondTransform = "GameObject has multiple Transform components! The later ones are removed.";
+const char* const kRepairLooseTransform = "CheckConsistency: Transform without a GameObject is taken out of the hierarchy";
 
 class LoadedHierarchyRepairTest : public SceneTest
 {
@@ -36,6 +38,24 @@ protected:
         LogCapture log;
         RepairLoadedHierarchy(queue);
         return log.messages;
+    }
+
+    // Queues the objects themselves, components included, and repairs them.
+    RepairEvents RepairObjects(const std::vector<Object*>& objects)
+    {
+        AwakeFromLoadQueue queue(kMemBaseObject);
+        for (Object* object : objects)
+            queue.Add(*object);
+        LogCapture log;
+        RepairLoadedHierarchy(queue);
+        return log.messages;
+    }
+
+    static Transform* MakeLooseTransform()
+    {
+        auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+        transform->ResetToDefaults();
+        return transform;
     }
 
     using Children = std::vector<Transform*>;
@@ -62,6 +82,72 @@ TEST_F(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
     }
 }
 
+// Lists whose entries and components agree on who owns what, but not in their final form, and
+// transforms without a game object, each in a load of its own.
+TEST_F(LoadedHierarchyRepairTest, ListsGetOneTransformFirstAndLooseTransformsLeaveTheHierarchy)
+{
+    // A stale class ID and a transform listed after another component: put right without a word.
+    GameObject* stale = Make("stale", nullptr, kProbe, false);
+    GameObject* late = Make("late", nullptr, kProbe, false);
+    Component* staleProbe = stale->GetComponentAt(1);
+    Component* lateProbe = late->GetComponentAt(1);
+    ComponentList& staleList = const_cast<ComponentList&>(stale->GetComponentList());
+    staleList[1].classID = ClassIDs::Behaviour;
+    ComponentList& lateList = const_cast<ComponentList&>(late->GetComponentList());
+    std::swap(lateList[0], lateList[1]);
+    EXPECT_EQ(RepairObjects({stale, &T(stale), staleProbe, late, lateProbe, &T(late)}), RepairEvents{});
+    EXPECT_EQ(stale->GetComponentClassIDAt(1), ProbeComponent::kClassID);
+    ASSERT_EQ(late->GetComponentCount(), 2);
+    EXPECT_EQ(late->GetComponentAt(0), &T(late));
+    EXPECT_EQ(late->GetComponentAt(1), lateProbe);
+
+    // A transform without a game object, listed as a child: it leaves its parent.
+    GameObject* parent = MakeLoaded("parent");
+    Transform* loose = MakeLooseTransform();
+    loose->SetParentInternal(&T(parent));
+    T(parent).GetChildrenInternal().push_back(loose);
+    EXPECT_EQ(RepairObjects({parent, &T(parent), loose}), RepairEvents{kRepairLooseTransform});
+    EXPECT_EQ(loose->GetParent(), nullptr);
+    EXPECT_EQ(T(parent).GetChildren(), Children{});
+
+    // A second transform on a game object is dropped from its list, and then has no game object.
+    GameObject* twice = MakeLoaded("twice");
+    GameObject* holder = MakeLoaded("holder");
+    Transform* second = MakeLooseTransform();
+    twice->AttachComponentQuietly(second);
+    second->SetParentInternal(&T(holder));
+    T(holder).GetChildrenInternal().push_back(second);
+    EXPECT_EQ(RepairObjects({twice, &T(twice), second, holder, &T(holder)}),
+              (RepairEvents{kRepairSecondTransform, kRepairLooseTransform}));
+    EXPECT_EQ(twice->GetComponentCount(), 1);
+    EXPECT_EQ(second->GetGameObjectPtr(), nullptr);
+    EXPECT_EQ(second->GetParent(), nullptr);
+    EXPECT_EQ(T(holder).GetChildren(), Children{});
+}
+
+// The ownership check marks the components it finds listed; none keeps a mark, whether the
+// component was part of the load or not and whether the check found the lists sound or not.
+TEST_F(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
+{
+    GameObject* partial = Make("partial", nullptr, kProbe, false);
+    Component* unloadedProbe = partial->GetComponentAt(1);
+    EXPECT_EQ(RepairObjects({partial, &T(partial)}), RepairEvents{});
+    EXPECT_FALSE(unloadedProbe->HasTransientMark());
+    EXPECT_FALSE(T(partial).HasTransientMark());
+
+    // A component listed by a game object it does not name: the check stops, the full repair runs.
+    GameObject* owner = Make("owner", nullptr, kProbe, false);
+    GameObject* claimant = Make("claimant", nullptr, kNoExtra, false);
+    Component* probe = owner->GetComponentAt(1);
+    const_cast<ComponentList&>(claimant->GetComponentList()).push_back(ComponentPair{ProbeComponent::kClassID, probe});
+    EXPECT_EQ(RepairObjects({owner, &T(owner), probe, claimant, &T(claimant)}),
+              RepairEvents{"Failed to load component (ProbeComponent)! Removing it!"});
+    EXPECT_EQ(claimant->GetComponentCount(), 1);
+    EXPECT_EQ(owner->GetComponentAt(1), probe);
+    for (Object* object : std::vector<Object*>{owner, &T(owner), probe, claimant, &T(claimant)})
+        EXPECT_FALSE(object->HasTransientMark());
+}
+
 TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
 {
     GameObject* parent = MakeLoaded("parent");
@@ -69,14 +155,16 @@ TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirPare
     GameObject* elsewhere = MakeLoaded("elsewhere");
     GameObject* b = MakeLoaded("B", &T(elsewhere));
     GameObject* unlisted = MakeLoaded("unlisted", &T(parent));
-    T(parent).GetChildrenInternal() = {&T(a), nullptr, &T(a), &T(b)};
+    // Already live, not part of the load, and listed by a loaded parent.
+    GameObject* outside = MakeLoaded("outside", &T(parent));
+    T(parent).GetChildrenInternal() = {&T(a), nullptr, &T(a), &T(b), &T(outside)};
 
     EXPECT_EQ(Repair({parent, a, elsewhere, b, unlisted}), (RepairEvents{kRepairMissingChild, kRepairDuplicateChild, kRepairOtherParent}));
     // The child that names a parent not listing it joins that parent's list.
-    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(unlisted)}));
+    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(outside), &T(unlisted)}));
     EXPECT_EQ(T(elsewhere).GetChildren(), Children{&T(b)});
     EXPECT_EQ(T(b).GetParent(), &T(elsewhere));
-    for (GameObject* gameObject : {parent, a, elsewhere, b, unlisted})
+    for (GameObject* gameObject : {parent, a, elsewhere, b, unlisted, outside})
         EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 

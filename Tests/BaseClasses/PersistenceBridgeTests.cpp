@@ -321,3 +321,55 @@ TEST_F(PersistenceBridgeTest, ReferencesToStoredObjectsLoadThroughTheManager)
     EXPECT_STREQ(child->GetName(), "Child");
     EXPECT_EQ(ResolvePPtr(manager.PathAndPathIDToInstanceID(path, 99)), nullptr);
 }
+
+TEST_F(PersistenceBridgeTest, StreamBatchNeverTakesAnObjectOfAnotherClassForTheOneAReferenceNames)
+{
+    // The root's component list names its transform (a Component reference to a Transform, which the
+    // batch then knows to be a component). Every stored reference to the child's transform names the
+    // loose game object instead: the child's component list (a Component reference) and the root
+    // transform's children (Transform references), both read after that.
+    GameObject* root = Make("Root", nullptr, kNoExtra);
+    GameObject* child = Make("Child", &T(root), kNoExtra);
+    GameObject* loose = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    loose->ResetToDefaults();
+    loose->SetName("Loose");
+    SerializedFileWriter writer;
+    const struct
+    {
+        int64_t pathID;
+        Object* object;
+    } objects[] = {{kRootObject, root}, {kRootTransform, &T(root)}, {kChildObject, child}, {kChildTransform, &T(child)},
+                   {kLooseObject, loose}};
+    for (const auto& entry : objects)
+        writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.object == &T(child) ? kLooseObject : entry.pathID});
+    for (const auto& entry : objects)
+        ASSERT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
+    const std::string path = m_Folder.Path("crossed");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    DestroyAllLiveObjects();
+
+    PersistentManager& manager = GetPersistentManager();
+    LogCapture log;
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    LoadProgress progress;
+    manager.Lock();
+    manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+    manager.Unlock();
+    manager.IntegrateAllPending();
+    ASSERT_EQ(instanceIDs.size(), 5u);
+
+    auto* loadedRoot = dynamic_cast<GameObject*>(Loaded(path, kRootObject));
+    auto* rootTransform = dynamic_cast<Transform*>(Loaded(path, kRootTransform));
+    auto* loadedChild = dynamic_cast<GameObject*>(Loaded(path, kChildObject));
+    Object* loadedLoose = Loaded(path, kLooseObject);
+    ASSERT_TRUE(loadedRoot && rootTransform && loadedChild && loadedLoose);
+    ASSERT_EQ(loadedRoot->GetComponentCount(), 1);
+    EXPECT_EQ(loadedRoot->GetComponentAt(0), rootTransform);
+    // The game object never stands in for a component or a transform.
+    for (int i = 0; i < loadedChild->GetComponentCount(); ++i)
+        EXPECT_NE(static_cast<Object*>(loadedChild->GetComponentAt(i)), loadedLoose);
+    for (int i = 0; i < rootTransform->GetChildCount(); ++i)
+        EXPECT_NE(static_cast<Object*>(rootTransform->GetChild(i)), loadedLoose);
+    EXPECT_FALSE(log.messages.empty()) << "the child's component that does not load is reported";
+}

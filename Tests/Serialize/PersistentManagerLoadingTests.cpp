@@ -265,6 +265,80 @@ TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
     EXPECT_EQ(absentOrder, plainOrder);
 }
 
+TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePutThem)
+{
+    // A queue whose every insertion is looked up at once (its key then placed at once) beside one that
+    // leaves hundreds of keys waiting, through several growths, until one operation needs the buckets.
+    // Whichever operation that is, both then agree on the buckets, the walk order, the entries' places
+    // and what is found; the waiting entries are meanwhile reachable by position and in insertion order.
+    struct Trigger
+    {
+        const char* name;
+        void (*run)(ActivationQueue& queue);
+    };
+    const Trigger triggers[] = {
+        {"a look-up", [](ActivationQueue& queue) { queue.Find(7); }},
+        {"an erasure", [](ActivationQueue& queue) { queue.Erase(10002 + 2 * 5); }},
+        {"a walk in bucket order", [](ActivationQueue& queue) { queue.ForEach([](ActivationEntry&) {}); }},
+        {"the bucket count", [](ActivationQueue& queue) { queue.BucketCount(); }},
+        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, nullptr, false, false}); }},
+    };
+    for (const Trigger& trigger : triggers)
+    {
+        SCOPED_TRACE(trigger.name);
+        ActivationQueue placed;
+        ActivationQueue waiting;
+        // Some keys placed and one erased before the run, so that the run starts on a used table.
+        for (ActivationQueue* queue : {&placed, &waiting})
+        {
+            for (int32_t id = 3; id <= 41; id += 2)
+                queue->Insert(ActivationEntry{id, nullptr, true, false});
+            queue->Erase(5);
+        }
+        std::vector<uint32_t> positions;
+        for (int32_t id = 10002; id < 10002 + 2 * 500; id += 2)
+        {
+            placed.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            ASSERT_NE(placed.Find(id), nullptr);
+            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            ASSERT_NE(entry, nullptr);
+            positions.push_back(waiting.PositionOf(entry));
+        }
+        EXPECT_EQ(waiting.Size(), placed.Size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            ASSERT_NE(waiting.EntryAt(positions[i], 10002 + 2 * int32_t(i)), nullptr) << i;
+        size_t inOrder = 0;
+        waiting.ForEachInInsertionOrder([&](ActivationEntry&) { ++inOrder; });
+        EXPECT_EQ(inOrder, waiting.Size());
+
+        trigger.run(placed);
+        trigger.run(waiting);
+        ASSERT_EQ(waiting.BucketCount(), placed.BucketCount());
+        std::vector<int32_t> placedOrder, waitingOrder;
+        placed.ForEach([&](ActivationEntry& entry) { placedOrder.push_back(entry.instanceID); });
+        waiting.ForEach([&](ActivationEntry& entry) { waitingOrder.push_back(entry.instanceID); });
+        EXPECT_EQ(waitingOrder, placedOrder);
+        EXPECT_EQ(waitingOrder.size(), waiting.Size());
+        for (int32_t id : placedOrder)
+        {
+            ActivationEntry* inWaiting = waiting.Find(id);
+            ASSERT_NE(inWaiting, nullptr) << id;
+            EXPECT_EQ(waiting.PositionOf(inWaiting), placed.PositionOf(placed.Find(id))) << id;
+        }
+        EXPECT_EQ(waiting.Find(5), nullptr);
+
+        // Cleared with keys waiting, the queue starts afresh.
+        waiting.InsertAbsent(ActivationEntry{70000, nullptr, false, false});
+        waiting.Clear();
+        EXPECT_TRUE(waiting.Empty());
+        EXPECT_EQ(waiting.Find(70000), nullptr);
+        EXPECT_EQ(waiting.BucketCount(), 32u);
+        waiting.InsertAbsent(ActivationEntry{70002, nullptr, false, false});
+        ASSERT_NE(waiting.Find(70002), nullptr);
+        EXPECT_EQ(waiting.PositionOf(waiting.Find(70002)), 0u);
+    }
+}
+
 TEST(ActivationQueueTest, ReservingRoomLeavesEveryEntryInTheSameBucket)
 {
     // Room reserved up front, or in the middle with erased buckets about, changes neither the bucket
@@ -849,6 +923,56 @@ TEST_F(PersistentManagerLoadingTest, StreamLoadWithPreallocationMakesSceneObject
     m_Model.AwakeLoadedObjects(taken.data(), taken.size());
     for (int32_t id : sceneIDs)
         EXPECT_NE(m_Model.FindObject(id), nullptr);
+}
+
+// A batch's objects with a script are produced at their turn, after every object before them was read
+// and had its loading-thread step, however the batch groups its other objects.
+TEST_F(PersistentManagerLoadingTest, ObjectsWithAScriptInALongBatchAreProducedAtTheirTurn)
+{
+    constexpr int kCount = 90;
+    const int scripted[] = {2, 33, 34, 65, 90};
+    SerializedFileWriter writer;
+    SerializedObjectOptions withScript;
+    withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+    for (int i = 1; i <= kCount; ++i)
+    {
+        Crate crate;
+        FillCrate(crate, i);
+        const bool hasScript = std::find(std::begin(scripted), std::end(scripted), i) != std::end(scripted);
+        ASSERT_TRUE(writer.AddObject(i, Crate::kClassID, crate, hasScript ? withScript : SerializedObjectOptions{})) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("scripted-batch.assets");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+    LoadProgress progress;
+    std::vector<int32_t> instanceIDs;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+    ASSERT_EQ(instanceIDs.size(), size_t(kCount));
+    PersistentObject* script = Manager().FindQueuedObject(instanceIDs[0]);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(m_Model.m_ScriptBindings.size(), std::size(scripted));
+    for (size_t k = 0; k < std::size(scripted); ++k)
+    {
+        const int i = scripted[k];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_Model.m_ScriptBindings[k].object, Manager().FindQueuedObject(instanceIDs[size_t(i - 1)]));
+        EXPECT_EQ(m_Model.m_ScriptBindings[k].script, script);
+        EXPECT_EQ(m_Model.m_StepsBeforeBinding[k], size_t(i - 1));
+    }
+    // Every object's loading-thread step once, in the file's order.
+    ASSERT_EQ(m_Model.m_LoadingThreadSteps.size(), size_t(kCount));
+    for (int i = 1; i <= kCount; ++i)
+        EXPECT_EQ(m_Model.m_LoadingThreadSteps[size_t(i - 1)], Manager().FindQueuedObject(instanceIDs[size_t(i - 1)])) << i;
+
+    Manager().Lock();
+    Manager().IntegrateAllPending();
+    Manager().Unlock();
+    for (int i = 1; i <= kCount; ++i)
+    {
+        Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+        ASSERT_NE(crate, nullptr) << i;
+        EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+    }
 }
 
 TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWithoutLoadingIt)

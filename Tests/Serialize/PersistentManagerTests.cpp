@@ -344,6 +344,62 @@ TEST_F(PersistentManagerTest, StreamPathTablesKeepEveryMappingBothWays)
     }
 }
 
+TEST_F(PersistentManagerTest, StreamIDsAssignedTogetherAreTheOnesAssignedOneByOne)
+{
+    // Two remappers in the same state: one is asked for a stream's path IDs one by one, the other for
+    // all of them at once. The IDs, the IDs handed out after them and the answers back must agree,
+    // whichever way each identifier is kept (path table, hash table, preallocated range, no stream).
+    struct Case
+    {
+        const char* name;
+        int32_t stream;
+        std::vector<int64_t> reserved; // ReserveStream's list, none when empty
+        std::vector<int64_t> ranged;   // PreallocateIDs' list for the stream, none when empty
+        std::vector<int64_t> asked;
+    };
+    const Case cases[] = {
+        {"a path table, some IDs given before", 1, {1, 2, 3, 4, 5, 6, 7, 8}, {}, {8, 1, 2, 9, 3, 3, 0, 7, -4, int64_t(1) << 40}},
+        {"no table: path IDs too far apart", 1, {1, int64_t(1) << 40}, {}, {1, int64_t(1) << 40, 2, 1}},
+        {"a preallocated range", 2, {}, {1, 2, 3}, {3, 1, 4, 2}},
+        {"a stream no table was made for", 5, {}, {}, {1, 2, 1}},
+        {"no stream", -1, {}, {}, {1, 2}},
+        {"nothing asked", 1, {1, 2}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstanceIDRemapper single;
+        InstanceIDRemapper batch;
+        for (InstanceIDRemapper* remapper : {&single, &batch})
+        {
+            remapper->RaiseHighestInstanceID(100);
+            if (!c.reserved.empty())
+                remapper->ReserveStream(c.stream, c.reserved);
+            if (!c.ranged.empty())
+                ASSERT_TRUE(remapper->PreallocateIDs(c.stream, c.ranged));
+            // Identifiers given IDs before the batch, in the stream and beside it.
+            remapper->GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, 2});
+            remapper->GlobalIdentifierToInstanceID(GlobalIdentifier{0, 2});
+        }
+        std::vector<int32_t> expected;
+        for (int64_t pathID : c.asked)
+            expected.push_back(single.GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, pathID}));
+        std::vector<int32_t> got(c.asked.size(), -7);
+        batch.GlobalIdentifiersToInstanceIDs(c.stream, c.asked.data(), c.asked.size(), got.data());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(batch.GetHighestInstanceID(), single.GetHighestInstanceID());
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            GlobalIdentifier fromSingle;
+            GlobalIdentifier fromBatch;
+            EXPECT_EQ(batch.InstanceIDToGlobalIdentifier(got[i], fromBatch), single.InstanceIDToGlobalIdentifier(got[i], fromSingle));
+            EXPECT_EQ(fromBatch, fromSingle) << c.asked[i];
+        }
+        EXPECT_EQ(batch.GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, 77}),
+                  single.GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, 77}));
+    }
+}
+
 TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
 {
     SerializedFileWriter writer(15, false);

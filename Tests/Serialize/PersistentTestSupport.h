@@ -61,6 +61,7 @@ public:
     void BindProducedScript(PersistentObject* object, int32_t scriptInstanceID, PersistentObject* script) override
     {
         m_ScriptBindings.push_back(ScriptBinding{object, scriptInstanceID, script});
+        m_StepsBeforeBinding.push_back(m_LoadingThreadSteps.size());
     }
 
     // Deletes a registered object, as the game destroys one.
@@ -88,6 +89,8 @@ public:
     int32_t m_RunTimeCounter = 0;
     std::vector<ScriptBinding> m_ScriptBindings;
     std::vector<PersistentObject*> m_LoadingThreadSteps;
+    // How many loading-thread steps had run when each binding was made.
+    std::vector<size_t> m_StepsBeforeBinding;
     std::vector<PostLoadCall> m_PostLoads;
 
 private:
