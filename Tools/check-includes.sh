@@ -74,15 +74,16 @@ awk -v pattern="$checked_source" -v tests="$test_source" -v builtfile="$work/bui
 count=$(wc -l <"$work/check.commands")
 
 if [ -n "$batched" ]; then
-  # The batched build's compiled sources: each batch's members with their places (source, place), and
-  # the files it compiles alone (place 1).
+  # The batched build's compiled sources: each batch's members with their places (source, place), read
+  # from the batch files the build generates (named <n>_cxx.cxx under CMakeFiles), and the files it
+  # compiles alone (place 1).
   ninja -C "$batched" -t commands | sources_of | sort -u | while read -r src; do
     case "$src" in
       /*) ;;
       *) src=$batched/$src ;;
     esac
     case "$src" in
-      */Unity/unity_*) sed -n 's/^#include "\(.*\)"$/\1/p' "$src" | awk '{ print $0 "\t" NR }' ;;
+      */CMakeFiles/*_cxx.cxx) sed -n 's/^#include "\(.*\)"$/\1/p' "$src" | awk '{ print $0 "\t" NR }' ;;
       *) printf '%s\t1\n' "$src" ;;
     esac
   done >"$work/places"
