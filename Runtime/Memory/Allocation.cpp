@@ -132,21 +132,15 @@ void* MallocReallocate(void* ptr, size_t size, size_t alignment)
 
 bool IsMallocOnlyMode() { return MallocOnly(); }
 
-void ExitForMissingMemory(const char* what, size_t size)
+void ExitWithLine(char* line, size_t capacity, int length)
 {
-    // A stack buffer and plain writes: there is no memory to be had for anything else.
-    char line[256];
-    int length = size != 0
-                     ? std::snprintf(line, sizeof(line), "Out of memory: %s asked for %zu bytes and got none; the program ends.\n", what, size)
-                     : std::snprintf(line, sizeof(line), "Out of memory: %s asked for memory and got none; the program ends.\n", what);
     if (length < 0)
         length = 0;
-    if (static_cast<size_t>(length) >= sizeof(line))
+    if (capacity != 0 && static_cast<size_t>(length) >= capacity)
     {
-        length = static_cast<int>(sizeof(line)) - 1;
+        length = static_cast<int>(capacity) - 1;
         line[length - 1] = '\n';
     }
-    // What the log printed so far comes first.
     std::fflush(stdout);
     for (int written = 0; written < length;)
     {
@@ -155,8 +149,17 @@ void ExitForMissingMemory(const char* what, size_t size)
             break;
         written += static_cast<int>(n);
     }
-    // Nothing else runs: other threads may be using what exit handlers and static destructors free.
     _exit(1);
+}
+
+void ExitForMissingMemory(const char* what, size_t size)
+{
+    // A stack buffer: there is no memory to be had for anything else.
+    char line[256];
+    const int length = size != 0
+                           ? std::snprintf(line, sizeof(line), "Out of memory: %s asked for %zu bytes and got none; the program ends.\n", what, size)
+                           : std::snprintf(line, sizeof(line), "Out of memory: %s asked for memory and got none; the program ends.\n", what);
+    ExitWithLine(line, sizeof(line), length);
 }
 
 void ThrowOutOfMemory(size_t size)

@@ -28,6 +28,11 @@ void EngineFreeArray(void* ptr) noexcept;
 // thread, with exit status 1 after one line on standard error, "Out of memory: <what> asked for
 // <size> bytes and got none; the program ends." (a size of 0 leaves the amount out). Allocates nothing.
 [[noreturn]] void ExitForMissingMemory(const char* what, size_t size);
+// Ends the process at once, from any thread, with exit status 1 after what standard output holds and
+// then the first `length` bytes of the line on standard error (cut to the buffer's size, keeping its
+// newline; a negative length writes nothing). Runs no exit handlers or destructors: other threads may be
+// using what they free. For failures that leave nothing to run on; allocates nothing.
+[[noreturn]] void ExitWithLine(char* line, size_t capacity, int length);
 // What an operator new does with a request it could not serve: keeps the size for the calling thread
 // and throws std::bad_alloc. A class's own operator new goes this way too, as one that returned null
 // would have the object built at null.

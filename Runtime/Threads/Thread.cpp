@@ -6,7 +6,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 #include <dlfcn.h>
 #include <sched.h>
 
@@ -69,31 +68,14 @@ bool EnvironmentThreadStartGate(const char* name)
 
 void ExitForMissingThread(const char* name, int error)
 {
-    // A stack buffer and plain writes: what failed may be memory for anything else too.
+    // Stack buffers: what failed may be memory for anything else too. Some threads may be waiting for
+    // the thread that never came, so nothing else runs.
     char reason[128] = {};
     const char* text = strerror_r(error, reason, sizeof(reason));
     char line[320];
-    int length = std::snprintf(line, sizeof(line), "The system could not start the thread \"%s\" (%s); the program ends.\n",
-                               name != nullptr && name[0] != '\0' ? name : "unnamed", text != nullptr ? text : "unknown reason");
-    if (length < 0)
-        length = 0;
-    if (static_cast<size_t>(length) >= sizeof(line))
-    {
-        length = static_cast<int>(sizeof(line)) - 1;
-        line[length - 1] = '\n';
-    }
-    // What the log printed so far comes first.
-    std::fflush(stdout);
-    for (int written = 0; written < length;)
-    {
-        const ssize_t n = write(STDERR_FILENO, line + written, static_cast<size_t>(length - written));
-        if (n <= 0)
-            break;
-        written += static_cast<int>(n);
-    }
-    // Nothing else runs: other threads may be using what exit handlers and static destructors free,
-    // and some may be waiting for the thread that never came.
-    _exit(1);
+    const int length = std::snprintf(line, sizeof(line), "The system could not start the thread \"%s\" (%s); the program ends.\n",
+                                     name != nullptr && name[0] != '\0' ? name : "unnamed", text != nullptr ? text : "unknown reason");
+    ExitWithLine(line, sizeof(line), length);
 }
 
 ThreadID CurrentThreadID() { return pthread_self(); }
