@@ -9,12 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Mesh/Mesh.h"
-#include "Tools/SceneWriter/SceneWriter.h"
+#include "Tools/BuiltinResources/BuiltinPrimitiveMeshes.h"
 
 namespace
 {
@@ -87,18 +83,6 @@ LightVolumeShape LightVolumePyramid()
     return shape;
 }
 
-Mesh* LightVolumeMesh(const LightVolumeShape& shape, const char* name)
-{
-    auto* mesh = dynamic_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemGeometry, kCreateObjectDefault));
-    if (mesh == nullptr)
-        return nullptr;
-    mesh->SetName(name);
-    mesh->SetVertices(shape.positions.data(), uint32_t(shape.positions.size()));
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices16(shape.triangles.data(), uint32_t(shape.triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
 } // namespace
 
 bool AddBuiltinLightVolumes(DataFolderWriter& data, std::string& error)
@@ -115,15 +99,12 @@ bool AddBuiltinLightVolumes(DataFolderWriter& data, std::string& error)
     {
         // A writer without the mesh classes (a tool that leaves meshes out) writes no volumes: the light
         // passes then draw those lights without their volume.
-        Mesh* mesh = LightVolumeMesh(volumes[i].second != nullptr ? *volumes[i].second : pyramid, names[i]);
+        const LightVolumeShape& shape = volumes[i].second != nullptr ? *volumes[i].second : pyramid;
+        Mesh* mesh = MakeBuiltinTriangleMesh(names[i], shape.positions, shape.triangles);
         if (mesh == nullptr)
             return true;
-        if (!data.AddBuiltinResource(volumes[i].first, mesh))
-        {
-            DestroyObjectNow(mesh);
-            error = data.GetError();
+        if (!AddBuiltinMesh(data, volumes[i].first, mesh, error))
             return false;
-        }
     }
     return true;
 }

@@ -232,22 +232,39 @@ std::vector<Vector4f> PrimitiveTangents(const PrimitiveShape& shape)
 
 Mesh* PrimitiveMesh(const PrimitiveShape& shape, const char* name)
 {
-    auto* mesh = dynamic_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    Mesh* mesh = MakeBuiltinTriangleMesh(name, shape.positions, shape.triangles);
     if (mesh == nullptr)
         return nullptr;
     const uint32_t count = uint32_t(shape.positions.size());
-    mesh->SetName(name);
-    mesh->SetVertices(shape.positions.data(), count);
     mesh->SetNormals(shape.normals.data(), count);
     mesh->SetUV(0, &shape.uvs[0].x, 2, count);
     const std::vector<Vector4f> tangents = PrimitiveTangents(shape);
     mesh->SetTangents(tangents.data(), count);
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices16(shape.triangles.data(), uint32_t(shape.triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
     return mesh;
 }
 } // namespace
+
+Mesh* MakeBuiltinTriangleMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<uint16_t>& triangles)
+{
+    auto* mesh = dynamic_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->SetName(name);
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices16(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+bool AddBuiltinMesh(DataFolderWriter& data, int64_t localID, Mesh* mesh, std::string& error)
+{
+    if (data.AddBuiltinResource(localID, mesh))
+        return true;
+    DestroyObjectNow(mesh);
+    error = data.GetError();
+    return false;
+}
 
 bool AddBuiltinPrimitiveMeshes(DataFolderWriter& data, std::string& error)
 {
@@ -268,12 +285,8 @@ bool AddBuiltinPrimitiveMeshes(DataFolderWriter& data, std::string& error)
         Mesh* mesh = PrimitiveMesh(primitive.make(), primitive.name);
         if (mesh == nullptr)
             return true;
-        if (!data.AddBuiltinResource(primitive.localID, mesh))
-        {
-            DestroyObjectNow(mesh);
-            error = data.GetError();
+        if (!AddBuiltinMesh(data, primitive.localID, mesh, error))
             return false;
-        }
     }
     return true;
 }

@@ -1,8 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DataFolderWriter;
+class Mesh;
+struct Vector3f;
+
+// A mesh of the built-in file: the name, the positions, one triangle submesh of the indices and the
+// bounds; null when the program has no Mesh class (a tool that leaves meshes out).
+Mesh* MakeBuiltinTriangleMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<uint16_t>& triangles);
+// Adds the mesh to the built-in file under the local ID; when the file refuses it, destroys it and is
+// false with the reason.
+bool AddBuiltinMesh(DataFolderWriter& data, int64_t localID, Mesh* mesh, std::string& error);
 
 // The meshes primitive creation gives its six shapes, under the local IDs the default resource table
 // lists. Unit shapes in the engine's left-handed space (x right, y up, z forward), front faces wound
