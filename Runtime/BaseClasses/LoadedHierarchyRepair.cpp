@@ -134,7 +134,7 @@ struct RepairFindings
 // Whether every list entry names its lister, once, and every component is listed by what it names:
 // the state of every undamaged file, checked without building any table. On the way, in the same
 // visit of each object, what the later passes would find (valid only when the answer is true).
-bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings, std::vector<Component*>& marked, size_t& cleared)
+bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings, size_t& marked, size_t& cleared)
 {
     // A mark: listed by the game object it names (and so, met again, listed twice).
     for (size_t g = 0; g < loaded.gameObjects.size(); ++g)
@@ -148,7 +148,7 @@ bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings
             if (component == nullptr || component->GetGameObjectPtr() != gameObject || component->HasTransientMark())
                 return false;
             component->SetTransientMark(true);
-            marked.push_back(component);
+            ++marked;
             const int32_t classID = component->GetClassID();
             if (list[i].classID != classID || (i != 0 && RepairAsTransform(component, classID) != nullptr))
                 findings.listsInFinalForm = false;
@@ -179,15 +179,16 @@ bool RepairOwnershipChecked(const RepairLoaded& loaded, RepairFindings& findings
 bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
 {
     // The marks are the objects' transient mark, each cleared before the check ends: as a loaded
-    // component is looked at, or all of them at the end when some listed component is not loaded or
-    // the check stopped early.
-    std::vector<Component*> marked;
-    marked.reserve(loaded.components.size());
+    // component is looked at, or, when some listed component is not loaded or the check stopped early,
+    // on every component the loaded game objects list (only they were marked).
+    size_t marked = 0;
     size_t cleared = 0;
     const bool agrees = RepairOwnershipChecked(loaded, findings, marked, cleared);
-    if (!agrees || cleared != marked.size())
-        for (Component* component : marked)
-            component->SetTransientMark(false);
+    if (!agrees || cleared != marked)
+        for (GameObject* gameObject : loaded.gameObjects)
+            for (const ComponentPair& entry : gameObject->GetComponentList())
+                if (entry.component != nullptr)
+                    entry.component->SetTransientMark(false);
     return agrees;
 }
 } // namespace
@@ -310,9 +311,17 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 
     // The marks of both checks below are the objects' transient mark (no other pass runs meanwhile),
     // each cleared before the check ends.
-    std::vector<Transform*> marked;
+    size_t marked = 0;
 
-    // Parents list the children that name them, once each. A mark: listed by its parent already.
+    // Parents list the children that name them, once each. A mark: listed by its parent already. One
+    // visit of each transform cleans its own list first and then looks at its own mark: a transform
+    // visited after its parent finds the answer there; the others (a parent later in the load or
+    // outside it, or one not listing it) are looked at again once every list is clean, in load order.
+    // In the same visit, a transform whose walk up reaches a root within a few steps is known to be on
+    // no loop and to lead to none: only the others are walked by the loop check below.
+    std::vector<Transform*> unsettled;
+    std::vector<Transform*> unmarked;
+    size_t cleared = 0;
     for (size_t t = 0; t < loaded.transforms.size(); ++t)
     {
         RepairFetchTransformAhead(loaded.transforms, t);
@@ -339,42 +348,49 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 continue;
             }
             child->SetTransientMark(true);
-            marked.push_back(child);
+            ++marked;
             if (changed != nullptr)
                 (*changed)[kept] = child;
             ++kept;
         }
         if (changed != nullptr)
             changed->resize(kept);
-    }
-    // A loaded transform's mark is cleared as it is looked at; only a child outside the load keeps its
-    // mark past this pass, and then every mark is cleared once more. In the same visit, a transform
-    // whose walk up reaches a root within a few steps is known to be on no loop and to lead to none:
-    // only the others are walked by the loop check below.
-    std::vector<Transform*> unsettled;
-    size_t cleared = 0;
-    for (size_t t = 0; t < loaded.transforms.size(); ++t)
-    {
-        RepairFetchTransformAhead(loaded.transforms, t);
-        Transform* transform = loaded.transforms[t];
+
         Transform* parent = transform->GetParent();
         if (transform->HasTransientMark())
         {
             transform->SetTransientMark(false);
             ++cleared;
         }
-        else if (parent != nullptr && parent->FindChild(transform) == parent->GetChildCount())
-            parent->GetChildrenInternal().push_back(transform);
+        else if (parent != nullptr)
+            unmarked.push_back(transform);
         const Transform* above = parent;
         for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
             above = above->GetParent();
         if (above != nullptr)
             unsettled.push_back(transform);
     }
-    if (cleared != marked.size())
-        for (Transform* transform : marked)
+    // A child that names a parent not listing it joins that parent's list.
+    for (Transform* transform : unmarked)
+    {
+        if (transform->HasTransientMark())
+        {
             transform->SetTransientMark(false);
-    marked.clear();
+            ++cleared;
+            continue;
+        }
+        Transform* parent = transform->GetParent();
+        if (parent->FindChild(transform) == parent->GetChildCount())
+            parent->GetChildrenInternal().push_back(transform);
+    }
+    // Only a child outside the load keeps its mark past these passes, and then the lists of the loaded
+    // transforms, which hold every child marked, are cleared once more.
+    if (cleared != marked)
+        for (Transform* transform : loaded.transforms)
+            for (Transform* child : transform->GetChildren())
+                if (child != nullptr)
+                    child->SetTransientMark(false);
+    std::vector<Transform*> walked;
 
     // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
     // walk up from it is known to end at a root. A root ends every walk that reaches it and can itself
@@ -429,9 +445,9 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         for (Transform* node = start; !endsWalk(node); node = node->GetParent())
         {
             node->SetTransientMark(true);
-            marked.push_back(node);
+            walked.push_back(node);
         }
     }
-    for (Transform* transform : marked)
+    for (Transform* transform : walked)
         transform->SetTransientMark(false);
 }
