@@ -168,6 +168,27 @@ TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirPare
         EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 
+TEST_F(LoadedHierarchyRepairTest, ChildrenQueuedBeforeTheirParentAreRepairedAsThoseAfterIt)
+{
+    // Each child is queued ahead of its parent: its parent's list is cleaned only after the child's
+    // own visit.
+    GameObject* parent = MakeLoaded("parent");
+    GameObject* listed = MakeLoaded("listed", &T(parent));
+    GameObject* unlisted = MakeLoaded("unlisted", &T(parent));
+    GameObject* later = MakeLoaded("later", &T(parent));
+    GameObject* twice = MakeLoaded("twice", &T(parent));
+    T(parent).GetChildrenInternal() = {&T(listed), &T(twice), &T(twice)};
+
+    EXPECT_EQ(Repair({listed, unlisted, twice, parent, later}), RepairEvents{kRepairDuplicateChild});
+    // The joins come in load order, whichever side of the parent they were queued on.
+    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(listed), &T(twice), &T(unlisted), &T(later)}));
+    for (GameObject* gameObject : {parent, listed, unlisted, later, twice})
+    {
+        EXPECT_EQ(T(gameObject).GetParent(), gameObject == parent ? nullptr : &T(parent));
+        EXPECT_FALSE(T(gameObject).HasTransientMark());
+    }
+}
+
 TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
 {
     struct Case
