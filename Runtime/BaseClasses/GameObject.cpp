@@ -223,11 +223,12 @@ bool GameObject::EvaluateActiveInHierarchy()
 {
     const bool own = m_IsActive && !IsPersistent();
     m_ActiveCache = own ? 1 : 0;
-    Transform* transform = QueryTransform(*this);
-    if (transform == nullptr || transform->GetParent() == nullptr || transform->GetParent()->GetGameObjectPtr() == nullptr)
-        return own;
+    // Not active itself: inactive whatever its parents are.
     if (!own)
         return false;
+    Transform* transform = QueryTransform(*this);
+    if (transform == nullptr || transform->GetParent() == nullptr || transform->GetParent()->GetGameObjectPtr() == nullptr)
+        return true;
     const bool result = transform->GetParent()->GetGameObject().IsActiveInHierarchy();
     m_ActiveCache = result ? 1 : 0;
     return result;
