@@ -445,9 +445,44 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
     mixed.Add(*early); // queued, never registered
     fill(mixed, {late});
     EXPECT_EQ(InstanceIDMapFind(7212), nullptr);
+    // The entry queued before the fill stays ahead of those it added.
+    const dynamic_array<AwakeFromLoadQueue::Item>& both = mixed.GetBucket(5);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].object, early);
+    EXPECT_EQ(both[1].object, late);
     mixed.PostLoadAll();
     EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad late 3"}));
     early->SetInstanceID(0);
+}
+
+// A fill that outgrows the room made for it, in one bucket and then another, keeps every entry in order.
+TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllOutgrowsItsReserve)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 5; ++i)
+        objects.push_back(MakeUnregistered(ClassIDs::Component, "component", 7300 + 2 * i));
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(MakeUnregistered(ClassIDs::TimeManager, "manager", 7320 + 2 * i));
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(2);
+    queue.AddAndRegisterAll(
+        objects.size(), [](size_t i, void* all) { return (*static_cast<std::vector<Object*>*>(all))[i]; }, &objects);
+    const dynamic_array<AwakeFromLoadQueue::Item>& components = queue.GetBucket(5);
+    const dynamic_array<AwakeFromLoadQueue::Item>& managers = queue.GetBucket(0);
+    ASSERT_EQ(components.size(), 5u);
+    ASSERT_EQ(managers.size(), 3u);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(components[i].object, objects[i]);
+        EXPECT_EQ(components[i].instanceID, 7300 + 2 * int32_t(i));
+        EXPECT_EQ(components[i].classID, ClassIDs::Component);
+        EXPECT_EQ(InstanceIDMapFind(components[i].instanceID), objects[i]);
+    }
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(managers[i].object, objects[5 + i]);
+        EXPECT_EQ(managers[i].classID, ClassIDs::TimeManager);
+    }
 }
 
 TEST_F(AwakeFromLoadQueueTest, ClearingFreesOneBucketOrAll)
