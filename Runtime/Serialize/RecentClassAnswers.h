@@ -14,7 +14,10 @@ public:
     {
         if (classID == m_ClassIDs[0])
             return m_Answers[0];
-        const Answer answer = classID == m_ClassIDs[1] ? m_Answers[1] : ask(classID);
+        // Two classes in turn both stay where they are.
+        if (classID == m_ClassIDs[1])
+            return m_Answers[1];
+        const Answer answer = ask(classID);
         if (classID != -1)
         {
             m_ClassIDs[1] = m_ClassIDs[0];
@@ -26,6 +29,6 @@ public:
     }
 
 private:
-    int32_t m_ClassIDs[2] = {-1, -1}; // the later first
+    int32_t m_ClassIDs[2] = {-1, -1}; // the later remembered first
     Answer m_Answers[2] = {};
 };
