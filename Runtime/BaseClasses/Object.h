@@ -129,6 +129,9 @@ public:
     void SetPersistent(bool persistent) override;
     // The ClassID cached when the object was registered; nothing reads it before that.
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Flags >> kCachedClassIDShift); }
+    // No ClassID was ever cached: the object was never entered in the instance-ID map (the cached ID of
+    // every class but Object itself is not 0).
+    bool NeverRegistered() const { return (m_Flags >> kCachedClassIDShift) == 0; }
     void CacheClassID();
 
     EventEntry* GetEventList() const { return m_EventList; }

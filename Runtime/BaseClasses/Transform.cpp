@@ -121,12 +121,16 @@ Transform::~Transform() = default;
 namespace
 {
 // Marks a transform changed when a transfer pass over it ends, however it ends: a pass may write the
-// local values and the hierarchy links.
+// local values and the hierarchy links. A null mark marks nothing.
 class TransformTransferMark
 {
 public:
     explicit TransformTransferMark(void (*mark)(Transform&), Transform& transform) : m_Mark(mark), m_Transform(transform) {}
-    ~TransformTransferMark() { m_Mark(m_Transform); }
+    ~TransformTransferMark()
+    {
+        if (m_Mark != nullptr)
+            m_Mark(m_Transform);
+    }
     TransformTransferMark(const TransformTransferMark&) = delete;
     TransformTransferMark& operator=(const TransformTransferMark&) = delete;
 
@@ -139,12 +143,20 @@ private:
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
-    TransformTransferMark mark(
-        [](Transform& transform) {
-            transform.MarkLocalChange();
-            MarkQuietLapse();
-        },
-        *this);
+    // A load's read into a transform it produced and never registered takes no new stamp or epoch. Only
+    // the load holds such a transform until it is integrated (no reference outside the load's batch
+    // resolves to it), and no read or loading-thread step computes a world position, a parent step or
+    // a quiet record: nothing can have been made from its values before this read, and its
+    // construction stamp is older than anything made after it. It enters a live parent's list only
+    // through a change of that list, which starts a new epoch itself. Every other transfer (a reread
+    // of a live transform among them) marks the change.
+    const bool produced = transfer.IsReading() && transfer.HasFlag(kTransferOnLoadingThread) && NeverRegistered();
+    TransformTransferMark mark(produced ? nullptr
+                                        : +[](Transform& transform) {
+                                              transform.MarkLocalChange();
+                                              MarkQuietLapse();
+                                          },
+                               *this);
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);

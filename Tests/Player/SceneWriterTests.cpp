@@ -139,3 +139,30 @@ TEST_F(SceneWriterTest, SceneKeepsHierarchyFlagsAndScriptsAsWritten)
     EXPECT_EQ(QueryTransform(*gun)->GetPosition(), Vector3f(1.0f, 3.0f, 3.0f));
     EXPECT_EQ(static_cast<ScriptBehaviour*>(objects[6])->GetScript().GetInstanceID(), script->GetInstanceID());
 }
+
+// The world positions kept by loaded transforms follow every later change of a parent: a move, and
+// a reread of the parent from its file, which writes its local values straight back.
+TEST_F(SceneWriterTest, LoadedTransformsKeepNoStaleWorldPositions)
+{
+    {
+        SceneWriter scene;
+        GameObject& ship = scene.AddGameObject("Ship");
+        SceneWriter::TransformOf(ship).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        GameObject& gun = scene.AddGameObject("Gun", &ship);
+        SceneWriter::TransformOf(gun).SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        ASSERT_TRUE(scene.WriteFile(m_Folder.Path("level0"))) << scene.GetError();
+    }
+    const std::vector<Object*> objects = Load(m_Folder.Path("level0"));
+    ASSERT_EQ(objects.size(), 4u);
+    auto* ship = static_cast<Transform*>(objects[1]);
+    auto* gun = static_cast<Transform*>(objects[3]);
+    ASSERT_EQ(gun->GetParent(), ship);
+    EXPECT_EQ(gun->GetPosition(), Vector3f(1.0f, 3.0f, 3.0f));
+    ship->SetLocalPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    EXPECT_EQ(gun->GetPosition(), Vector3f(5.0f, 6.0f, 5.0f));
+    ASSERT_TRUE(GetPersistentManager().RereadObject(*ship, ship->GetInstanceID()));
+    EXPECT_EQ(ship->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(gun->GetPosition(), Vector3f(1.0f, 3.0f, 3.0f));
+    ship->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(gun->GetPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+}
