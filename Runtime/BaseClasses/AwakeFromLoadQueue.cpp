@@ -69,44 +69,34 @@ void AwakeFromLoadQueue::RegisterAll()
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
 
-void AwakeFromLoadQueue::AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData)
+AwakeFromLoadQueue::Fill AwakeFromLoadQueue::BeginFill(size_t count)
 {
-    ObjectTableLock lock;
-    bool allRegistered = true;
+    Fill fill;
+    fill.allRegistered = true;
     for (const dynamic_array<Item>& bucket : m_Buckets)
-        allRegistered = allRegistered && bucket.empty();
+        fill.allRegistered = fill.allRegistered && bucket.empty();
     ReserveInstanceIDMap(count);
-    // The items are written in place behind each bucket's end, and the sizes set once at the end. A
-    // bucket that runs out of room takes room for the rest of the objects.
-    size_t sizes[kBucketCount];
-    size_t capacities[kBucketCount];
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
-        sizes[bucket] = m_Buckets[bucket].size();
-        capacities[bucket] = m_Buckets[bucket].owns_data() ? m_Buckets[bucket].capacity() : 0;
+        fill.sizes[bucket] = m_Buckets[bucket].size();
+        fill.capacities[bucket] = m_Buckets[bucket].owns_data() ? m_Buckets[bucket].capacity() : 0;
     }
-    for (size_t i = 0; i < count; ++i)
-    {
-        Object* object = objectAt(i, userData);
-        if (object == nullptr)
-            continue;
-        // As Add queues it.
-        const int32_t classID = object->GetClassID();
-        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
-        dynamic_array<Item>& items = m_Buckets[bucket];
-        if (sizes[bucket] == capacities[bucket])
-        {
-            items.resize_uninitialized(sizes[bucket]);
-            items.reserve(sizes[bucket] + (count - i));
-            capacities[bucket] = items.capacity();
-        }
-        items.data()[sizes[bucket]++] = Item{object, object->GetInstanceID(), classID};
-        const bool entered = RegisterWithExistingInstanceID(object);
-        allRegistered = allRegistered && entered;
-    }
+    return fill;
+}
+
+void AwakeFromLoadQueue::MakeRoomForFill(Fill& fill, int bucket, size_t remaining)
+{
+    dynamic_array<Item>& items = m_Buckets[bucket];
+    items.resize_uninitialized(fill.sizes[bucket]);
+    items.reserve(fill.sizes[bucket] + remaining);
+    fill.capacities[bucket] = items.capacity();
+}
+
+void AwakeFromLoadQueue::EndFill(const Fill& fill)
+{
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
-        m_Buckets[bucket].resize_uninitialized(sizes[bucket]);
-    m_AllRegistered = allRegistered;
+        m_Buckets[bucket].resize_uninitialized(fill.sizes[bucket]);
+    m_AllRegistered = fill.allRegistered;
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
 

@@ -2,11 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-class Object;
 
 // Objects read, cloned or activated together, announced to the engine in dependency order: managers,
 // other assets, physics bodies, 2D colliders, canvases, game objects and components, animators, (class
@@ -41,7 +40,22 @@ public:
     // Add and RegisterAll in one pass, for an empty queue filled all at once: under one hold of the
     // object lock, each object objectAt answers for 0 to count - 1 (null: none for that index) is
     // queued and entered in the instance-ID map while its memory is at hand, in that order.
-    void AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData);
+    void AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData)
+    {
+        AddAndRegisterAll(count, [objectAt, userData](size_t index) { return objectAt(index, userData); });
+    }
+    // The same with objectAt(index) called in the loop itself, which a load's thousands of objects
+    // pass through.
+    template<class ObjectAt>
+    void AddAndRegisterAll(size_t count, ObjectAt&& objectAt)
+    {
+        ObjectTableLock lock;
+        Fill fill = BeginFill(count);
+        for (size_t i = 0; i < count; ++i)
+            if (Object* object = objectAt(i))
+                FillWith(fill, *object, count - i);
+        EndFill(fill);
+    }
 
     // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves.
     // Bucket numbers outside 0 to 8 do nothing.
@@ -65,6 +79,29 @@ public:
     static int32_t ScriptExecutionOrderOf(const Item& item);
 
 private:
+    // A one-pass fill writes its items in place behind each bucket's end, and sets the sizes once at
+    // the end. A bucket that runs out of room takes room for the rest of the objects.
+    struct Fill
+    {
+        size_t sizes[kBucketCount];
+        size_t capacities[kBucketCount];
+        bool allRegistered;
+    };
+    Fill BeginFill(size_t count);
+    void FillWith(Fill& fill, Object& object, size_t remaining)
+    {
+        // As Add queues it.
+        const int32_t classID = object.GetClassID();
+        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+        if (fill.sizes[bucket] == fill.capacities[bucket])
+            MakeRoomForFill(fill, bucket, remaining);
+        m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, object.GetInstanceID(), classID};
+        const bool entered = RegisterWithExistingInstanceID(&object);
+        fill.allRegistered = fill.allRegistered && entered;
+    }
+    void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);
+    void EndFill(const Fill& fill);
+
     void SortScriptBucketByExecutionOrder();
     void SortByInstanceIDKeepingOrder(dynamic_array<Item>& items);
     // The object of an entry as a look-up by its instance ID would find it (null when gone).

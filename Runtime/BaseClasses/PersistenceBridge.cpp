@@ -139,29 +139,20 @@ public:
         // and post-loads them in the engine's class order.
         AwakeFromLoadQueue queue(kMemTempAlloc);
         queue.Reserve(count);
-        struct Loaded
-        {
-            const LoadedObject* objects;
-            size_t count;
-        } loaded{objects, count};
         // Each object is given its ID, queued and registered in one visit.
-        queue.AddAndRegisterAll(
-            count,
-            [](size_t i, void* userData) -> Object* {
-                const Loaded& all = *static_cast<const Loaded*>(userData);
-                // The objects of a large load are far apart in memory: fetch a few ahead, and the
-                // instance-ID map's bucket for each.
-                if (i + 8 < all.count)
-                {
-                    __builtin_prefetch(all.objects[i + 8].object);
-                    PrefetchInstanceIDMapBucket(all.objects[i + 8].instanceID);
-                }
-                Object* object = AsObject(all.objects[i].object);
-                if (object != nullptr)
-                    object->SetInstanceID(all.objects[i].instanceID);
-                return object;
-            },
-            &loaded);
+        queue.AddAndRegisterAll(count, [objects, count](size_t i) -> Object* {
+            // The objects of a large load are far apart in memory: fetch a few ahead, and the
+            // instance-ID map's bucket for each.
+            if (i + 8 < count)
+            {
+                __builtin_prefetch(objects[i + 8].object);
+                PrefetchInstanceIDMapBucket(objects[i + 8].instanceID);
+            }
+            Object* object = AsObject(objects[i].object);
+            if (object != nullptr)
+                object->SetInstanceID(objects[i].instanceID);
+            return object;
+        });
         RepairLoadedHierarchy(queue);
         queue.PostLoadAll();
     }
