@@ -113,7 +113,7 @@ class FsmInstance : public scripting::ScriptObject
     static FsmInstance* GetRootOf(FsmInstance* machine);
 
     // States and variables.
-    FsmStateNode* CurrentState();
+    FsmStateNode* CurrentState() { return currentState ? currentState.Get() : CurrentStateByName(); }
     void SetCurrentState(FsmStateNode* state);
     // The first state of the name; a null element raises System.NullReferenceException.
     FsmStateNode* FindState(const std::string& stateName) const;
@@ -373,6 +373,8 @@ private:
     void DrawEditStateGizmos(void (FsmAction::*pass)());
     void PushAndUpdateStateChanges();
     FsmStateNode& RequireCurrentState();
+    // The state of the kept name, looked up and kept while no state object is.
+    FsmStateNode* CurrentStateByName();
     static void WriteStackBalanceError(int32_t before);
     const scripting::Ref<QuarnEngine::GameObject>& FindOwnerGameObject() const;
     class UpdateScope;

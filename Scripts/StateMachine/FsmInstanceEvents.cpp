@@ -18,17 +18,27 @@ namespace Quarn::StateMachine
 {
 namespace
 {
-// The transitions of the array on this very event, in order, until one is taken.
+// The transitions of the array on this very event, in order, until one is taken. The array and
+// its links are borrowed: until the transition takes its link as the last one, nothing runs but
+// the debug log, which may echo to the console and so run code that replaces them; while it
+// logs, the array and the link are held.
 bool InstanceEventsTryTransitions(FsmInstance& machine, FsmNamedEvent* event, const FsmStateLinkArray& links, bool isGlobal)
 {
+    scripting::Ref<FsmStateLinkArray> keepLinks;
     for (int32_t i = 0; i < links.Length(); ++i)
     {
-        const scripting::Ref<FsmStateLink> link = links[i];
-        if (FsmRequire(link.Get()).GetEvent().Get() != event)
+        FsmStateLink& link = FsmRequire(links[i].Get());
+        if (link.GetEvent().Get() != event)
             continue;
+        scripting::Ref<FsmStateLink> keepLink;
         if (FsmDebugLog::GetLoggingEnabled())
+        {
+            if (!keepLinks)
+                keepLinks = const_cast<FsmStateLinkArray*>(&links);
+            keepLink = &link;
             machine.GetDebugLog()->LogEvent(event, machine.CurrentState());
-        if (machine.DoTransition(link.Get(), isGlobal))
+        }
+        if (machine.DoTransition(&link, isGlobal))
             return true;
     }
     return false;
@@ -47,7 +57,8 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
         return;
     if (FsmNamedEvent::IsNullOrEmpty(event))
         return;
-    const scripting::Ref<FsmInstance> keep(this);
+    // An update under way holds the machine until it returns; otherwise the handling does.
+    const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
     const scripting::Ref<FsmNamedEvent> keepEvent(event);
     if (!started)
     {
@@ -57,16 +68,14 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
     }
     if (data != nullptr)
         SetEventDataSender(data);
-    FsmCallStackFrame frame(this);
+    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
     if (!RequireCurrentState().HandleEvent(event))
     {
-        const scripting::Ref<FsmStateLinkArray> globals = globalTransitions;
-        if (!InstanceEventsTryTransitions(*this, event, FsmRequire(globals.Get()), true))
+        if (!InstanceEventsTryTransitions(*this, event, FsmRequire(globalTransitions.Get()), true))
         {
             // The state's transitions, read after the global ones were tried.
-            const scripting::Ref<FsmStateNode> state(CurrentState());
-            const scripting::Ref<FsmStateLinkArray> links = FsmRequire(state.Get()).GetTransitions();
-            InstanceEventsTryTransitions(*this, event, FsmRequire(links.Get()), false);
+            FsmStateNode& state = FsmRequire(CurrentState());
+            InstanceEventsTryTransitions(*this, event, FsmRequire(state.GetTransitions().Get()), false);
         }
     }
     frame.Pop();
@@ -95,12 +104,14 @@ void FsmInstance::RaiseEventByNameTo(const FsmSendTarget* target, const std::str
 
 void FsmInstance::RaiseEventTo(const FsmSendTarget* target, FsmNamedEvent* event)
 {
-    const scripting::Ref<FsmInstance> keep(this);
+    // An update under way holds the machine until it returns; otherwise the raise does.
+    const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
     UpdateEventDataSender();
     if (target == nullptr)
         target = DefaultSendTarget();
-    // The action that raised the event may replace its target while the event is handled.
-    const scripting::Ref<FsmSendTarget> keepTarget(const_cast<FsmSendTarget*>(target));
+    // The action that raised the event may replace its target while the event is handled; the
+    // default target lives as long as the class.
+    const scripting::Ref<FsmSendTarget> keepTarget(target == DefaultSendTarget() ? nullptr : const_cast<FsmSendTarget*>(target));
     if (FsmDebugLog::GetLoggingEnabled() && target->kind != FsmSendTargetKind::Self)
         GetDebugLog()->LogSendEvent(CurrentState(), event, target);
     switch (target->kind)
@@ -145,8 +156,8 @@ void FsmInstance::RaiseEventTo(const FsmSendTarget* target, FsmNamedEvent* event
 
 void FsmInstance::PushAndUpdateStateChanges()
 {
-    const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStackFrame frame(this);
+    const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
+    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
     UpdateStateChanges();
     frame.Pop();
 }

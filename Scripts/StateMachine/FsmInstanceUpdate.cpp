@@ -185,7 +185,11 @@ void FsmInstance::EnterState(FsmStateNode* state)
 
 void FsmInstance::ExitState(FsmStateNode* state)
 {
-    previousState = state;
+    // The current state's reference moves over when it is the state left.
+    if (currentState.Get() == state)
+        previousState = std::move(currentState);
+    else
+        previousState = state;
     if (FsmDebugLog::GetLoggingEnabled())
         GetDebugLog()->LogExitState(state);
     currentState = nullptr;
@@ -201,6 +205,7 @@ bool FsmInstance::DoTransition(FsmStateLink* transition, bool isGlobal)
     FsmStateNode* target = FindState(link.GetTargetState());
     if (target == nullptr)
         return false;
+    // From here on the link is held as the last transition: callers may pass one they borrow.
     lastTransition = &link;
     if (QuarnEngine::Application::get_isEditor())
         GetDebugLog()->LogTransition(isGlobal ? nullptr : CurrentState(), &link);

@@ -177,11 +177,14 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
     // An action may switch the machine away at once (and even back into this state, which starts
     // a run of its own); the actions after it then belong to a state already left.
     const int32_t entry = loopCount;
+    // The actions are borrowed from the array: once on the active list, the one being entered is
+    // held by the list and by currentAction, and the pass keeps whatever leaves either meanwhile.
+    const ActivePass pass(*this);
     for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
     {
         activeActionIndex = i;
-        const scripting::Ref<FsmAction> action = (*GetActions())[i];
-        if (!action)
+        FsmAction* const action = (*GetActions())[i].Get();
+        if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEnabled())
         {
@@ -189,8 +192,8 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
             action->SetFinished(true);
             continue;
         }
-        GetActiveActions()->Add(action);
-        currentAction = action;
+        GetActiveActions()->Add(scripting::Ref<FsmAction>(action));
+        SetCurrentAction(action);
         action->SetActive(true);
         action->SetFinished(false);
         action->AttachToState(this);
@@ -228,14 +231,17 @@ void FsmStateNode::Leave()
 {
     active = false;
     finished = false;
+    // Borrowed from the array: currentAction holds the action being left, and the pass keeps it
+    // should a nested visit of this state move currentAction on during the call.
+    const ActivePass pass(*this);
     for (int32_t i = 0; i < GetActions()->Length(); ++i)
     {
-        const scripting::Ref<FsmAction> action = (*GetActions())[i];
-        if (!action)
+        FsmAction* const action = (*GetActions())[i].Get();
+        if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEntered())
             continue;
-        currentAction = action;
+        SetCurrentAction(action);
         action->AttachToState(this);
         action->Leave();
     }
@@ -320,6 +326,16 @@ void FsmStateNode::RemoveActiveAction(const FsmAction* action)
             list.RemoveAt(i);
             return;
         }
+}
+
+void FsmStateNode::ReplaceCurrentAction(FsmAction* action)
+{
+    scripting::Ref<FsmAction> previous(action);
+    previous.Swap(currentAction);
+    // The caller's own pass is one of those under way; any other may be calling the previous
+    // action through this very reference.
+    if (activePasses > 1 && previous)
+        passLeavers.push_back(std::move(previous));
 }
 
 void FsmStateNode::ClearActiveActions()

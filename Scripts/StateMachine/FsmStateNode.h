@@ -204,6 +204,14 @@ private:
     void MakeActiveActions();
     void CopyActiveActions(const FsmActionList& list);
     void ClearActiveActions();
+    // From within a pass of the caller's own: the reference it replaces is kept until the passes
+    // end when another pass is under way.
+    void SetCurrentAction(FsmAction* action)
+    {
+        if (currentAction.Get() != action)
+            ReplaceCurrentAction(action);
+    }
+    void ReplaceCurrentAction(FsmAction* action);
     void ReleasePassLeavers();
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
@@ -233,7 +241,7 @@ private:
     int32_t activeCopyCount = 0;
     FsmAction* activeCopy[kActiveCopySize] = {};
     static inline uint32_t s_LoopCountEpoch = 0;
-    // What left the active list during the passes under way (activePasses).
+    // What left the active list, or currentAction, during the passes under way (activePasses).
     std::vector<scripting::Ref<FsmAction>> passLeavers;
 };
 } // namespace Quarn::StateMachine

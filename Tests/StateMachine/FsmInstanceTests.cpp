@@ -81,23 +81,33 @@ class FsmMachineTest : public FsmSceneTest
 {
 };
 
-// An update borrows the machine from the component holding it: a component that lets go of its
-// machine during the machine's update or late update (given another machine or none, or destroyed
-// with its game object) hands it over, and the machine goes as the update returns, not earlier and
-// not never.
+// An update borrows the machine from the component holding it, and so do the events and switches
+// handled within it: a component that lets go of its machine during the machine's update or late
+// update (given another machine or none, or destroyed with its game object), or while an event
+// raised in the update is handled or a switch leaves the state, hands it over, and the machine goes
+// as the update returns, not earlier and not never.
 TEST_F(FsmMachineTest, AMachineItsOwnerLetsGoOfDuringAnUpdateLivesUntilTheUpdateReturns)
 {
+    enum class When
+    {
+        Tick,
+        LateTick,
+        Event,
+        Leave
+    };
     struct Case
     {
         const char* name;
-        bool late;
+        When when;
         std::function<void(PlovanFSM&)> letGo;
     };
     const Case cases[] = {
-        {"another machine", false, [](PlovanFSM& owner) { owner.SetMachine(MakeMachine("Other", {{"X", {}}})); }},
-        {"no machine", false, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
-        {"destroyed", false, [](PlovanFSM& owner) { QuarnEngine::Object::DestroyImmediate(owner.get_gameObject()); }},
-        {"no machine, late update", true, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+        {"another machine", When::Tick, [](PlovanFSM& owner) { owner.SetMachine(MakeMachine("Other", {{"X", {}}})); }},
+        {"no machine", When::Tick, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+        {"destroyed", When::Tick, [](PlovanFSM& owner) { QuarnEngine::Object::DestroyImmediate(owner.get_gameObject()); }},
+        {"no machine, late update", When::LateTick, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+        {"no machine, handling an event", When::Event, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
+        {"no machine, leaving on a switch", When::Leave, [](PlovanFSM& owner) { owner.SetMachine(nullptr); }},
     };
     for (const Case& c : cases)
     {
@@ -114,11 +124,33 @@ TEST_F(FsmMachineTest, AMachineItsOwnerLetsGoOfDuringAnUpdateLivesUntilTheUpdate
                 EXPECT_FALSE(destroyed);
                 journal.push_back(machine->GetName());
             };
-            (c.late ? action->onLateTick : action->onTick) = letGo;
-            ship = StartMachine("Ship", MakeMachine("M", {{"A", {action}}}))->get_gameObject();
+            switch (c.when)
+            {
+                case When::Tick:
+                    action->onTick = letGo;
+                    break;
+                case When::LateTick:
+                    action->onLateTick = letGo;
+                    break;
+                case When::Event:
+                    // The event's transition is tried after the action let go.
+                    action->onTick = [](ScriptedAction& self) { self.GetInstance()->RaiseEventByName("GO"); };
+                    action->onEvent = [letGo](ScriptedAction& self, FsmNamedEvent*) { letGo(self); };
+                    break;
+                case When::Leave:
+                    // The switch enters the next state after the action let go.
+                    action->onTick = [](ScriptedAction& self) { self.MarkFinished(); };
+                    action->onLeave = letGo;
+                    break;
+            }
+            ship = StartMachine("Ship", MakeMachine("M", {{"A", {action}, {{"GO", "B"}, {"FINISHED", "B"}}}, {"B", {}}}))->get_gameObject();
         }
         harness.StepFrame();
         EXPECT_EQ(journal, std::vector<std::string>{"M"});
+        // The current event data names the machine that raised the last event until another
+        // event's data takes its place.
+        if (c.when == When::Event || c.when == When::Leave)
+            FsmInstance::SetCurrentEventData(scripting::MakeRef<FsmEventData>());
         EXPECT_TRUE(destroyed) << "let go of when the update returned";
         if (ship->nativePtr != nullptr)
             QuarnEngine::Object::DestroyImmediate(ship);

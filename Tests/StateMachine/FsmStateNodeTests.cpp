@@ -1,5 +1,7 @@
 // States and their actions: how entering starts them (all at once or in sequence), how frames reach
 // the running ones, when the state finishes, and what an action's own flags do.
+#include <algorithm>
+
 #include "FsmMachineTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
@@ -231,6 +233,71 @@ TEST_F(FsmStateTest, AnActionTheStateLetsGoOfDuringItsOwnCallLivesUntilThePassEn
         EXPECT_TRUE(destroyed) << "let go of when the pass ended";
         QuarnEngine::Object::DestroyImmediate(ship);
     }
+}
+
+// Entering and leaving borrow the actions from the state's array too: the one being entered, or
+// the finished one being left, that the state lets go of during that call (its array replaced,
+// then finished or the state entered again, which starts another action) still runs to the end of
+// the call, and goes once the pass is over unless the state still names it as its current action.
+TEST_F(FsmStateTest, AnActionLetGoOfWhileEnteredOrLeftLivesUntilThePassEnds)
+{
+    enum class Call
+    {
+        Enter,
+        Leave
+    };
+    struct LetGo
+    {
+        const char* name;
+        std::function<void(ScriptedAction&)> letGo;
+    };
+    const LetGo letGos[] = {
+        {"finished", [](ScriptedAction& self) { self.MarkFinished(); }},
+        {"its state entered again", [](ScriptedAction& self) { self.GetState()->Enter(); }},
+    };
+    const std::pair<Call, const char*> calls[] = {{Call::Enter, "Enter"}, {Call::Leave, "Leave"}};
+    for (const auto& [call, callName] : calls)
+        for (const LetGo& c : letGos)
+        {
+            SCOPED_TRACE(std::string(callName) + ", " + c.name);
+            journal.clear();
+            bool destroyed = false;
+            const ScriptedAction* firstAddress = nullptr;
+            Ref<FsmInstance> machine;
+            {
+                Ref<ScriptedAction> first = StateTestAction("1", journal);
+                firstAddress = first.Get();
+                first->onDestroy = [&destroyed] { destroyed = true; };
+                Ref<ScriptedAction> replacement = StateTestAction("3", journal);
+                std::function<void(ScriptedAction&)> hook = [&c, &destroyed, replacement](ScriptedAction& self) {
+                    // Without its array the state's active list or current action holds the last
+                    // reference.
+                    Ref<FsmActionArray> array = FsmActionArray::New(1);
+                    (*array)[0] = replacement;
+                    self.GetState()->SetActions(array);
+                    c.letGo(self);
+                    EXPECT_FALSE(destroyed);
+                    self.journal->push_back(self.label + ".after");
+                };
+                if (call == Call::Enter)
+                    first->onEnter = hook;
+                else
+                {
+                    // Finished on entering, so that only its state's current action holds it
+                    // once its array is replaced.
+                    first->onEnter = [](ScriptedAction& self) { self.MarkFinished(); };
+                    first->onLeave = hook;
+                }
+                machine = MakeMachine("M", {{"A", {first, StateTestAction("2", journal)}, {{"GO", "B"}}}, {"B", {}}});
+            }
+            FsmStateNode* state = machine->FindState("A");
+            Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+            if (call == Call::Leave)
+                machine->RaiseEventByName("GO");
+            EXPECT_NE(std::find(journal.begin(), journal.end(), "1.after"), journal.end());
+            EXPECT_EQ(destroyed, state->GetCurrentAction() != firstAddress) << "let go of when the pass ended";
+            QuarnEngine::Object::DestroyImmediate(ship);
+        }
 }
 
 // The action that moves into position 0 when its predecessor finishes is not ticked in that frame.

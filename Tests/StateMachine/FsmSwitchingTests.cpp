@@ -130,6 +130,34 @@ TEST_F(FsmSwitchTest, GoingBackRightAfterTheStartDoesNothing)
     EXPECT_EQ(machine->GetCurrentStateName(), "A");
 }
 
+// Transitions are read from their arrays without holding them. A raise from outside the machine
+// switches before it returns, so the state entered may replace the very array the transition was
+// taken from (its state's, or the machine's global ones): the raise still ends cleanly, with that
+// transition kept as the last one.
+TEST_F(FsmSwitchTest, ASwitchThatReplacesTheTransitionsItWasTakenFromEndsCleanly)
+{
+    for (bool global : {false, true})
+    {
+        SCOPED_TRACE(global ? "global transition" : "state transition");
+        Ref<ScriptedAction> replacer = scripting::MakeRef<ScriptedAction>("b", &journal);
+        replacer->onEnter = [global](ScriptedAction& self) {
+            FsmInstance& machine = *self.GetInstance();
+            if (global)
+                machine.SetGlobalTransitions(FsmStateLinkArray::New(0));
+            else
+                machine.FindState("A")->SetTransitions(FsmStateLinkArray::New(0));
+        };
+        const std::vector<std::pair<std::string, std::string>> toB = {{"GO", "B"}};
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}, global ? decltype(toB){} : toB}, {"B", {replacer}}}, global ? toB : decltype(toB){});
+        Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+        machine->RaiseEventByName("GO");
+        EXPECT_EQ(machine->GetCurrentStateName(), "B");
+        ASSERT_NE(machine->GetLastTransition(), nullptr);
+        EXPECT_EQ(machine->GetLastTransition()->GetTargetState(), "B");
+        QuarnEngine::Object::DestroyImmediate(ship);
+    }
+}
+
 // The collision event goes out only when no action of the state switched already.
 TEST_F(FsmSwitchTest, ACollisionRaisesItsEventUnlessAnActionSwitchedFirst)
 {
