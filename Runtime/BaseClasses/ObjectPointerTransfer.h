@@ -2,6 +2,7 @@
 // Transfer of a plain object pointer held by a class (a component's owner, a transform's parent) in
 // the stored reference form: a "PPtr<Class>" of "m_FileID" and "m_PathID". Include it in the .cpp that
 // holds the class's transfer routine.
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -84,11 +85,47 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     }
 }
 
+// A reader of the stored layout itself, which reads every stored field in order: it reads an array of
+// references one reference at a time (ReadPPtrArrayCount, ReadPPtrInstanceID), so that no temporary
+// array of references is needed.
+template<class TransferFunction>
+concept ReadsReferencesOneByOne = requires(TransferFunction& transfer) {
+    { transfer.ReadPPtrArrayCount() } -> std::same_as<int32_t>;
+    { transfer.ReadPPtrInstanceID() } -> std::same_as<int32_t>;
+};
+
+// TransferObjectPointerArray for a reader that reads references one by one.
+template<class T, class TransferFunction>
+void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+{
+    // The instance IDs of most arrays fit on the stack.
+    constexpr int32_t kHeldIDs = 32;
+    const int32_t count = transfer.ReadPPtrArrayCount();
+    int32_t held[kHeldIDs];
+    std::vector<int32_t> more;
+    if (count > kHeldIDs)
+        more.resize(size_t(count));
+    int32_t* const instanceIDs = count > kHeldIDs ? more.data() : held;
+    for (int32_t i = 0; i < count; ++i)
+        instanceIDs[i] = transfer.ReadPPtrInstanceID();
+    const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+    pointers.clear();
+    pointers.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        pointers.push_back(ResolveObjectOfClassForLoading<T>(instanceIDs[i], threaded));
+}
+
 // An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored
-// reference, null where it does not resolve to a T, so the load repair can see what was stored.
+// reference, null where it does not resolve to a T, so the load repair can see what was stored. Every
+// reference is read before the first is resolved.
 template<class T, class TransferFunction>
 void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers, const char* name, uint32_t metaFlags)
 {
+    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+    {
+        ReadObjectPointerArray<T>(transfer, pointers);
+        return;
+    }
     std::vector<PPtr<T>> references;
     references.reserve(pointers.size());
     for (T* pointer : pointers)
