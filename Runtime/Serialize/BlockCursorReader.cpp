@@ -198,12 +198,6 @@ void BlockCursorReader::Align4()
     m_Current = m_BlockBegin + ((offset + 3) & ~3u);
 }
 
-void BlockCursorReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
-{
-    for (int i = 0; i < kResourceImageCount; ++i)
-        m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
-}
-
 void BlockCursorReader::EnterResourceImageMode(int slot)
 {
     if (slot >= 0 && slot < kResourceImageCount && m_ResourceImages[slot] != nullptr)

@@ -111,7 +111,11 @@ public:
     uint64_t ReadAt64(int64_t position) { return ReadAt<uint64_t>(position); }
 
     // Resource images: the file's three records and the one a transfer has marked as pending.
-    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount])
+    {
+        for (int i = 0; i < kResourceImageCount; ++i)
+            m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
+    }
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
     void SetPendingResourceImage(ResourceImage* image)
     {

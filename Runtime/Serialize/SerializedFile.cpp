@@ -555,16 +555,8 @@ void SerializedFile::PatchLegacyClassIDs()
     }
 }
 
-const SerializedObjectInfo* SerializedFile::FindObject(int64_t pathID) const
+const SerializedObjectInfo* SerializedFile::SearchObject(int64_t pathID) const
 {
-    // Files written by the tools number their objects 1, 2, 3, ...: the table position follows from
-    // the path ID, and one comparison confirms it before the search is needed.
-    if (!m_Objects.empty())
-    {
-        const uint64_t guess = uint64_t(pathID) - uint64_t(m_Objects.front().first);
-        if (guess < m_Objects.size() && m_Objects[size_t(guess)].first == pathID)
-            return &m_Objects[size_t(guess)].second;
-    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                   [](const std::pair<int64_t, SerializedObjectInfo>& entry, int64_t id) { return entry.first < id; });
     return found != m_Objects.end() && found->first == pathID ? &found->second : nullptr;

@@ -107,7 +107,18 @@ public:
     void ReadObject(const SerializedObjectInfo& info, int readMode, bool persistent, const TypeTree** storedTree,
                     bool* readByName, PersistentObject& object);
     // The object's entry in the object table, null when the path ID is absent. Valid while the file is.
-    const SerializedObjectInfo* FindObject(int64_t pathID) const;
+    const SerializedObjectInfo* FindObject(int64_t pathID) const
+    {
+        // Files written by the tools number their objects 1, 2, 3, ...: the table position follows from
+        // the path ID, and one comparison confirms it before the search is needed.
+        if (!m_Objects.empty())
+        {
+            const uint64_t guess = uint64_t(pathID) - uint64_t(m_Objects.front().first);
+            if (guess < m_Objects.size() && m_Objects[size_t(guess)].first == pathID)
+                return &m_Objects[size_t(guess)].second;
+        }
+        return SearchObject(pathID);
+    }
     void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
     // Around a run of reads over most of the file's objects (a whole-stream load): a file of at most
     // kWholeReadLimit bytes is read whole with one request and its objects are read from memory until
@@ -150,6 +161,8 @@ private:
     bool ReadObjectTable(MetadataReader& in);
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
+    // FindObject by binary search.
+    const SerializedObjectInfo* SearchObject(int64_t pathID) const;
     bool HasScript(const SerializedObjectInfo& info) const
     {
         return info.scriptTypeIndex >= 0 && size_t(info.scriptTypeIndex) < m_ScriptTypes.size();
