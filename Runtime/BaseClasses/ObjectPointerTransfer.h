@@ -2,7 +2,6 @@
 // Transfer of a plain object pointer held by a class (a component's owner, a transform's parent) in
 // the stored reference form: a "PPtr<Class>" of "m_FileID" and "m_PathID". Include it in the .cpp that
 // holds the class's transfer routine.
-#include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -90,8 +89,8 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
 // array of references is needed.
 template<class TransferFunction>
 concept ReadsReferencesOneByOne = requires(TransferFunction& transfer) {
-    { transfer.ReadPPtrArrayCount() } -> std::same_as<int32_t>;
-    { transfer.ReadPPtrInstanceID() } -> std::same_as<int32_t>;
+    transfer.ReadPPtrArrayCount();
+    transfer.ReadPPtrInstanceID();
 };
 
 // TransferObjectPointerArray for a reader that reads references one by one.

@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +29,9 @@ public:
         m_Block = 0;
         m_HeldBlock = true;
         m_BlockBegin = begin;
-        m_BlockEnd = begin + std::min<int64_t>(end - begin, std::max<int64_t>(m_WindowEnd, 0));
+        // Clipped to the window, as LockBlock clips every block.
+        const int64_t windowLeft = m_WindowEnd > 0 ? m_WindowEnd : 0;
+        m_BlockEnd = begin + (end - begin < windowLeft ? end - begin : windowLeft);
         m_Current = start >= 0 && start <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + start : m_BlockEnd;
     }
     void SetPosition(int64_t position);
