@@ -23,38 +23,47 @@ T* ObjectOfClass(Object* object)
     return CachedDynamicCast<T>(object);
 }
 
+// The long way of ResolveObjectOfClassForLoading, for a reference its short cut does not answer.
+template<class T>
+T* ResolveObjectOfClassForLoadingFromModel(int32_t instanceID, bool threaded, PersistentObject* queued, const std::type_info* type)
+{
+    // Dynamic types of model objects whose Object part converts to T without an offset.
+    static thread_local const std::type_info* t_KnownTypes[2] = {nullptr, nullptr};
+    if (queued != nullptr && type != nullptr && (type == t_KnownTypes[0] || type == t_KnownTypes[1]))
+        return static_cast<T*>(static_cast<Object*>(queued));
+    // The long way finds the same queued object; whether it is a T follows from its type alone.
+    T* resolved = ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
+    if (queued != nullptr && resolved != nullptr && type != nullptr &&
+        static_cast<void*>(resolved) == static_cast<void*>(static_cast<Object*>(queued)))
+    {
+        t_KnownTypes[1] = t_KnownTypes[0];
+        t_KnownTypes[0] = type;
+    }
+    return resolved;
+}
+
 // ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded)). A reference that a stream batch's
 // reads make to an object that the batch has queued is answered from the batch's tables, without
 // reading the object, when the object's class is T or a class seen before on this thread to be a T
 // (a game object's components are stored as Component references to transforms, renderers, ...).
+// The answer for an object of exactly class T stays inline; everything else goes the long way.
 template<class T>
 T* ResolveObjectOfClassForLoading(int32_t instanceID, bool threaded)
 {
+    PersistentObject* queued = nullptr;
+    const std::type_info* type = nullptr;
     if constexpr (std::is_base_of_v<Object, T>)
     {
-        if (threaded && instanceID != 0 && GetPersistenceHooks() != nullptr)
+        if (threaded && instanceID != 0)
             if (const BatchReadTables* tables = t_BatchReadTables)
-            {
-                const std::type_info* type = nullptr;
-                if (PersistentObject* queued = BatchQueuedObjectAndType(*tables, instanceID, type))
+                if (GetPersistenceHooks() != nullptr)
                 {
-                    // Dynamic types of model objects whose Object part converts to T without an offset.
-                    static thread_local const std::type_info* t_KnownTypes[2] = {nullptr, nullptr};
-                    if (type == &typeid(T) || (type != nullptr && (type == t_KnownTypes[0] || type == t_KnownTypes[1])))
+                    queued = BatchQueuedObjectAndType(*tables, instanceID, type);
+                    if (queued != nullptr && type == &typeid(T))
                         return static_cast<T*>(static_cast<Object*>(queued));
-                    // The long way finds the same queued object; whether it is a T follows from its type alone.
-                    T* resolved = ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
-                    if (resolved != nullptr && type != nullptr &&
-                        static_cast<void*>(resolved) == static_cast<void*>(static_cast<Object*>(queued)))
-                    {
-                        t_KnownTypes[1] = t_KnownTypes[0];
-                        t_KnownTypes[0] = type;
-                    }
-                    return resolved;
                 }
-            }
     }
-    return ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
+    return ResolveObjectOfClassForLoadingFromModel<T>(instanceID, threaded, queued, type);
 }
 
 template<class T, class TransferFunction>
@@ -75,11 +84,47 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     }
 }
 
+// A reader of the stored layout itself, which reads every stored field in order: it reads an array of
+// references one reference at a time (ReadPPtrArrayCount, ReadPPtrInstanceID), so that no temporary
+// array of references is needed.
+template<class TransferFunction>
+concept ReadsReferencesOneByOne = requires(TransferFunction& transfer) {
+    transfer.ReadPPtrArrayCount();
+    transfer.ReadPPtrInstanceID();
+};
+
+// TransferObjectPointerArray for a reader that reads references one by one.
+template<class T, class TransferFunction>
+void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+{
+    // The instance IDs of most arrays fit on the stack.
+    constexpr int32_t kHeldIDs = 32;
+    const int32_t count = transfer.ReadPPtrArrayCount();
+    int32_t held[kHeldIDs];
+    std::vector<int32_t> more;
+    if (count > kHeldIDs)
+        more.resize(size_t(count));
+    int32_t* const instanceIDs = count > kHeldIDs ? more.data() : held;
+    for (int32_t i = 0; i < count; ++i)
+        instanceIDs[i] = transfer.ReadPPtrInstanceID();
+    const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+    pointers.clear();
+    pointers.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        pointers.push_back(ResolveObjectOfClassForLoading<T>(instanceIDs[i], threaded));
+}
+
 // An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored
-// reference, null where it does not resolve to a T, so the load repair can see what was stored.
+// reference, null where it does not resolve to a T, so the load repair can see what was stored. Every
+// reference is read before the first is resolved.
 template<class T, class TransferFunction>
 void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers, const char* name, uint32_t metaFlags)
 {
+    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+    {
+        ReadObjectPointerArray<T>(transfer, pointers);
+        return;
+    }
     std::vector<PPtr<T>> references;
     references.reserve(pointers.size());
     for (T* pointer : pointers)

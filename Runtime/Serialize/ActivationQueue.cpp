@@ -72,14 +72,6 @@ ActivationEntry* ActivationQueue::Find(int32_t instanceID)
     return slot < m_BucketCount ? &m_Entries[m_Buckets.positions[slot]] : nullptr;
 }
 
-ActivationEntry* ActivationQueue::EntryAt(uint32_t position, int32_t instanceID)
-{
-    // Keys are unique among live entries, and erased entries keep the deleted key.
-    if (!IsLiveKey(instanceID) || position >= m_Entries.size() || m_Entries[position].instanceID != instanceID)
-        return nullptr;
-    return &m_Entries[position];
-}
-
 void ActivationQueue::Rehash(size_t bucketCount)
 {
     m_Spare.Ensure(bucketCount);

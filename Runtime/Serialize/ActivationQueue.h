@@ -58,7 +58,14 @@ public:
     // The place of a stored entry in the entry array, and the entry at such a place while it still
     // holds the key (null once erased or moved): a second look at one entry without hashing.
     uint32_t PositionOf(const ActivationEntry* entry) const { return uint32_t(entry - m_Entries.data()); }
-    ActivationEntry* EntryAt(uint32_t position, int32_t instanceID);
+    ActivationEntry* EntryAt(uint32_t position, int32_t instanceID)
+    {
+        // Keys are unique among live entries, and erased entries keep the deleted key.
+        if (instanceID == kEmptyKey || instanceID == kDeletedKey || position >= m_Entries.size() ||
+            m_Entries[position].instanceID != instanceID)
+            return nullptr;
+        return &m_Entries[position];
+    }
     void Clear();
     // Room for count more entries: the growth they cause allocates nothing.
     void Reserve(size_t count);

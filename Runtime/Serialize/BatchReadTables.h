@@ -25,8 +25,9 @@ struct BatchReadTables
     uint64_t removalMark = 0;
 };
 
-// The calling thread's tables, null outside a batch's reads.
-extern thread_local const BatchReadTables* t_BatchReadTables;
+// The calling thread's tables, null outside a batch's reads. Constant-initialised, so that every use
+// reads the thread's slot directly instead of first asking for its initialisation.
+extern thread_local constinit const BatchReadTables* t_BatchReadTables;
 
 // The instance ID of a file-local reference, or 0 when the tables cannot tell.
 inline int32_t BatchLocalInstanceID(const BatchReadTables& tables, int32_t fileID, int64_t pathID)

@@ -6,37 +6,15 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
-void BlockCursorReader::BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size)
-{
-    m_Cacher = &cacher;
-    m_BlockSize = cacher.GetCacheSize();
-    m_WindowStart = start;
-    m_WindowEnd = start + size;
-    m_Error = false;
-    m_PendingResourceImage = nullptr;
-    m_ResourceImageMode = false;
-}
-
 void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t size)
 {
-    BeginWindow(cacher, start, size);
+    BeginWindow(cacher, cacher.GetCacheSize(), start, size);
     m_Block = -1;
     m_HeldBlock = false;
     LockBlock(int32_t(start / m_BlockSize));
     int64_t offset = start - int64_t(m_Block) * m_BlockSize;
     // A window that starts past the stream stays at the block end: its first read reports it.
     m_Current = offset <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + offset : m_BlockEnd;
-}
-
-void BlockCursorReader::InitInHeldBlock(CacheReaderBase& cacher, int64_t start, int64_t size, uint8_t* begin, uint8_t* end)
-{
-    BeginWindow(cacher, start, size);
-    // As LockBlock(0) sets it up.
-    m_Block = 0;
-    m_HeldBlock = true;
-    m_BlockBegin = begin;
-    m_BlockEnd = begin + std::min<int64_t>(end - begin, std::max<int64_t>(m_WindowEnd, 0));
-    m_Current = start >= 0 && start <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + start : m_BlockEnd;
 }
 
 void BlockCursorReader::LockBlock(int32_t block)
@@ -83,17 +61,10 @@ void BlockCursorReader::CheckRange(int64_t position, int64_t size)
         m_BlockEnd = m_Current; // from now on every read takes the slow path and yields zeros
 }
 
-bool BlockCursorReader::CheckCount(int32_t count, size_t minimumElementSize)
+bool BlockCursorReader::CheckCountPastBlock(int32_t count, uint64_t minimum)
 {
     if (m_Error)
         return false;
-    // Every element takes at least one byte, even one of a class without stored fields: a count of
-    // such elements is otherwise bounded by nothing.
-    const uint64_t minimum = std::max<size_t>(minimumElementSize, 1);
-    // The rest of the current block lies inside the window and the stream (a block ends at both): a
-    // count whose elements fit there fits.
-    if (count >= 0 && m_Current <= m_BlockEnd && uint64_t(count) * minimum <= uint64_t(m_BlockEnd - m_Current))
-        return true;
     int64_t position = GetPosition();
     int64_t left = std::min(m_WindowEnd, m_Cacher->GetFileLength()) - position;
     if (count >= 0 && uint64_t(count) * minimum <= uint64_t(std::max<int64_t>(left, 0)))
@@ -118,7 +89,7 @@ void BlockCursorReader::SetPosition(int64_t position)
     m_Current = m_BlockBegin + (position - int64_t(m_Block) * m_BlockSize);
 }
 
-int64_t BlockCursorReader::EndReading()
+int64_t BlockCursorReader::EndReadingChecked()
 {
     int64_t position = GetPosition();
     // A position inside the window on a block's bytes (which lie inside the stream) passes the check.
@@ -225,12 +196,6 @@ void BlockCursorReader::Align4()
 {
     uint32_t offset = uint32_t(m_Current - m_BlockBegin);
     m_Current = m_BlockBegin + ((offset + 3) & ~3u);
-}
-
-void BlockCursorReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
-{
-    for (int i = 0; i < kResourceImageCount; ++i)
-        m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
 }
 
 void BlockCursorReader::EnterResourceImageMode(int slot)

@@ -21,11 +21,38 @@ public:
     void Init(CacheReaderBase& cacher, int64_t start, int64_t size);
     // Init for a cacher that serves its whole stream as block 0, [begin, end), which the caller holds
     // locked for the cursor's whole life: the cursor starts in it without locking it and leaves it
-    // without unlocking it.
-    void InitInHeldBlock(CacheReaderBase& cacher, int64_t start, int64_t size, uint8_t* begin, uint8_t* end);
+    // without unlocking it. blockSize is the cacher's block size while it serves the whole stream.
+    void InitInHeldBlock(CacheReaderBase& cacher, int32_t blockSize, int64_t start, int64_t size, uint8_t* begin, uint8_t* end)
+    {
+        BeginWindow(cacher, blockSize, start, size);
+        // As LockBlock(0) sets it up.
+        m_Block = 0;
+        m_HeldBlock = true;
+        m_BlockBegin = begin;
+        // Clipped to the window, as LockBlock clips every block.
+        const int64_t windowLeft = m_WindowEnd > 0 ? m_WindowEnd : 0;
+        m_BlockEnd = begin + (end - begin < windowLeft ? end - begin : windowLeft);
+        m_Current = start >= 0 && start <= m_BlockEnd - m_BlockBegin ? m_BlockBegin + start : m_BlockEnd;
+    }
     void SetPosition(int64_t position);
     int64_t GetPosition() const { return int64_t(m_Current - m_BlockBegin) + int64_t(m_Block) * m_BlockSize; }
-    int64_t EndReading();
+    // Ends the window: the position reached, the range check of a position outside it, and the block's
+    // unlock.
+    int64_t EndReading()
+    {
+        if (m_HeldBlock && m_BlockBegin != nullptr)
+        {
+            // Block 0 starts at stream position 0; a position inside the window needs no check.
+            const int64_t position = m_Current - m_BlockBegin;
+            if (position >= m_WindowStart && position <= m_WindowEnd)
+            {
+                m_Block = -1;
+                m_HeldBlock = false;
+                return position;
+            }
+        }
+        return EndReadingChecked();
+    }
 
     bool HasError() const { return m_Error; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
@@ -54,7 +81,17 @@ public:
     // Checks a count read from the stream against the bytes left: count x minimum element size (taken
     // as at least 1) must fit in the window. A refused count reports the corrupted file and sets the
     // error flag.
-    bool CheckCount(int32_t count, size_t minimumElementSize);
+    bool CheckCount(int32_t count, size_t minimumElementSize)
+    {
+        // The rest of the current block lies inside the window and the stream (a block ends at both): a
+        // count whose elements fit there fits. Every element takes at least one byte, even one of a
+        // class without stored fields: a count of such elements is otherwise bounded by nothing.
+        const std::ptrdiff_t left = m_BlockEnd - m_Current;
+        const uint64_t minimum = minimumElementSize > 1 ? minimumElementSize : 1;
+        if (!m_Error && count >= 0 && left >= 0 && uint64_t(count) * minimum <= uint64_t(left))
+            return true;
+        return CheckCountPastBlock(count, minimum);
+    }
 
     template<class T>
     T ReadValue()
@@ -75,7 +112,11 @@ public:
     uint64_t ReadAt64(int64_t position) { return ReadAt<uint64_t>(position); }
 
     // Resource images: the file's three records and the one a transfer has marked as pending.
-    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount])
+    {
+        for (int i = 0; i < kResourceImageCount; ++i)
+            m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
+    }
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
     void SetPendingResourceImage(ResourceImage* image)
     {
@@ -109,8 +150,20 @@ private:
     }
 
     // The window and its state, as every Init starts them.
-    void BeginWindow(CacheReaderBase& cacher, int64_t start, int64_t size);
+    void BeginWindow(CacheReaderBase& cacher, int32_t blockSize, int64_t start, int64_t size)
+    {
+        m_Cacher = &cacher;
+        m_BlockSize = blockSize;
+        m_WindowStart = start;
+        m_WindowEnd = start + size;
+        m_Error = false;
+        m_PendingResourceImage = nullptr;
+        m_ResourceImageMode = false;
+    }
+    int64_t EndReadingChecked();
     void ReadLong(void* destination, size_t size);
+    // CheckCount for a count that does not fit in the rest of the current block (or a cursor in error).
+    bool CheckCountPastBlock(int32_t count, uint64_t minimum);
     void LockBlock(int32_t block);
     void UnlockBlock();
     void Fail(void* destination, size_t size);

@@ -18,6 +18,7 @@
 
 class PersistentObject;
 class SerializedFile;
+struct SerializedObjectInfo;
 
 // The progress of one batch load, built by its caller.
 struct LoadProgress
@@ -180,9 +181,12 @@ private:
     // listed object) or leaves positions empty. The caller holds StreamMutex and IntegrationMutex.
     void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
                       const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions);
+    // ProduceObject for the object's entry in the file's table.
+    PersistentObject* ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
+    // info: the object's entry in the file's table when the caller has it, else null.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
-                                            bool markRead);
+                                            bool markRead, const SerializedObjectInfo* info = nullptr);
     // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held, and its entry's
     // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,

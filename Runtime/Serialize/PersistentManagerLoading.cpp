@@ -87,11 +87,16 @@ void LoadProgress::Step()
 
 PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t)
 {
+    const SerializedObjectInfo* info = file.FindObject(pathID);
+    return info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : nullptr;
+}
+
+PersistentObject* PersistentManager::ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info)
+{
     int32_t classID = -1;
     LocalIdentifier scriptReference{-1, 0};
     MemoryLabel label{};
-    if (!file.GetObjectInfo(pathID, classID, scriptReference, label))
-        return nullptr;
+    file.GetObjectInfo(info, classID, scriptReference, label);
     PersistentObjectModel* model = GetPersistentObjectModel();
     PersistentObject* object = model != nullptr ? model->ProduceObject(classID, label) : nullptr;
     if (object == nullptr)
@@ -139,10 +144,11 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntryLocked(SerializedF
 }
 
 ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
-                                                           int32_t instanceID, bool markRead)
+                                                           int32_t instanceID, bool markRead, const SerializedObjectInfo* info)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
-    PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
+    PersistentObject* object =
+        info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
     ActivationEntry entry;
@@ -416,6 +422,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             int32_t index;
             uint32_t position;
             PersistentObject* object;
+            const SerializedObjectInfo* info; // the object's table entry, looked up once for the run
         };
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
@@ -438,13 +445,14 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             {
                 const int32_t instanceID = ids[size_t(next)];
                 const int64_t pathID = listed[size_t(next)];
-                if (instanceID == 0 || !file->HasObject(pathID))
+                const SerializedObjectInfo* info = instanceID != 0 ? file->FindObject(pathID) : nullptr;
+                if (info == nullptr)
                     continue;
                 // An object produced ahead is found where it was queued, unless it has left the queue.
                 ActivationEntry* ahead = positions.empty() || positions[size_t(next)] == kNoQueuePosition
                                              ? nullptr
                                              : m_ActivationQueue.EntryAt(positions[size_t(next)], instanceID);
-                TakenRead taken{next, kNoQueuePosition, nullptr};
+                TakenRead taken{next, kNoQueuePosition, nullptr, info};
                 if (ahead != nullptr)
                 {
                     if (!ahead->read)
@@ -470,7 +478,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 if (k == runSize || run[k].index != i)
                     continue;
                 t_BatchReadTables = &tables;
-                file->ReadObject(listed[size_t(i)], kLoadingReadMode, !preallocate, nullptr, nullptr, *run[k].object);
+                file->ReadObject(*run[k].info, kLoadingReadMode, !preallocate, nullptr, nullptr, *run[k].object);
                 t_BatchReadTables = nullptr;
                 ++k;
             }
@@ -507,13 +515,14 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         if (instanceID == 0 || !IsUnseen(instanceID))
             continue;
         // Objects with a script, and what a script's binding looks for, wait for their turn.
-        const int32_t classID = file.GetClassIDWithoutScript(pathIDs[i]);
+        const SerializedObjectInfo* info = file.FindObject(pathIDs[i]);
+        const int32_t classID = info != nullptr ? file.GetClassIDWithoutScript(*info) : -1;
         if (classID == -1)
             continue;
         if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
             continue;
         // Produced unread, as a reference would produce it; the batch's loop marks it read.
-        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false))
+        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false, info))
             positions[i] = m_ActivationQueue.PositionOf(entry);
     }
 }

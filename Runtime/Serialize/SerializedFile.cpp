@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -283,65 +284,76 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
         return false;
     }
     m_Objects.reserve(size_t(objectCount));
-    // One bounds check per entry: its padding and fields are then copied from their fixed offsets.
+    // One bounds check per entry: its padding and fields are then copied from their fixed offsets. The
+    // byte order is fixed for the whole table, so each order has its own loop without a test per field.
     const size_t pathIDSize = version >= 14 ? 8 : 4;
-    for (int32_t i = 0; i < objectCount; ++i)
-    {
-        const size_t padding = version >= 14 ? (4 - size_t(in.cursor - in.begin) % 4) % 4 : 0;
-        if (in.Remaining() < padding + entrySize)
-            return false;
-        const uint8_t* at = in.cursor + padding;
-        in.cursor = at + entrySize;
-        auto field = [&in](auto& value, const uint8_t* from) {
+    auto readEntries = [&](auto swapped) -> bool {
+        constexpr bool kSwap = decltype(swapped)::value;
+        auto field = [](auto& value, const uint8_t* from) {
             std::memcpy(&value, from, sizeof(value));
-            if (in.swap)
+            if constexpr (kSwap)
                 value = SwapBytes(value);
         };
-        int64_t pathID = 0;
-        if (version >= 14)
-            field(pathID, at);
-        else
+        // Path IDs must ascend: the first entry is compared with nothing.
+        bool first = m_Objects.empty();
+        int64_t previous = first ? 0 : m_Objects.back().first;
+        for (int32_t i = 0; i < objectCount; ++i)
         {
-            int32_t narrow = 0;
-            field(narrow, at);
-            pathID = narrow;
-        }
-        at += pathIDSize;
-        SerializedObjectInfo info;
-        uint16_t classID = 0;
-        int16_t scriptIndex = -1;
-        field(info.byteStart, at);
-        field(info.byteSize, at + 4);
-        field(info.typeID, at + 8);
-        field(classID, at + 12);
-        field(scriptIndex, at + 14);
-        info.classID = classID;
-        info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
-        if (version >= 15)
-            field(info.stripped, at + 16);
+            const size_t padding = version >= 14 ? (4 - size_t(in.cursor - in.begin) % 4) % 4 : 0;
+            if (in.Remaining() < padding + entrySize)
+                return false;
+            const uint8_t* at = in.cursor + padding;
+            in.cursor = at + entrySize;
+            int64_t pathID = 0;
+            if (version >= 14)
+                field(pathID, at);
+            else
+            {
+                int32_t narrow = 0;
+                field(narrow, at);
+                pathID = narrow;
+            }
+            at += pathIDSize;
+            SerializedObjectInfo info;
+            uint16_t classID = 0;
+            int16_t scriptIndex = -1;
+            field(info.byteStart, at);
+            field(info.byteSize, at + 4);
+            field(info.typeID, at + 8);
+            field(classID, at + 12);
+            field(scriptIndex, at + 14);
+            info.classID = classID;
+            info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
+            if (version >= 15)
+                field(info.stripped, at + 16);
 
-        uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
-        uint64_t end = start + info.byteSize;
-        if (start > UINT32_MAX || end > UINT32_MAX || end > m_ObjectLimit)
-        {
-            m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
-                                           static_cast<long long>(pathID), static_cast<unsigned long long>(start),
-                                           static_cast<unsigned long long>(end), m_ObjectLimit);
-            return false;
+            // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
+            uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
+            uint64_t end = start + info.byteSize;
+            if (end > m_ObjectLimit)
+            {
+                m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
+                                               static_cast<long long>(pathID), static_cast<unsigned long long>(start),
+                                               static_cast<unsigned long long>(end), m_ObjectLimit);
+                return false;
+            }
+            info.byteStart = uint32_t(start);
+            // Objects are found by binary search: a table out of order would list objects that can never
+            // be found.
+            if (!first && pathID <= previous)
+            {
+                ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
+                                           GetPathName().c_str()));
+                m_OpenFailure = "has an object table out of order";
+                return false;
+            }
+            first = false;
+            previous = pathID;
+            m_Objects.emplace_back(pathID, info);
         }
-        info.byteStart = uint32_t(start);
-        // Objects are found by binary search: a table out of order would list objects that can never
-        // be found.
-        if (!m_Objects.empty() && pathID <= m_Objects.back().first)
-        {
-            ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
-                                       GetPathName().c_str()));
-            m_OpenFailure = "has an object table out of order";
-            return false;
-        }
-        m_Objects.emplace_back(pathID, info);
-    }
-    return true;
+        return true;
+    };
+    return in.swap ? readEntries(std::true_type{}) : readEntries(std::false_type{});
 }
 
 bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap)
@@ -543,16 +555,8 @@ void SerializedFile::PatchLegacyClassIDs()
     }
 }
 
-const SerializedObjectInfo* SerializedFile::FindObject(int64_t pathID) const
+const SerializedObjectInfo* SerializedFile::SearchObject(int64_t pathID) const
 {
-    // Files written by the tools number their objects 1, 2, 3, ...: the table position follows from
-    // the path ID, and one comparison confirms it before the search is needed.
-    if (!m_Objects.empty())
-    {
-        const uint64_t guess = uint64_t(pathID) - uint64_t(m_Objects.front().first);
-        if (guess < m_Objects.size() && m_Objects[size_t(guess)].first == pathID)
-            return &m_Objects[size_t(guess)].second;
-    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                   [](const std::pair<int64_t, SerializedObjectInfo>& entry, int64_t id) { return entry.first < id; });
     return found != m_Objects.end() && found->first == pathID ? &found->second : nullptr;
@@ -582,12 +586,7 @@ bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdenti
     const SerializedObjectInfo* info = FindObject(pathID);
     if (info == nullptr)
         return false;
-    classID = info->classID;
-    label = m_MemoryLabel;
-    if (info->scriptTypeIndex >= 0 && size_t(info->scriptTypeIndex) < m_ScriptTypes.size())
-        scriptReference = m_ScriptTypes[size_t(info->scriptTypeIndex)];
-    else
-        scriptReference = LocalIdentifier{-1, 0};
+    GetObjectInfo(*info, classID, scriptReference, label);
     return true;
 }
 
@@ -614,6 +613,7 @@ void SerializedFile::BeginWholeReads()
         m_Cacher->ReleaseWholeStream();
         return;
     }
+    m_WholeBlockSize = m_Cacher->GetCacheSize();
     m_WholeReads = true;
 }
 
@@ -625,14 +625,13 @@ void SerializedFile::EndWholeReads()
     m_Cacher->ReleaseWholeStream();
     m_WholeReads = false;
     m_WholeBegin = m_WholeEnd = nullptr;
+    m_WholeBlockSize = 0;
 }
 
 int32_t SerializedFile::GetClassIDWithoutScript(int64_t pathID) const
 {
     const SerializedObjectInfo* info = FindObject(pathID);
-    if (info == nullptr || (info->scriptTypeIndex >= 0 && size_t(info->scriptTypeIndex) < m_ScriptTypes.size()))
-        return -1;
-    return info->classID;
+    return info != nullptr ? GetClassIDWithoutScript(*info) : -1;
 }
 
 const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
@@ -662,9 +661,16 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
 {
     if (readByName != nullptr)
         *readByName = false;
-    const SerializedObjectInfo* info = FindObject(pathID);
-    if (info == nullptr)
-        return;
+    if (const SerializedObjectInfo* info = FindObject(pathID))
+        ReadObject(*info, readMode, persistent, storedTree, readByName, object);
+}
+
+void SerializedFile::ReadObject(const SerializedObjectInfo& objectInfo, int readMode, bool persistent, const TypeTree** storedTree,
+                                bool* readByName, PersistentObject& object)
+{
+    const SerializedObjectInfo* info = &objectInfo;
+    if (readByName != nullptr)
+        *readByName = false;
     SerializedTypeRecord& record = RecordForType(info->typeID);
 
     if (m_TypeTreesPresent && record.layoutState == -1 && object.GetClassID() == info->typeID)
@@ -706,7 +712,7 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
     {
         SerializedReader reader(flags, object.GetMemoryLabel());
         if (m_WholeReads)
-            reader.GetCursor().InitInHeldBlock(*m_Cacher, start, size, m_WholeBegin, m_WholeEnd);
+            reader.GetCursor().InitInHeldBlock(*m_Cacher, m_WholeBlockSize, start, size, m_WholeBegin, m_WholeEnd);
         else
             reader.GetCursor().Init(*m_Cacher, start, size);
         reader.GetCursor().SetResourceImages(m_ResourceImages);

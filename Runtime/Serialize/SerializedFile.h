@@ -88,11 +88,37 @@ public:
     // Path IDs of the objects whose class can be produced, in table order.
     void GetAllFileIDs(std::vector<int64_t>& pathIDs) const;
     bool GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const;
+    // The same for an entry of this file's object table (FindObject).
+    void GetObjectInfo(const SerializedObjectInfo& info, int32_t& classID, LocalIdentifier& scriptReference,
+                       MemoryLabel& label) const
+    {
+        classID = info.classID;
+        label = m_MemoryLabel;
+        scriptReference = HasScript(info) ? m_ScriptTypes[size_t(info.scriptTypeIndex)] : LocalIdentifier{-1, 0};
+    }
     // The class ID of the object when the file gives it no script, else -1 (as for an absent path ID).
     int32_t GetClassIDWithoutScript(int64_t pathID) const;
+    int32_t GetClassIDWithoutScript(const SerializedObjectInfo& info) const { return HasScript(info) ? -1 : info.classID; }
     // Reads the object's bytes into the object; does nothing when the path ID is absent.
     void ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree, bool* readByName,
                     PersistentObject& object);
+    // The same for an entry of this file's object table (FindObject), which a caller that has looked
+    // the object up already passes instead of its path ID.
+    void ReadObject(const SerializedObjectInfo& info, int readMode, bool persistent, const TypeTree** storedTree,
+                    bool* readByName, PersistentObject& object);
+    // The object's entry in the object table, null when the path ID is absent. Valid while the file is.
+    const SerializedObjectInfo* FindObject(int64_t pathID) const
+    {
+        // Files written by the tools number their objects 1, 2, 3, ...: the table position follows from
+        // the path ID, and one comparison confirms it before the search is needed.
+        if (!m_Objects.empty())
+        {
+            const uint64_t guess = uint64_t(pathID) - uint64_t(m_Objects.front().first);
+            if (guess < m_Objects.size() && m_Objects[size_t(guess)].first == pathID)
+                return &m_Objects[size_t(guess)].second;
+        }
+        return SearchObject(pathID);
+    }
     void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
     // Around a run of reads over most of the file's objects (a whole-stream load): a file of at most
     // kWholeReadLimit bytes is read whole with one request and its objects are read from memory until
@@ -135,7 +161,12 @@ private:
     bool ReadObjectTable(MetadataReader& in);
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
-    const SerializedObjectInfo* FindObject(int64_t pathID) const;
+    // FindObject by binary search.
+    const SerializedObjectInfo* SearchObject(int64_t pathID) const;
+    bool HasScript(const SerializedObjectInfo& info) const
+    {
+        return info.scriptTypeIndex >= 0 && size_t(info.scriptTypeIndex) < m_ScriptTypes.size();
+    }
     // The record of a type ID, made empty when the file has none; the last few asked for are kept,
     // since a file stores its objects in runs of a few types (a game object, its components, ...).
     SerializedTypeRecord& RecordForType(int32_t typeID);
@@ -165,6 +196,7 @@ private:
     bool m_WholeReads = false;
     uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
     uint8_t* m_WholeEnd = nullptr;
+    int32_t m_WholeBlockSize = 0;    // the cacher's block size while it holds the whole stream
     std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;

@@ -4,13 +4,15 @@
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/StringTransfer.h"
 
-thread_local const BatchReadTables* t_BatchReadTables = nullptr;
+thread_local constinit const BatchReadTables* t_BatchReadTables = nullptr;
 
 template<class Derived, bool Swap>
 int32_t BasicSerializedReader<Derived, Swap>::ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID)
 {
+    if (!(flags & kTransferFileLocalReferences))
+        return fileID;
     const ObjectReferenceHooks& hooks = GetObjectReferenceHooks();
-    if ((flags & kTransferFileLocalReferences) && hooks.localIdentifierToInstanceID != nullptr)
+    if (hooks.localIdentifierToInstanceID != nullptr)
     {
         if (const BatchReadTables* tables = t_BatchReadTables)
             if (const int32_t instanceID = BatchLocalInstanceID(*tables, fileID, pathID))

@@ -104,11 +104,21 @@ public:
     {
         TransferPPtr(data);
     }
-    void TransferPPtr(PPtrBase& data)
+    void TransferPPtr(PPtrBase& data) { data.SetInstanceID(ReadPPtrInstanceID()); }
+    // A stored array of references read one reference at a time, as Transfer of a std::vector of PPtr
+    // reads it: the count (0 for one the data left refuses), then that many ReadPPtrInstanceID.
+    int32_t ReadPPtrArrayCount()
+    {
+        if (m_Cursor.InResourceImageMode())
+            m_Cursor.LeaveResourceImageMode();
+        const int32_t count = ReadPrimitive<int32_t>();
+        return m_Cursor.CheckCount(count, SerializedMinimumSize<PPtrBase>::Get()) ? count : 0;
+    }
+    int32_t ReadPPtrInstanceID()
     {
         int32_t fileID = ReadPrimitive<int32_t>();
         int64_t pathID = ReadPrimitive<int64_t>();
-        data.SetInstanceID(ResolveLocalIdentifier(m_Flags, fileID, pathID));
+        return ResolveLocalIdentifier(m_Flags, fileID, pathID);
     }
 
     void Align() { m_Cursor.Align4(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -372,4 +373,111 @@ TEST_F(PersistenceBridgeTest, StreamBatchNeverTakesAnObjectOfAnotherClassForTheO
     for (int i = 0; i < rootTransform->GetChildCount(); ++i)
         EXPECT_NE(static_cast<Object*>(rootTransform->GetChild(i)), loadedLoose);
     EXPECT_FALSE(log.messages.empty()) << "the child's component that does not load is reported";
+}
+
+TEST_F(PersistenceBridgeTest, StreamBatchReadsEveryStoredChildOfATransformInOrder)
+{
+    // A root transform whose children fill the references kept on the stack exactly, or pass them; in
+    // both byte orders. Then the stored count of the children, made larger than the data left or
+    // negative: the file is reported corrupted once, the root reads no children, and the load's repair
+    // gives it back those whose stored parent it is.
+    struct Case
+    {
+        int children;
+        bool bigEndian;
+        int32_t storedCount; // 0: as written
+    };
+    const Case cases[] = {
+        {32, false, 0}, {33, false, 0}, {33, true, 0}, {3, false, 0x7FFFFFFF}, {3, true, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.children << " children" << (c.bigEndian ? ", big-endian" : "")
+                                        << ", stored count " << c.storedCount);
+        GameObject* root = Make("Root", nullptr, kNoExtra);
+        std::vector<Object*> objects = {root, &T(root)};
+        for (int i = 0; i < c.children; ++i)
+        {
+            GameObject* child = Make("Child", &T(root), kNoExtra);
+            T(child).SetLocalPosition(Vector3f(float(i), 0.0f, 0.0f));
+            objects.push_back(child);
+            objects.push_back(&T(child));
+        }
+        SerializedFileWriter writer(15, c.bigEndian);
+        for (size_t i = 0; i < objects.size(); ++i)
+            writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i + 1)});
+        for (size_t i = 0; i < objects.size(); ++i)
+            ASSERT_TRUE(writer.AddObject(int64_t(i + 1), objects[i]->GetClassID(), *objects[i])) << writer.GetError();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+        DestroyAllLiveObjects();
+        if (c.storedCount != 0)
+        {
+            // The root transform's children: their count, then the first child transform's reference
+            // (file ID 0, path ID 4), all in the file's byte order.
+            std::vector<uint8_t> pattern;
+            auto put = [&](uint64_t value, int size) {
+                for (int i = 0; i < size; ++i)
+                    pattern.push_back(uint8_t(value >> (c.bigEndian ? 8 * (size - 1 - i) : 8 * i)));
+            };
+            put(uint64_t(c.children), 4);
+            put(0, 4);
+            put(4, 8);
+            auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+            ASSERT_NE(found, bytes.end());
+            pattern.clear();
+            put(uint32_t(c.storedCount), 4);
+            std::copy(pattern.begin(), pattern.end(), found);
+        }
+        const std::string path = m_Folder.Path("children" + std::to_string(c.children) + (c.bigEndian ? "b" : "l") +
+                                                std::to_string(c.storedCount));
+        {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+            std::fclose(file);
+        }
+
+        PersistentManager& manager = GetPersistentManager();
+        LogCapture log;
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> instanceIDs;
+        LoadProgress progress;
+        manager.Lock();
+        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+        manager.Unlock();
+        manager.IntegrateAllPending();
+        ASSERT_EQ(instanceIDs.size(), objects.size());
+
+        auto* rootTransform = dynamic_cast<Transform*>(Loaded(path, 2));
+        ASSERT_NE(rootTransform, nullptr);
+        if (c.storedCount != 0)
+        {
+            const size_t corrupted = size_t(std::count_if(log.messages.begin(), log.messages.end(), [](const std::string& message) {
+                return message.find("' is corrupted! Remove it and launch quarn again!") != std::string::npos;
+            }));
+            EXPECT_EQ(corrupted, 1u);
+        }
+        else
+            EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        ASSERT_EQ(rootTransform->GetChildCount(), c.children);
+        if (c.storedCount != 0)
+        {
+            for (int i = 0; i < c.children; ++i)
+                EXPECT_EQ(dynamic_cast<Transform*>(Loaded(path, 4 + 2 * i))->GetParent(), rootTransform) << "child " << i;
+        }
+        else
+        {
+            for (int i = 0; i < c.children; ++i)
+            {
+                Transform* child = rootTransform->GetChild(i);
+                EXPECT_EQ(child, Loaded(path, 4 + 2 * i)) << "child " << i;
+                ASSERT_NE(child, nullptr);
+                EXPECT_EQ(child->GetParent(), rootTransform);
+                EXPECT_EQ(child->GetLocalPosition(), Vector3f(float(i), 0.0f, 0.0f)) << "child " << i;
+            }
+        }
+        DestroyAllLiveObjects();
+        manager.UnloadStream(path, true);
+    }
 }

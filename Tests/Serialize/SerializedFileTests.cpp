@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -234,6 +235,67 @@ TEST_F(SerializedFileTest, ObjectTablesOutOfOrderAreRefused)
             EXPECT_EQ(log.Count("The object table of 'MemoryStream' is not in ascending path ID order. The file is damaged."), 1u);
         }
     }
+}
+
+TEST_F(SerializedFileTest, ObjectTableEntriesPastTheFileAreRefused)
+{
+    // The last object's stored size grown so that it ends at the file's end (still good), one byte past
+    // it, or as far as a size can reach; in both byte orders, with narrow and wide path IDs.
+    struct Case
+    {
+        const char* what;
+        int64_t pastEnd; // where the object then ends, from the file's end; INT64_MAX: the largest size
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ends at the file's end", 0, true},
+        {"ends one byte past it", 1, false},
+        {"has the largest size", INT64_MAX, false},
+    };
+    for (uint32_t version : {9u, 15u})
+        for (bool bigEndian : {false, true})
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big-endian, " : ", ") << c.what);
+                std::vector<uint8_t> bytes = WriteCrates(version, bigEndian);
+                SerializedObjectInfo last;
+                {
+                    OpenedFile intact(bytes);
+                    ASSERT_EQ(intact.Result(), SerializedFile::kOpenOk);
+                    last = intact.File().GetObjects().back().second;
+                }
+                uint32_t dataOffset = 0;
+                for (int i = 0; i < 4; ++i)
+                    dataOffset = dataOffset << 8 | bytes[12 + size_t(i)];
+                auto stored = [&](uint32_t value) {
+                    std::vector<uint8_t> out(4);
+                    for (int i = 0; i < 4; ++i)
+                        out[size_t(i)] = uint8_t(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+                    return out;
+                };
+                // The entry's start and size, as stored, sit side by side in the metadata.
+                std::vector<uint8_t> pattern = stored(last.byteStart - dataOffset);
+                const std::vector<uint8_t> size = stored(last.byteSize);
+                pattern.insert(pattern.end(), size.begin(), size.end());
+                auto found = std::search(bytes.begin() + 20, bytes.begin() + std::ptrdiff_t(dataOffset), pattern.begin(), pattern.end());
+                ASSERT_NE(found, bytes.begin() + std::ptrdiff_t(dataOffset));
+                const uint32_t grown = c.pastEnd == INT64_MAX ? UINT32_MAX
+                                                              : uint32_t(int64_t(bytes.size()) + c.pastEnd - int64_t(last.byteStart));
+                const std::vector<uint8_t> newSize = stored(grown);
+                std::copy(newSize.begin(), newSize.end(), found + 4);
+
+                LogCapture log;
+                OpenedFile file(bytes);
+                EXPECT_EQ(file.Result(), c.accepted ? SerializedFile::kOpenOk : SerializedFile::kOpenFailed);
+                if (c.accepted)
+                {
+                    EXPECT_EQ(file.File().GetObjects().back().second.byteSize, grown);
+                    continue;
+                }
+                const std::string reason = file.File().GetOpenFailure();
+                EXPECT_EQ(reason.rfind("has an object table out of range: object 2 takes bytes ", 0), 0u) << reason;
+                EXPECT_NE(reason.find(" of a file of " + std::to_string(bytes.size()) + " bytes"), std::string::npos) << reason;
+            }
 }
 
 TEST_F(SerializedFileTest, EngineVersionMattersOnlyForFilesWithoutTypeTrees)
