@@ -54,8 +54,19 @@ private:
         Object* object;
     };
 
+    // Whether the key is one of the two markers (-1 or -2), in one comparison.
+    static bool IsMarkerKey(int32_t key) { return static_cast<uint32_t>(key) >= static_cast<uint32_t>(kErasedKey); }
+
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
+    // Empties every bucket, keeping the bucket count.
+    void ClearBuckets();
+    // Enters a live entry of a rebuild: the key is known to be absent and the table to have room.
+    void PlaceRebuilt(const Bucket& entry);
+    // Fills the place a probe walk found: the first erased bucket when there was one, else the empty one.
+    void Place(int32_t key, Object* object, size_t empty, size_t firstErased);
+    // The insertion when the table may shrink or grow first.
+    bool InsertResizing(int32_t key, uint32_t hash, Object* object);
     // Rebuilds at the shrunk size when erasures call for it; whether it rebuilt.
     bool ShrinkIfErasedEnough();
     // Walks the key's probes (hash is HashKey(key)): true when the key is present; else the empty
