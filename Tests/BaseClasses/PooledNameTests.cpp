@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,24 @@ TEST_F(PooledNameTest, WhileSharingIsOnRepeatedTextsShareOneCopyThatLivesOnlyWit
     // An end without a begin does nothing.
     EndPooledNameSharing();
     EXPECT_STREQ(later.c_str(), "Child");
+}
+
+TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
+{
+    // Runs of alike names interleaved with texts that begin alike or are one another's prefixes.
+    const char* const texts[] = {"Root", "Child", "Child", "Chair", "Child", "Root", "Chair", "Chairs", "Chair", "Child", "Root", "Root"};
+    std::vector<PooledName> names(std::size(texts));
+    BeginPooledNameSharing();
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i].Assign(texts[i], kMemString);
+    EndPooledNameSharing();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i].c_str(), texts[i]);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_EQ(names[i].Get() == names[j].Get(), std::strcmp(texts[i], texts[j]) == 0) << j;
+    }
 }
 
 TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
