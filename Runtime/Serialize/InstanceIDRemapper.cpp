@@ -147,6 +147,15 @@ public:
         {
             home = ByInstanceID::Hash(entry.instanceID) & mask;
             slot = home;
+            // The run after this one lies elsewhere in the table: its slots are fetched while this
+            // run is entered, so that entering it need not wait for them (a hint; nothing is read).
+            if ((sequence & runMask) == 0)
+            {
+                const size_t nextHome = ByInstanceID::Hash(int32_t(uint32_t(entry.instanceID) + (uint32_t(2) << kRemapRunBits))) & mask;
+                const char* next = reinterpret_cast<const char*>(slots + nextHome);
+                for (size_t offset = 0; offset < sizeof(RemapEntry) << kRemapRunBits; offset += 64)
+                    __builtin_prefetch(next + offset, 1);
+            }
         }
         while (!IsFree(slots[slot]))
             slot = (slot + 1) & mask;
