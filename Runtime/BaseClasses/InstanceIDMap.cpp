@@ -7,18 +7,6 @@ namespace
 constexpr size_t kBucketAlignment = 16;
 }
 
-uint32_t InstanceIDMap::HashKey(int32_t key)
-{
-    uint32_t h = static_cast<uint32_t>(key);
-    h = (h + 0x7ed55d16u) + (h << 12);
-    h = (h ^ 0xc761c23cu) ^ (h >> 19);
-    h = (h + 0x165667b1u) + (h << 5);
-    h = (h + 0xd3a2646cu) ^ (h << 9);
-    h = (h + 0xfd7046c5u) + (h << 3);
-    h = (h ^ 0xb55a4f09u) ^ (h >> 16);
-    return h;
-}
-
 InstanceIDMap::InstanceIDMap(size_t bucketCount)
 {
     size_t count = kMinBucketCount;
