@@ -97,7 +97,10 @@ void ResizeRemapTable(RemapTable& table, size_t wanted)
         slots *= 2;
     if (slots <= table.slots.size())
         return;
-    std::vector<RemapEntry> old(slots, RemapEntry{0, 0, 0});
+    // Only the instance IDs are cleared: a 0 there is what marks a slot free.
+    decltype(table.slots) old(slots);
+    for (RemapEntry& entry : old)
+        entry.instanceID = 0;
     old.swap(table.slots);
     for (const RemapEntry& entry : old)
         if (!IsFree(entry))
