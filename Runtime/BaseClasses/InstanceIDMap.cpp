@@ -7,18 +7,6 @@ namespace
 constexpr size_t kBucketAlignment = 16;
 }
 
-uint32_t InstanceIDMap::HashKey(int32_t key)
-{
-    uint32_t h = static_cast<uint32_t>(key);
-    h = (h + 0x7ed55d16u) + (h << 12);
-    h = (h ^ 0xc761c23cu) ^ (h >> 19);
-    h = (h + 0x165667b1u) + (h << 5);
-    h = (h + 0xd3a2646cu) ^ (h << 9);
-    h = (h + 0xfd7046c5u) + (h << 3);
-    h = (h ^ 0xb55a4f09u) ^ (h >> 16);
-    return h;
-}
-
 InstanceIDMap::InstanceIDMap(size_t bucketCount)
 {
     size_t count = kMinBucketCount;
@@ -35,30 +23,70 @@ InstanceIDMap::~InstanceIDMap()
 void InstanceIDMap::SetBucketCount(size_t count)
 {
     m_Buckets = static_cast<Bucket*>(AllocateWithLabel(count * sizeof(Bucket), kMemSTL, kBucketAlignment, "", __LINE__));
-    for (size_t i = 0; i < count; ++i)
-        m_Buckets[i] = Bucket{kEmptyKey, nullptr};
     m_BucketCount = count;
+    ClearBuckets();
+}
+
+void InstanceIDMap::ClearBuckets()
+{
+    // Through locals: the stored pointers could otherwise alias the members, which would then be
+    // read again for every bucket and keep the loop from being vectorised.
+    Bucket* const buckets = m_Buckets;
+    const size_t count = m_BucketCount;
+    for (size_t i = 0; i < count; ++i)
+        buckets[i] = Bucket{kEmptyKey, nullptr};
     m_UsedCount = 0;
     m_ErasedCount = 0;
-    m_EnlargeThreshold = count / 2;
-    m_ShrinkThreshold = count / 5;
+    m_EnlargeThreshold = m_BucketCount / 2;
+    m_ShrinkThreshold = m_BucketCount / 5;
+}
+
+void InstanceIDMap::PlaceRebuilt(const Bucket& entry)
+{
+    const size_t mask = m_BucketCount - 1;
+    size_t bucket = HashKey(entry.key) & mask;
+    for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
+        bucket = (bucket + probe) & mask;
+    m_Buckets[bucket] = entry;
+    ++m_UsedCount;
 }
 
 void InstanceIDMap::Rebuild(size_t newBucketCount)
 {
-    Bucket* old = m_Buckets;
-    size_t oldCount = m_BucketCount;
-    SetBucketCount(newBucketCount);
-    const size_t mask = m_BucketCount - 1;
-    for (size_t i = 0; i < oldCount; ++i)
+    // The live entries are entered again in the order of their old buckets, whichever way the table
+    // is remade, so that a rebuild lays them out the same way. The walk ends at the last live entry.
+    const size_t live = GetLiveCount();
+    if (newBucketCount == m_BucketCount)
     {
-        if (old[i].key == kEmptyKey || old[i].key == kErasedKey)
+        // Only the erased entries go: the table is cleared where it is, and the few live entries wait
+        // aside meanwhile, rather than a new table of the same size being made and the old one freed.
+        constexpr size_t kAsideOnStack = 64;
+        Bucket onStack[kAsideOnStack];
+        Bucket* aside = live <= kAsideOnStack ? onStack
+                                              : static_cast<Bucket*>(AllocateWithLabel(live * sizeof(Bucket), kMemSTL, kBucketAlignment, "", __LINE__));
+        if (aside != nullptr)
+        {
+            size_t gathered = 0;
+            for (size_t i = 0; gathered < live; ++i)
+                if (!IsMarkerKey(m_Buckets[i].key))
+                    aside[gathered++] = m_Buckets[i];
+            ClearBuckets();
+            for (size_t i = 0; i < live; ++i)
+                PlaceRebuilt(aside[i]);
+            if (aside != onStack)
+                FreeWithLabel(aside, kMemSTL);
+            return;
+        }
+        // Without memory for the aside copy the table is remade the ordinary way, which needs more.
+    }
+    Bucket* old = m_Buckets;
+    SetBucketCount(newBucketCount);
+    for (size_t i = 0, moved = 0; moved < live; ++i)
+    {
+        if (IsMarkerKey(old[i].key))
             continue;
-        size_t bucket = HashKey(old[i].key) & mask;
-        for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
-            bucket = (bucket + probe) & mask;
-        m_Buckets[bucket] = old[i];
-        ++m_UsedCount;
+        PlaceRebuilt(old[i]);
+        ++moved;
     }
     FreeWithLabel(old, kMemSTL);
 }
@@ -89,7 +117,7 @@ bool InstanceIDMap::ShrinkIfErasedEnough()
 
 size_t InstanceIDMap::FindBucket(int32_t key) const
 {
-    if (key == kEmptyKey || key == kErasedKey)
+    if (IsMarkerKey(key))
         return m_BucketCount;
     const size_t mask = m_BucketCount - 1;
     size_t bucket = HashKey(key) & mask;
@@ -113,12 +141,42 @@ Object* InstanceIDMap::Find(int32_t key) const
 
 bool InstanceIDMap::Insert(int32_t key, Object* object)
 {
-    if (key == kEmptyKey || key == kErasedKey)
+    if (IsMarkerKey(key))
         return false;
+    const uint32_t hash = HashKey(key);
+    // With no shrink check due and room left, as through a reserved batch, the insertion is one walk
+    // along the key's probes.
+    if (!m_ConsiderShrink && m_UsedCount + 1 <= m_EnlargeThreshold)
+    {
+        size_t bucket = 0;
+        size_t firstErased = 0;
+        if (ProbeForInsertion(key, hash, bucket, firstErased))
+            return false;
+        Place(key, object, bucket, firstErased);
+        return true;
+    }
+    return InsertResizing(key, hash, object);
+}
+
+void InstanceIDMap::Place(int32_t key, Object* object, size_t empty, size_t firstErased)
+{
+    if (firstErased != m_BucketCount)
+    {
+        m_Buckets[firstErased] = Bucket{key, object};
+        --m_ErasedCount;
+    }
+    else
+    {
+        m_Buckets[empty] = Bucket{key, object};
+        ++m_UsedCount;
+    }
+}
+
+bool InstanceIDMap::InsertResizing(int32_t key, uint32_t hash, Object* object)
+{
     // One walk along the key's probes finds it when it is present and otherwise where it goes: the
     // first erased bucket met, else the empty bucket that ends the walk. A rebuild moves that place,
     // and the walk is then made again in the new table.
-    const uint32_t hash = HashKey(key);
     size_t bucket = 0;
     size_t firstErased = 0;
     if (ProbeForInsertion(key, hash, bucket, firstErased))
@@ -136,17 +194,7 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
     }
     if (rebuilt)
         ProbeForInsertion(key, hash, bucket, firstErased);
-
-    if (firstErased != m_BucketCount)
-    {
-        m_Buckets[firstErased] = Bucket{key, object};
-        --m_ErasedCount;
-    }
-    else
-    {
-        m_Buckets[bucket] = Bucket{key, object};
-        ++m_UsedCount;
-    }
+    Place(key, object, bucket, firstErased);
     return true;
 }
 
@@ -205,7 +253,7 @@ bool InstanceIDMap::Erase(int32_t key)
 
 size_t InstanceIDMap::SkipFree(size_t bucket) const
 {
-    while (bucket < m_BucketCount && (m_Buckets[bucket].key == kEmptyKey || m_Buckets[bucket].key == kErasedKey))
+    while (bucket < m_BucketCount && IsMarkerKey(m_Buckets[bucket].key))
         ++bucket;
     return bucket;
 }

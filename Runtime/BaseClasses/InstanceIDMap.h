@@ -45,7 +45,18 @@ public:
     int32_t KeyAt(size_t bucket) const { return m_Buckets[bucket].key; }
     Object* ObjectAt(size_t bucket) const { return m_Buckets[bucket].object; }
 
-    static uint32_t HashKey(int32_t key);
+    // Inline: the load fetches the bucket of each object it is about to register.
+    static uint32_t HashKey(int32_t key)
+    {
+        uint32_t h = static_cast<uint32_t>(key);
+        h = (h + 0x7ed55d16u) + (h << 12);
+        h = (h ^ 0xc761c23cu) ^ (h >> 19);
+        h = (h + 0x165667b1u) + (h << 5);
+        h = (h + 0xd3a2646cu) ^ (h << 9);
+        h = (h + 0xfd7046c5u) + (h << 3);
+        h = (h ^ 0xb55a4f09u) ^ (h >> 16);
+        return h;
+    }
 
 private:
     struct Bucket
@@ -54,8 +65,19 @@ private:
         Object* object;
     };
 
+    // Whether the key is one of the two markers (-1 or -2), in one comparison.
+    static bool IsMarkerKey(int32_t key) { return static_cast<uint32_t>(key) >= static_cast<uint32_t>(kErasedKey); }
+
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
+    // Empties every bucket, keeping the bucket count.
+    void ClearBuckets();
+    // Enters a live entry of a rebuild: the key is known to be absent and the table to have room.
+    void PlaceRebuilt(const Bucket& entry);
+    // Fills the place a probe walk found: the first erased bucket when there was one, else the empty one.
+    void Place(int32_t key, Object* object, size_t empty, size_t firstErased);
+    // The insertion when the table may shrink or grow first.
+    bool InsertResizing(int32_t key, uint32_t hash, Object* object);
     // Rebuilds at the shrunk size when erasures call for it; whether it rebuilt.
     bool ShrinkIfErasedEnough();
     // Walks the key's probes (hash is HashKey(key)): true when the key is present; else the empty

@@ -35,17 +35,19 @@ thread_local SlotRun t_SlotRun;
 
 SlotRunStash* RunStashFor(ObjectSlotPool* pool)
 {
-    SlotRunStash* unused = nullptr;
-    for (SlotRunStash& stash : t_SlotRun.stashes)
-    {
-        if (stash.pool == pool)
-            return &stash;
-        if (stash.pool == nullptr && unused == nullptr)
-            unused = &stash;
-    }
-    if (unused != nullptr)
-        unused->pool = pool;
-    return unused;
+    // The pool's own stash is looked for alone first: once a run is under way it is nearly always
+    // there, and the search then ends at the first match.
+    SlotRunStash* const stashes = t_SlotRun.stashes;
+    for (int i = 0; i < kRunStashCount; ++i)
+        if (stashes[i].pool == pool)
+            return &stashes[i];
+    for (int i = 0; i < kRunStashCount; ++i)
+        if (stashes[i].pool == nullptr)
+        {
+            stashes[i].pool = pool;
+            return &stashes[i];
+        }
+    return nullptr;
 }
 
 void ReturnStash(SlotRunStash& stash)
@@ -53,6 +55,17 @@ void ReturnStash(SlotRunStash& stash)
     for (size_t i = 0; i < stash.count; ++i)
         stash.pool->Free(stash.slots[i]);
     stash = SlotRunStash();
+}
+
+// Refills an empty stash; filled in reverse, so that slots are handed out lowest first, as one by one.
+[[gnu::noinline]] void FillRunStash(SlotRunStash& stash, ObjectSlotPool* pool)
+{
+    void* taken[ObjectSlotPool::kSlotsPerSlab];
+    const size_t got = pool->TakeSlots(taken, stash.nextFill);
+    for (size_t i = 0; i < got; ++i)
+        stash.slots[i] = taken[got - 1 - i];
+    stash.count = got;
+    stash.nextFill = std::min(stash.nextFill * 2, ObjectSlotPool::kSlotsPerSlab);
 }
 }
 
@@ -88,20 +101,14 @@ ObjectSlotPool::~ObjectSlotPool()
 
 void* ObjectSlotPool::Allocate()
 {
+    // The common case, a slot from the run's stash, stays small; filling the stash and taking a slot
+    // under the lock are calls of their own.
     if (t_SlotRun.depth > 0)
     {
         if (SlotRunStash* stash = RunStashFor(this))
         {
             if (stash->count == 0)
-            {
-                // Filled in reverse, so that slots are handed out lowest first, as one by one.
-                void* taken[kSlotsPerSlab];
-                const size_t got = TakeSlots(taken, stash->nextFill);
-                for (size_t i = 0; i < got; ++i)
-                    stash->slots[i] = taken[got - 1 - i];
-                stash->count = got;
-                stash->nextFill = std::min(stash->nextFill * 2, kSlotsPerSlab);
-            }
+                FillRunStash(*stash, this);
             if (stash->count > 0)
             {
                 void* p = stash->slots[--stash->count];
@@ -118,6 +125,11 @@ void* ObjectSlotPool::Allocate()
             }
         }
     }
+    return AllocateLocked();
+}
+
+void* ObjectSlotPool::AllocateLocked()
+{
     Mutex::AutoLock lock(m_Lock);
     void* p = TakeSlotLocked();
     if (p != nullptr)

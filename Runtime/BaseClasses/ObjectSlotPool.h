@@ -58,6 +58,8 @@ private:
 
     // A free slot marked in use, or null when the router has no memory left. The caller holds the lock.
     void* TakeSlotLocked();
+    // A slot taken under the lock, outside a run or when the run has no stash for this pool.
+    [[gnu::noinline]] void* AllocateLocked();
 
     // The slab holding p, or -1. The caller holds the lock.
     ptrdiff_t FindSlab(const void* p) const;

@@ -27,6 +27,7 @@ struct RecentNames
 {
     int depth = 0;
     int next = 0;
+    int lastFound = 0; // where the last text looked for was found: objects named alike come in runs
     const char* texts[kRecentNameCount] = {};
 };
 thread_local RecentNames t_RecentNames;
@@ -60,14 +61,20 @@ const char* MakeName(const char* text, MemoryLabel label)
     if (IsShared(text))
         return text;
     // A remembered copy was made because its text is no common string: it is looked for first.
+    // The first characters are compared before the whole texts.
     RecentNames& recent = t_RecentNames;
     if (recent.depth > 0)
-        for (const char* known : recent.texts)
-            if (known != nullptr && HeaderOf(known)->label == label && std::strcmp(known, text) == 0)
+        for (int i = 0; i < kRecentNameCount; ++i)
+        {
+            const int at = (recent.lastFound + i) % kRecentNameCount;
+            const char* known = recent.texts[at];
+            if (known != nullptr && known[0] == text[0] && HeaderOf(known)->label == label && std::strcmp(known, text) == 0)
             {
                 HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
+                recent.lastFound = at;
                 return known;
             }
+        }
     if (const CommonStringSource* source = g_CommonStrings.load(std::memory_order_acquire))
         if (const char* common = source->find(text))
             return common;
@@ -122,6 +129,7 @@ void EndPooledNameSharing()
         known = nullptr;
     }
     recent.next = 0;
+    recent.lastFound = 0;
 }
 
 void SetPooledNameCommonStrings(const CommonStringSource* source)

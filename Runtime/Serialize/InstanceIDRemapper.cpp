@@ -97,7 +97,10 @@ void ResizeRemapTable(RemapTable& table, size_t wanted)
         slots *= 2;
     if (slots <= table.slots.size())
         return;
-    std::vector<RemapEntry> old(slots, RemapEntry{0, 0, 0});
+    // Only the instance IDs are cleared: a 0 there is what marks a slot free.
+    decltype(table.slots) old(slots);
+    for (RemapEntry& entry : old)
+        entry.instanceID = 0;
     old.swap(table.slots);
     for (const RemapEntry& entry : old)
         if (!IsFree(entry))
@@ -113,6 +116,69 @@ void InsertRemapEntry(RemapTable& table, const RemapEntry& entry)
     PlaceRemapEntry<Way>(table, entry);
     ++table.count;
 }
+
+// Enters by instance ID the IDs a batch hands out one after another. An ID that follows the last one
+// placed within its run of 16 has the next home slot, and every slot from the last one's home to where
+// it went is taken, so the walk for the slot starts after the last one's: the slot found is the one the
+// whole walk would find. Anything else placed or removed in the table between two calls ends the
+// shortcut (Forget).
+class SequentialByInstanceIDPlacer
+{
+public:
+    explicit SequentialByInstanceIDPlacer(RemapTable& table) : m_Table(table) {}
+
+    void Insert(const RemapEntry& entry)
+    {
+        RemapTable& table = m_Table;
+        if ((table.count + 1) * 2 > table.slots.size())
+        {
+            ResizeRemapTable<ByInstanceID>(table, table.count + 1);
+            m_Known = false;
+        }
+        RemapEntry* const slots = table.slots.data();
+        const size_t mask = table.slots.size() - 1;
+        const uint64_t sequence = uint64_t(uint32_t(entry.instanceID)) >> 1;
+        const uint64_t runMask = (uint64_t(1) << kRemapRunBits) - 1;
+        size_t home;
+        size_t slot;
+        if (m_Known && sequence == m_LastSequence + 1 && (sequence & runMask) != 0)
+        {
+            home = (m_LastHome + 1) & mask;
+            slot = (m_LastSlot + 1) & mask;
+        }
+        else
+        {
+            home = ByInstanceID::Hash(entry.instanceID) & mask;
+            slot = home;
+            // The run after this one lies elsewhere in the table: its slots are fetched while this
+            // run is entered, so that entering it need not wait for them (a hint; nothing is read).
+            if ((sequence & runMask) == 0)
+            {
+                const size_t nextHome = ByInstanceID::Hash(int32_t(uint32_t(entry.instanceID) + (uint32_t(2) << kRemapRunBits))) & mask;
+                const char* next = reinterpret_cast<const char*>(slots + nextHome);
+                for (size_t offset = 0; offset < sizeof(RemapEntry) << kRemapRunBits; offset += 64)
+                    __builtin_prefetch(next + offset, 1);
+            }
+        }
+        while (!IsFree(slots[slot]))
+            slot = (slot + 1) & mask;
+        slots[slot] = entry;
+        ++table.count;
+        m_Known = true;
+        m_LastSequence = sequence;
+        m_LastHome = home;
+        m_LastSlot = slot;
+    }
+
+    void Forget() { m_Known = false; }
+
+private:
+    RemapTable& m_Table;
+    bool m_Known = false;
+    uint64_t m_LastSequence = 0;
+    size_t m_LastHome = 0;
+    size_t m_LastSlot = 0;
+};
 
 // Frees the entry's slot and moves later entries of its probe run back, so that no run is broken.
 template<class Way>
@@ -221,12 +287,14 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
     std::vector<int32_t>* table = streamIndex >= 0 && size_t(streamIndex) < m_PathTables.size() && streamIndex != m_RangeStream
                                       ? &m_PathTables[size_t(streamIndex)]
                                       : nullptr;
+    SequentialByInstanceIDPlacer byInstanceID(m_ByInstanceID);
     for (size_t i = 0; i < count; ++i)
     {
         const int64_t pathID = pathIDs[i];
         if (table == nullptr || pathID < 0 || uint64_t(pathID) >= table->size() || m_Highest > INT32_MAX - 2)
         {
             instanceIDs[i] = GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, pathID});
+            byInstanceID.Forget();
             continue;
         }
         int32_t& slot = (*table)[size_t(pathID)];
@@ -234,7 +302,7 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
         {
             m_Highest += 2;
             slot = m_Highest;
-            InsertRemapEntry<ByInstanceID>(m_ByInstanceID, RemapEntry{pathID, streamIndex, m_Highest});
+            byInstanceID.Insert(RemapEntry{pathID, streamIndex, m_Highest});
         }
         instanceIDs[i] = slot;
     }
@@ -261,7 +329,6 @@ void InstanceIDRemapper::Reserve(size_t count)
 
 void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs)
 {
-    ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + pathIDs.size());
     int64_t largest = -1;
     bool dense = streamIndex >= 0 && streamIndex < kMaxPathTableStreams;
     for (int64_t pathID : pathIDs)
@@ -273,6 +340,7 @@ void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<in
     dense = dense && largest >= 0 && uint64_t(largest) < kPathTableSlotsPerObject * pathIDs.size() + kPathTableSlack;
     if (!dense)
     {
+        ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + pathIDs.size());
         ResizeRemapTable<ByIdentifier>(m_ByIdentifier, m_ByIdentifier.count + pathIDs.size());
         return;
     }
@@ -280,9 +348,16 @@ void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<in
         m_PathTables.resize(size_t(streamIndex) + 1);
     std::vector<int32_t>& table = m_PathTables[size_t(streamIndex)];
     const size_t oldSize = table.size();
+    if (uint64_t(largest) >= oldSize)
+        table.resize(size_t(largest) + 1, 0);
+    // Room by instance ID for the listed path IDs that have none yet: a stream loaded again while its
+    // objects keep their IDs needs none, and the table is not doubled for nothing.
+    size_t unassigned = 0;
+    for (int64_t pathID : pathIDs)
+        unassigned += table[size_t(pathID)] == 0 ? 1 : 0;
+    ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + unassigned);
     if (uint64_t(largest) < oldSize)
         return;
-    table.resize(size_t(largest) + 1, 0);
     // Identifiers that the table now covers leave the hash table for it, so that each is in one place.
     if (m_ByIdentifier.count == 0)
         return;

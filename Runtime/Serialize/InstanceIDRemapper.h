@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Serialize/SerializedIdentifiers.h"
@@ -13,10 +16,30 @@ struct InstanceIDRemapEntry
     int32_t instanceID;
 };
 
-// Open addressing with linear probing, a power-of-two slot count and at most half the slots used.
+// Makes the elements a vector adds without clearing them (default-initialised), for slots whose
+// owner marks them free itself.
+template<class T>
+struct UnclearedSlotAllocator : std::allocator<T>
+{
+    template<class U>
+    struct rebind
+    {
+        using other = UnclearedSlotAllocator<U>;
+    };
+    UnclearedSlotAllocator() = default;
+    template<class U>
+    UnclearedSlotAllocator(const UnclearedSlotAllocator<U>&) noexcept {}
+    template<class U>
+    void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template<class U, class... Args>
+    void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+};
+
+// Open addressing with linear probing, a power-of-two slot count and at most half the slots used. A
+// slot is free when its instance ID is 0; nothing else of a free slot is read.
 struct InstanceIDRemapTable
 {
-    std::vector<InstanceIDRemapEntry> slots;
+    std::vector<InstanceIDRemapEntry, UnclearedSlotAllocator<InstanceIDRemapEntry>> slots;
     size_t count = 0;
 };
 

@@ -150,3 +150,44 @@ TEST(InstanceIDMap, SkipFreeVisitsEveryLiveEntryOnce)
     EXPECT_EQ(seen, (std::vector<int32_t>{2, 4, 6, 10, 12, 14, 16, 18, 20}));
 }
 }
+
+TEST(InstanceIDMap, RebuildAtTheSameSizeDropsErasedEntriesAndLaysOutLiveOnesAsANewTableWould)
+{
+    // Live counts that the rebuild keeps aside on the stack (up to 64) and on the heap.
+    for (const int live : {0, 1, 64, 65, 3000})
+    {
+        SCOPED_TRACE(live);
+        const int inserted = 12000;
+        InstanceIDMap map(32768);
+        for (int i = 0; i < inserted; ++i)
+            ASSERT_TRUE(map.Insert(Key(i), FakeObject(Key(i))));
+        // The survivors are spread over the table: every fourth key from the end.
+        std::vector<bool> keep(inserted, false);
+        for (int i = 0, kept = 0; kept < live; ++i, ++kept)
+            keep[size_t(inserted - 1 - 4 * i)] = true;
+        for (int i = 0; i < inserted; ++i)
+            if (!keep[size_t(i)])
+                ASSERT_TRUE(map.Erase(Key(i)));
+        // A new table of the size, given the survivors in the order of their buckets.
+        InstanceIDMap expected(32768);
+        for (size_t b = map.SkipFree(0); b < map.GetBucketCount(); b = map.SkipFree(b + 1))
+            ASSERT_TRUE(expected.Insert(map.KeyAt(b), map.ObjectAt(b)));
+
+        // Room for 12000 more needs the 32768 buckets the map has, once the erased entries are gone.
+        map.Reserve(12000);
+        ASSERT_EQ(map.GetBucketCount(), 32768u);
+        EXPECT_EQ(map.GetErasedCount(), 0u);
+        EXPECT_EQ(map.GetUsedCount(), size_t(live));
+        for (size_t b = 0; b < map.GetBucketCount(); ++b)
+        {
+            ASSERT_EQ(map.KeyAt(b), expected.KeyAt(b)) << b;
+            if (map.KeyAt(b) >= 0)
+                ASSERT_EQ(map.ObjectAt(b), expected.ObjectAt(b)) << b;
+        }
+        for (int i = 0; i < 12000; ++i)
+            ASSERT_TRUE(map.Insert(Key(inserted + i), FakeObject(Key(inserted + i))));
+        EXPECT_EQ(map.GetBucketCount(), 32768u) << "the reserved room holds";
+        for (int i = 0; i < inserted; ++i)
+            ASSERT_EQ(map.Find(Key(i)), keep[size_t(i)] ? FakeObject(Key(i)) : nullptr) << i;
+    }
+}

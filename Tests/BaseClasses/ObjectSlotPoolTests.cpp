@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,36 @@ TEST_F(ObjectSlotPoolTest, ARunHandsOutAStashLowestFirstAndGivesBackWhatItDidNot
     EndObjectSlotRun();
     EXPECT_EQ(pool.GetLiveCount(), 1u);
     ASSERT_TRUE(pool.Free(fromOther));
+}
+
+TEST_F(ObjectSlotPoolTest, ARunOverMorePoolsThanItHasStashesHandsEachPoolItsOwnSlots)
+{
+    // Pools of different sizes, taken from in turn, more of them than a run keeps stashes for: the
+    // pools past the stashes take their slots one by one, and every slot comes from its own pool.
+    std::vector<std::unique_ptr<ObjectSlotPool>> pools;
+    for (size_t i = 0; i < 9; ++i)
+        pools.push_back(std::make_unique<ObjectSlotPool>(32 + 16 * i, 16, kMemBaseObject));
+    std::vector<std::vector<void*>> taken(pools.size());
+    BeginObjectSlotRun();
+    for (int round = 0; round < 70; ++round)
+        for (size_t i = 0; i < pools.size(); ++i)
+        {
+            void* slot = pools[i]->Allocate();
+            ASSERT_NE(slot, nullptr);
+            taken[i].push_back(slot);
+        }
+    EndObjectSlotRun();
+    for (size_t i = 0; i < pools.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pools[i]->GetLiveCount(), 70u) << "the stash gave back what it did not hand out";
+        std::vector<void*> sorted = taken[i];
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a slot was handed out twice";
+        for (void* slot : taken[i])
+            ASSERT_TRUE(pools[i]->Free(slot)) << "a slot of another pool";
+        EXPECT_EQ(pools[i]->GetSlabCount(), 0u);
+    }
 }
 
 TEST_F(ObjectSlotPoolTest, ThreadsTakeAndGiveBackSlotsWithoutSharingOne)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BaseClassesTestSupport.h"
@@ -147,6 +149,59 @@ TEST_F(PooledNameTest, WhileSharingIsOnRepeatedTextsShareOneCopyThatLivesOnlyWit
     // An end without a begin does nothing.
     EndPooledNameSharing();
     EXPECT_STREQ(later.c_str(), "Child");
+}
+
+TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
+{
+    // Runs of alike names interleaved with texts that begin alike or are one another's prefixes.
+    const char* const texts[] = {"Root", "Child", "Child", "Chair", "Child", "Root", "Chair", "Chairs", "Chair", "Child", "Root", "Root"};
+    std::vector<PooledName> names(std::size(texts));
+    BeginPooledNameSharing();
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i].Assign(texts[i], kMemString);
+    EndPooledNameSharing();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i].c_str(), texts[i]);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_EQ(names[i].Get() == names[j].Get(), std::strcmp(texts[i], texts[j]) == 0) << j;
+    }
+}
+
+TEST_F(PooledNameTest, WhileSharingIsOnCountsStayAboveTheNamesInUseAndAreExactAfterwards)
+{
+    // Many names alike, most let go of on another thread in the middle of the span, and the copy
+    // pushed out of the remembered ones by other texts before the span ends.
+    std::vector<PooledName> names(100);
+    BeginPooledNameSharing();
+    for (size_t i = 0; i < 70; ++i)
+        names[i].Assign("Child", kMemString);
+    std::thread([&] {
+        for (size_t i = 0; i < 69; ++i)
+            names[i].Release();
+    }).join();
+    EXPECT_STREQ(names[69].c_str(), "Child") << "the copy outlives the names let go";
+    for (size_t i = 70; i < 90; ++i)
+        names[i].Assign("Child", kMemString);
+    PooledName others[4];
+    const char* const otherTexts[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i)
+        others[i].Assign(otherTexts[i], kMemString);
+    for (size_t i = 90; i < 100; ++i)
+        names[i].Assign("Child", kMemString); // a new copy: the first one is no longer remembered
+    EndPooledNameSharing();
+
+    EXPECT_EQ(names[69].GetReferenceCount(), 21u);
+    EXPECT_EQ(names[70].Get(), names[69].Get());
+    EXPECT_NE(names[90].Get(), names[69].Get());
+    EXPECT_EQ(names[90].GetReferenceCount(), 10u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(others[i].GetReferenceCount(), 1u) << otherTexts[i];
+    for (size_t i = 70; i < 90; ++i)
+        names[i].Release();
+    EXPECT_EQ(names[69].GetReferenceCount(), 1u);
+    EXPECT_STREQ(names[69].c_str(), "Child");
 }
 
 TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)

@@ -357,8 +357,22 @@ TEST_F(PersistentManagerTest, StreamIDsAssignedTogetherAreTheOnesAssignedOneByOn
         std::vector<int64_t> ranged;   // PreallocateIDs' list for the stream, none when empty
         std::vector<int64_t> asked;
     };
+    // A long batch: its new IDs cross many runs of neighbouring slots, with a path ID outside the
+    // table, an ID given before and repeats among them.
+    std::vector<int64_t> longTable;
+    std::vector<int64_t> longAsked;
+    for (int64_t pathID = 1; pathID <= 700; ++pathID)
+    {
+        longTable.push_back(pathID);
+        longAsked.push_back(pathID);
+        if (pathID % 97 == 0)
+            longAsked.push_back(int64_t(1) << 40 | pathID);
+        if (pathID % 61 == 0)
+            longAsked.push_back(pathID / 2);
+    }
     const Case cases[] = {
         {"a path table, some IDs given before", 1, {1, 2, 3, 4, 5, 6, 7, 8}, {}, {8, 1, 2, 9, 3, 3, 0, 7, -4, int64_t(1) << 40}},
+        {"a long batch through a path table", 1, longTable, {}, longAsked},
         {"no table: path IDs too far apart", 1, {1, int64_t(1) << 40}, {}, {1, int64_t(1) << 40, 2, 1}},
         {"a preallocated range", 2, {}, {1, 2, 3}, {3, 1, 4, 2}},
         {"a stream no table was made for", 5, {}, {}, {1, 2, 1}},
@@ -394,6 +408,19 @@ TEST_F(PersistentManagerTest, StreamIDsAssignedTogetherAreTheOnesAssignedOneByOn
             GlobalIdentifier fromBatch;
             EXPECT_EQ(batch.InstanceIDToGlobalIdentifier(got[i], fromBatch), single.InstanceIDToGlobalIdentifier(got[i], fromSingle));
             EXPECT_EQ(fromBatch, fromSingle) << c.asked[i];
+        }
+        // Removing some of them leaves the others found both ways, in either remapper.
+        for (size_t i = 0; i < got.size(); i += 3)
+        {
+            batch.Remove(got[i]);
+            single.Remove(expected[i]);
+        }
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            GlobalIdentifier fromSingle;
+            GlobalIdentifier fromBatch;
+            EXPECT_EQ(batch.InstanceIDToGlobalIdentifier(got[i], fromBatch), single.InstanceIDToGlobalIdentifier(got[i], fromSingle));
+            EXPECT_EQ(fromBatch, fromSingle) << "after the removals: " << c.asked[i];
         }
         EXPECT_EQ(batch.GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, 77}),
                   single.GlobalIdentifierToInstanceID(GlobalIdentifier{c.stream, 77}));
