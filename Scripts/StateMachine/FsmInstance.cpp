@@ -374,10 +374,8 @@ FsmInstance* FsmInstance::GetRootOf(FsmInstance* machine)
     return root;
 }
 
-FsmStateNode* FsmInstance::CurrentState()
+FsmStateNode* FsmInstance::FindCurrentStateByName()
 {
-    if (currentState)
-        return currentState.Get();
     if (!currentStateName.empty())
     {
         currentState = FindState(currentStateName);

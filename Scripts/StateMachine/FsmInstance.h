@@ -112,8 +112,14 @@ class FsmInstance : public scripting::ScriptObject
     FsmInstance* GetRoot();
     static FsmInstance* GetRootOf(FsmInstance* machine);
 
-    // States and variables.
-    FsmStateNode* CurrentState();
+    // States and variables. Every update asks for the current state twice: the usual answer is
+    // inline, the look-up by the kept name is not.
+    FsmStateNode* CurrentState()
+    {
+        if (currentState)
+            return currentState.Get();
+        return FindCurrentStateByName();
+    }
     void SetCurrentState(FsmStateNode* state);
     // The first state of the name; a null element raises System.NullReferenceException.
     FsmStateNode* FindState(const std::string& stateName) const;
@@ -373,6 +379,7 @@ private:
     void DrawEditStateGizmos(void (FsmAction::*pass)());
     void PushAndUpdateStateChanges();
     FsmStateNode& RequireCurrentState();
+    FsmStateNode* FindCurrentStateByName();
     static void WriteStackBalanceError(int32_t before);
     const scripting::Ref<QuarnEngine::GameObject>& FindOwnerGameObject() const;
     class UpdateScope;
