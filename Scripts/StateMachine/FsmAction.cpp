@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/Memory/Allocation.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
@@ -15,6 +16,19 @@
 namespace Quarn::StateMachine
 {
 FsmAction::~FsmAction() = default;
+
+void* FsmAction::operator new(size_t size, std::align_val_t alignment)
+{
+    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
+    if (memory == nullptr)
+        ThrowOutOfMemory(size);
+    return memory;
+}
+
+void FsmAction::operator delete(void* pointer, std::align_val_t)
+{
+    FreeWithLabel(pointer, kMemManaged);
+}
 
 void FsmAction::SetFinished(bool value)
 {

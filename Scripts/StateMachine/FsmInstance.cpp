@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
+#include "Runtime/Memory/Allocation.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
@@ -83,6 +84,19 @@ FsmInstance::FsmInstance()
     : delayedEvents(FsmDelayedEventList::New()), delayedEventsPass(FsmDelayedEventList::New()),
       delayedEventsDone(FsmDelayedEventList::New())
 {
+}
+
+void* FsmInstance::operator new(size_t size, std::align_val_t alignment)
+{
+    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
+    if (memory == nullptr)
+        ThrowOutOfMemory(size);
+    return memory;
+}
+
+void FsmInstance::operator delete(void* pointer, std::align_val_t)
+{
+    FreeWithLabel(pointer, kMemManaged);
 }
 
 FsmInstance::FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides) : FsmInstance()

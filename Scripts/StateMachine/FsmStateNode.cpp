@@ -52,7 +52,7 @@ void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 }
 } // namespace
 
-FsmStateNode::FsmStateNode(FsmInstance* machine) : transitions(FsmStateLinkArray::New(0)), fsm(machine)
+FsmStateNode::FsmStateNode(FsmInstance* machine) : fsm(machine), transitions(FsmStateLinkArray::New(0))
 {
     actionStore = scripting::MakeRef<FsmActionStore>();
 }
