@@ -253,6 +253,10 @@ void FsmStateNode::Tick()
         return;
     stateTime += QuarnEngine::Time::get_deltaTime();
     StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.Tick(); });
+    // Actions still running: FinishIfAllDone would return without a change (with a machine to ask
+    // about a pending switch), and most frames end here.
+    if (fsm != nullptr && GetActiveActions()->Count() != 0)
+        return;
     FinishIfAllDone();
 }
 
