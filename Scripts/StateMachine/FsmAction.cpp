@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Runtime/Memory/Allocation.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
@@ -12,6 +11,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 
 namespace Quarn::StateMachine
 {
@@ -19,15 +19,12 @@ FsmAction::~FsmAction() = default;
 
 void* FsmAction::operator new(size_t size, std::align_val_t alignment)
 {
-    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
-    if (memory == nullptr)
-        ThrowOutOfMemory(size);
-    return memory;
+    return FsmAllocateLineAligned(size, alignment);
 }
 
 void FsmAction::operator delete(void* pointer, std::align_val_t)
 {
-    FreeWithLabel(pointer, kMemManaged);
+    FsmFreeLineAligned(pointer);
 }
 
 void FsmAction::SetFinished(bool value)

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
-#include "Runtime/Memory/Allocation.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
@@ -15,6 +14,7 @@
 #include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Scripts/StateMachine/PlovanGUI.h"
 
@@ -88,15 +88,12 @@ FsmInstance::FsmInstance()
 
 void* FsmInstance::operator new(size_t size, std::align_val_t alignment)
 {
-    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
-    if (memory == nullptr)
-        ThrowOutOfMemory(size);
-    return memory;
+    return FsmAllocateLineAligned(size, alignment);
 }
 
 void FsmInstance::operator delete(void* pointer, std::align_val_t)
 {
-    FreeWithLabel(pointer, kMemManaged);
+    FsmFreeLineAligned(pointer);
 }
 
 FsmInstance::FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides) : FsmInstance()

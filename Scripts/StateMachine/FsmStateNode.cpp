@@ -14,6 +14,7 @@
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 
 namespace Quarn::StateMachine
 {
@@ -80,6 +81,16 @@ FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cas
 }
 
 FsmStateNode::~FsmStateNode() = default;
+
+void* FsmStateNode::operator new(size_t size, std::align_val_t alignment)
+{
+    return FsmAllocateLineAligned(size, alignment);
+}
+
+void FsmStateNode::operator delete(void* pointer, std::align_val_t)
+{
+    FsmFreeLineAligned(pointer);
+}
 
 void FsmStateNode::ReportNoFsm() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,11 @@ using FsmStateLinkArray = scripting::Array<scripting::Ref<FsmStateLink>>;
 // once, or one after another in sequence mode), the per-frame and message calls go to the actions
 // still running, and when none is left the state raises "FINISHED" in its machine. Main thread only;
 // every loop here re-reads the active list at each step because actions change it as they run.
-class FsmStateNode final : public scripting::ScriptObject
+class alignas(64) FsmStateNode final : public scripting::ScriptObject
 {
     // What every tick reads, first and together, ahead of the stored fields and the cold
-    // bookkeeping, so that a tick that changes nothing reaches the state through as few cache
-    // lines as it can.
+    // bookkeeping: with the state on a cache-line boundary, a tick that changes nothing reaches the
+    // state through its first two lines (the copy's first four entries included).
     // Non-owning: the machine owns its states.
     FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionList> activeActions;
@@ -65,6 +66,9 @@ class FsmStateNode final : public scripting::ScriptObject
     // action objects, timers or counters. A null source raises System.NullReferenceException.
     explicit FsmStateNode(const FsmStateNode* source);
     ~FsmStateNode() override;
+    // The script objects' allocator with the type's alignment.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* pointer, std::align_val_t alignment);
 
     // The machine; logs an error naming the state when there is none.
     FsmInstance* GetFsm() const
