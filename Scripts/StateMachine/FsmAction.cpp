@@ -11,10 +11,21 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 
 namespace Quarn::StateMachine
 {
 FsmAction::~FsmAction() = default;
+
+void* FsmAction::operator new(size_t size, std::align_val_t alignment)
+{
+    return FsmAllocateLineAligned(size, alignment);
+}
+
+void FsmAction::operator delete(void* pointer, std::align_val_t)
+{
+    FsmFreeLineAligned(pointer);
+}
 
 void FsmAction::SetFinished(bool value)
 {

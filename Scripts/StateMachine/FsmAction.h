@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <string>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
@@ -28,14 +29,16 @@ public:
 };
 
 // The bookkeeping is not a stored parameter: an action's parameters are its own class's public
-// fields, so everything here stays protected.
-#define FSM_ACTION_FIELDS(FIELD)                                                  \
+// fields, so everything here stays protected. FSM_ACTION_FIELDS is the registered order; the owner
+// link is declared apart from the others (see the class).
+#define FSM_ACTION_FLAG_FIELDS(FIELD)                                             \
     FIELD(protected, std::string, name, , .Attr<QuarnEngine::SerializeField>())   \
     FIELD(protected, bool, enabled, true, .Attr<QuarnEngine::SerializeField>())   \
     FIELD(protected, bool, isOpen, true, .Attr<QuarnEngine::SerializeField>())    \
     FIELD(protected, bool, active, false)                                         \
-    FIELD(protected, bool, finished, false)                                       \
-    FIELD(protected, scripting::Ref<QuarnEngine::GameObject>, owner, )
+    FIELD(protected, bool, finished, false)
+#define FSM_ACTION_OWNER_FIELD(FIELD) FIELD(protected, scripting::Ref<QuarnEngine::GameObject>, owner, )
+#define FSM_ACTION_FIELDS(FIELD) FSM_ACTION_FLAG_FIELDS(FIELD) FSM_ACTION_OWNER_FIELD(FIELD)
 
 // The base of every state action. The base does nothing in any lifecycle operation; it keeps the
 // flags its state drives and its links to state, machine and owner.
@@ -44,11 +47,25 @@ public:
 // instead gets finished set and no call); while active, AttachToState before every Tick, FixedTick,
 // LateTick, DrawGui, ReceiveEvent, collision and trigger call; when the state is left, AttachToState
 // then Leave for every action that was ever entered, finished or not.
-class FsmAction : public scripting::ScriptObject, public IFsmAction
+class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
-    SCRIPT_DECLARE_FIELDS(FsmAction, FSM_ACTION_FIELDS);
+    // The links AttachToState compares before every call come first, beside the object's virtual
+    // table pointers and in the same cache line (an action starts on a line boundary), ahead of the
+    // name and the flags: a call that changes no link then reads that line and its own class's
+    // fields.
+    FSM_ACTION_OWNER_FIELD(SCRIPT_DETAIL_DECLARE_FIELD)
+
+private:
+    // Non-owning: the action belongs to its state's action array.
+    FsmStateNode* state = nullptr;
+    FsmInstance* fsm = nullptr;
+
+    SCRIPT_DECLARE_FIELDS(FsmAction, FSM_ACTION_FLAG_FIELDS);
     FsmAction() = default;
     ~FsmAction() override;
+    // The script objects' allocator with the type's alignment.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* pointer, std::align_val_t alignment);
 
     // Accessors, in the order action code knows them.
     const std::string& GetName() const override { return name; }
@@ -109,9 +126,6 @@ private:
     // What AttachToState does when its state, machine or owner object is not the usual one.
     void BindToState(FsmStateNode* newState);
 
-    // Non-owning: the action belongs to its state's action array.
-    FsmStateNode* state = nullptr;
-    FsmInstance* fsm = nullptr;
     // Set the first time the action is entered; nothing clears it.
     bool entered = false;
 };

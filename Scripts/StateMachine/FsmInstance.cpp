@@ -14,6 +14,7 @@
 #include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Scripts/StateMachine/PlovanGUI.h"
 
@@ -83,6 +84,16 @@ FsmInstance::FsmInstance()
     : delayedEvents(FsmDelayedEventList::New()), delayedEventsPass(FsmDelayedEventList::New()),
       delayedEventsDone(FsmDelayedEventList::New())
 {
+}
+
+void* FsmInstance::operator new(size_t size, std::align_val_t alignment)
+{
+    return FsmAllocateLineAligned(size, alignment);
+}
+
+void FsmInstance::operator delete(void* pointer, std::align_val_t)
+{
+    FsmFreeLineAligned(pointer);
 }
 
 FsmInstance::FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides) : FsmInstance()
@@ -374,7 +385,7 @@ FsmInstance* FsmInstance::GetRootOf(FsmInstance* machine)
     return root;
 }
 
-FsmStateNode* FsmInstance::CurrentStateByName()
+FsmStateNode* FsmInstance::FindCurrentStateByName()
 {
     if (!currentStateName.empty())
     {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -79,6 +80,10 @@ class FsmInstance : public scripting::ScriptObject
     // are not copied. A null source raises System.NullReferenceException.
     FsmInstance(const FsmInstance* source, const FsmVariableSet* overrides);
     ~FsmInstance() override;
+    // A machine starts on a cache-line boundary, so that the fields every update reads share one
+    // line (see the fields): the script objects' allocator with the type's alignment.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* pointer, std::align_val_t alignment);
 
     // One default start state, no events, transitions or variables.
     void Reset(PlovanFSM* newOwner);
@@ -112,8 +117,14 @@ class FsmInstance : public scripting::ScriptObject
     FsmInstance* GetRoot();
     static FsmInstance* GetRootOf(FsmInstance* machine);
 
-    // States and variables.
-    FsmStateNode* CurrentState() { return currentState ? currentState.Get() : CurrentStateByName(); }
+    // States and variables. Every update asks for the current state twice: the usual answer is
+    // inline, the look-up by the kept name is not.
+    FsmStateNode* CurrentState()
+    {
+        if (currentState)
+            return currentState.Get();
+        return FindCurrentStateByName();
+    }
     void SetCurrentState(FsmStateNode* state);
     // The first state of the name; a null element raises System.NullReferenceException.
     FsmStateNode* FindState(const std::string& stateName) const;
@@ -373,22 +384,22 @@ private:
     void DrawEditStateGizmos(void (FsmAction::*pass)());
     void PushAndUpdateStateChanges();
     FsmStateNode& RequireCurrentState();
-    // The state of the kept name, looked up and kept while no state object is.
-    FsmStateNode* CurrentStateByName();
+    FsmStateNode* FindCurrentStateByName();
     static void WriteStackBalanceError(int32_t before);
     const scripting::Ref<QuarnEngine::GameObject>& FindOwnerGameObject() const;
     class UpdateScope;
 
-    // What every update reads comes first, together, so that an update that changes nothing
-    // reaches the machine through as few cache lines as it can.
+    // What every update reads, in one cache line of its own (64 bytes, from owner to
+    // heldUntilUpdateEnds), so that an update that changes nothing reaches the machine through that
+    // line alone.
     // Non-owning: the component that runs the machine (a sub-machine's is its host's), and the same
     // pointer as the object it is, for the look-ups every action makes.
-    PlovanFSM* owner = nullptr;
+    alignas(64) PlovanFSM* owner = nullptr;
     const QuarnEngine::Object* ownerObject = nullptr;
     // The game object of the component with this instance ID: a component never changes its game
     // object, and every action asks for it before each call it gets.
     int32_t ownerIdOfCachedObject = 0;
-    // Updates of this machine under way, and the owner's reference handed over during them.
+    // Updates of this machine under way.
     int32_t updatesUnderWay = 0;
     // The loop-count epoch at which this machine's states last had their loop counts reset; one
     // no state can have had since.
@@ -402,6 +413,8 @@ private:
     scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
     scripting::Ref<FsmStateNode> currentState;
     scripting::Ref<FsmStateNode> switchToState;
+    // The owner's reference handed over during updates (see Update).
+    scripting::Ref<FsmInstance> heldUntilUpdateEnds;
     // Non-owning: the asset holds its machine, and its wrapper lives as long as the asset.
     FsmTemplate* owningTemplate = nullptr;
     // Non-owning: the machine this one runs inside; null for a top machine.
@@ -415,7 +428,6 @@ private:
     bool initialised = false;
     std::string currentStateName;
     scripting::Ref<FsmStateNode> previousState;
-    scripting::Ref<FsmInstance> heldUntilUpdateEnds;
     scripting::Ref<FsmStateNode> editState;
     bool needMouseEvents = false;
     bool needTriggerEnter = false;

@@ -14,6 +14,7 @@
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 
 namespace Quarn::StateMachine
 {
@@ -52,7 +53,7 @@ void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 }
 } // namespace
 
-FsmStateNode::FsmStateNode(FsmInstance* machine) : transitions(FsmStateLinkArray::New(0)), fsm(machine)
+FsmStateNode::FsmStateNode(FsmInstance* machine) : fsm(machine), transitions(FsmStateLinkArray::New(0))
 {
     actionStore = scripting::MakeRef<FsmActionStore>();
 }
@@ -80,6 +81,16 @@ FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cas
 }
 
 FsmStateNode::~FsmStateNode() = default;
+
+void* FsmStateNode::operator new(size_t size, std::align_val_t alignment)
+{
+    return FsmAllocateLineAligned(size, alignment);
+}
+
+void FsmStateNode::operator delete(void* pointer, std::align_val_t)
+{
+    FsmFreeLineAligned(pointer);
+}
 
 void FsmStateNode::ReportNoFsm() const
 {
@@ -259,6 +270,10 @@ void FsmStateNode::Tick()
         return;
     stateTime += QuarnEngine::Time::get_deltaTime();
     StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.Tick(); });
+    // Actions still running: FinishIfAllDone would return without a change (with a machine to ask
+    // about a pending switch), and most frames end here.
+    if (fsm != nullptr && GetActiveActions()->Count() != 0)
+        return;
     FinishIfAllDone();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,39 @@ using FsmStateLinkArray = scripting::Array<scripting::Ref<FsmStateLink>>;
 // once, or one after another in sequence mode), the per-frame and message calls go to the actions
 // still running, and when none is left the state raises "FINISHED" in its machine. Main thread only;
 // every loop here re-reads the active list at each step because actions change it as they run.
-class FsmStateNode final : public scripting::ScriptObject
+class alignas(64) FsmStateNode final : public scripting::ScriptObject
 {
+    // What every tick reads, first and together, ahead of the stored fields and the cold
+    // bookkeeping: with the state on a cache-line boundary, a tick that changes nothing reaches the
+    // state through its first two lines (the copy's first four entries included).
+    // Non-owning: the machine owns its states.
+    FsmInstance* fsm = nullptr;
+    scripting::Ref<FsmActionList> activeActions;
+    // The first entries of the active list as of its version activeCopyVersion; not owning (the
+    // list holds them, and a tick holds the one it calls).
+    const FsmActionList* activeCopyList = nullptr;
+    uint32_t activeCopyVersion = 0;
+    int32_t activeCopyCount = 0;
+    // Passes over the active list under way.
+    int32_t activePasses = 0;
+    // Seconds of frame time in the current visit.
+    float stateTime = 0.0f;
+    bool active = false;
+    bool finished = false;
+    // What left the active list, or currentAction, during the passes under way (activePasses).
+    std::vector<scripting::Ref<FsmAction>> passLeavers;
+    static constexpr int32_t kActiveCopySize = 6;
+    FsmAction* activeCopy[kActiveCopySize] = {};
+
     SCRIPT_DECLARE_FIELDS(FsmStateNode, FSM_STATE_NODE_FIELDS);
     explicit FsmStateNode(FsmInstance* machine = nullptr);
     // The source's name, layout, flags, a copy of each transition and of the action store; no
     // action objects, timers or counters. A null source raises System.NullReferenceException.
     explicit FsmStateNode(const FsmStateNode* source);
     ~FsmStateNode() override;
+    // The script objects' allocator with the type's alignment.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* pointer, std::align_val_t alignment);
 
     // The machine; logs an error naming the state when there is none.
     FsmInstance* GetFsm() const
@@ -218,30 +244,13 @@ private:
     FsmInstance& RequireFsm() const;
     bool HasPendingSwitch() const;
 
-    bool active = false;
-    bool finished = false;
     scripting::Ref<FsmAction> currentAction;
     int32_t activeActionIndex = 0;
-    // Passes over the active list under way; beside the other fields every tick reads.
-    int32_t activePasses = 0;
-    // Non-owning: the machine owns its states.
-    FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionArray> actions;
-    scripting::Ref<FsmActionList> activeActions;
-    // Seconds of frame time in the current visit, and the realtime clock when it began.
-    float stateTime = 0.0f;
+    // The realtime clock when the current visit began.
     float realStartTime = 0.0f;
     int32_t loopCount = 0;
     int32_t maxLoopCount = 0;
-    // The first entries of the active list as of its version activeCopyVersion; not owning (the
-    // list holds them, and a tick holds the one it calls).
-    static constexpr int32_t kActiveCopySize = 6;
-    const FsmActionList* activeCopyList = nullptr;
-    uint32_t activeCopyVersion = 0;
-    int32_t activeCopyCount = 0;
-    FsmAction* activeCopy[kActiveCopySize] = {};
     static inline uint32_t s_LoopCountEpoch = 0;
-    // What left the active list, or currentAction, during the passes under way (activePasses).
-    std::vector<scripting::Ref<FsmAction>> passLeavers;
 };
 } // namespace Quarn::StateMachine

@@ -530,6 +530,43 @@ TEST(FsmActionStore, EmptyStoreBuildsNothing)
     EXPECT_FALSE(FsmActionStore::GetRewriteNeeded());
 }
 
+// Machines, states and actions are aligned to a cache line, so that the fields every update reads
+// share as few as they can; however one is made (in code, by class name, from stored data, as a copy
+// of another), it starts on its type's alignment.
+TEST(FsmActionStore, MachinesStatesAndActionsStartOnTheirAlignmentHoweverTheyAreMade)
+{
+    StoreTestMachine fixture;
+    const Ref<FsmActionArray> built = fixture.RoundTrip({MakeRef<StoreTestNoFields>(), MakeRef<StoreTestAddToFloat>()});
+    ASSERT_EQ(built->Length(), 2);
+    const Ref<FsmInstance> copied = MakeRef<FsmInstance>(fixture.machine.Get(), nullptr);
+    const Ref<scripting::ScriptObject> byName = fixture.machine->GetClass()->CreateObject();
+    const Ref<FsmAction> inCode = MakeRef<StoreTestNoFields>();
+    const Ref<FsmStateNode> copiedState = MakeRef<FsmStateNode>(static_cast<const FsmStateNode*>(fixture.state.Get()));
+    const Ref<scripting::ScriptObject> stateByName = fixture.state->GetClass()->CreateObject();
+    struct Case
+    {
+        const char* made;
+        const void* object;
+        size_t alignment;
+    };
+    const Case cases[] = {
+        {"machine in code", fixture.machine.Get(), alignof(FsmInstance)},
+        {"machine copied", copied.Get(), alignof(FsmInstance)},
+        {"machine by class name", byName.Get(), alignof(FsmInstance)},
+        {"state in code", fixture.state.Get(), alignof(FsmStateNode)},
+        {"state copied", copiedState.Get(), alignof(FsmStateNode)},
+        {"state by class name", stateByName.Get(), alignof(FsmStateNode)},
+        {"action in code", inCode.Get(), alignof(FsmAction)},
+        {"action built from the store", (*built)[0].Get(), alignof(FsmAction)},
+        {"action with fields built from the store", (*built)[1].Get(), alignof(FsmAction)},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.object, nullptr) << c.made;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(c.object) % c.alignment, 0u) << c.made;
+    }
+}
+
 TEST(FsmActionStore, StoringFailsWithoutLosingTheStoredActions)
 {
     StoreTestMachine fixture;

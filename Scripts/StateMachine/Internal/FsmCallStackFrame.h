@@ -18,7 +18,8 @@ public:
     {
     };
     FsmCallStackFrame(FsmInstance* machine, HeldByCaller) { FsmCallStack::PushHeld(machine); }
-    ~FsmCallStackFrame()
+    // Inline: it ends every update.
+    [[gnu::always_inline]] ~FsmCallStackFrame()
     {
         if (!m_Popped && FsmCallStack::Depth() > 0)
             FsmCallStack::Pop();

@@ -1,0 +1,19 @@
+#include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
+
+#include "Runtime/Memory/Allocation.h"
+
+namespace Quarn::StateMachine
+{
+void* FsmAllocateLineAligned(size_t size, std::align_val_t alignment)
+{
+    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
+    if (memory == nullptr)
+        ThrowOutOfMemory(size);
+    return memory;
+}
+
+void FsmFreeLineAligned(void* pointer)
+{
+    FreeWithLabel(pointer, kMemManaged);
+}
+} // namespace Quarn::StateMachine
