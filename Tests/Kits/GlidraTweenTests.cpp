@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Glidra/Glidra.h"
 
@@ -318,6 +319,9 @@ TEST_F(GlidraTweens, PunchesAndShakesEndWhereTheyBegan)
     for (const Case& c : cases)
     {
         harness.SetFrameTime(0.0625);
+        // The shakes draw from the engine's generator; one seed gives them the same path in every run
+        // (unseeded, about one run in ten thousand stays within a quarter of the amount throughout).
+        QuarnEngine::Random::set_seed(20261230);
         Ref<GameObject> object = MakeObject(c.name, start);
         c.start(object, Glidra::MakeArgs({Keys::kAmount, Box(Vector3(2, 0, 0)), Keys::kDuration, 1.0f}));
         harness.StepFrame();
