@@ -18,6 +18,8 @@ class AwakeFromLoadQueue
 public:
     static constexpr int kBucketCount = 9;
     static constexpr int kScriptBucket = 8;
+    // How many objects ahead a one-pass fill fetches the instance-ID map's buckets.
+    static constexpr size_t kRegisterFetchAhead = 8;
 
     struct Item
     {
@@ -54,6 +56,29 @@ public:
         for (size_t i = 0; i < count; ++i)
             if (Object* object = objectAt(i))
                 FillWith(fill, *object, count - i);
+        EndFill(fill);
+    }
+    // The same for objects whose instance IDs are known before they are asked for: instanceIDAt(index)
+    // answers the ID the object of objectAt(index) carries. The map bucket of each ID is fetched a few
+    // objects ahead, and the ID's hash worked out then serves its entry too.
+    template<class ObjectAt, class InstanceIDAt>
+    void AddAndRegisterAllKnowingIDs(size_t count, ObjectAt&& objectAt, InstanceIDAt&& instanceIDAt)
+    {
+        ObjectTableLock lock;
+        Fill fill = BeginFill(count);
+        // The map has its room now: a bucket fetched ahead stays where the entry goes.
+        uint32_t hashes[kRegisterFetchAhead];
+        for (size_t i = 0; i < count && i < kRegisterFetchAhead; ++i)
+            hashes[i] = PrefetchInstanceIDMapBucketHashed(instanceIDAt(i));
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int32_t instanceID = instanceIDAt(i);
+            const uint32_t hash = hashes[i % kRegisterFetchAhead];
+            if (i + kRegisterFetchAhead < count)
+                hashes[i % kRegisterFetchAhead] = PrefetchInstanceIDMapBucketHashed(instanceIDAt(i + kRegisterFetchAhead));
+            if (Object* object = objectAt(i))
+                FillWith(fill, *object, count - i, instanceID, hash);
+        }
         EndFill(fill);
     }
 
@@ -97,6 +122,20 @@ private:
             MakeRoomForFill(fill, bucket, remaining);
         m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, object.GetInstanceID(), classID};
         const bool entered = RegisterWithExistingInstanceID(&object);
+        fill.allRegistered = fill.allRegistered && entered;
+    }
+    // FillWith for an object that should carry instanceID, whose map hash is given; an object that
+    // carries another ID is entered as FillWith enters it.
+    void FillWith(Fill& fill, Object& object, size_t remaining, int32_t instanceID, uint32_t hash)
+    {
+        const int32_t classID = object.GetClassID();
+        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+        if (fill.sizes[bucket] == fill.capacities[bucket])
+            MakeRoomForFill(fill, bucket, remaining);
+        const int32_t carried = object.GetInstanceID();
+        m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, carried, classID};
+        const bool entered = carried == instanceID ? RegisterWithExistingInstanceID(&object, classID, hash)
+                                                   : RegisterWithExistingInstanceID(&object);
         fill.allRegistered = fill.allRegistered && entered;
     }
     void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);

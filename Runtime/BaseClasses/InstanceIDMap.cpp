@@ -139,11 +139,12 @@ Object* InstanceIDMap::Find(int32_t key) const
     return bucket == m_BucketCount ? nullptr : m_Buckets[bucket].object;
 }
 
-bool InstanceIDMap::Insert(int32_t key, Object* object)
+bool InstanceIDMap::Insert(int32_t key, Object* object) { return InsertHashed(key, HashKey(key), object); }
+
+bool InstanceIDMap::InsertHashed(int32_t key, uint32_t hash, Object* object)
 {
     if (IsMarkerKey(key))
         return false;
-    const uint32_t hash = HashKey(key);
     // With no shrink check due and room left, as through a reserved batch, the insertion is one walk
     // along the key's probes.
     if (!m_ConsiderShrink && m_UsedCount + 1 <= m_EnlargeThreshold)

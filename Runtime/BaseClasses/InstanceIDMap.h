@@ -22,6 +22,8 @@ public:
     // Enters (key, object) unless the key is present already (then nothing changes); false when the
     // key was present or is one of the two marker keys.
     bool Insert(int32_t key, Object* object);
+    // Insert for a caller that worked out HashKey(key) already.
+    bool InsertHashed(int32_t key, uint32_t hash, Object* object);
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);
     // Grows the table at once to hold count more entries, so that inserting them does not grow it
@@ -32,7 +34,8 @@ public:
     // The bucket holding the key, or the bucket count when the key is absent.
     size_t FindBucket(int32_t key) const;
     // A hint to the processor to fetch the key's first bucket; reads nothing.
-    void Prefetch(int32_t key) const { __builtin_prefetch(&m_Buckets[HashKey(key) & (m_BucketCount - 1)]); }
+    void Prefetch(int32_t key) const { PrefetchHashed(HashKey(key)); }
+    void PrefetchHashed(uint32_t hash) const { __builtin_prefetch(&m_Buckets[hash & (m_BucketCount - 1)]); }
 
     size_t GetBucketCount() const { return m_BucketCount; }
     size_t GetLiveCount() const { return m_UsedCount - m_ErasedCount; }

@@ -186,6 +186,12 @@ void Object::CacheClassID()
     m_Flags = low | (static_cast<uint32_t>(GetClassID()) << kCachedClassIDShift);
 }
 
+void Object::CacheClassID(int32_t classID)
+{
+    const uint32_t low = m_Flags & ((1u << kCachedClassIDShift) - 1);
+    m_Flags = low | (static_cast<uint32_t>(classID) << kCachedClassIDShift);
+}
+
 void Object::AttachScriptingWrapper(void* wrapper)
 {
     if (wrapper == m_ScriptingWrapper)
@@ -265,6 +271,12 @@ bool RegisterWithExistingInstanceID(Object* object)
     return g_InstanceIDMap != nullptr && g_InstanceIDMap->Insert(object->GetInstanceID(), object);
 }
 
+bool RegisterWithExistingInstanceID(Object* object, int32_t classID, uint32_t hash)
+{
+    object->CacheClassID(classID);
+    return g_InstanceIDMap != nullptr && g_InstanceIDMap->InsertHashed(object->GetInstanceID(), hash, object);
+}
+
 void ReserveInstanceIDMap(size_t count)
 {
     if (g_InstanceIDMap != nullptr)
@@ -287,6 +299,14 @@ void PrefetchInstanceIDMapBucket(int32_t instanceID)
 {
     if (g_InstanceIDMap != nullptr)
         g_InstanceIDMap->Prefetch(instanceID);
+}
+
+uint32_t PrefetchInstanceIDMapBucketHashed(int32_t instanceID)
+{
+    const uint32_t hash = InstanceIDMap::HashKey(instanceID);
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->PrefetchHashed(hash);
+    return hash;
 }
 
 size_t InstanceIDMapSkipFree(size_t bucket)

@@ -140,19 +140,19 @@ public:
         AwakeFromLoadQueue queue(kMemTempAlloc);
         queue.Reserve(count);
         // Each object is given its ID, queued and registered in one visit.
-        queue.AddAndRegisterAll(count, [objects, count](size_t i) -> Object* {
-            // The objects of a large load are far apart in memory: fetch a few ahead, and the
-            // instance-ID map's bucket for each.
-            if (i + 8 < count)
-            {
-                __builtin_prefetch(objects[i + 8].object);
-                PrefetchInstanceIDMapBucket(objects[i + 8].instanceID);
-            }
-            Object* object = AsObject(objects[i].object);
-            if (object != nullptr)
-                object->SetInstanceID(objects[i].instanceID);
-            return object;
-        });
+        queue.AddAndRegisterAllKnowingIDs(
+            count,
+            [objects, count](size_t i) -> Object* {
+                // The objects of a large load are far apart in memory: fetch a few ahead (the queue
+                // fetches the instance-ID map's bucket for each).
+                if (i + 8 < count)
+                    __builtin_prefetch(objects[i + 8].object);
+                Object* object = AsObject(objects[i].object);
+                if (object != nullptr)
+                    object->SetInstanceID(objects[i].instanceID);
+                return object;
+            },
+            [objects](size_t i) { return objects[i].instanceID; });
         RepairLoadedHierarchy(queue);
         queue.PostLoadAll();
     }

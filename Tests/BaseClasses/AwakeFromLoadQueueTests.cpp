@@ -455,6 +455,47 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
     early->SetInstanceID(0);
 }
 
+// The fill told each object's ID ahead: more objects than it fetches ahead, a null entry, an object
+// that carries another ID than the one told (entered under its own), and an ID the map held already.
+TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllKnowingIDsEntersEachObjectUnderTheIDItCarries)
+{
+    std::vector<Object*> objects;
+    std::vector<int32_t> told;
+    for (int i = 0; i < int(AwakeFromLoadQueue::kRegisterFetchAhead) + 5; ++i)
+    {
+        objects.push_back(MakeUnregistered(ClassIDs::Component, "component", 7400 + 2 * i));
+        told.push_back(7400 + 2 * i);
+    }
+    objects[3] = nullptr;
+    told[5] = 7498; // the object carries 7410
+    PretendObject* holder = MakePretend(ClassIDs::Component, "holder");
+    PretendObject* impostor = MakeUnregistered(ClassIDs::TimeManager, "impostor", holder->GetInstanceID());
+    objects.push_back(impostor);
+    told.push_back(holder->GetInstanceID());
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.AddAndRegisterAllKnowingIDs(
+        objects.size(), [&objects](size_t i) { return objects[i]; }, [&told](size_t i) { return told[i]; });
+    for (size_t i = 0; i + 1 < objects.size(); ++i)
+    {
+        if (objects[i] == nullptr)
+            continue;
+        EXPECT_EQ(InstanceIDMapFind(objects[i]->GetInstanceID()), objects[i]) << i;
+        EXPECT_EQ(static_cast<PretendObject*>(objects[i])->GetCachedClassID(), ClassIDs::Component) << i;
+    }
+    EXPECT_EQ(InstanceIDMapFind(7498), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(holder->GetInstanceID()), holder);
+    EXPECT_EQ(queue.GetBucket(5).size(), objects.size() - 2);
+    ASSERT_EQ(queue.GetBucket(0).size(), 1u);
+    EXPECT_EQ(queue.GetBucket(0)[0].object, impostor);
+    // The impostor's entry resolves to the holder, which is post-loaded in its place.
+    queue.PostLoadAll();
+    const Events events = TakeQueueEvents();
+    ASSERT_EQ(events.size(), objects.size() - 1);
+    EXPECT_EQ(events.front(), "PostLoad holder 3");
+    impostor->SetInstanceID(0);
+}
+
 // A fill that outgrows the room made for it, in one bucket and then another, keeps every entry in order.
 TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllOutgrowsItsReserve)
 {
