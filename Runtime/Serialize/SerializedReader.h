@@ -31,6 +31,8 @@ public:
             data = static_cast<T>(ReadPrimitive<std::underlying_type_t<T>>());
         else if constexpr (SerializePrimitive<T>)
             data = ReadPrimitive<T>();
+        else if constexpr (StoredAsFloatRun<T>)
+            ReadFloatRun(data);
         else
             data.Transfer(Self());
     }
@@ -184,6 +186,21 @@ protected:
         }
     }
     void ReadString(std::string& data);
+    // A run of floats with one bounds check while it lies in the current block; otherwise member by
+    // member, as the structure's own transfer reads it (across a block end, or past the window's end).
+    template<StoredAsFloatRun T>
+    void ReadFloatRun(T& data)
+    {
+        float values[T::kStoredFloatCount];
+        if (!m_Cursor.ReadInBlock(values, sizeof(values)))
+            return data.Transfer(Self());
+        if constexpr (Swap)
+        {
+            for (float& value : values)
+                value = SwapBytes(value);
+        }
+        std::memcpy(&data, values, sizeof(values));
+    }
 
     BlockCursorReader m_Cursor;
 };
