@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/BlockCursorReader.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -118,8 +120,25 @@ public:
     }
     int32_t ReadPPtrInstanceID()
     {
-        int32_t fileID = ReadPrimitive<int32_t>();
-        int64_t pathID = ReadPrimitive<int64_t>();
+        // The stored pair, file ID then path ID, with one bounds check while it lies in the current block.
+        int32_t fileID;
+        int64_t pathID;
+        uint8_t stored[sizeof(fileID) + sizeof(pathID)];
+        if (m_Cursor.ReadInBlock(stored, sizeof(stored)))
+        {
+            std::memcpy(&fileID, stored, sizeof(fileID));
+            std::memcpy(&pathID, stored + sizeof(fileID), sizeof(pathID));
+            if constexpr (Swap)
+            {
+                fileID = SwapBytes(fileID);
+                pathID = SwapBytes(pathID);
+            }
+        }
+        else
+        {
+            fileID = ReadPrimitive<int32_t>();
+            pathID = ReadPrimitive<int64_t>();
+        }
         return ResolveLocalIdentifier(m_Flags, fileID, pathID);
     }
 
@@ -158,8 +177,22 @@ public:
             return m_Cursor.ReadValue<T>();
     }
 
-    // Instance ID of a stored reference: file-local pairs go through the object model's hook.
-    static int32_t ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID);
+    // Instance ID of a stored reference: file-local pairs go through the object model's hook, or, for
+    // the references of a stream batch's reads, its path table while that answers.
+    static int32_t ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID)
+    {
+        if (!(flags & kTransferFileLocalReferences))
+            return fileID;
+        const ObjectReferenceHooks& hooks = GetObjectReferenceHooks();
+        if (hooks.localIdentifierToInstanceID != nullptr)
+        {
+            if (const BatchReadTables* tables = t_BatchReadTables)
+                if (const int32_t instanceID = BatchLocalInstanceID(*tables, fileID, pathID))
+                    return instanceID;
+            return hooks.localIdentifierToInstanceID(fileID, pathID);
+        }
+        return fileID;
+    }
 
 protected:
     Derived& Self() { return static_cast<Derived&>(*this); }

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedReader.h"
@@ -454,6 +455,63 @@ TEST(SerializedStream, FloatStructuresReadAsTheirMembersWhereverTheyLie)
             EXPECT_EQ(error, c.window < 28);
             EXPECT_EQ(log.Count(CorruptedFileMessage(list.GetPathName())), c.window < 28 ? 1u : 0u);
         }
+}
+
+// A stored reference's file ID and path ID reach the local-identifier hook as stored, in both byte
+// orders, wherever the pair lies: in one block, across a block end, or cut by the window's end (a field
+// past it reads as zero, and the cut is reported).
+TEST(SerializedStream, ReferencesReadAsTheirTwoFieldsWhereverTheyLie)
+{
+    constexpr int32_t kFileID = 3;
+    constexpr int64_t kPathID = (int64_t(5) << 32) | 7;
+    struct Case
+    {
+        int64_t offset;
+        int64_t window; // bytes of the window from the offset
+    };
+    const Case cases[] = {{0, 12}, {244, 12}, {248, 12}, {250, 12}, {252, 12}, {256, 12}, {250, 11}, {254, 4}, {0, 3}};
+    const ObjectReferenceHooks installed = GetObjectReferenceHooks();
+    ObjectReferenceHooks hooks;
+    hooks.localIdentifierToInstanceID = [](int32_t fileID, int64_t pathID) {
+        return int32_t(uint32_t(fileID) * 1000u + uint32_t(uint64_t(pathID) >> 32) * 100u + uint32_t(pathID & 0xFF));
+    };
+    SetObjectReferenceHooks(&hooks);
+    for (bool swap : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (swap ? "swapped" : "native") << " at " << c.offset << ", window " << c.window);
+            std::vector<uint8_t> bytes(600, 0xEE);
+            const int32_t fileID = swap ? SwapBytes(kFileID) : kFileID;
+            const int64_t pathID = swap ? SwapBytes(kPathID) : kPathID;
+            std::memcpy(bytes.data() + c.offset, &fileID, 4);
+            std::memcpy(bytes.data() + c.offset + 4, &pathID, 8);
+            BlockList blocks(bytes, 256);
+            MemoryCacherReadBlocks list(blocks.pointers.data(), int64_t(bytes.size()), 256);
+            LogCapture log;
+            int32_t instanceID = -1;
+            bool error = false;
+            auto read = [&](auto& reader) {
+                reader.GetCursor().Init(list, c.offset, c.window);
+                instanceID = reader.ReadPPtrInstanceID();
+                error = reader.GetCursor().HasError();
+                reader.GetCursor().EndReading();
+            };
+            if (swap)
+            {
+                SerializedSwapReader reader(kTransferFileLocalReferences);
+                read(reader);
+            }
+            else
+            {
+                SerializedReader reader(kTransferFileLocalReferences);
+                read(reader);
+            }
+            const int32_t expected = c.window >= 12 ? 3507 : c.window >= 4 ? 3000 : 0;
+            EXPECT_EQ(instanceID, expected);
+            EXPECT_EQ(error, c.window < 12);
+            EXPECT_EQ(log.Count(CorruptedFileMessage(list.GetPathName())), c.window < 12 ? 1u : 0u);
+        }
+    SetObjectReferenceHooks(&installed);
 }
 
 TEST(StringTransfer, RoundTripsInBothByteOrders)
