@@ -142,6 +142,32 @@ public:
         return ResolveLocalIdentifier(m_Flags, fileID, pathID);
     }
 
+    // A stored string of fewer than capacity characters whose length and characters lie wholly in the
+    // current block, copied into buffer with a NUL after it, as ReadString would give it; false, with
+    // nothing read, for every other string (ReadString reads those).
+    bool ReadShortStringInBlock(char* buffer, size_t capacity)
+    {
+        if (m_Cursor.InResourceImageMode() || m_Cursor.HasError())
+            return false;
+        const uint8_t* stored = m_Cursor.PeekInBlock(sizeof(int32_t));
+        if (stored == nullptr)
+            return false;
+        int32_t length;
+        std::memcpy(&length, stored, sizeof(length));
+        if constexpr (Swap)
+            length = SwapBytes(length);
+        if (length < 0 || size_t(length) >= capacity)
+            return false;
+        const size_t size = sizeof(int32_t) + size_t(length);
+        stored = m_Cursor.PeekInBlock(size);
+        if (stored == nullptr)
+            return false;
+        std::memcpy(buffer, stored + sizeof(int32_t), size_t(length));
+        buffer[length] = '\0';
+        m_Cursor.SkipPeeked(size);
+        return true;
+    }
+
     void Align() { m_Cursor.Align4(); }
     void UseResourceImage(int slot) { m_Cursor.EnterResourceImageMode(slot); }
 
