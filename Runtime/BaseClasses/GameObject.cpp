@@ -169,6 +169,22 @@ void ComponentPair::Transfer(TransferFunction& transfer)
     TransferObjectPointer(transfer, component, "second", 0);
 }
 
+namespace
+{
+// Stored names shorter than this are read without a string in between when the reader can.
+constexpr size_t kShortStoredNameCapacity = 64;
+
+template<class TransferFunction>
+void TransferName(TransferFunction& transfer, PooledName& pooled)
+{
+    std::string name = pooled.c_str();
+    transfer.Transfer(name, "m_Name");
+    transfer.Align();
+    if (transfer.IsReading())
+        pooled.Assign(name.c_str(), kMemString);
+}
+}
+
 template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
@@ -178,11 +194,21 @@ void GameObject::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     transfer.Transfer(m_Layer, "m_Layer");
 
-    std::string name = m_Name.c_str();
-    transfer.Transfer(name, "m_Name");
-    transfer.Align();
-    if (transfer.IsReading())
-        m_Name.Assign(name.c_str(), kMemString);
+    // A reader of the stored layout reads a short name that lies in its block straight into the name,
+    // without a string in between; every other name goes through one.
+    if constexpr (requires(char* buffer) { transfer.ReadShortStringInBlock(buffer, kShortStoredNameCapacity); })
+    {
+        char shortName[kShortStoredNameCapacity];
+        if (transfer.ReadShortStringInBlock(shortName, sizeof(shortName)))
+        {
+            transfer.Align();
+            m_Name.Assign(shortName, kMemString);
+        }
+        else
+            TransferName(transfer, m_Name);
+    }
+    else
+        TransferName(transfer, m_Name);
 
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");

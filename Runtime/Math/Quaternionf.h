@@ -16,8 +16,9 @@ struct Quaternionf
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    // Stored as "Quaternionf" with four "float" members.
+    // Stored as "Quaternionf" with four "float" members, in this order and with nothing between them.
     static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr int kStoredFloatCount = 4;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -20,8 +20,9 @@ struct Vector3f
     Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
 
-    // Stored as "Vector3f" with three "float" members.
+    // Stored as "Vector3f" with three "float" members, in this order and with nothing between them.
     static const char* GetTypeString() { return "Vector3f"; }
+    static constexpr int kStoredFloatCount = 3;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -15,10 +15,13 @@ struct BatchReadTables
     // ID below pathIDCount, 0 where none is given yet (the remapper's path table of the stream).
     const int32_t* instanceIDsByPathID = nullptr;
     uint64_t pathIDCount = 0;
-    // The objects the batch has queued, by instance ID - firstInstanceID (null where none), to be
-    // trusted only while *removals still equals removalMark: no entry has left the queue since.
+    // The objects the batch has queued, by instance ID - firstInstanceID, where queuedStamps holds
+    // queuedStamp (elsewhere the entries are an earlier batch's, and mean nothing), to be trusted only
+    // while *removals still equals removalMark: no entry has left the queue since.
     PersistentObject* const* queuedObjects = nullptr;
     const std::type_info* const* queuedTypes = nullptr; // the dynamic type of each, beside it
+    const uint32_t* queuedStamps = nullptr;
+    uint32_t queuedStamp = 0;
     int32_t firstInstanceID = 0;
     uint64_t queuedCount = 0;
     const std::atomic<uint64_t>* removals = nullptr;
@@ -41,7 +44,7 @@ inline int32_t BatchLocalInstanceID(const BatchReadTables& tables, int32_t fileI
 inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int32_t instanceID)
 {
     const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
-    if (index >= tables.queuedCount)
+    if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
@@ -54,7 +57,7 @@ inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int3
 inline PersistentObject* BatchQueuedObjectAndType(const BatchReadTables& tables, int32_t instanceID, const std::type_info*& type)
 {
     const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
-    if (index >= tables.queuedCount)
+    if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)

@@ -71,6 +71,22 @@ public:
         else
             ReadLong(destination, size);
     }
+    // Read of bytes that lie wholly in the current block; reads nothing and answers false otherwise.
+    bool ReadInBlock(void* destination, size_t size)
+    {
+        if (std::ptrdiff_t(size) > m_BlockEnd - m_Current)
+            return false;
+        std::memcpy(destination, m_Current, size);
+        m_Current += size;
+        return true;
+    }
+    // The next size bytes when they lie wholly in the current block, without reading them; else null.
+    const uint8_t* PeekInBlock(size_t size) const
+    {
+        return std::ptrdiff_t(size) <= m_BlockEnd - m_Current ? m_Current : nullptr;
+    }
+    // Passes over bytes that PeekInBlock has just given.
+    void SkipPeeked(size_t size) { m_Current += size; }
     // A read that may cross one block end; size is at most one block.
     void ReadSlow(void* destination, size_t size);
     void Skip(int64_t size);

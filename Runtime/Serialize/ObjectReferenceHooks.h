@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 class PPtrRemapper;
@@ -18,4 +19,19 @@ struct ObjectReferenceHooks
 
 // Installs (or, with null, removes) the hooks; the table is copied.
 void SetObjectReferenceHooks(const ObjectReferenceHooks* hooks);
-const ObjectReferenceHooks& GetObjectReferenceHooks();
+
+// The installed hooks are looked at by every stored reference a read resolves, and so inline.
+namespace ObjectReferenceHookTables
+{
+// Two tables so that a reader on another thread never sees a half-written one; active is the one
+// installed, -1 for none.
+inline ObjectReferenceHooks tables[2];
+inline std::atomic<int> active{-1};
+inline const ObjectReferenceHooks none;
+}
+
+inline const ObjectReferenceHooks& GetObjectReferenceHooks()
+{
+    const int active = ObjectReferenceHookTables::active.load();
+    return active < 0 ? ObjectReferenceHookTables::none : ObjectReferenceHookTables::tables[active];
+}

@@ -224,9 +224,16 @@ private:
     Mutex m_IntegrationMutex;
     ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
     size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
-    int32_t m_UnseenBase = 0;          // the unseen marks, by ID - base; guarded by m_StreamMutex
-    std::vector<uint8_t> m_Unseen;
-    std::vector<PersistentObject*> m_BatchQueued; // by ID - unseen base; guarded by m_StreamMutex
+    // The batch tables, by ID - base below m_UnseenSpan; guarded by m_StreamMutex. They are stamped
+    // rather than cleared: an entry whose m_BatchStamps holds m_UnseenStamp is unseen, one holding
+    // m_UnseenStamp + 1 is queued by the batch with its object and type beside it, and any other value
+    // (an earlier batch's) means neither, so that a new batch only moves the stamps on. The tables
+    // keep their length between batches; entries past the span are never read.
+    int32_t m_UnseenBase = 0;
+    size_t m_UnseenSpan = 0;
+    uint32_t m_UnseenStamp = 0;
+    std::vector<uint32_t> m_BatchStamps;
+    std::vector<PersistentObject*> m_BatchQueued;
     std::vector<const std::type_info*> m_BatchQueuedTypes; // the dynamic type of each, beside it
     uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
     // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.

@@ -406,8 +406,10 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             }
             tables.queuedObjects = m_BatchQueued.data();
             tables.queuedTypes = m_BatchQueuedTypes.data();
+            tables.queuedStamps = m_BatchStamps.data();
+            tables.queuedStamp = m_UnseenStamp + 1;
             tables.firstInstanceID = m_UnseenBase;
-            tables.queuedCount = m_BatchQueued.size();
+            tables.queuedCount = m_UnseenSpan;
             tables.removals = &m_QueueRemovals;
             tables.removalMark = m_BatchRemovalMark;
         }
@@ -488,9 +490,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     ReadUnreadQueued();
     file->EndWholeReads();
     batch.End();
-    m_Unseen.clear();
-    m_BatchQueued.clear();
-    m_BatchQueuedTypes.clear();
+    m_UnseenSpan = 0;
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -501,7 +501,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
                                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions)
 {
     // Only IDs of the unseen marks: neither queued nor live, so producing cannot meet them anywhere.
-    if (m_Unseen.empty())
+    if (m_UnseenSpan == 0)
         return;
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model == nullptr)
@@ -674,9 +674,15 @@ PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
 
 void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
-    m_Unseen.clear();
-    m_BatchQueued.clear();
-    m_BatchQueuedTypes.clear();
+    m_UnseenSpan = 0;
+    // A new pair of stamps leaves every entry of the earlier batches neither unseen nor queued. Before
+    // the stamps wrap, the tables are cleared once, so that no old entry can match again.
+    if (m_UnseenStamp >= UINT32_MAX - 3)
+    {
+        std::fill(m_BatchStamps.begin(), m_BatchStamps.end(), 0u);
+        m_UnseenStamp = 0;
+    }
+    m_UnseenStamp += 2;
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -688,44 +694,52 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
         highest = std::max(highest, instanceID);
         ++count;
     }
-    // One byte per ID of the span: worth it only while the span is about as dense as IDs are handed out.
+    // One entry per ID of the span: worth it only while the span is about as dense as IDs are handed out.
     if (count == 0 || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
         return;
     m_UnseenBase = lowest;
-    m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
-    m_BatchQueued.assign(m_Unseen.size(), nullptr);
-    m_BatchQueuedTypes.assign(m_Unseen.size(), nullptr);
+    m_UnseenSpan = size_t(int64_t(highest) - lowest + 1);
+    // Grown entries start at stamp 0, which no batch uses; the object and type entries are read only
+    // where the stamp says the batch queued them, and so are never cleared.
+    if (m_BatchStamps.size() < m_UnseenSpan)
+    {
+        m_BatchStamps.resize(m_UnseenSpan, 0u);
+        m_BatchQueued.resize(m_UnseenSpan, nullptr);
+        m_BatchQueuedTypes.resize(m_UnseenSpan, nullptr);
+    }
     m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
-            m_Unseen[size_t(int64_t(instanceID) - lowest)] = 1;
+            m_BatchStamps[size_t(int64_t(instanceID) - lowest)] = m_UnseenStamp;
 }
 
 bool PersistentManager::IsUnseen(int32_t instanceID) const
 {
-    const int64_t index = int64_t(instanceID) - m_UnseenBase;
-    return index >= 0 && uint64_t(index) < m_Unseen.size() && m_Unseen[size_t(index)] != 0;
+    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    return index < m_UnseenSpan && m_BatchStamps[size_t(index)] == m_UnseenStamp;
 }
 
 void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object)
 {
-    const int64_t index = int64_t(instanceID) - m_UnseenBase;
-    if (index < 0 || uint64_t(index) >= m_Unseen.size())
+    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    if (index >= m_UnseenSpan)
         return;
-    m_Unseen[size_t(index)] = 0;
     // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
     // removal is never remembered, since the lookups would not trust it anyway.
     if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
     {
         m_BatchQueued[size_t(index)] = object;
         m_BatchQueuedTypes[size_t(index)] = &typeid(*object);
+        m_BatchStamps[size_t(index)] = m_UnseenStamp + 1;
     }
+    else
+        m_BatchStamps[size_t(index)] = 0;
 }
 
 PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
 {
-    const int64_t index = int64_t(instanceID) - m_UnseenBase;
-    if (index < 0 || uint64_t(index) >= m_BatchQueued.size())
+    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    if (index >= m_UnseenSpan || m_BatchStamps[size_t(index)] != m_UnseenStamp + 1)
         return nullptr;
     PersistentObject* object = m_BatchQueued[size_t(index)];
     // Entries leave the queue only under IntegrationMutex, each removal counted before it is released.

@@ -46,6 +46,13 @@ constexpr const char* PrimitiveTypeString()
 template<class T>
 constexpr bool kIsBlockReadable = SerializePrimitive<T> && !std::is_same_v<T, bool>;
 
+// A structure stored as a fixed run of floats, its members in order with nothing between or after them
+// (it says how many with a static kStoredFloatCount): a reader of the stored layout may copy it whole.
+template<class T>
+concept StoredAsFloatRun = requires {
+    { T::kStoredFloatCount } -> std::convertible_to<int>;
+} && std::is_trivially_copyable_v<T> && sizeof(T) == sizeof(float) * size_t(T::kStoredFloatCount);
+
 class PPtrBase;
 
 template<class T>

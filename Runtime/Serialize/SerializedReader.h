@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/BlockCursorReader.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -31,6 +33,8 @@ public:
             data = static_cast<T>(ReadPrimitive<std::underlying_type_t<T>>());
         else if constexpr (SerializePrimitive<T>)
             data = ReadPrimitive<T>();
+        else if constexpr (StoredAsFloatRun<T>)
+            ReadFloatRun(data);
         else
             data.Transfer(Self());
     }
@@ -116,9 +120,52 @@ public:
     }
     int32_t ReadPPtrInstanceID()
     {
-        int32_t fileID = ReadPrimitive<int32_t>();
-        int64_t pathID = ReadPrimitive<int64_t>();
+        // The stored pair, file ID then path ID, with one bounds check while it lies in the current block.
+        int32_t fileID;
+        int64_t pathID;
+        uint8_t stored[sizeof(fileID) + sizeof(pathID)];
+        if (m_Cursor.ReadInBlock(stored, sizeof(stored)))
+        {
+            std::memcpy(&fileID, stored, sizeof(fileID));
+            std::memcpy(&pathID, stored + sizeof(fileID), sizeof(pathID));
+            if constexpr (Swap)
+            {
+                fileID = SwapBytes(fileID);
+                pathID = SwapBytes(pathID);
+            }
+        }
+        else
+        {
+            fileID = ReadPrimitive<int32_t>();
+            pathID = ReadPrimitive<int64_t>();
+        }
         return ResolveLocalIdentifier(m_Flags, fileID, pathID);
+    }
+
+    // A stored string of fewer than capacity characters whose length and characters lie wholly in the
+    // current block, copied into buffer with a NUL after it, as ReadString would give it; false, with
+    // nothing read, for every other string (ReadString reads those).
+    bool ReadShortStringInBlock(char* buffer, size_t capacity)
+    {
+        if (m_Cursor.InResourceImageMode() || m_Cursor.HasError())
+            return false;
+        const uint8_t* stored = m_Cursor.PeekInBlock(sizeof(int32_t));
+        if (stored == nullptr)
+            return false;
+        int32_t length;
+        std::memcpy(&length, stored, sizeof(length));
+        if constexpr (Swap)
+            length = SwapBytes(length);
+        if (length < 0 || size_t(length) >= capacity)
+            return false;
+        const size_t size = sizeof(int32_t) + size_t(length);
+        stored = m_Cursor.PeekInBlock(size);
+        if (stored == nullptr)
+            return false;
+        std::memcpy(buffer, stored + sizeof(int32_t), size_t(length));
+        buffer[length] = '\0';
+        m_Cursor.SkipPeeked(size);
+        return true;
     }
 
     void Align() { m_Cursor.Align4(); }
@@ -156,8 +203,22 @@ public:
             return m_Cursor.ReadValue<T>();
     }
 
-    // Instance ID of a stored reference: file-local pairs go through the object model's hook.
-    static int32_t ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID);
+    // Instance ID of a stored reference: file-local pairs go through the object model's hook, or, for
+    // the references of a stream batch's reads, its path table while that answers.
+    static int32_t ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID)
+    {
+        if (!(flags & kTransferFileLocalReferences))
+            return fileID;
+        const ObjectReferenceHooks& hooks = GetObjectReferenceHooks();
+        if (hooks.localIdentifierToInstanceID != nullptr)
+        {
+            if (const BatchReadTables* tables = t_BatchReadTables)
+                if (const int32_t instanceID = BatchLocalInstanceID(*tables, fileID, pathID))
+                    return instanceID;
+            return hooks.localIdentifierToInstanceID(fileID, pathID);
+        }
+        return fileID;
+    }
 
 protected:
     Derived& Self() { return static_cast<Derived&>(*this); }
@@ -184,6 +245,21 @@ protected:
         }
     }
     void ReadString(std::string& data);
+    // A run of floats with one bounds check while it lies in the current block; otherwise member by
+    // member, as the structure's own transfer reads it (across a block end, or past the window's end).
+    template<StoredAsFloatRun T>
+    void ReadFloatRun(T& data)
+    {
+        float values[T::kStoredFloatCount];
+        if (!m_Cursor.ReadInBlock(values, sizeof(values)))
+            return data.Transfer(Self());
+        if constexpr (Swap)
+        {
+            for (float& value : values)
+                value = SwapBytes(value);
+        }
+        std::memcpy(&data, values, sizeof(values));
+    }
 
     BlockCursorReader m_Cursor;
 };

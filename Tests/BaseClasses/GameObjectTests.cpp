@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BaseClassesTestSupport.h"
@@ -311,6 +312,38 @@ TEST_F(GameObjectTest, SerializedFormRoundTripsAndSkipsLinksForLiveCopies)
     ASSERT_TRUE(ReadObjectFromVector(*liveCopy, withoutLinks, kTransferLiveCopy));
     EXPECT_EQ(liveCopy->GetComponentCount(), 0);
     EXPECT_STREQ(liveCopy->GetName(), "Crate");
+}
+
+// Names of every length read back in both byte orders with the fields after them, short ones and
+// long ones alike; a name whose characters the data cuts short reads as empty and fails the read.
+TEST_F(GameObjectTest, StoredNamesReadBackWhateverTheirLength)
+{
+    const std::string names[] = {"", "Crate", "m_Name", std::string(63, 'n'), std::string(64, 'n'), std::string(300, 'n')};
+    for (uint32_t flags : {uint32_t(kTransferNone), uint32_t(kTransferSwapByteOrder)})
+        for (const std::string& name : names)
+        {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << ", name of " << name.size());
+            GameObject* source = Make("source");
+            source->SetName(name.c_str());
+            source->SetTag(20001);
+            const std::vector<uint8_t> data = Write(*source, flags);
+            auto* copy = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+            copy->SetName("before");
+            ASSERT_TRUE(ReadObjectFromVector(*copy, data, flags));
+            EXPECT_EQ(copy->GetName(), name);
+            EXPECT_EQ(copy->GetPooledName().IsHeapCopy(), !name.empty() && name != "m_Name");
+            EXPECT_EQ(copy->GetTag(), 20001);
+            if (name.size() < 2)
+                continue;
+            const auto at = std::search(data.begin(), data.end(), name.begin(), name.end());
+            ASSERT_NE(at, data.end());
+            const std::vector<uint8_t> cut(data.begin(), at + std::ptrdiff_t(name.size() / 2));
+            auto* damaged = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+            damaged->SetName("before");
+            LogCapture log;
+            EXPECT_FALSE(ReadObjectFromVector(*damaged, cut, flags));
+            EXPECT_STREQ(damaged->GetName(), "");
+        }
 }
 
 TEST_F(GameObjectTest, OwnerReferenceIsTheInstanceIDUnlessFileLocal)

@@ -975,6 +975,70 @@ TEST_F(PersistentManagerLoadingTest, ObjectsWithAScriptInALongBatchAreProducedAt
     }
 }
 
+// A batch's tables keep what earlier batches left in them: a reference during the second batch to
+// an object of its own that waits for its turn (it has a script) is produced anew, never answered
+// with the object the first batch queued at the same place in its tables, since destroyed.
+TEST_F(PersistentManagerLoadingTest, ABatchNeverAnswersAReferenceWithAnEarlierBatchsObject)
+{
+    constexpr int kCount = 5;
+    auto writeScripted = [this](const char* name) {
+        SerializedFileWriter writer;
+        SerializedObjectOptions withScript;
+        withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+        for (int i = 1; i <= kCount; ++i)
+        {
+            Crate crate;
+            FillCrate(crate, i);
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate, i == kCount ? withScript : SerializedObjectOptions{}))
+                << writer.GetError();
+        }
+        const std::string path = m_Folder.Path(name);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    };
+    const std::string first = writeScripted("first-batch.assets");
+    const std::string second = writeScripted("second-batch.assets");
+
+    LoadProgress quiet;
+    std::vector<int32_t> firstIDs;
+    ASSERT_FALSE(LoadWholeStream(first, quiet, firstIDs));
+    Manager().Lock();
+    Manager().IntegrateAllPending();
+    Manager().Unlock();
+    for (int32_t id : firstIDs)
+        m_Model.DestroyObject(id);
+
+    struct Probe
+    {
+        int32_t first = 0;
+        int32_t last = 0;
+        PersistentObject* produced = nullptr;
+        bool asked = false;
+    } probe;
+    probe.first = Manager().PathAndPathIDToInstanceID(second, 1);
+    probe.last = Manager().PathAndPathIDToInstanceID(second, kCount);
+    LoadProgress progress;
+    progress.userData = &probe;
+    progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+        auto& probe = *static_cast<Probe*>(userData);
+        if (instanceID != probe.first)
+            return;
+        probe.asked = true;
+        probe.produced = GetPersistentManager().GetOrProduceUnread(probe.last);
+    };
+    std::vector<int32_t> secondIDs;
+    ASSERT_FALSE(LoadWholeStream(second, progress, secondIDs));
+    ASSERT_TRUE(probe.asked);
+    ASSERT_NE(probe.produced, nullptr);
+    EXPECT_EQ(Manager().FindQueuedObject(probe.last), probe.produced);
+    Manager().Lock();
+    Manager().IntegrateAllPending();
+    Manager().Unlock();
+    Crate* last = Live(probe.last);
+    ASSERT_EQ(last, probe.produced);
+    EXPECT_EQ(last->m_Count, StoredCount(kCount));
+}
+
 TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWithoutLoadingIt)
 {
     // Crates 1 and 4 stand for scripts; crates 2 and 3 name them as their script, crate 5 names none.

@@ -11,7 +11,10 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedReader.h"
 #include "Runtime/Serialize/StringTransfer.h"
 #include "SerializeTestSupport.h"
 
@@ -395,6 +398,120 @@ TEST(FileCacher, MissingFileReadsAsCorrupted)
     cursor.Init(cacher, 0, 16);
     EXPECT_EQ(cursor.ReadAt32(0), 0u);
     EXPECT_TRUE(cursor.HasError());
+}
+
+// A rotation and a position read as the reader reads a transform's fields, in both byte orders, from
+// places where their floats lie in one block, straddle a block end, or run past the window's end: every
+// float that lies inside the window is read, the others are zeros, and a run cut short is reported.
+TEST(SerializedStream, FloatStructuresReadAsTheirMembersWhereverTheyLie)
+{
+    const float stored[7] = {0.5f, -1.25f, 2.0f, 3.5f, 10.0f, -20.0f, 30.75f}; // x y z w, then x y z
+    struct Case
+    {
+        int64_t offset;
+        int64_t window; // bytes of the window from the offset
+    };
+    const Case cases[] = {{0, 28},   {240, 28}, {244, 28}, {250, 28}, {254, 28}, {256, 28},
+                          {240, 14}, {250, 16}, {254, 27}, {0, 0},    {228, 24}};
+    for (bool swap : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (swap ? "swapped" : "native") << " at " << c.offset << ", window " << c.window);
+            std::vector<uint8_t> bytes(600, 0xEE);
+            for (int i = 0; i < 7; ++i)
+            {
+                uint32_t word;
+                std::memcpy(&word, &stored[i], 4);
+                if (swap)
+                    word = SwapBytes(word);
+                std::memcpy(bytes.data() + c.offset + 4 * i, &word, 4);
+            }
+            BlockList blocks(bytes, 256);
+            MemoryCacherReadBlocks list(blocks.pointers.data(), int64_t(bytes.size()), 256);
+            LogCapture log;
+            Quaternionf rotation{9, 9, 9, 9};
+            Vector3f position{9, 9, 9};
+            bool error = false;
+            auto read = [&](auto& reader) {
+                reader.GetCursor().Init(list, c.offset, c.window);
+                reader.Transfer(rotation, "m_LocalRotation");
+                reader.Transfer(position, "m_LocalPosition");
+                error = reader.GetCursor().HasError();
+                reader.GetCursor().EndReading();
+            };
+            if (swap)
+            {
+                SerializedSwapReader reader;
+                read(reader);
+            }
+            else
+            {
+                SerializedReader reader;
+                read(reader);
+            }
+            const float got[7] = {rotation.x, rotation.y, rotation.z, rotation.w, position.x, position.y, position.z};
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(got[i], 4 * (i + 1) <= c.window ? stored[i] : 0.0f) << "float " << i;
+            EXPECT_EQ(error, c.window < 28);
+            EXPECT_EQ(log.Count(CorruptedFileMessage(list.GetPathName())), c.window < 28 ? 1u : 0u);
+        }
+}
+
+// A stored reference's file ID and path ID reach the local-identifier hook as stored, in both byte
+// orders, wherever the pair lies: in one block, across a block end, or cut by the window's end (a field
+// past it reads as zero, and the cut is reported).
+TEST(SerializedStream, ReferencesReadAsTheirTwoFieldsWhereverTheyLie)
+{
+    constexpr int32_t kFileID = 3;
+    constexpr int64_t kPathID = (int64_t(5) << 32) | 7;
+    struct Case
+    {
+        int64_t offset;
+        int64_t window; // bytes of the window from the offset
+    };
+    const Case cases[] = {{0, 12}, {244, 12}, {248, 12}, {250, 12}, {252, 12}, {256, 12}, {250, 11}, {254, 4}, {0, 3}};
+    const ObjectReferenceHooks installed = GetObjectReferenceHooks();
+    ObjectReferenceHooks hooks;
+    hooks.localIdentifierToInstanceID = [](int32_t fileID, int64_t pathID) {
+        return int32_t(uint32_t(fileID) * 1000u + uint32_t(uint64_t(pathID) >> 32) * 100u + uint32_t(pathID & 0xFF));
+    };
+    SetObjectReferenceHooks(&hooks);
+    for (bool swap : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (swap ? "swapped" : "native") << " at " << c.offset << ", window " << c.window);
+            std::vector<uint8_t> bytes(600, 0xEE);
+            const int32_t fileID = swap ? SwapBytes(kFileID) : kFileID;
+            const int64_t pathID = swap ? SwapBytes(kPathID) : kPathID;
+            std::memcpy(bytes.data() + c.offset, &fileID, 4);
+            std::memcpy(bytes.data() + c.offset + 4, &pathID, 8);
+            BlockList blocks(bytes, 256);
+            MemoryCacherReadBlocks list(blocks.pointers.data(), int64_t(bytes.size()), 256);
+            LogCapture log;
+            int32_t instanceID = -1;
+            bool error = false;
+            auto read = [&](auto& reader) {
+                reader.GetCursor().Init(list, c.offset, c.window);
+                instanceID = reader.ReadPPtrInstanceID();
+                error = reader.GetCursor().HasError();
+                reader.GetCursor().EndReading();
+            };
+            if (swap)
+            {
+                SerializedSwapReader reader(kTransferFileLocalReferences);
+                read(reader);
+            }
+            else
+            {
+                SerializedReader reader(kTransferFileLocalReferences);
+                read(reader);
+            }
+            const int32_t expected = c.window >= 12 ? 3507 : c.window >= 4 ? 3000 : 0;
+            EXPECT_EQ(instanceID, expected);
+            EXPECT_EQ(error, c.window < 12);
+            EXPECT_EQ(log.Count(CorruptedFileMessage(list.GetPathName())), c.window < 12 ? 1u : 0u);
+        }
+    SetObjectReferenceHooks(&installed);
 }
 
 TEST(StringTransfer, RoundTripsInBothByteOrders)
