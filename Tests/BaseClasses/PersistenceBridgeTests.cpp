@@ -113,6 +113,21 @@ protected:
         return InstanceIDMapFind(GetPersistentManager().PathAndPathIDToInstanceID(path, pathID));
     }
 
+    // Reads a whole stored file through the manager as a level load does, up to awake; answers the
+    // instance IDs the load gave its objects.
+    static std::vector<int32_t> LoadStreamAndIntegrate(const std::string& path)
+    {
+        PersistentManager& manager = GetPersistentManager();
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> instanceIDs;
+        LoadProgress progress;
+        manager.Lock();
+        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+        manager.Unlock();
+        manager.IntegrateAllPending();
+        return instanceIDs;
+    }
+
     TemporaryFolder m_Folder{"bridge"};
 };
 }
@@ -349,16 +364,8 @@ TEST_F(PersistenceBridgeTest, StreamBatchNeverTakesAnObjectOfAnotherClassForTheO
     ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
     DestroyAllLiveObjects();
 
-    PersistentManager& manager = GetPersistentManager();
     LogCapture log;
-    std::vector<int64_t> pathIDs;
-    std::vector<int32_t> instanceIDs;
-    LoadProgress progress;
-    manager.Lock();
-    manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
-    manager.Unlock();
-    manager.IntegrateAllPending();
-    ASSERT_EQ(instanceIDs.size(), 5u);
+    ASSERT_EQ(LoadStreamAndIntegrate(path).size(), 5u);
 
     auto* loadedRoot = dynamic_cast<GameObject*>(Loaded(path, kRootObject));
     auto* rootTransform = dynamic_cast<Transform*>(Loaded(path, kRootTransform));
@@ -438,16 +445,8 @@ TEST_F(PersistenceBridgeTest, StreamBatchReadsEveryStoredChildOfATransformInOrde
             std::fclose(file);
         }
 
-        PersistentManager& manager = GetPersistentManager();
         LogCapture log;
-        std::vector<int64_t> pathIDs;
-        std::vector<int32_t> instanceIDs;
-        LoadProgress progress;
-        manager.Lock();
-        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
-        manager.Unlock();
-        manager.IntegrateAllPending();
-        ASSERT_EQ(instanceIDs.size(), objects.size());
+        ASSERT_EQ(LoadStreamAndIntegrate(path).size(), objects.size());
 
         auto* rootTransform = dynamic_cast<Transform*>(Loaded(path, 2));
         ASSERT_NE(rootTransform, nullptr);
@@ -478,6 +477,6 @@ TEST_F(PersistenceBridgeTest, StreamBatchReadsEveryStoredChildOfATransformInOrde
             }
         }
         DestroyAllLiveObjects();
-        manager.UnloadStream(path, true);
+        GetPersistentManager().UnloadStream(path, true);
     }
 }
