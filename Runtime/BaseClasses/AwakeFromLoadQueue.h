@@ -40,14 +40,8 @@ public:
     // instance-ID map, in bucket order, then insertion order.
     void RegisterAll();
     // Add and RegisterAll in one pass, for an empty queue filled all at once: under one hold of the
-    // object lock, each object objectAt answers for 0 to count - 1 (null: none for that index) is
-    // queued and entered in the instance-ID map while its memory is at hand, in that order.
-    void AddAndRegisterAll(size_t count, Object* (*objectAt)(size_t index, void* userData), void* userData)
-    {
-        AddAndRegisterAll(count, [objectAt, userData](size_t index) { return objectAt(index, userData); });
-    }
-    // The same with objectAt(index) called in the loop itself, which a load's thousands of objects
-    // pass through.
+    // object lock, each object objectAt(index) answers for 0 to count - 1 (null: none for that index)
+    // is queued and entered in the instance-ID map while its memory is at hand, in that order.
     template<class ObjectAt>
     void AddAndRegisterAll(size_t count, ObjectAt&& objectAt)
     {

@@ -410,8 +410,7 @@ TEST_F(AwakeFromLoadQueueTest, RegisteredEntriesStillSkipWhatAPostLoadDestroysAn
 TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
 {
     const auto fill = [](AwakeFromLoadQueue& queue, std::vector<Object*> objects) {
-        queue.AddAndRegisterAll(
-            objects.size(), [](size_t i, void* all) { return (*static_cast<std::vector<Object*>*>(all))[i]; }, &objects);
+        queue.AddAndRegisterAll(objects.size(), [&objects](size_t i) { return objects[i]; });
     };
     PretendObject* body = MakeUnregistered(ClassIDs::Rigidbody2D, "body", 7201);
     PretendObject* manager = MakeUnregistered(ClassIDs::TimeManager, "manager", 7202);
@@ -506,8 +505,7 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllOutgrowsItsReserve)
         objects.push_back(MakeUnregistered(ClassIDs::TimeManager, "manager", 7320 + 2 * i));
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Reserve(2);
-    queue.AddAndRegisterAll(
-        objects.size(), [](size_t i, void* all) { return (*static_cast<std::vector<Object*>*>(all))[i]; }, &objects);
+    queue.AddAndRegisterAll(objects.size(), [&objects](size_t i) { return objects[i]; });
     const dynamic_array<AwakeFromLoadQueue::Item>& components = queue.GetBucket(5);
     const dynamic_array<AwakeFromLoadQueue::Item>& managers = queue.GetBucket(0);
     ASSERT_EQ(components.size(), 5u);
