@@ -13,8 +13,7 @@ FileCacherRead::FileCacherRead(const std::string& path, int32_t blockSize)
     // A missing file has length 0: every read of it then reports the corrupted file.
     if (!GetCacherFileLength(m_Path, m_FileSize))
         m_FileSize = 0;
-    for (Slot& slot : m_Slots)
-        slot.buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
+    // The block buffers are made when a block is first read: a stream read whole never needs them.
 }
 
 FileCacherRead::~FileCacherRead()
@@ -23,7 +22,8 @@ FileCacherRead::~FileCacherRead()
     for (Slot& slot : m_Slots)
     {
         WaitForCacherRead(slot.request);
-        FreeWithLabel(slot.buffer, kMemSerialization);
+        if (slot.buffer != nullptr)
+            FreeWithLabel(slot.buffer, kMemSerialization);
     }
     CloseCacherFile(m_Path);
 }
@@ -57,6 +57,8 @@ void FileCacherRead::LoadBlock(int32_t block, int slotIndex)
     if (block < 0 || offset >= m_FileSize)
         return;
     Slot& slot = m_Slots[slotIndex];
+    if (slot.buffer == nullptr)
+        slot.buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(m_BlockSize), kMemSerialization, 16, "", __LINE__));
     slot.request.path = m_Path;
     slot.request.buffer = slot.buffer;
     slot.request.size = std::min<uint64_t>(uint64_t(m_BlockSize), m_FileSize - offset);

@@ -218,6 +218,8 @@ bool InstanceIDRemapper::InstanceIDToGlobalIdentifier(int32_t instanceID, Global
         identifier = GlobalIdentifier{m_RangeStream, (int64_t(instanceID) - m_RangeBase) / 2};
         return true;
     }
+    if (FindIDRun(instanceID, identifier) >= 0)
+        return true;
     const RemapEntry* found = instanceID != 0 ? FindRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID) : nullptr;
     if (found == nullptr)
     {
@@ -226,6 +228,26 @@ bool InstanceIDRemapper::InstanceIDToGlobalIdentifier(int32_t instanceID, Global
     }
     identifier = GlobalIdentifier{found->streamIndex, found->pathID};
     return true;
+}
+
+ptrdiff_t InstanceIDRemapper::FindIDRun(int32_t instanceID, GlobalIdentifier& identifier) const
+{
+    // The last run that starts at or below the ID.
+    auto after = std::upper_bound(m_IDRuns.begin(), m_IDRuns.end(), instanceID,
+                                  [](int32_t id, const IDRun& run) { return id < run.firstID; });
+    if (after == m_IDRuns.begin())
+        return -1;
+    const IDRun& run = *(after - 1);
+    const int64_t offset = int64_t(instanceID) - run.firstID;
+    if (offset % 2 != 0 || offset / 2 >= run.count)
+        return -1;
+    const GlobalIdentifier candidate{run.streamIndex, run.firstPathID + offset / 2};
+    // IDs are never handed out twice: the path table giving the ID still means it is assigned.
+    const int32_t* slot = FindPathSlot(candidate);
+    if (slot == nullptr || *slot != instanceID)
+        return -1;
+    identifier = candidate;
+    return (after - 1) - m_IDRuns.begin();
 }
 
 int32_t* InstanceIDRemapper::FindPathSlot(const GlobalIdentifier& identifier)
@@ -283,33 +305,76 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
                                                         int32_t* instanceIDs)
 {
     // Only a stream with a path table and no preallocated range takes the short way: each path ID the
-    // table covers is found there, and a new ID goes into the table and the by-ID hash table.
+    // table covers is found there, and a new ID goes into the table and, found by ID, into a run of
+    // the IDs given to consecutive path IDs or the by-ID hash table.
     std::vector<int32_t>* table = streamIndex >= 0 && size_t(streamIndex) < m_PathTables.size() && streamIndex != m_RangeStream
                                       ? &m_PathTables[size_t(streamIndex)]
                                       : nullptr;
+    int32_t* const slots = table != nullptr ? table->data() : nullptr;
+    const uint64_t slotCount = table != nullptr ? table->size() : 0;
     SequentialByInstanceIDPlacer byInstanceID(m_ByInstanceID);
+    // The new IDs since the last break in path IDs, not yet entered anywhere by ID. Their IDs follow
+    // one another: every other ID handed out in between (below) enters the pending ones first.
+    IDRun pending{0, 0, 0, 0, streamIndex};
+    int64_t pendingNextPathID = 0;
+    auto enterPending = [&] {
+        if (pending.count >= kMinIDRun)
+        {
+            pending.live = pending.count;
+            m_IDRuns.push_back(pending);
+        }
+        else
+        {
+            for (int32_t k = 0; k < pending.count; ++k)
+                byInstanceID.Insert(RemapEntry{pending.firstPathID + k, streamIndex, pending.firstID + 2 * k});
+        }
+        pending.count = 0;
+    };
+    // Kept in a local through the loop: the stores into the tables cannot then make it be read again.
+    int32_t highest = m_Highest;
     for (size_t i = 0; i < count; ++i)
     {
         const int64_t pathID = pathIDs[i];
-        if (table == nullptr || pathID < 0 || uint64_t(pathID) >= table->size() || m_Highest > INT32_MAX - 2)
+        if (uint64_t(pathID) >= slotCount || highest > INT32_MAX - 2)
         {
+            enterPending();
+            m_Highest = highest;
             instanceIDs[i] = GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, pathID});
+            highest = m_Highest;
             byInstanceID.Forget();
             continue;
         }
-        int32_t& slot = (*table)[size_t(pathID)];
-        if (slot == 0)
+        int32_t id = slots[pathID];
+        if (id == 0)
         {
-            m_Highest += 2;
-            slot = m_Highest;
-            byInstanceID.Insert(RemapEntry{pathID, streamIndex, m_Highest});
+            highest += 2;
+            id = highest;
+            slots[pathID] = id;
+            if (pending.count == 0 || pathID != pendingNextPathID)
+            {
+                enterPending();
+                pending.firstPathID = pathID;
+                pending.firstID = id;
+            }
+            pendingNextPathID = pathID + 1;
+            ++pending.count;
         }
-        instanceIDs[i] = slot;
+        instanceIDs[i] = id;
     }
+    m_Highest = highest;
+    enterPending();
 }
 
 void InstanceIDRemapper::Remove(int32_t instanceID)
 {
+    GlobalIdentifier inRun;
+    if (const ptrdiff_t run = FindIDRun(instanceID, inRun); run >= 0)
+    {
+        *FindPathSlot(inRun) = 0;
+        if (--m_IDRuns[size_t(run)].live == 0)
+            m_IDRuns.erase(m_IDRuns.begin() + run);
+        return;
+    }
     const RemapEntry* found = instanceID != 0 ? FindRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID) : nullptr;
     if (found == nullptr)
         return;
@@ -331,11 +396,14 @@ void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<in
 {
     int64_t largest = -1;
     bool dense = streamIndex >= 0 && streamIndex < kMaxPathTableStreams;
+    // Without a branch per path ID, so that the pass is vectorised.
+    bool negative = false;
     for (int64_t pathID : pathIDs)
     {
-        dense = dense && pathID >= 0;
+        negative |= pathID < 0;
         largest = std::max(largest, pathID);
     }
+    dense = dense && !negative;
     // A table pays when most of its slots name objects: at most a few slots per listed object.
     dense = dense && largest >= 0 && uint64_t(largest) < kPathTableSlotsPerObject * pathIDs.size() + kPathTableSlack;
     if (!dense)
@@ -350,12 +418,8 @@ void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<in
     const size_t oldSize = table.size();
     if (uint64_t(largest) >= oldSize)
         table.resize(size_t(largest) + 1, 0);
-    // Room by instance ID for the listed path IDs that have none yet: a stream loaded again while its
-    // objects keep their IDs needs none, and the table is not doubled for nothing.
-    size_t unassigned = 0;
-    for (int64_t pathID : pathIDs)
-        unassigned += table[size_t(pathID)] == 0 ? 1 : 0;
-    ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + unassigned);
+    // No room is made by instance ID: the IDs a batch gives this stream's path IDs go mostly into runs,
+    // and the few that do not grow the hash table as they come.
     if (uint64_t(largest) < oldSize)
         return;
     // Identifiers that the table now covers leave the hash table for it, so that each is in one place.

@@ -45,7 +45,9 @@ struct InstanceIDRemapTable
 
 // Gives every stored object (stream index, path ID) a positive, even instance ID on first sight and
 // answers both ways. A preallocated range gives a whole stream's objects the IDs base + 2 x path ID
-// without storing them. Not locked: the persistent manager's stream lock guards it.
+// without storing them. A batch that gives a long run of consecutive path IDs of a stream with a path
+// table their new IDs keeps the run as one record instead of an entry per ID. Not locked: the
+// persistent manager's stream lock guards it.
 class InstanceIDRemapper
 {
 public:
@@ -61,7 +63,7 @@ public:
     void Reserve(size_t count);
     // Makes room for the identifiers of the listed path IDs of a stream. When the path IDs are small
     // and dense, as files number their objects, the stream's identifiers up to the largest of them
-    // are then found by indexing a table rather than by hashing.
+    // are then found by indexing a table rather than by hashing (and the table is all that is made).
     void ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs);
 
     // Reserves base = highest + 2 .. base + 2 x (largest path ID) for the stream. Only when every path
@@ -89,8 +91,26 @@ private:
     int32_t* FindPathSlot(const GlobalIdentifier& identifier);
     const int32_t* FindPathSlot(const GlobalIdentifier& identifier) const;
 
-    // Every entry is found by instance ID; by identifier through its stream's path table when it lies
-    // inside it, else through the hash table.
+    // IDs firstID, firstID + 2, ... given to the path IDs firstPathID, firstPathID + 1, ... of a stream
+    // with a path table, all in one batch. An ID of the run is assigned while the path table still
+    // gives it; live counts them, and the run goes when none is left.
+    struct IDRun
+    {
+        int64_t firstPathID;
+        int32_t firstID;
+        int32_t count;
+        int32_t live;
+        int32_t streamIndex;
+    };
+    // A batch's run of new IDs shorter than this goes into the hash table one ID at a time.
+    static constexpr int32_t kMinIDRun = 16;
+    // The index of the run that holds the ID, and the identifier it gives, while that ID is assigned;
+    // else -1.
+    ptrdiff_t FindIDRun(int32_t instanceID, GlobalIdentifier& identifier) const;
+
+    // Every entry is found by instance ID, through the hash table or its run; by identifier through
+    // its stream's path table when it lies inside it, else through the hash table.
+    std::vector<IDRun> m_IDRuns; // in ascending ID order, as IDs are handed out
     InstanceIDRemapTable m_ByIdentifier;
     InstanceIDRemapTable m_ByInstanceID;
     std::vector<std::vector<int32_t>> m_PathTables; // by stream index, then path ID

@@ -265,14 +265,18 @@ void PersistentManager::ReadUnreadQueued()
 
 void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove)
 {
+    // A batch whose IDs were all handed out just now holds none: that is found without a branch per ID.
+    bool anyKnown = false;
+    for (size_t i = 0; i < count; ++i)
+        anyKnown |= instanceIDs[i] != 0 && instanceIDs[i] <= newAbove;
+    if (!anyKnown)
+        return;
     // The positions of the IDs that may be held.
     std::vector<size_t> known;
     known.reserve(count);
     for (size_t i = 0; i < count; ++i)
         if (instanceIDs[i] != 0 && instanceIDs[i] <= newAbove)
             known.push_back(i);
-    if (known.empty())
-        return;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         std::vector<int32_t> keys;
@@ -686,13 +690,13 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
+    // Without a branch per ID (0 is no ID), so that the pass is vectorised.
     for (int32_t instanceID : instanceIDs)
     {
-        if (instanceID == 0)
-            continue;
-        lowest = std::min(lowest, instanceID);
-        highest = std::max(highest, instanceID);
-        ++count;
+        const bool given = instanceID != 0;
+        lowest = std::min(lowest, given ? instanceID : INT32_MAX);
+        highest = std::max(highest, given ? instanceID : INT32_MIN);
+        count += given ? 1 : 0;
     }
     // One entry per ID of the span: worth it only while the span is about as dense as IDs are handed out.
     if (count == 0 || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))

@@ -283,77 +283,127 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
                                        in.Remaining());
         return false;
     }
-    m_Objects.reserve(size_t(objectCount));
-    // One bounds check per entry: its padding and fields are then copied from their fixed offsets. The
-    // byte order is fixed for the whole table, so each order has its own loop without a test per field.
-    const size_t pathIDSize = version >= 14 ? 8 : 4;
-    auto readEntries = [&](auto swapped) -> bool {
-        constexpr bool kSwap = decltype(swapped)::value;
-        auto field = [](auto& value, const uint8_t* from) {
-            std::memcpy(&value, from, sizeof(value));
-            if constexpr (kSwap)
-                value = SwapBytes(value);
-        };
-        // Path IDs must ascend: the first entry is compared with nothing.
-        bool first = m_Objects.empty();
-        int64_t previous = first ? 0 : m_Objects.back().first;
-        for (int32_t i = 0; i < objectCount; ++i)
-        {
-            const size_t padding = version >= 14 ? (4 - size_t(in.cursor - in.begin) % 4) % 4 : 0;
-            if (in.Remaining() < padding + entrySize)
-                return false;
-            const uint8_t* at = in.cursor + padding;
-            in.cursor = at + entrySize;
-            int64_t pathID = 0;
-            if (version >= 14)
-                field(pathID, at);
-            else
-            {
-                int32_t narrow = 0;
-                field(narrow, at);
-                pathID = narrow;
-            }
-            at += pathIDSize;
-            SerializedObjectInfo info;
-            uint16_t classID = 0;
-            int16_t scriptIndex = -1;
-            field(info.byteStart, at);
-            field(info.byteSize, at + 4);
-            field(info.typeID, at + 8);
-            field(classID, at + 12);
-            field(scriptIndex, at + 14);
-            info.classID = classID;
-            info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
-            if (version >= 15)
-                field(info.stripped, at + 16);
+    // The byte order and the entry layout are fixed for the whole table, so each has its own loop
+    // without a test per field.
+    if (in.swap)
+        return version >= 15   ? ReadObjectEntries<true, true, true>(in, objectCount)
+               : version >= 14 ? ReadObjectEntries<true, true, false>(in, objectCount)
+                               : ReadObjectEntries<true, false, false>(in, objectCount);
+    return version >= 15   ? ReadObjectEntries<false, true, true>(in, objectCount)
+           : version >= 14 ? ReadObjectEntries<false, true, false>(in, objectCount)
+                           : ReadObjectEntries<false, false, false>(in, objectCount);
+}
 
-            // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
-            uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
-            uint64_t end = start + info.byteSize;
-            if (end > m_ObjectLimit)
-            {
-                m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
-                                               static_cast<long long>(pathID), static_cast<unsigned long long>(start),
-                                               static_cast<unsigned long long>(end), m_ObjectLimit);
-                return false;
-            }
-            info.byteStart = uint32_t(start);
-            // Objects are found by binary search: a table out of order would list objects that can never
-            // be found.
-            if (!first && pathID <= previous)
+template<bool kSwap, bool kWidePathIDs, bool kStripped>
+bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
+{
+    constexpr size_t kPathIDSize = kWidePathIDs ? 8 : 4;
+    constexpr size_t kEntrySize = kPathIDSize + 16 + (kStripped ? 1 : 0);
+    auto field = [](auto& value, const uint8_t* from) {
+        std::memcpy(&value, from, sizeof(value));
+        if constexpr (kSwap)
+            value = SwapBytes(value);
+    };
+    // Read into locals: the stores into the entries could otherwise make them be read again each time.
+    const bool scriptIndexes = m_FormatVersion >= 11;
+    const uint8_t* const begin = in.begin;
+    const uint8_t* const end = in.end;
+    const uint64_t dataOffset = m_DataOffset;
+    const uint64_t objectLimit = m_ObjectLimit;
+    const size_t count = size_t(objectCount);
+    m_Objects.resize(count);
+    SerializedObjectInfo* const entries = m_Objects.data();
+    const uint8_t* cursor = in.cursor;
+    // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
+    // the table.
+    uint64_t classBits = 0;
+    // The path IDs are kept only from the first one that does not follow its predecessor by 1 on; the
+    // ones before it are filled in then. The first entry is compared with nothing.
+    bool keepPathIDs = false;
+    uint64_t expected = uint64_t(INT64_MIN);
+    m_FirstPathID = INT64_MIN;
+    size_t i = 0;
+    auto fail = [&] {
+        in.cursor = cursor;
+        m_Objects.resize(i);
+        return false;
+    };
+    for (; i < count; ++i)
+    {
+        // One bounds check per entry: its padding and fields are then copied from their fixed offsets.
+        const size_t padding = kWidePathIDs ? (size_t(0) - size_t(cursor - begin)) % 4 : 0;
+        if (size_t(end - cursor) < padding + kEntrySize)
+            return fail();
+        const uint8_t* at = cursor + padding;
+        cursor = at + kEntrySize;
+        int64_t pathID = 0;
+        if constexpr (kWidePathIDs)
+            field(pathID, at);
+        else
+        {
+            int32_t narrow = 0;
+            field(narrow, at);
+            pathID = narrow;
+        }
+        at += kPathIDSize;
+        uint32_t byteStart = 0;
+        uint32_t byteSize = 0;
+        uint16_t classID = 0;
+        SerializedObjectInfo& info = entries[i];
+        field(byteStart, at);
+        field(byteSize, at + 4);
+        field(info.typeID, at + 8);
+        field(classID, at + 12);
+        if (scriptIndexes)
+            field(info.scriptTypeIndex, at + 14);
+        else
+            info.scriptTypeIndex = -1;
+        info.classID = classID;
+        if constexpr (kStripped)
+            field(info.stripped, at + 16);
+        classBits |= uint64_t(1) << (classID % 64);
+
+        // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
+        const uint64_t start = byteStart + dataOffset;
+        if (start + byteSize > objectLimit)
+        {
+            m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
+                                           static_cast<long long>(pathID), static_cast<unsigned long long>(start),
+                                           static_cast<unsigned long long>(start + byteSize), m_ObjectLimit);
+            return fail();
+        }
+        info.byteStart = uint32_t(start);
+        info.byteSize = byteSize;
+        if (uint64_t(pathID) != expected)
+        {
+            // Objects are found by binary search: a table out of order would list objects that can
+            // never be found.
+            if (i != 0 && pathID <= int64_t(expected - 1))
             {
                 ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
                                            GetPathName().c_str()));
                 m_OpenFailure = "has an object table out of order";
-                return false;
+                return fail();
             }
-            first = false;
-            previous = pathID;
-            m_Objects.emplace_back(pathID, info);
+            if (i == 0)
+                m_FirstPathID = pathID;
+            else if (!keepPathIDs)
+            {
+                keepPathIDs = true;
+                m_PathIDs.reserve(count);
+                for (size_t k = 0; k < i; ++k)
+                    m_PathIDs.push_back(m_FirstPathID + int64_t(k));
+            }
         }
-        return true;
-    };
-    return in.swap ? readEntries(std::true_type{}) : readEntries(std::false_type{});
+        if (keepPathIDs)
+            m_PathIDs.push_back(pathID);
+        expected = uint64_t(pathID) + 1;
+    }
+    in.cursor = cursor;
+    constexpr uint64_t kPatchedClassBits = uint64_t(1) << (kScriptBehaviourClassID % 64) | uint64_t(1) << (241 % 64) |
+                                           uint64_t(1) << (243 % 64) | uint64_t(1) << (245 % 64) | uint64_t(1) << (1012 % 64);
+    m_PatchableClassIDs = (classBits & kPatchedClassBits) != 0;
+    return true;
 }
 
 bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap)
@@ -455,7 +505,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
 
 bool SerializedFile::ExtractScriptReferences()
 {
-    for (auto& [pathID, info] : m_Objects)
+    for (SerializedObjectInfo& info : m_Objects)
     {
         if (info.classID != kScriptBehaviourClassID)
             continue;
@@ -534,7 +584,9 @@ bool SerializedFile::IsBuiltinScriptReference(const LocalIdentifier& script) con
 
 void SerializedFile::PatchLegacyClassIDs()
 {
-    for (auto& [pathID, info] : m_Objects)
+    if (!m_PatchableClassIDs)
+        return;
+    for (SerializedObjectInfo& info : m_Objects)
     {
         switch (info.classID)
         {
@@ -557,9 +609,8 @@ void SerializedFile::PatchLegacyClassIDs()
 
 const SerializedObjectInfo* SerializedFile::SearchObject(int64_t pathID) const
 {
-    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                                  [](const std::pair<int64_t, SerializedObjectInfo>& entry, int64_t id) { return entry.first < id; });
-    return found != m_Objects.end() && found->first == pathID ? &found->second : nullptr;
+    auto found = std::lower_bound(m_PathIDs.begin(), m_PathIDs.end(), pathID);
+    return found != m_PathIDs.end() && *found == pathID ? &m_Objects[size_t(found - m_PathIDs.begin())] : nullptr;
 }
 
 int32_t SerializedFile::GetClassID(int64_t pathID) const
@@ -574,11 +625,12 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
     if (model == nullptr)
         return;
     pathIDs.reserve(pathIDs.size() + m_Objects.size());
+    const int64_t* const stored = m_PathIDs.empty() ? nullptr : m_PathIDs.data();
     // The class registry is asked once per class of a run of objects, not once per object.
     RecentClassAnswers<bool> producible;
-    for (const auto& [pathID, info] : m_Objects)
-        if (producible.Get(info.classID, [model](int32_t classID) { return model->CanProduceClass(classID); }))
-            pathIDs.push_back(pathID);
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (producible.Get(m_Objects[i].classID, [model](int32_t classID) { return model->CanProduceClass(classID); }))
+            pathIDs.push_back(stored != nullptr ? stored[i] : m_FirstPathID + int64_t(i));
 }
 
 bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const

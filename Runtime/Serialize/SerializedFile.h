@@ -40,6 +40,51 @@ struct SerializedObjectInfo
     uint8_t stripped = 0;
 };
 
+// The object table in table order, as (path ID, entry) pairs made on the fly: the table keeps no
+// path IDs when they are numbered 1, 2, 3, ... (or from any first one on) as files number them.
+class SerializedObjectTableView
+{
+public:
+    using Entry = std::pair<int64_t, const SerializedObjectInfo&>;
+    class Iterator
+    {
+    public:
+        Iterator(const SerializedObjectTableView& view, size_t index) : m_View(&view), m_Index(index) {}
+        Entry operator*() const { return (*m_View)[m_Index]; }
+        Iterator& operator++()
+        {
+            ++m_Index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_Index != other.m_Index; }
+        bool operator==(const Iterator& other) const { return m_Index == other.m_Index; }
+
+    private:
+        const SerializedObjectTableView* m_View;
+        size_t m_Index;
+    };
+
+    SerializedObjectTableView(const SerializedObjectInfo* infos, const int64_t* pathIDs, int64_t firstPathID, size_t count)
+        : m_Infos(infos), m_PathIDs(pathIDs), m_FirstPathID(firstPathID), m_Count(count)
+    {
+    }
+    size_t size() const { return m_Count; }
+    bool empty() const { return m_Count == 0; }
+    Entry operator[](size_t index) const
+    {
+        return Entry(m_PathIDs != nullptr ? m_PathIDs[index] : m_FirstPathID + int64_t(index), m_Infos[index]);
+    }
+    Entry back() const { return (*this)[m_Count - 1]; }
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, m_Count); }
+
+private:
+    const SerializedObjectInfo* m_Infos;
+    const int64_t* m_PathIDs; // null: numbered in turn from m_FirstPathID
+    int64_t m_FirstPathID;
+    size_t m_Count;
+};
+
 struct ExternalFileReference
 {
     std::string path;
@@ -84,7 +129,7 @@ public:
     bool HasObject(int64_t pathID) const { return FindObject(pathID) != nullptr; }
     // The class ID of the object, -1 when the path ID is absent.
     int32_t GetClassID(int64_t pathID) const;
-    int64_t GetHighestID() const { return m_Objects.empty() ? 0 : m_Objects.back().first; }
+    int64_t GetHighestID() const { return m_Objects.empty() ? 0 : PathIDAt(m_Objects.size() - 1); }
     // Path IDs of the objects whose class can be produced, in table order.
     void GetAllFileIDs(std::vector<int64_t>& pathIDs) const;
     bool GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const;
@@ -109,13 +154,12 @@ public:
     // The object's entry in the object table, null when the path ID is absent. Valid while the file is.
     const SerializedObjectInfo* FindObject(int64_t pathID) const
     {
-        // Files written by the tools number their objects 1, 2, 3, ...: the table position follows from
-        // the path ID, and one comparison confirms it before the search is needed.
-        if (!m_Objects.empty())
+        // Files written by the tools number their objects 1, 2, 3, ...: the table position then follows
+        // from the path ID.
+        if (m_PathIDs.empty())
         {
-            const uint64_t guess = uint64_t(pathID) - uint64_t(m_Objects.front().first);
-            if (guess < m_Objects.size() && m_Objects[size_t(guess)].first == pathID)
-                return &m_Objects[size_t(guess)].second;
+            const uint64_t index = uint64_t(pathID) - uint64_t(m_FirstPathID);
+            return index < m_Objects.size() ? &m_Objects[size_t(index)] : nullptr;
         }
         return SearchObject(pathID);
     }
@@ -136,7 +180,11 @@ public:
     std::string GetPathName() const;
     const std::deque<ExternalFileReference>& GetExternals() const { return m_Externals; }
     const std::vector<LocalIdentifier>& GetScriptTypes() const { return m_ScriptTypes; }
-    const std::vector<std::pair<int64_t, SerializedObjectInfo>>& GetObjects() const { return m_Objects; }
+    SerializedObjectTableView GetObjects() const
+    {
+        return SerializedObjectTableView(m_Objects.data(), m_PathIDs.empty() ? nullptr : m_PathIDs.data(), m_FirstPathID,
+                                         m_Objects.size());
+    }
     const SerializedTypeRecord* GetTypeRecord(int32_t typeID) const;
     ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
 
@@ -159,6 +207,9 @@ private:
     bool ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap);
     bool ReadTypeRecords(MetadataReader& in);
     bool ReadObjectTable(MetadataReader& in);
+    template<bool kSwap, bool kWidePathIDs, bool kStripped>
+    bool ReadObjectEntries(MetadataReader& in, int32_t objectCount);
+    int64_t PathIDAt(size_t index) const { return m_PathIDs.empty() ? m_FirstPathID + int64_t(index) : m_PathIDs[index]; }
     bool ExtractScriptReferences();
     void PatchLegacyClassIDs();
     // FindObject by binary search.
@@ -197,7 +248,13 @@ private:
     uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
     uint8_t* m_WholeEnd = nullptr;
     int32_t m_WholeBlockSize = 0;    // the cacher's block size while it holds the whole stream
-    std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
+    // The object table in ascending path ID order, and the path IDs beside it; none are kept when they
+    // are numbered in turn from m_FirstPathID (the entry of a path ID is then found by subtraction).
+    std::vector<SerializedObjectInfo> m_Objects;
+    std::vector<int64_t> m_PathIDs;
+    int64_t m_FirstPathID = 0;
+    // Some entry has a class ID that PatchLegacyClassIDs may change.
+    bool m_PatchableClassIDs = false;
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};

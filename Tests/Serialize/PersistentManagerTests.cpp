@@ -427,6 +427,82 @@ TEST_F(PersistentManagerTest, StreamIDsAssignedTogetherAreTheOnesAssignedOneByOn
     }
 }
 
+TEST_F(PersistentManagerTest, IDsGivenToARunOfPathIDsAreFoundOnlyWhileAssigned)
+{
+    // A batch over a path table gives consecutive path IDs consecutive IDs, which are kept as runs;
+    // here two runs of one stream, broken by a path ID given an ID before, and one of another stream.
+    std::vector<int64_t> firstRun;
+    for (int64_t pathID = 1; pathID <= 100; ++pathID)
+        firstRun.push_back(pathID);
+    InstanceIDRemapper remapper;
+    remapper.ReserveStream(1, firstRun);
+    remapper.ReserveStream(2, firstRun);
+    const int32_t before = remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{1, 40});
+    std::vector<int32_t> ids(firstRun.size());
+    remapper.GlobalIdentifiersToInstanceIDs(1, firstRun.data(), firstRun.size(), ids.data());
+    std::vector<int32_t> otherIDs(firstRun.size());
+    remapper.GlobalIdentifiersToInstanceIDs(2, firstRun.data(), firstRun.size(), otherIDs.data());
+    ASSERT_EQ(ids[39], before);
+
+    auto expectFound = [&](int32_t id, const GlobalIdentifier& expected) {
+        GlobalIdentifier global;
+        ASSERT_TRUE(remapper.InstanceIDToGlobalIdentifier(id, global)) << id;
+        EXPECT_EQ(global, expected) << id;
+    };
+    auto expectMissing = [&](int32_t id) {
+        GlobalIdentifier global;
+        EXPECT_FALSE(remapper.InstanceIDToGlobalIdentifier(id, global)) << id;
+        EXPECT_EQ(global, (GlobalIdentifier{-1, 0})) << id;
+    };
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        expectFound(ids[i], GlobalIdentifier{1, int64_t(i) + 1});
+        expectFound(otherIDs[i], GlobalIdentifier{2, int64_t(i) + 1});
+    }
+    // Between the IDs of a run, before the first run and past the last one.
+    for (int32_t id : {ids[0] + 1, ids[50] - 1, otherIDs.back() + 2, otherIDs.back() + 1, -ids[10]})
+        expectMissing(id);
+
+    // Removed IDs go, twice removed or not; the rest of their run stays, until none is left.
+    for (size_t i = 0; i < ids.size(); i += 2)
+    {
+        remapper.Remove(ids[i]);
+        remapper.Remove(ids[i]);
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (i % 2 == 0)
+            expectMissing(ids[i]);
+        else
+            expectFound(ids[i], GlobalIdentifier{1, int64_t(i) + 1});
+        expectFound(otherIDs[i], GlobalIdentifier{2, int64_t(i) + 1});
+    }
+    // Given again, a removed identifier gets a new ID; its old one stays unknown.
+    const int32_t again = remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{1, 1});
+    EXPECT_GT(again, otherIDs.back());
+    expectFound(again, GlobalIdentifier{1, 1});
+    expectMissing(ids[0]);
+    for (size_t i = 1; i < ids.size(); i += 2)
+        remapper.Remove(ids[i]);
+    for (int32_t id : ids)
+        expectMissing(id);
+    expectFound(again, GlobalIdentifier{1, 1});
+    expectFound(otherIDs[99], GlobalIdentifier{2, 100});
+
+    // A second batch over the stream gives the removed identifiers new runs of IDs.
+    std::vector<int32_t> reloaded(firstRun.size());
+    remapper.GlobalIdentifiersToInstanceIDs(1, firstRun.data(), firstRun.size(), reloaded.data());
+    EXPECT_EQ(reloaded[0], again);
+    for (size_t i = 0; i < reloaded.size(); ++i)
+    {
+        expectFound(reloaded[i], GlobalIdentifier{1, int64_t(i) + 1});
+        EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{1, int64_t(i) + 1}), reloaded[i]);
+    }
+    for (int32_t id : ids)
+        if (std::find(reloaded.begin(), reloaded.end(), id) == reloaded.end())
+            expectMissing(id);
+}
+
 TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
 {
     SerializedFileWriter writer(15, false);

@@ -416,6 +416,12 @@ TEST_F(SerializedFileTest, ObjectsAreFoundByPathIDInNumberedAndScatteredTables)
             file.File().ReadObject(pathIDs[i], 0, true, nullptr, nullptr, back);
             ExpectSameCrate(back, expected);
         }
+        // The table lists its path IDs back in order, however it keeps them.
+        std::vector<int64_t> listed;
+        for (const auto& [pathID, info] : file.File().GetObjects())
+            listed.push_back(pathID);
+        EXPECT_EQ(listed, pathIDs);
+        EXPECT_EQ(file.File().GetHighestID(), pathIDs.back());
         // The neighbours of every stored ID that are not stored themselves, wrapping at the ends.
         for (int64_t pathID : pathIDs)
             for (int64_t neighbour : {int64_t(uint64_t(pathID) - 1), int64_t(uint64_t(pathID) + 1)})
@@ -469,6 +475,25 @@ TEST_F(SerializedFileTest, LegacyClassIDsArePatched)
     for (const Case& c : cases)
         EXPECT_EQ(file.File().GetClassID(pathID++), c.expected) << c.stored;
     EXPECT_EQ(file.File().GetClassID(999), -1);
+
+    // Each class alone in a file, so that no other entry's class has the table patched for it.
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter alone(15, false);
+        alone.SetTypeTreesEnabled(false);
+        alone.AddExternal(builtin);
+        alone.AddExternal(byPath);
+        alone.AddExternal(other);
+        SerializedObjectOptions options;
+        if (c.script.fileID >= 0)
+            options.scriptTypeIndex = alone.AddScriptType(c.script);
+        ASSERT_TRUE(alone.AddObjectData(1, c.stored, {0, 0, 0, 0}, nullptr, options));
+        std::vector<uint8_t> aloneBytes;
+        ASSERT_TRUE(alone.Write(aloneBytes)) << alone.GetError();
+        OpenedFile opened(aloneBytes);
+        ASSERT_EQ(opened.Result(), 0);
+        EXPECT_EQ(opened.File().GetClassID(1), c.expected) << c.stored << " alone";
+    }
 }
 
 TEST_F(SerializedFileTest, OldFilesFindScriptReferencesInTheObjectData)
