@@ -642,8 +642,16 @@ bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdenti
     return true;
 }
 
-SerializedTypeRecord& SerializedFile::RecordForType(int32_t typeID)
+SerializedTypeRecord& SerializedFile::RecordForTypeOutsideTable(int32_t typeID)
 {
+    if (typeID >= 0 && typeID < kDirectTypeIDs)
+    {
+        SerializedTypeRecord& record = m_Types[typeID];
+        if (m_RecordsByTypeID.size() <= size_t(typeID))
+            m_RecordsByTypeID.resize(size_t(typeID) + 1, nullptr);
+        m_RecordsByTypeID[size_t(typeID)] = &record;
+        return record;
+    }
     for (int i = 0; i < kRecentTypeCount; ++i)
         if (m_RecentTypeRecords[i] != nullptr && m_RecentTypeIDs[i] == typeID)
             return *m_RecentTypeRecords[i];

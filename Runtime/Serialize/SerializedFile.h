@@ -218,9 +218,17 @@ private:
     {
         return info.scriptTypeIndex >= 0 && size_t(info.scriptTypeIndex) < m_ScriptTypes.size();
     }
-    // The record of a type ID, made empty when the file has none; the last few asked for are kept,
-    // since a file stores its objects in runs of a few types (a game object, its components, ...).
-    SerializedTypeRecord& RecordForType(int32_t typeID);
+    // The record of a type ID, made empty when the file has none. A native class's is found by its
+    // type ID once it has been asked for; of the others the last few asked for are kept, since a file
+    // stores its objects in runs of a few types (a game object, its components, ...).
+    SerializedTypeRecord& RecordForType(int32_t typeID)
+    {
+        if (uint32_t(typeID) < m_RecordsByTypeID.size() && m_RecordsByTypeID[size_t(typeID)] != nullptr)
+            return *m_RecordsByTypeID[size_t(typeID)];
+        return RecordForTypeOutsideTable(typeID);
+    }
+    // RecordForType for a type ID the table does not give (yet).
+    SerializedTypeRecord& RecordForTypeOutsideTable(int32_t typeID);
     void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
 
     std::atomic<int32_t> m_ReferenceCount{1};
@@ -239,6 +247,10 @@ private:
     int32_t m_BuildTarget = -2;
     MemoryLabel m_MemoryLabel = kMemBaseObject;
     std::map<int32_t, SerializedTypeRecord> m_Types;
+    // The records of type IDs 0 .. kDirectTypeIDs - 1 (native classes) once asked for, by type ID (null:
+    // not asked for yet); map nodes stay put. Other type IDs (scripts) go through the recent ones below.
+    static constexpr int32_t kDirectTypeIDs = 4096;
+    std::vector<SerializedTypeRecord*> m_RecordsByTypeID;
     static constexpr int kRecentTypeCount = 4;
     // Type IDs and their records (null: unused), newest replacing the oldest; map nodes stay put.
     int32_t m_RecentTypeIDs[kRecentTypeCount] = {};
