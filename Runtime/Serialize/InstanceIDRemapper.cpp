@@ -313,31 +313,30 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
     int32_t* const slots = table != nullptr ? table->data() : nullptr;
     const uint64_t slotCount = table != nullptr ? table->size() : 0;
     SequentialByInstanceIDPlacer byInstanceID(m_ByInstanceID);
-    // The new IDs since the last break in path IDs, not yet entered anywhere by ID. Their IDs follow
-    // one another: every other ID handed out in between (below) enters the pending ones first.
-    IDRun pending{0, 0, 0, 0, streamIndex};
-    int64_t pendingNextPathID = 0;
-    auto enterPending = [&] {
-        if (pending.count >= kMinIDRun)
-        {
-            pending.live = pending.count;
-            m_IDRuns.push_back(pending);
-        }
+    // The new IDs since the last break in path IDs, not yet entered anywhere by ID: path IDs
+    // runPathID .., IDs runID, runID + 2, ... Every other ID handed out in between (below) enters the
+    // pending ones first, so their IDs follow one another. -1 is never a next path ID of the table.
+    int64_t runPathID = 0;
+    int32_t runID = 0;
+    int32_t runLength = 0;
+    int64_t nextPathID = -1;
+    auto enterPending = [this, streamIndex, &byInstanceID](int64_t firstPathID, int32_t firstID, int32_t length) {
+        if (length >= kMinIDRun)
+            m_IDRuns.push_back(IDRun{firstPathID, firstID, length, length, streamIndex});
         else
-        {
-            for (int32_t k = 0; k < pending.count; ++k)
-                byInstanceID.Insert(RemapEntry{pending.firstPathID + k, streamIndex, pending.firstID + 2 * k});
-        }
-        pending.count = 0;
+            for (int32_t k = 0; k < length; ++k)
+                byInstanceID.Insert(RemapEntry{firstPathID + k, streamIndex, firstID + 2 * k});
     };
-    // Kept in a local through the loop: the stores into the tables cannot then make it be read again.
+    // Kept in locals through the loop: the stores into the tables cannot then make them be read again.
     int32_t highest = m_Highest;
     for (size_t i = 0; i < count; ++i)
     {
         const int64_t pathID = pathIDs[i];
         if (uint64_t(pathID) >= slotCount || highest > INT32_MAX - 2)
         {
-            enterPending();
+            enterPending(runPathID, runID, runLength);
+            runLength = 0;
+            nextPathID = -1;
             m_Highest = highest;
             instanceIDs[i] = GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, pathID});
             highest = m_Highest;
@@ -350,19 +349,21 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
             highest += 2;
             id = highest;
             slots[pathID] = id;
-            if (pending.count == 0 || pathID != pendingNextPathID)
+            if (pathID == nextPathID)
+                ++runLength;
+            else
             {
-                enterPending();
-                pending.firstPathID = pathID;
-                pending.firstID = id;
+                enterPending(runPathID, runID, runLength);
+                runPathID = pathID;
+                runID = id;
+                runLength = 1;
             }
-            pendingNextPathID = pathID + 1;
-            ++pending.count;
+            nextPathID = pathID + 1;
         }
         instanceIDs[i] = id;
     }
     m_Highest = highest;
-    enterPending();
+    enterPending(runPathID, runID, runLength);
 }
 
 void InstanceIDRemapper::Remove(int32_t instanceID)
@@ -392,16 +393,23 @@ void InstanceIDRemapper::Reserve(size_t count)
     ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + count);
 }
 
-void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs)
+void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs, bool ascending)
 {
     int64_t largest = -1;
     bool dense = streamIndex >= 0 && streamIndex < kMaxPathTableStreams;
-    // Without a branch per path ID, so that the pass is vectorised.
     bool negative = false;
-    for (int64_t pathID : pathIDs)
+    if (ascending && !pathIDs.empty())
     {
-        negative |= pathID < 0;
-        largest = std::max(largest, pathID);
+        negative = pathIDs.front() < 0;
+        largest = std::max(largest, pathIDs.back());
+    }
+    else
+    {
+        for (int64_t pathID : pathIDs)
+        {
+            negative |= pathID < 0;
+            largest = std::max(largest, pathID);
+        }
     }
     dense = dense && !negative;
     // A table pays when most of its slots name objects: at most a few slots per listed object.

@@ -64,7 +64,8 @@ public:
     // Makes room for the identifiers of the listed path IDs of a stream. When the path IDs are small
     // and dense, as files number their objects, the stream's identifiers up to the largest of them
     // are then found by indexing a table rather than by hashing (and the table is all that is made).
-    void ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs);
+    // ascending: the path IDs are known to ascend (an object table's order), which spares a pass.
+    void ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs, bool ascending = false);
 
     // Reserves base = highest + 2 .. base + 2 x (largest path ID) for the stream. Only when every path
     // ID is non-negative and its ID fits in 32 bits; otherwise nothing is reserved, the IDs come from

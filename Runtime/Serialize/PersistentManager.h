@@ -125,8 +125,9 @@ public:
     PersistentObject* ReadObjectNow(int32_t instanceID);
     void ReadUnreadQueued();
     // Sets to 0 every ID that is queued or in memory. IDs above newAbove were handed out by the remapper
-    // after it stood at newAbove, so that nothing can hold them yet: they are not looked for.
-    void DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove = INT32_MAX);
+    // after it stood at newAbove, so that nothing can hold them yet: they are not looked for. False when
+    // no ID was looked for (each is 0 or above newAbove).
+    bool DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove = INT32_MAX);
     void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
     // All objects of the stream (count -1: fills pathIDs and instanceIDs) or the listed path IDs (their
     // IDs are written to instanceIDs). Preallocated objects are read as not persistent. Answers true
@@ -166,6 +167,8 @@ private:
     // and only the batch's thread, which holds StreamMutex, queues anything meanwhile. A reference to
     // one therefore needs no look in the queue or the instance-ID map. All under StreamMutex.
     void MarkUnseen(const std::vector<int32_t>& instanceIDs);
+    // The same when every listed ID but 0 is known to lie in lowest .. highest.
+    void MarkUnseenWithin(const std::vector<int32_t>& instanceIDs, int32_t lowest, int32_t highest, size_t count);
     bool IsUnseen(int32_t instanceID) const;
     // Called as the object of the ID enters the queue; the caller holds StreamMutex and IntegrationMutex.
     void ForgetUnseen(int32_t instanceID, PersistentObject* object);

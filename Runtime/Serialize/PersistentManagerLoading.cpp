@@ -48,6 +48,16 @@ private:
     PersistentObjectModel* m_Model;
 };
 
+// Whether some ID is neither 0 nor above newAbove (DropLoadedIDs looks for those), without a branch
+// per ID: a batch whose IDs were all handed out just now holds none.
+bool AnyMayBeLoaded(const int32_t* instanceIDs, size_t count, int32_t newAbove)
+{
+    bool any = false;
+    for (size_t i = 0; i < count; ++i)
+        any |= instanceIDs[i] != 0 && instanceIDs[i] <= newAbove;
+    return any;
+}
+
 // A byte of each thread whose address names the thread.
 thread_local char t_BatchThreadMarker;
 const void* CurrentBatchThreadMarker()
@@ -263,14 +273,10 @@ void PersistentManager::ReadUnreadQueued()
     }
 }
 
-void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove)
+bool PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove)
 {
-    // A batch whose IDs were all handed out just now holds none: that is found without a branch per ID.
-    bool anyKnown = false;
-    for (size_t i = 0; i < count; ++i)
-        anyKnown |= instanceIDs[i] != 0 && instanceIDs[i] <= newAbove;
-    if (!anyKnown)
-        return;
+    if (!AnyMayBeLoaded(instanceIDs, count, newAbove))
+        return false;
     // The positions of the IDs that may be held.
     std::vector<size_t> known;
     known.reserve(count);
@@ -289,11 +295,11 @@ void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_
     }
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model == nullptr)
-        return;
+        return true;
     if (known.size() == count)
     {
         model->ClearLiveInstanceIDs(instanceIDs, count);
-        return;
+        return true;
     }
     std::vector<int32_t> held(known.size());
     for (size_t k = 0; k < known.size(); ++k)
@@ -301,6 +307,7 @@ void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_
     model->ClearLiveInstanceIDs(held.data(), held.size());
     for (size_t k = 0; k < known.size(); ++k)
         instanceIDs[known[k]] = held[k];
+    return true;
 }
 
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
@@ -366,7 +373,13 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         count = std::max(0, std::min(count, static_cast<int32_t>(pathIDs.size())));
     }
     instanceIDs.assign(size_t(count), 0);
-    std::vector<int64_t> listed(pathIDs.begin(), pathIDs.begin() + count);
+    // The batch reads the caller's lists where it can. With a progress callback, which may do anything,
+    // and for a part of the path IDs, it reads copies.
+    const bool callerLists = progress.callback == nullptr && size_t(count) == pathIDs.size();
+    std::vector<int64_t> listedCopy;
+    if (!callerLists)
+        listedCopy.assign(pathIDs.begin(), pathIDs.begin() + count);
+    const std::vector<int64_t>& listed = callerLists ? pathIDs : listedCopy;
 
     // The remapper hands out IDs in increasing order and never hands one out twice.
     const int32_t highestBefore = m_Remapper.GetHighestInstanceID();
@@ -374,13 +387,24 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
     else
-        m_Remapper.ReserveStream(streamIndex, listed);
+        m_Remapper.ReserveStream(streamIndex, listed, wholeStream); // a whole stream lists in table order
     m_Remapper.GlobalIdentifiersToInstanceIDs(streamIndex, listed.data(), size_t(count), instanceIDs.data());
-    std::vector<int32_t> ids = instanceIDs;
+    // The IDs to read: the loaded ones are dropped from a copy, which the caller's list needs when some
+    // may be loaded. When none may, every ID but 0 was handed out just now, above highestBefore.
+    const bool mayBeLoaded = !preallocate && AnyMayBeLoaded(instanceIDs.data(), instanceIDs.size(), highestBefore);
+    std::vector<int32_t> idsCopy;
+    if (!callerLists || mayBeLoaded)
+        idsCopy = instanceIDs;
+    const std::vector<int32_t>& ids = !callerLists || mayBeLoaded ? idsCopy : instanceIDs;
     if (!preallocate)
     {
-        DropLoadedIDs(ids.data(), ids.size(), highestBefore);
-        MarkUnseen(ids);
+        if (mayBeLoaded)
+        {
+            DropLoadedIDs(idsCopy.data(), idsCopy.size(), highestBefore);
+            MarkUnseen(idsCopy);
+        }
+        else
+            MarkUnseenWithin(ids, highestBefore + 1, m_Remapper.GetHighestInstanceID(), ids.size());
     }
 
     // Where ProduceAhead queued each listed object; empty when it queued none.
@@ -430,6 +454,10 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             PersistentObject* object;
             const SerializedObjectInfo* info; // the object's table entry, looked up once for the run
         };
+        // Read through plain pointers: the stores of the reads could otherwise make the lists' data
+        // pointers be loaded again for every object.
+        const int32_t* const idsData = ids.data();
+        const int64_t* const listedData = listed.data();
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
         int32_t runSize = 0;
@@ -438,19 +466,19 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         {
             m_IntegrationMutex.Lock();
             for (int32_t k = 0; k < runSize; ++k)
-                FinishQueuedReadLocked(ids[size_t(run[k].index)], run[k].position);
+                FinishQueuedReadLocked(idsData[size_t(run[k].index)], run[k].position);
             if (progress.callback != nullptr && runSize > 0)
             {
                 m_IntegrationMutex.Unlock();
-                progress.callback(run[0].object, ids[size_t(run[0].index)], progress.userData);
+                progress.callback(run[0].object, idsData[size_t(run[0].index)], progress.userData);
                 m_IntegrationMutex.Lock();
             }
             runSize = 0;
             const int32_t begin = next;
             for (; next < count && runSize < readsPerHold; ++next)
             {
-                const int32_t instanceID = ids[size_t(next)];
-                const int64_t pathID = listed[size_t(next)];
+                const int32_t instanceID = idsData[size_t(next)];
+                const int64_t pathID = listedData[size_t(next)];
                 const SerializedObjectInfo* info = instanceID != 0 ? file->FindObject(pathID) : nullptr;
                 if (info == nullptr)
                     continue;
@@ -678,15 +706,6 @@ PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
 
 void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
-    m_UnseenSpan = 0;
-    // A new pair of stamps leaves every entry of the earlier batches neither unseen nor queued. Before
-    // the stamps wrap, the tables are cleared once, so that no old entry can match again.
-    if (m_UnseenStamp >= UINT32_MAX - 3)
-    {
-        std::fill(m_BatchStamps.begin(), m_BatchStamps.end(), 0u);
-        m_UnseenStamp = 0;
-    }
-    m_UnseenStamp += 2;
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -698,8 +717,23 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
         highest = std::max(highest, given ? instanceID : INT32_MIN);
         count += given ? 1 : 0;
     }
+    MarkUnseenWithin(instanceIDs, lowest, highest, count);
+}
+
+void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs, int32_t lowest, int32_t highest, size_t count)
+{
+    m_UnseenSpan = 0;
+    // A new pair of stamps leaves every entry of the earlier batches neither unseen nor queued. Before
+    // the stamps wrap, the tables are cleared once, so that no old entry can match again.
+    if (m_UnseenStamp >= UINT32_MAX - 3)
+    {
+        std::fill(m_BatchStamps.begin(), m_BatchStamps.end(), 0u);
+        m_UnseenStamp = 0;
+    }
+    m_UnseenStamp += 2;
     // One entry per ID of the span: worth it only while the span is about as dense as IDs are handed out.
-    if (count == 0 || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
+    // Entries of the span that no listed ID stamps keep an earlier batch's stamp, never this one's.
+    if (count == 0 || highest < lowest || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
         return;
     m_UnseenBase = lowest;
     m_UnseenSpan = size_t(int64_t(highest) - lowest + 1);

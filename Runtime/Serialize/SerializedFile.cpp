@@ -299,68 +299,76 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
 {
     constexpr size_t kPathIDSize = kWidePathIDs ? 8 : 4;
     constexpr size_t kEntrySize = kPathIDSize + 16 + (kStripped ? 1 : 0);
+    // Entries of the wide layout start at multiples of 4 from the metadata start. After the first
+    // one's padding each is followed by the same padding, so that the entries lie at a fixed stride.
+    constexpr size_t kStride = kWidePathIDs ? (kEntrySize + 3) / 4 * 4 : kEntrySize;
     auto field = [](auto& value, const uint8_t* from) {
         std::memcpy(&value, from, sizeof(value));
         if constexpr (kSwap)
             value = SwapBytes(value);
     };
-    // Read into locals: the stores into the entries could otherwise make them be read again each time.
-    const bool scriptIndexes = m_FormatVersion >= 11;
-    const uint8_t* const begin = in.begin;
-    const uint8_t* const end = in.end;
-    const uint64_t dataOffset = m_DataOffset;
-    const uint64_t objectLimit = m_ObjectLimit;
-    const size_t count = size_t(objectCount);
-    m_Objects.resize(count);
-    SerializedObjectInfo* const entries = m_Objects.data();
-    const uint8_t* cursor = in.cursor;
-    // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
-    // the table.
-    uint64_t classBits = 0;
-    // The path IDs are kept only from the first one that does not follow its predecessor by 1 on; the
-    // ones before it are filled in then. The first entry is compared with nothing.
-    bool keepPathIDs = false;
-    uint64_t expected = uint64_t(INT64_MIN);
-    m_FirstPathID = INT64_MIN;
-    size_t i = 0;
-    auto fail = [&] {
-        in.cursor = cursor;
-        m_Objects.resize(i);
-        return false;
-    };
-    for (; i < count; ++i)
-    {
-        // One bounds check per entry: its padding and fields are then copied from their fixed offsets.
-        const size_t padding = kWidePathIDs ? (size_t(0) - size_t(cursor - begin)) % 4 : 0;
-        if (size_t(end - cursor) < padding + kEntrySize)
-            return fail();
-        const uint8_t* at = cursor + padding;
-        cursor = at + kEntrySize;
-        int64_t pathID = 0;
+    auto pathIDAt = [&field](const uint8_t* at) {
         if constexpr (kWidePathIDs)
+        {
+            int64_t pathID = 0;
             field(pathID, at);
+            return pathID;
+        }
         else
         {
             int32_t narrow = 0;
             field(narrow, at);
-            pathID = narrow;
+            return int64_t(narrow);
         }
-        at += kPathIDSize;
+    };
+    const size_t count = size_t(objectCount);
+    const size_t firstPadding = kWidePathIDs ? (size_t(0) - size_t(in.cursor - in.begin)) % 4 : 0;
+    const uint8_t* const first = in.cursor + firstPadding;
+    // The entries that lie inside the metadata, bounds-checked here at once. The first one past them
+    // fails the read when the loop gets there, after every entry before it has been checked, so that
+    // an earlier entry's failure is still the one reported.
+    const size_t remaining = in.Remaining();
+    const size_t fitting =
+        remaining >= firstPadding + kEntrySize ? std::min(count, (remaining - firstPadding - kEntrySize) / kStride + 1) : 0;
+    // Read into locals: the stores into the entries could otherwise make them be read again each time.
+    const bool scriptIndexes = m_FormatVersion >= 11;
+    const uint64_t dataOffset = m_DataOffset;
+    const uint64_t objectLimit = m_ObjectLimit;
+    m_Objects.resize(count);
+    SerializedObjectInfo* const entries = m_Objects.data();
+    // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
+    // the table.
+    uint64_t classBits = 0;
+    // Whether the path IDs follow one another by 1; the first entry is compared with nothing.
+    bool numberedInTurn = true;
+    uint64_t expected = 0;
+    size_t i = 0;
+    // Keeps the entries before the one that failed.
+    auto fail = [&] {
+        in.cursor = i == 0 ? in.cursor : first + (i - 1) * kStride + kEntrySize;
+        m_Objects.resize(i);
+        return false;
+    };
+    for (; i < fitting; ++i)
+    {
+        const uint8_t* const at = first + i * kStride;
+        const int64_t pathID = pathIDAt(at);
+        const uint8_t* const fields = at + kPathIDSize;
         uint32_t byteStart = 0;
         uint32_t byteSize = 0;
         uint16_t classID = 0;
         SerializedObjectInfo& info = entries[i];
-        field(byteStart, at);
-        field(byteSize, at + 4);
-        field(info.typeID, at + 8);
-        field(classID, at + 12);
+        field(byteStart, fields);
+        field(byteSize, fields + 4);
+        field(info.typeID, fields + 8);
+        field(classID, fields + 12);
         if (scriptIndexes)
-            field(info.scriptTypeIndex, at + 14);
+            field(info.scriptTypeIndex, fields + 14);
         else
             info.scriptTypeIndex = -1;
         info.classID = classID;
         if constexpr (kStripped)
-            field(info.stripped, at + 16);
+            field(info.stripped, fields + 16);
         classBits |= uint64_t(1) << (classID % 64);
 
         // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
@@ -374,32 +382,34 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
         }
         info.byteStart = uint32_t(start);
         info.byteSize = byteSize;
-        if (uint64_t(pathID) != expected)
+        if (i == 0)
+            m_FirstPathID = pathID;
+        else if (uint64_t(pathID) != expected)
         {
             // Objects are found by binary search: a table out of order would list objects that can
             // never be found.
-            if (i != 0 && pathID <= int64_t(expected - 1))
+            if (pathID <= int64_t(expected - 1))
             {
                 ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
                                            GetPathName().c_str()));
                 m_OpenFailure = "has an object table out of order";
                 return fail();
             }
-            if (i == 0)
-                m_FirstPathID = pathID;
-            else if (!keepPathIDs)
-            {
-                keepPathIDs = true;
-                m_PathIDs.reserve(count);
-                for (size_t k = 0; k < i; ++k)
-                    m_PathIDs.push_back(m_FirstPathID + int64_t(k));
-            }
+            numberedInTurn = false;
         }
-        if (keepPathIDs)
-            m_PathIDs.push_back(pathID);
         expected = uint64_t(pathID) + 1;
     }
-    in.cursor = cursor;
+    if (fitting < count)
+        return fail();
+    if (count != 0)
+        in.cursor = first + (count - 1) * kStride + kEntrySize;
+    // A table not numbered in turn keeps its path IDs, read again from their fixed places.
+    if (!numberedInTurn)
+    {
+        m_PathIDs.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            m_PathIDs[k] = pathIDAt(first + k * kStride);
+    }
     constexpr uint64_t kPatchedClassBits = uint64_t(1) << (kScriptBehaviourClassID % 64) | uint64_t(1) << (241 % 64) |
                                            uint64_t(1) << (243 % 64) | uint64_t(1) << (245 % 64) | uint64_t(1) << (1012 % 64);
     m_PatchableClassIDs = (classBits & kPatchedClassBits) != 0;
@@ -624,12 +634,45 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model == nullptr)
         return;
-    pathIDs.reserve(pathIDs.size() + m_Objects.size());
-    const int64_t* const stored = m_PathIDs.empty() ? nullptr : m_PathIDs.data();
     // The class registry is asked once per class of a run of objects, not once per object.
     RecentClassAnswers<bool> producible;
+    auto canProduce = [&](int32_t classID) {
+        return producible.Get(classID, [model](int32_t id) { return model->CanProduceClass(id); });
+    };
+    // Most files hold only classes that can be produced: the table's path IDs are then all listed. The
+    // two classes last met are passed over without a call.
+    bool all = true;
+    int32_t met[2] = {-1, -1};
+    for (const SerializedObjectInfo& info : m_Objects)
+    {
+        const int32_t classID = info.classID;
+        if (classID == met[0] || classID == met[1])
+            continue;
+        if (!canProduce(classID))
+        {
+            all = false;
+            break;
+        }
+        met[1] = met[0];
+        met[0] = classID;
+    }
+    if (all)
+    {
+        if (!m_PathIDs.empty())
+            pathIDs.insert(pathIDs.end(), m_PathIDs.begin(), m_PathIDs.end());
+        else
+        {
+            const size_t listedBefore = pathIDs.size();
+            pathIDs.resize(listedBefore + m_Objects.size());
+            for (size_t i = 0; i < m_Objects.size(); ++i)
+                pathIDs[listedBefore + i] = m_FirstPathID + int64_t(i);
+        }
+        return;
+    }
+    pathIDs.reserve(pathIDs.size() + m_Objects.size());
+    const int64_t* const stored = m_PathIDs.empty() ? nullptr : m_PathIDs.data();
     for (size_t i = 0; i < m_Objects.size(); ++i)
-        if (producible.Get(m_Objects[i].classID, [model](int32_t classID) { return model->CanProduceClass(classID); }))
+        if (canProduce(m_Objects[i].classID))
             pathIDs.push_back(stored != nullptr ? stored[i] : m_FirstPathID + int64_t(i));
 }
 

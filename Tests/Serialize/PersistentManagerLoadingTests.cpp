@@ -573,6 +573,53 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObje
     EXPECT_EQ(Live(probe.first), probe.again);
 }
 
+TEST_F(PersistentManagerLoadingTest, AProgressCallbackThatEmptiesTheCallersListsLeavesTheBatchWhole)
+{
+    // The callback may do anything with the lists the caller handed in (here it empties them after the
+    // first object): the batch goes on reading every object of the stream, whole or in part.
+    constexpr int kCount = 40;
+    std::string path = WriteCrates("emptied.assets", kCount);
+    struct Lists
+    {
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> instanceIDs;
+        int calls = 0;
+    };
+    for (int32_t listed : {-1, kCount})
+    {
+        SCOPED_TRACE(listed == -1 ? "whole stream" : "listed path IDs");
+        Lists lists;
+        if (listed != -1)
+            for (int64_t pathID = 1; pathID <= kCount; ++pathID)
+                lists.pathIDs.push_back(pathID);
+        LoadProgress progress;
+        progress.userData = &lists;
+        progress.callback = [](PersistentObject*, int32_t, void* userData) {
+            auto& lists = *static_cast<Lists*>(userData);
+            ++lists.calls;
+            std::vector<int64_t>().swap(lists.pathIDs);
+            std::vector<int32_t>().swap(lists.instanceIDs);
+        };
+        std::vector<int32_t> ids;
+        for (int64_t pathID = 1; pathID <= kCount; ++pathID)
+            ids.push_back(Manager().PathAndPathIDToInstanceID(path, pathID));
+        Manager().Lock();
+        ASSERT_FALSE(Manager().LoadStreamThreaded(path, lists.pathIDs, lists.instanceIDs, listed, false, progress));
+        Manager().Unlock();
+        EXPECT_EQ(lists.calls, kCount);
+        Manager().IntegrateAllPending();
+        for (int64_t pathID = 1; pathID <= kCount; ++pathID)
+        {
+            auto* crate = static_cast<Crate*>(Live(ids[size_t(pathID - 1)]));
+            ASSERT_NE(crate, nullptr) << pathID;
+            EXPECT_EQ(crate->m_Count, StoredCount(int(pathID))) << pathID;
+        }
+        for (int32_t id : ids)
+            m_Model.DestroyObject(id);
+        Manager().UnloadStream(path, true);
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, AWholeStreamBatchReadsItsFileWithOneRequest)
 {
     // Far more than one cache block of crates, each naming the one before it.
