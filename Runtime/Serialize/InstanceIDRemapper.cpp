@@ -344,23 +344,37 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
             continue;
         }
         int32_t id = slots[pathID];
-        if (id == 0)
+        if (id != 0)
+        {
+            instanceIDs[i] = id;
+            continue;
+        }
+        if (pathID != nextPathID)
+        {
+            enterPending(runPathID, runID, runLength);
+            runPathID = pathID;
+            runID = highest + 2;
+            runLength = 0;
+        }
+        // The run goes on while the path IDs follow one another and have no ID yet, as through a
+        // whole file loaded afresh: only what that needs is done for each.
+        const size_t runEnd = std::min(count, i + size_t(slotCount - uint64_t(pathID)));
+        const int32_t idRoom = (INT32_MAX - 2 - highest) / 2 + 1;
+        size_t j = i;
+        int64_t at = pathID;
+        int32_t taken = 0;
+        do
         {
             highest += 2;
-            id = highest;
-            slots[pathID] = id;
-            if (pathID == nextPathID)
-                ++runLength;
-            else
-            {
-                enterPending(runPathID, runID, runLength);
-                runPathID = pathID;
-                runID = id;
-                runLength = 1;
-            }
-            nextPathID = pathID + 1;
-        }
-        instanceIDs[i] = id;
+            slots[at] = highest;
+            instanceIDs[j] = highest;
+            ++j;
+            ++at;
+            ++taken;
+        } while (j < runEnd && taken < idRoom && pathIDs[j] == at && slots[at] == 0);
+        runLength += taken;
+        nextPathID = at;
+        i = j - 1;
     }
     m_Highest = highest;
     enterPending(runPathID, runID, runLength);

@@ -501,6 +501,37 @@ TEST_F(PersistentManagerTest, IDsGivenToARunOfPathIDsAreFoundOnlyWhileAssigned)
     for (int32_t id : ids)
         if (std::find(reloaded.begin(), reloaded.end(), id) == reloaded.end())
             expectMissing(id);
+
+    // IDs that run out in the middle of a run: the batch gives what one-by-one assignment gives, the
+    // same IDs and the same 0s and reports after them.
+    InstanceIDRemapper single;
+    InstanceIDRemapper batch;
+    for (InstanceIDRemapper* nearEnd : {&single, &batch})
+    {
+        nearEnd->ReserveStream(1, firstRun);
+        nearEnd->RaiseHighestInstanceID(INT32_MAX - 1 - 2 * 30);
+    }
+    std::vector<int32_t> expected;
+    std::vector<int32_t> got(firstRun.size(), -7);
+    LogCapture log;
+    for (int64_t pathID : firstRun)
+        expected.push_back(single.GlobalIdentifierToInstanceID(GlobalIdentifier{1, pathID}));
+    const size_t reportsOneByOne = log.Entries().size();
+    batch.GlobalIdentifiersToInstanceIDs(1, firstRun.data(), firstRun.size(), got.data());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::count(got.begin(), got.end(), 0), 70);
+    EXPECT_EQ(log.Entries().size(), 2 * reportsOneByOne);
+    EXPECT_EQ(batch.GetHighestInstanceID(), single.GetHighestInstanceID());
+    for (int32_t id : got)
+    {
+        if (id == 0)
+            continue;
+        GlobalIdentifier fromSingle;
+        GlobalIdentifier fromBatch;
+        ASSERT_TRUE(batch.InstanceIDToGlobalIdentifier(id, fromBatch)) << id;
+        ASSERT_TRUE(single.InstanceIDToGlobalIdentifier(id, fromSingle)) << id;
+        EXPECT_EQ(fromBatch, fromSingle);
+    }
 }
 
 TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
