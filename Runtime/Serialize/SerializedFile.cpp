@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <type_traits>
 
@@ -28,6 +29,65 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
 }
+
+// The path IDs first, first + 1, ... of a table numbered in turn, as a random-access range: a vector
+// appends them in one pass, without clearing its new elements first. Counted in unsigned 64 bits, so
+// that nothing overflows at the end of the range.
+class NumberedPathIDs
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = int64_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int64_t*;
+    using reference = int64_t;
+
+    NumberedPathIDs(int64_t first, size_t index) : m_First(uint64_t(first)), m_Index(index) {}
+    int64_t operator*() const { return int64_t(m_First + m_Index); }
+    int64_t operator[](difference_type offset) const { return int64_t(m_First + m_Index + uint64_t(offset)); }
+    NumberedPathIDs& operator++() { return *this += 1; }
+    NumberedPathIDs& operator--() { return *this -= 1; }
+    NumberedPathIDs operator++(int)
+    {
+        NumberedPathIDs before = *this;
+        ++*this;
+        return before;
+    }
+    NumberedPathIDs operator--(int)
+    {
+        NumberedPathIDs before = *this;
+        --*this;
+        return before;
+    }
+    NumberedPathIDs& operator+=(difference_type offset)
+    {
+        m_Index += size_t(offset);
+        return *this;
+    }
+    NumberedPathIDs& operator-=(difference_type offset)
+    {
+        m_Index -= size_t(offset);
+        return *this;
+    }
+    NumberedPathIDs operator+(difference_type offset) const
+    {
+        NumberedPathIDs moved = *this;
+        return moved += offset;
+    }
+    NumberedPathIDs operator-(difference_type offset) const
+    {
+        NumberedPathIDs moved = *this;
+        return moved -= offset;
+    }
+    difference_type operator-(const NumberedPathIDs& other) const { return difference_type(m_Index - other.m_Index); }
+    bool operator==(const NumberedPathIDs& other) const { return m_Index == other.m_Index; }
+    bool operator!=(const NumberedPathIDs& other) const { return m_Index != other.m_Index; }
+    bool operator<(const NumberedPathIDs& other) const { return m_Index < other.m_Index; }
+
+private:
+    uint64_t m_First;
+    size_t m_Index;
+};
 }
 
 std::string SerializedFileOpenFailure(const std::string& path, uint32_t options)
@@ -331,17 +391,21 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     const size_t fitting =
         remaining >= firstPadding + kEntrySize ? std::min(count, (remaining - firstPadding - kEntrySize) / kStride + 1) : 0;
     // Read into locals: the stores into the entries could otherwise make them be read again each time.
-    const bool scriptIndexes = m_FormatVersion >= 11;
-    const uint64_t dataOffset = m_DataOffset;
-    const uint64_t objectLimit = m_ObjectLimit;
+    // The wide layout is of versions that store script indexes.
+    const bool scriptIndexes = kWidePathIDs || m_FormatVersion >= 11;
+    const uint32_t dataOffset = m_DataOffset;
+    // An object ends inside the object limit when its end counted from the data offset lies inside
+    // what is left of the limit after the offset (below 0 when the offset were past it).
+    const int64_t limitFromData = int64_t(m_ObjectLimit) - int64_t(m_DataOffset);
     m_Objects.resize(count);
     SerializedObjectInfo* const entries = m_Objects.data();
     // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
     // the table.
     uint64_t classBits = 0;
-    // Whether the path IDs follow one another by 1; the first entry is compared with nothing.
+    // Whether the path IDs follow one another by 1; the first entry is expected as it is.
     bool numberedInTurn = true;
-    uint64_t expected = 0;
+    uint64_t expected = fitting != 0 ? uint64_t(pathIDAt(first)) : 0;
+    m_FirstPathID = int64_t(expected);
     size_t i = 0;
     // Keeps the entries before the one that failed.
     auto fail = [&] {
@@ -372,19 +436,17 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
         classBits |= uint64_t(1) << (classID % 64);
 
         // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
-        const uint64_t start = byteStart + dataOffset;
-        if (start + byteSize > objectLimit)
+        if (int64_t(uint64_t(byteStart) + byteSize) > limitFromData)
         {
+            const uint64_t start = uint64_t(byteStart) + m_DataOffset;
             m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
                                            static_cast<long long>(pathID), static_cast<unsigned long long>(start),
                                            static_cast<unsigned long long>(start + byteSize), m_ObjectLimit);
             return fail();
         }
-        info.byteStart = uint32_t(start);
+        info.byteStart = byteStart + dataOffset;
         info.byteSize = byteSize;
-        if (i == 0)
-            m_FirstPathID = pathID;
-        else if (uint64_t(pathID) != expected)
+        if (uint64_t(pathID) != expected)
         {
             // Objects are found by binary search: a table out of order would list objects that can
             // never be found.
@@ -661,12 +723,7 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
         if (!m_PathIDs.empty())
             pathIDs.insert(pathIDs.end(), m_PathIDs.begin(), m_PathIDs.end());
         else
-        {
-            const size_t listedBefore = pathIDs.size();
-            pathIDs.resize(listedBefore + m_Objects.size());
-            for (size_t i = 0; i < m_Objects.size(); ++i)
-                pathIDs[listedBefore + i] = m_FirstPathID + int64_t(i);
-        }
+            pathIDs.insert(pathIDs.end(), NumberedPathIDs(m_FirstPathID, 0), NumberedPathIDs(m_FirstPathID, m_Objects.size()));
         return;
     }
     pathIDs.reserve(pathIDs.size() + m_Objects.size());
