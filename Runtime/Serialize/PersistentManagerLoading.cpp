@@ -746,9 +746,12 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
         m_BatchQueuedTypes.resize(m_UnseenSpan, nullptr);
     }
     m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
+    // In locals: the stamp, a 32-bit member, would otherwise be read again after every store.
+    uint32_t* const stamps = m_BatchStamps.data();
+    const uint32_t stamp = m_UnseenStamp;
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
-            m_BatchStamps[size_t(int64_t(instanceID) - lowest)] = m_UnseenStamp;
+            stamps[size_t(int64_t(instanceID) - lowest)] = stamp;
 }
 
 bool PersistentManager::IsUnseen(int32_t instanceID) const
