@@ -411,6 +411,7 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     auto fail = [&] {
         in.cursor = i == 0 ? in.cursor : first + (i - 1) * kStride + kEntrySize;
         m_Objects.resize(i);
+        m_ObjectCount = i;
         return false;
     };
     for (; i < fitting; ++i)
@@ -463,6 +464,7 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     }
     if (fitting < count)
         return fail();
+    m_ObjectCount = count;
     if (count != 0)
         in.cursor = first + (count - 1) * kStride + kEntrySize;
     // A table not numbered in turn keeps its path IDs, read again from their fixed places.

@@ -159,7 +159,7 @@ public:
         if (m_PathIDs.empty())
         {
             const uint64_t index = uint64_t(pathID) - uint64_t(m_FirstPathID);
-            return index < m_Objects.size() ? &m_Objects[size_t(index)] : nullptr;
+            return index < m_ObjectCount ? &m_Objects[size_t(index)] : nullptr;
         }
         return SearchObject(pathID);
     }
@@ -263,6 +263,7 @@ private:
     // The object table in ascending path ID order, and the path IDs beside it; none are kept when they
     // are numbered in turn from m_FirstPathID (the entry of a path ID is then found by subtraction).
     std::vector<SerializedObjectInfo> m_Objects;
+    size_t m_ObjectCount = 0; // m_Objects.size(), which FindObject would otherwise divide out each time
     std::vector<int64_t> m_PathIDs;
     int64_t m_FirstPathID = 0;
     // Some entry has a class ID that PatchLegacyClassIDs may change.
