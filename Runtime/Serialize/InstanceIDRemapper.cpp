@@ -358,22 +358,21 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
         }
         // The run goes on while the path IDs follow one another and have no ID yet, as through a
         // whole file loaded afresh: only what that needs is done for each.
-        const size_t runEnd = std::min(count, i + size_t(slotCount - uint64_t(pathID)));
-        const int32_t idRoom = (INT32_MAX - 2 - highest) / 2 + 1;
+        // Bounded by the table's end and by the IDs left below the 32-bit limit; entry j of the run
+        // has path ID j + shift.
+        const size_t idRoom = size_t((INT32_MAX - 2 - highest) / 2) + 1;
+        const size_t runEnd = std::min({count, i + size_t(slotCount - uint64_t(pathID)), i + idRoom});
+        const int64_t shift = pathID - int64_t(i);
         size_t j = i;
-        int64_t at = pathID;
-        int32_t taken = 0;
         do
         {
             highest += 2;
-            slots[at] = highest;
+            slots[int64_t(j) + shift] = highest;
             instanceIDs[j] = highest;
             ++j;
-            ++at;
-            ++taken;
-        } while (j < runEnd && taken < idRoom && pathIDs[j] == at && slots[at] == 0);
-        runLength += taken;
-        nextPathID = at;
+        } while (j < runEnd && pathIDs[j] == int64_t(j) + shift && slots[int64_t(j) + shift] == 0);
+        runLength += int32_t(j - i);
+        nextPathID = int64_t(j) + shift;
         i = j - 1;
     }
     m_Highest = highest;
