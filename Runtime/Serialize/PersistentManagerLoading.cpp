@@ -426,6 +426,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             PersistentObject* object;
             const SerializedObjectInfo* info; // the object's table entry, looked up once for the run
         };
+        SerializedFile::ObjectReads reads(*file, kLoadingReadMode, !preallocate, &tables);
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
         int32_t runSize = 0;
@@ -479,9 +480,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 progress.Step();
                 if (k == runSize || run[k].index != i)
                     continue;
-                t_BatchReadTables = &tables;
-                file->ReadObject(*run[k].info, kLoadingReadMode, !preallocate, nullptr, nullptr, *run[k].object);
-                t_BatchReadTables = nullptr;
+                reads.Read(*run[k].info, *run[k].object);
                 ++k;
             }
         }
