@@ -219,10 +219,10 @@ void GameObject::Transfer(TransferFunction& transfer)
     if constexpr (requires(char* buffer) { transfer.ReadShortStringInBlock(buffer, kShortStoredNameCapacity); })
     {
         char shortName[kShortStoredNameCapacity];
-        if (transfer.ReadShortStringInBlock(shortName, sizeof(shortName)))
+        if (const int32_t length = transfer.ReadShortStringInBlock(shortName, sizeof(shortName)); length >= 0)
         {
             transfer.Align();
-            m_Name.Assign(shortName, kMemString);
+            m_Name.AssignCopied(shortName, size_t(length), kMemString);
         }
         else
             TransferName(transfer, m_Name);

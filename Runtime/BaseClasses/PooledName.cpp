@@ -23,12 +23,14 @@ std::atomic<const CommonStringSource*> g_CommonStrings{nullptr};
 // The heap copies a thread made while sharing was on, each with one reference held here, the oldest
 // replaced first.
 constexpr int kRecentNameCount = 4;
+static_assert((kRecentNameCount & (kRecentNameCount - 1)) == 0, "a power of two: positions wrap with a mask");
 struct RecentNames
 {
     int depth = 0;
     int next = 0;
     int lastFound = 0; // where the last text looked for was found: objects named alike come in runs
     const char* texts[kRecentNameCount] = {};
+    size_t lengths[kRecentNameCount] = {}; // of each text
 };
 thread_local RecentNames t_RecentNames;
 
@@ -90,6 +92,7 @@ const char* MakeName(const char* text, MemoryLabel label)
         const char* replaced = recent.texts[recent.next];
         header->count.fetch_add(1, std::memory_order_relaxed);
         recent.texts[recent.next] = copy;
+        recent.lengths[recent.next] = length;
         recent.next = (recent.next + 1) % kRecentNameCount;
         DropReference(replaced);
     }
@@ -179,6 +182,28 @@ void PooledName::Assign(const char* text, MemoryLabel label)
     const char* name = MakeName(text, label);
     DropReference(m_Text);
     m_Text = name;
+}
+
+void PooledName::AssignCopied(const char* text, size_t length, MemoryLabel label)
+{
+    RecentNames& recent = t_RecentNames;
+    if (recent.depth > 0 && length > 0 && !IsShared(text))
+        for (int i = 0; i < kRecentNameCount; ++i)
+        {
+            const int at = (recent.lastFound + i) & (kRecentNameCount - 1);
+            const char* known = recent.texts[at];
+            // The NUL is compared too: a text with a NUL before its end is no remembered text.
+            if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
+                std::memcmp(known, text, length + 1) == 0)
+            {
+                HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
+                recent.lastFound = at;
+                DropReference(m_Text);
+                m_Text = known;
+                return;
+            }
+        }
+    Assign(text, label);
 }
 
 void PooledName::AssignFrom(const PooledName& other)

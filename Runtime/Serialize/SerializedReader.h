@@ -165,29 +165,29 @@ public:
     }
 
     // A stored string of fewer than capacity characters whose length and characters lie wholly in the
-    // current block, copied into buffer with a NUL after it, as ReadString would give it; false, with
-    // nothing read, for every other string (ReadString reads those).
-    bool ReadShortStringInBlock(char* buffer, size_t capacity)
+    // current block, copied into buffer with a NUL after it, as ReadString would give it: its stored
+    // length; -1, with nothing read, for every other string (ReadString reads those).
+    int32_t ReadShortStringInBlock(char* buffer, size_t capacity)
     {
         if (m_Cursor.InResourceImageMode() || m_Cursor.HasError())
-            return false;
+            return -1;
         const uint8_t* stored = m_Cursor.PeekInBlock(sizeof(int32_t));
         if (stored == nullptr)
-            return false;
+            return -1;
         int32_t length;
         std::memcpy(&length, stored, sizeof(length));
         if constexpr (Swap)
             length = SwapBytes(length);
         if (length < 0 || size_t(length) >= capacity)
-            return false;
+            return -1;
         const size_t size = sizeof(int32_t) + size_t(length);
         stored = m_Cursor.PeekInBlock(size);
         if (stored == nullptr)
-            return false;
+            return -1;
         std::memcpy(buffer, stored + sizeof(int32_t), size_t(length));
         buffer[length] = '\0';
         m_Cursor.SkipPeeked(size);
-        return true;
+        return length;
     }
 
     void Align() { m_Cursor.Align4(); }
