@@ -216,13 +216,13 @@ void GameObject::Transfer(TransferFunction& transfer)
 
     // A reader of the stored layout reads a short name that lies in its block straight into the name,
     // without a string in between; every other name goes through one.
-    if constexpr (requires(char* buffer) { transfer.ReadShortStringInBlock(buffer, kShortStoredNameCapacity); })
+    if constexpr (requires(int32_t length) { transfer.ReadShortStringInPlace(kShortStoredNameCapacity, length); })
     {
-        char shortName[kShortStoredNameCapacity];
-        if (const int32_t length = transfer.ReadShortStringInBlock(shortName, sizeof(shortName)); length >= 0)
+        int32_t length = 0;
+        if (const char* stored = transfer.ReadShortStringInPlace(kShortStoredNameCapacity, length))
         {
             transfer.Align();
-            m_Name.AssignCopied(shortName, size_t(length), kMemString);
+            m_Name.AssignStored(stored, size_t(length), kMemString);
         }
         else
             TransferName(transfer, m_Name);

@@ -112,14 +112,10 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     }
 }
 
-// TransferObjectPointerArray for a reader that reads references one by one.
+// The references of ReadObjectPointerArray once its count is read and found not to be 0.
 template<class T, class TransferFunction>
-void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+void ReadObjectPointerArrayElements(TransferFunction& transfer, std::vector<T*>& pointers, int32_t count)
 {
-    const int32_t count = transfer.ReadPPtrArrayCount();
-    pointers.clear();
-    if (count == 0)
-        return;
     // The instance IDs of most arrays fit on the stack.
     constexpr int32_t kHeldIDs = 32;
     int32_t held[kHeldIDs];
@@ -133,6 +129,17 @@ void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointer
     pointers.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         pointers.push_back(ResolveObjectOfClassForLoading<T>(instanceIDs[i], threaded));
+}
+
+// TransferObjectPointerArray for a reader that reads references one by one. An empty array, the
+// common case (a transform without children), costs the count's read alone.
+template<class T, class TransferFunction>
+void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+{
+    const int32_t count = transfer.ReadPPtrArrayCount();
+    pointers.clear();
+    if (count != 0)
+        ReadObjectPointerArrayElements<T>(transfer, pointers, count);
 }
 
 // An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Runtime/Memory/Allocation.h"
 
@@ -184,17 +185,17 @@ void PooledName::Assign(const char* text, MemoryLabel label)
     m_Text = name;
 }
 
-void PooledName::AssignCopied(const char* text, size_t length, MemoryLabel label)
+void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel label)
 {
     RecentNames& recent = t_RecentNames;
-    if (recent.depth > 0 && length > 0 && !IsShared(text))
+    if (recent.depth > 0 && length > 0)
         for (int i = 0; i < kRecentNameCount; ++i)
         {
             const int at = (recent.lastFound + i) & (kRecentNameCount - 1);
             const char* known = recent.texts[at];
-            // The NUL is compared too: a text with a NUL before its end is no remembered text.
+            // A remembered text has no NUL before its end: characters equal to it have none either.
             if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
-                std::memcmp(known, text, length + 1) == 0)
+                std::memcmp(known, characters, length) == 0)
             {
                 HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
                 recent.lastFound = at;
@@ -203,6 +204,22 @@ void PooledName::AssignCopied(const char* text, size_t length, MemoryLabel label
                 return;
             }
         }
+    // Everything else is named as a copy of the characters is.
+    constexpr size_t kHeldCharacters = 64;
+    char held[kHeldCharacters];
+    std::string longer;
+    char* text = held;
+    if (length >= kHeldCharacters)
+    {
+        longer.assign(characters, length);
+        text = longer.data();
+    }
+    else
+    {
+        if (length != 0)
+            std::memcpy(held, characters, length);
+        held[length] = '\0';
+    }
     Assign(text, label);
 }
 

@@ -165,29 +165,26 @@ public:
     }
 
     // A stored string of fewer than capacity characters whose length and characters lie wholly in the
-    // current block, copied into buffer with a NUL after it, as ReadString would give it: its stored
-    // length; -1, with nothing read, for every other string (ReadString reads those).
-    int32_t ReadShortStringInBlock(char* buffer, size_t capacity)
+    // current block: its characters where they lie (no NUL after them), with length set, the string
+    // passed over; null, with nothing read, for every other string (ReadString reads those).
+    const char* ReadShortStringInPlace(size_t capacity, int32_t& length)
     {
         if (m_Cursor.InResourceImageMode() || m_Cursor.HasError())
-            return -1;
+            return nullptr;
         const uint8_t* stored = m_Cursor.PeekInBlock(sizeof(int32_t));
         if (stored == nullptr)
-            return -1;
-        int32_t length;
+            return nullptr;
         std::memcpy(&length, stored, sizeof(length));
         if constexpr (Swap)
             length = SwapBytes(length);
         if (length < 0 || size_t(length) >= capacity)
-            return -1;
+            return nullptr;
         const size_t size = sizeof(int32_t) + size_t(length);
         stored = m_Cursor.PeekInBlock(size);
         if (stored == nullptr)
-            return -1;
-        std::memcpy(buffer, stored + sizeof(int32_t), size_t(length));
-        buffer[length] = '\0';
+            return nullptr;
         m_Cursor.SkipPeeked(size);
-        return length;
+        return reinterpret_cast<const char*>(stored + sizeof(int32_t));
     }
 
     void Align() { m_Cursor.Align4(); }

@@ -169,11 +169,11 @@ TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
     }
 }
 
-// A copied text of known length names and shares exactly as Assign does with the same text, mixed
-// with names given by Assign: runs of alike names, prefixes, a text with a NUL before its end (named up
-// to the NUL), another label, a common string, the empty text, and a text pushed out of the remembered
-// ones and copied anew.
-TEST_F(PooledNameTest, CopiedTextsOfKnownLengthNameAndShareAsAssignGivesThem)
+// Stored characters of known length, with no NUL after them, name and share exactly as Assign does
+// with a copy of them, mixed with names given by Assign: runs of alike names, prefixes, characters with
+// a NUL among them (named up to the NUL), another label, a common string, no characters, a text pushed
+// out of the remembered ones and copied anew, and a text too long for a copy on the stack.
+TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
 {
     struct Text
     {
@@ -187,6 +187,7 @@ TEST_F(PooledNameTest, CopiedTextsOfKnownLengthNameAndShareAsAssignGivesThem)
         {"Ch", kMemString, true},    {"Child", kMemBaseObject, true}, {"Child", kMemString, true},
         {"m_Name", kMemString, true}, {"", kMemString, true},          {"Root", kMemString, true},
         {"Root", kMemString, false}, {"Child", kMemString, true},     {"Chil", kMemString, true},
+        {std::string(64, 'n'), kMemString, true}, {std::string(64, 'n'), kMemString, true},
     };
     auto nameAll = [&](bool useCopied) {
         std::vector<PooledName> names(std::size(texts));
@@ -195,7 +196,11 @@ TEST_F(PooledNameTest, CopiedTextsOfKnownLengthNameAndShareAsAssignGivesThem)
         {
             const Text& t = texts[i];
             if (useCopied && t.copied)
-                names[i].AssignCopied(t.text.c_str(), t.text.size(), t.label);
+            {
+                // Characters that run on past their length, as a reader's block does.
+                const std::string stored = t.text + "xyz";
+                names[i].AssignStored(stored.data(), t.text.size(), t.label);
+            }
             else
                 names[i].Assign(t.text.c_str(), t.label);
         }
