@@ -185,6 +185,48 @@ void PooledName::Assign(const char* text, MemoryLabel label)
     m_Text = name;
 }
 
+namespace
+{
+// memcmp(a, b, length) == 0 for the short lengths of names without a call: two overlapping loads
+// cover 4 to 16 bytes, and nothing outside either range is read.
+bool SameCharacters(const char* a, const char* b, size_t length)
+{
+    if (length >= 4 && length <= 16)
+    {
+        if (length <= 8)
+        {
+            uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 4);
+            std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + length - 4, 4);
+            std::memcpy(&b1, b + length - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + length - 8, 8);
+        std::memcpy(&b1, b + length - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return std::memcmp(a, b, length) == 0;
+}
+
+// The name Assign gives a copy of the characters (up to a NUL among them). Out of line: the stack
+// copy is not set up where a remembered copy answers.
+[[gnu::noinline]] const char* MakeNameOfCharacters(const char* characters, size_t length, MemoryLabel label)
+{
+    constexpr size_t kHeldCharacters = 64;
+    char held[kHeldCharacters];
+    if (length >= kHeldCharacters)
+        return MakeName(std::string(characters, length).c_str(), label);
+    if (length != 0)
+        std::memcpy(held, characters, length);
+    held[length] = '\0';
+    return MakeName(held, label);
+}
+}
+
 void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel label)
 {
     RecentNames& recent = t_RecentNames;
@@ -195,7 +237,7 @@ void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel
             const char* known = recent.texts[at];
             // A remembered text has no NUL before its end: characters equal to it have none either.
             if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
-                std::memcmp(known, characters, length) == 0)
+                SameCharacters(known, characters, length))
             {
                 HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
                 recent.lastFound = at;
@@ -204,23 +246,11 @@ void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel
                 return;
             }
         }
-    // Everything else is named as a copy of the characters is.
-    constexpr size_t kHeldCharacters = 64;
-    char held[kHeldCharacters];
-    std::string longer;
-    char* text = held;
-    if (length >= kHeldCharacters)
-    {
-        longer.assign(characters, length);
-        text = longer.data();
-    }
-    else
-    {
-        if (length != 0)
-            std::memcpy(held, characters, length);
-        held[length] = '\0';
-    }
-    Assign(text, label);
+    // Everything else is named as a copy of the characters is; the new name is made before the old
+    // one is let go.
+    const char* name = MakeNameOfCharacters(characters, length, label);
+    DropReference(m_Text);
+    m_Text = name;
 }
 
 void PooledName::AssignFrom(const PooledName& other)

@@ -767,7 +767,7 @@ void SerializedFile::ObjectReads::Read(const SerializedObjectInfo& info, Persist
     if (m_Reader == nullptr)
         return file.ReadObject(info, m_ReadMode, m_Persistent, nullptr, nullptr, object);
     const int32_t typeID = info.typeID;
-    if (!((m_PlainTypeCount > 0 && m_PlainTypeIDs[0] == typeID) || (m_PlainTypeCount > 1 && m_PlainTypeIDs[1] == typeID)))
+    if (m_PlainTypeIDs[0] != typeID && m_PlainTypeIDs[1] != typeID)
     {
         // ReadObject reads these with the plain reader, and has nothing to learn of their layout first.
         const SerializedTypeRecord& record = file.RecordForType(typeID);
@@ -775,7 +775,6 @@ void SerializedFile::ObjectReads::Read(const SerializedObjectInfo& info, Persist
             return file.ReadObject(info, m_ReadMode, m_Persistent, nullptr, nullptr, object);
         m_PlainTypeIDs[1] = m_PlainTypeIDs[0];
         m_PlainTypeIDs[0] = typeID;
-        m_PlainTypeCount = m_PlainTypeCount < 2 ? m_PlainTypeCount + 1 : 2;
     }
 
     object.SetPersistent(m_Persistent);

@@ -131,9 +131,9 @@ public:
         const BatchReadTables* m_Tables;
         std::unique_ptr<SerializedReader> m_Reader; // null for data of the other byte order
         // The last types found to be read by the plain reader (a type never stops being one), the
-        // newest first; m_PlainTypeCount of them are known.
-        int32_t m_PlainTypeIDs[2] = {};
-        int m_PlainTypeCount = 0;
+        // newest first; kNoType, which no type ID equals, where none is known yet.
+        static constexpr int64_t kNoType = INT64_MIN;
+        int64_t m_PlainTypeIDs[2] = {kNoType, kNoType};
     };
 
     // The object's entry in the object table, null when the path ID is absent. Valid while the file is.

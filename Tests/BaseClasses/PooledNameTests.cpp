@@ -172,7 +172,8 @@ TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
 // Stored characters of known length, with no NUL after them, name and share exactly as Assign does
 // with a copy of them, mixed with names given by Assign: runs of alike names, prefixes, characters with
 // a NUL among them (named up to the NUL), another label, a common string, no characters, a text pushed
-// out of the remembered ones and copied anew, and a text too long for a copy on the stack.
+// out of the remembered ones and copied anew, a text too long for a copy on the stack, and texts of
+// one length that differ only in their middle.
 TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
 {
     struct Text
@@ -188,6 +189,10 @@ TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
         {"m_Name", kMemString, true}, {"", kMemString, true},          {"Root", kMemString, true},
         {"Root", kMemString, false}, {"Child", kMemString, true},     {"Chil", kMemString, true},
         {std::string(64, 'n'), kMemString, true}, {std::string(64, 'n'), kMemString, true},
+        // Alike but in their middle, at lengths compared a word at a time.
+        {"LeftHandBone", kMemString, true}, {"LeftFootBone", kMemString, true}, {"LeftHandBone", kMemString, true},
+        {"Lamp01", kMemString, true},       {"Lamp10", kMemString, true},       {"Lamp01", kMemString, true},
+        {"Lantern_a", kMemString, true},    {"Lantern_b", kMemString, true},    {"Lantern_a", kMemString, true},
     };
     auto nameAll = [&](bool useCopied) {
         std::vector<PooledName> names(std::size(texts));
