@@ -89,8 +89,10 @@ bool ResolvesOnLoadingThread(const TransferFunction& transfer)
     return transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
 }
 
+// Inline in every transfer routine: a load reads a class's references one after another.
 template<class T, class TransferFunction>
-void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name, uint32_t metaFlags)
+[[gnu::always_inline]] inline void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name,
+                                                         uint32_t metaFlags)
 {
     if constexpr (ReadsReferencesOneByOne<TransferFunction>)
     {
@@ -134,7 +136,7 @@ void ReadObjectPointerArrayElements(TransferFunction& transfer, std::vector<T*>&
 // TransferObjectPointerArray for a reader that reads references one by one. An empty array, the
 // common case (a transform without children), costs the count's read alone.
 template<class T, class TransferFunction>
-void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+[[gnu::always_inline]] inline void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
 {
     const int32_t count = transfer.ReadPPtrArrayCount();
     pointers.clear();
@@ -146,13 +148,9 @@ void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointer
 // reference, null where it does not resolve to a T, so the load repair can see what was stored. Every
 // reference is read before the first is resolved.
 template<class T, class TransferFunction>
-void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers, const char* name, uint32_t metaFlags)
+void TransferObjectPointerArrayAsReferences(TransferFunction& transfer, std::vector<T*>& pointers, const char* name,
+                                            uint32_t metaFlags)
 {
-    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
-    {
-        ReadObjectPointerArray<T>(transfer, pointers);
-        return;
-    }
     std::vector<PPtr<T>> references;
     references.reserve(pointers.size());
     for (T* pointer : pointers)
@@ -179,4 +177,16 @@ void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& poi
         else
             pointers.push_back(ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), threaded));
     }
+}
+
+// An array of object pointers in its stored form (TransferObjectPointerArrayAsReferences); a reader
+// that reads references one by one reads it inline, in the transfer routine itself.
+template<class T, class TransferFunction>
+[[gnu::always_inline]] inline void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers,
+                                                              const char* name, uint32_t metaFlags)
+{
+    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+        ReadObjectPointerArray<T>(transfer, pointers);
+    else
+        TransferObjectPointerArrayAsReferences(transfer, pointers, name, metaFlags);
 }
