@@ -171,6 +171,21 @@ void ComponentPair::Transfer(TransferFunction& transfer)
 
 namespace
 {
+// The component list as a reader of the stored layout reads it: the entries go straight into storage
+// of the stored count, without default entries to overwrite. Reads what Transfer of the vector reads.
+template<class TransferFunction>
+void ReadComponentList(TransferFunction& transfer, ComponentList& list)
+{
+    const int32_t count = transfer.ReadArrayCount(SerializedMinimumSize<ComponentPair>::Get());
+    list.clear();
+    list.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ComponentPair& entry = list.emplace_back();
+        entry.Transfer(transfer);
+    }
+}
+
 // Stored names shorter than this are read without a string in between when the reader can.
 constexpr size_t kShortStoredNameCapacity = 64;
 
@@ -191,18 +206,23 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetFieldVersion(kSerializedVersion);
     if (!transfer.HasFlag(kTransferLiveCopy))
-        transfer.Transfer(m_Component, "m_Component", 0x10041);
+    {
+        if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+            ReadComponentList(transfer, m_Component);
+        else
+            transfer.Transfer(m_Component, "m_Component", 0x10041);
+    }
     transfer.Transfer(m_Layer, "m_Layer");
 
     // A reader of the stored layout reads a short name that lies in its block straight into the name,
     // without a string in between; every other name goes through one.
-    if constexpr (requires(char* buffer) { transfer.ReadShortStringInBlock(buffer, kShortStoredNameCapacity); })
+    if constexpr (requires(int32_t length) { transfer.ReadShortStringInPlace(kShortStoredNameCapacity, length); })
     {
-        char shortName[kShortStoredNameCapacity];
-        if (transfer.ReadShortStringInBlock(shortName, sizeof(shortName)))
+        int32_t length = 0;
+        if (const char* stored = transfer.ReadShortStringInPlace(kShortStoredNameCapacity, length))
         {
             transfer.Align();
-            m_Name.Assign(shortName, kMemString);
+            m_Name.AssignStored(stored, size_t(length), kMemString);
         }
         else
             TransferName(transfer, m_Name);

@@ -30,7 +30,6 @@ InstanceIDMap* g_InstanceIDMap = nullptr;
 // Counted under the object lock, read by anyone.
 std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 bool g_ImmediateDestroyBlocked = false;
-PersistenceHooks* g_PersistenceHooks = nullptr;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
 
 bool RemapReferencesOfInstanceID(int32_t instanceID, PPtrRemapper& remapper)
@@ -233,8 +232,9 @@ MemoryLabel GetMemoryLabel(const Object* object)
 void LockObjectTable() { g_ObjectLock.Lock(); }
 void UnlockObjectTable() { g_ObjectLock.Unlock(); }
 
+PersistenceHooks* g_PersistenceHooks = nullptr;
+
 void SetPersistenceHooks(PersistenceHooks* hooks) { g_PersistenceHooks = hooks; }
-PersistenceHooks* GetPersistenceHooks() { return g_PersistenceHooks; }
 void SetScriptingWrapperHooks(ScriptingWrapperHooks* hooks) { g_WrapperHooks = hooks; }
 ScriptingWrapperHooks* GetScriptingWrapperHooks() { return g_WrapperHooks; }
 

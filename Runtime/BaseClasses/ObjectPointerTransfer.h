@@ -23,21 +23,23 @@ T* ObjectOfClass(Object* object)
     return CachedDynamicCast<T>(object);
 }
 
+// Dynamic types of model objects, seen on this thread, whose Object part converts to T without an
+// offset: the newest first.
+template<class T>
+inline thread_local constinit const std::type_info* t_KnownTypesOf[2] = {nullptr, nullptr};
+
 // The long way of ResolveObjectOfClassForLoading, for a reference its short cut does not answer.
 template<class T>
 T* ResolveObjectOfClassForLoadingFromModel(int32_t instanceID, bool threaded, PersistentObject* queued, const std::type_info* type)
 {
-    // Dynamic types of model objects whose Object part converts to T without an offset.
-    static thread_local const std::type_info* t_KnownTypes[2] = {nullptr, nullptr};
-    if (queued != nullptr && type != nullptr && (type == t_KnownTypes[0] || type == t_KnownTypes[1]))
-        return static_cast<T*>(static_cast<Object*>(queued));
     // The long way finds the same queued object; whether it is a T follows from its type alone.
     T* resolved = ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
     if (queued != nullptr && resolved != nullptr && type != nullptr &&
         static_cast<void*>(resolved) == static_cast<void*>(static_cast<Object*>(queued)))
     {
-        t_KnownTypes[1] = t_KnownTypes[0];
-        t_KnownTypes[0] = type;
+        const std::type_info** known = t_KnownTypesOf<T>;
+        known[1] = known[0];
+        known[0] = type;
     }
     return resolved;
 }
@@ -46,9 +48,10 @@ T* ResolveObjectOfClassForLoadingFromModel(int32_t instanceID, bool threaded, Pe
 // reads make to an object that the batch has queued is answered from the batch's tables, without
 // reading the object, when the object's class is T or a class seen before on this thread to be a T
 // (a game object's components are stored as Component references to transforms, renderers, ...).
-// The answer for an object of exactly class T stays inline; everything else goes the long way.
+// Those answers stay inline, even in a transfer routine of many references; everything else goes the
+// long way.
 template<class T>
-T* ResolveObjectOfClassForLoading(int32_t instanceID, bool threaded)
+[[gnu::always_inline]] inline T* ResolveObjectOfClassForLoading(int32_t instanceID, bool threaded)
 {
     PersistentObject* queued = nullptr;
     const std::type_info* type = nullptr;
@@ -59,16 +62,44 @@ T* ResolveObjectOfClassForLoading(int32_t instanceID, bool threaded)
                 if (GetPersistenceHooks() != nullptr)
                 {
                     queued = BatchQueuedObjectAndType(*tables, instanceID, type);
-                    if (queued != nullptr && type == &typeid(T))
-                        return static_cast<T*>(static_cast<Object*>(queued));
+                    if (queued != nullptr)
+                    {
+                        const std::type_info* const* known = t_KnownTypesOf<T>;
+                        if (type == &typeid(T) || (type != nullptr && (type == known[0] || type == known[1])))
+                            return static_cast<T*>(static_cast<Object*>(queued));
+                    }
                 }
     }
     return ResolveObjectOfClassForLoadingFromModel<T>(instanceID, threaded, queued, type);
 }
 
-template<class T, class TransferFunction>
-void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name, uint32_t metaFlags)
+// A reader of the stored layout itself, which reads every stored field in order: it reads an array of
+// references one reference at a time (ReadPPtrArrayCount, ReadPPtrInstanceID), so that no temporary
+// array of references is needed, and a single reference without a PPtr in between.
+template<class TransferFunction>
+concept ReadsReferencesOneByOne = requires(TransferFunction& transfer) {
+    transfer.ReadPPtrArrayCount();
+    transfer.ReadPPtrInstanceID();
+};
+
+// Whether the references a reader reads resolve on the loading thread's path.
+template<class TransferFunction>
+bool ResolvesOnLoadingThread(const TransferFunction& transfer)
 {
+    return transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+}
+
+// Inline in every transfer routine: a load reads a class's references one after another.
+template<class T, class TransferFunction>
+[[gnu::always_inline]] inline void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name,
+                                                         uint32_t metaFlags)
+{
+    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+    {
+        // What the pointer held before is not read: the stored reference replaces it.
+        pointer = ResolveObjectOfClassForLoading<T>(transfer.ReadPPtrInstanceID(), ResolvesOnLoadingThread(transfer));
+        return;
+    }
     PPtr<T> reference(pointer != nullptr ? pointer->GetInstanceID() : 0);
     transfer.Transfer(reference, name, metaFlags);
     if constexpr (std::is_base_of_v<PPtrRemapper, TransferFunction>)
@@ -79,27 +110,16 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     else if (transfer.IsReading())
     {
         // References of a file read on the loading thread resolve through the loading thread's path.
-        const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
-        pointer = ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), threaded);
+        pointer = ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), ResolvesOnLoadingThread(transfer));
     }
 }
 
-// A reader of the stored layout itself, which reads every stored field in order: it reads an array of
-// references one reference at a time (ReadPPtrArrayCount, ReadPPtrInstanceID), so that no temporary
-// array of references is needed.
-template<class TransferFunction>
-concept ReadsReferencesOneByOne = requires(TransferFunction& transfer) {
-    transfer.ReadPPtrArrayCount();
-    transfer.ReadPPtrInstanceID();
-};
-
-// TransferObjectPointerArray for a reader that reads references one by one.
+// The references of ReadObjectPointerArray once its count is read and found not to be 0.
 template<class T, class TransferFunction>
-void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+void ReadObjectPointerArrayElements(TransferFunction& transfer, std::vector<T*>& pointers, int32_t count)
 {
     // The instance IDs of most arrays fit on the stack.
     constexpr int32_t kHeldIDs = 32;
-    const int32_t count = transfer.ReadPPtrArrayCount();
     int32_t held[kHeldIDs];
     std::vector<int32_t> more;
     if (count > kHeldIDs)
@@ -107,24 +127,30 @@ void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointer
     int32_t* const instanceIDs = count > kHeldIDs ? more.data() : held;
     for (int32_t i = 0; i < count; ++i)
         instanceIDs[i] = transfer.ReadPPtrInstanceID();
-    const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
-    pointers.clear();
+    const bool threaded = ResolvesOnLoadingThread(transfer);
     pointers.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         pointers.push_back(ResolveObjectOfClassForLoading<T>(instanceIDs[i], threaded));
+}
+
+// TransferObjectPointerArray for a reader that reads references one by one. An empty array, the
+// common case (a transform without children), costs the count's read alone.
+template<class T, class TransferFunction>
+[[gnu::always_inline]] inline void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers)
+{
+    const int32_t count = transfer.ReadPPtrArrayCount();
+    pointers.clear();
+    if (count != 0)
+        ReadObjectPointerArrayElements<T>(transfer, pointers, count);
 }
 
 // An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored
 // reference, null where it does not resolve to a T, so the load repair can see what was stored. Every
 // reference is read before the first is resolved.
 template<class T, class TransferFunction>
-void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers, const char* name, uint32_t metaFlags)
+void TransferObjectPointerArrayAsReferences(TransferFunction& transfer, std::vector<T*>& pointers, const char* name,
+                                            uint32_t metaFlags)
 {
-    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
-    {
-        ReadObjectPointerArray<T>(transfer, pointers);
-        return;
-    }
     std::vector<PPtr<T>> references;
     references.reserve(pointers.size());
     for (T* pointer : pointers)
@@ -138,7 +164,7 @@ void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& poi
     else
     {
         resolve = transfer.IsReading();
-        threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+        threaded = ResolvesOnLoadingThread(transfer);
     }
     if (!resolve)
         return;
@@ -151,4 +177,16 @@ void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& poi
         else
             pointers.push_back(ResolveObjectOfClassForLoading<T>(reference.GetInstanceID(), threaded));
     }
+}
+
+// An array of object pointers in its stored form (TransferObjectPointerArrayAsReferences); a reader
+// that reads references one by one reads it inline, in the transfer routine itself.
+template<class T, class TransferFunction>
+[[gnu::always_inline]] inline void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers,
+                                                              const char* name, uint32_t metaFlags)
+{
+    if constexpr (ReadsReferencesOneByOne<TransferFunction>)
+        ReadObjectPointerArray<T>(transfer, pointers);
+    else
+        TransferObjectPointerArrayAsReferences(transfer, pointers, name, metaFlags);
 }

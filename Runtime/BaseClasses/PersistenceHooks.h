@@ -41,4 +41,6 @@ public:
 
 // Installs (or, with null, removes) the persistent manager's hooks. Not owned.
 void SetPersistenceHooks(PersistenceHooks* hooks);
-PersistenceHooks* GetPersistenceHooks();
+// Asked by every reference a load resolves, and so inline.
+extern PersistenceHooks* g_PersistenceHooks;
+inline PersistenceHooks* GetPersistenceHooks() { return g_PersistenceHooks; }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Runtime/Memory/Allocation.h"
 
@@ -23,12 +24,14 @@ std::atomic<const CommonStringSource*> g_CommonStrings{nullptr};
 // The heap copies a thread made while sharing was on, each with one reference held here, the oldest
 // replaced first.
 constexpr int kRecentNameCount = 4;
+static_assert((kRecentNameCount & (kRecentNameCount - 1)) == 0, "a power of two: positions wrap with a mask");
 struct RecentNames
 {
     int depth = 0;
     int next = 0;
     int lastFound = 0; // where the last text looked for was found: objects named alike come in runs
     const char* texts[kRecentNameCount] = {};
+    size_t lengths[kRecentNameCount] = {}; // of each text
 };
 thread_local RecentNames t_RecentNames;
 
@@ -90,6 +93,7 @@ const char* MakeName(const char* text, MemoryLabel label)
         const char* replaced = recent.texts[recent.next];
         header->count.fetch_add(1, std::memory_order_relaxed);
         recent.texts[recent.next] = copy;
+        recent.lengths[recent.next] = length;
         recent.next = (recent.next + 1) % kRecentNameCount;
         DropReference(replaced);
     }
@@ -177,6 +181,74 @@ void PooledName::Assign(const char* text, MemoryLabel label)
 {
     // The new text is made before the old one is let go: the text may be this name's own.
     const char* name = MakeName(text, label);
+    DropReference(m_Text);
+    m_Text = name;
+}
+
+namespace
+{
+// memcmp(a, b, length) == 0 for the short lengths of names without a call: two overlapping loads
+// cover 4 to 16 bytes, and nothing outside either range is read.
+bool SameCharacters(const char* a, const char* b, size_t length)
+{
+    if (length >= 4 && length <= 16)
+    {
+        if (length <= 8)
+        {
+            uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 4);
+            std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + length - 4, 4);
+            std::memcpy(&b1, b + length - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + length - 8, 8);
+        std::memcpy(&b1, b + length - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return std::memcmp(a, b, length) == 0;
+}
+
+// The name Assign gives a copy of the characters (up to a NUL among them). Out of line: the stack
+// copy is not set up where a remembered copy answers.
+[[gnu::noinline]] const char* MakeNameOfCharacters(const char* characters, size_t length, MemoryLabel label)
+{
+    constexpr size_t kHeldCharacters = 64;
+    char held[kHeldCharacters];
+    if (length >= kHeldCharacters)
+        return MakeName(std::string(characters, length).c_str(), label);
+    if (length != 0)
+        std::memcpy(held, characters, length);
+    held[length] = '\0';
+    return MakeName(held, label);
+}
+}
+
+void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel label)
+{
+    RecentNames& recent = t_RecentNames;
+    if (recent.depth > 0 && length > 0)
+        for (int i = 0; i < kRecentNameCount; ++i)
+        {
+            const int at = (recent.lastFound + i) & (kRecentNameCount - 1);
+            const char* known = recent.texts[at];
+            // A remembered text has no NUL before its end: characters equal to it have none either.
+            if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
+                SameCharacters(known, characters, length))
+            {
+                HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
+                recent.lastFound = at;
+                DropReference(m_Text);
+                m_Text = known;
+                return;
+            }
+        }
+    // Everything else is named as a copy of the characters is; the new name is made before the old
+    // one is let go.
+    const char* name = MakeNameOfCharacters(characters, length, label);
     DropReference(m_Text);
     m_Text = name;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Memory/MemoryLabels.h"
@@ -41,6 +42,10 @@ public:
     // Shares a common string when the text is one, else makes a heap copy under the label. A null text
     // assigns the empty name.
     void Assign(const char* text, MemoryLabel label);
+    // Assign of the text of length characters, which need no NUL after them (characters where a
+    // reader found them): the name Assign gives a copy of them, up to a NUL among them. A heap copy
+    // shared while sharing is on is found by its length, and then nothing is copied.
+    void AssignStored(const char* characters, size_t length, MemoryLabel label);
     void AssignFrom(const PooledName& other);
     // The shared empty name.
     void Clear();

@@ -192,12 +192,6 @@ void BlockCursorReader::Skip(int64_t size)
     SetPosition(GetPosition() + size);
 }
 
-void BlockCursorReader::Align4()
-{
-    uint32_t offset = uint32_t(m_Current - m_BlockBegin);
-    m_Current = m_BlockBegin + ((offset + 3) & ~3u);
-}
-
 void BlockCursorReader::EnterResourceImageMode(int slot)
 {
     if (slot >= 0 && slot < kResourceImageCount && m_ResourceImages[slot] != nullptr)

@@ -90,7 +90,12 @@ public:
     // A read that may cross one block end; size is at most one block.
     void ReadSlow(void* destination, size_t size);
     void Skip(int64_t size);
-    void Align4();
+    // Moves to the next multiple of 4 from the block's start (blocks start at multiples of 4).
+    void Align4()
+    {
+        const uint32_t offset = uint32_t(m_Current - m_BlockBegin);
+        m_Current = m_BlockBegin + ((offset + 3) & ~3u);
+    }
     // Sets the error flag and reports the corrupted file when [position, position + size) leaves the window.
     void CheckRange(int64_t position, int64_t size);
 

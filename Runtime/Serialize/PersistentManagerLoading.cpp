@@ -458,6 +458,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         // pointers be loaded again for every object.
         const int32_t* const idsData = ids.data();
         const int64_t* const listedData = listed.data();
+        SerializedFile::ObjectReads reads(*file, kLoadingReadMode, !preallocate, &tables);
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
         int32_t runSize = 0;
@@ -511,9 +512,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 progress.Step();
                 if (k == runSize || run[k].index != i)
                     continue;
-                t_BatchReadTables = &tables;
-                file->ReadObject(*run[k].info, kLoadingReadMode, !preallocate, nullptr, nullptr, *run[k].object);
-                t_BatchReadTables = nullptr;
+                reads.Read(*run[k].info, *run[k].object);
                 ++k;
             }
         }

@@ -865,6 +865,7 @@ void SerializedFile::ReadObject(const SerializedObjectInfo& objectInfo, int read
         SerializedSwapReader reader(flags, object.GetMemoryLabel());
         reader.GetCursor().Init(*m_Cacher, start, size);
         reader.GetCursor().SetResourceImages(m_ResourceImages);
+        reader.AnswerLocalReferencesFrom(t_BatchReadTables);
         object.TransferReadSwapped(reader);
         int64_t read = reader.GetCursor().EndReading() - start;
         if (read != size)
@@ -878,6 +879,7 @@ void SerializedFile::ReadObject(const SerializedObjectInfo& objectInfo, int read
         else
             reader.GetCursor().Init(*m_Cacher, start, size);
         reader.GetCursor().SetResourceImages(m_ResourceImages);
+        reader.AnswerLocalReferencesFrom(t_BatchReadTables);
         object.TransferRead(reader);
         int64_t read = reader.GetCursor().EndReading() - start;
         if (read != size)
@@ -887,6 +889,70 @@ void SerializedFile::ReadObject(const SerializedObjectInfo& objectInfo, int read
     if (storedTree != nullptr)
         *storedTree = record.tree.get();
     if (m_Options & kTransferBuiltinResourceFile)
+        object.SetHideFlags(kAllHideFlags);
+}
+
+SerializedFile::ObjectReads::ObjectReads(SerializedFile& file, int readMode, bool persistent, const BatchReadTables* tables)
+    : m_File(file), m_ReadMode(readMode), m_Persistent(persistent), m_Tables(tables)
+{
+    if (file.m_Endianness == 1)
+        return;
+    // The flags ReadObject gives a read of data of the running byte order.
+    const uint32_t flags = file.m_Options | kTransferFileLocalReferences | (readMode == 1 ? kTransferOnLoadingThread : 0u);
+    m_Reader = std::make_unique<SerializedReader>(flags);
+    m_Reader->GetCursor().SetResourceImages(file.m_ResourceImages);
+    m_Reader->AnswerLocalReferencesFrom(tables);
+}
+
+SerializedFile::ObjectReads::~ObjectReads() = default;
+
+namespace
+{
+// Installs tables as the thread's batch tables for a scope.
+class BatchTablesScope
+{
+public:
+    explicit BatchTablesScope(const BatchReadTables* tables) : m_Outer(t_BatchReadTables) { t_BatchReadTables = tables; }
+    ~BatchTablesScope() { t_BatchReadTables = m_Outer; }
+    BatchTablesScope(const BatchTablesScope&) = delete;
+    BatchTablesScope& operator=(const BatchTablesScope&) = delete;
+
+private:
+    const BatchReadTables* m_Outer;
+};
+}
+
+void SerializedFile::ObjectReads::Read(const SerializedObjectInfo& info, PersistentObject& object)
+{
+    SerializedFile& file = m_File;
+    BatchTablesScope installed(m_Tables);
+    if (m_Reader == nullptr)
+        return file.ReadObject(info, m_ReadMode, m_Persistent, nullptr, nullptr, object);
+    const int32_t typeID = info.typeID;
+    if (m_PlainTypeIDs[0] != typeID && m_PlainTypeIDs[1] != typeID)
+    {
+        // ReadObject reads these with the plain reader, and has nothing to learn of their layout first.
+        const SerializedTypeRecord& record = file.RecordForType(typeID);
+        if (!(record.layoutState == 0 || (record.tree == nullptr && !file.m_TypeTreesPresent)))
+            return file.ReadObject(info, m_ReadMode, m_Persistent, nullptr, nullptr, object);
+        m_PlainTypeIDs[1] = m_PlainTypeIDs[0];
+        m_PlainTypeIDs[0] = typeID;
+    }
+
+    object.SetPersistent(m_Persistent);
+    const int64_t start = int64_t(info.byteStart) + file.m_StreamOffset;
+    const int64_t size = info.byteSize;
+    SerializedReader& reader = *m_Reader;
+    reader.BeginNextObject(object.GetMemoryLabel());
+    if (file.m_WholeReads)
+        reader.GetCursor().InitInHeldBlock(*file.m_Cacher, file.m_WholeBlockSize, start, size, file.m_WholeBegin, file.m_WholeEnd);
+    else
+        reader.GetCursor().Init(*file.m_Cacher, start, size);
+    object.TransferRead(reader);
+    const int64_t read = reader.GetCursor().EndReading() - start;
+    if (read != size)
+        file.ReportLayoutMismatch(object.GetClassID(), size, read);
+    if (file.m_Options & kTransferBuiltinResourceFile)
         object.SetHideFlags(kAllHideFlags);
 }
 

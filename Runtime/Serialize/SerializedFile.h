@@ -13,6 +13,8 @@
 
 class CacheReaderBase;
 class PersistentObject;
+class SerializedReader;
+struct BatchReadTables;
 class ResourceImage;
 class TypeTree;
 
@@ -151,6 +153,34 @@ public:
     // the object up already passes instead of its path ID.
     void ReadObject(const SerializedObjectInfo& info, int readMode, bool persistent, const TypeTree** storedTree,
                     bool* readByName, PersistentObject& object);
+    // Reads of one object after another, each as ReadObject(info, readMode, persistent, nullptr, nullptr,
+    // object) reads it with the tables (a stream batch's, which must outlive the reads; may be null)
+    // installed as the thread's batch tables for the read. What is the same for every read of a class
+    // of the running layout in data of the running byte order is set up once, at the start: the pass's
+    // flags, the reader, its resource images and its short cut into the tables. Every other read goes
+    // through ReadObject. Used by one thread; the file must outlive it.
+    class ObjectReads
+    {
+    public:
+        ObjectReads(SerializedFile& file, int readMode, bool persistent, const BatchReadTables* tables);
+        ~ObjectReads();
+        ObjectReads(const ObjectReads&) = delete;
+        ObjectReads& operator=(const ObjectReads&) = delete;
+
+        void Read(const SerializedObjectInfo& info, PersistentObject& object);
+
+    private:
+        SerializedFile& m_File;
+        int m_ReadMode;
+        bool m_Persistent;
+        const BatchReadTables* m_Tables;
+        std::unique_ptr<SerializedReader> m_Reader; // null for data of the other byte order
+        // The last types found to be read by the plain reader (a type never stops being one), the
+        // newest first; kNoType, which no type ID equals, where none is known yet.
+        static constexpr int64_t kNoType = INT64_MIN;
+        int64_t m_PlainTypeIDs[2] = {kNoType, kNoType};
+    };
+
     // The object's entry in the object table, null when the path ID is absent. Valid while the file is.
     const SerializedObjectInfo* FindObject(int64_t pathID) const
     {

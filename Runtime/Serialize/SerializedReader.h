@@ -24,6 +24,13 @@ public:
         : TransferBase(flags, label) {}
 
     BlockCursorReader& GetCursor() { return m_Cursor; }
+    // Readies a reader that has read one object for the next, whose allocations take the label: no
+    // user data is carried over. The cursor is started on the next object's window as always.
+    void BeginNextObject(MemoryLabel label)
+    {
+        m_MemLabel = label;
+        m_UserData = nullptr;
+    }
     bool IsReading() const { return true; }
 
     template<class T>
@@ -109,23 +116,26 @@ public:
         TransferPPtr(data);
     }
     void TransferPPtr(PPtrBase& data) { data.SetInstanceID(ReadPPtrInstanceID()); }
-    // A stored array of references read one reference at a time, as Transfer of a std::vector of PPtr
-    // reads it: the count (0 for one the data left refuses), then that many ReadPPtrInstanceID.
-    int32_t ReadPPtrArrayCount()
+    // The element count of a stored array whose elements the caller reads one at a time, as Transfer
+    // of a std::vector reads it: 0 for a count the data left refuses (reported as such).
+    int32_t ReadArrayCount(size_t minimumElementSize)
     {
         if (m_Cursor.InResourceImageMode())
             m_Cursor.LeaveResourceImageMode();
         const int32_t count = ReadPrimitive<int32_t>();
-        return m_Cursor.CheckCount(count, SerializedMinimumSize<PPtrBase>::Get()) ? count : 0;
+        return m_Cursor.CheckCount(count, minimumElementSize) ? count : 0;
     }
+    // A stored array of references read one reference at a time, as Transfer of a std::vector of PPtr
+    // reads it: the count (0 for one the data left refuses), then that many ReadPPtrInstanceID.
+    int32_t ReadPPtrArrayCount() { return ReadArrayCount(SerializedMinimumSize<PPtrBase>::Get()); }
     int32_t ReadPPtrInstanceID()
     {
-        // The stored pair, file ID then path ID, with one bounds check while it lies in the current block.
-        int32_t fileID;
-        int64_t pathID;
-        uint8_t stored[sizeof(fileID) + sizeof(pathID)];
-        if (m_Cursor.ReadInBlock(stored, sizeof(stored)))
+        // The stored pair, file ID then path ID. A file-local pair that lies in the current block and
+        // that the batch's path table answers costs one bounds check and one table look-up.
+        if (const uint8_t* stored = m_Cursor.PeekInBlock(kStoredPPtrSize); stored != nullptr && m_LocalTables != nullptr)
         {
+            int32_t fileID;
+            int64_t pathID;
             std::memcpy(&fileID, stored, sizeof(fileID));
             std::memcpy(&pathID, stored + sizeof(fileID), sizeof(pathID));
             if constexpr (Swap)
@@ -133,39 +143,48 @@ public:
                 fileID = SwapBytes(fileID);
                 pathID = SwapBytes(pathID);
             }
+            if (const int32_t instanceID = BatchLocalInstanceID(*m_LocalTables, fileID, pathID))
+            {
+                m_Cursor.SkipPeeked(kStoredPPtrSize);
+                return instanceID;
+            }
         }
-        else
-        {
-            fileID = ReadPrimitive<int32_t>();
-            pathID = ReadPrimitive<int64_t>();
-        }
-        return ResolveLocalIdentifier(m_Flags, fileID, pathID);
+        return ReadPPtrInstanceIDSlow();
+    }
+
+    // Lets ReadPPtrInstanceID answer file-local references from the tables, a stream batch's (null:
+    // none), for the reads until the next call: taken only when they would be asked at all, that is
+    // for a pass over file-local references with the object model's hooks installed. The tables must
+    // outlive those reads.
+    void AnswerLocalReferencesFrom(const BatchReadTables* tables)
+    {
+        m_LocalTables = tables != nullptr && (m_Flags & kTransferFileLocalReferences) &&
+                                GetObjectReferenceHooks().localIdentifierToInstanceID != nullptr
+                            ? tables
+                            : nullptr;
     }
 
     // A stored string of fewer than capacity characters whose length and characters lie wholly in the
-    // current block, copied into buffer with a NUL after it, as ReadString would give it; false, with
-    // nothing read, for every other string (ReadString reads those).
-    bool ReadShortStringInBlock(char* buffer, size_t capacity)
+    // current block: its characters where they lie (no NUL after them), with length set, the string
+    // passed over; null, with nothing read, for every other string (ReadString reads those).
+    const char* ReadShortStringInPlace(size_t capacity, int32_t& length)
     {
         if (m_Cursor.InResourceImageMode() || m_Cursor.HasError())
-            return false;
+            return nullptr;
         const uint8_t* stored = m_Cursor.PeekInBlock(sizeof(int32_t));
         if (stored == nullptr)
-            return false;
-        int32_t length;
+            return nullptr;
         std::memcpy(&length, stored, sizeof(length));
         if constexpr (Swap)
             length = SwapBytes(length);
         if (length < 0 || size_t(length) >= capacity)
-            return false;
+            return nullptr;
         const size_t size = sizeof(int32_t) + size_t(length);
         stored = m_Cursor.PeekInBlock(size);
         if (stored == nullptr)
-            return false;
-        std::memcpy(buffer, stored + sizeof(int32_t), size_t(length));
-        buffer[length] = '\0';
+            return nullptr;
         m_Cursor.SkipPeeked(size);
-        return true;
+        return reinterpret_cast<const char*>(stored + sizeof(int32_t));
     }
 
     void Align() { m_Cursor.Align4(); }
@@ -245,6 +264,8 @@ protected:
         }
     }
     void ReadString(std::string& data);
+    // ReadPPtrInstanceID for every pair the short cut does not answer.
+    int32_t ReadPPtrInstanceIDSlow();
     // A run of floats with one bounds check while it lies in the current block; otherwise member by
     // member, as the structure's own transfer reads it (across a block end, or past the window's end).
     template<StoredAsFloatRun T>
@@ -261,7 +282,10 @@ protected:
         std::memcpy(&data, values, sizeof(values));
     }
 
+    static constexpr size_t kStoredPPtrSize = sizeof(int32_t) + sizeof(int64_t);
+
     BlockCursorReader m_Cursor;
+    const BatchReadTables* m_LocalTables = nullptr;
 };
 
 // Reads data of the running byte order.

@@ -314,6 +314,46 @@ TEST_F(GameObjectTest, SerializedFormRoundTripsAndSkipsLinksForLiveCopies)
     EXPECT_STREQ(liveCopy->GetName(), "Crate");
 }
 
+// A stored component list replaces the list the object had, shorter, as long or longer, in a pool
+// slot or on the heap, in both byte orders: exactly the stored entries, in order. A count that the data
+// left refuses empties the list and fails the read.
+TEST_F(GameObjectTest, StoredComponentListsReplaceTheListTheObjectHad)
+{
+    auto withProbes = [&](const char* name, int probes) {
+        GameObject* object = Make(name, nullptr, kNoExtra, false);
+        for (int i = 0; i < probes; ++i)
+            object->AttachComponentQuietly(
+                static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        return object;
+    };
+    const int probeCounts[] = {0, 2, 6}; // lists of 1, 3 and 7 entries
+    for (uint32_t flags : {uint32_t(kTransferNone), uint32_t(kTransferSwapByteOrder)})
+        for (int stored : probeCounts)
+            for (int before : probeCounts)
+            {
+                SCOPED_TRACE(testing::Message() << "flags " << flags << ", " << stored << " stored probes, " << before
+                                                << " before");
+                GameObject* source = withProbes("source", stored);
+                GameObject* copy = withProbes("copy", before);
+                ASSERT_TRUE(ReadObjectFromVector(*copy, Write(*source, flags), flags));
+                ASSERT_EQ(copy->GetComponentCount(), source->GetComponentCount());
+                for (int32_t i = 0; i < source->GetComponentCount(); ++i)
+                {
+                    EXPECT_EQ(copy->GetComponentAt(i), source->GetComponentAt(i)) << i;
+                    EXPECT_EQ(copy->GetComponentClassIDAt(i), source->GetComponentClassIDAt(i)) << i;
+                }
+            }
+
+    GameObject* source = withProbes("source", 2);
+    std::vector<uint8_t> damaged = Write(*source, kTransferNone);
+    const int32_t count = 1 << 20;
+    std::memcpy(damaged.data(), &count, sizeof(count));
+    GameObject* copy = withProbes("copy", 2);
+    LogCapture log;
+    EXPECT_FALSE(ReadObjectFromVector(*copy, damaged));
+    EXPECT_EQ(copy->GetComponentCount(), 0);
+}
+
 // Names of every length read back in both byte orders with the fields after them, short ones and
 // long ones alike; a name whose characters the data cuts short reads as empty and fails the read.
 TEST_F(GameObjectTest, StoredNamesReadBackWhateverTheirLength)

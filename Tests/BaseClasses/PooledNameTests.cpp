@@ -169,6 +169,66 @@ TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
     }
 }
 
+// Stored characters of known length, with no NUL after them, name and share exactly as Assign does
+// with a copy of them, mixed with names given by Assign: runs of alike names, prefixes, characters with
+// a NUL among them (named up to the NUL), another label, a common string, no characters, a text pushed
+// out of the remembered ones and copied anew, a text too long for a copy on the stack, and texts of
+// one length that differ only in their middle.
+TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
+{
+    struct Text
+    {
+        std::string text;
+        MemoryLabel label;
+        bool copied;
+    };
+    const Text texts[] = {
+        {"Root", kMemString, true},  {"Child", kMemString, true},     {"Child", kMemString, false},
+        {"Chil", kMemString, true},  {std::string("Ch\0ld", 5), kMemString, true}, {"Ch", kMemString, false},
+        {"Ch", kMemString, true},    {"Child", kMemBaseObject, true}, {"Child", kMemString, true},
+        {"m_Name", kMemString, true}, {"", kMemString, true},          {"Root", kMemString, true},
+        {"Root", kMemString, false}, {"Child", kMemString, true},     {"Chil", kMemString, true},
+        {std::string(64, 'n'), kMemString, true}, {std::string(64, 'n'), kMemString, true},
+        // Alike but in their middle, at lengths compared a word at a time.
+        {"LeftHandBone", kMemString, true}, {"LeftFootBone", kMemString, true}, {"LeftHandBone", kMemString, true},
+        {"Lamp01", kMemString, true},       {"Lamp10", kMemString, true},       {"Lamp01", kMemString, true},
+        {"Lantern_a", kMemString, true},    {"Lantern_b", kMemString, true},    {"Lantern_a", kMemString, true},
+    };
+    auto nameAll = [&](bool useCopied) {
+        std::vector<PooledName> names(std::size(texts));
+        BeginPooledNameSharing();
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            const Text& t = texts[i];
+            if (useCopied && t.copied)
+            {
+                // Characters that run on past their length, as a reader's block does.
+                const std::string stored = t.text + "xyz";
+                names[i].AssignStored(stored.data(), t.text.size(), t.label);
+            }
+            else
+                names[i].Assign(t.text.c_str(), t.label);
+        }
+        EndPooledNameSharing();
+        return names;
+    };
+    const std::vector<PooledName> expected = nameAll(false);
+    const std::vector<PooledName> got = nameAll(true);
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(got[i].c_str(), expected[i].c_str());
+        EXPECT_EQ(got[i].IsHeapCopy(), expected[i].IsHeapCopy());
+        EXPECT_EQ(got[i].GetReferenceCount(), expected[i].GetReferenceCount());
+        if (!expected[i].IsHeapCopy())
+            EXPECT_EQ(got[i].Get(), expected[i].Get());
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_EQ(got[i].Get() == got[j].Get(), expected[i].Get() == expected[j].Get()) << j;
+    }
+    EXPECT_STREQ(got[4].c_str(), "Ch");
+    EXPECT_EQ(got[4].Get() == got[5].Get(), expected[4].Get() == expected[5].Get());
+}
+
 TEST_F(PooledNameTest, WhileSharingIsOnCountsStayAboveTheNamesInUseAndAreExactAfterwards)
 {
     // Many names alike, most let go of on another thread in the middle of the span, and the copy

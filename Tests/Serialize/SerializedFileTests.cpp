@@ -5,10 +5,13 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "SerializeTestSupport.h"
@@ -789,4 +792,137 @@ TEST_F(SerializedFileTest, BuiltinResourceFilesSkipTheVersionCheckAndHideTheirOb
     Crate back;
     file.File().ReadObject(1, 0, true, nullptr, nullptr, back);
     EXPECT_EQ(back.m_HideFlags, 0x3Fu);
+}
+
+// Reads one object after another through ObjectReads give what ReadObject gives each: the same
+// fields, references, persistence and reports, for objects of the running layout, of another layout
+// (read by name), in the other byte order, cut short (the failed read leaves nothing behind for the
+// next) and longer than their class reads. The file-local references the batch's tables know are
+// answered from them, as ReadObject answers them while the tables are installed, which they are for
+// each read and no longer.
+TEST_F(SerializedFileTest, ObjectReadsReadEveryObjectAsReadObjectDoes)
+{
+    Crate plain;
+    FillCrate(plain, 2);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(plain, data, kTransferFileLocalReferences));
+    TypeTree crateTree;
+    GenerateTypeTree(plain, crateTree);
+
+    const ObjectReferenceHooks installed = GetObjectReferenceHooks();
+    ObjectReferenceHooks hooks;
+    hooks.localIdentifierToInstanceID = [](int32_t fileID, int64_t pathID) { return int32_t(7000 + fileID * 100 + pathID); };
+    hooks.instanceIDToLocalIdentifier = [](int32_t instanceID, int32_t& fileID, int64_t& pathID) {
+        fileID = instanceID / 100;
+        pathID = instanceID % 100;
+    };
+    SetObjectReferenceHooks(&hooks);
+    const int32_t pathTable[] = {0, 0, 202, 0, 0, 0, 0};
+    BatchReadTables tables;
+    tables.instanceIDsByPathID = pathTable;
+    tables.pathIDCount = 7;
+
+    for (bool bigEndian : {false, true})
+        for (bool typeTrees : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << (typeTrees ? ", trees" : ""));
+            SerializedFileWriter writer(15, bigEndian);
+            writer.SetTypeTreesEnabled(typeTrees);
+            writer.MapReference(2, {0, 2});
+            writer.MapReference(104, {1, 4});
+            std::vector<int64_t> pathIDs;
+            for (int seed : {1, 3})
+            {
+                Crate crate;
+                FillCrate(crate, seed);
+                crate.m_Next = PPtr<Crate>(2);       // (0, 2): the tables know it
+                crate.m_Elsewhere = PPtr<Crate>(104); // (1, 4): another file's
+                ASSERT_TRUE(writer.AddObject(seed, Crate::kClassID, crate)) << writer.GetError();
+                pathIDs.push_back(seed);
+            }
+            CrateWithLid lid;
+            lid.m_Count = 41;
+            lid.m_Name = "lidded";
+            lid.m_Lid = 8;
+            ASSERT_TRUE(writer.AddObject(4, Crate::kClassID, lid)) << writer.GetError();
+            pathIDs.push_back(4);
+            if (!bigEndian)
+            {
+                // Cut short, between the two plain crates, and longer than the class reads.
+                std::vector<uint8_t> cut(data.begin(), data.end() - 8);
+                std::vector<uint8_t> longer = data;
+                longer.resize(longer.size() + 4, 0);
+                ASSERT_TRUE(writer.AddObjectData(2, Crate::kClassID, cut, typeTrees ? &crateTree : nullptr)) << writer.GetError();
+                ASSERT_TRUE(writer.AddObjectData(5, Crate::kClassID, longer, typeTrees ? &crateTree : nullptr))
+                    << writer.GetError();
+                pathIDs = {1, 2, 3, 4, 5};
+            }
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+
+            auto readAll = [&](bool throughReads, std::vector<std::unique_ptr<TestPersistentObject>>& objects,
+                               std::vector<std::string>& messages) {
+                OpenedFile file(bytes);
+                ASSERT_EQ(file.Result(), 0);
+                LogCapture log;
+                SerializedFile::ObjectReads reads(file.File(), 1, true, &tables);
+                for (int64_t pathID : pathIDs)
+                {
+                    if (pathID == 4)
+                        objects.push_back(std::make_unique<CrateWithLid>());
+                    else
+                        objects.push_back(std::make_unique<Crate>());
+                    const SerializedObjectInfo* info = file.File().FindObject(pathID);
+                    ASSERT_NE(info, nullptr);
+                    if (throughReads)
+                    {
+                        reads.Read(*info, *objects.back());
+                        EXPECT_EQ(t_BatchReadTables, nullptr);
+                    }
+                    else
+                    {
+                        t_BatchReadTables = &tables;
+                        file.File().ReadObject(*info, 1, true, nullptr, nullptr, *objects.back());
+                        t_BatchReadTables = nullptr;
+                    }
+                }
+                for (const LogCapture::Entry& entry : log.Entries())
+                    messages.push_back(entry.message);
+            };
+            std::vector<std::unique_ptr<TestPersistentObject>> expected, got;
+            std::vector<std::string> expectedMessages, gotMessages;
+            readAll(false, expected, expectedMessages);
+            readAll(true, got, gotMessages);
+            ASSERT_EQ(got.size(), expected.size());
+            EXPECT_EQ(gotMessages, expectedMessages);
+            EXPECT_EQ(expectedMessages.empty(), bigEndian) << "the cut and the longer object are reported";
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "path ID " << pathIDs[i]);
+                EXPECT_TRUE(got[i]->IsPersistent());
+                if (pathIDs[i] == 4)
+                {
+                    const auto& a = static_cast<const CrateWithLid&>(*expected[i]);
+                    const auto& b = static_cast<const CrateWithLid&>(*got[i]);
+                    EXPECT_EQ(b.m_Lid, 8);
+                    EXPECT_EQ(a.m_Lid, 8);
+                    EXPECT_EQ(b.m_Count, a.m_Count);
+                    EXPECT_EQ(b.m_Name, a.m_Name);
+                    continue;
+                }
+                const auto& a = static_cast<const Crate&>(*expected[i]);
+                const auto& b = static_cast<const Crate&>(*got[i]);
+                ExpectSameCrate(a, b);
+                if (pathIDs[i] == 1 || pathIDs[i] == 3)
+                {
+                    EXPECT_EQ(b.m_Next.GetInstanceID(), 202);
+                    EXPECT_EQ(b.m_Elsewhere.GetInstanceID(), 7104);
+                    Crate stored;
+                    FillCrate(stored, int(pathIDs[i]));
+                    EXPECT_EQ(b.m_Name, stored.m_Name) << "the read after a cut one starts clean";
+                    EXPECT_EQ(b.m_Tags, stored.m_Tags);
+                }
+            }
+        }
+    SetObjectReferenceHooks(&installed);
 }

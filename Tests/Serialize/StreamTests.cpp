@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/BlockCursorReader.h"
 #include "Runtime/Serialize/BlockCursorWriter.h"
 #include "Runtime/Serialize/FileCacherRead.h"
@@ -511,6 +512,74 @@ TEST(SerializedStream, ReferencesReadAsTheirTwoFieldsWhereverTheyLie)
             EXPECT_EQ(error, c.window < 12);
             EXPECT_EQ(log.Count(CorruptedFileMessage(list.GetPathName())), c.window < 12 ? 1u : 0u);
         }
+    SetObjectReferenceHooks(&installed);
+}
+
+// A reader given a batch's tables answers the file-local references they know, in both byte orders and
+// across a block end, and asks the hook for every other pair, as it does without them: a reference to
+// another file, the null reference, a path ID past the table or one it gives no ID yet. Without the
+// hooks installed, or in a pass without file-local references, the tables are never asked.
+TEST(SerializedStream, ReferencesAreAnsweredFromTheBatchTablesAsTheHookWouldBeAsked)
+{
+    const int32_t pathTable[] = {0, 101, 0, 103};
+    BatchReadTables tables;
+    tables.instanceIDsByPathID = pathTable;
+    tables.pathIDCount = 4;
+    struct Case
+    {
+        int32_t fileID;
+        int64_t pathID;
+        bool hooks;
+        uint32_t flags;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 1, true, kTransferFileLocalReferences, 101},  {0, 3, true, kTransferFileLocalReferences, 103},
+        {0, 2, true, kTransferFileLocalReferences, 9002}, {0, 4, true, kTransferFileLocalReferences, 9004},
+        {0, 0, true, kTransferFileLocalReferences, 9000}, {0, -1, true, kTransferFileLocalReferences, 8999},
+        {2, 1, true, kTransferFileLocalReferences, 9201}, {0, 1, false, kTransferFileLocalReferences, 0},
+        {5, 1, false, kTransferFileLocalReferences, 5},   {0, 1, true, kTransferNone, 0},
+        {5, 3, true, kTransferNone, 5},
+    };
+    const ObjectReferenceHooks installed = GetObjectReferenceHooks();
+    ObjectReferenceHooks hooks;
+    hooks.localIdentifierToInstanceID = [](int32_t fileID, int64_t pathID) { return int32_t(9000 + fileID * 100 + pathID); };
+    for (bool swap : {false, true})
+        for (int64_t offset : {0, 250}) // in one block, across a block end
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (swap ? "swapped" : "native") << " at " << offset << ": file " << c.fileID
+                                                << ", path " << c.pathID << (c.hooks ? "" : ", no hooks") << ", flags "
+                                                << c.flags);
+                SetObjectReferenceHooks(c.hooks ? &hooks : nullptr);
+                std::vector<uint8_t> bytes(512, 0xEE);
+                const int32_t fileID = swap ? SwapBytes(c.fileID) : c.fileID;
+                const int64_t pathID = swap ? SwapBytes(c.pathID) : c.pathID;
+                std::memcpy(bytes.data() + offset, &fileID, 4);
+                std::memcpy(bytes.data() + offset + 4, &pathID, 8);
+                BlockList blocks(bytes, 256);
+                MemoryCacherReadBlocks list(blocks.pointers.data(), int64_t(bytes.size()), 256);
+                int32_t instanceID = -1;
+                int64_t end = 0;
+                auto read = [&](auto& reader) {
+                    reader.GetCursor().Init(list, offset, 12);
+                    reader.AnswerLocalReferencesFrom(&tables);
+                    instanceID = reader.ReadPPtrInstanceID();
+                    end = reader.GetCursor().EndReading();
+                };
+                if (swap)
+                {
+                    SerializedSwapReader reader(c.flags);
+                    read(reader);
+                }
+                else
+                {
+                    SerializedReader reader(c.flags);
+                    read(reader);
+                }
+                EXPECT_EQ(instanceID, c.expected);
+                EXPECT_EQ(end, offset + 12);
+            }
     SetObjectReferenceHooks(&installed);
 }
 
