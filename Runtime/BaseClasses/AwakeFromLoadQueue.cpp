@@ -203,6 +203,14 @@ void AwakeFromLoadQueue::Clear()
         ClearBucket(bucket);
 }
 
+void AwakeFromLoadQueue::Empty()
+{
+    for (dynamic_array<Item>& items : m_Buckets)
+        items.clear();
+    m_RecentBuckets = RecentClassAnswers<int>();
+    m_AllRegistered = false;
+}
+
 int AwakeFromLoadQueue::BucketForClassID(int32_t classID)
 {
     if (classID == ClassIDs::Animator)

@@ -88,6 +88,8 @@ public:
     // Empty one bucket or all of them, freeing their storage.
     void ClearBucket(int bucket);
     void Clear();
+    // Empties every bucket and keeps its storage, for a queue filled again and again.
+    void Empty();
 
     const dynamic_array<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }

@@ -10,6 +10,7 @@
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -242,6 +243,42 @@ TEST_F(PersistenceBridgeTest, ObjectModelTakesOnlyItsOwnObjects)
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(model->FindObject(ownID), own);
     DestroyObjectNow(registered);
+}
+
+// A stream batch's queue hands over its entries as they are: entries taken out early (the deleted
+// key), entries without an object and objects of another layer among them. Only the engine's own
+// objects under live keys are awoken; a deleted entry is left alone whatever it still points to.
+TEST_F(PersistenceBridgeTest, ObjectModelAwakesOnlyTheLiveEntriesOfAQueue)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    BridgeForeignObject foreign;
+    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    PersistentObject* takenEarly = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(takenEarly, nullptr);
+    const int32_t ownID = 4000010;
+    const int32_t foreignID = 4000012;
+
+    const ActivationEntry entries[] = {
+        {ActivationQueue::kDeletedKey, takenEarly, true, true},
+        {ownID - 2, nullptr, true, true},
+        {foreignID, &foreign, true, true},
+        {ownID, own, true, true},
+    };
+    model->AwakeQueuedObjects(entries, std::size(entries));
+    Object* registered = InstanceIDMapFind(ownID);
+    EXPECT_EQ(registered, dynamic_cast<Object*>(own));
+    EXPECT_EQ(InstanceIDMapFind(ownID - 2), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(foreignID), nullptr);
+    auto* early = dynamic_cast<Object*>(takenEarly);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetInstanceID(), 0) << "the entry taken out early is left alone";
+
+    model->RegisterInstanceID(takenEarly, ownID + 4);
+    DestroyObjectNow(early);
+    if (registered != nullptr)
+        DestroyObjectNow(registered);
 }
 
 TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
