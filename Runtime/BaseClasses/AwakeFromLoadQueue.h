@@ -70,8 +70,19 @@ public:
             const uint32_t hash = hashes[i % kRegisterFetchAhead];
             if (i + kRegisterFetchAhead < count)
                 hashes[i % kRegisterFetchAhead] = PrefetchInstanceIDMapBucketHashed(instanceIDAt(i + kRegisterFetchAhead));
-            if (Object* object = objectAt(i))
-                FillWith(fill, *object, count - i, instanceID, hash);
+            Object* object = objectAt(i);
+            if (object == nullptr)
+                continue;
+            // As FillWith queues and enters it, written out here: the loop is the whole load's.
+            const int32_t classID = object->GetClassID();
+            const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+            if (fill.sizes[bucket] == fill.capacities[bucket])
+                MakeRoomForFill(fill, bucket, count - i);
+            const int32_t carried = object->GetInstanceID();
+            m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{object, carried, classID};
+            const bool entered = carried == instanceID ? RegisterWithExistingInstanceID(object, classID, hash)
+                                                       : RegisterWithExistingInstanceID(object);
+            fill.allRegistered = fill.allRegistered && entered;
         }
         EndFill(fill);
     }
@@ -118,20 +129,6 @@ private:
             MakeRoomForFill(fill, bucket, remaining);
         m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, object.GetInstanceID(), classID};
         const bool entered = RegisterWithExistingInstanceID(&object);
-        fill.allRegistered = fill.allRegistered && entered;
-    }
-    // FillWith for an object that should carry instanceID, whose map hash is given; an object that
-    // carries another ID is entered as FillWith enters it.
-    void FillWith(Fill& fill, Object& object, size_t remaining, int32_t instanceID, uint32_t hash)
-    {
-        const int32_t classID = object.GetClassID();
-        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
-        if (fill.sizes[bucket] == fill.capacities[bucket])
-            MakeRoomForFill(fill, bucket, remaining);
-        const int32_t carried = object.GetInstanceID();
-        m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, carried, classID};
-        const bool entered = carried == instanceID ? RegisterWithExistingInstanceID(&object, classID, hash)
-                                                   : RegisterWithExistingInstanceID(&object);
         fill.allRegistered = fill.allRegistered && entered;
     }
     void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);
