@@ -13,6 +13,8 @@ public:
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kErasedKey = -2;
     static constexpr size_t kMinBucketCount = 32;
+    // How many entries ahead InsertEach fetches the buckets.
+    static constexpr size_t kInsertFetchAhead = 8;
 
     explicit InstanceIDMap(size_t bucketCount = kMinBucketCount);
     ~InstanceIDMap();
@@ -40,6 +42,51 @@ public:
             return true;
         }
         return InsertResizing(key, hash, object);
+    }
+    // InsertHashed for the key and object that keyAt(index) and objectAt(index) answer, for 0 to
+    // count - 1 in that order; whether every one was entered. Each key is hashed once, and its bucket
+    // is fetched a few entries ahead: after a Reserve for all of them the bucket fetched stays where
+    // the entry goes.
+    template<class KeyAt, class ObjectAt>
+    bool InsertEach(size_t count, KeyAt&& keyAt, ObjectAt&& objectAt)
+    {
+        constexpr size_t kAhead = kInsertFetchAhead;
+        uint32_t hashes[kAhead];
+        for (size_t i = 0; i < count && i < kAhead; ++i)
+        {
+            hashes[i] = HashKey(keyAt(i));
+            PrefetchHashed(hashes[i]);
+        }
+        bool all = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int32_t key = keyAt(i);
+            const uint32_t hash = hashes[i % kAhead];
+            if (i + kAhead < count)
+            {
+                hashes[i % kAhead] = HashKey(keyAt(i + kAhead));
+                PrefetchHashed(hashes[i % kAhead]);
+            }
+            if (IsMarkerKey(key))
+            {
+                all = false;
+                continue;
+            }
+            if (m_ConsiderShrink || m_UsedCount + 1 > m_EnlargeThreshold)
+            {
+                all = InsertResizing(key, hash, objectAt(i)) && all;
+                continue;
+            }
+            size_t bucket = 0;
+            size_t firstErased = 0;
+            if (ProbeForInsertion(key, hash, bucket, firstErased))
+            {
+                all = false;
+                continue;
+            }
+            Place(key, objectAt(i), bucket, firstErased);
+        }
+        return all;
     }
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);

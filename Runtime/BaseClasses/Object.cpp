@@ -271,11 +271,7 @@ bool RegisterWithExistingInstanceID(Object* object)
     return g_InstanceIDMap != nullptr && g_InstanceIDMap->Insert(object->GetInstanceID(), object);
 }
 
-bool RegisterWithExistingInstanceID(Object* object, int32_t classID, uint32_t hash)
-{
-    object->CacheClassID(classID);
-    return g_InstanceIDMap != nullptr && g_InstanceIDMap->InsertHashed(object->GetInstanceID(), hash, object);
-}
+InstanceIDMap* LockedInstanceIDMap() { return g_InstanceIDMap; }
 
 void ReserveInstanceIDMap(size_t count)
 {
@@ -299,14 +295,6 @@ void PrefetchInstanceIDMapBucket(int32_t instanceID)
 {
     if (g_InstanceIDMap != nullptr)
         g_InstanceIDMap->Prefetch(instanceID);
-}
-
-uint32_t PrefetchInstanceIDMapBucketHashed(int32_t instanceID)
-{
-    const uint32_t hash = InstanceIDMap::HashKey(instanceID);
-    if (g_InstanceIDMap != nullptr)
-        g_InstanceIDMap->PrefetchHashed(hash);
-    return hash;
 }
 
 size_t InstanceIDMapSkipFree(size_t bucket)

@@ -11,6 +11,7 @@
 class SerializedWriter;
 class SerializedReader;
 class SerializedSwapReader;
+class InstanceIDMap;
 class PPtrRemapper;
 class TypeTreeBuilder;
 class TypeTreeReader;
@@ -183,9 +184,9 @@ void InsertIntoInstanceIDMapLocked(Object* object);
 // For an object whose positive ID the persistent manager set; the caller holds the object lock. False
 // when the map held the ID already (it then keeps the object it had).
 bool RegisterWithExistingInstanceID(Object* object);
-// The same for an object whose ClassID the caller has, and the hash of its ID that
-// PrefetchInstanceIDMapBucketHashed answered: the ID is not hashed a second time.
-bool RegisterWithExistingInstanceID(Object* object, int32_t classID, uint32_t hash);
+// The process-wide instance-ID map, for a caller that holds the object lock and enters many objects
+// at once; null before the object model starts.
+InstanceIDMap* LockedInstanceIDMap();
 // Makes room in the instance-ID map for count more objects; the caller holds the object lock.
 void ReserveInstanceIDMap(size_t count);
 // Moves the run-time counter to -10000 when it is above (so the next ID is -10002 or lower).
@@ -208,8 +209,6 @@ Object* InstanceIDMapFind(int32_t instanceID);
 // Asks the processor to fetch the map bucket where a lookup of the ID starts; a hint for loops over
 // many IDs, which changes nothing and needs no lock.
 void PrefetchInstanceIDMapBucket(int32_t instanceID);
-// The same, answering the hash the map files the ID under, for RegisterWithExistingInstanceID.
-uint32_t PrefetchInstanceIDMapBucketHashed(int32_t instanceID);
 // Walking the live objects: the first live bucket at or after the given one, or
 // InstanceIDMapBucketCount() at the end. Read the entry with InstanceIDMapObjectAt.
 size_t InstanceIDMapSkipFree(size_t bucket);
