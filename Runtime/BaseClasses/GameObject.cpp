@@ -50,20 +50,25 @@ struct MessageMaskMemo
     };
     Set sets[kSets];
     size_t next = 0;
+    size_t lastFound = 0;
 
-    // The remembered mask of the list's classes, or false; a list with an empty entry has none.
-    bool Find(const ComponentList& list, uint64_t tablesVersion, uint32_t& mask) const
+    // The remembered mask of the classes of the count entries, or false; a list with an empty entry
+    // has none. The set found last is tried first: a scene's game objects come in runs of one set.
+    bool Find(const ComponentPair* entries, size_t count, uint64_t tablesVersion, uint32_t& mask)
     {
-        const size_t count = list.size();
-        for (const Set& set : sets)
+        if (count - 1 >= kMaxClasses)
+            return false;
+        for (size_t tried = 0, s = lastFound; tried < kSets; ++tried, s = (s + 1) % kSets)
         {
+            const Set& set = sets[s];
             if (set.tablesVersion != tablesVersion || set.classCount != count)
                 continue;
             size_t i = 0;
-            while (i < count && list[i].classID == set.classIDs[i] && list[i].component != nullptr)
+            while (i < count && entries[i].classID == set.classIDs[i] && entries[i].component != nullptr)
                 ++i;
             if (i == count)
             {
+                lastFound = s;
                 mask = set.mask;
                 return true;
             }
@@ -304,7 +309,7 @@ void GameObject::SetHideFlags(uint32_t hideFlags)
 
 bool GameObject::EvaluateActiveInHierarchy()
 {
-    const bool own = m_IsActive && !IsPersistent();
+    const bool own = m_IsActive && !Object::IsPersistent();
     m_ActiveCache = own ? 1 : 0;
     // Not active itself: inactive whatever its parents are.
     if (!own)
@@ -544,11 +549,11 @@ void GameObject::UpdateMessageMask()
     // version is read first: a table change while the mask is worked out leaves it remembered under
     // the version before, which no later look-up matches.)
     const size_t count = m_Component.size();
-    const bool rememberable = count != 0 && count <= MessageMaskMemo::kMaxClasses;
-    const uint64_t tablesVersion = rememberable ? GetMessageTablesVersion() : 0;
-    if (!rememberable || !t_MessageMaskMemo.Find(m_Component, tablesVersion, mask))
+    const uint64_t tablesVersion = GetMessageTablesVersion();
+    MessageMaskMemo& memo = t_MessageMaskMemo;
+    if (!memo.Find(m_Component.data(), count, tablesVersion, mask))
     {
-        bool followsClasses = rememberable;
+        bool followsClasses = count != 0 && count <= MessageMaskMemo::kMaxClasses;
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             Component* component = m_Component[i].component;
@@ -562,7 +567,7 @@ void GameObject::UpdateMessageMask()
         }
         // Not a list that grew or shrank while its masks were asked for.
         if (followsClasses && m_Component.size() == count)
-            t_MessageMaskMemo.Remember(m_Component, tablesVersion, mask);
+            memo.Remember(m_Component, tablesVersion, mask);
     }
     m_MessageMask = mask;
     if (mask == oldMask)

@@ -27,8 +27,6 @@ constexpr int32_t kRunTimeInstanceIDFloor = -10000;
 Mutex g_ObjectLock;
 int32_t g_RunTimeInstanceIDCounter = -10;
 InstanceIDMap* g_InstanceIDMap = nullptr;
-// Counted under the object lock, read by anyone.
-std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 bool g_ImmediateDestroyBlocked = false;
 PersistenceHooks* g_PersistenceHooks = nullptr;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
@@ -312,7 +310,7 @@ size_t InstanceIDMapLiveCount()
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
 }
 
-uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
+std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 
 Object* InstanceIDMapObjectAt(size_t bucket)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -217,8 +218,10 @@ Object* InstanceIDMapObjectAt(size_t bucket);
 // The number of live objects in the map.
 size_t InstanceIDMapLiveCount();
 // How many entries have left the map so far: while it stays the same, every object entered since is
-// still there under its ID. Any thread may read it.
-uint64_t InstanceIDMapEraseCount();
+// still there under its ID. Any thread may read it; inline, as the awake queue asks before every
+// post-load. (Counted under the object lock.)
+extern std::atomic<uint64_t> g_InstanceIDMapErasures;
+inline uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
 bool IsInPlayMode();
 
 // Destruction.
