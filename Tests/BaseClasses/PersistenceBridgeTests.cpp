@@ -281,6 +281,37 @@ TEST_F(PersistenceBridgeTest, ObjectModelAwakesOnlyTheLiveEntriesOfAQueue)
         DestroyObjectNow(registered);
 }
 
+// A post-load that loads again awakes the objects it loaded inside the outer awake, which is still
+// walking its own queue: the inner one must not take the outer one's storage.
+TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    std::vector<ActivationEntry> outer;
+    for (int i = 0; i < 12; ++i)
+        outer.push_back(ActivationEntry{4000100 + 2 * i, model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject), true, true});
+    PersistentObject* inner = model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject);
+    ASSERT_NE(inner, nullptr);
+    const int32_t innerID = 4000200;
+    bool nested = false;
+    g_OnProbePostLoad = [&](Component&) {
+        if (nested)
+            return;
+        nested = true;
+        const ActivationEntry entries[] = {{innerID, inner, true, true}};
+        model->AwakeQueuedObjects(entries, std::size(entries));
+    };
+    model->AwakeQueuedObjects(outer.data(), outer.size());
+    g_OnProbePostLoad = nullptr;
+
+    EXPECT_TRUE(nested);
+    const std::vector<std::string> events = TakeEvents();
+    EXPECT_EQ(events.size(), outer.size() + 1) << "every object post-loaded once";
+    for (const ActivationEntry& entry : outer)
+        EXPECT_EQ(InstanceIDMapFind(entry.instanceID), dynamic_cast<Object*>(entry.object)) << entry.instanceID;
+    EXPECT_EQ(InstanceIDMapFind(innerID), dynamic_cast<Object*>(inner));
+}
+
 TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
 {
     const std::string path = WriteScene("scene", 15, false);
