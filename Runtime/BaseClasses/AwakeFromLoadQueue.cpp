@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 
@@ -78,6 +79,7 @@ AwakeFromLoadQueue::Fill AwakeFromLoadQueue::BeginFill(size_t count)
     ReserveInstanceIDMap(count);
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
+        fill.starts[bucket] = m_Buckets[bucket].size();
         fill.sizes[bucket] = m_Buckets[bucket].size();
         fill.capacities[bucket] = m_Buckets[bucket].owns_data() ? m_Buckets[bucket].capacity() : 0;
     }
@@ -92,10 +94,24 @@ void AwakeFromLoadQueue::MakeRoomForFill(Fill& fill, int bucket, size_t remainin
     fill.capacities[bucket] = items.capacity();
 }
 
-void AwakeFromLoadQueue::EndFill(const Fill& fill)
+void AwakeFromLoadQueue::EndFill(Fill& fill)
 {
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         m_Buckets[bucket].resize_uninitialized(fill.sizes[bucket]);
+    // As RegisterWithExistingInstanceID enters each (the ClassIDs are cached already), with the map at
+    // hand for the whole sweep.
+    InstanceIDMap* map = LockedInstanceIDMap();
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        const Item* items = m_Buckets[bucket].data() + fill.starts[bucket];
+        const size_t count = fill.sizes[bucket] - fill.starts[bucket];
+        if (count == 0)
+            continue;
+        const bool entered = map != nullptr && map->InsertEach(
+                                                   count, [items](size_t i) { return items[i].instanceID; },
+                                                   [items](size_t i) { return items[i].object; });
+        fill.allRegistered = fill.allRegistered && entered;
+    }
     m_AllRegistered = fill.allRegistered;
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
@@ -201,6 +217,14 @@ void AwakeFromLoadQueue::Clear()
 {
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         ClearBucket(bucket);
+}
+
+void AwakeFromLoadQueue::Empty()
+{
+    for (dynamic_array<Item>& items : m_Buckets)
+        items.clear();
+    m_RecentBuckets = RecentClassAnswers<int>();
+    m_AllRegistered = false;
 }
 
 int AwakeFromLoadQueue::BucketForClassID(int32_t classID)

@@ -18,8 +18,6 @@ class AwakeFromLoadQueue
 public:
     static constexpr int kBucketCount = 9;
     static constexpr int kScriptBucket = 8;
-    // How many objects ahead a one-pass fill fetches the instance-ID map's buckets.
-    static constexpr size_t kRegisterFetchAhead = 8;
 
     struct Item
     {
@@ -39,39 +37,27 @@ public:
     // Under the object lock, once for the whole queue: caches each object's ClassID and enters it in the
     // instance-ID map, in bucket order, then insertion order.
     void RegisterAll();
-    // Add and RegisterAll in one pass, for an empty queue filled all at once: under one hold of the
+    // Add and RegisterAll in one go, for an empty queue filled all at once: under one hold of the
     // object lock, each object objectAt(index) answers for 0 to count - 1 (null: none for that index)
-    // is queued and entered in the instance-ID map while its memory is at hand, in that order.
+    // is queued and has its ClassID cached while its memory is at hand; then the queued objects are
+    // entered in the instance-ID map in one sweep over the queue, in bucket order, then in that order.
     template<class ObjectAt>
     void AddAndRegisterAll(size_t count, ObjectAt&& objectAt)
     {
         ObjectTableLock lock;
         Fill fill = BeginFill(count);
         for (size_t i = 0; i < count; ++i)
-            if (Object* object = objectAt(i))
-                FillWith(fill, *object, count - i);
-        EndFill(fill);
-    }
-    // The same for objects whose instance IDs are known before they are asked for: instanceIDAt(index)
-    // answers the ID the object of objectAt(index) carries. The map bucket of each ID is fetched a few
-    // objects ahead, and the ID's hash worked out then serves its entry too.
-    template<class ObjectAt, class InstanceIDAt>
-    void AddAndRegisterAllKnowingIDs(size_t count, ObjectAt&& objectAt, InstanceIDAt&& instanceIDAt)
-    {
-        ObjectTableLock lock;
-        Fill fill = BeginFill(count);
-        // The map has its room now: a bucket fetched ahead stays where the entry goes.
-        uint32_t hashes[kRegisterFetchAhead];
-        for (size_t i = 0; i < count && i < kRegisterFetchAhead; ++i)
-            hashes[i] = PrefetchInstanceIDMapBucketHashed(instanceIDAt(i));
-        for (size_t i = 0; i < count; ++i)
         {
-            const int32_t instanceID = instanceIDAt(i);
-            const uint32_t hash = hashes[i % kRegisterFetchAhead];
-            if (i + kRegisterFetchAhead < count)
-                hashes[i % kRegisterFetchAhead] = PrefetchInstanceIDMapBucketHashed(instanceIDAt(i + kRegisterFetchAhead));
-            if (Object* object = objectAt(i))
-                FillWith(fill, *object, count - i, instanceID, hash);
+            Object* object = objectAt(i);
+            if (object == nullptr)
+                continue;
+            // As Add queues it.
+            const int32_t classID = object->GetClassID();
+            const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
+            if (fill.sizes[bucket] == fill.capacities[bucket])
+                MakeRoomForFill(fill, bucket, count - i);
+            m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{object, object->GetInstanceID(), classID};
+            object->CacheClassID(classID);
         }
         EndFill(fill);
     }
@@ -88,6 +74,8 @@ public:
     // Empty one bucket or all of them, freeing their storage.
     void ClearBucket(int bucket);
     void Clear();
+    // Empties every bucket and keeps its storage, for a queue filled again and again.
+    void Empty();
 
     const dynamic_array<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
@@ -102,38 +90,15 @@ private:
     // the end. A bucket that runs out of room takes room for the rest of the objects.
     struct Fill
     {
+        size_t starts[kBucketCount]; // the sizes before the fill
         size_t sizes[kBucketCount];
         size_t capacities[kBucketCount];
         bool allRegistered;
     };
     Fill BeginFill(size_t count);
-    void FillWith(Fill& fill, Object& object, size_t remaining)
-    {
-        // As Add queues it.
-        const int32_t classID = object.GetClassID();
-        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
-        if (fill.sizes[bucket] == fill.capacities[bucket])
-            MakeRoomForFill(fill, bucket, remaining);
-        m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, object.GetInstanceID(), classID};
-        const bool entered = RegisterWithExistingInstanceID(&object);
-        fill.allRegistered = fill.allRegistered && entered;
-    }
-    // FillWith for an object that should carry instanceID, whose map hash is given; an object that
-    // carries another ID is entered as FillWith enters it.
-    void FillWith(Fill& fill, Object& object, size_t remaining, int32_t instanceID, uint32_t hash)
-    {
-        const int32_t classID = object.GetClassID();
-        const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
-        if (fill.sizes[bucket] == fill.capacities[bucket])
-            MakeRoomForFill(fill, bucket, remaining);
-        const int32_t carried = object.GetInstanceID();
-        m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{&object, carried, classID};
-        const bool entered = carried == instanceID ? RegisterWithExistingInstanceID(&object, classID, hash)
-                                                   : RegisterWithExistingInstanceID(&object);
-        fill.allRegistered = fill.allRegistered && entered;
-    }
     void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);
-    void EndFill(const Fill& fill);
+    // Sets the sizes and enters the items the fill added in the instance-ID map.
+    void EndFill(Fill& fill);
 
     void SortScriptBucketByExecutionOrder();
     void SortByInstanceIDKeepingOrder(dynamic_array<Item>& items);

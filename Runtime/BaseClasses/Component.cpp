@@ -49,6 +49,7 @@ void Component::SetName(const char* name)
 }
 
 uint32_t Component::ComputeMessageMask() { return 0; }
+bool Component::MessageMaskFollowsClasses() const { return false; }
 void Component::ApplyMessageMask(uint32_t) {}
 void Component::OnBeforeDestroy() {}
 void Component::Deactivate(int32_t) {}

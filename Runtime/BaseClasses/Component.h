@@ -33,6 +33,11 @@ class Component : public EditorExtension
 
     // The engine-message bits this component wants its game object to carry.
     virtual uint32_t ComputeMessageMask();
+    // Whether ComputeMessageMask answers the same for every component of this class on a game object
+    // listing the same component classes, in the same order, while the message tables are unchanged:
+    // a game object whose components all say so has its mask worked out once for its set of classes.
+    // Here: false (so a class that does not say it is asked every time).
+    virtual bool MessageMaskFollowsClasses() const;
     // The game object's new combined mask.
     virtual void ApplyMessageMask(uint32_t mask);
     // The last call before the component is destroyed.

@@ -29,6 +29,68 @@ ObjectSlotPool& ComponentListPool()
 }
 }
 
+namespace
+{
+// The message masks of the sets of component classes met last, for game objects whose components all
+// say that their masks follow from the classes (MessageMaskFollowsClasses): a scene's game objects
+// mostly come in a few such sets, and each set's mask is worked out once while the message tables
+// stay unchanged. The sets are those of the lists' class IDs, which every change of a list keeps equal
+// to its components' classes. Per thread: masks are updated wherever components are attached.
+struct MessageMaskMemo
+{
+    static constexpr size_t kMaxClasses = 4;
+    static constexpr size_t kSets = 4;
+
+    struct Set
+    {
+        uint64_t tablesVersion = 0; // 0: unused (the version starts at 1)
+        size_t classCount = 0;
+        int32_t classIDs[kMaxClasses] = {};
+        uint32_t mask = 0;
+    };
+    Set sets[kSets];
+    size_t next = 0;
+    size_t lastFound = 0;
+
+    // The remembered mask of the classes of the count entries, or false; a list with an empty entry
+    // has none. The set found last is tried first: a scene's game objects come in runs of one set.
+    bool Find(const ComponentPair* entries, size_t count, uint64_t tablesVersion, uint32_t& mask)
+    {
+        if (count - 1 >= kMaxClasses)
+            return false;
+        for (size_t tried = 0, s = lastFound; tried < kSets; ++tried, s = (s + 1) % kSets)
+        {
+            const Set& set = sets[s];
+            if (set.tablesVersion != tablesVersion || set.classCount != count)
+                continue;
+            size_t i = 0;
+            while (i < count && entries[i].classID == set.classIDs[i] && entries[i].component != nullptr)
+                ++i;
+            if (i == count)
+            {
+                lastFound = s;
+                mask = set.mask;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Remember(const ComponentList& list, uint64_t tablesVersion, uint32_t mask)
+    {
+        Set& set = sets[next];
+        next = (next + 1) % kSets;
+        set.tablesVersion = tablesVersion;
+        set.classCount = list.size();
+        for (size_t i = 0; i < list.size(); ++i)
+            set.classIDs[i] = list[i].classID;
+        set.mask = mask;
+    }
+};
+
+thread_local MessageMaskMemo t_MessageMaskMemo;
+}
+
 void* AllocateComponentListStorage(size_t bytes)
 {
     if (bytes <= kPooledComponentListBytes)
@@ -267,7 +329,7 @@ void GameObject::SetHideFlags(uint32_t hideFlags)
 
 bool GameObject::EvaluateActiveInHierarchy()
 {
-    const bool own = m_IsActive && !IsPersistent();
+    const bool own = m_IsActive && !Object::IsPersistent();
     m_ActiveCache = own ? 1 : 0;
     // Not active itself: inactive whatever its parents are.
     if (!own)
@@ -503,9 +565,30 @@ void GameObject::UpdateMessageMask()
     if (m_IsDestroying)
         return;
     uint32_t mask = 0;
-    for (size_t i = 0; i < m_Component.size(); ++i)
-        if (Component* component = m_Component[i].component)
+    // A list of a few classes, each entry filled, may have its mask remembered for its classes. (The
+    // version is read first: a table change while the mask is worked out leaves it remembered under
+    // the version before, which no later look-up matches.)
+    const size_t count = m_Component.size();
+    const uint64_t tablesVersion = GetMessageTablesVersion();
+    MessageMaskMemo& memo = t_MessageMaskMemo;
+    if (!memo.Find(m_Component.data(), count, tablesVersion, mask))
+    {
+        bool followsClasses = count != 0 && count <= MessageMaskMemo::kMaxClasses;
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].component;
+            if (component == nullptr)
+            {
+                followsClasses = false;
+                continue;
+            }
             mask |= component->ComputeMessageMask();
+            followsClasses = followsClasses && component->GetGameObjectPtr() == this && component->MessageMaskFollowsClasses();
+        }
+        // Not a list that grew or shrank while its masks were asked for.
+        if (followsClasses && m_Component.size() == count)
+            memo.Remember(m_Component, tablesVersion, mask);
+    }
     m_MessageMask = mask;
     if (mask == oldMask)
         return;

@@ -141,38 +141,6 @@ Object* InstanceIDMap::Find(int32_t key) const
 
 bool InstanceIDMap::Insert(int32_t key, Object* object) { return InsertHashed(key, HashKey(key), object); }
 
-bool InstanceIDMap::InsertHashed(int32_t key, uint32_t hash, Object* object)
-{
-    if (IsMarkerKey(key))
-        return false;
-    // With no shrink check due and room left, as through a reserved batch, the insertion is one walk
-    // along the key's probes.
-    if (!m_ConsiderShrink && m_UsedCount + 1 <= m_EnlargeThreshold)
-    {
-        size_t bucket = 0;
-        size_t firstErased = 0;
-        if (ProbeForInsertion(key, hash, bucket, firstErased))
-            return false;
-        Place(key, object, bucket, firstErased);
-        return true;
-    }
-    return InsertResizing(key, hash, object);
-}
-
-void InstanceIDMap::Place(int32_t key, Object* object, size_t empty, size_t firstErased)
-{
-    if (firstErased != m_BucketCount)
-    {
-        m_Buckets[firstErased] = Bucket{key, object};
-        --m_ErasedCount;
-    }
-    else
-    {
-        m_Buckets[empty] = Bucket{key, object};
-        ++m_UsedCount;
-    }
-}
-
 bool InstanceIDMap::InsertResizing(int32_t key, uint32_t hash, Object* object)
 {
     // One walk along the key's probes finds it when it is present and otherwise where it goes: the
@@ -197,27 +165,6 @@ bool InstanceIDMap::InsertResizing(int32_t key, uint32_t hash, Object* object)
         ProbeForInsertion(key, hash, bucket, firstErased);
     Place(key, object, bucket, firstErased);
     return true;
-}
-
-bool InstanceIDMap::ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const
-{
-    const size_t mask = m_BucketCount - 1;
-    size_t bucket = hash & mask;
-    firstErased = m_BucketCount;
-    // Every table keeps at least half its buckets empty, so the walk ends.
-    for (size_t probe = 1;; ++probe)
-    {
-        const int32_t found = m_Buckets[bucket].key;
-        if (found == key)
-            return true;
-        if (found == kEmptyKey)
-            break;
-        if (found == kErasedKey && firstErased == m_BucketCount)
-            firstErased = bucket;
-        bucket = (bucket + probe) & mask;
-    }
-    empty = bucket;
-    return false;
 }
 
 void InstanceIDMap::Reserve(size_t count)

@@ -13,6 +13,8 @@ public:
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kErasedKey = -2;
     static constexpr size_t kMinBucketCount = 32;
+    // How many entries ahead InsertEach fetches the buckets.
+    static constexpr size_t kInsertFetchAhead = 8;
 
     explicit InstanceIDMap(size_t bucketCount = kMinBucketCount);
     ~InstanceIDMap();
@@ -22,8 +24,70 @@ public:
     // Enters (key, object) unless the key is present already (then nothing changes); false when the
     // key was present or is one of the two marker keys.
     bool Insert(int32_t key, Object* object);
-    // Insert for a caller that worked out HashKey(key) already.
-    bool InsertHashed(int32_t key, uint32_t hash, Object* object);
+    // Insert for a caller that worked out HashKey(key) already. Inline: a load enters thousands of
+    // objects in a row, nearly all of them through the first branch.
+    bool InsertHashed(int32_t key, uint32_t hash, Object* object)
+    {
+        if (IsMarkerKey(key))
+            return false;
+        // With no shrink check due and room left, as through a reserved batch, the insertion is one
+        // walk along the key's probes.
+        if (!m_ConsiderShrink && m_UsedCount + 1 <= m_EnlargeThreshold)
+        {
+            size_t bucket = 0;
+            size_t firstErased = 0;
+            if (ProbeForInsertion(key, hash, bucket, firstErased))
+                return false;
+            Place(key, object, bucket, firstErased);
+            return true;
+        }
+        return InsertResizing(key, hash, object);
+    }
+    // InsertHashed for the key and object that keyAt(index) and objectAt(index) answer, for 0 to
+    // count - 1 in that order; whether every one was entered. Each key is hashed once, and its bucket
+    // is fetched a few entries ahead: after a Reserve for all of them the bucket fetched stays where
+    // the entry goes.
+    template<class KeyAt, class ObjectAt>
+    bool InsertEach(size_t count, KeyAt&& keyAt, ObjectAt&& objectAt)
+    {
+        constexpr size_t kAhead = kInsertFetchAhead;
+        uint32_t hashes[kAhead];
+        for (size_t i = 0; i < count && i < kAhead; ++i)
+        {
+            hashes[i] = HashKey(keyAt(i));
+            PrefetchHashed(hashes[i]);
+        }
+        bool all = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int32_t key = keyAt(i);
+            const uint32_t hash = hashes[i % kAhead];
+            if (i + kAhead < count)
+            {
+                hashes[i % kAhead] = HashKey(keyAt(i + kAhead));
+                PrefetchHashed(hashes[i % kAhead]);
+            }
+            if (IsMarkerKey(key))
+            {
+                all = false;
+                continue;
+            }
+            if (m_ConsiderShrink || m_UsedCount + 1 > m_EnlargeThreshold)
+            {
+                all = InsertResizing(key, hash, objectAt(i)) && all;
+                continue;
+            }
+            size_t bucket = 0;
+            size_t firstErased = 0;
+            if (ProbeForInsertion(key, hash, bucket, firstErased))
+            {
+                all = false;
+                continue;
+            }
+            Place(key, objectAt(i), bucket, firstErased);
+        }
+        return all;
+    }
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);
     // Grows the table at once to hold count more entries, so that inserting them does not grow it
@@ -78,14 +142,45 @@ private:
     // Enters a live entry of a rebuild: the key is known to be absent and the table to have room.
     void PlaceRebuilt(const Bucket& entry);
     // Fills the place a probe walk found: the first erased bucket when there was one, else the empty one.
-    void Place(int32_t key, Object* object, size_t empty, size_t firstErased);
+    void Place(int32_t key, Object* object, size_t empty, size_t firstErased)
+    {
+        if (firstErased != m_BucketCount)
+        {
+            m_Buckets[firstErased] = Bucket{key, object};
+            --m_ErasedCount;
+        }
+        else
+        {
+            m_Buckets[empty] = Bucket{key, object};
+            ++m_UsedCount;
+        }
+    }
     // The insertion when the table may shrink or grow first.
     bool InsertResizing(int32_t key, uint32_t hash, Object* object);
     // Rebuilds at the shrunk size when erasures call for it; whether it rebuilt.
     bool ShrinkIfErasedEnough();
     // Walks the key's probes (hash is HashKey(key)): true when the key is present; else the empty
     // bucket ending the walk and the first erased bucket before it (the bucket count when none).
-    bool ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const;
+    bool ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const
+    {
+        const size_t mask = m_BucketCount - 1;
+        size_t bucket = hash & mask;
+        firstErased = m_BucketCount;
+        // Every table keeps at least half its buckets empty, so the walk ends.
+        for (size_t probe = 1;; ++probe)
+        {
+            const int32_t found = m_Buckets[bucket].key;
+            if (found == key)
+                return true;
+            if (found == kEmptyKey)
+                break;
+            if (found == kErasedKey && firstErased == m_BucketCount)
+                firstErased = bucket;
+            bucket = (bucket + probe) & mask;
+        }
+        empty = bucket;
+        return false;
+    }
     // The bucket count the next insertion's shrink check would rebuild at (the current one when none).
     size_t ShrunkBucketCount() const;
 

@@ -10,9 +10,13 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 
+std::atomic<uint64_t> g_MessageTablesVersion{1};
+
 namespace
 {
 MessageRegistry* g_MessageRegistry = nullptr;
+
+void NoteMessageTablesChanged() { g_MessageTablesVersion.fetch_add(1, std::memory_order_acq_rel); }
 
 void ReportError(const std::string& message)
 {
@@ -77,6 +81,7 @@ std::map<std::string, MessageDefinition*> MessageRegistry::BuildMessageNameMap(s
 
 void MessageRegistry::AssignMessageIDs(std::span<MessageDefinition* const> definitions)
 {
+    NoteMessageTablesChanged();
     std::map<std::string, MessageDefinition*> map = BuildMessageNameMap(definitions, 0);
     m_Messages.clear();
     m_NameIndex.clear();
@@ -134,6 +139,7 @@ void MessageRegistry::RegisterClassDefaultMessageHandler(int32_t classID, Messag
 
 void MessageRegistry::BuildMessageHandlerTables()
 {
+    NoteMessageTablesChanged();
     const int32_t highest = std::max(GetHighestRegisteredClassID(), static_cast<int32_t>(m_Pending.size()) - 1);
     m_Pending.resize(static_cast<size_t>(std::max(highest, -1) + 1));
 
@@ -220,6 +226,8 @@ void MessageRegistry::SetClassHandlesMessage(int32_t classID, int32_t messageID,
         return;
     const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(m_ClassCount) * static_cast<size_t>(messageID);
     const bool handled = ((m_HandledBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    if (handled != handles)
+        NoteMessageTablesChanged();
     if (handled != handles && messageID != EngineMessages::OnTransformChanged.messageID)
         NoteMessageHandlingChanged();
     if (handles)
@@ -234,6 +242,16 @@ bool MessageRegistry::ClassHandlesMessage(Object* receiver, int32_t classID, int
     if (table == nullptr || messageID < 0 || messageID >= m_MessageCount)
         return false;
     return table->ReceiverAcceptsMessage(receiver, m_Messages[static_cast<size_t>(messageID)]);
+}
+
+bool MessageRegistry::ClassAnswersForEveryReceiver(int32_t classID, int32_t messageID) const
+{
+    // ReceiverAcceptsMessage asks the receiver only through a default handler's query.
+    const ClassMessageHandlers* table = GetClassHandlers(classID);
+    if (table == nullptr || messageID < 0 || messageID >= m_MessageCount || table->HasHandler(messageID))
+        return true;
+    const MessageDefinition& message = m_Messages[static_cast<size_t>(messageID)];
+    return table->defaultHandler == nullptr || (message.options & kMessageSendToScripts) == 0 || table->canHandle == nullptr;
 }
 
 const ClassMessageHandlers* MessageRegistry::GetClassHandlers(int32_t classID) const
@@ -287,6 +305,7 @@ void DestroyMessageRegistry()
     g_MessageRegistry->~MessageRegistry();
     FreeWithLabel(g_MessageRegistry, kMemNewDelete);
     g_MessageRegistry = nullptr;
+    NoteMessageTablesChanged();
 }
 
 MessageRegistry& GetMessageHandlerTable()

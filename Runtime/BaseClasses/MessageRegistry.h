@@ -51,6 +51,8 @@ public:
     bool HandlesMessage(int32_t classID, int32_t messageID) const;
     void SetClassHandlesMessage(int32_t classID, int32_t messageID, bool handles);
     bool ClassHandlesMessage(Object* receiver, int32_t classID, int32_t messageID) const;
+    // Whether ClassHandlesMessage answers the same for every receiver of the class.
+    bool ClassAnswersForEveryReceiver(int32_t classID, int32_t messageID) const;
     const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
 
     int32_t GetMessageCount() const { return m_MessageCount; }
@@ -93,6 +95,11 @@ void SetClassHandlesTransformChanged(int32_t classID, bool handles);
 // the physics managers switch around every pose write), the tables built. A cache of whether a game
 // object's components handle some messages stays right while the count stays the same. Any thread.
 extern std::atomic<uint64_t> g_MessageHandlingGeneration;
+// A count that moves whenever an answer of the message tables may change: message IDs assigned, the
+// tables built, a class's handled bit switched (that of "OnTransformChanged" included), a registry
+// made or destroyed. What is worked out from the tables alone stays right while it stays the same.
+extern std::atomic<uint64_t> g_MessageTablesVersion;
+inline uint64_t GetMessageTablesVersion() { return g_MessageTablesVersion.load(std::memory_order_acquire); }
 inline uint64_t GetMessageHandlingGeneration() { return g_MessageHandlingGeneration.load(std::memory_order_relaxed); }
 void NoteMessageHandlingChanged();
 // The highest registered ClassID derived from Component (-1 when none).

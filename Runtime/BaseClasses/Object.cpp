@@ -27,8 +27,6 @@ constexpr int32_t kRunTimeInstanceIDFloor = -10000;
 Mutex g_ObjectLock;
 int32_t g_RunTimeInstanceIDCounter = -10;
 InstanceIDMap* g_InstanceIDMap = nullptr;
-// Counted under the object lock, read by anyone.
-std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 bool g_ImmediateDestroyBlocked = false;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
 
@@ -271,11 +269,7 @@ bool RegisterWithExistingInstanceID(Object* object)
     return g_InstanceIDMap != nullptr && g_InstanceIDMap->Insert(object->GetInstanceID(), object);
 }
 
-bool RegisterWithExistingInstanceID(Object* object, int32_t classID, uint32_t hash)
-{
-    object->CacheClassID(classID);
-    return g_InstanceIDMap != nullptr && g_InstanceIDMap->InsertHashed(object->GetInstanceID(), hash, object);
-}
+InstanceIDMap* LockedInstanceIDMap() { return g_InstanceIDMap; }
 
 void ReserveInstanceIDMap(size_t count)
 {
@@ -301,14 +295,6 @@ void PrefetchInstanceIDMapBucket(int32_t instanceID)
         g_InstanceIDMap->Prefetch(instanceID);
 }
 
-uint32_t PrefetchInstanceIDMapBucketHashed(int32_t instanceID)
-{
-    const uint32_t hash = InstanceIDMap::HashKey(instanceID);
-    if (g_InstanceIDMap != nullptr)
-        g_InstanceIDMap->PrefetchHashed(hash);
-    return hash;
-}
-
 size_t InstanceIDMapSkipFree(size_t bucket)
 {
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->SkipFree(bucket) : 0;
@@ -324,7 +310,7 @@ size_t InstanceIDMapLiveCount()
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
 }
 
-uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
+std::atomic<uint64_t> g_InstanceIDMapErasures{0};
 
 Object* InstanceIDMapObjectAt(size_t bucket)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -11,6 +12,7 @@
 class SerializedWriter;
 class SerializedReader;
 class SerializedSwapReader;
+class InstanceIDMap;
 class PPtrRemapper;
 class TypeTreeBuilder;
 class TypeTreeReader;
@@ -183,9 +185,9 @@ void InsertIntoInstanceIDMapLocked(Object* object);
 // For an object whose positive ID the persistent manager set; the caller holds the object lock. False
 // when the map held the ID already (it then keeps the object it had).
 bool RegisterWithExistingInstanceID(Object* object);
-// The same for an object whose ClassID the caller has, and the hash of its ID that
-// PrefetchInstanceIDMapBucketHashed answered: the ID is not hashed a second time.
-bool RegisterWithExistingInstanceID(Object* object, int32_t classID, uint32_t hash);
+// The process-wide instance-ID map, for a caller that holds the object lock and enters many objects
+// at once; null before the object model starts.
+InstanceIDMap* LockedInstanceIDMap();
 // Makes room in the instance-ID map for count more objects; the caller holds the object lock.
 void ReserveInstanceIDMap(size_t count);
 // Moves the run-time counter to -10000 when it is above (so the next ID is -10002 or lower).
@@ -208,8 +210,6 @@ Object* InstanceIDMapFind(int32_t instanceID);
 // Asks the processor to fetch the map bucket where a lookup of the ID starts; a hint for loops over
 // many IDs, which changes nothing and needs no lock.
 void PrefetchInstanceIDMapBucket(int32_t instanceID);
-// The same, answering the hash the map files the ID under, for RegisterWithExistingInstanceID.
-uint32_t PrefetchInstanceIDMapBucketHashed(int32_t instanceID);
 // Walking the live objects: the first live bucket at or after the given one, or
 // InstanceIDMapBucketCount() at the end. Read the entry with InstanceIDMapObjectAt.
 size_t InstanceIDMapSkipFree(size_t bucket);
@@ -218,8 +218,10 @@ Object* InstanceIDMapObjectAt(size_t bucket);
 // The number of live objects in the map.
 size_t InstanceIDMapLiveCount();
 // How many entries have left the map so far: while it stays the same, every object entered since is
-// still there under its ID. Any thread may read it.
-uint64_t InstanceIDMapEraseCount();
+// still there under its ID. Any thread may read it; inline, as the awake queue asks before every
+// post-load. (Counted under the object lock.)
+extern std::atomic<uint64_t> g_InstanceIDMapErasures;
+inline uint64_t InstanceIDMapEraseCount() { return g_InstanceIDMapErasures.load(std::memory_order_acquire); }
 bool IsInPlayMode();
 
 // Destruction.

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 
@@ -135,27 +137,57 @@ public:
 
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override
     {
-        // The objects already carry their IDs (set when they were produced); the queue registers them
-        // and post-loads them in the engine's class order.
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        queue.Reserve(count);
-        // Each object is given its ID, queued and registered in one visit.
-        queue.AddAndRegisterAllKnowingIDs(
-            count,
-            [objects, count](size_t i) -> Object* {
-                // The objects of a large load are far apart in memory: fetch a few ahead (the queue
-                // fetches the instance-ID map's bucket for each).
-                if (i + 8 < count)
-                    __builtin_prefetch(objects[i + 8].object);
-                Object* object = AsObject(objects[i].object);
-                if (object != nullptr)
-                    object->SetInstanceID(objects[i].instanceID);
-                return object;
-            },
+        AwakeAll(
+            count, [objects](size_t i) -> PersistentObject* { return objects[i].object; },
             [objects](size_t i) { return objects[i].instanceID; });
+    }
+
+    void AwakeQueuedObjects(const ActivationEntry* entries, size_t count) override
+    {
+        AwakeAll(
+            count,
+            [entries](size_t i) -> PersistentObject* {
+                const int32_t key = entries[i].instanceID;
+                return key != ActivationQueue::kEmptyKey && key != ActivationQueue::kDeletedKey ? entries[i].object : nullptr;
+            },
+            [entries](size_t i) { return entries[i].instanceID; });
+    }
+
+private:
+    // The objects objectAt(index) answers for 0 to count - 1 (null: none for that index), each under
+    // the ID instanceIDAt(index) answers.
+    template<class ObjectAt, class InstanceIDAt>
+    void AwakeAll(size_t count, ObjectAt&& objectAt, InstanceIDAt&& instanceIDAt)
+    {
+        // The objects already carry their IDs (set when they were produced); the queue registers them
+        // and post-loads them in the engine's class order. One queue serves load after load, so that
+        // its items go into memory written before; a post-load that loads again, inside this call,
+        // fills a queue of its own. The fill gives a bucket room for the rest of the objects when it
+        // first runs out.
+        AwakeFromLoadQueue fresh(kMemTempAlloc);
+        const bool keptFree = !m_KeptQueueInUse.exchange(true, std::memory_order_acquire);
+        AwakeFromLoadQueue& queue = keptFree ? m_KeptQueue : fresh;
+        // Each object is given its ID and queued in one visit; the queue then registers them all.
+        queue.AddAndRegisterAll(count, [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
+            // The objects of a large load are far apart in memory: fetch a few ahead.
+            if (i + 8 < count)
+                __builtin_prefetch(objectAt(i + 8));
+            Object* object = AsObject(objectAt(i));
+            if (object != nullptr)
+                object->SetInstanceID(instanceIDAt(i));
+            return object;
+        });
         RepairLoadedHierarchy(queue);
         queue.PostLoadAll();
+        if (keptFree)
+        {
+            queue.Empty();
+            m_KeptQueueInUse.store(false, std::memory_order_release);
+        }
     }
+
+    AwakeFromLoadQueue m_KeptQueue{kMemSTL};
+    std::atomic<bool> m_KeptQueueInUse{false};
 };
 
 // The persistent manager's side of the object model's persistence calls.

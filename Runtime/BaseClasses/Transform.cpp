@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/RectTransform.h"
@@ -346,6 +347,21 @@ uint32_t Transform::ComputeMessageMask()
 {
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->AnyComponentHandlesMessage(EngineMessages::OnTransformChanged) ? 8u : 0u;
+}
+
+bool Transform::MessageMaskFollowsClasses() const
+{
+    // The mask asks every listed class whether it handles the message: the answer follows from the
+    // classes unless some class lets each receiver answer for itself.
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return true;
+    const int32_t messageID = EngineMessages::OnTransformChanged.messageID;
+    const MessageRegistry& registry = GetMessageHandlerTable();
+    for (const ComponentPair& entry : gameObject->GetComponentList())
+        if (registry.HandlesMessage(entry.classID, messageID) && !registry.ClassAnswersForEveryReceiver(entry.classID, messageID))
+            return false;
+    return true;
 }
 
 void Transform::ApplyMessageMask(uint32_t mask)

@@ -58,6 +58,7 @@ class Transform : public Component
     void CheckConsistency() override;
     void ResetToDefaults() override;
     uint32_t ComputeMessageMask() override;
+    bool MessageMaskFollowsClasses() const override;
     void ApplyMessageMask(uint32_t mask) override;
 
     // Local state.

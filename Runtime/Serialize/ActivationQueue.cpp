@@ -192,6 +192,12 @@ void ActivationQueue::Clear()
     m_Placed = 0;
 }
 
+void ActivationQueue::ClearSwappingEntries(std::vector<ActivationEntry>& entries)
+{
+    m_Entries.swap(entries);
+    Clear();
+}
+
 void ActivationQueue::Reserve(size_t count)
 {
     const size_t buckets = BucketsFor(m_Size + count);

@@ -67,6 +67,9 @@ public:
         return &m_Entries[position];
     }
     void Clear();
+    // Clear, handing the entries over in insertion order (erased ones with the deleted key): they are
+    // swapped with the given vector, whose storage, emptied, the queue keeps for its next batch.
+    void ClearSwappingEntries(std::vector<ActivationEntry>& entries);
     // Room for count more entries: the growth they cause allocates nothing.
     void Reserve(size_t count);
 

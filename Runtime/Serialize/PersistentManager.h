@@ -227,6 +227,9 @@ private:
     Mutex m_IntegrationMutex;
     ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
     size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
+    // The entry storage the queue and AwakeAllQueued trade: the queue's entries go to the object model
+    // as they are, and the queue goes on in this storage, used before. Empty while an integration has it.
+    std::vector<ActivationEntry> m_SpareEntries;
     // The batch tables, by ID - base below m_UnseenSpan; guarded by m_StreamMutex. They are stamped
     // rather than cleared: an entry whose m_BatchStamps holds m_UnseenStamp is unseen, one holding
     // m_UnseenStamp + 1 is queued by the batch with its object and type beside it, and any other value

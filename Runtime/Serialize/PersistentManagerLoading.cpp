@@ -607,23 +607,25 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
 
 void PersistentManager::AwakeAllQueued()
 {
-    std::vector<PersistentObjectModel::LoadedObject> objects;
+    // The entries, in the order they were queued, which is mostly the order they were made in memory:
+    // the awake pass then walks its objects in order rather than in the queue's hash order. (The
+    // post-loads keep their own order, by class and instance ID.) A post-load that loads again
+    // integrates again inside this call, and then finds no spare storage to trade.
+    std::vector<ActivationEntry> entries;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        objects.reserve(m_ActivationQueue.Size());
-        // In the order they were queued, which is mostly the order they were made in memory: the
-        // awake pass then walks its objects in order rather than in the queue's hash order. (The
-        // post-loads keep their own order, by class and instance ID.)
-        m_ActivationQueue.ForEachInInsertionOrder([&](ActivationEntry& entry) {
-            if (entry.object != nullptr)
-                objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
-        });
-        m_ActivationQueue.Clear();
+        entries.swap(m_SpareEntries);
+        entries.clear();
+        m_ActivationQueue.ClearSwappingEntries(entries);
         NoteQueueRemoval();
         m_UnreadQueued = 0;
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel())
-        model->AwakeLoadedObjects(objects.data(), objects.size());
+        model->AwakeQueuedObjects(entries.data(), entries.size());
+    entries.clear();
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (entries.capacity() > m_SpareEntries.capacity())
+        m_SpareEntries.swap(entries);
 }
 
 void PersistentManager::IntegrateAllPending()

@@ -1,6 +1,9 @@
 #include "Runtime/Serialize/PersistentObjectModel.h"
 
 #include <atomic>
+#include <vector>
+
+#include "Runtime/Serialize/ActivationQueue.h"
 
 namespace
 {
@@ -36,4 +39,15 @@ void PersistentObjectModel::AwakeLoadedObjects(const LoadedObject* objects, size
         RegisterInstanceID(objects[i].object, objects[i].instanceID);
     for (size_t i = 0; i < count; ++i)
         PostLoad(objects[i].object, 3);
+}
+
+void PersistentObjectModel::AwakeQueuedObjects(const ActivationEntry* entries, size_t count)
+{
+    std::vector<LoadedObject> objects;
+    objects.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].instanceID != ActivationQueue::kEmptyKey && entries[i].instanceID != ActivationQueue::kDeletedKey &&
+            entries[i].object != nullptr)
+            objects.push_back(LoadedObject{entries[i].object, entries[i].instanceID});
+    AwakeLoadedObjects(objects.data(), objects.size());
 }

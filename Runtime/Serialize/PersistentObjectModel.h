@@ -5,6 +5,7 @@
 
 #include "Runtime/Memory/MemoryLabels.h"
 
+struct ActivationEntry;
 class PPtrRemapper;
 class SerializedReader;
 class SerializedSwapReader;
@@ -91,6 +92,11 @@ public:
     // Enters every object in the instance-ID map, then post-loads them (mode 3) in the object model's
     // own order. Here: registration, then post-loads, both in the given order.
     virtual void AwakeLoadedObjects(const LoadedObject* objects, size_t count);
+    // AwakeLoadedObjects for the objects of a stream batch's queue entries, in their order; entries
+    // with a marker key (the deleted one: taken out of the queue early) or without an object are left
+    // out. Here:
+    // AwakeLoadedObjects over the others.
+    virtual void AwakeQueuedObjects(const ActivationEntry* entries, size_t count);
 };
 
 // Installs (or, with null, removes) the object model. Not owned.

@@ -10,6 +10,7 @@
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Memory/Allocation.h"
@@ -454,27 +455,22 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
     early->SetInstanceID(0);
 }
 
-// The fill told each object's ID ahead: more objects than it fetches ahead, a null entry, an object
-// that carries another ID than the one told (entered under its own), and an ID the map held already.
-TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllKnowingIDsEntersEachObjectUnderTheIDItCarries)
+// The registration sweep of a fill, which fetches the map's buckets ahead: more objects than it
+// fetches ahead in one bucket, a null entry, an object whose ID changed after it was made (entered
+// under the one it carries when queued), and an ID the map held already, in another bucket.
+TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllEntersEachObjectUnderTheIDItCarries)
 {
     std::vector<Object*> objects;
-    std::vector<int32_t> told;
-    for (int i = 0; i < int(AwakeFromLoadQueue::kRegisterFetchAhead) + 5; ++i)
-    {
+    for (int i = 0; i < int(InstanceIDMap::kInsertFetchAhead) + 5; ++i)
         objects.push_back(MakeUnregistered(ClassIDs::Component, "component", 7400 + 2 * i));
-        told.push_back(7400 + 2 * i);
-    }
     objects[3] = nullptr;
-    told[5] = 7498; // the object carries 7410
+    objects[5]->SetInstanceID(7498);
     PretendObject* holder = MakePretend(ClassIDs::Component, "holder");
     PretendObject* impostor = MakeUnregistered(ClassIDs::TimeManager, "impostor", holder->GetInstanceID());
     objects.push_back(impostor);
-    told.push_back(holder->GetInstanceID());
 
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    queue.AddAndRegisterAllKnowingIDs(
-        objects.size(), [&objects](size_t i) { return objects[i]; }, [&told](size_t i) { return told[i]; });
+    queue.AddAndRegisterAll(objects.size(), [&objects](size_t i) { return objects[i]; });
     for (size_t i = 0; i + 1 < objects.size(); ++i)
     {
         if (objects[i] == nullptr)
@@ -482,7 +478,8 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllKnowingIDsEntersEachObjectUnderT
         EXPECT_EQ(InstanceIDMapFind(objects[i]->GetInstanceID()), objects[i]) << i;
         EXPECT_EQ(static_cast<PretendObject*>(objects[i])->GetCachedClassID(), ClassIDs::Component) << i;
     }
-    EXPECT_EQ(InstanceIDMapFind(7498), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(7498), objects[5]);
+    EXPECT_EQ(InstanceIDMapFind(7410), nullptr);
     EXPECT_EQ(InstanceIDMapFind(holder->GetInstanceID()), holder);
     EXPECT_EQ(queue.GetBucket(5).size(), objects.size() - 2);
     ASSERT_EQ(queue.GetBucket(0).size(), 1u);

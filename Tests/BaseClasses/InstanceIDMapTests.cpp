@@ -137,6 +137,69 @@ TEST(InstanceIDMap, InsertingAPresentKeyOrAMarkerChangesNothing)
     EXPECT_EQ(map.GetLiveCount(), 1u);
 }
 
+// The sweep that enters a load's objects must leave the table exactly as inserting them one by one
+// does, whether it was reserved for them, has to grow on the way, or has erasures to shrink for first;
+// and refuse what Insert refuses (a marker key, a key present already or met twice).
+TEST(InstanceIDMap, InsertEachLeavesTheTableAsInsertingOneByOneDoes)
+{
+    struct Case
+    {
+        const char* name;
+        int before;    // entries inserted first
+        int erased;    // of those, erased again
+        bool reserve;  // room made for the sweep
+    };
+    const Case cases[] = {
+        {"reserved", 5, 0, true},
+        {"growing", 5, 0, false},
+        {"after erasures", 400, 390, false},
+        {"reserved after erasures", 400, 390, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> keys;
+        for (int i = 0; i < 3 * int(InstanceIDMap::kInsertFetchAhead) + 7; ++i)
+            keys.push_back(Key(1000 + 3 * i));
+        keys[4] = InstanceIDMap::kErasedKey;
+        keys[9] = keys[2];              // met twice
+        keys[12] = Key(c.before - 1);   // present already, unless erased
+        InstanceIDMap one(64);
+        InstanceIDMap swept(64);
+        for (InstanceIDMap* map : {&one, &swept})
+        {
+            for (int i = 0; i < c.before; ++i)
+                ASSERT_TRUE(map->Insert(Key(i), FakeObject(Key(i))));
+            for (int i = 0; i < c.erased; ++i)
+                ASSERT_TRUE(map->Erase(Key(i)));
+            if (c.reserve)
+                map->Reserve(keys.size());
+        }
+        bool all = true;
+        for (int32_t key : keys)
+            all = one.Insert(key, FakeObject(key + 1)) && all;
+        EXPECT_FALSE(all);
+        EXPECT_EQ(swept.InsertEach(keys.size(), [&keys](size_t i) { return keys[i]; },
+                                   [&keys](size_t i) { return FakeObject(keys[i] + 1); }),
+                  all);
+        ASSERT_EQ(swept.GetBucketCount(), one.GetBucketCount());
+        EXPECT_EQ(swept.GetUsedCount(), one.GetUsedCount());
+        EXPECT_EQ(swept.GetErasedCount(), one.GetErasedCount());
+        for (size_t b = 0; b < one.GetBucketCount(); ++b)
+        {
+            ASSERT_EQ(swept.KeyAt(b), one.KeyAt(b)) << b;
+            ASSERT_EQ(swept.ObjectAt(b), one.ObjectAt(b)) << b;
+        }
+    }
+
+    // A sweep of keys that are all new, into a reserved table, enters every one.
+    InstanceIDMap map;
+    map.Reserve(40);
+    EXPECT_TRUE(map.InsertEach(40, [](size_t i) { return Key(int(i)); }, [](size_t i) { return FakeObject(Key(int(i))); }));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(map.Find(Key(i)), FakeObject(Key(i))) << i;
+}
+
 TEST(InstanceIDMap, SkipFreeVisitsEveryLiveEntryOnce)
 {
     InstanceIDMap map;

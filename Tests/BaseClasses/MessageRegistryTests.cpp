@@ -112,6 +112,13 @@ TEST_F(MessageRegistryTest, DefaultHandlerCoversExactlyTheScriptMessages)
     EXPECT_FALSE(registry.ClassHandlesMessage(nullptr, ClassIDs::ScriptBehaviour, OnApplicationQuit.messageID));
     EXPECT_TRUE(registry.ClassHandlesMessage(nullptr, ClassIDs::ScriptBehaviour, OnBecameVisible.messageID));
     EXPECT_FALSE(registry.ClassHandlesMessage(nullptr, ClassIDs::ScriptBehaviour, OnTransformChanged.messageID));
+
+    // Only the query makes the answer depend on the receiver: for a script message without a handler
+    // of its own; a class without a default handler answers alike for all.
+    EXPECT_FALSE(registry.ClassAnswersForEveryReceiver(ClassIDs::ScriptBehaviour, OnApplicationQuit.messageID));
+    EXPECT_TRUE(registry.ClassAnswersForEveryReceiver(ClassIDs::ScriptBehaviour, OnBecameVisible.messageID));
+    EXPECT_TRUE(registry.ClassAnswersForEveryReceiver(ClassIDs::ScriptBehaviour, OnTransformChanged.messageID));
+    EXPECT_TRUE(registry.ClassAnswersForEveryReceiver(ClassIDs::Camera, OnApplicationQuit.messageID));
 }
 
 TEST_F(MessageRegistryTest, HandlerWithAnotherParameterTypeIsReportedAndNotHandled)

@@ -10,6 +10,7 @@
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -242,6 +243,73 @@ TEST_F(PersistenceBridgeTest, ObjectModelTakesOnlyItsOwnObjects)
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(model->FindObject(ownID), own);
     DestroyObjectNow(registered);
+}
+
+// A stream batch's queue hands over its entries as they are: entries taken out early (the deleted
+// key), entries without an object and objects of another layer among them. Only the engine's own
+// objects under live keys are awoken; a deleted entry is left alone whatever it still points to.
+TEST_F(PersistenceBridgeTest, ObjectModelAwakesOnlyTheLiveEntriesOfAQueue)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    BridgeForeignObject foreign;
+    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    PersistentObject* takenEarly = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(takenEarly, nullptr);
+    const int32_t ownID = 4000010;
+    const int32_t foreignID = 4000012;
+
+    const ActivationEntry entries[] = {
+        {ActivationQueue::kDeletedKey, takenEarly, true, true},
+        {ownID - 2, nullptr, true, true},
+        {foreignID, &foreign, true, true},
+        {ownID, own, true, true},
+    };
+    model->AwakeQueuedObjects(entries, std::size(entries));
+    Object* registered = InstanceIDMapFind(ownID);
+    EXPECT_EQ(registered, dynamic_cast<Object*>(own));
+    EXPECT_EQ(InstanceIDMapFind(ownID - 2), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(foreignID), nullptr);
+    auto* early = dynamic_cast<Object*>(takenEarly);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetInstanceID(), 0) << "the entry taken out early is left alone";
+
+    model->RegisterInstanceID(takenEarly, ownID + 4);
+    DestroyObjectNow(early);
+    if (registered != nullptr)
+        DestroyObjectNow(registered);
+}
+
+// A post-load that loads again awakes the objects it loaded inside the outer awake, which is still
+// walking its own queue: the inner one must not take the outer one's storage.
+TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    std::vector<ActivationEntry> outer;
+    for (int i = 0; i < 12; ++i)
+        outer.push_back(ActivationEntry{4000100 + 2 * i, model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject), true, true});
+    PersistentObject* inner = model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject);
+    ASSERT_NE(inner, nullptr);
+    const int32_t innerID = 4000200;
+    bool nested = false;
+    g_OnProbePostLoad = [&](Component&) {
+        if (nested)
+            return;
+        nested = true;
+        const ActivationEntry entries[] = {{innerID, inner, true, true}};
+        model->AwakeQueuedObjects(entries, std::size(entries));
+    };
+    model->AwakeQueuedObjects(outer.data(), outer.size());
+    g_OnProbePostLoad = nullptr;
+
+    EXPECT_TRUE(nested);
+    const std::vector<std::string> events = TakeEvents();
+    EXPECT_EQ(events.size(), outer.size() + 1) << "every object post-loaded once";
+    for (const ActivationEntry& entry : outer)
+        EXPECT_EQ(InstanceIDMapFind(entry.instanceID), dynamic_cast<Object*>(entry.object)) << entry.instanceID;
+    EXPECT_EQ(InstanceIDMapFind(innerID), dynamic_cast<Object*>(inner));
 }
 
 TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)

@@ -27,6 +27,8 @@ class ProbeComponent : public Component
     explicit ProbeComponent(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
     void PostLoad(int32_t loadMode) override;
     void Deactivate(int32_t reason) override;
+    // Its mask is the component's own: none, for every probe.
+    bool MessageMaskFollowsClasses() const override { return true; }
 };
 
 // A probe that also listens to "OnTransformChanged" (ClassID 203).

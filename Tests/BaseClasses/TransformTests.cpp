@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -56,6 +57,37 @@ TEST_F(TransformTest, ChildListRepairReportsInWalkOrder)
     EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(a)}));
     EXPECT_EQ(T(a).GetLocalPosition(), Vector3f(0, 1, 0));
     EXPECT_EQ(T(a).GetLocalRotation(), Quaternionf::identity);
+}
+
+// Game objects of one set of component classes share one worked-out mask, which must still follow
+// each set's own classes and every switch of a class's handling (the physics managers switch that of
+// "OnTransformChanged" around their pose writes).
+TEST_F(TransformTest, GameObjectsWithTheSameClassesShareTheirMaskUntilTheTablesChange)
+{
+    GameObject* plain = Make("plain", nullptr, kNoExtra);
+    GameObject* listening = Make("listening", nullptr, kListener);
+    GameObject* probed = Make("probed", nullptr, kProbe);
+    GameObject* plainAgain = Make("plainAgain", nullptr, kNoExtra);
+    GameObject* listeningAgain = Make("listeningAgain", nullptr, kListener);
+    EXPECT_FALSE(T(plain).WantsTransformChanged());
+    EXPECT_TRUE(T(listening).WantsTransformChanged());
+    EXPECT_FALSE(T(probed).WantsTransformChanged()) << "as many classes as the listening one, not the same";
+    EXPECT_FALSE(T(plainAgain).WantsTransformChanged());
+    EXPECT_TRUE(T(listeningAgain).WantsTransformChanged());
+
+    SetClassHandlesTransformChanged(TransformListener::kClassID, false);
+    GameObject* during = Make("during", nullptr, kListener);
+    listening->UpdateMessageMask();
+    const bool duringWants = T(during).WantsTransformChanged();
+    const bool listeningWants = T(listening).WantsTransformChanged();
+    SetClassHandlesTransformChanged(TransformListener::kClassID, true);
+    EXPECT_FALSE(duringWants);
+    EXPECT_FALSE(listeningWants);
+
+    GameObject* after = Make("after", nullptr, kListener);
+    EXPECT_TRUE(T(after).WantsTransformChanged());
+    during->UpdateMessageMask();
+    EXPECT_TRUE(T(during).WantsTransformChanged());
 }
 
 TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValuesWithTheirMessages)
