@@ -7,12 +7,13 @@
 class PersistentObject;
 
 // An object between its read and its integration, keyed by its instance ID.
+// The flags share the key's eight bytes: 16 bytes an entry.
 struct ActivationEntry
 {
     int32_t instanceID = -1;
-    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
     bool read = false;                  // a read was requested or done; false for objects only produced
     bool complete = false;              // read, and its loading-thread step has run
+    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
 };
 
 // Open addressing over a power-of-two bucket array (32 at start and after Clear), keys -1 empty and
@@ -53,7 +54,15 @@ public:
     ActivationEntry* Insert(const ActivationEntry& entry);
     // Insert for a key the caller has just looked for without finding it, with the table unchanged since:
     // the same growth and the same bucket, without looking for the key again.
-    ActivationEntry* InsertAbsent(const ActivationEntry& entry);
+    ActivationEntry* InsertAbsent(const ActivationEntry& entry)
+    {
+        if (entry.instanceID == kEmptyKey || entry.instanceID == kDeletedKey)
+            return nullptr;
+        // The key waits for its bucket (see the class comment).
+        m_Entries.push_back(entry);
+        ++m_Size;
+        return &m_Entries.back();
+    }
     bool Erase(int32_t instanceID);
     // The place of a stored entry in the entry array, and the entry at such a place while it still
     // holds the key (null once erased or moved): a second look at one entry without hashing.
