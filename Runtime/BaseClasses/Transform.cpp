@@ -117,14 +117,7 @@ uint8_t CombineTransformKind(uint8_t bits, const Transform& transform)
 std::atomic<uint64_t> Transform::s_LocalChangeCounter{0};
 std::atomic<uint64_t> Transform::s_QuietEpoch{1};
 
-Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode),
-      m_CachedTransformKind(0),
-      m_Father(nullptr),
-      m_WorldMatrixValid(false),
-      m_PendingChangeMask(kChangeTRS),
-      m_WantsTransformChanged(false),
-      m_ScaleClass(0)
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode, uint64_t(0))
 {
     MarkLocalChange();
 }
