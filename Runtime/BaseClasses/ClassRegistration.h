@@ -54,7 +54,7 @@ size_t AllocateObjectStorageRun(MemoryLabel label, void** out, size_t count)
 }
 
 template<class T>
-Object* ConstructObjectOfClass(void* memory, MemoryLabel label, ObjectCreationMode mode)
+[[gnu::always_inline]] inline Object* ConstructObjectOfClass(void* memory, MemoryLabel label, ObjectCreationMode mode)
 {
     if constexpr (std::is_constructible_v<T, MemoryLabel, ObjectCreationMode>)
         return ::new (memory) T(label, mode);
