@@ -7,13 +7,12 @@
 class PersistentObject;
 
 // An object between its read and its integration, keyed by its instance ID.
-// The flags share the key's eight bytes: 16 bytes an entry.
 struct ActivationEntry
 {
     int32_t instanceID = -1;
+    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
     bool read = false;                  // a read was requested or done; false for objects only produced
     bool complete = false;              // read, and its loading-thread step has run
-    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
 };
 
 // Open addressing over a power-of-two bucket array (32 at start and after Clear), keys -1 empty and

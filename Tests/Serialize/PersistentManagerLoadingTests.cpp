@@ -177,10 +177,10 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     ActivationQueue queue;
     EXPECT_EQ(queue.BucketCount(), 32u);
     for (int32_t id = 2; id <= 32; id += 2)
-        queue.Insert(ActivationEntry{id, true, false, nullptr});
+        queue.Insert(ActivationEntry{id, nullptr, true, false});
     EXPECT_EQ(queue.Size(), 16u);
     EXPECT_EQ(queue.BucketCount(), 32u) << "half full is allowed";
-    queue.Insert(ActivationEntry{34, true, false, nullptr});
+    queue.Insert(ActivationEntry{34, nullptr, true, false});
     EXPECT_EQ(queue.BucketCount(), 64u);
 
     // 17 of 64 in use; erasing down to 12 (below a fifth) halves the table.
@@ -196,7 +196,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     std::set<int32_t> alive;
     for (int32_t id = 1000; id < 3000; ++id)
     {
-        queue.Insert(ActivationEntry{id, false, false, nullptr});
+        queue.Insert(ActivationEntry{id, nullptr, false, false});
         alive.insert(id);
         if (id % 3 == 0)
         {
@@ -213,7 +213,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     for (int32_t id : alive)
         ASSERT_NE(queue.Find(id), nullptr) << id;
     EXPECT_EQ(queue.Find(-1), nullptr);
-    EXPECT_EQ(queue.Insert(ActivationEntry{-2, false, false, nullptr}), nullptr);
+    EXPECT_EQ(queue.Insert(ActivationEntry{-2, nullptr, false, false}), nullptr);
 
     queue.Clear();
     EXPECT_EQ(queue.BucketCount(), 32u);
@@ -224,7 +224,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     std::vector<std::pair<uint32_t, int32_t>> expected;
     for (int32_t id : {10002, 10004, 10006, 10008})
     {
-        ordered.Insert(ActivationEntry{id, false, false, nullptr});
+        ordered.Insert(ActivationEntry{id, nullptr, false, false});
         expected.push_back({ActivationQueue::HashKey(id) & 31u, id});
     }
     std::vector<int32_t> order;
@@ -248,15 +248,15 @@ TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
     ActivationQueue absent;
     for (int32_t id = 10002; id < 10002 + 2 * 300; id += 2)
     {
-        plain.Insert(ActivationEntry{id, false, false, nullptr});
-        absent.InsertAbsent(ActivationEntry{id, false, false, nullptr});
+        plain.Insert(ActivationEntry{id, nullptr, false, false});
+        absent.InsertAbsent(ActivationEntry{id, nullptr, false, false});
         if (id % 14 == 0)
         {
             plain.Erase(id - 6);
             absent.Erase(id - 6);
         }
     }
-    EXPECT_EQ(absent.InsertAbsent(ActivationEntry{-1, false, false, nullptr}), nullptr);
+    EXPECT_EQ(absent.InsertAbsent(ActivationEntry{-1, nullptr, false, false}), nullptr);
     ASSERT_EQ(plain.BucketCount(), absent.BucketCount());
     std::vector<int32_t> plainOrder, absentOrder;
     plain.ForEach([&](ActivationEntry& entry) { plainOrder.push_back(entry.instanceID); });
@@ -281,7 +281,7 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         {"an erasure", [](ActivationQueue& queue) { queue.Erase(10002 + 2 * 5); }},
         {"a walk in bucket order", [](ActivationQueue& queue) { queue.ForEach([](ActivationEntry&) {}); }},
         {"the bucket count", [](ActivationQueue& queue) { queue.BucketCount(); }},
-        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, false, false, nullptr}); }},
+        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, nullptr, false, false}); }},
     };
     for (const Trigger& trigger : triggers)
     {
@@ -292,15 +292,15 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         for (ActivationQueue* queue : {&placed, &waiting})
         {
             for (int32_t id = 3; id <= 41; id += 2)
-                queue->Insert(ActivationEntry{id, true, false, nullptr});
+                queue->Insert(ActivationEntry{id, nullptr, true, false});
             queue->Erase(5);
         }
         std::vector<uint32_t> positions;
         for (int32_t id = 10002; id < 10002 + 2 * 500; id += 2)
         {
-            placed.InsertAbsent(ActivationEntry{id, false, false, nullptr});
+            placed.InsertAbsent(ActivationEntry{id, nullptr, false, false});
             ASSERT_NE(placed.Find(id), nullptr);
-            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, false, false, nullptr});
+            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, nullptr, false, false});
             ASSERT_NE(entry, nullptr);
             positions.push_back(waiting.PositionOf(entry));
         }
@@ -328,12 +328,12 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         EXPECT_EQ(waiting.Find(5), nullptr);
 
         // Cleared with keys waiting, the queue starts afresh.
-        waiting.InsertAbsent(ActivationEntry{70000, false, false, nullptr});
+        waiting.InsertAbsent(ActivationEntry{70000, nullptr, false, false});
         waiting.Clear();
         EXPECT_TRUE(waiting.Empty());
         EXPECT_EQ(waiting.Find(70000), nullptr);
         EXPECT_EQ(waiting.BucketCount(), 32u);
-        waiting.InsertAbsent(ActivationEntry{70002, false, false, nullptr});
+        waiting.InsertAbsent(ActivationEntry{70002, nullptr, false, false});
         ASSERT_NE(waiting.Find(70002), nullptr);
         EXPECT_EQ(waiting.PositionOf(waiting.Find(70002)), 0u);
     }
@@ -353,8 +353,8 @@ TEST(ActivationQueueTest, ReservingRoomLeavesEveryEntryInTheSameBucket)
         {
             if (step == reserveAt)
                 reserved.Reserve(700 - step);
-            plain.InsertAbsent(ActivationEntry{id, false, false, nullptr});
-            reserved.InsertAbsent(ActivationEntry{id, false, false, nullptr});
+            plain.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            reserved.InsertAbsent(ActivationEntry{id, nullptr, false, false});
             if (id % 10 == 0)
             {
                 plain.Erase(id - 8);
@@ -379,7 +379,7 @@ TEST(ActivationQueueTest, EntriesKeepTheirValuesThroughGrowthErasureAndShrinking
     std::set<int32_t> alive;
     for (int32_t id = 2; id <= 4000; id += 2)
     {
-        queue.Insert(ActivationEntry{id, id % 4 == 0, false, objectOf(id)});
+        queue.Insert(ActivationEntry{id, objectOf(id), id % 4 == 0, false});
         alive.insert(id);
     }
     for (int32_t id = 2; id <= 4000; id += 2)
@@ -393,7 +393,7 @@ TEST(ActivationQueueTest, EntriesKeepTheirValuesThroughGrowthErasureAndShrinking
     EXPECT_LE(queue.BucketCount(), 1024u) << "the table shrank";
     for (int32_t id = 5001; id <= 5201; id += 2)
     {
-        queue.InsertAbsent(ActivationEntry{id, false, false, objectOf(id)});
+        queue.InsertAbsent(ActivationEntry{id, objectOf(id), false, false});
         alive.insert(id);
     }
     ASSERT_EQ(queue.Size(), alive.size());
