@@ -8,8 +8,11 @@
 // This defines the class's type-registration function (registering its base first when that is not
 // registered yet), its factory (for concrete classes: storage from AllocateObjectStorage,
 // constructed with (label, mode) when the class takes the mode, else
-// with (label)), and the registration entry RegisterNativeClass_<Name>() that enters the class's
-// callbacks in the class callback table; the build's class list calls these entries once at start-up.
+// with (label)), its run factory (the same for several objects at once, storage from
+// AllocateObjectStorageRun), and the registration entry RegisterNativeClass_<Name>() that enters the
+// class's callbacks in the class callback table; the build's class list calls these entries once at
+// start-up.
+#include <cstddef>
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -37,16 +40,71 @@ void* AllocateObjectStorage(MemoryLabel label)
     return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
 }
 
+// Storage for up to count objects of class T into out, as count calls of AllocateObjectStorage<T> would
+// give it; answers how many it gave (fewer only when memory ran out). Here: one call per object. A class
+// whose storage comes from a pool may specialise it beside AllocateObjectStorage, to take a run's
+// slots in one request.
+template<class T>
+size_t AllocateObjectStorageRun(MemoryLabel label, void** out, size_t count)
+{
+    size_t made = 0;
+    while (made < count && (out[made] = AllocateObjectStorage<T>(label)) != nullptr)
+        ++made;
+    return made;
+}
+
+template<class T>
+[[gnu::always_inline]] inline Object* ConstructObjectOfClass(void* memory, MemoryLabel label, ObjectCreationMode mode)
+{
+    if constexpr (std::is_constructible_v<T, MemoryLabel, ObjectCreationMode>)
+        return ::new (memory) T(label, mode);
+    else
+        return ::new (memory) T(label);
+}
+
 template<class T>
 Object* ProduceObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
 {
     void* memory = AllocateObjectStorage<T>(label);
     if (memory == nullptr)
         return nullptr;
-    if constexpr (std::is_constructible_v<T, MemoryLabel, ObjectCreationMode>)
-        return ::new (memory) T(label, mode);
-    else
-        return ::new (memory) T(label);
+    return ConstructObjectOfClass<T>(memory, label, mode);
+}
+
+// Constructs count objects of class T in the storage given, as count constructions one after
+// another would (a class may specialise it, to do once for the run what each constructor does alike).
+template<class T>
+void ConstructObjectRun(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode, Object** out)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Fresh storage is written first by the constructor: the next object's lines are fetched
+        // while this one is made (a hint; nothing is read).
+        if (i + 1 < count)
+            for (size_t offset = 0; offset < sizeof(T); offset += 64)
+                __builtin_prefetch(static_cast<const char*>(memory[i + 1]) + offset, 1);
+        out[i] = ConstructObjectOfClass<T>(memory[i], label, mode);
+    }
+}
+
+// The class's run factory: the storage of a stretch of objects in one request, then their
+// constructors one after another.
+template<class T>
+size_t ProduceObjectsOfClass(MemoryLabel label, ObjectCreationMode mode, Object** out, size_t count)
+{
+    constexpr size_t kStretch = 64;
+    void* memory[kStretch];
+    size_t made = 0;
+    while (made < count)
+    {
+        const size_t wanted = count - made < kStretch ? count - made : kStretch;
+        const size_t got = AllocateObjectStorageRun<T>(label, memory, wanted);
+        ConstructObjectRun<T>(memory, got, label, mode, out + made);
+        made += got;
+        if (got < wanted)
+            break;
+    }
+    return made;
 }
 
 template<class T, ClassKind Kind>
@@ -55,10 +113,14 @@ void RegisterClassTypeOf()
     if (LookupClassRTTI(T::Super::kClassID) == nullptr)
         T::Super::RegisterType();
     ObjectFactory factory = nullptr;
+    ObjectRunFactory runFactory = nullptr;
     if constexpr (Kind == kConcreteClass)
+    {
         factory = &ProduceObjectOfClass<T>;
+        runFactory = &ProduceObjectsOfClass<T>;
+    }
     RegisterClassType(T::kClassID, T::Super::kClassID, T::kClassName, static_cast<int32_t>(sizeof(T)), factory,
-                      Kind == kAbstractClass);
+                      Kind == kAbstractClass, runFactory);
 }
 
 #define QUARN_IMPLEMENT_OBJECT_CLASS(Name, Kind, ...)                                                         \

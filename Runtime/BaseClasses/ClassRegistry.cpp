@@ -160,14 +160,15 @@ size_t GetClassCallbackTableSize()
 }
 
 void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactory factory,
-                       bool isAbstract)
+                       bool isAbstract, ObjectRunFactory runFactory)
 {
     ClassRegistryState& registry = Registry();
     if (registry.records.count(classID) != 0)
         return;
     auto baseIt = registry.records.find(baseClassID);
     const ClassRTTI* base = baseIt != registry.records.end() ? &baseIt->second : nullptr;
-    auto made = registry.records.emplace(classID, ClassRTTI{base, factory, classID, name != nullptr ? name : "", size, isAbstract});
+    auto made = registry.records.emplace(classID, ClassRTTI{base, factory, factory != nullptr ? runFactory : nullptr, classID,
+                                                               name != nullptr ? name : "", size, isAbstract});
     if (classID >= 0 && classID < kClassIDCount)
         registry.byID[size_t(classID)] = &made.first->second;
     registry.nameIndex.emplace(name != nullptr ? name : "", classID);

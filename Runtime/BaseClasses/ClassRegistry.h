@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -6,6 +7,9 @@
 #include "Runtime/BaseClasses/Object.h"
 
 using ObjectFactory = Object* (*)(MemoryLabel label, ObjectCreationMode mode);
+// Makes up to count objects of one class at once, as count calls of the class's factory would, into
+// out; answers how many it made (fewer only when memory ran out).
+using ObjectRunFactory = size_t (*)(MemoryLabel label, ObjectCreationMode mode, Object** out, size_t count);
 using ClassCallback = void (*)();
 
 // One registered class.
@@ -13,6 +17,7 @@ struct ClassRTTI
 {
     const ClassRTTI* base; // null for Object
     ObjectFactory factory; // null for abstract classes and for classes whose code is not in the build
+    ObjectRunFactory runFactory; // null without factory, or when the factory makes runs one by one
     int32_t classID;
     std::string name;
     int32_t size;
@@ -24,9 +29,10 @@ struct ClassRTTI
 void RegisterClassCallbacks(int32_t classID, ClassCallback registration, ClassCallback initialize,
                             ClassCallback postInitialize, ClassCallback cleanup);
 // Enters a class record; nothing when the ClassID is registered already. The base pointer is the base's
-// record when that is registered.
+// record when that is registered. Without a run factory, a class with a factory makes its runs one
+// object at a time through it.
 void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactory factory,
-                       bool isAbstract);
+                       bool isAbstract, ObjectRunFactory runFactory = nullptr);
 void RegisterObjectClassType();
 // Enters a class of the ClassID table whose code is not in the build (after its base): ID, base, name and
 // abstract flag, no factory and size 0, so producing it gives null.

@@ -126,6 +126,12 @@ void* AllocateObjectStorage<GameObject>(MemoryLabel label)
     return AllocatePooledObjectStorage<GameObject>(label);
 }
 
+template<>
+size_t AllocateObjectStorageRun<GameObject>(MemoryLabel label, void** out, size_t count)
+{
+    return AllocatePooledObjectStorageRun<GameObject>(label, out, count);
+}
+
 QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,
                              .cleanup = &GameObject::CleanupClass);
 

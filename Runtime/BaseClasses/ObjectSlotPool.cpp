@@ -128,6 +128,23 @@ void* ObjectSlotPool::Allocate()
     return AllocateLocked();
 }
 
+size_t ObjectSlotPool::AllocateRun(void** out, size_t count)
+{
+    size_t got = 0;
+    // A run's stash holds the slots the next calls of Allocate would give: they go first.
+    if (t_SlotRun.depth > 0)
+    {
+        if (SlotRunStash* stash = RunStashFor(this))
+            while (got < count && stash->count > 0)
+                out[got++] = stash->slots[--stash->count];
+    }
+    if (got < count)
+        got += TakeSlots(out + got, count - got);
+    for (size_t i = 0; i < got; ++i)
+        UnpoisonMemoryRegion(out[i], m_SlotSize);
+    return got;
+}
+
 void* ObjectSlotPool::AllocateLocked()
 {
     Mutex::AutoLock lock(m_Lock);

@@ -38,6 +38,9 @@ public:
 
     // Null when the router has no memory left.
     void* Allocate();
+    // Up to count slots into out, the ones count calls of Allocate would give, under at most one hold
+    // of the lock; answers how many (fewer only when the router has no memory left).
+    size_t AllocateRun(void** out, size_t count);
     // Takes a slot back; false, with nothing done, when p is not the start of one of this pool's
     // slots in use.
     bool Free(void* p);
@@ -96,12 +99,32 @@ bool FreePooledObjectStorage(void* p);
 // destructors at exit. Ordinary storage under the label when the pool could not be registered or has
 // no memory left.
 template<class T>
-void* AllocatePooledObjectStorage(MemoryLabel label)
+ObjectSlotPool* ObjectStoragePoolOf()
 {
     alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
     static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(T), alignof(T), kMemBaseObject);
     static const bool pooled = RegisterObjectStoragePool(*pool);
-    if (void* memory = pooled ? pool->Allocate() : nullptr)
+    return pooled ? pool : nullptr;
+}
+
+template<class T>
+void* AllocatePooledObjectStorage(MemoryLabel label)
+{
+    ObjectSlotPool* pool = ObjectStoragePoolOf<T>();
+    if (void* memory = pool != nullptr ? pool->Allocate() : nullptr)
         return memory;
     return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+}
+
+// The same for up to count objects into out (for an AllocateObjectStorageRun<T> specialisation): the
+// pool's slots in one request, ordinary storage for those it could not give. Answers how many.
+template<class T>
+size_t AllocatePooledObjectStorageRun(MemoryLabel label, void** out, size_t count)
+{
+    ObjectSlotPool* pool = ObjectStoragePoolOf<T>();
+    size_t made = pool != nullptr ? pool->AllocateRun(out, count) : 0;
+    while (made < count && (out[made] = AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "",
+                                                          __LINE__)) != nullptr)
+        ++made;
+    return made;
 }

@@ -57,6 +57,33 @@ public:
         return rtti->factory(label, kCreateObjectDeferred);
     }
 
+    size_t ProduceObjects(int32_t classID, MemoryLabel label, PersistentObject** out, size_t count) override
+    {
+        // One look-up for the run, and the class's storage for it in one request where it has a run factory.
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        if (rtti == nullptr || rtti->factory == nullptr)
+            return 0;
+        constexpr size_t kStretch = 64;
+        Object* made[kStretch];
+        size_t done = 0;
+        while (done < count)
+        {
+            const size_t wanted = count - done < kStretch ? count - done : kStretch;
+            size_t got = 0;
+            if (rtti->runFactory != nullptr)
+                got = rtti->runFactory(label, kCreateObjectDeferred, made, wanted);
+            else
+                while (got < wanted && (made[got] = rtti->factory(label, kCreateObjectDeferred)) != nullptr)
+                    ++got;
+            for (size_t i = 0; i < got; ++i)
+                out[done + i] = made[i];
+            done += got;
+            if (got < wanted)
+                break;
+        }
+        return done;
+    }
+
     // BindProducedScript looks for a script's asset among the queued objects.
     bool CanProduceAhead(int32_t classID) override { return !IsDerivedFrom(classID, ClassIDs::ScriptAsset); }
 

@@ -23,6 +23,19 @@ void* AllocateObjectStorage<Transform>(MemoryLabel label)
     return AllocatePooledObjectStorage<Transform>(label);
 }
 
+template<>
+size_t AllocateObjectStorageRun<Transform>(MemoryLabel label, void** out, size_t count)
+{
+    return AllocatePooledObjectStorageRun<Transform>(label, out, count);
+}
+
+template<>
+void ConstructObjectRun<Transform>(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode,
+                                   Object** out)
+{
+    Transform::ConstructRun(memory, count, label, mode, out);
+}
+
 QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);
 
 namespace
@@ -105,7 +118,12 @@ uint8_t CombineTransformKind(uint8_t bits, const Transform& transform)
 std::atomic<uint64_t> Transform::s_LocalChangeCounter{0};
 std::atomic<uint64_t> Transform::s_QuietEpoch{1};
 
-Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode, uint64_t(0))
+{
+    MarkLocalChange();
+}
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode, uint64_t localChangeStamp)
     : Component(label, mode),
       m_CachedTransformKind(0),
       m_Father(nullptr),
@@ -114,7 +132,24 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
       m_WantsTransformChanged(false),
       m_ScaleClass(0)
 {
-    MarkLocalChange();
+    m_LocalChangeStamp = localChangeStamp;
+}
+
+void Transform::ConstructRun(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode, Object** out)
+{
+    if (count == 0)
+        return;
+    // The stamps count marks in a row would take: the run's transforms are nobody else's until it
+    // ends, so no mark of another thread can fall between them. One locked add instead of one per
+    // transform, each of which would wait for the stores of the transforms made before it.
+    const uint64_t first = s_LocalChangeCounter.fetch_add(count) + 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 1 < count)
+            for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+                __builtin_prefetch(static_cast<const char*>(memory[i + 1]) + offset, 1);
+        out[i] = ::new (memory[i]) Transform(label, mode, first + i);
+    }
 }
 
 Transform::~Transform() = default;

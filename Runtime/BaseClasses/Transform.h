@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class Transform : public Component
 
     explicit Transform(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~Transform() override;
+    // Constructs count transforms in the storage given, as count constructions in a row would, with
+    // one take of the shared change counter for all of them (see ConstructObjectRun).
+    static void ConstructRun(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode, Object** out);
 
     void PostLoad(int32_t loadMode) override;
     void CheckConsistency() override;
@@ -160,6 +164,8 @@ class Transform : public Component
 
 private:
     friend class RectTransform;
+    // A transform whose first local-change stamp was taken for it already.
+    Transform(MemoryLabel label, ObjectCreationMode mode, uint64_t localChangeStamp);
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);

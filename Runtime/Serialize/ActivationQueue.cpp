@@ -127,16 +127,6 @@ ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
     return InsertAbsent(entry);
 }
 
-ActivationEntry* ActivationQueue::InsertAbsent(const ActivationEntry& entry)
-{
-    if (!IsLiveKey(entry.instanceID))
-        return nullptr;
-    // The key waits for its bucket (see the class comment).
-    m_Entries.push_back(entry);
-    ++m_Size;
-    return &m_Entries.back();
-}
-
 bool ActivationQueue::Erase(int32_t instanceID)
 {
     if (!IsLiveKey(instanceID))

@@ -53,7 +53,15 @@ public:
     ActivationEntry* Insert(const ActivationEntry& entry);
     // Insert for a key the caller has just looked for without finding it, with the table unchanged since:
     // the same growth and the same bucket, without looking for the key again.
-    ActivationEntry* InsertAbsent(const ActivationEntry& entry);
+    ActivationEntry* InsertAbsent(const ActivationEntry& entry)
+    {
+        if (entry.instanceID == kEmptyKey || entry.instanceID == kDeletedKey)
+            return nullptr;
+        // The key waits for its bucket (see the class comment).
+        m_Entries.push_back(entry);
+        ++m_Size;
+        return &m_Entries.back();
+    }
     bool Erase(int32_t instanceID);
     // The place of a stored entry in the entry array, and the entry at such a place while it still
     // holds the key (null once erased or moved): a second look at one entry without hashing.

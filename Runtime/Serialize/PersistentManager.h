@@ -190,6 +190,9 @@ private:
     // info: the object's entry in the file's table when the caller has it, else null.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                             bool markRead, const SerializedObjectInfo* info = nullptr);
+    // Enters a produced object under an ID the queue does not hold; the caller holds StreamMutex and
+    // IntegrationMutex.
+    ActivationEntry* QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead);
     // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held, and its entry's
     // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,

@@ -161,6 +161,11 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
         info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
+    return QueueProducedObject(instanceID, object, markRead);
+}
+
+ActivationEntry* PersistentManager::QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead)
+{
     ActivationEntry entry;
     entry.instanceID = instanceID;
     entry.object = object;
@@ -538,12 +543,33 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     if (model == nullptr)
         return;
     positions.assign(instanceIDs.size(), kNoQueuePosition);
+
+    // A scene holds thousands of objects of a handful of classes: the objects of each class are made
+    // several at a time, in one request to the object model. The first pass counts them and notes, in
+    // positions, the class of each object to produce; classes past the first few are produced one
+    // object at a time at their place.
+    constexpr uint32_t kStretch = 64;
+    struct ClassRun
+    {
+        int32_t classID;
+        MemoryLabel label;
+        uint32_t count; // objects of the class not made yet
+        uint32_t made;  // objects in the stretch
+        uint32_t next;  // the stretch's next object to queue
+        PersistentObject* stretch[kStretch];
+    };
+    constexpr uint32_t kClassRuns = 8;
+    constexpr uint32_t kProducedAlone = kClassRuns;
+    ClassRun runs[kClassRuns];
+    uint32_t runCount = 0;
     // The object model is asked once per class of a run, not once per object.
     RecentClassAnswers<bool> canProduceAhead;
     for (size_t i = 0; i < instanceIDs.size(); ++i)
     {
         const int32_t instanceID = instanceIDs[i];
-        if (instanceID == 0 || !IsUnseen(instanceID))
+        // The queue's reserved keys are left for the object's turn, which turns them away.
+        if (instanceID == 0 || instanceID == ActivationQueue::kEmptyKey || instanceID == ActivationQueue::kDeletedKey ||
+            !IsUnseen(instanceID))
             continue;
         // Objects with a script, and what a script's binding looks for, wait for their turn.
         const SerializedObjectInfo* info = file.FindObject(pathIDs[i]);
@@ -552,9 +578,58 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
             continue;
         if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
             continue;
+        uint32_t run = 0;
+        while (run < runCount && runs[run].classID != classID)
+            ++run;
+        if (run == runCount && runCount < kClassRuns)
+        {
+            int32_t fileClassID = -1;
+            LocalIdentifier scriptReference{-1, 0};
+            MemoryLabel label{};
+            file.GetObjectInfo(*info, fileClassID, scriptReference, label);
+            ClassRun& added = runs[runCount++];
+            added.classID = classID;
+            added.label = label;
+            added.count = 0;
+            added.made = 0;
+            added.next = 0;
+        }
+        if (run < runCount)
+            ++runs[run].count;
+        positions[i] = run;
+    }
+
+    // In table order, each object takes the next of its class's stretch, a stretch of the class's
+    // objects being made in one request when the last one is used up: the objects are still in the
+    // cache when they enter the queue, and the classes take their storage in turns, as one by one.
+    // A failed request leaves the rest of its stretch empty; those objects are produced alone at
+    // their place, which reports what fails.
+    for (size_t i = 0; i < instanceIDs.size(); ++i)
+    {
+        const uint32_t run = positions[i];
+        if (run == kNoQueuePosition)
+            continue;
+        PersistentObject* object = nullptr;
+        if (run != kProducedAlone)
+        {
+            ClassRun& classRun = runs[run];
+            if (classRun.next == classRun.made)
+            {
+                const uint32_t wanted = std::min(kStretch, classRun.count);
+                const size_t made = model->ProduceObjects(classRun.classID, classRun.label, classRun.stretch, wanted);
+                std::fill(classRun.stretch + std::min<size_t>(made, wanted), classRun.stretch + wanted, nullptr);
+                classRun.count -= wanted;
+                classRun.made = wanted;
+                classRun.next = 0;
+            }
+            object = classRun.stretch[classRun.next++];
+        }
         // Produced unread, as a reference would produce it; the batch's loop marks it read.
-        if (ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceID, false, info))
-            positions[i] = m_ActivationQueue.PositionOf(entry);
+        ActivationEntry* entry = object != nullptr
+                                     ? QueueProducedObject(instanceIDs[i], object, false)
+                                     : ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceIDs[i], false,
+                                                              file.FindObject(pathIDs[i]));
+        positions[i] = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
     }
 }
 

@@ -21,6 +21,14 @@ void PersistentObjectModel::ClearLiveInstanceIDs(int32_t* instanceIDs, size_t co
             instanceIDs[i] = 0;
 }
 
+size_t PersistentObjectModel::ProduceObjects(int32_t classID, MemoryLabel label, PersistentObject** out, size_t count)
+{
+    size_t made = 0;
+    while (made < count && (out[made] = ProduceObject(classID, label)) != nullptr)
+        ++made;
+    return made;
+}
+
 bool PersistentObjectModel::CanProduceAhead(int32_t) { return true; }
 
 void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}

@@ -167,6 +167,71 @@ TEST_F(ObjectSlotPoolTest, ARunHandsOutAStashLowestFirstAndGivesBackWhatItDidNot
     ASSERT_TRUE(pool.Free(fromOther));
 }
 
+TEST_F(ObjectSlotPoolTest, ASlotRequestForManyGivesTheSlotsThatAsManyAllocationsWouldGive)
+{
+    // Slots are numbered by their place from the first slot handed out; all requests stay in one slab.
+    struct Case
+    {
+        const char* name;
+        bool inRun;
+        size_t before; // taken one by one first
+        size_t count;
+    };
+    const Case cases[] = {
+        {"first request of a pool", false, 0, 10},
+        {"after single slots", false, 5, 20},
+        {"in a run whose stash holds slots", true, 1, 20},
+        {"in a run, from the stash alone", true, 3, 4},
+        {"in a run, before any stash", true, 0, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectSlotPool pool(48, 16, kMemBaseObject);
+        if (c.inRun)
+            BeginObjectSlotRun();
+        std::vector<char*> slots;
+        for (size_t i = 0; i < c.before; ++i)
+            slots.push_back(static_cast<char*>(pool.Allocate()));
+        std::vector<void*> run(c.count, nullptr);
+        ASSERT_EQ(pool.AllocateRun(run.data(), run.size()), c.count);
+        for (void* slot : run)
+            slots.push_back(static_cast<char*>(slot));
+        if (c.inRun)
+            EndObjectSlotRun();
+        EXPECT_EQ(pool.GetLiveCount(), c.before + c.count) << "the run gave back what it did not hand out";
+        for (size_t i = 1; i < slots.size(); ++i)
+            EXPECT_EQ(slots[i] - slots[0], static_cast<ptrdiff_t>(i * pool.GetSlotSize())) << i;
+#if defined(QUARN_ADDRESS_SANITIZER)
+        for (void* slot : run)
+            EXPECT_FALSE(IsMemoryPoisoned(static_cast<char*>(slot) + pool.GetSlotSize() - 1));
+#endif
+        for (char* slot : slots)
+            ASSERT_TRUE(pool.Free(slot));
+        EXPECT_EQ(pool.GetSlabCount(), 0u);
+    }
+
+    // Freed slots are taken first, lowest first; a request past a slab goes on in new slabs.
+    ObjectSlotPool pool(48, 16, kMemBaseObject);
+    std::vector<void*> slots(ObjectSlotPool::kSlotsPerSlab);
+    ASSERT_EQ(pool.AllocateRun(slots.data(), slots.size()), slots.size());
+    ASSERT_TRUE(pool.Free(slots[9]));
+    ASSERT_TRUE(pool.Free(slots[2]));
+    std::vector<void*> more(2 * ObjectSlotPool::kSlotsPerSlab + 2);
+    ASSERT_EQ(pool.AllocateRun(more.data(), more.size()), more.size());
+    EXPECT_EQ(more[0], slots[2]);
+    EXPECT_EQ(more[1], slots[9]);
+    EXPECT_EQ(pool.GetSlabCount(), 3u);
+    EXPECT_EQ(pool.GetLiveCount(), 3 * ObjectSlotPool::kSlotsPerSlab);
+    more.insert(more.end(), slots.begin(), slots.end());
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+    EXPECT_EQ(more.size(), 3 * ObjectSlotPool::kSlotsPerSlab) << "a slot was handed out twice";
+    for (void* slot : more)
+        ASSERT_TRUE(pool.Free(slot));
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+}
+
 TEST_F(ObjectSlotPoolTest, ARunOverMorePoolsThanItHasStashesHandsEachPoolItsOwnSlots)
 {
     // Pools of different sizes, taken from in turn, more of them than a run keeps stashes for: the

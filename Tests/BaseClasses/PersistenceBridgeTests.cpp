@@ -548,3 +548,42 @@ TEST_F(PersistenceBridgeTest, StreamBatchReadsEveryStoredChildOfATransformInOrde
         GetPersistentManager().UnloadStream(path, true);
     }
 }
+
+TEST_F(PersistenceBridgeTest, ObjectModelMakesARunOfOneClassAsItMakesEachObject)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    // More than one slab and more than one stretch of the run factory; pooled and ordinary storage.
+    struct Case
+    {
+        int32_t classID;
+        size_t count;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {ClassIDs::Transform, 150, 150},
+        {ClassIDs::GameObject, 70, 70},
+        {ClassIDs::EditorExtension, 3, 3},
+        {ClassIDs::Object, 4, 0},    // abstract
+        {987654, 2, 0},             // not a class
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.classID);
+        std::vector<PersistentObject*> made(c.count, nullptr);
+        ASSERT_EQ(model->ProduceObjects(c.classID, kMemBaseObject, made.data(), made.size()), c.expected);
+        std::vector<Object*> objects;
+        for (size_t i = 0; i < c.expected; ++i)
+        {
+            Object* object = dynamic_cast<Object*>(made[i]);
+            ASSERT_NE(object, nullptr) << i;
+            EXPECT_EQ(object->GetClassID(), c.classID);
+            EXPECT_EQ(object->GetInstanceID(), 0) << "unregistered until the reader gives it its ID";
+            objects.push_back(object);
+        }
+        std::sort(objects.begin(), objects.end());
+        EXPECT_EQ(std::adjacent_find(objects.begin(), objects.end()), objects.end()) << "two objects in one place";
+        for (Object* object : objects)
+            delete object;
+    }
+}

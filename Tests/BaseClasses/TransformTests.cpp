@@ -31,6 +31,40 @@ void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b, float tolera
     EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, tolerance);
 }
 
+TEST_F(TransformTest, TransformsMadeAsARunWorkInAHierarchyLikeTransformsMadeOneByOne)
+{
+    // Made as a run and as one, given their default values as a new component is, then linked: world
+    // positions step through the parents, and a later change of a parent reaches its child.
+    const ClassRTTI* rtti = LookupClassRTTI(ClassIDs::Transform);
+    ASSERT_NE(rtti, nullptr);
+    ASSERT_NE(rtti->runFactory, nullptr);
+    Object* made[3] = {};
+    ASSERT_EQ(rtti->runFactory(kMemBaseObject, kCreateObjectDefault, made, std::size(made)), std::size(made));
+    std::vector<Transform*> transforms;
+    for (Object* object : made)
+        transforms.push_back(static_cast<Transform*>(AssignNewInstanceID(object)));
+    transforms.push_back(static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault)));
+    for (Transform* transform : transforms)
+    {
+        ASSERT_NE(transform, nullptr);
+        EXPECT_NE(transform->GetInstanceID(), 0);
+        transform->ResetToDefaults();
+    }
+    Transform* parent = transforms[0];
+    Transform* child = transforms[1];
+    Transform* grandchild = transforms[3];
+    ASSERT_TRUE(child->SetParent(parent, kLocalPositionStays));
+    ASSERT_TRUE(grandchild->SetParent(child, kLocalPositionStays));
+    ASSERT_TRUE(transforms[2]->SetParent(grandchild, kLocalPositionStays));
+    child->SetLocalPosition(Vector3f(1, 2, 3));
+    grandchild->SetLocalPosition(Vector3f(0, 0, 1));
+    ExpectNear(grandchild->GetPosition(), Vector3f(1, 2, 4));
+    parent->SetLocalPosition(Vector3f(10, 0, 0));
+    ExpectNear(grandchild->GetPosition(), Vector3f(11, 2, 4));
+    ExpectNear(transforms[2]->GetPosition(), Vector3f(11, 2, 4));
+    DestroyObjectNow(parent);
+}
+
 TEST_F(TransformTest, ChildListRepairReportsInWalkOrder)
 {
     GameObject* parent = Make("parent");

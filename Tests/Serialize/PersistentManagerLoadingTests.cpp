@@ -653,6 +653,83 @@ TEST_F(PersistentManagerLoadingTest, AWholeStreamBatchReadsItsFileWithOneRequest
     }
 }
 
+TEST_F(PersistentManagerLoadingTest, AStreamBatchGivesEachObjectOfManyClassesItsOwnClassFieldsAndReferences)
+{
+    // The classes take turns in the file; each crate names the one before it. A failing call of the
+    // object model is its first class's; the object is made once more at its turn.
+    struct Case
+    {
+        const char* name;
+        int classCount;
+        int failingCall; // of the first class's factory; 0 for none
+    };
+    const Case cases[] = {
+        {"two classes", 2, 0},
+        {"two classes, one object not made at first", 2, 3},
+        {"more classes than are made a class at a time", 11, 0},
+        {"many classes, one object not made at first", 11, 2},
+    };
+    constexpr int kCount = 60;
+    int calls = 0;
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.name);
+        std::vector<int32_t> classIDs{Crate::kClassID};
+        for (int k = 1; k < test.classCount; ++k)
+            classIDs.push_back(2000 + k);
+        calls = 0;
+        for (int k = 1; k < test.classCount; ++k)
+        {
+            const int32_t classID = classIDs[size_t(k)];
+            if (k == 1)
+                m_Model.AddClass(classID, "Crate", [classID, &calls, &test]() -> std::unique_ptr<TestPersistentObject> {
+                    if (++calls == test.failingCall)
+                        return nullptr;
+                    return std::make_unique<Crate>(classID);
+                });
+            else
+                m_Model.AddClass(classID, "Crate", [classID] { return std::make_unique<Crate>(classID); });
+        }
+        SerializedFileWriter writer;
+        for (int i = 1; i <= kCount; ++i)
+        {
+            const int32_t classID = classIDs[size_t((i - 1) % test.classCount)];
+            Crate crate(classID);
+            FillCrate(crate, i);
+            if (i > 1)
+            {
+                writer.MapReference(500 + i - 1, LocalIdentifier{0, i - 1});
+                crate.m_Next = PPtr<Crate>(500 + i - 1);
+            }
+            ASSERT_TRUE(writer.AddObject(i, classID, crate)) << writer.GetError();
+        }
+        const std::string path = m_Folder.Path("classes" + std::to_string(c) + ".assets");
+        ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+        const size_t producedBefore = m_Model.ProducedCount();
+        const size_t unregisteredBefore = m_Model.UnregisteredCount();
+        LoadProgress progress;
+        std::vector<int32_t> instanceIDs;
+        ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+        ASSERT_EQ(instanceIDs.size(), size_t(kCount));
+        Manager().Lock();
+        Manager().IntegrateAllPending();
+        Manager().Unlock();
+        const size_t failed = test.failingCall != 0 ? 1 : 0;
+        EXPECT_EQ(m_Model.ProducedCount() - producedBefore, size_t(kCount) + failed) << "each object made once";
+        EXPECT_EQ(m_Model.UnregisteredCount() - unregisteredBefore, failed) << "an object made and never queued";
+        for (int i = 1; i <= kCount; ++i)
+        {
+            Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+            ASSERT_NE(crate, nullptr) << i;
+            EXPECT_EQ(crate->GetClassID(), classIDs[size_t((i - 1) % test.classCount)]) << i;
+            EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+            EXPECT_EQ(crate->m_Next.GetInstanceID(), i == 1 ? 0 : instanceIDs[size_t(i - 2)]) << i;
+        }
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueuedAndLoadsTheRest)
 {
     // Crates 1 to 3 have IDs before the batch: 1 is live, 2 queued, 3 neither. Crate 4 gets its ID
