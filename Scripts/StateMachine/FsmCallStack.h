@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,8 +53,11 @@ public:
         detail::FsmCallStackState& stack = detail::g_FsmCallStack;
         if (stack.top == stack.limit)
             detail::GrowFsmCallStack();
-        *stack.top++ = detail::FsmCallStackEntry{machine, nullptr};
-        const int32_t depth = Depth();
+        // Read before the entry is written, which the compiler cannot tell apart from them.
+        detail::FsmCallStackEntry* const top = stack.top;
+        const int32_t depth = static_cast<int32_t>(top - stack.base) + 1;
+        *top = detail::FsmCallStackEntry{machine, nullptr};
+        stack.top = top + 1;
         if (depth > stack.maxDepth)
             stack.maxDepth = depth;
     }
@@ -70,6 +74,12 @@ public:
         return top.machine;
     }
     static int32_t Depth() { return static_cast<int32_t>(detail::g_FsmCallStack.top - detail::g_FsmCallStack.base); }
+    // The depth in bytes of entries, for a caller that only compares it with a later one.
+    static ptrdiff_t Extent()
+    {
+        return reinterpret_cast<const char*>(detail::g_FsmCallStack.top) - reinterpret_cast<const char*>(detail::g_FsmCallStack.base);
+    }
+    static int32_t DepthOfExtent(ptrdiff_t extent) { return static_cast<int32_t>(extent / static_cast<ptrdiff_t>(sizeof(detail::FsmCallStackEntry))); }
     // The top machine, or null.
     static FsmInstance* Current();
     static FsmStateNode* CurrentState();

@@ -165,6 +165,8 @@ class FsmInstance : public scripting::ScriptObject
             return keptForOwner;
         return nullptr;
     }
+    // Whether the owner lives (what FsmIsAlive answers for GetOwner()).
+    bool OwnerLives() const { return ownerObject != nullptr && ownerObject->nativePtr != nullptr; }
     std::string GetOwnerName() const;
     std::string GetOwnerNameForLabel() const;
     std::string GetOwnerObjectName() const;

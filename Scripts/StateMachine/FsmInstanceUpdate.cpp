@@ -62,12 +62,12 @@ void FsmInstance::HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference)
 
 void FsmInstance::Update()
 {
+    FsmClock::Start();
     const bool ownerAlive = FsmIsAlive(owner);
     const UpdateScope scope(*this, ownerAlive);
-    FsmClock::Start();
     if (!ownerAlive || GetPaused())
         return;
-    const int32_t depth = FsmCallStack::Depth();
+    const ptrdiff_t extent = FsmCallStack::Extent();
     FsmCallStackHeldFrame frame(this);
     if (!stateEntered)
         Continue();
@@ -81,8 +81,8 @@ void FsmInstance::Update()
     if (FsmStateNode* state = CurrentState())
         TickState(*state);
     frame.Pop();
-    if (FsmCallStack::Depth() != depth)
-        WriteStackBalanceError(depth);
+    if (FsmCallStack::Extent() != extent)
+        WriteStackBalanceError(FsmCallStack::DepthOfExtent(extent));
 }
 
 void FsmInstance::FixedUpdate()

@@ -149,7 +149,6 @@ void FsmStateNode::CopyActiveActions(const FsmActionList& list)
         if (activeCopy[i] == nullptr)
             activeCopyWhole = false;
     }
-    activeCopyList = &list;
     activeCopyVersion = list.Version();
 }
 

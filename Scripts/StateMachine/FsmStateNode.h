@@ -45,8 +45,8 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionList> activeActions;
     // The first entries of the active list as of its version activeCopyVersion; not owning (the
-    // list holds them, and a tick holds the one it calls).
-    const FsmActionList* activeCopyList = nullptr;
+    // list holds them, and a tick holds the one it calls). The list, made on first use, is the
+    // state's for good: the copy of none matches the new list's first version.
     uint32_t activeCopyVersion = 0;
     int32_t activeCopyCount = 0;
     // Passes over the active list under way.
@@ -155,9 +155,10 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     // the last copy; gives the number of entries it holds (the rest are read from the list), and
     // whether that is the whole list with no null entry. While the list stays unchanged, a pass
     // reaches its actions from the state without a step through the list's storage.
+    // The list is the state's active list.
     int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries, bool* whole)
     {
-        if (&list != activeCopyList || list.Version() != activeCopyVersion)
+        if (list.Version() != activeCopyVersion)
             CopyActiveActions(list);
         *entries = activeCopy;
         *whole = activeCopyWhole;

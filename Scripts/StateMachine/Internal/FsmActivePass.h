@@ -44,8 +44,8 @@ inline bool FsmAttachForCall(FsmStateNode& state, FsmAction& action)
 //
 // Attaching: a pass that begins with the owner alive and the state's stamp at the current binding
 // epoch calls its actions without a check for as long as the epoch stays (nothing an action binds
-// changed); otherwise every call is checked (FsmAttachForCall), and a pass over the whole copy
-// that found every action attached with the epoch unmoved sets the stamp.
+// changed); otherwise every call is checked (FsmAttachForCall), and a pass over the whole copy, not
+// empty, that found every action attached with the epoch unmoved sets the stamp.
 template<class Call>
 [[gnu::always_inline]] inline int32_t FsmForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 {
@@ -58,26 +58,40 @@ template<class Call>
     int32_t i = 0;
     if (whole)
     {
-        // The epoch the calls may skip their check at: none (0, which the epoch never is while it
-        // has not gone round) unless the state found its actions attached at this one.
-        const uint32_t boundAt = state.ActionsBoundAt(epoch) && FsmKeptOwnerOf(state) != nullptr ? epoch : 0;
-        bool allAttached = true;
-        // The whole list, none of it null.
-        while (i < copied)
+        // The whole list, none of it null. With the state's stamp at the current epoch, the
+        // state's machine and the object it keeps for its owner are those the pass that set it
+        // saw (a change of either moves the epoch): only whether the owner still lives is left
+        // to ask.
+        if (state.ActionsBoundAt(epoch) && state.FsmOrNull()->OwnerLives())
         {
-            FsmAction* const action = copy[i++];
-            if (FsmAction::BindingEpoch() != boundAt)
+            // Attached as of this epoch: a call is checked only once something moved it.
+            while (i < copied)
+            {
+                FsmAction* const action = copy[i++];
+                if (FsmAction::BindingEpoch() != epoch)
+                    FsmAttachForCall(state, *action);
+                call(*action);
+                if (list.Version() != version)
+                    break;
+            }
+        }
+        else
+        {
+            bool allAttached = true;
+            while (i < copied)
+            {
+                FsmAction* const action = copy[i++];
                 allAttached = FsmAttachForCall(state, *action) && allAttached;
-            call(*action);
-            if (list.Version() != version)
-                break;
+                call(*action);
+                if (list.Version() != version)
+                    break;
+            }
+            // Not for an empty copy: a stamp says the state has a machine with a kept owner object.
+            if (list.Version() == version && allAttached && copied != 0 && FsmAction::BindingEpoch() == epoch)
+                state.NoteActionsBound(epoch);
         }
         if (list.Version() == version)
-        {
-            if (boundAt == 0 && allAttached && FsmAction::BindingEpoch() == epoch)
-                state.NoteActionsBound(epoch);
             return copied;
-        }
     }
     for (; i < list.Count(); ++i)
     {
@@ -96,7 +110,8 @@ template<class Call>
 {
     if (state.GetFinished())
         return;
-    state.SetStateTime(state.GetStateTime() + QuarnEngine::Time::get_deltaTime());
+    const float frameTime = QuarnEngine::Time::get_deltaTime();
+    state.SetStateTime(state.GetStateTime() + frameTime);
     const int32_t running = FsmForEachActive(state, *state.GetActiveActions(), [](FsmAction& action) { action.Tick(); });
     // Actions still running: FinishIfAllDone would return without a change (with a machine to ask
     // about a pending switch), and most frames end here.
