@@ -54,10 +54,10 @@ public:
 // ever entered, finished or not.
 class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
-    // The links the state compares before every call come first, beside the object's virtual
-    // table pointers and in the same cache line (an action starts on a line boundary), ahead of the
-    // name and the flags: a call that changes no link then reads that line and its own class's
-    // fields.
+    // The links a state compares while it checks its actions' attachment come first, beside the
+    // object's virtual table pointers and in the same cache line (an action starts on a line
+    // boundary), ahead of the name and the flags: a checked call that changes no link then reads
+    // that line and its own class's fields.
     FSM_ACTION_OWNER_FIELD(SCRIPT_DETAIL_DECLARE_FIELD)
 
 private:
