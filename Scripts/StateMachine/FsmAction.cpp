@@ -75,19 +75,23 @@ std::string FsmAction::ProblemText()
 
 void FsmAction::AttachToState(FsmStateNode* newState)
 {
-    // Attached before every call: in the usual case the state has its machine and the machine's
-    // owner still has the game object the action already holds, and nothing else needs doing.
+    // Attached on every start and leave: in the usual case the state has its machine and the
+    // machine's owner still has the game object the action already holds, and nothing else needs
+    // doing.
     if (newState != nullptr && newState->HasFsm())
     {
         FsmInstance* machine = newState->GetFsm();
         const QuarnEngine::GameObject* kept = machine->KeptOwnerGameObject();
         if (kept != nullptr && kept == owner.Get())
         {
-            // Written only when they change, so that the action's memory is not dirtied each call.
-            if (state != newState)
+            // Written only when they change, so that the action's memory is not dirtied each call;
+            // a change is one the states' passes must see.
+            if (state != newState || fsm != machine)
+            {
                 state = newState;
-            if (fsm != machine)
                 fsm = machine;
+                NoteBindingsChanged();
+            }
             return;
         }
     }
@@ -96,6 +100,7 @@ void FsmAction::AttachToState(FsmStateNode* newState)
 
 void FsmAction::BindToState(FsmStateNode* newState)
 {
+    NoteBindingsChanged();
     state = newState;
     if (newState == nullptr)
         throw System::NullReferenceException("Object reference not set to an instance of an object");

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -44,15 +45,19 @@ public:
 // flags its state drives and its links to state, machine and owner.
 //
 // For one visit of a state an action sees: on start, AttachToState then Enter (a disabled action
-// instead gets finished set and no call); while active, AttachToState before every Tick, FixedTick,
-// LateTick, DrawGui, ReceiveEvent, collision and trigger call; when the state is left, AttachToState
-// then Leave for every action that was ever entered, finished or not.
+// instead gets finished set and no call); while active, every Tick, FixedTick, LateTick, DrawGui,
+// ReceiveEvent, collision and trigger call finds the action attached to the calling state, that
+// state's machine and the machine's owner object: the state calls AttachToState first whenever one
+// of the three is not what it would bind (the action attached elsewhere, the state given another
+// machine, the machine's owner or its object changed, the owner gone before the pass began), not
+// before every call; when the state is left, AttachToState then Leave for every action that was
+// ever entered, finished or not.
 class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
-    // The links AttachToState compares before every call come first, beside the object's virtual
-    // table pointers and in the same cache line (an action starts on a line boundary), ahead of the
-    // name and the flags: a call that changes no link then reads that line and its own class's
-    // fields.
+    // The links a state compares while it checks its actions' attachment come first, beside the
+    // object's virtual table pointers and in the same cache line (an action starts on a line
+    // boundary), ahead of the name and the flags: a checked call that changes no link then reads
+    // that line and its own class's fields.
     FSM_ACTION_OWNER_FIELD(SCRIPT_DETAIL_DECLARE_FIELD)
 
 private:
@@ -71,11 +76,42 @@ private:
     const std::string& GetName() const override { return name; }
     void SetName(std::string value) { name = std::move(value); }
     FsmInstance* GetInstance() const { return fsm; }
-    void SetInstance(FsmInstance* machine) { fsm = machine; }
+    void SetInstance(FsmInstance* machine)
+    {
+        fsm = machine;
+        NoteBindingsChanged();
+    }
     const scripting::Ref<QuarnEngine::GameObject>& GetOwnerObject() const { return owner; }
-    void SetOwnerObject(scripting::Ref<QuarnEngine::GameObject> value) { owner = std::move(value); }
+    void SetOwnerObject(scripting::Ref<QuarnEngine::GameObject> value)
+    {
+        owner = std::move(value);
+        NoteBindingsChanged();
+    }
     FsmStateNode* GetState() const { return state; }
-    void SetState(FsmStateNode* value) { state = value; }
+    void SetState(FsmStateNode* value)
+    {
+        state = value;
+        NoteBindingsChanged();
+    }
+    // Moves on whenever something an action binds may have changed: an action's state, machine or
+    // owner link, a state's machine, a machine's owner or the game object kept for it. While it
+    // stays, actions a state found attached to it stay so (while their owner lives), and the
+    // state's passes skip the check before each call (see FsmStateNode::ActionsBoundAt). 32 bits:
+    // a state's stamp could only be taken for current again after 2^32 such changes between two
+    // of its passes.
+    static uint32_t BindingEpoch() { return s_BindingEpoch; }
+    static void NoteBindingsChanged()
+    {
+        // Never 0, the value that stands for no epoch.
+        if (++s_BindingEpoch == 0)
+            s_BindingEpoch = 1;
+    }
+    // Whether the links are these three, as AttachToState with that state would leave them; a
+    // state asks before each call it makes on a running action until it finds all of them so.
+    bool IsAttachedAs(const FsmStateNode* toState, const FsmInstance* machine, const QuarnEngine::GameObject* ownerObject) const
+    {
+        return state == toState && fsm == machine && owner.Get() == ownerObject;
+    }
     bool GetEnabled() const override { return enabled; }
     void SetEnabled(bool value) override { enabled = value; }
     bool GetIsOpen() const { return isOpen; }
@@ -128,6 +164,7 @@ private:
 
     // Set the first time the action is entered; nothing clears it.
     bool entered = false;
+    static inline uint32_t s_BindingEpoch = 1;
 };
 
 #define FSM_MISSING_ACTION_FIELDS(FIELD) \

@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/FsmCallStack.h"
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmInstance.h"
@@ -16,6 +17,21 @@ void ThrowFsmCallStackEmpty()
 {
     throw System::InvalidOperationException("Stack empty.");
 }
+
+void GrowFsmCallStack()
+{
+    FsmCallStackState& stack = g_FsmCallStack;
+    const size_t count = static_cast<size_t>(stack.top - stack.base);
+    const size_t capacity = static_cast<size_t>(stack.limit - stack.base);
+    const size_t grown = capacity < 16 ? 16 : capacity * 2;
+    std::unique_ptr<FsmCallStackEntry[]> storage(new FsmCallStackEntry[grown]);
+    std::copy(stack.base, stack.top, storage.get());
+    // The storage is kept for the life of the program, as the vector it replaces was.
+    delete[] stack.base;
+    stack.base = storage.release();
+    stack.top = stack.base + count;
+    stack.limit = stack.base + grown;
+}
 } // namespace detail
 
 namespace
@@ -28,21 +44,18 @@ detail::FsmCallStackState& CallStack()
 
 void FsmCallStack::Push(FsmInstance* machine)
 {
-    CallStack().machines.push_back(detail::FsmCallStackEntry{machine, nullptr});
+    PushHeld(machine);
     if (machine != nullptr)
     {
         machine->AddRef();
-        CallStack().machines.back().held = machine;
+        (CallStack().top - 1)->held = machine;
     }
-    const int32_t depth = static_cast<int32_t>(CallStack().machines.size());
-    if (depth > CallStack().maxDepth)
-        CallStack().maxDepth = depth;
 }
 
 FsmInstance* FsmCallStack::Current()
 {
     const detail::FsmCallStackState& stack = CallStack();
-    return stack.machines.empty() ? nullptr : stack.machines.back().machine;
+    return stack.top == stack.base ? nullptr : (stack.top - 1)->machine;
 }
 
 FsmStateNode* FsmCallStack::CurrentState()

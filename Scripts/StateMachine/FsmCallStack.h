@@ -1,7 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
@@ -20,9 +20,13 @@ struct FsmCallStackEntry
     const scripting::ScriptObject* held;
 };
 
+// The entries from base (outermost) up to top (one past the innermost), in storage that reaches
+// to limit: a push and a pop move top, with no size kept apart.
 struct FsmCallStackState
 {
-    std::vector<FsmCallStackEntry> machines;
+    FsmCallStackEntry* base = nullptr;
+    FsmCallStackEntry* top = nullptr;
+    FsmCallStackEntry* limit = nullptr;
     int32_t maxDepth = 0;
 };
 
@@ -31,6 +35,8 @@ struct FsmCallStackState
 extern FsmCallStackState g_FsmCallStack;
 
 [[noreturn]] void ThrowFsmCallStackEmpty();
+// Doubles the storage (at least 16 entries), keeping the entries.
+void GrowFsmCallStack();
 } // namespace detail
 
 // The machines being executed, innermost on top. Every entry point that runs a machine's states
@@ -45,8 +51,13 @@ public:
     static void PushHeld(FsmInstance* machine)
     {
         detail::FsmCallStackState& stack = detail::g_FsmCallStack;
-        stack.machines.push_back(detail::FsmCallStackEntry{machine, nullptr});
-        const int32_t depth = static_cast<int32_t>(stack.machines.size());
+        if (stack.top == stack.limit)
+            detail::GrowFsmCallStack();
+        // Read before the entry is written, which the compiler cannot tell apart from them.
+        detail::FsmCallStackEntry* const top = stack.top;
+        const int32_t depth = static_cast<int32_t>(top - stack.base) + 1;
+        *top = detail::FsmCallStackEntry{machine, nullptr};
+        stack.top = top + 1;
         if (depth > stack.maxDepth)
             stack.maxDepth = depth;
     }
@@ -54,16 +65,21 @@ public:
     static FsmInstance* Pop()
     {
         detail::FsmCallStackState& stack = detail::g_FsmCallStack;
-        if (stack.machines.empty())
+        if (stack.top == stack.base)
             detail::ThrowFsmCallStackEmpty();
         // The caller pushed the machine and still holds it; the stack's own reference can go.
-        const detail::FsmCallStackEntry top = stack.machines.back();
-        stack.machines.pop_back();
+        const detail::FsmCallStackEntry top = *--stack.top;
         if (top.held != nullptr)
             top.held->Release();
         return top.machine;
     }
-    static int32_t Depth() { return static_cast<int32_t>(detail::g_FsmCallStack.machines.size()); }
+    static int32_t Depth() { return static_cast<int32_t>(detail::g_FsmCallStack.top - detail::g_FsmCallStack.base); }
+    // The depth in bytes of entries, for a caller that only compares it with a later one.
+    static ptrdiff_t Extent()
+    {
+        return reinterpret_cast<const char*>(detail::g_FsmCallStack.top) - reinterpret_cast<const char*>(detail::g_FsmCallStack.base);
+    }
+    static int32_t DepthOfExtent(ptrdiff_t extent) { return static_cast<int32_t>(extent / static_cast<ptrdiff_t>(sizeof(detail::FsmCallStackEntry))); }
     // The top machine, or null.
     static FsmInstance* Current();
     static FsmStateNode* CurrentState();

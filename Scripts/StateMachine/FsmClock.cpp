@@ -8,20 +8,16 @@
 
 namespace Quarn::StateMachine
 {
+namespace detail
+{
+constinit FsmClockState g_FsmClock;
+} // namespace detail
+
 namespace
 {
-struct ClockState
+detail::FsmClockState& Clock()
 {
-    bool started = false;
-    float startTime = 0.0f;
-    float compensatedRealtime = 0.0f;
-    int32_t compensatedFrame = 0;
-};
-
-ClockState& Clock()
-{
-    static ClockState s_Clock;
-    return s_Clock;
+    return detail::g_FsmClock;
 }
 
 constexpr int64_t kClockTicksPerSecond = 10000000;
@@ -29,19 +25,9 @@ constexpr int64_t kClockTicksPerSecond = 10000000;
 constexpr float kClockMaxTicks = 3.155378976e18f;
 } // namespace
 
-void FsmClock::Start()
-{
-    Clock().started = true;
-}
-
-bool FsmClock::IsStarted()
-{
-    return Clock().started;
-}
-
 float FsmClock::ElapsedRealtime()
 {
-    ClockState& clock = Clock();
+    detail::FsmClockState& clock = Clock();
     const float now = QuarnEngine::Time::get_realtimeSinceStartup();
     if (!clock.started)
     {
@@ -55,7 +41,7 @@ float FsmClock::ElapsedRealtime()
 
 void FsmClock::CompensateFrame()
 {
-    ClockState& clock = Clock();
+    detail::FsmClockState& clock = Clock();
     const int32_t frame = QuarnEngine::Time::get_frameCount();
     const float now = QuarnEngine::Time::get_realtimeSinceStartup();
     if (frame == clock.compensatedFrame)
@@ -82,7 +68,7 @@ std::string FsmClock::FormatSeconds(float seconds)
 
 void FsmClock::LogState()
 {
-    const ClockState& clock = Clock();
+    const detail::FsmClockState& clock = Clock();
     FsmEngineLog(0, "Clock frame: " + std::to_string(clock.compensatedFrame));
     FsmEngineLog(0, "Clock start time: " + std::to_string(clock.startTime));
     FsmEngineLog(0, "Clock elapsed realtime: " + std::to_string(ElapsedRealtime()));

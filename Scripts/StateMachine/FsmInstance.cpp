@@ -512,6 +512,8 @@ void FsmInstance::SetOwner(PlovanFSM* value)
 {
     owner = value;
     ownerObject = value;
+    keptForOwner = value != nullptr && value->GetObjectId() == ownerIdOfCachedObject ? cachedOwnerObject.Get() : nullptr;
+    FsmAction::NoteBindingsChanged();
 }
 
 const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::FindOwnerGameObject() const
@@ -523,6 +525,8 @@ const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::FindOwnerGameObject(
         FsmInstance& self = const_cast<FsmInstance&>(*this);
         self.cachedOwnerObject = owner->get_gameObject();
         self.ownerIdOfCachedObject = owner->GetObjectId();
+        self.keptForOwner = self.cachedOwnerObject.Get();
+        FsmAction::NoteBindingsChanged();
     }
     return cachedOwnerObject;
 }

@@ -161,10 +161,12 @@ class FsmInstance : public scripting::ScriptObject
     // The kept game object while it is the answer OwnerGameObject gives; else null.
     const QuarnEngine::GameObject* KeptOwnerGameObject() const
     {
-        if (ownerObject != nullptr && ownerObject->nativePtr != nullptr && ownerObject->GetObjectId() == ownerIdOfCachedObject)
-            return cachedOwnerObject.Get();
+        if (keptForOwner != nullptr && ownerObject->nativePtr != nullptr)
+            return keptForOwner;
         return nullptr;
     }
+    // Whether the owner lives (what FsmIsAlive answers for GetOwner()).
+    bool OwnerLives() const { return ownerObject != nullptr && ownerObject->nativePtr != nullptr; }
     std::string GetOwnerName() const;
     std::string GetOwnerNameForLabel() const;
     std::string GetOwnerObjectName() const;
@@ -288,7 +290,14 @@ class FsmInstance : public scripting::ScriptObject
     void UpdateState(FsmStateNode* state);
     void FixedUpdateState(FsmStateNode* state);
     void LateUpdateState(FsmStateNode* state);
-    void UpdateStateChanges();
+    // Carries out the pending switch, and resets the states' loop counts when a state may have
+    // been entered since the last reset; inline, as every update ends with it and most find
+    // nothing to do.
+    [[gnu::always_inline]] void UpdateStateChanges()
+    {
+        if (switchToState || loopCountsResetAt != FsmStateNode::LoopCountEpoch())
+            CarryOutStateChanges();
+    }
     void SwitchState(FsmStateNode* target);
     void EnterState(FsmStateNode* state);
     void ExitState(FsmStateNode* state);
@@ -383,6 +392,9 @@ private:
     void SetNeedOnRoot(NeedFlag flag);
     void DrawEditStateGizmos(void (FsmAction::*pass)());
     void PushAndUpdateStateChanges();
+    void CarryOutStateChanges();
+    // The state's tick and what it asked for (FsmInstanceUpdate.cpp).
+    void TickState(FsmStateNode& state);
     FsmStateNode& RequireCurrentState();
     FsmStateNode* FindCurrentStateByName();
     static void WriteStackBalanceError(int32_t before);
@@ -396,8 +408,8 @@ private:
     // pointer as the object it is, for the look-ups every action makes.
     alignas(64) PlovanFSM* owner = nullptr;
     const QuarnEngine::Object* ownerObject = nullptr;
-    // The game object of the component with this instance ID: a component never changes its game
-    // object, and every action asks for it before each call it gets.
+    // The instance ID of the component cachedOwnerObject was found for: a component never changes
+    // its game object, and every action asks for it before each call it gets.
     int32_t ownerIdOfCachedObject = 0;
     // Updates of this machine under way.
     int32_t updatesUnderWay = 0;
@@ -410,11 +422,15 @@ private:
     // the list went out through GetDelayedEvents, updates always look.
     bool delayedEventsQueued = false;
     mutable bool delayedEventsHandedOut = false;
-    scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
+    // cachedOwnerObject while it was found for the owner's instance ID, else null (and null without
+    // an owner): set wherever the owner or the kept object changes, so that the check before each
+    // action call compares no IDs.
+    const QuarnEngine::GameObject* keptForOwner = nullptr;
     scripting::Ref<FsmStateNode> currentState;
     scripting::Ref<FsmStateNode> switchToState;
     // The owner's reference handed over during updates (see Update).
     scripting::Ref<FsmInstance> heldUntilUpdateEnds;
+    scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
     // Non-owning: the asset holds its machine, and its wrapper lives as long as the asset.
     FsmTemplate* owningTemplate = nullptr;
     // Non-owning: the machine this one runs inside; null for a top machine.

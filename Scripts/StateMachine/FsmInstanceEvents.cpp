@@ -68,7 +68,7 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
     }
     if (data != nullptr)
         SetEventDataSender(data);
-    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
+    FsmCallStackHeldFrame frame(this);
     if (!RequireCurrentState().HandleEvent(event))
     {
         if (!InstanceEventsTryTransitions(*this, event, FsmRequire(globalTransitions.Get()), true))
@@ -157,7 +157,7 @@ void FsmInstance::RaiseEventTo(const FsmSendTarget* target, FsmNamedEvent* event
 void FsmInstance::PushAndUpdateStateChanges()
 {
     const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
-    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
+    FsmCallStackHeldFrame frame(this);
     UpdateStateChanges();
     frame.Pop();
 }

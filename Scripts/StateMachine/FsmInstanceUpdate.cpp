@@ -8,6 +8,7 @@
 #include "Scripts/StateMachine/FsmDebugLog.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/Internal/FsmActivePass.h"
 #include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
@@ -22,9 +23,11 @@ namespace Quarn::StateMachine
 class FsmInstance::UpdateScope
 {
 public:
-    explicit UpdateScope(FsmInstance& machine) : m_Machine(machine)
+    explicit UpdateScope(FsmInstance& machine) : UpdateScope(machine, FsmIsAlive(machine.owner)) {}
+    // For a caller that has asked whether the owner lives.
+    UpdateScope(FsmInstance& machine, bool ownerAlive) : m_Machine(machine)
     {
-        const bool heldByOwner = FsmIsAlive(machine.owner) && machine.owner->GetMachine() == &machine;
+        const bool heldByOwner = ownerAlive && machine.owner->GetMachine() == &machine;
         if (!heldByOwner)
             m_Keep = &machine;
         ++machine.updatesUnderWay;
@@ -44,6 +47,14 @@ private:
     scripting::Ref<FsmInstance> m_Keep;
 };
 
+// Inline in Update, which ticks the state without a call.
+[[gnu::always_inline]] inline void FsmInstance::TickState(FsmStateNode& state)
+{
+    state.SetFsm(this);
+    FsmTickState(state);
+    UpdateStateChanges();
+}
+
 void FsmInstance::HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference)
 {
     heldUntilUpdateEnds = std::move(reference);
@@ -51,14 +62,13 @@ void FsmInstance::HoldUntilUpdateEnds(scripting::Ref<FsmInstance> reference)
 
 void FsmInstance::Update()
 {
-    const UpdateScope scope(*this);
     FsmClock::Start();
-    if (!FsmIsAlive(owner))
+    const bool ownerAlive = FsmIsAlive(owner);
+    const UpdateScope scope(*this, ownerAlive);
+    if (!ownerAlive || GetPaused())
         return;
-    const int32_t depth = FsmCallStack::Depth();
-    if (GetPaused())
-        return;
-    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
+    const ptrdiff_t extent = FsmCallStack::Extent();
+    FsmCallStackHeldFrame frame(this);
     if (!stateEntered)
         Continue();
     if (delayedEventsQueued || delayedEventsHandedOut)
@@ -68,11 +78,11 @@ void FsmInstance::Update()
         else
             delayedEventsQueued = false;
     }
-    if (CurrentState() != nullptr)
-        UpdateState(CurrentState());
+    if (FsmStateNode* state = CurrentState())
+        TickState(*state);
     frame.Pop();
-    if (FsmCallStack::Depth() != depth)
-        WriteStackBalanceError(depth);
+    if (FsmCallStack::Extent() != extent)
+        WriteStackBalanceError(FsmCallStack::DepthOfExtent(extent));
 }
 
 void FsmInstance::FixedUpdate()
@@ -101,10 +111,7 @@ void FsmInstance::DrawGui()
 
 void FsmInstance::UpdateState(FsmStateNode* state)
 {
-    FsmStateNode& target = FsmRequire(state);
-    target.SetFsm(this);
-    target.Tick();
-    UpdateStateChanges();
+    TickState(FsmRequire(state));
 }
 
 void FsmInstance::FixedUpdateState(FsmStateNode* state)
@@ -123,7 +130,7 @@ void FsmInstance::LateUpdateState(FsmStateNode* state)
     UpdateStateChanges();
 }
 
-void FsmInstance::UpdateStateChanges()
+void FsmInstance::CarryOutStateChanges()
 {
     while (switchToState)
     {

@@ -13,6 +13,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/Internal/FsmActivePass.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
 #include "Scripts/StateMachine/Internal/FsmLineAllocation.h"
 
@@ -29,28 +30,6 @@ constexpr const char* kStateNodeNullStateLabel = "[no state]";
     throw System::NullReferenceException("Object reference not set to an instance of an object");
 }
 
-// Calls the operation on each running action. The length is read again at every step: an action
-// that finishes during its call leaves the list, and the one after it moves into its place
-// without being called in this pass. Entries come from the state's copy of the list until the
-// list changes during the pass, and from the list from then on. The actions are borrowed from the
-// active list: the state keeps what leaves the list during a pass until the pass is over, so the
-// action being called outlives its call without a count change per call.
-template<class Call>
-void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
-{
-    const FsmStateNode::ActivePass pass(state);
-    FsmAction* const* copy = nullptr;
-    const int32_t copied = state.CurrentActiveCopy(list, &copy);
-    const uint32_t version = list.Version();
-    for (int32_t i = 0; i < list.Count(); ++i)
-    {
-        FsmAction* const action = i < copied && list.Version() == version ? copy[i] : list[i].Get();
-        if (action == nullptr)
-            StateNodeThrowNull();
-        action->AttachToState(&state);
-        call(*action);
-    }
-}
 } // namespace
 
 FsmStateNode::FsmStateNode(FsmInstance* machine) : fsm(machine), transitions(FsmStateLinkArray::New(0))
@@ -162,9 +141,14 @@ void FsmStateNode::CopyActiveActions(const FsmActionList& list)
 {
     const int32_t count = list.Count();
     activeCopyCount = count < kActiveCopySize ? count : kActiveCopySize;
+    activeCopyWhole = count <= kActiveCopySize;
+    actionsBoundAt = 0;
     for (int32_t i = 0; i < activeCopyCount; ++i)
+    {
         activeCopy[i] = list[i].Get();
-    activeCopyList = &list;
+        if (activeCopy[i] == nullptr)
+            activeCopyWhole = false;
+    }
     activeCopyVersion = list.Version();
 }
 
@@ -260,73 +244,65 @@ void FsmStateNode::Leave()
 
 void FsmStateNode::FixedTick()
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.FixedTick(); });
+    FsmForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.FixedTick(); });
     FinishIfAllDone();
 }
 
 void FsmStateNode::Tick()
 {
-    if (finished)
-        return;
-    stateTime += QuarnEngine::Time::get_deltaTime();
-    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.Tick(); });
-    // Actions still running: FinishIfAllDone would return without a change (with a machine to ask
-    // about a pending switch), and most frames end here.
-    if (fsm != nullptr && GetActiveActions()->Count() != 0)
-        return;
-    FinishIfAllDone();
+    FsmTickState(*this);
 }
 
 void FsmStateNode::LateTick()
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.LateTick(); });
+    FsmForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.LateTick(); });
     FinishIfAllDone();
 }
 
 void FsmStateNode::DrawGui()
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.DrawGui(); });
+    FsmForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.DrawGui(); });
 }
 
 bool FsmStateNode::HandleEvent(FsmNamedEvent* event)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [event](FsmAction& action) { action.ReceiveEvent(event); });
+    FsmForEachActive(*this, *GetActiveActions(), [event](FsmAction& action) { action.ReceiveEvent(event); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::CollisionEnter(QuarnEngine::Collision* collision)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionEnter(collision); });
+    FsmForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionEnter(collision); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::CollisionStay(QuarnEngine::Collision* collision)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionStay(collision); });
+    FsmForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionStay(collision); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::CollisionExit(QuarnEngine::Collision* collision)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionExit(collision); });
+    FsmForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionExit(collision); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::TriggerEnter(QuarnEngine::Collider* collider)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerEnter(collider); });
+    FsmForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerEnter(collider); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::TriggerStay(QuarnEngine::Collider* collider)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerStay(collider); });
+    FsmForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerStay(collider); });
     return HasPendingSwitch();
 }
 
 bool FsmStateNode::TriggerExit(QuarnEngine::Collider* collider)
 {
-    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerExit(collider); });
+    FsmForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerExit(collider); });
     return HasPendingSwitch();
 }
 

@@ -45,8 +45,8 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     FsmInstance* fsm = nullptr;
     scripting::Ref<FsmActionList> activeActions;
     // The first entries of the active list as of its version activeCopyVersion; not owning (the
-    // list holds them, and a tick holds the one it calls).
-    const FsmActionList* activeCopyList = nullptr;
+    // list holds them, and a tick holds the one it calls). The list, made on first use, is the
+    // state's for good: the copy of none matches the new list's first version.
     uint32_t activeCopyVersion = 0;
     int32_t activeCopyCount = 0;
     // Passes over the active list under way.
@@ -55,6 +55,13 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     float stateTime = 0.0f;
     bool active = false;
     bool finished = false;
+    // Whether the copy holds every entry of the list (it has room for kActiveCopySize), none of
+    // them null.
+    bool activeCopyWhole = true;
+    // The binding epoch (FsmAction::BindingEpoch) at which a pass found every action of the copy
+    // attached to this state, its machine and the owner object the machine keeps; 0 for none.
+    // A new copy clears it.
+    uint32_t actionsBoundAt = 0;
     // What left the active list, or currentAction, during the passes under way (activePasses).
     std::vector<scripting::Ref<FsmAction>> passLeavers;
     static constexpr int32_t kActiveCopySize = 6;
@@ -83,11 +90,16 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
         if (machine == nullptr)
             ReportNullFsmGiven();
         // Set again before every tick: written only when it changes, so that the state's memory
-        // is not dirtied each frame.
+        // is not dirtied each frame. A change is one its actions' bindings must follow.
         if (fsm != machine)
+        {
             fsm = machine;
+            FsmAction::NoteBindingsChanged();
+        }
     }
     bool HasFsm() const { return fsm != nullptr; }
+    // The machine, or null without the log line.
+    FsmInstance* FsmOrNull() const { return fsm; }
 
     // Builds the action objects from the action store, binding their parameters to the machine's
     // variables. Actions handed over with SetActions stay while the store holds none (machines made
@@ -140,16 +152,23 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     bool TriggerExit(QuarnEngine::Collider* collider);
 
     // The state's copy of the active list's first entries, made again when the list changed since
-    // the last copy; gives the number of entries it holds (the rest are read from the list). While
-    // the list stays unchanged, a pass reaches its actions from the state without a step through
-    // the list's storage.
-    int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries)
+    // the last copy; gives the number of entries it holds (the rest are read from the list), and
+    // whether that is the whole list with no null entry. While the list stays unchanged, a pass
+    // reaches its actions from the state without a step through the list's storage.
+    // The list is the state's active list.
+    int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries, bool* whole)
     {
-        if (&list != activeCopyList || list.Version() != activeCopyVersion)
+        if (list.Version() != activeCopyVersion)
             CopyActiveActions(list);
         *entries = activeCopy;
+        *whole = activeCopyWhole;
         return activeCopyCount;
     }
+
+    // Whether a pass found the copy's actions attached as of this binding epoch; NoteActionsBound
+    // records that a pass did.
+    bool ActionsBoundAt(uint32_t epoch) const { return actionsBoundAt == epoch; }
+    void NoteActionsBound(uint32_t epoch) { actionsBoundAt = epoch; }
 
     // Takes the first occurrence out of the active list; nothing when absent.
     void RemoveActiveAction(const FsmAction* action);

@@ -1,6 +1,7 @@
 // States and their actions: how entering starts them (all at once or in sequence), how frames reach
 // the running ones, when the state finishes, and what an action's own flags do.
 #include <algorithm>
+#include <utility>
 
 #include "FsmMachineTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -159,6 +160,150 @@ TEST_F(FsmStateTest, FramesReachTheActiveListAsItStandsAtEachFrame)
     active.Clear();
     active.Add(actions[5]);
     EXPECT_EQ(ticked(), (std::vector<std::string>{"5"}));
+}
+
+// What an action sees of its state, machine and owner object in each call is what attaching it
+// to the calling state gives, whatever changed since its last call or earlier in the same pass,
+// though a pass that finds nothing changed calls its actions without attaching them first.
+TEST_F(FsmStateTest, EveryCallSeesTheStateMachineAndOwnerObjectItsStateWouldAttach)
+{
+    struct Seen
+    {
+        std::string label;
+        const FsmStateNode* state;
+        const FsmInstance* machine;
+        const QuarnEngine::GameObject* owner;
+    };
+    struct World
+    {
+        FsmInstance& machine;
+        FsmStateNode& state;
+        FsmStateNode& otherState;
+        PlovanFSM& otherOwner;
+        FsmInstance& otherMachine;
+        std::vector<Ref<ScriptedAction>> actions;
+        Ref<ScriptedAction> extra;
+        const QuarnEngine::GameObject* ship;
+        const QuarnEngine::GameObject* other;
+    };
+    struct Case
+    {
+        const char* name;
+        // Between the frames; or, with changesInPass, by the first action during its tick.
+        std::function<void(World&)> change;
+        bool changesInPass;
+        // What every call after the change sees in the frame of the change, and in the next.
+        std::function<Seen(World&)> expectedNow;
+        std::function<Seen(World&)> expectedNext;
+    };
+    const auto shipOwned = [](World& w) { return Seen{"", &w.state, &w.machine, w.ship}; };
+    const auto otherOwned = [](World& w) { return Seen{"", &w.state, &w.machine, w.other}; };
+    const Case cases[] = {
+        {"the machine given another owner", [](World& w) { w.machine.SetOwner(&w.otherOwner); }, false, otherOwned, otherOwned},
+        {"the machine initialised again for another owner", [](World& w) { w.machine.Init(&w.otherOwner); }, false, otherOwned,
+         otherOwned},
+        {"another owner set by the action before", [](World& w) { w.machine.SetOwner(&w.otherOwner); }, true, otherOwned, otherOwned},
+        {"an action attached to another state", [](World& w) { w.actions[1]->AttachToState(&w.otherState); }, false, shipOwned,
+         shipOwned},
+        {"an action's links written by hand",
+         [](World& w) {
+             w.actions[2]->SetInstance(&w.otherMachine);
+             w.actions[2]->SetState(&w.otherState);
+             w.actions[2]->SetOwnerObject(nullptr);
+         },
+         false, shipOwned, shipOwned},
+        {"the state given another machine by the action before", [](World& w) { w.state.SetFsm(&w.otherMachine); }, true,
+         [](World& w) { return Seen{"", &w.state, &w.otherMachine, w.other}; }, shipOwned},
+        {"an action put on the active list by hand", [](World& w) { w.state.GetActiveActions()->Add(w.extra); }, false, shipOwned,
+         shipOwned},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Seen> seen;
+        std::function<void(World&)> changeInPass;
+        auto record = [&seen](ScriptedAction& self) {
+            seen.push_back(Seen{self.label, self.GetState(), self.GetInstance(), self.GetOwnerObject().Get()});
+        };
+        std::vector<Ref<ScriptedAction>> actions;
+        for (const char* label : {"1", "2", "3"})
+        {
+            actions.push_back(StateTestAction(label, journal));
+            actions.back()->onTick = record;
+        }
+        Ref<ScriptedAction> extra = StateTestAction("extra", journal);
+        extra->onTick = record;
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {actions[0], actions[1], actions[2]}}, {"B", {}}});
+        Ref<FsmInstance> otherMachine = MakeMachine("O", {{"X", {}}});
+        Ref<PlovanFSM> shipOwner = StartMachine("Ship", machine);
+        Ref<PlovanFSM> otherOwner = StartMachine("Other", otherMachine);
+        World world{*machine, *machine->CurrentState(), *machine->FindState("B"), *otherOwner, *otherMachine, actions, extra,
+                    shipOwner->get_gameObject().Get(), otherOwner->get_gameObject().Get()};
+        actions[0]->onTick = [&](ScriptedAction& self) {
+            record(self);
+            if (changeInPass)
+                std::exchange(changeInPass, nullptr)(world);
+        };
+        // Two quiet frames first: the second finds its actions attached.
+        harness.StepFrames(2);
+        ASSERT_EQ(seen.size(), 6u);
+        for (const Seen& call : seen)
+            EXPECT_TRUE(call.state == &world.state && call.machine == machine.Get() && call.owner == world.ship) << call.label;
+        if (c.changesInPass)
+            changeInPass = c.change;
+        else
+            c.change(world);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            seen.clear();
+            harness.StepFrame();
+            const Seen want = (frame == 0 ? c.expectedNow : c.expectedNext)(world);
+            ASSERT_GE(seen.size(), 3u);
+            // The first action's call in the frame of a change it makes comes before the change.
+            for (size_t i = c.changesInPass && frame == 0 ? 1 : 0; i < seen.size(); ++i)
+            {
+                EXPECT_EQ(seen[i].state, want.state) << seen[i].label;
+                EXPECT_EQ(seen[i].machine, want.machine) << seen[i].label;
+                EXPECT_EQ(seen[i].owner, want.owner) << seen[i].label;
+            }
+        }
+        QuarnEngine::Object::DestroyImmediate(shipOwner->get_gameObject());
+        QuarnEngine::Object::DestroyImmediate(otherOwner->get_gameObject());
+    }
+}
+
+// An action that its owner's destruction left without an owner sees none in the calls its state
+// makes afterwards, though the passes before found it attached.
+TEST_F(FsmStateTest, AfterTheOwnerIsDestroyedActionsSeeNoOwnerObject)
+{
+    std::vector<const QuarnEngine::GameObject*> owners;
+    Ref<ScriptedAction> action = StateTestAction("1", journal);
+    action->onTick = [&owners](ScriptedAction& self) { owners.push_back(self.GetOwnerObject().Get()); };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {action}}});
+    Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+    harness.StepFrames(2);
+    ASSERT_EQ(owners, (std::vector<const QuarnEngine::GameObject*>{ship.Get(), ship.Get()}));
+    FsmStateNode& state = *machine->CurrentState();
+    QuarnEngine::Object::DestroyImmediate(ship);
+    owners.clear();
+    state.Tick();
+    EXPECT_EQ(owners, std::vector<const QuarnEngine::GameObject*>{nullptr});
+}
+
+// A null entry on the active list fails the pass that reaches it with a null-reference error,
+// after the entries before it were called, however short the list.
+TEST_F(FsmStateTest, ANullEntryOnTheActiveListFailsThePassThatReachesIt)
+{
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {StateTestAction("1", journal)}}});
+    Ref<QuarnEngine::GameObject> ship = StartMachine("Ship", machine)->get_gameObject();
+    FsmStateNode& state = *machine->CurrentState();
+    state.Tick();
+    state.GetActiveActions()->Add(nullptr);
+    journal.clear();
+    EXPECT_THROW(state.Tick(), System::NullReferenceException);
+    EXPECT_EQ(journal, std::vector<std::string>{"1.Tick"});
+    state.GetActiveActions()->RemoveAt(1);
+    QuarnEngine::Object::DestroyImmediate(ship);
 }
 
 // In sequence mode an action that keeps running holds the ones after it; a disabled one never
