@@ -408,6 +408,12 @@ void PrepareClassFor(ScriptClass& scriptClass)
     }
 }
 
+// Lets a family of classes learn of each of its registered members: a NoteScriptClassRegistration
+// taking C*, declared beside a base class of C and so found by argument-dependent lookup, runs when
+// C's registration is made, during static initialisation. Other classes reach this one, which does
+// nothing.
+inline void NoteScriptClassRegistration(const volatile void*) {}
+
 template<class C>
 struct ClassRegistration
 {
@@ -421,6 +427,7 @@ struct ClassRegistration
         m_Node.build = &Build;
         m_Node.userFunction = reinterpret_cast<void (*)()>(function);
         AddTypeRegistration(&m_Node);
+        NoteScriptClassRegistration(static_cast<C*>(nullptr));
     }
     static void Build(ScriptClass& scriptClass, const TypeRegistration& node)
     {

@@ -1,5 +1,9 @@
 #include "Scripts/StateMachine/FsmAction.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collider.h"
@@ -71,6 +75,38 @@ void FsmAction::WriteError(const std::string& text)
 std::string FsmAction::ProblemText()
 {
     return std::string();
+}
+
+namespace
+{
+// Registered action classes, and whether each keeps the base's AttachToState. Filled while the
+// classes register, during static initialisation, and read once per action.
+struct ActionClassTable
+{
+    std::mutex mutex;
+    std::unordered_map<std::type_index, bool> keepsBaseAttach;
+};
+
+ActionClassTable& ActionClasses()
+{
+    static ActionClassTable table;
+    return table;
+}
+} // namespace
+
+void FsmAction::NoteActionClass(const std::type_info& type, bool keepsBaseAttach)
+{
+    ActionClassTable& table = ActionClasses();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    table.keepsBaseAttach[std::type_index(type)] = keepsBaseAttach;
+}
+
+uint8_t FsmAction::FindAttachKind() const
+{
+    ActionClassTable& table = ActionClasses();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.keepsBaseAttach.find(std::type_index(typeid(*this)));
+    return found != table.keepsBaseAttach.end() && found->second ? kAttachOfBase : kAttachOwn;
 }
 
 void FsmAction::AttachToState(FsmStateNode* newState)

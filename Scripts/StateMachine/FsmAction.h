@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
@@ -50,8 +52,9 @@ public:
 // state's machine and the machine's owner object: the state calls AttachToState first whenever one
 // of the three is not what it would bind (the action attached elsewhere, the state given another
 // machine, the machine's owner or its object changed, the owner gone before the pass began), not
-// before every call; when the state is left, AttachToState then Leave for every action that was
-// ever entered, finished or not.
+// before every call, unless the action's class has an AttachToState of its own, which runs before
+// every call; when the state is left, AttachToState then Leave for every action that was ever
+// entered, finished or not.
 class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
     // The links a state compares while it checks its actions' attachment come first, beside the
@@ -112,6 +115,17 @@ private:
     {
         return state == toState && fsm == machine && owner.Get() == ownerObject;
     }
+    // Whether the action's class keeps the base's AttachToState, so that a state may compare the
+    // links the call would bind instead of making it (FsmAttachForCall). Registered classes say so
+    // as they register (NoteActionClass); an action of any other class is taken to have its own,
+    // and gets the call before every call its state makes on it.
+    bool KeepsBaseAttach() const
+    {
+        if (attachKind == kAttachUnknown)
+            attachKind = FindAttachKind();
+        return attachKind == kAttachOfBase;
+    }
+    static void NoteActionClass(const std::type_info& type, bool keepsBaseAttach);
     bool GetEnabled() const override { return enabled; }
     void SetEnabled(bool value) override { enabled = value; }
     bool GetIsOpen() const { return isOpen; }
@@ -162,10 +176,33 @@ private:
     // What AttachToState does when its state, machine or owner object is not the usual one.
     void BindToState(FsmStateNode* newState);
 
+    enum : uint8_t
+    {
+        kAttachUnknown,
+        kAttachOfBase,
+        kAttachOwn
+    };
+    uint8_t FindAttachKind() const;
+
     // Set the first time the action is entered; nothing clears it.
     bool entered = false;
+    // Whose AttachToState the action's class has, found on first use.
+    mutable uint8_t attachKind = kAttachUnknown;
     static inline uint32_t s_BindingEpoch = 1;
 };
+
+// An action class keeps the base's AttachToState when neither it nor a class between it and
+// FsmAction declares one (an AttachToState it cannot be asked for counts as its own).
+template<class C>
+concept FsmKeepsBaseAttach = std::is_same_v<decltype(&C::AttachToState), void (FsmAction::*)(FsmStateNode*)>;
+
+// Found by argument-dependent lookup when an action class registers with the script runtime.
+template<class C>
+    requires std::is_base_of_v<FsmAction, C>
+void NoteScriptClassRegistration(C*)
+{
+    FsmAction::NoteActionClass(typeid(C), FsmKeepsBaseAttach<C>);
+}
 
 #define FSM_MISSING_ACTION_FIELDS(FIELD) \
     FIELD(public, std::string, actionName, , .Attr<FsmTooltipAttribute>("The name of the missing action."))

@@ -4,11 +4,47 @@
 #include <utility>
 
 #include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
 
 namespace fsmtest
 {
+// Counts the calls of its own AttachToState, and the frame calls its state makes on it; the class
+// below it inherits both.
+class AttachCountingAction : public ScriptedAction
+{
+public:
+    using ScriptedAction::ScriptedAction;
+    int attaches = 0;
+    int frameCalls = 0;
+    void AttachToState(FsmStateNode* newState) override
+    {
+        ++attaches;
+        FsmAction::AttachToState(newState);
+    }
+    void Tick() override
+    {
+        ++frameCalls;
+        ScriptedAction::Tick();
+    }
+    void FixedTick() override
+    {
+        ++frameCalls;
+        ScriptedAction::FixedTick();
+    }
+    void LateTick() override
+    {
+        ++frameCalls;
+        ScriptedAction::LateTick();
+    }
+};
+class BelowAttachCountingAction final : public AttachCountingAction
+{
+public:
+    using AttachCountingAction::AttachCountingAction;
+};
+
 namespace
 {
 Ref<ScriptedAction> StateTestAction(const std::string& label, std::vector<std::string>& journal)
@@ -165,6 +201,25 @@ TEST_F(FsmStateTest, FramesReachTheActiveListAsItStandsAtEachFrame)
 // What an action sees of its state, machine and owner object in each call is what attaching it
 // to the calling state gives, whatever changed since its last call or earlier in the same pass,
 // though a pass that finds nothing changed calls its actions without attaching them first.
+// A class with an AttachToState of its own may rely on its running before every call, as long as
+// nothing changes: it is not skipped for the links being as it would leave them, beside actions
+// of the base's attach that are.
+TEST_F(FsmStateTest, AnActionClassWithItsOwnAttachIsAttachedBeforeEveryCall)
+{
+    auto own = scripting::MakeRef<AttachCountingAction>("own", &journal);
+    auto below = scripting::MakeRef<BelowAttachCountingAction>("below", &journal);
+    Ref<ScriptedAction> plain = StateTestAction("plain", journal);
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {own, plain, below}}});
+    StartMachine("Ship", machine);
+    const int ownAtStart = own->attaches;
+    const int belowAtStart = below->attaches;
+    harness.StepFrames(6);
+    ASSERT_GE(own->frameCalls, 6);
+    EXPECT_EQ(own->attaches - ownAtStart, own->frameCalls);
+    EXPECT_EQ(below->attaches - belowAtStart, below->frameCalls);
+    EXPECT_EQ(own->frameCalls, below->frameCalls);
+}
+
 TEST_F(FsmStateTest, EveryCallSeesTheStateMachineAndOwnerObjectItsStateWouldAttach)
 {
     struct Seen
@@ -565,3 +620,13 @@ TEST_F(FsmStateTest, AnUpdateResetsEveryLoopCountHoweverItRose)
     }
 }
 } // namespace fsmtest
+
+SCRIPT_REGISTER_CLASS(fsmtest::AttachCountingAction, "Quarn.StateMachine.Tests.dll", "Quarn.StateMachine.Tests", "AttachCountingAction")
+{
+    c.Base<fsmtest::ScriptedAction>();
+}
+SCRIPT_REGISTER_CLASS(fsmtest::BelowAttachCountingAction, "Quarn.StateMachine.Tests.dll", "Quarn.StateMachine.Tests",
+                      "BelowAttachCountingAction")
+{
+    c.Base<fsmtest::AttachCountingAction>();
+}

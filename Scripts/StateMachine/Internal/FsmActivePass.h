@@ -23,8 +23,15 @@ namespace Quarn::StateMachine
 // it to the state unless it is attached to the state, the state's machine and the owner object the
 // machine has kept, as AttachToState would leave it. All three are read at every call: an action
 // may rebind any of them during its own call. Gives whether the action is so attached afterwards.
+// An action whose class has an AttachToState of its own gets the call every time, and counts as
+// not attached, so that its state never stops checking.
 inline bool FsmAttachForCall(FsmStateNode& state, FsmAction& action)
 {
+    if (!action.KeepsBaseAttach())
+    {
+        action.AttachToState(&state);
+        return false;
+    }
     const QuarnEngine::GameObject* kept = FsmKeptOwnerOf(state);
     if (kept != nullptr && action.IsAttachedAs(&state, state.FsmOrNull(), kept))
         return true;
