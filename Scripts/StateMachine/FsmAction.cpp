@@ -31,13 +31,6 @@ void FsmAction::operator delete(void* pointer, std::align_val_t)
     FsmFreeLineAligned(pointer);
 }
 
-void FsmAction::SetFinished(bool value)
-{
-    if (value)
-        active = false;
-    finished = value;
-}
-
 void FsmAction::MarkFinished()
 {
     active = false;

@@ -126,7 +126,8 @@ private:
         return attachKind == kAttachOfBase;
     }
     static void NoteActionClass(const std::type_info& type, bool keepsBaseAttach);
-    bool GetEnabled() const override { return enabled; }
+    // Final, so that a state reads the flag inline when it starts its actions.
+    bool GetEnabled() const final { return enabled; }
     void SetEnabled(bool value) override { enabled = value; }
     bool GetIsOpen() const { return isOpen; }
     void SetIsOpen(bool value) { isOpen = value; }
@@ -134,7 +135,12 @@ private:
     void SetEntered(bool value) { entered = value; }
     bool GetFinished() const { return finished; }
     // Finishing an action takes it out of the running: true clears active first.
-    void SetFinished(bool value);
+    void SetFinished(bool value)
+    {
+        if (value)
+            active = false;
+        finished = value;
+    }
     bool GetActive() const { return active; }
     void SetActive(bool value) { active = value; }
 

@@ -25,7 +25,6 @@ namespace
 {
 struct DebugLogSwitches
 {
-    bool loggingEnabled = true;
     bool echoToConsole = false;
     bool recordVariables = false;
 };
@@ -127,8 +126,6 @@ FsmDebugLog* FsmDebugLog::GetLogFor(FsmInstance* machine)
     return log.Get();
 }
 
-bool FsmDebugLog::GetLoggingEnabled() { return DebugLogShared().loggingEnabled; }
-void FsmDebugLog::SetLoggingEnabled(bool value) { DebugLogShared().loggingEnabled = value; }
 bool FsmDebugLog::GetEchoToConsole() { return DebugLogShared().echoToConsole; }
 void FsmDebugLog::SetEchoToConsole(bool value) { DebugLogShared().echoToConsole = value; }
 bool FsmDebugLog::GetRecordVariables() { return DebugLogShared().recordVariables; }

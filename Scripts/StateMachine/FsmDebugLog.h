@@ -106,8 +106,9 @@ public:
 
     // The machine's log from the class-wide list, made and listed on first request; null for null.
     static FsmDebugLog* GetLogFor(FsmInstance* machine);
-    static bool GetLoggingEnabled();
-    static void SetLoggingEnabled(bool value);
+    // Inline: every switch asks several times, and the answer is almost always no.
+    static bool GetLoggingEnabled() { return s_LoggingEnabled; }
+    static void SetLoggingEnabled(bool value) { s_LoggingEnabled = value; }
     static bool GetEchoToConsole();
     static void SetEchoToConsole(bool value);
     static bool GetRecordVariables();
@@ -164,5 +165,6 @@ private:
     // Non-owning.
     FsmInstance* fsm = nullptr;
     bool trimmed = false;
+    static inline bool s_LoggingEnabled = true;
 };
 } // namespace Quarn::StateMachine

@@ -71,7 +71,8 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
     FsmCallStackHeldFrame frame(this);
     if (!RequireCurrentState().HandleEvent(event))
     {
-        if (!InstanceEventsTryTransitions(*this, event, FsmRequire(globalTransitions.Get()), true))
+        const FsmStateLinkArray& global = FsmRequire(globalTransitions.Get());
+        if (global.Length() == 0 || !InstanceEventsTryTransitions(*this, event, global, true))
         {
             // The state's transitions, read after the global ones were tried.
             FsmStateNode& state = FsmRequire(CurrentState());

@@ -213,7 +213,8 @@ bool FsmInstance::DoTransition(FsmStateLink* transition, bool isGlobal)
     if (target == nullptr)
         return false;
     // From here on the link is held as the last transition: callers may pass one they borrow.
-    lastTransition = &link;
+    if (lastTransition.Get() != &link)
+        lastTransition = &link;
     if (QuarnEngine::Application::get_isEditor())
         GetDebugLog()->LogTransition(isGlobal ? nullptr : CurrentState(), &link);
     switchToState = target;

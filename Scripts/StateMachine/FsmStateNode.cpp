@@ -139,16 +139,18 @@ void FsmStateNode::MakeActiveActions()
 
 void FsmStateNode::CopyActiveActions(const FsmActionList& list)
 {
+    const std::vector<scripting::Ref<FsmAction>>& items = list.Items();
     const int32_t count = list.Count();
     activeCopyCount = count < kActiveCopySize ? count : kActiveCopySize;
-    activeCopyWhole = count <= kActiveCopySize;
+    bool whole = count <= kActiveCopySize;
     actionsBoundAt = 0;
     for (int32_t i = 0; i < activeCopyCount; ++i)
     {
-        activeCopy[i] = list[i].Get();
-        if (activeCopy[i] == nullptr)
-            activeCopyWhole = false;
+        FsmAction* const action = items[static_cast<size_t>(i)].Get();
+        activeCopy[i] = action;
+        whole = whole && action != nullptr;
     }
+    activeCopyWhole = whole;
     activeCopyVersion = list.Version();
 }
 
@@ -266,7 +268,11 @@ void FsmStateNode::DrawGui()
 
 bool FsmStateNode::HandleEvent(FsmNamedEvent* event)
 {
-    FsmForEachActive(*this, *GetActiveActions(), [event](FsmAction& action) { action.ReceiveEvent(event); });
+    // A state whose actions all finished raises "FINISHED" with none left to tell: no pass then
+    // (and no new copy of the list it changed on the way).
+    FsmActionList& list = *GetActiveActions();
+    if (list.Count() != 0)
+        FsmForEachActive(*this, list, [event](FsmAction& action) { action.ReceiveEvent(event); });
     return HasPendingSwitch();
 }
 
@@ -332,6 +338,10 @@ void FsmStateNode::ReplaceCurrentAction(FsmAction* action)
 void FsmStateNode::ClearActiveActions()
 {
     FsmActionList& list = *GetActiveActions();
+    // The usual entry, every action of the last visit finished: an empty list stays as it is, and
+    // the state's copy of it stays current.
+    if (list.Count() == 0)
+        return;
     if (activePasses > 0)
         for (int32_t i = 0; i < list.Count(); ++i)
             passLeavers.push_back(std::move(list[i]));

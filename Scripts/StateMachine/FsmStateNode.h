@@ -253,7 +253,13 @@ private:
     // end when another pass is under way.
     void SetCurrentAction(FsmAction* action)
     {
-        if (currentAction.Get() != action)
+        if (currentAction.Get() == action)
+            return;
+        // With no other pass under way, no one else may be calling the action replaced: the
+        // reference is let go of at once, inline, as every action entered or left comes here.
+        if (activePasses <= 1)
+            currentAction = scripting::Ref<FsmAction>(action);
+        else
             ReplaceCurrentAction(action);
     }
     void ReplaceCurrentAction(FsmAction* action);
