@@ -5,35 +5,11 @@
 
 namespace Quarn::StateMachine
 {
-// One machine's stay on the call stack: pushed when made, popped by Pop or, when a failure leaves
-// the processing early, while the failure unwinds; a machine never stays on the stack after it
-// stopped executing, whatever its actions raised. Keeps the machine alive meanwhile (so the stack
-// itself need not); FsmCallStackHeldFrame is the same for a caller that holds the machine itself.
-class FsmCallStackFrame
-{
-public:
-    explicit FsmCallStackFrame(FsmInstance* machine) : m_Machine(machine) { FsmCallStack::PushHeld(machine); }
-    [[gnu::always_inline]] ~FsmCallStackFrame()
-    {
-        if (!m_Popped && FsmCallStack::Depth() > 0)
-            FsmCallStack::Pop();
-    }
-    FsmCallStackFrame(const FsmCallStackFrame&) = delete;
-    FsmCallStackFrame& operator=(const FsmCallStackFrame&) = delete;
-
-    void Pop()
-    {
-        m_Popped = true;
-        FsmCallStack::Pop();
-    }
-
-private:
-    scripting::Ref<FsmInstance> m_Machine;
-    bool m_Popped = false;
-};
-
 // The frame of a caller that holds the machine itself for longer than the frame lives (an update,
-// or the handling of an event that keeps the machine meanwhile): it keeps no reference of its own.
+// or the handling of an event that keeps the machine meanwhile): one machine's stay on the call
+// stack, pushed when made, popped by Pop or, when a failure leaves the processing early, while the
+// failure unwinds; a machine never stays on the stack after it stopped executing, whatever its
+// actions raised.
 class FsmCallStackHeldFrame
 {
 public:
@@ -55,5 +31,19 @@ public:
 
 private:
     bool m_Popped = false;
+};
+
+// The same stay for a caller that does not hold the machine: the frame keeps it alive meanwhile
+// (so the stack itself need not), until after the machine has left the stack.
+class FsmCallStackFrame
+{
+public:
+    explicit FsmCallStackFrame(FsmInstance* machine) : m_Machine(machine), m_Frame(machine) {}
+    void Pop() { m_Frame.Pop(); }
+
+private:
+    // Declared first, so that it is let go of after the frame pops.
+    scripting::Ref<FsmInstance> m_Machine;
+    FsmCallStackHeldFrame m_Frame;
 };
 } // namespace Quarn::StateMachine
