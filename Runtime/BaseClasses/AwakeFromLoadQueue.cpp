@@ -227,6 +227,16 @@ void AwakeFromLoadQueue::Empty()
     m_AllRegistered = false;
 }
 
+void AwakeFromLoadQueue::ReleaseStorage()
+{
+    Empty();
+    for (dynamic_array<Item>& items : m_Buckets)
+    {
+        dynamic_array<Item> none(items.get_memory_label());
+        items.swap(none);
+    }
+}
+
 int AwakeFromLoadQueue::BucketForClassID(int32_t classID)
 {
     if (classID == ClassIDs::Animator)

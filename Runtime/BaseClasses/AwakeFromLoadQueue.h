@@ -32,6 +32,8 @@ public:
 
     // Room for count items in each of buckets 1 to 8.
     void Reserve(size_t count);
+    // Empties the queue and lets go of the buckets' storage, which Empty keeps.
+    void ReleaseStorage();
     void Add(Object& object);
 
     // Under the object lock, once for the whole queue: caches each object's ClassID and enters it in the

@@ -180,6 +180,17 @@ public:
             [entries](size_t i) { return entries[i].instanceID; });
     }
 
+    // Lets go of the kept queue's storage, unless an awake is using it, while the engine's allocators
+    // still stand: the object model stops before them.
+    void ReleaseKeptQueue()
+    {
+        if (!m_KeptQueueInUse.exchange(true, std::memory_order_acquire))
+        {
+            m_KeptQueue.ReleaseStorage();
+            m_KeptQueueInUse.store(false, std::memory_order_release);
+        }
+    }
+
 private:
     // The objects objectAt(index) answers for 0 to count - 1 (null: none for that index), each under
     // the ID instanceIDAt(index) answers.
@@ -325,4 +336,5 @@ void RemovePersistenceBridge()
         SetPersistenceHooks(nullptr);
     if (GetPersistentObjectModel() == &g_EngineObjectModel)
         SetPersistentObjectModel(nullptr);
+    g_EngineObjectModel.ReleaseKeptQueue();
 }
