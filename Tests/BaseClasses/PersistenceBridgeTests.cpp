@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "SceneTestSupport.h"
+#include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -114,20 +115,6 @@ protected:
         return InstanceIDMapFind(GetPersistentManager().PathAndPathIDToInstanceID(path, pathID));
     }
 
-    // Reads a whole stored file through the manager as a level load does, up to awake; answers the
-    // instance IDs the load gave its objects.
-    static std::vector<int32_t> LoadStreamAndIntegrate(const std::string& path)
-    {
-        PersistentManager& manager = GetPersistentManager();
-        std::vector<int64_t> pathIDs;
-        std::vector<int32_t> instanceIDs;
-        LoadProgress progress;
-        manager.Lock();
-        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
-        manager.Unlock();
-        manager.IntegrateAllPending();
-        return instanceIDs;
-    }
 
     TemporaryFolder m_Folder{"bridge"};
 };

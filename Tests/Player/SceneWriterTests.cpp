@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "SettingsTestSupport.h"
+#include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -44,16 +45,8 @@ protected:
     // The file's objects, read and integrated; answers the live objects in file order.
     std::vector<Object*> Load(const std::string& path)
     {
-        PersistentManager& manager = GetPersistentManager();
-        std::vector<int64_t> pathIDs;
-        std::vector<int32_t> instanceIDs;
-        LoadProgress progress;
-        manager.Lock();
-        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
-        manager.Unlock();
-        manager.IntegrateAllPending();
         std::vector<Object*> objects;
-        for (int32_t instanceID : instanceIDs)
+        for (int32_t instanceID : LoadStreamAndIntegrate(path))
             objects.push_back(InstanceIDMapFind(instanceID));
         return objects;
     }

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "ScriptComponentTestSupport.h"
+#include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -199,16 +200,8 @@ protected:
     // woken. The live objects.
     std::vector<Object*> LoadScene(const std::string& path)
     {
-        PersistentManager& manager = GetPersistentManager();
-        std::vector<int64_t> pathIDs;
-        std::vector<int32_t> instanceIDs;
-        LoadProgress progress;
-        manager.Lock();
-        manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, true, progress);
-        manager.Unlock();
-        manager.IntegrateAllPending();
         std::vector<Object*> objects;
-        for (int32_t instanceID : instanceIDs)
+        for (int32_t instanceID : LoadStreamAndIntegrate(path, true))
             objects.push_back(InstanceIDMapFind(instanceID));
         return Owned(objects);
     }

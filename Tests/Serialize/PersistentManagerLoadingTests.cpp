@@ -113,6 +113,24 @@ protected:
         return path;
     }
 
+    // Crates at path IDs 1..count without references; those hasScript picks carry a script.
+    std::string WriteScriptedCrates(const std::string& name, int count, const std::function<bool(int)>& hasScript)
+    {
+        SerializedFileWriter writer;
+        SerializedObjectOptions withScript;
+        withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+        for (int i = 1; i <= count; ++i)
+        {
+            Crate crate;
+            FillCrate(crate, i);
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate, hasScript(i) ? withScript : SerializedObjectOptions{}))
+                << writer.GetError();
+        }
+        std::string path = m_Folder.Path(name);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    }
+
     std::string WriteReentrant(const std::string& name)
     {
         SerializedFileWriter writer;
@@ -1055,18 +1073,10 @@ TEST_F(PersistentManagerLoadingTest, ObjectsWithAScriptInALongBatchAreProducedAt
 {
     constexpr int kCount = 90;
     const int scripted[] = {2, 33, 34, 65, 90};
-    SerializedFileWriter writer;
-    SerializedObjectOptions withScript;
-    withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
-    for (int i = 1; i <= kCount; ++i)
-    {
-        Crate crate;
-        FillCrate(crate, i);
-        const bool hasScript = std::find(std::begin(scripted), std::end(scripted), i) != std::end(scripted);
-        ASSERT_TRUE(writer.AddObject(i, Crate::kClassID, crate, hasScript ? withScript : SerializedObjectOptions{})) << writer.GetError();
-    }
-    const std::string path = m_Folder.Path("scripted-batch.assets");
-    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    const std::string path = WriteScriptedCrates("scripted-batch.assets", kCount, [&scripted](int i) {
+        return std::find(std::begin(scripted), std::end(scripted), i) != std::end(scripted);
+    });
+    ASSERT_FALSE(HasFailure());
 
     LoadProgress progress;
     std::vector<int32_t> instanceIDs;
@@ -1105,23 +1115,9 @@ TEST_F(PersistentManagerLoadingTest, ObjectsWithAScriptInALongBatchAreProducedAt
 TEST_F(PersistentManagerLoadingTest, ABatchNeverAnswersAReferenceWithAnEarlierBatchsObject)
 {
     constexpr int kCount = 5;
-    auto writeScripted = [this](const char* name) {
-        SerializedFileWriter writer;
-        SerializedObjectOptions withScript;
-        withScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
-        for (int i = 1; i <= kCount; ++i)
-        {
-            Crate crate;
-            FillCrate(crate, i);
-            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate, i == kCount ? withScript : SerializedObjectOptions{}))
-                << writer.GetError();
-        }
-        const std::string path = m_Folder.Path(name);
-        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
-        return path;
-    };
-    const std::string first = writeScripted("first-batch.assets");
-    const std::string second = writeScripted("second-batch.assets");
+    const auto lastHasScript = [](int i) { return i == kCount; };
+    const std::string first = WriteScriptedCrates("first-batch.assets", kCount, lastHasScript);
+    const std::string second = WriteScriptedCrates("second-batch.assets", kCount, lastHasScript);
 
     LoadProgress quiet;
     std::vector<int32_t> firstIDs;

@@ -1,6 +1,7 @@
 #include "Tests/Support/ObjectModelFixture.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 void EnsureObjectModelReady(const std::vector<RegistrationFunction>& classes,
                             const std::vector<RegistrationFunction>& messageHandlers)
@@ -42,4 +44,17 @@ void DestroyAllLiveObjects()
         for (Object* object : objects)
             DestroyObjectNow(object);
     }
+}
+
+std::vector<int32_t> LoadStreamAndIntegrate(const std::string& path, bool preallocate)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    LoadProgress progress;
+    manager.Lock();
+    manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, preallocate, progress);
+    manager.Unlock();
+    manager.IntegrateAllPending();
+    return instanceIDs;
 }

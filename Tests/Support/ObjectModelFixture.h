@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
 // The object model as a test program sets it up: the classes a test area needs, registered once per
@@ -13,6 +15,11 @@ void EnsureObjectModelReady(const std::vector<RegistrationFunction>& classes,
 
 // Destroys every live object, so a test leaves the instance-ID map as it found it.
 void DestroyAllLiveObjects();
+
+// Reads a whole stored file through the persistent manager as a level load does, up to awake
+// (preallocate: the stream's IDs reserved ahead, as the player reads a scene); answers the instance
+// IDs the load gave the file's objects.
+std::vector<int32_t> LoadStreamAndIntegrate(const std::string& path, bool preallocate = false);
 
 // The registrations of the object model's own classes.
 void RegisterNativeClass_EditorExtension();
