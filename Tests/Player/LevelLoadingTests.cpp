@@ -190,9 +190,19 @@ protected:
         return operation;
     }
 
+    // Waits for the loader thread to read the operation, integrating nothing. A loader thread that
+    // runs already may have read it by now, and a step would then integrate it: only a loader that
+    // does not run is started, through a step taken under the manager's lock, which the loader's read
+    // needs, so that the step cannot find the operation read.
     static void WaitUntilRead(PreloadManagerOperation& operation)
     {
-        GetPreloadManager().IntegrateFrontOperation(0);
+        if (!GetPreloadManager().GetThread().IsRunning())
+        {
+            PersistentManager& manager = GetPersistentManager();
+            manager.Lock();
+            GetPreloadManager().IntegrateFrontOperation(0);
+            manager.Unlock();
+        }
         while (operation.GetState() == PreloadManagerOperation::kWaitingOrRunning)
             std::this_thread::yield();
     }
