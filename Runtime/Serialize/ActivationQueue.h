@@ -74,6 +74,8 @@ public:
             return nullptr;
         return &m_Entries[position];
     }
+    // The entry at a place PositionOf gave, while nothing has left the queue since: it still holds its key.
+    ActivationEntry& EntryAtKept(uint32_t position) { return m_Entries[position]; }
     void Clear();
     // Clear, handing the entries over in insertion order (erased ones with the deleted key): they are
     // swapped with the given vector, whose storage, emptied, the queue keeps for its next batch.

@@ -416,12 +416,15 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     std::vector<uint32_t> positions;
     if (count > 0)
     {
+        // The queue's removals as ProduceAhead left it (see the batch's loop).
+        uint64_t removalsWhenProduced = 0;
         {
             // The batch's objects enter the queue one by one: its growth then allocates nothing.
             Mutex::AutoLock lock(m_IntegrationMutex);
             m_ActivationQueue.Reserve(size_t(count));
             if (!preallocate)
                 ProduceAhead(*file, streamIndex, listed, ids, positions);
+            removalsWhenProduced = m_QueueRemovals.load(std::memory_order_relaxed);
         }
         SetActiveReadStream(streamIndex);
         // The batch reads the file from end to end: it is read whole, with one request.
@@ -463,16 +466,35 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         // pointers be loaded again for every object.
         const int32_t* const idsData = ids.data();
         const int64_t* const listedData = listed.data();
+        const uint32_t* const aheadPositions = positions.empty() ? nullptr : positions.data();
         SerializedFile::ObjectReads reads(*file, kLoadingReadMode, !preallocate, &tables);
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
         int32_t runSize = 0;
         int32_t next = 0;
+        // Every removal from the queue counts itself under the integration mutex, and only removals
+        // move or drop entries: while the count is what it was when a position was found, the entry
+        // at that position is still the one found there, and needs no look at its key. The positions
+        // of ProduceAhead hold since it ended, those of a run since the hold that took it.
+        uint64_t removalsWhenTaken = removalsWhenProduced;
         while (next < count || runSize > 0)
         {
             m_IntegrationMutex.Lock();
-            for (int32_t k = 0; k < runSize; ++k)
-                FinishQueuedReadLocked(idsData[size_t(run[k].index)], run[k].position);
+            int32_t finished = 0;
+            if (runSize > 0 && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken)
+            {
+                // The loading-thread step may itself take entries out: it is looked at after each.
+                PersistentObjectModel* const model = GetPersistentObjectModel();
+                for (; finished < runSize && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken; ++finished)
+                {
+                    ActivationEntry& entry = m_ActivationQueue.EntryAtKept(run[finished].position);
+                    if (model != nullptr)
+                        model->PostLoadOnLoadingThread(entry.object);
+                    entry.complete = true;
+                }
+            }
+            for (; finished < runSize; ++finished)
+                FinishQueuedReadLocked(idsData[size_t(run[finished].index)], run[finished].position);
             if (progress.callback != nullptr && runSize > 0)
             {
                 m_IntegrationMutex.Unlock();
@@ -481,6 +503,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             }
             runSize = 0;
             const int32_t begin = next;
+            bool aheadInPlace = m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenProduced;
+            // Marked read here, counted off the queue's unread entries once for the hold.
+            size_t markedRead = 0;
             for (; next < count && runSize < readsPerHold; ++next)
             {
                 const int32_t instanceID = idsData[size_t(next)];
@@ -489,27 +514,35 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 if (info == nullptr)
                     continue;
                 // An object produced ahead is found where it was queued, unless it has left the queue.
-                ActivationEntry* ahead = positions.empty() || positions[size_t(next)] == kNoQueuePosition
-                                             ? nullptr
-                                             : m_ActivationQueue.EntryAt(positions[size_t(next)], instanceID);
+                const uint32_t position = aheadPositions != nullptr ? aheadPositions[size_t(next)] : kNoQueuePosition;
+                ActivationEntry* ahead = position == kNoQueuePosition ? nullptr
+                                         : aheadInPlace               ? &m_ActivationQueue.EntryAtKept(position)
+                                                                      : m_ActivationQueue.EntryAt(position, instanceID);
                 TakenRead taken{next, kNoQueuePosition, nullptr, info};
                 if (ahead != nullptr)
                 {
                     if (!ahead->read)
                     {
                         ahead->read = true;
-                        --m_UnreadQueued;
+                        ++markedRead;
                     }
-                    taken.position = positions[size_t(next)];
+                    taken.position = position;
                     taken.object = ahead->object;
                 }
                 else if (runSize > 0)
                     break;
                 else
+                {
+                    m_UnreadQueued -= markedRead;
+                    markedRead = 0;
                     taken.object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &taken.position);
+                    aheadInPlace = aheadInPlace && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenProduced;
+                }
                 if (taken.object != nullptr)
                     run[runSize++] = taken;
             }
+            m_UnreadQueued -= markedRead;
+            removalsWhenTaken = m_QueueRemovals.load(std::memory_order_relaxed);
             m_IntegrationMutex.Unlock();
             int32_t k = 0;
             for (int32_t i = begin; i < next; ++i)
@@ -542,7 +575,8 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model == nullptr)
         return;
-    positions.assign(instanceIDs.size(), kNoQueuePosition);
+    const size_t count = instanceIDs.size();
+    positions.assign(count, kNoQueuePosition);
 
     // A scene holds thousands of objects of a handful of classes: the objects of each class are made
     // several at a time, in one request to the object model. The first pass counts them and notes, in
@@ -564,39 +598,54 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     uint32_t runCount = 0;
     // The object model is asked once per class of a run, not once per object.
     RecentClassAnswers<bool> canProduceAhead;
-    for (size_t i = 0; i < instanceIDs.size(); ++i)
+    // Read through locals: the stores into positions could otherwise make every member and list be
+    // loaded again for each object. Nothing in the first pass changes them.
+    const int32_t* const ids = instanceIDs.data();
+    const int64_t* const paths = pathIDs.data();
+    uint32_t* const placed = positions.data();
+    const int32_t unseenBase = m_UnseenBase;
+    const size_t unseenSpan = m_UnseenSpan;
+    const uint32_t* const stamps = m_BatchStamps.data();
+    const uint32_t unseenStamp = m_UnseenStamp;
+    for (size_t i = 0; i < count; ++i)
     {
-        const int32_t instanceID = instanceIDs[i];
-        // The queue's reserved keys are left for the object's turn, which turns them away.
+        const int32_t instanceID = ids[i];
+        // The queue's reserved keys are left for the object's turn, which turns them away; so is every
+        // ID outside the unseen marks (IsUnseen).
+        const uint64_t unseenIndex = uint64_t(int64_t(instanceID) - unseenBase);
         if (instanceID == 0 || instanceID == ActivationQueue::kEmptyKey || instanceID == ActivationQueue::kDeletedKey ||
-            !IsUnseen(instanceID))
+            unseenIndex >= unseenSpan || stamps[size_t(unseenIndex)] != unseenStamp)
             continue;
         // Objects with a script, and what a script's binding looks for, wait for their turn.
-        const SerializedObjectInfo* info = file.FindObject(pathIDs[i]);
+        const SerializedObjectInfo* info = file.FindObject(paths[i]);
         const int32_t classID = info != nullptr ? file.GetClassIDWithoutScript(*info) : -1;
         if (classID == -1)
             continue;
-        if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
-            continue;
+        // A class with a run was let through when its run began.
         uint32_t run = 0;
         while (run < runCount && runs[run].classID != classID)
             ++run;
-        if (run == runCount && runCount < kClassRuns)
+        if (run == runCount)
         {
-            int32_t fileClassID = -1;
-            LocalIdentifier scriptReference{-1, 0};
-            MemoryLabel label{};
-            file.GetObjectInfo(*info, fileClassID, scriptReference, label);
-            ClassRun& added = runs[runCount++];
-            added.classID = classID;
-            added.label = label;
-            added.count = 0;
-            added.made = 0;
-            added.next = 0;
+            if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
+                continue;
+            if (runCount < kClassRuns)
+            {
+                int32_t fileClassID = -1;
+                LocalIdentifier scriptReference{-1, 0};
+                MemoryLabel label{};
+                file.GetObjectInfo(*info, fileClassID, scriptReference, label);
+                ClassRun& added = runs[runCount++];
+                added.classID = classID;
+                added.label = label;
+                added.count = 0;
+                added.made = 0;
+                added.next = 0;
+            }
         }
         if (run < runCount)
             ++runs[run].count;
-        positions[i] = run;
+        placed[i] = run;
     }
 
     // In table order, each object takes the next of its class's stretch, a stretch of the class's
@@ -604,33 +653,66 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     // cache when they enter the queue, and the classes take their storage in turns, as one by one.
     // A failed request leaves the rest of its stretch empty; those objects are produced alone at
     // their place, which reports what fails.
-    for (size_t i = 0; i < instanceIDs.size(); ++i)
+    //
+    // Queued as QueueProducedObject queues them: IntegrationMutex is held throughout, so no entry
+    // leaves the queue meanwhile and the batch's tables may remember every object (ForgetUnseen) as
+    // long as none had left it when the pass began.
+    bool remembered = m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark;
+    PersistentObject** const batchQueued = m_BatchQueued.data();
+    const std::type_info** const batchTypes = m_BatchQueuedTypes.data();
+    uint32_t* const batchStamps = m_BatchStamps.data();
+    const uint32_t queuedStamp = unseenStamp + 1;
+    size_t unread = 0;
+    for (size_t i = 0; i < count; ++i)
     {
-        const uint32_t run = positions[i];
+        const uint32_t run = placed[i];
         if (run == kNoQueuePosition)
             continue;
+        const int32_t instanceID = ids[i];
         PersistentObject* object = nullptr;
         if (run != kProducedAlone)
         {
             ClassRun& classRun = runs[run];
             if (classRun.next == classRun.made)
             {
+                // The object model's hooks see the queue's counts as they are.
+                m_UnreadQueued += unread;
+                unread = 0;
                 const uint32_t wanted = std::min(kStretch, classRun.count);
                 const size_t made = model->ProduceObjects(classRun.classID, classRun.label, classRun.stretch, wanted);
                 std::fill(classRun.stretch + std::min<size_t>(made, wanted), classRun.stretch + wanted, nullptr);
                 classRun.count -= wanted;
                 classRun.made = wanted;
                 classRun.next = 0;
+                remembered = remembered && m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark;
             }
             object = classRun.stretch[classRun.next++];
         }
-        // Produced unread, as a reference would produce it; the batch's loop marks it read.
-        ActivationEntry* entry = object != nullptr
-                                     ? QueueProducedObject(instanceIDs[i], object, false)
-                                     : ProduceActivationEntry(file, streamIndex, pathIDs[i], instanceIDs[i], false,
-                                                              file.FindObject(pathIDs[i]));
-        positions[i] = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
+        if (object == nullptr)
+        {
+            m_UnreadQueued += unread;
+            unread = 0;
+            ActivationEntry* entry = ProduceActivationEntry(file, streamIndex, paths[i], instanceID, false, file.FindObject(paths[i]));
+            remembered = remembered && m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark;
+            placed[i] = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
+            continue;
+        }
+        // Produced unread, as a reference would produce it; the batch's loop marks it read. The first
+        // pass let through only IDs of the unseen span that are no reserved key.
+        ActivationEntry* entry = m_ActivationQueue.InsertAbsent(ActivationEntry{instanceID, object, false, false});
+        const size_t index = size_t(int64_t(instanceID) - unseenBase);
+        if (remembered)
+        {
+            batchQueued[index] = object;
+            batchTypes[index] = &typeid(*object);
+            batchStamps[index] = queuedStamp;
+        }
+        else
+            batchStamps[index] = 0;
+        ++unread;
+        placed[i] = m_ActivationQueue.PositionOf(entry);
     }
+    m_UnreadQueued += unread;
 }
 
 void PersistentManager::PushQueuedIDs(void (*push)(int32_t instanceID, void* userData), void* userData)

@@ -591,6 +591,91 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObje
     EXPECT_EQ(Live(probe.first), probe.again);
 }
 
+TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAreStillReadAndFinished)
+{
+    // Integration elsewhere takes the first objects of a batch out of the queue, so many that the
+    // queue packs its remaining entries to the front: the batch's later objects no longer lie where
+    // they were queued. Between two runs (with a progress callback) and in the middle of a run (from
+    // a read), each later object is still marked read, read and given its loading-thread step in its
+    // own entry, so that it can be integrated when the batch ends.
+    constexpr int kCount = 120;
+    constexpr int kTaken = 80; // objects 1..80 leave the queue; the reentrant one, when there is one, is object 81
+    struct Case
+    {
+        const char* name;
+        bool fromRead;
+    };
+    for (const Case& c : {Case{"between runs", false}, Case{"during a read", true}})
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriter writer;
+        for (int i = 1; i <= kCount; ++i)
+        {
+            if (c.fromRead && i == kTaken + 1)
+            {
+                ReentrantCrate reentrant;
+                EXPECT_TRUE(writer.AddObject(i, ReentrantCrate::kClassID, reentrant)) << writer.GetError();
+                continue;
+            }
+            Crate crate;
+            FillCrate(crate, i);
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
+        }
+        const std::string path = m_Folder.Path(std::string("moved-") + (c.fromRead ? "read" : "callback") + ".assets");
+        ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        std::vector<int32_t> ids;
+        for (int64_t pathID = 1; pathID <= kCount; ++pathID)
+            ids.push_back(Manager().PathAndPathIDToInstanceID(path, pathID));
+
+        struct Probe
+        {
+            FakeObjectModel* model = nullptr;
+            const std::vector<int32_t>* ids = nullptr;
+            size_t taken = 0;
+            void TakeFirst()
+            {
+                std::vector<PersistentObjectModel::LoadedObject> out;
+                GetPersistentManager().TakeQueuedForAwake(ids->data(), size_t(kTaken), out);
+                taken = out.size();
+                model->AwakeLoadedObjects(out.data(), out.size());
+            }
+        } probe;
+        probe.model = &m_Model;
+        probe.ids = &ids;
+        LoadProgress progress;
+        if (c.fromRead)
+            ReentrantCrate::s_OnRead = [&probe] { probe.TakeFirst(); };
+        else
+        {
+            progress.userData = &probe;
+            progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+                auto& probe = *static_cast<Probe*>(userData);
+                if (instanceID == (*probe.ids)[size_t(kTaken - 1)])
+                    probe.TakeFirst();
+            };
+        }
+        std::vector<int32_t> instanceIDs;
+        ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+        ReentrantCrate::s_OnRead = nullptr;
+        EXPECT_EQ(probe.taken, size_t(kTaken));
+
+        for (int i = kTaken + 1; i <= kCount; ++i)
+        {
+            const int32_t id = ids[size_t(i - 1)];
+            PersistentObject* queued = Manager().FindQueuedObject(id);
+            ASSERT_NE(queued, nullptr) << i;
+            Manager().GetIntegrationMutex().Lock();
+            EXPECT_EQ(Manager().IntegrateQueuedObject(id), queued) << "read and finished: " << i;
+            if (!(c.fromRead && i == kTaken + 1))
+                EXPECT_EQ(static_cast<Crate*>(queued)->m_Count, StoredCount(i)) << i;
+        }
+        Manager().IntegrateAllPending();
+        for (int32_t id : ids)
+            m_Model.DestroyObject(id);
+        Manager().UnloadStream(path, true);
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, AProgressCallbackThatEmptiesTheCallersListsLeavesTheBatchWhole)
 {
     // The callback may do anything with the lists the caller handed in (here it empties them after the
