@@ -467,6 +467,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         const int32_t* const idsData = ids.data();
         const int64_t* const listedData = listed.data();
         const uint32_t* const aheadPositions = positions.empty() ? nullptr : positions.data();
+        const SerializedObjectTableView table = file->GetObjects();
+        const bool numbered = table.NumberedInTurn();
         SerializedFile::ObjectReads reads(*file, kLoadingReadMode, !preallocate, &tables);
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
@@ -510,7 +512,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             {
                 const int32_t instanceID = idsData[size_t(next)];
                 const int64_t pathID = listedData[size_t(next)];
-                const SerializedObjectInfo* info = instanceID != 0 ? file->FindObject(pathID) : nullptr;
+                const SerializedObjectInfo* info = instanceID == 0 ? nullptr
+                                                   : numbered      ? table.FindNumbered(pathID)
+                                                                   : file->FindObject(pathID);
                 if (info == nullptr)
                     continue;
                 // An object produced ahead is found where it was queued, unless it has left the queue.
@@ -607,6 +611,13 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     const size_t unseenSpan = m_UnseenSpan;
     const uint32_t* const stamps = m_BatchStamps.data();
     const uint32_t unseenStamp = m_UnseenStamp;
+    const SerializedObjectTableView table = file.GetObjects();
+    const bool numbered = table.NumberedInTurn();
+    const size_t scriptCount = file.GetScriptTypes().size();
+    // The run of a class, by its ID's low bits: most objects find theirs with one comparison.
+    constexpr uint32_t kRunSlots = 16;
+    uint8_t runSlots[kRunSlots];
+    std::fill(runSlots, runSlots + kRunSlots, uint8_t(kClassRuns));
     for (size_t i = 0; i < count; ++i)
     {
         const int32_t instanceID = ids[i];
@@ -617,14 +628,20 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
             unseenIndex >= unseenSpan || stamps[size_t(unseenIndex)] != unseenStamp)
             continue;
         // Objects with a script, and what a script's binding looks for, wait for their turn.
-        const SerializedObjectInfo* info = file.FindObject(paths[i]);
-        const int32_t classID = info != nullptr ? file.GetClassIDWithoutScript(*info) : -1;
+        const SerializedObjectInfo* info = numbered ? table.FindNumbered(paths[i]) : file.FindObject(paths[i]);
+        const int32_t classID = info != nullptr ? SerializedFile::ClassIDWithoutScript(*info, scriptCount) : -1;
         if (classID == -1)
             continue;
         // A class with a run was let through when its run began.
-        uint32_t run = 0;
-        while (run < runCount && runs[run].classID != classID)
-            ++run;
+        uint32_t run = runSlots[uint32_t(classID) % kRunSlots];
+        if (run >= runCount || runs[run].classID != classID)
+        {
+            run = 0;
+            while (run < runCount && runs[run].classID != classID)
+                ++run;
+            if (run < runCount)
+                runSlots[uint32_t(classID) % kRunSlots] = uint8_t(run);
+        }
         if (run == runCount)
         {
             if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
@@ -635,6 +652,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
                 LocalIdentifier scriptReference{-1, 0};
                 MemoryLabel label{};
                 file.GetObjectInfo(*info, fileClassID, scriptReference, label);
+                runSlots[uint32_t(classID) % kRunSlots] = uint8_t(runCount);
                 ClassRun& added = runs[runCount++];
                 added.classID = classID;
                 added.label = label;

@@ -77,6 +77,15 @@ public:
         return Entry(m_PathIDs != nullptr ? m_PathIDs[index] : m_FirstPathID + int64_t(index), m_Infos[index]);
     }
     Entry back() const { return (*this)[m_Count - 1]; }
+    // Whether the table is numbered in turn from its first path ID: an entry's place then follows from
+    // its path ID, and FindNumbered finds it as the file's FindObject would, from the view's copies of
+    // the table's fields rather than the file's (a loop over many objects keeps them at hand).
+    bool NumberedInTurn() const { return m_PathIDs == nullptr; }
+    const SerializedObjectInfo* FindNumbered(int64_t pathID) const
+    {
+        const uint64_t index = uint64_t(pathID) - uint64_t(m_FirstPathID);
+        return index < m_Count ? &m_Infos[size_t(index)] : nullptr;
+    }
     Iterator begin() const { return Iterator(*this, 0); }
     Iterator end() const { return Iterator(*this, m_Count); }
 
@@ -210,6 +219,11 @@ public:
     std::string GetPathName() const;
     const std::deque<ExternalFileReference>& GetExternals() const { return m_Externals; }
     const std::vector<LocalIdentifier>& GetScriptTypes() const { return m_ScriptTypes; }
+    // GetClassIDWithoutScript for a file of scriptCount script types (GetScriptTypes().size()).
+    static int32_t ClassIDWithoutScript(const SerializedObjectInfo& info, size_t scriptCount)
+    {
+        return info.scriptTypeIndex >= 0 && size_t(info.scriptTypeIndex) < scriptCount ? -1 : info.classID;
+    }
     SerializedObjectTableView GetObjects() const
     {
         return SerializedObjectTableView(m_Objects.data(), m_PathIDs.empty() ? nullptr : m_PathIDs.data(), m_FirstPathID,
