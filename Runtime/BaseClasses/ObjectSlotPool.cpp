@@ -169,13 +169,16 @@ size_t ObjectSlotPool::TakeSlots(void** out, size_t count)
         // by one.
         Slab& slab = m_Slabs[m_FirstWithRoom];
         uint64_t mask = slab.freeMask;
+        const size_t before = got;
         while (mask != 0 && got < count)
         {
             const int slot = __builtin_ctzll(mask);
             mask &= mask - 1;
             out[got++] = slab.base + static_cast<size_t>(slot) * m_SlotSize;
-            ++m_LiveCount;
         }
+        m_LiveCount += got - before;
+        if (slab.freeMask != 0 && mask == 0)
+            --m_SlabsWithRoom;
         slab.freeMask = mask;
     }
     return got;
@@ -183,7 +186,7 @@ size_t ObjectSlotPool::TakeSlots(void** out, size_t count)
 
 void* ObjectSlotPool::TakeSlotLocked()
 {
-    size_t index = m_FirstWithRoom;
+    size_t index = m_SlabsWithRoom == 0 ? m_Slabs.size() : m_FirstWithRoom;
     while (index < m_Slabs.size() && m_Slabs[index].freeMask == 0)
         ++index;
     if (index == m_Slabs.size())
@@ -197,12 +200,15 @@ void* ObjectSlotPool::TakeSlotLocked()
                                             [](const char* base, const Slab& s) { return base < s.base; });
         index = static_cast<size_t>(place - m_Slabs.begin());
         m_Slabs.insert(place, slab);
+        ++m_SlabsWithRoom;
         UpdateBounds();
     }
     m_FirstWithRoom = index;
     Slab& slab = m_Slabs[index];
     const int slot = __builtin_ctzll(slab.freeMask);
     slab.freeMask &= ~(uint64_t(1) << slot);
+    if (slab.freeMask == 0)
+        --m_SlabsWithRoom;
     ++m_LiveCount;
     return slab.base + static_cast<size_t>(slot) * m_SlotSize;
 }
@@ -222,6 +228,8 @@ bool ObjectSlotPool::Free(void* p)
     const uint64_t bit = uint64_t(1) << (offset / m_SlotSize);
     if (offset % m_SlotSize != 0 || (slab.freeMask & bit) != 0)
         return false;
+    if (slab.freeMask == 0)
+        ++m_SlabsWithRoom;
     slab.freeMask |= bit;
     --m_LiveCount;
     PoisonMemoryRegion(p, m_SlotSize);
@@ -267,6 +275,8 @@ ptrdiff_t ObjectSlotPool::FindSlab(const void* p) const
 void ObjectSlotPool::ReleaseSlab(size_t index)
 {
     char* base = m_Slabs[index].base;
+    if (m_Slabs[index].freeMask != 0)
+        --m_SlabsWithRoom;
     UnpoisonMemoryRegion(base, m_SlotSize * kSlotsPerSlab);
     FreeWithLabel(base, m_Label);
     m_Slabs.erase(m_Slabs.begin() + static_cast<ptrdiff_t>(index));

@@ -75,6 +75,8 @@ private:
     mutable Mutex m_Lock;
     std::vector<Slab> m_Slabs; // sorted by address
     size_t m_FirstWithRoom = 0; // no slab before this index has a free slot
+    // Slabs with a free slot: with none, a slot needs a new slab, without a look at the full ones.
+    size_t m_SlabsWithRoom = 0;
     size_t m_LiveCount = 0;
     // The address range the slabs cover, read without the lock to turn away other storage quickly.
     std::atomic<uintptr_t> m_Lowest{UINTPTR_MAX};

@@ -92,6 +92,44 @@ TEST_F(ObjectSlotPoolTest, AnEmptySlabStaysAsTheOnlySpareWhileOthersLive)
     EXPECT_EQ(pool.GetSlabCount(), 0u);
 }
 
+TEST_F(ObjectSlotPoolTest, SlotsFreedInFullSlabsAreTakenAgainBeforeANewSlab)
+{
+    // Every slab full, then a slot freed in the first and one in the last: the next two slots are
+    // those, taken one by one or in one request, and only the slot after them takes a new slab.
+    const size_t perSlab = ObjectSlotPool::kSlotsPerSlab;
+    for (const bool oneRequest : {false, true})
+    {
+        SCOPED_TRACE(oneRequest ? "one request" : "one by one");
+        ObjectSlotPool pool(16, 16, kMemBaseObject);
+        std::vector<void*> slots;
+        for (size_t i = 0; i < 3 * perSlab; ++i)
+            slots.push_back(pool.Allocate());
+        ASSERT_EQ(pool.GetSlabCount(), 3u);
+        void* const first = slots[5];
+        void* const last = slots[3 * perSlab - 1];
+        ASSERT_TRUE(pool.Free(last));
+        ASSERT_TRUE(pool.Free(first));
+        void* taken[2] = {};
+        if (oneRequest)
+            ASSERT_EQ(pool.TakeSlots(taken, 2), 2u);
+        else
+        {
+            taken[0] = pool.Allocate();
+            taken[1] = pool.Allocate();
+        }
+        EXPECT_EQ(taken[0], first);
+        EXPECT_EQ(taken[1], last);
+        EXPECT_EQ(pool.GetSlabCount(), 3u);
+        void* const next = pool.Allocate();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(pool.GetSlabCount(), 4u);
+        ASSERT_TRUE(pool.Free(next));
+        for (void* slot : slots)
+            ASSERT_TRUE(pool.Free(slot));
+        EXPECT_EQ(pool.GetSlabCount(), 0u);
+    }
+}
+
 TEST_F(ObjectSlotPoolTest, FreeSlotsArePoisonedUnderTheSanitizer)
 {
 #if !defined(QUARN_ADDRESS_SANITIZER)
