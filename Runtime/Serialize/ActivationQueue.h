@@ -62,6 +62,16 @@ public:
         ++m_Size;
         return &m_Entries.back();
     }
+    // InsertAbsent of an unread entry for a key that is neither -1 nor -2; gives the entry's position.
+    uint32_t InsertAbsentUnread(int32_t instanceID, PersistentObject* object)
+    {
+        const uint32_t position = uint32_t(m_Entries.size());
+        ActivationEntry& entry = m_Entries.emplace_back();
+        entry.instanceID = instanceID;
+        entry.object = object;
+        ++m_Size;
+        return position;
+    }
     bool Erase(int32_t instanceID);
     // The place of a stored entry in the entry array, and the entry at such a place while it still
     // holds the key (null once erased or moved): a second look at one entry without hashing.

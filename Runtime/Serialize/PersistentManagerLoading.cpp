@@ -549,14 +549,31 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             removalsWhenTaken = m_QueueRemovals.load(std::memory_order_relaxed);
             m_IntegrationMutex.Unlock();
             int32_t k = 0;
-            for (int32_t i = begin; i < next; ++i)
+            if (progress.output == nullptr && progress.callback == nullptr)
             {
-                progress.Step();
-                if (k == runSize || run[k].index != i)
-                    continue;
-                reads.Read(*run[k].info, *run[k].object);
-                ++k;
+                // Nothing looks at the count until the run ends: it is kept in a local meanwhile, the
+                // same steps taken in the same order as Step takes them.
+                float done = progress.done;
+                const float total = progress.total;
+                for (int32_t i = begin; i < next; ++i)
+                {
+                    done = std::min(done + 1.0f, total);
+                    if (k == runSize || run[k].index != i)
+                        continue;
+                    reads.Read(*run[k].info, *run[k].object);
+                    ++k;
+                }
+                progress.done = done;
             }
+            else
+                for (int32_t i = begin; i < next; ++i)
+                {
+                    progress.Step();
+                    if (k == runSize || run[k].index != i)
+                        continue;
+                    reads.Read(*run[k].info, *run[k].object);
+                    ++k;
+                }
         }
     }
     SetActiveReadStream(-1);
@@ -717,7 +734,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         }
         // Produced unread, as a reference would produce it; the batch's loop marks it read. The first
         // pass let through only IDs of the unseen span that are no reserved key.
-        ActivationEntry* entry = m_ActivationQueue.InsertAbsent(ActivationEntry{instanceID, object, false, false});
+        const uint32_t position = m_ActivationQueue.InsertAbsentUnread(instanceID, object);
         const size_t index = size_t(int64_t(instanceID) - unseenBase);
         if (remembered)
         {
@@ -728,7 +745,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         else
             batchStamps[index] = 0;
         ++unread;
-        placed[i] = m_ActivationQueue.PositionOf(entry);
+        placed[i] = position;
     }
     m_UnreadQueued += unread;
 }
