@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -94,8 +95,9 @@ TEST_F(ObjectSlotPoolTest, AnEmptySlabStaysAsTheOnlySpareWhileOthersLive)
 
 TEST_F(ObjectSlotPoolTest, SlotsFreedInFullSlabsAreTakenAgainBeforeANewSlab)
 {
-    // Every slab full, then a slot freed in the first and one in the last: the next two slots are
-    // those, taken one by one or in one request, and only the slot after them takes a new slab.
+    // Every slab full, then a slot freed in the slab made first and one in the slab made last: the
+    // next two slots are those, lowest address first, taken one by one or in one request, and only
+    // the slot after them takes a new slab.
     const size_t perSlab = ObjectSlotPool::kSlotsPerSlab;
     for (const bool oneRequest : {false, true})
     {
@@ -117,8 +119,8 @@ TEST_F(ObjectSlotPoolTest, SlotsFreedInFullSlabsAreTakenAgainBeforeANewSlab)
             taken[0] = pool.Allocate();
             taken[1] = pool.Allocate();
         }
-        EXPECT_EQ(taken[0], first);
-        EXPECT_EQ(taken[1], last);
+        EXPECT_EQ(taken[0], std::min(first, last, std::less<void*>()));
+        EXPECT_EQ(taken[1], std::max(first, last, std::less<void*>()));
         EXPECT_EQ(pool.GetSlabCount(), 3u);
         void* const next = pool.Allocate();
         ASSERT_NE(next, nullptr);
