@@ -275,7 +275,7 @@ void TransferName(TransferFunction& transfer, PooledName& pooled)
 // with the reports and results of that read. The references are resolved in stored order, as the
 // field-by-field read resolves them.
 template<class TransferFunction>
-bool GameObject::ReadStoredFieldsInPlace(TransferFunction& transfer)
+[[gnu::always_inline]] inline bool GameObject::ReadStoredFieldsInPlace(TransferFunction& transfer)
 {
     constexpr bool swap = TransferFunction::kSwapsBytes;
     constexpr size_t kEntrySize = 4 + 12;

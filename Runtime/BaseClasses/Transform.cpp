@@ -189,7 +189,7 @@ constexpr int32_t kChildrenReadInPlace = 32;
 // children's references are all read before the first is resolved, and the parent's after them, as
 // the field-by-field read does.
 template<class TransferFunction>
-bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer)
+[[gnu::always_inline]] inline bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer)
 {
     constexpr bool swap = TransferFunction::kSwapsBytes;
     constexpr size_t kReference = 12;
@@ -219,7 +219,7 @@ bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer)
     std::memcpy(&m_LocalRotation, values, sizeof(m_LocalRotation));
     std::memcpy(&m_LocalPosition, values + 4, sizeof(m_LocalPosition));
     std::memcpy(&m_LocalScale, values + 7, sizeof(m_LocalScale));
-    ClassifyLocalScale(*this);
+    m_ScaleClass = ClassifyScale(m_LocalScale); // ClassifyLocalScale
 
     const uint8_t* const children = begin + kChildrenAt + 4;
     m_Children.clear();
