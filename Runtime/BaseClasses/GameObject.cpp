@@ -95,10 +95,11 @@ void* AllocateComponentListStorage(size_t bytes)
 {
     if (bytes <= kPooledComponentListBytes)
     {
-        if (void* slot = ComponentListPool().Allocate())
+        ObjectSlotPool& pool = ComponentListPool();
+        if (void* slot = pool.Allocate())
         {
             // The slot past the list's capacity stays out of bounds for the address checker.
-            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, ComponentListPool().GetSlotSize() - bytes);
+            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool.GetSlotSize() - bytes);
             return slot;
         }
         throw std::bad_alloc();
@@ -275,7 +276,7 @@ void TransferName(TransferFunction& transfer, PooledName& pooled)
 // with the reports and results of that read. The references are resolved in stored order, as the
 // field-by-field read resolves them.
 template<class TransferFunction>
-[[gnu::always_inline]] inline bool GameObject::ReadStoredFieldsInPlace(TransferFunction& transfer)
+[[gnu::flatten]] bool GameObject::ReadStoredFieldsInPlace(TransferFunction& transfer)
 {
     constexpr bool swap = TransferFunction::kSwapsBytes;
     constexpr size_t kEntrySize = 4 + 12;

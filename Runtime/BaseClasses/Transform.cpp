@@ -209,16 +209,22 @@ template<class TransferFunction>
 
     const LoadingReferences references = LoadingReferencesOf(transfer);
     SetGameObjectInternal(ResolveLoadingReference<GameObject>(references, InstanceIDStoredAt(transfer, begin)));
-    float values[10];
-    std::memcpy(values, begin + kReference, sizeof(values));
+    const uint8_t* const values = begin + kReference;
     if constexpr (swap)
     {
-        for (float& value : values)
-            value = SwapBytes(value);
+        float swapped[10];
+        for (int i = 0; i < 10; ++i)
+            swapped[i] = LoadStoredValue<float, true>(values + sizeof(float) * size_t(i));
+        std::memcpy(&m_LocalRotation, swapped, sizeof(m_LocalRotation));
+        std::memcpy(&m_LocalPosition, swapped + 4, sizeof(m_LocalPosition));
+        std::memcpy(&m_LocalScale, swapped + 7, sizeof(m_LocalScale));
     }
-    std::memcpy(&m_LocalRotation, values, sizeof(m_LocalRotation));
-    std::memcpy(&m_LocalPosition, values + 4, sizeof(m_LocalPosition));
-    std::memcpy(&m_LocalScale, values + 7, sizeof(m_LocalScale));
+    else
+    {
+        std::memcpy(&m_LocalRotation, values, sizeof(m_LocalRotation));
+        std::memcpy(&m_LocalPosition, values + sizeof(m_LocalRotation), sizeof(m_LocalPosition));
+        std::memcpy(&m_LocalScale, values + sizeof(m_LocalRotation) + sizeof(m_LocalPosition), sizeof(m_LocalScale));
+    }
     m_ScaleClass = ClassifyScale(m_LocalScale); // ClassifyLocalScale
 
     const uint8_t* const children = begin + kChildrenAt + 4;
