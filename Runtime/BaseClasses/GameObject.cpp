@@ -292,7 +292,7 @@ template<class TransferFunction>
     if (count < 0 || uint64_t(count) > uint64_t(left - 12) / kEntrySize)
         return false;
     const uint8_t* const layer = begin + 4 + kEntrySize * size_t(count);
-    const int32_t length = LoadStoredValue<int32_t, swap>(layer + 8 - 4);
+    const int32_t length = LoadStoredValue<int32_t, swap>(layer + 4);
     if (length < 0 || size_t(length) >= kShortStoredNameCapacity || length > cursor.BlockEnd() - (layer + 8))
         return false;
     const uint8_t* const characters = layer + 8;
