@@ -281,7 +281,8 @@ template<class TransferFunction>
     constexpr bool swap = TransferFunction::kSwapsBytes;
     constexpr size_t kEntrySize = 4 + 12;
     BlockCursorReader& cursor = transfer.GetCursor();
-    if (cursor.InResourceImageMode() || cursor.HasError() || transfer.HasFlag(kTransferLiveCopy))
+    // A cursor that has failed has nothing left in its block, and goes field by field below.
+    if (cursor.InResourceImageMode() || transfer.HasFlag(kTransferLiveCopy))
         return false;
     const uint8_t* const begin = cursor.CurrentInBlock();
     const std::ptrdiff_t left = cursor.BlockEnd() - begin;

@@ -196,7 +196,8 @@ template<class TransferFunction>
     constexpr size_t kValues = 10 * sizeof(float);
     constexpr size_t kChildrenAt = kReference + kValues;
     BlockCursorReader& cursor = transfer.GetCursor();
-    if (cursor.InResourceImageMode() || cursor.HasError() || transfer.HasFlag(kTransferLiveCopy))
+    // A cursor that has failed has nothing left in its block, and goes field by field below.
+    if (cursor.InResourceImageMode() || transfer.HasFlag(kTransferLiveCopy))
         return false;
     const uint8_t* const begin = cursor.CurrentInBlock();
     const std::ptrdiff_t left = cursor.BlockEnd() - begin;

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedReader.h"
 #include "SceneTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -49,12 +52,14 @@ struct StoredObject
     }
 };
 
-// What a read left: the object's fields as text, the end of reading, the error flag and the reports.
+// What a read left: the object's fields as text, the end of reading, the error flag, whether a
+// resource image was still pending and the reports.
 struct ReadResult
 {
     std::string fields;
     int64_t end = 0;
     bool error = false;
+    bool imagePending = false;
     std::vector<std::string> reports;
 
     bool operator==(const ReadResult&) const = default;
@@ -88,13 +93,21 @@ std::string Describe(const Transform& transform)
     return text + " parent " + id(transform.GetParent());
 }
 
+// How the cursor stands when the object's read starts.
+enum class Start
+{
+    kFresh,        // as every object's read starts
+    kFailed,       // after a position outside the window was asked for
+    kImagePending, // with a resource image pending for the next array
+};
+
 class StoredLayoutReadTest : public SceneTest
 {
 protected:
     // Reads the stored bytes into a new object of the class, from stream position at with a window of
     // window bytes; the bytes around them are filled with values that differ from every stored field.
     template<class T>
-    ReadResult Read(int32_t classID, const StoredObject& stored, size_t at, size_t window)
+    ReadResult Read(int32_t classID, const StoredObject& stored, size_t at, size_t window, Start start = Start::kFresh)
     {
         std::vector<uint8_t> stream(at, 0xA5);
         stream.insert(stream.end(), stored.bytes.begin(), stored.bytes.end());
@@ -104,10 +117,18 @@ protected:
         ReadResult result;
         {
             LogCapture log;
+            ResourceImage image("image", std::vector<uint8_t>(64, 0));
+            ResourceImage* const images[BlockCursorReader::kResourceImageCount] = {&image, nullptr, nullptr};
             auto read = [&](auto& reader, auto transfer) {
                 reader.GetCursor().Init(cacher, int64_t(at), int64_t(window));
+                reader.GetCursor().SetResourceImages(images);
+                if (start == Start::kFailed)
+                    reader.GetCursor().SetPosition(int64_t(at + window) + 1);
+                else if (start == Start::kImagePending)
+                    reader.UseResourceImage(0);
                 (object->*transfer)(reader);
                 result.error = reader.GetCursor().HasError();
+                result.imagePending = reader.GetCursor().InResourceImageMode();
                 result.end = reader.GetCursor().EndReading() - int64_t(at);
             };
             if (stored.bigEndian)
@@ -275,5 +296,61 @@ TEST_F(StoredLayoutReadTest, TransformReadWhereItLiesMatchesTheReadFieldByField)
             else
                 EXPECT_TRUE(whole.error) << "stored data that does not fit is reported corrupted";
         }
+}
+
+// A read that starts on a cursor in error, or with a resource image pending, is read field by field
+// even where the object lies in one block: a failed cursor yields zeros, so no component or child
+// is read, and the image's turn ends at the first array, which is no array of the image.
+TEST_F(StoredLayoutReadTest, ReadsStartedOnAFailedCursorOrAPendingImageGoFieldByField)
+{
+    GameObject* owner = Make("Owner", nullptr, kNoExtra);
+    Transform& child = T(Make("Child", nullptr, kNoExtra));
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        StoredObject gameObject;
+        gameObject.bigEndian = bigEndian;
+        gameObject.Put(int32_t(1));
+        gameObject.Put(int32_t(ClassIDs::Transform));
+        gameObject.Reference(&T(owner));
+        gameObject.Put(uint32_t(0));
+        gameObject.Name("Root");
+        gameObject.Put(uint16_t(0));
+        gameObject.Put(uint8_t(1));
+        StoredObject transform;
+        transform.bigEndian = bigEndian;
+        transform.Reference(owner);
+        for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f})
+            transform.Put(value);
+        transform.Put(int32_t(1));
+        transform.Reference(&child);
+        transform.Reference(nullptr);
+
+        const size_t gameObjectSize = gameObject.bytes.size();
+        const size_t transformSize = transform.bytes.size();
+        const ReadResult failedGameObject = Read<GameObject>(ClassIDs::GameObject, gameObject, 0, gameObjectSize, Start::kFailed);
+        EXPECT_EQ(failedGameObject.fields.rfind("components layer", 0), 0u) << failedGameObject.fields;
+        EXPECT_TRUE(failedGameObject.error);
+        const ReadResult failedTransform = Read<Transform>(ClassIDs::Transform, transform, 0, transformSize, Start::kFailed);
+        EXPECT_NE(failedTransform.fields.find(" children parent "), std::string::npos) << failedTransform.fields;
+        EXPECT_TRUE(failedTransform.error);
+
+        const size_t across = MemoryCacheReader::kBlockSize - 16;
+        for (const auto& [label, read] : {
+                 std::pair{"game object", std::function<ReadResult(size_t)>([&](size_t at) {
+                               return Read<GameObject>(ClassIDs::GameObject, gameObject, at, gameObjectSize, Start::kImagePending);
+                           })},
+                 std::pair{"transform", std::function<ReadResult(size_t)>([&](size_t at) {
+                               return Read<Transform>(ClassIDs::Transform, transform, at, transformSize, Start::kImagePending);
+                           })},
+             })
+        {
+            SCOPED_TRACE(label);
+            const ReadResult inBlock = read(0);
+            EXPECT_EQ(inBlock, read(across)) << inBlock.fields;
+            EXPECT_FALSE(inBlock.imagePending);
+            EXPECT_FALSE(inBlock.error);
+        }
+    }
 }
 }
