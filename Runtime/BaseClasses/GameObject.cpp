@@ -95,10 +95,11 @@ void* AllocateComponentListStorage(size_t bytes)
 {
     if (bytes <= kPooledComponentListBytes)
     {
-        if (void* slot = ComponentListPool().Allocate())
+        ObjectSlotPool& pool = ComponentListPool();
+        if (void* slot = pool.Allocate())
         {
             // The slot past the list's capacity stays out of bounds for the address checker.
-            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, ComponentListPool().GetSlotSize() - bytes);
+            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool.GetSlotSize() - bytes);
             return slot;
         }
         throw std::bad_alloc();
@@ -268,11 +269,67 @@ void TransferName(TransferFunction& transfer, PooledName& pooled)
 }
 }
 
+// The stored fields, when all of them lie in the reader's current block and the name is a short one:
+// the component count and entries (class ID and reference), the layer, the name's length and
+// characters, then, at the next multiple of 4, the tag and the active flag. Everything is checked to
+// lie there before anything is written, so that any other data is read field by field from its start,
+// with the reports and results of that read. The references are resolved in stored order, as the
+// field-by-field read resolves them.
+template<class TransferFunction>
+[[gnu::flatten]] bool GameObject::ReadStoredFieldsInPlace(TransferFunction& transfer)
+{
+    constexpr bool swap = TransferFunction::kSwapsBytes;
+    constexpr size_t kEntrySize = 4 + 12;
+    BlockCursorReader& cursor = transfer.GetCursor();
+    // A cursor that has failed has nothing left in its block, and goes field by field below.
+    if (cursor.InResourceImageMode() || transfer.HasFlag(kTransferLiveCopy))
+        return false;
+    const uint8_t* const begin = cursor.CurrentInBlock();
+    const std::ptrdiff_t left = cursor.BlockEnd() - begin;
+    // The count, the layer and the name's length around the entries.
+    if (left < 12)
+        return false;
+    const int32_t count = LoadStoredValue<int32_t, swap>(begin);
+    if (count < 0 || uint64_t(count) > uint64_t(left - 12) / kEntrySize)
+        return false;
+    const uint8_t* const layer = begin + 4 + kEntrySize * size_t(count);
+    const int32_t length = LoadStoredValue<int32_t, swap>(layer + 4);
+    if (length < 0 || size_t(length) >= kShortStoredNameCapacity || length > cursor.BlockEnd() - (layer + 8))
+        return false;
+    const uint8_t* const characters = layer + 8;
+    const uint8_t* const tag = cursor.Aligned4InBlock(characters + length);
+    if (cursor.BlockEnd() - tag < 3)
+        return false;
+
+    const LoadingReferences references = LoadingReferencesOf(transfer);
+    m_Component.clear();
+    m_Component.reserve(size_t(count));
+    for (const uint8_t* entry = begin + 4; entry != layer; entry += kEntrySize)
+    {
+        const int32_t classID = LoadStoredValue<int32_t, swap>(entry);
+        Component* component = ResolveLoadingReference<Component>(references, InstanceIDStoredAt(transfer, entry + 4));
+        m_Component.push_back(ComponentPair{classID, component});
+    }
+    m_Layer = LoadStoredValue<uint32_t, swap>(layer);
+    m_Name.AssignStored(reinterpret_cast<const char*>(characters), size_t(length), kMemString);
+    m_Tag = LoadStoredValue<uint16_t, swap>(tag);
+    m_IsActive = tag[2] != 0;
+    if (transfer.VersionAtMost(3) && IsPersistent())
+        m_IsActive = true;
+    cursor.SkipPeeked(size_t(tag + 3 - begin));
+    return true;
+}
+
 template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetFieldVersion(kSerializedVersion);
+    if constexpr (ReadsStoredFieldsInPlace<TransferFunction>)
+    {
+        if (ReadStoredFieldsInPlace(transfer))
+            return;
+    }
     if (!transfer.HasFlag(kTransferLiveCopy))
     {
         if constexpr (ReadsReferencesOneByOne<TransferFunction>)

@@ -164,6 +164,10 @@ private:
     void ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
     void RemoveComponentEntry(size_t index);
+    // Transfer's fields for a reader that can take them where they lie; false, with nothing read or
+    // changed, when they do not all lie in the current block in the form this reads.
+    template<class TransferFunction>
+    bool ReadStoredFieldsInPlace(TransferFunction& transfer);
 
     ComponentList m_Component;
     uint32_t m_Layer;

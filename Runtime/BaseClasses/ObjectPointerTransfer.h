@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectCastCache.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/BatchReadTables.h"
+#include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -87,6 +88,65 @@ template<class TransferFunction>
 bool ResolvesOnLoadingThread(const TransferFunction& transfer)
 {
     return transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+}
+
+// A reader of the stored layout whose class readers may take a run of fixed-size fields straight from
+// the current block, with one bounds check for the run: the cursor, the data's byte order and the
+// instance ID of a stored pair read that way.
+template<class TransferFunction>
+concept ReadsStoredFieldsInPlace = ReadsReferencesOneByOne<TransferFunction> &&
+                                   requires(TransferFunction& transfer, const uint8_t* at) {
+                                       bool(TransferFunction::kSwapsBytes);
+                                       transfer.GetCursor().CurrentInBlock();
+                                       transfer.GetCursor().Aligned4InBlock(at);
+                                       transfer.InstanceIDOfStoredPair(int32_t(0), int64_t(0));
+                                   };
+
+// What ResolveObjectOfClassForLoading asks alike of every reference of one object's read, asked once:
+// the batch's tables of queued objects, null when the references do not resolve on the loading
+// thread, no tables are installed or no persistence hooks are.
+struct LoadingReferences
+{
+    const BatchReadTables* queued;
+    bool threaded;
+};
+
+template<class TransferFunction>
+LoadingReferences LoadingReferencesOf(const TransferFunction& transfer)
+{
+    const bool threaded = ResolvesOnLoadingThread(transfer);
+    const BatchReadTables* tables = threaded ? t_BatchReadTables : nullptr;
+    return {tables != nullptr && GetPersistenceHooks() != nullptr ? tables : nullptr, threaded};
+}
+
+// ResolveObjectOfClassForLoading(instanceID, references.threaded) with the questions of references
+// answered already.
+template<class T>
+[[gnu::always_inline]] inline T* ResolveLoadingReference(const LoadingReferences& references, int32_t instanceID)
+{
+    PersistentObject* queued = nullptr;
+    const std::type_info* type = nullptr;
+    if (instanceID != 0 && references.queued != nullptr)
+    {
+        queued = BatchQueuedObjectAndType(*references.queued, instanceID, type);
+        if (queued != nullptr)
+        {
+            const std::type_info* const* known = t_KnownTypesOf<T>;
+            if (type == &typeid(T) || (type != nullptr && (type == known[0] || type == known[1])))
+                return static_cast<T*>(static_cast<Object*>(queued));
+        }
+    }
+    return ResolveObjectOfClassForLoadingFromModel<T>(instanceID, references.threaded, queued, type);
+}
+
+// The instance ID of the stored reference at stored, 12 bytes in the current block, as
+// ReadPPtrInstanceID reads it.
+template<class TransferFunction>
+[[gnu::always_inline]] inline int32_t InstanceIDStoredAt(TransferFunction& transfer, const uint8_t* stored)
+{
+    constexpr bool swap = TransferFunction::kSwapsBytes;
+    return transfer.InstanceIDOfStoredPair(LoadStoredValue<int32_t, swap>(stored),
+                                           LoadStoredValue<int64_t, swap>(stored + sizeof(int32_t)));
 }
 
 // Inline in every transfer routine: a load reads a class's references one after another.

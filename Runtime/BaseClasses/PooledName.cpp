@@ -7,33 +7,18 @@
 
 #include "Runtime/Memory/Allocation.h"
 
+thread_local constinit PooledNameRecentCopies t_PooledNameRecentCopies;
+
 namespace
 {
-// A heap copy starts with this header; the text follows it. The count is 32-bit: more sharers than
-// any name will see, so a count never wraps and frees a name that is still in use.
-struct HeapNameHeader
-{
-    std::atomic<uint32_t> count;
-    MemoryLabel label;
-};
+using HeapNameHeader = PooledNameHeapHeader;
 static_assert(sizeof(HeapNameHeader) == 8);
 
 constexpr char kSharedEmptyName[1] = {0};
 std::atomic<const CommonStringSource*> g_CommonStrings{nullptr};
 
-// The heap copies a thread made while sharing was on, each with one reference held here, the oldest
-// replaced first.
-constexpr int kRecentNameCount = 4;
-static_assert((kRecentNameCount & (kRecentNameCount - 1)) == 0, "a power of two: positions wrap with a mask");
-struct RecentNames
-{
-    int depth = 0;
-    int next = 0;
-    int lastFound = 0; // where the last text looked for was found: objects named alike come in runs
-    const char* texts[kRecentNameCount] = {};
-    size_t lengths[kRecentNameCount] = {}; // of each text
-};
-thread_local RecentNames t_RecentNames;
+constexpr int kRecentNameCount = PooledNameRecentCopies::kCount;
+using RecentNames = PooledNameRecentCopies;
 
 bool IsShared(const char* text)
 {
@@ -65,7 +50,7 @@ const char* MakeName(const char* text, MemoryLabel label)
         return text;
     // A remembered copy was made because its text is no common string: it is looked for first.
     // The first characters are compared before the whole texts.
-    RecentNames& recent = t_RecentNames;
+    RecentNames& recent = t_PooledNameRecentCopies;
     if (recent.depth > 0)
         for (int i = 0; i < kRecentNameCount; ++i)
         {
@@ -120,11 +105,11 @@ void DropReference(const char* text)
 }
 }
 
-void BeginPooledNameSharing() { ++t_RecentNames.depth; }
+void BeginPooledNameSharing() { ++t_PooledNameRecentCopies.depth; }
 
 void EndPooledNameSharing()
 {
-    RecentNames& recent = t_RecentNames;
+    RecentNames& recent = t_PooledNameRecentCopies;
     if (recent.depth == 0 || --recent.depth > 0)
         return;
     for (const char*& known : recent.texts)
@@ -227,9 +212,11 @@ bool SameCharacters(const char* a, const char* b, size_t length)
 }
 }
 
-void PooledName::AssignStored(const char* characters, size_t length, MemoryLabel label)
+void PooledName::ReleaseReplaced(const char* text) { DropReference(text); }
+
+void PooledName::AssignStoredSearching(const char* characters, size_t length, MemoryLabel label)
 {
-    RecentNames& recent = t_RecentNames;
+    RecentNames& recent = t_PooledNameRecentCopies;
     if (recent.depth > 0 && length > 0)
         for (int i = 0; i < kRecentNameCount; ++i)
         {

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Memory/MemoryLabels.h"
 
@@ -26,6 +28,29 @@ const CommonStringSource* GetPooledNameCommonStrings();
 void BeginPooledNameSharing();
 void EndPooledNameSharing();
 
+// What a thread's sharing (above) remembers: the heap copies it made last, each with one reference
+// held here, the oldest replaced first, and where the last text looked for was found. Read inline by
+// AssignStored.
+struct PooledNameRecentCopies
+{
+    static constexpr int kCount = 4;
+    static_assert((kCount & (kCount - 1)) == 0, "a power of two: positions wrap with a mask");
+    int depth = 0;
+    int next = 0;
+    int lastFound = 0; // objects named alike come in runs
+    const char* texts[kCount] = {};
+    size_t lengths[kCount] = {}; // of each text
+};
+extern thread_local constinit PooledNameRecentCopies t_PooledNameRecentCopies;
+
+// A heap copy starts with this header; the text follows it. The count is 32-bit: more sharers than
+// any name will see, so a count never wraps and frees a name that is still in use.
+struct PooledNameHeapHeader
+{
+    std::atomic<uint32_t> count;
+    MemoryLabel label;
+};
+
 // A name: one pointer to its text, which is either a shared common string (never freed) or a heap copy
 // with a reference count shared by every copy of the name. Copies and releases may happen on several
 // threads; one PooledName object is used by one thread at a time.
@@ -45,7 +70,32 @@ public:
     // Assign of the text of length characters, which need no NUL after them (characters where a
     // reader found them): the name Assign gives a copy of them, up to a NUL among them. A heap copy
     // shared while sharing is on is found by its length, and then nothing is copied.
-    void AssignStored(const char* characters, size_t length, MemoryLabel label);
+    void AssignStored(const char* characters, size_t length, MemoryLabel label)
+    {
+        // A load names run after run of objects alike: the copy found last is tried inline, for the
+        // short names that two overlapping words compare.
+        const PooledNameRecentCopies& recent = t_PooledNameRecentCopies;
+        const int at = recent.lastFound;
+        const char* known = recent.texts[at];
+        if (recent.depth > 0 && known != nullptr && recent.lengths[at] == length && length - 4 <= 4)
+        {
+            uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, known, 4);
+            std::memcpy(&b0, characters, 4);
+            std::memcpy(&a1, known + length - 4, 4);
+            std::memcpy(&b1, characters + length - 4, 4);
+            auto* header = reinterpret_cast<PooledNameHeapHeader*>(const_cast<char*>(known) - sizeof(PooledNameHeapHeader));
+            if (((a0 ^ b0) | (a1 ^ b1)) == 0 && header->label == label)
+            {
+                header->count.fetch_add(1, std::memory_order_relaxed);
+                const char* replaced = m_Text;
+                m_Text = known;
+                ReleaseReplaced(replaced);
+                return;
+            }
+        }
+        AssignStoredSearching(characters, length, label);
+    }
     void AssignFrom(const PooledName& other);
     // The shared empty name.
     void Clear();
@@ -60,5 +110,10 @@ public:
     uint32_t GetReferenceCount() const;
 
 private:
+    // AssignStored past the copy found last.
+    void AssignStoredSearching(const char* characters, size_t length, MemoryLabel label);
+    // Lets go of a text a name held before.
+    static void ReleaseReplaced(const char* text);
+
     const char* m_Text;
 };

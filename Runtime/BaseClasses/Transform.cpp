@@ -176,6 +176,76 @@ private:
 };
 }
 
+namespace
+{
+// Children of a transform read where they lie: the instance IDs of this many are held on the stack.
+constexpr int32_t kChildrenReadInPlace = 32;
+}
+
+// The stored fields, when all of them lie in the reader's current block: the component's owner
+// reference, the rotation, position and scale (ten floats), the children's count and references and
+// the parent's reference. Everything is checked to lie there before anything is written, so that any
+// other data is read field by field from its start, with the reports and results of that read. The
+// children's references are all read before the first is resolved, and the parent's after them, as
+// the field-by-field read does.
+template<class TransferFunction>
+[[gnu::always_inline]] inline bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer)
+{
+    constexpr bool swap = TransferFunction::kSwapsBytes;
+    constexpr size_t kReference = 12;
+    constexpr size_t kValues = 10 * sizeof(float);
+    constexpr size_t kChildrenAt = kReference + kValues;
+    BlockCursorReader& cursor = transfer.GetCursor();
+    // A cursor that has failed has nothing left in its block, and goes field by field below.
+    if (cursor.InResourceImageMode() || transfer.HasFlag(kTransferLiveCopy))
+        return false;
+    const uint8_t* const begin = cursor.CurrentInBlock();
+    const std::ptrdiff_t left = cursor.BlockEnd() - begin;
+    if (left < std::ptrdiff_t(kChildrenAt + 4 + kReference))
+        return false;
+    const int32_t count = LoadStoredValue<int32_t, swap>(begin + kChildrenAt);
+    if (count < 0 || count > kChildrenReadInPlace ||
+        size_t(count) * kReference > size_t(left) - (kChildrenAt + 4 + kReference))
+        return false;
+
+    const LoadingReferences references = LoadingReferencesOf(transfer);
+    SetGameObjectInternal(ResolveLoadingReference<GameObject>(references, InstanceIDStoredAt(transfer, begin)));
+    const uint8_t* const values = begin + kReference;
+    if constexpr (swap)
+    {
+        float swapped[10];
+        for (int i = 0; i < 10; ++i)
+            swapped[i] = LoadStoredValue<float, true>(values + sizeof(float) * size_t(i));
+        std::memcpy(&m_LocalRotation, swapped, sizeof(m_LocalRotation));
+        std::memcpy(&m_LocalPosition, swapped + 4, sizeof(m_LocalPosition));
+        std::memcpy(&m_LocalScale, swapped + 7, sizeof(m_LocalScale));
+    }
+    else
+    {
+        std::memcpy(&m_LocalRotation, values, sizeof(m_LocalRotation));
+        std::memcpy(&m_LocalPosition, values + sizeof(m_LocalRotation), sizeof(m_LocalPosition));
+        std::memcpy(&m_LocalScale, values + sizeof(m_LocalRotation) + sizeof(m_LocalPosition), sizeof(m_LocalScale));
+    }
+    m_ScaleClass = ClassifyScale(m_LocalScale); // ClassifyLocalScale
+
+    const uint8_t* const children = begin + kChildrenAt + 4;
+    m_Children.clear();
+    if (count != 0)
+    {
+        int32_t instanceIDs[kChildrenReadInPlace];
+        for (int32_t i = 0; i < count; ++i)
+            instanceIDs[i] = InstanceIDStoredAt(transfer, children + kReference * size_t(i));
+        Transform* resolved[kChildrenReadInPlace];
+        for (int32_t i = 0; i < count; ++i)
+            resolved[i] = ResolveLoadingReference<Transform>(references, instanceIDs[i]);
+        m_Children.assign(resolved, resolved + count);
+    }
+    const uint8_t* const father = children + kReference * size_t(count);
+    m_Father = ResolveLoadingReference<Transform>(references, InstanceIDStoredAt(transfer, father));
+    cursor.SkipPeeked(size_t(father + kReference - begin));
+    return true;
+}
+
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
@@ -193,6 +263,11 @@ void Transform::Transfer(TransferFunction& transfer)
                                               MarkQuietLapse();
                                           },
                                *this);
+    if constexpr (ReadsStoredFieldsInPlace<TransferFunction>)
+    {
+        if (ReadStoredFieldsInPlace(transfer))
+            return;
+    }
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);

@@ -168,6 +168,10 @@ private:
     Transform(MemoryLabel label, ObjectCreationMode mode, uint64_t localChangeStamp);
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
+    // Transfer's fields, its component's included, for a reader that can take them where they lie;
+    // false, with nothing read or changed, when they do not all lie in the current block.
+    template<class TransferFunction>
+    bool ReadStoredFieldsInPlace(TransferFunction& transfer);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
     // The notification walk; NotifyTransformChanged skips it for a transform that tells no one and whose
     // subtree a walk found quiet in this epoch. Answers whether this transform and everything below it

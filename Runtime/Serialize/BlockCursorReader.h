@@ -87,6 +87,15 @@ public:
     }
     // Passes over bytes that PeekInBlock has just given.
     void SkipPeeked(size_t size) { m_Current += size; }
+    // The rest of the current block, [CurrentInBlock(), BlockEnd()): it ends at the window's end or
+    // before. A reader that takes a run of fields from it at once passes over them with SkipPeeked.
+    const uint8_t* CurrentInBlock() const { return m_Current; }
+    const uint8_t* BlockEnd() const { return m_BlockEnd; }
+    // Where Align4 would move a cursor standing at a position of the current block.
+    const uint8_t* Aligned4InBlock(const uint8_t* at) const
+    {
+        return m_BlockBegin + ((uint32_t(at - m_BlockBegin) + 3) & ~3u);
+    }
     // A read that may cross one block end; size is at most one block.
     void ReadSlow(void* destination, size_t size);
     void Skip(int64_t size);

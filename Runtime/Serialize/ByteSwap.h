@@ -26,3 +26,14 @@ inline T SwapBytes(T value)
         return value;
     }
 }
+
+// A value stored at an unaligned place, in the running byte order, or in the other one with Swap.
+template<class T, bool Swap>
+inline T LoadStoredValue(const uint8_t* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    if constexpr (Swap)
+        value = SwapBytes(value);
+    return value;
+}

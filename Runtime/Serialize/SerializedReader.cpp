@@ -44,5 +44,11 @@ int32_t BasicSerializedReader<Derived, Swap>::ReadPPtrInstanceIDSlow()
     return ResolveLocalIdentifier(m_Flags, fileID, pathID);
 }
 
+template<class Derived, bool Swap>
+int32_t BasicSerializedReader<Derived, Swap>::ResolveLocalIdentifierOutOfLine(uint32_t flags, int32_t fileID, int64_t pathID)
+{
+    return ResolveLocalIdentifier(flags, fileID, pathID);
+}
+
 template class BasicSerializedReader<SerializedReader, false>;
 template class BasicSerializedReader<SerializedSwapReader, true>;

@@ -20,6 +20,8 @@ template<class Derived, bool Swap>
 class BasicSerializedReader : public TransferBase
 {
 public:
+    static constexpr bool kSwapsBytes = Swap;
+
     explicit BasicSerializedReader(uint32_t flags = kTransferNone, MemoryLabel label = kMemSerialization)
         : TransferBase(flags, label) {}
 
@@ -152,6 +154,17 @@ public:
         return ReadPPtrInstanceIDSlow();
     }
 
+    // The instance ID ReadPPtrInstanceID answers for a stored pair it has read from the current block
+    // (the pair's values in the running byte order): for a class's reader of its own stored layout,
+    // which reads its fields where they lie.
+    int32_t InstanceIDOfStoredPair(int32_t fileID, int64_t pathID) const
+    {
+        if (m_LocalTables != nullptr)
+            if (const int32_t instanceID = BatchLocalInstanceID(*m_LocalTables, fileID, pathID))
+                return instanceID;
+        return ResolveLocalIdentifierOutOfLine(m_Flags, fileID, pathID);
+    }
+
     // Lets ReadPPtrInstanceID answer file-local references from the tables, a stream batch's (null:
     // none), for the reads until the next call: taken only when they would be asked at all, that is
     // for a pass over file-local references with the object model's hooks installed. The tables must
@@ -266,6 +279,7 @@ protected:
     void ReadString(std::string& data);
     // ReadPPtrInstanceID for every pair the short cut does not answer.
     int32_t ReadPPtrInstanceIDSlow();
+    static int32_t ResolveLocalIdentifierOutOfLine(uint32_t flags, int32_t fileID, int64_t pathID);
     // A run of floats with one bounds check while it lies in the current block; otherwise member by
     // member, as the structure's own transfer reads it (across a block end, or past the window's end).
     template<StoredAsFloatRun T>

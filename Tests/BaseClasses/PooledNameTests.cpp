@@ -193,6 +193,9 @@ TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
         {"LeftHandBone", kMemString, true}, {"LeftFootBone", kMemString, true}, {"LeftHandBone", kMemString, true},
         {"Lamp01", kMemString, true},       {"Lamp10", kMemString, true},       {"Lamp01", kMemString, true},
         {"Lantern_a", kMemString, true},    {"Lantern_b", kMemString, true},    {"Lantern_a", kMemString, true},
+        // The copy found last, met again under another label, and then another copy of its length.
+        {"Door", kMemString, true},         {"Door", kMemString, true},         {"Door", kMemBaseObject, true},
+        {"Door", kMemString, true},         {"Dome", kMemString, true},         {"Door", kMemString, true},
     };
     auto nameAll = [&](bool useCopied) {
         std::vector<PooledName> names(std::size(texts));
