@@ -50,6 +50,10 @@ public:
     template<class KeyAt, class ObjectAt>
     bool InsertEach(size_t count, KeyAt&& keyAt, ObjectAt&& objectAt)
     {
+        // A table with room for every key and no shrink check due (a Reserve for them made it so)
+        // grows and shrinks at none of them: the walk runs with the table in locals.
+        if (!m_ConsiderShrink && m_UsedCount <= m_EnlargeThreshold && count <= m_EnlargeThreshold - m_UsedCount)
+            return InsertEachWithRoom(count, keyAt, objectAt);
         constexpr size_t kAhead = kInsertFetchAhead;
         uint32_t hashes[kAhead];
         for (size_t i = 0; i < count && i < kAhead; ++i)
@@ -88,6 +92,78 @@ public:
         }
         return all;
     }
+    // InsertEach into a table known to have room for all count keys with no shrink check due: what
+    // InsertHashed does for each, with the buckets, the mask and the counts kept in locals, since the
+    // stores into the buckets could otherwise alias the members and have them read again per key.
+    template<class KeyAt, class ObjectAt>
+    bool InsertEachWithRoom(size_t count, KeyAt& keyAt, ObjectAt& objectAt)
+    {
+        constexpr size_t kAhead = kInsertFetchAhead;
+        Bucket* const buckets = m_Buckets;
+        const size_t bucketCount = m_BucketCount;
+        const size_t mask = bucketCount - 1;
+        size_t used = m_UsedCount;
+        size_t erased = m_ErasedCount;
+        uint32_t hashes[kAhead];
+        for (size_t i = 0; i < count && i < kAhead; ++i)
+        {
+            hashes[i] = HashKey(keyAt(i));
+            __builtin_prefetch(&buckets[hashes[i] & mask]);
+        }
+        bool all = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int32_t key = keyAt(i);
+            const uint32_t hash = hashes[i % kAhead];
+            if (i + kAhead < count)
+            {
+                hashes[i % kAhead] = HashKey(keyAt(i + kAhead));
+                __builtin_prefetch(&buckets[hashes[i % kAhead] & mask]);
+            }
+            if (IsMarkerKey(key))
+            {
+                all = false;
+                continue;
+            }
+            // ProbeForInsertion and Place, as in InsertHashed.
+            size_t bucket = hash & mask;
+            size_t firstErased = bucketCount;
+            bool present = false;
+            for (size_t probe = 1;; ++probe)
+            {
+                const int32_t found = buckets[bucket].key;
+                if (found == key)
+                {
+                    present = true;
+                    break;
+                }
+                if (found == kEmptyKey)
+                    break;
+                if (found == kErasedKey && firstErased == bucketCount)
+                    firstErased = bucket;
+                bucket = (bucket + probe) & mask;
+            }
+            if (present)
+            {
+                all = false;
+                continue;
+            }
+            if (firstErased != bucketCount)
+            {
+                buckets[firstErased] = Bucket{key, objectAt(i)};
+                --erased;
+            }
+            else
+            {
+                buckets[bucket] = Bucket{key, objectAt(i)};
+                ++used;
+            }
+        }
+        m_UsedCount = used;
+        m_ErasedCount = erased;
+        return all;
+    }
+
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);
     // Grows the table at once to hold count more entries, so that inserting them does not grow it
