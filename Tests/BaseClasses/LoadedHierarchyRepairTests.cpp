@@ -148,6 +148,58 @@ TEST_F(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
         EXPECT_FALSE(object->HasTransientMark());
 }
 
+// Component lists whose damage only the list itself shows (its own component twice, or a component
+// that names it without being listed), in short lists and in lists longer than any searched per
+// component, each in a load of its own; and a long undamaged list, left as it is.
+TEST_F(LoadedHierarchyRepairTest, ComponentListDamageIsRepairedInListsShortAndLong)
+{
+    struct Case
+    {
+        const char* name;
+        int probes;      // probe components the game object lists after its transform
+        bool twice;      // the last probe is listed a second time
+        bool unlisted;   // the last probe names the game object without being listed
+        const char* report;
+    };
+    const Case cases[] = {
+        {"short list, a component twice", 3, true, false,
+         "Object GameObject (named 'short list, a component twice') has multiple entries of the same ProbeComponent component. Removing it!"},
+        {"long list, a component twice", 80, true, false,
+         "Object GameObject (named 'long list, a component twice') has multiple entries of the same ProbeComponent component. Removing it!"},
+        {"short list, a component unlisted", 3, false, true,
+         "CheckConsistency: GameObject does not reference component ProbeComponent. Fixing."},
+        {"long list, a component unlisted", 80, false, true,
+         "CheckConsistency: GameObject does not reference component ProbeComponent. Fixing."},
+        {"long list, undamaged", 80, false, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* gameObject = MakeLoaded(c.name);
+        std::vector<Object*> objects{gameObject, &T(gameObject)};
+        std::vector<Component*> probes;
+        for (int i = 0; i < c.probes; ++i)
+        {
+            auto* probe = static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            gameObject->AttachComponentQuietly(probe);
+            probes.push_back(probe);
+            objects.push_back(probe);
+        }
+        ComponentList& list = const_cast<ComponentList&>(gameObject->GetComponentList());
+        if (c.twice)
+            list.push_back(ComponentPair{ProbeComponent::kClassID, probes.back()});
+        if (c.unlisted)
+            list.pop_back();
+        EXPECT_EQ(RepairObjects(objects), c.report != nullptr ? RepairEvents{c.report} : RepairEvents{});
+        ASSERT_EQ(gameObject->GetComponentCount(), c.probes + 1);
+        EXPECT_EQ(gameObject->GetComponentAt(0), &T(gameObject));
+        for (int i = 0; i < c.probes; ++i)
+            EXPECT_EQ(gameObject->GetComponentAt(i + 1), probes[size_t(i)]) << i;
+        for (Object* object : objects)
+            EXPECT_FALSE(object->HasTransientMark());
+    }
+}
+
 TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
 {
     GameObject* parent = MakeLoaded("parent");
