@@ -46,6 +46,13 @@ public:
     template<class ObjectAt>
     void AddAndRegisterAll(size_t count, ObjectAt&& objectAt)
     {
+        AddAndRegisterAll(count, objectAt, [](Object&, int32_t) {});
+    }
+    // The same, telling visit(object, classID) of each object as it is queued, before any is entered
+    // in the map.
+    template<class ObjectAt, class Visit>
+    void AddAndRegisterAll(size_t count, ObjectAt&& objectAt, Visit&& visit)
+    {
         ObjectTableLock lock;
         Fill fill = BeginFill(count);
         for (size_t i = 0; i < count; ++i)
@@ -60,6 +67,7 @@ public:
                 MakeRoomForFill(fill, bucket, count - i);
             m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{object, object->GetInstanceID(), classID};
             object->CacheClassID(classID);
+            visit(*object, classID);
         }
         EndFill(fill);
     }

@@ -314,96 +314,84 @@ void RepairFetchItemAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, 
         static_cast<const Transform*>(ahead.object)->PrefetchHierarchyLinks();
 }
 
-// The repair of a load in which nothing needs repairing but what the last two steps below do (a child
-// that names a parent not listing it joins that list; a loop is cut), in one visit of each queued
-// object instead of a pass of each check: a game object's list is checked as a whole; a component is
-// listed by the game object it names (which the full repair's marks tell it, and a search of that
-// list does here); a transform's children name it once each. These checks only look: none depends
-// on another having run, so that they may meet the objects in any order. A transform's own mark is
-// looked at as the full repair's child-list pass does, in load order.
-// False, with every mark cleared and nothing changed, as soon as anything else would need repairing
-// (or a list is too long to be searched): the full repair then runs from the start.
-bool RepairCheckedInOneVisit(const AwakeFromLoadQueue& queue)
+} // namespace
+
+// The repair of a load in which nothing needs repairing but what the last two steps of the full
+// repair do (a child that names a parent not listing it joins that list; a loop is cut), in one visit
+// of each queued object instead of a pass of each check: a game object's list is checked as a whole;
+// a component is listed by the game object it names (which the full repair's marks tell it, and a
+// search of that list does here); a transform's children name it once each. These checks only look,
+// and none depends on another having run, so that they may meet the objects in any order; only a
+// transform's own mark is looked at as the full repair's child-list pass does, in load order (every
+// transform is of bucket 5, and the queue keeps a bucket's objects in the order they were queued).
+// Anything else that would need repairing (or a list too long to be searched) ends the check.
+void LoadedHierarchyCheck::Visit(Object& object, int32_t classID)
 {
-    std::vector<Transform*> unsettled;
-    std::vector<Transform*> unmarked;
-    size_t marked = 0;
-    size_t cleared = 0;
-    bool clean = true;
-    // The registry is asked once per run of items of one class.
-    int32_t askedClassID = ClassIDs::GameObject;
-    bool component = false;
-    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount && clean; ++bucket)
+    ++m_Visited;
+    if (!m_Clean)
+        return;
+    if (classID == ClassIDs::GameObject)
     {
-        const dynamic_array<AwakeFromLoadQueue::Item>& items = queue.GetBucket(bucket);
-        const size_t count = items.size();
-        for (size_t i = 0; i < count; ++i)
-        {
-            RepairFetchItemAhead(items, i);
-            const AwakeFromLoadQueue::Item& item = items[i];
-            if (item.object == nullptr)
-                continue;
-            if (item.classID == ClassIDs::GameObject)
-            {
-                if (!RepairListInFinalForm(*static_cast<const GameObject*>(item.object)))
-                {
-                    clean = false;
-                    break;
-                }
-                continue;
-            }
-            if (item.classID != askedClassID)
-            {
-                askedClassID = item.classID;
-                component = IsDerivedFrom(item.classID, ClassIDs::Component);
-            }
-            if (!component)
-                continue;
-            auto* asComponent = static_cast<Component*>(item.object);
-            const GameObject* owner = asComponent->GetGameObjectPtr();
-            if (owner == nullptr || !RepairListsComponent(*owner, asComponent))
-            {
-                clean = false;
-                break;
-            }
-            Transform* transform = RepairAsTransform(asComponent, item.classID);
-            if (transform == nullptr)
-                continue;
-            // As the full repair's child-list pass, which would find nothing to drop.
-            for (Transform* child : transform->GetChildren())
-            {
-                if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
-                {
-                    clean = false;
-                    break;
-                }
-                child->SetTransientMark(true);
-                ++marked;
-            }
-            if (!clean)
-                break;
-            Transform* parent = transform->GetParent();
-            if (transform->HasTransientMark())
-            {
-                transform->SetTransientMark(false);
-                ++cleared;
-            }
-            else if (parent != nullptr)
-                unmarked.push_back(transform);
-            const Transform* above = parent;
-            for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
-                above = above->GetParent();
-            if (above != nullptr)
-                unsettled.push_back(transform);
-        }
+        m_Clean = RepairListInFinalForm(static_cast<const GameObject&>(object));
+        return;
     }
-    if (clean)
-        for (Transform* transform : unmarked)
+    if (classID != m_AskedClassID)
+    {
+        m_AskedClassID = classID;
+        m_Component = IsDerivedFrom(classID, ClassIDs::Component);
+    }
+    if (!m_Component)
+        return;
+    auto* component = static_cast<Component*>(&object);
+    const GameObject* owner = component->GetGameObjectPtr();
+    if (owner == nullptr || !RepairListsComponent(*owner, component))
+    {
+        m_Clean = false;
+        return;
+    }
+    Transform* transform = RepairAsTransform(component, classID);
+    if (transform == nullptr)
+        return;
+    // As the full repair's child-list pass, which would find nothing to drop.
+    for (Transform* child : transform->GetChildren())
+    {
+        if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
+        {
+            m_Clean = false;
+            return;
+        }
+        child->SetTransientMark(true);
+        ++m_Marked;
+    }
+    Transform* parent = transform->GetParent();
+    if (transform->HasTransientMark())
+    {
+        transform->SetTransientMark(false);
+        ++m_Cleared;
+    }
+    else if (parent != nullptr)
+        m_Unmarked.push_back(transform);
+    const Transform* above = parent;
+    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+        above = above->GetParent();
+    if (above != nullptr)
+        m_Unsettled.push_back(transform);
+}
+
+bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
+{
+    size_t queued = 0;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        queued += queue.GetBucket(bucket).size();
+    if (m_Visited != queued)
+        m_Clean = false;
+    if (m_Clean)
+        for (Transform* transform : m_Unmarked)
         {
             if (transform->HasTransientMark())
             {
                 transform->SetTransientMark(false);
-                ++cleared;
+                ++m_Cleared;
                 continue;
             }
             Transform* parent = transform->GetParent();
@@ -412,7 +400,7 @@ bool RepairCheckedInOneVisit(const AwakeFromLoadQueue& queue)
         }
     // A child outside the load, or a check that stopped early, leaves marks: only the children of the
     // queued transforms can carry them.
-    if (!clean || cleared != marked)
+    if (!m_Clean || m_Cleared != m_Marked)
         for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
             for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
             {
@@ -424,12 +412,36 @@ bool RepairCheckedInOneVisit(const AwakeFromLoadQueue& queue)
                         if (child != nullptr)
                             child->SetTransientMark(false);
             }
-    if (!clean)
+    if (!m_Clean)
         return false;
-    RepairLoops(unsettled);
+    RepairLoops(m_Unsettled);
     return true;
 }
-} // namespace
+
+// The check above, visiting the queue's objects in its order: whether it repaired them.
+bool RepairCheckedInOneVisit(const AwakeFromLoadQueue& queue)
+{
+    LoadedHierarchyCheck check;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount && check.Clean(); ++bucket)
+    {
+        const dynamic_array<AwakeFromLoadQueue::Item>& items = queue.GetBucket(bucket);
+        for (size_t i = 0; i < items.size() && check.Clean(); ++i)
+        {
+            RepairFetchItemAhead(items, i);
+            if (items[i].object != nullptr)
+                check.Visit(*items[i].object, items[i].classID);
+            else
+                ++check.m_Visited;
+        }
+    }
+    return check.Finish(queue);
+}
+
+void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue, LoadedHierarchyCheck& check)
+{
+    if (!check.Finish(queue))
+        RepairLoadedHierarchy(queue);
+}
 
 void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 {
