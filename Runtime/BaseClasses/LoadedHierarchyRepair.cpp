@@ -325,41 +325,34 @@ void RepairFetchItemAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, 
 // transform's own mark is looked at as the full repair's child-list pass does, in load order (every
 // transform is of bucket 5, and the queue keeps a bucket's objects in the order they were queued).
 // Anything else that would need repairing (or a list too long to be searched) ends the check.
-void LoadedHierarchyCheck::Visit(Object& object, int32_t classID)
+static_assert(LoadedHierarchyCheck::kGameObjectClassID == ClassIDs::GameObject);
+
+bool LoadedHierarchyCheck::GameObjectSound(const Object& gameObject)
 {
-    ++m_Visited;
-    if (!m_Clean)
-        return;
-    if (classID == ClassIDs::GameObject)
-    {
-        m_Clean = RepairListInFinalForm(static_cast<const GameObject&>(object));
-        return;
-    }
+    return RepairListInFinalForm(static_cast<const GameObject&>(gameObject));
+}
+
+bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
+{
     if (classID != m_AskedClassID)
     {
         m_AskedClassID = classID;
         m_Component = IsDerivedFrom(classID, ClassIDs::Component);
     }
     if (!m_Component)
-        return;
+        return true;
     auto* component = static_cast<Component*>(&object);
     const GameObject* owner = component->GetGameObjectPtr();
     if (owner == nullptr || !RepairListsComponent(*owner, component))
-    {
-        m_Clean = false;
-        return;
-    }
+        return false;
     Transform* transform = RepairAsTransform(component, classID);
     if (transform == nullptr)
-        return;
+        return true;
     // As the full repair's child-list pass, which would find nothing to drop.
     for (Transform* child : transform->GetChildren())
     {
         if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
-        {
-            m_Clean = false;
-            return;
-        }
+            return false;
         child->SetTransientMark(true);
         ++m_Marked;
     }
@@ -376,6 +369,7 @@ void LoadedHierarchyCheck::Visit(Object& object, int32_t classID)
         above = above->GetParent();
     if (above != nullptr)
         m_Unsettled.push_back(transform);
+    return true;
 }
 
 bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)

@@ -35,11 +35,21 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue);
 class LoadedHierarchyCheck
 {
 public:
+    // ClassIDs::GameObject, without the class list's header.
+    static constexpr int32_t kGameObjectClassID = 1;
+
     LoadedHierarchyCheck() = default;
     LoadedHierarchyCheck(const LoadedHierarchyCheck&) = delete;
     LoadedHierarchyCheck& operator=(const LoadedHierarchyCheck&) = delete;
 
-    void Visit(Object& object, int32_t classID);
+    // Inline: the fill tells it every object. A game object's list is checked as a whole, a
+    // component's listing and a transform's links on their own.
+    void Visit(Object& object, int32_t classID)
+    {
+        ++m_Visited;
+        if (m_Clean)
+            m_Clean = classID == kGameObjectClassID ? GameObjectSound(object) : ComponentSound(object, classID);
+    }
     // Whether every object visited so far was found as in an undamaged load.
     bool Clean() const { return m_Clean; }
 
@@ -49,6 +59,8 @@ private:
     // The repair left once every queued object was visited and found sound: true when done; false,
     // with every mark cleared and nothing changed, when the full repair has to run.
     bool Finish(const AwakeFromLoadQueue& queue);
+    static bool GameObjectSound(const Object& gameObject);
+    bool ComponentSound(Object& object, int32_t classID);
 
     // Transforms that name a parent whose list had not marked them by their visit, and those whose
     // walk up does not reach a root within a few steps, in the order visited.
