@@ -104,49 +104,29 @@ public:
         const size_t mask = bucketCount - 1;
         size_t used = m_UsedCount;
         size_t erased = m_ErasedCount;
-        uint32_t hashes[kAhead];
-        for (size_t i = 0; i < count && i < kAhead; ++i)
-        {
-            hashes[i] = HashKey(keyAt(i));
-            __builtin_prefetch(&buckets[hashes[i] & mask]);
-        }
         bool all = true;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const int32_t key = keyAt(i);
-            const uint32_t hash = hashes[i % kAhead];
-            if (i + kAhead < count)
-            {
-                hashes[i % kAhead] = HashKey(keyAt(i + kAhead));
-                __builtin_prefetch(&buckets[hashes[i % kAhead] & mask]);
-            }
+        // ProbeForInsertion and Place, as InsertHashed does them.
+        const auto place = [&](size_t i, int32_t key, uint32_t hash) {
             if (IsMarkerKey(key))
             {
                 all = false;
-                continue;
+                return;
             }
-            // ProbeForInsertion and Place, as in InsertHashed.
             size_t bucket = hash & mask;
             size_t firstErased = bucketCount;
-            bool present = false;
             for (size_t probe = 1;; ++probe)
             {
                 const int32_t found = buckets[bucket].key;
                 if (found == key)
                 {
-                    present = true;
-                    break;
+                    all = false;
+                    return;
                 }
                 if (found == kEmptyKey)
                     break;
                 if (found == kErasedKey && firstErased == bucketCount)
                     firstErased = bucket;
                 bucket = (bucket + probe) & mask;
-            }
-            if (present)
-            {
-                all = false;
-                continue;
             }
             if (firstErased != bucketCount)
             {
@@ -158,6 +138,37 @@ public:
                 buckets[bucket] = Bucket{key, objectAt(i)};
                 ++used;
             }
+        };
+        // Whole blocks of kAhead keys: the next block's keys are hashed in loops of fixed length
+        // (which the compiler runs several keys at a time) and their buckets fetched before the
+        // current block's keys are placed. The keys after the last whole block go one by one.
+        const auto hashBlock = [&](size_t start, uint32_t* hashes) {
+            uint32_t keys[kAhead];
+            for (size_t j = 0; j < kAhead; ++j)
+                keys[j] = static_cast<uint32_t>(keyAt(start + j));
+            for (size_t j = 0; j < kAhead; ++j)
+                hashes[j] = HashKey(static_cast<int32_t>(keys[j]));
+            for (size_t j = 0; j < kAhead; ++j)
+                __builtin_prefetch(&buckets[hashes[j] & mask]);
+        };
+        size_t i = 0;
+        uint32_t next[kAhead];
+        if (count >= kAhead)
+            hashBlock(0, next);
+        for (; i + kAhead <= count; i += kAhead)
+        {
+            uint32_t current[kAhead];
+            for (size_t j = 0; j < kAhead; ++j)
+                current[j] = next[j];
+            if (i + 2 * kAhead <= count)
+                hashBlock(i + kAhead, next);
+            for (size_t j = 0; j < kAhead; ++j)
+                place(i + j, keyAt(i + j), current[j]);
+        }
+        for (; i < count; ++i)
+        {
+            const int32_t key = keyAt(i);
+            place(i, key, HashKey(key));
         }
         m_UsedCount = used;
         m_ErasedCount = erased;
