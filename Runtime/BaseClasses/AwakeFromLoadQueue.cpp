@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label) : m_Label(label)
 {
     for (dynamic_array<Item>& bucket : m_Buckets)
         bucket.set_memory_label(label);
+    for (bool& ascending : m_Ascending)
+        ascending = true;
 }
 
 void AwakeFromLoadQueue::Reserve(size_t count)
@@ -41,7 +44,10 @@ void AwakeFromLoadQueue::Add(Object& object)
     // loaded objects that are queued before their registration.
     const int32_t classID = object.GetClassID();
     const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
-    m_Buckets[bucket].push_back(Item{&object, object.GetInstanceID(), classID});
+    dynamic_array<Item>& items = m_Buckets[bucket];
+    if (!items.empty() && items[items.size() - 1].instanceID > object.GetInstanceID())
+        m_Ascending[bucket] = false;
+    items.push_back(Item{&object, object.GetInstanceID(), classID});
     m_AllRegistered = false;
 }
 
@@ -82,6 +88,7 @@ AwakeFromLoadQueue::Fill AwakeFromLoadQueue::BeginFill(size_t count)
         fill.starts[bucket] = m_Buckets[bucket].size();
         fill.sizes[bucket] = m_Buckets[bucket].size();
         fill.capacities[bucket] = m_Buckets[bucket].owns_data() ? m_Buckets[bucket].capacity() : 0;
+        fill.ascending[bucket] = m_Ascending[bucket];
     }
     return fill;
 }
@@ -97,7 +104,10 @@ void AwakeFromLoadQueue::MakeRoomForFill(Fill& fill, int bucket, size_t remainin
 void AwakeFromLoadQueue::EndFill(Fill& fill)
 {
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
+    {
         m_Buckets[bucket].resize_uninitialized(fill.sizes[bucket]);
+        m_Ascending[bucket] = fill.ascending[bucket];
+    }
     // As RegisterWithExistingInstanceID enters each (the ClassIDs are cached already), with the map at
     // hand for the whole sweep.
     InstanceIDMap* map = LockedInstanceIDMap();
@@ -168,7 +178,13 @@ void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
     if (!IsValidBucket(bucket))
         return;
     dynamic_array<Item>& items = m_Buckets[bucket];
-    SortByInstanceIDKeepingOrder(items);
+    if (!m_Ascending[bucket])
+    {
+        SortByInstanceIDKeepingOrder(items);
+        m_Ascending[bucket] = true;
+    }
+    // A plain transform's post-load does nothing in most modes (see Transform::PostLoadHasWork).
+    const bool skipTransforms = !Transform::PostLoadHasWork(loadMode);
     for (size_t i = 0; i < items.size(); ++i)
     {
         if (i + kAwakeFetchAhead < items.size())
@@ -178,6 +194,8 @@ void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
                 PrefetchInstanceIDMapBucket(items[i + kAwakeFetchAhead].instanceID);
             __builtin_prefetch(items[i + kAwakeFetchAhead].object);
         }
+        if (skipTransforms && items[i].classID == ClassIDs::Transform)
+            continue;
         // Asked before every call: a post-load may destroy other objects of the queue.
         if (Object* object = LiveObjectOf(items[i]))
             object->PostLoad(loadMode);
@@ -211,6 +229,7 @@ void AwakeFromLoadQueue::ClearBucket(int bucket)
         return;
     dynamic_array<Item> empty(m_Label);
     m_Buckets[bucket].swap(empty);
+    m_Ascending[bucket] = true;
 }
 
 void AwakeFromLoadQueue::Clear()
@@ -223,6 +242,8 @@ void AwakeFromLoadQueue::Empty()
 {
     for (dynamic_array<Item>& items : m_Buckets)
         items.clear();
+    for (bool& ascending : m_Ascending)
+        ascending = true;
     m_RecentBuckets = RecentClassAnswers<int>();
     m_AllRegistered = false;
 }
@@ -286,4 +307,5 @@ void AwakeFromLoadQueue::SortScriptBucketByExecutionOrder()
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         items[i] = keyed[i].second;
+    m_Ascending[kScriptBucket] = false;
 }

@@ -46,6 +46,13 @@ public:
     template<class ObjectAt>
     void AddAndRegisterAll(size_t count, ObjectAt&& objectAt)
     {
+        AddAndRegisterAll(count, objectAt, [](Object&, int32_t) {});
+    }
+    // The same, telling visit(object, classID) of each object as it is queued, before any is entered
+    // in the map.
+    template<class ObjectAt, class Visit>
+    void AddAndRegisterAll(size_t count, ObjectAt&& objectAt, Visit&& visit)
+    {
         ObjectTableLock lock;
         Fill fill = BeginFill(count);
         for (size_t i = 0; i < count; ++i)
@@ -58,14 +65,21 @@ public:
             const int bucket = m_RecentBuckets.Get(classID, [](int32_t id) { return BucketForClassID(id); });
             if (fill.sizes[bucket] == fill.capacities[bucket])
                 MakeRoomForFill(fill, bucket, count - i);
-            m_Buckets[bucket].data()[fill.sizes[bucket]++] = Item{object, object->GetInstanceID(), classID};
+            Item* const items = m_Buckets[bucket].data();
+            const int32_t instanceID = object->GetInstanceID();
+            // A load queues its objects in the order of their IDs: the post-loads then need no sort.
+            if (fill.sizes[bucket] != 0 && items[fill.sizes[bucket] - 1].instanceID > instanceID)
+                fill.ascending[bucket] = false;
+            items[fill.sizes[bucket]++] = Item{object, instanceID, classID};
             object->CacheClassID(classID);
+            visit(*object, classID);
         }
         EndFill(fill);
     }
 
-    // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves.
-    // Bucket numbers outside 0 to 8 do nothing.
+    // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves
+    // (leaving out the calls that do nothing: a plain transform's but in a default load). Bucket
+    // numbers outside 0 to 8 do nothing.
     void PostLoadBucket(int bucket, int32_t loadMode);
     // PostLoadBucket with load mode 3 for every bucket in order.
     void PostLoadAll();
@@ -95,6 +109,7 @@ private:
         size_t starts[kBucketCount]; // the sizes before the fill
         size_t sizes[kBucketCount];
         size_t capacities[kBucketCount];
+        bool ascending[kBucketCount]; // the bucket's IDs do not descend anywhere
         bool allRegistered;
     };
     Fill BeginFill(size_t count);
@@ -111,6 +126,9 @@ private:
     dynamic_array<Item> m_Buckets[kBucketCount];
     // The buckets of the classes last added.
     RecentClassAnswers<int> m_RecentBuckets;
+    // Whether each bucket's items are known to be in ascending ID order (equal IDs in any order),
+    // which its post-loads' stable sort would then leave as they are.
+    bool m_Ascending[kBucketCount];
     // RegisterAll entered every entry under its ID, and the map's erasure count then.
     bool m_AllRegistered = false;
     uint64_t m_RegisteredEraseCount = 0;

@@ -363,7 +363,9 @@ void GameObject::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_TRANSFER_PASSES(GameObject)
 
-void GameObject::PostLoad(int32_t loadMode)
+// Flattened: a load post-loads thousands of game objects in a row, and the mask and active-list
+// updates are otherwise three calls each, their set-up a good part of the work.
+[[gnu::flatten]] void GameObject::PostLoad(int32_t loadMode)
 {
     Super::PostLoad(loadMode);
     UpdateMessageMask();

@@ -33,8 +33,16 @@ void InstanceIDMap::ClearBuckets()
     // read again for every bucket and keep the loop from being vectorised.
     Bucket* const buckets = m_Buckets;
     const size_t count = m_BucketCount;
-    for (size_t i = 0; i < count; ++i)
+    // Four at a time (the count is a power of two, never below 32): a load's table of tens of
+    // thousands of buckets is cleared whenever the erasures before it are dropped.
+    static_assert(kMinBucketCount % 4 == 0);
+    for (size_t i = 0; i < count; i += 4)
+    {
         buckets[i] = Bucket{kEmptyKey, nullptr};
+        buckets[i + 1] = Bucket{kEmptyKey, nullptr};
+        buckets[i + 2] = Bucket{kEmptyKey, nullptr};
+        buckets[i + 3] = Bucket{kEmptyKey, nullptr};
+    }
     m_UsedCount = 0;
     m_ErasedCount = 0;
     m_EnlargeThreshold = m_BucketCount / 2;

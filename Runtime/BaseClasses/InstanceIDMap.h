@@ -50,6 +50,10 @@ public:
     template<class KeyAt, class ObjectAt>
     bool InsertEach(size_t count, KeyAt&& keyAt, ObjectAt&& objectAt)
     {
+        // A table with room for every key and no shrink check due (a Reserve for them made it so)
+        // grows and shrinks at none of them: the walk runs with the table in locals.
+        if (!m_ConsiderShrink && m_UsedCount <= m_EnlargeThreshold && count <= m_EnlargeThreshold - m_UsedCount)
+            return InsertEachWithRoom(count, keyAt, objectAt);
         constexpr size_t kAhead = kInsertFetchAhead;
         uint32_t hashes[kAhead];
         for (size_t i = 0; i < count && i < kAhead; ++i)
@@ -88,6 +92,89 @@ public:
         }
         return all;
     }
+    // InsertEach into a table known to have room for all count keys with no shrink check due: what
+    // InsertHashed does for each, with the buckets, the mask and the counts kept in locals, since the
+    // stores into the buckets could otherwise alias the members and have them read again per key.
+    template<class KeyAt, class ObjectAt>
+    bool InsertEachWithRoom(size_t count, KeyAt& keyAt, ObjectAt& objectAt)
+    {
+        constexpr size_t kAhead = kInsertFetchAhead;
+        Bucket* const buckets = m_Buckets;
+        const size_t bucketCount = m_BucketCount;
+        const size_t mask = bucketCount - 1;
+        size_t used = m_UsedCount;
+        size_t erased = m_ErasedCount;
+        bool all = true;
+        // ProbeForInsertion and Place, as InsertHashed does them.
+        const auto place = [&](size_t i, int32_t key, uint32_t hash) {
+            if (IsMarkerKey(key))
+            {
+                all = false;
+                return;
+            }
+            size_t bucket = hash & mask;
+            size_t firstErased = bucketCount;
+            for (size_t probe = 1;; ++probe)
+            {
+                const int32_t found = buckets[bucket].key;
+                if (found == key)
+                {
+                    all = false;
+                    return;
+                }
+                if (found == kEmptyKey)
+                    break;
+                if (found == kErasedKey && firstErased == bucketCount)
+                    firstErased = bucket;
+                bucket = (bucket + probe) & mask;
+            }
+            if (firstErased != bucketCount)
+            {
+                buckets[firstErased] = Bucket{key, objectAt(i)};
+                --erased;
+            }
+            else
+            {
+                buckets[bucket] = Bucket{key, objectAt(i)};
+                ++used;
+            }
+        };
+        // Whole blocks of kAhead keys: the next block's keys are hashed in loops of fixed length
+        // (which the compiler runs several keys at a time) and their buckets fetched before the
+        // current block's keys are placed. The keys after the last whole block go one by one.
+        const auto hashBlock = [&](size_t start, uint32_t* hashes) {
+            uint32_t keys[kAhead];
+            for (size_t j = 0; j < kAhead; ++j)
+                keys[j] = static_cast<uint32_t>(keyAt(start + j));
+            for (size_t j = 0; j < kAhead; ++j)
+                hashes[j] = HashKey(static_cast<int32_t>(keys[j]));
+            for (size_t j = 0; j < kAhead; ++j)
+                __builtin_prefetch(&buckets[hashes[j] & mask]);
+        };
+        size_t i = 0;
+        uint32_t next[kAhead];
+        if (count >= kAhead)
+            hashBlock(0, next);
+        for (; i + kAhead <= count; i += kAhead)
+        {
+            uint32_t current[kAhead];
+            for (size_t j = 0; j < kAhead; ++j)
+                current[j] = next[j];
+            if (i + 2 * kAhead <= count)
+                hashBlock(i + kAhead, next);
+            for (size_t j = 0; j < kAhead; ++j)
+                place(i + j, keyAt(i + j), current[j]);
+        }
+        for (; i < count; ++i)
+        {
+            const int32_t key = keyAt(i);
+            place(i, key, HashKey(key));
+        }
+        m_UsedCount = used;
+        m_ErasedCount = erased;
+        return all;
+    }
+
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);
     // Grows the table at once to hold count more entries, so that inserting them does not grow it

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
 
@@ -191,10 +192,255 @@ bool RepairOwnershipAgrees(const RepairLoaded& loaded, RepairFindings& findings)
                     entry.component->SetTransientMark(false);
     return agrees;
 }
+
+// Parent links that close a loop, looked for from the transforms the child-list checks left unsettled,
+// in load order. Every child list is clean and carries no mark by then.
+void RepairLoops(const std::vector<Transform*>& unsettled)
+{
+    std::vector<Transform*> walked;
+
+    // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
+    // walk up from it is known to end at a root. A root ends every walk that reaches it and can itself
+    // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
+    // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
+    // from the last node before the walk comes back to the first node it meets again.
+    // The transforms the child-list checks found settled would end their walks at once and are not among them.
+    const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
+    for (size_t t = 0; t < unsettled.size(); ++t)
+    {
+        RepairFetchTransformAhead(unsettled, t);
+        Transform* start = unsettled[t];
+        // A walk that ends at the parent has no loop, and a mark on the start would spare the walks
+        // through it a single step.
+        if (endsWalk(start) || endsWalk(start->GetParent()))
+            continue;
+        Transform* slow = start;
+        Transform* fast = start;
+        bool loop = false;
+        for (;;)
+        {
+            fast = fast->GetParent();
+            if (endsWalk(fast))
+                break;
+            fast = fast->GetParent();
+            if (endsWalk(fast))
+                break;
+            slow = slow->GetParent();
+            if (slow == fast)
+            {
+                loop = true;
+                break;
+            }
+        }
+        if (loop)
+        {
+            // The first node met again is where the walk from the start enters the loop.
+            Transform* entry = start;
+            while (entry != fast)
+            {
+                entry = entry->GetParent();
+                fast = fast->GetParent();
+            }
+            Transform* child = entry;
+            while (child->GetParent() != entry)
+                child = child->GetParent();
+            RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
+            entry->RemoveChild(child);
+            child->SetParentInternal(nullptr);
+        }
+        // Everything walked now ends at a root (the child of a cut link has become one itself).
+        for (Transform* node = start; !endsWalk(node); node = node->GetParent())
+        {
+            node->SetTransientMark(true);
+            walked.push_back(node);
+        }
+    }
+    for (Transform* transform : walked)
+        transform->SetTransientMark(false);
+}
+
+// The longest component list the one-visit check below takes on; a longer one (rare) is checked by the
+// passes of the full repair, which need no search of the list per component.
+constexpr size_t kRepairShortList = 64;
+
+// Whether the game object's list is in the form every undamaged file has: each entry filled, naming
+// the game object, with its component's current class, no component twice, one transform at most and
+// that one first.
+bool RepairListInFinalForm(const GameObject& gameObject)
+{
+    const ComponentList& list = gameObject.GetComponentList();
+    if (list.size() > kRepairShortList)
+        return false;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        Component* component = list[i].component;
+        if (component == nullptr || component->GetGameObjectPtr() != &gameObject)
+            return false;
+        const int32_t classID = component->GetClassID();
+        if (list[i].classID != classID || (i != 0 && RepairAsTransform(component, classID) != nullptr))
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (list[j].component == component)
+                return false;
+    }
+    return true;
+}
+
+// Whether the game object lists the component; the transform, nearly always first, with one compare.
+bool RepairListsComponent(const GameObject& gameObject, const Component* component)
+{
+    const ComponentList& list = gameObject.GetComponentList();
+    if (!list.empty() && list[0].component == component)
+        return true;
+    return list.size() <= kRepairShortList && gameObject.GetComponentIndex(component) >= 0;
+}
+
+// The object of item i + ahead, and the list or hierarchy links of item i + ahead / 2, whose object was
+// fetched before.
+void RepairFetchItemAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, size_t i)
+{
+    if (i + kRepairFetchAhead < items.size())
+        __builtin_prefetch(items[i + kRepairFetchAhead].object);
+    if (i + kRepairFetchAhead / 2 >= items.size())
+        return;
+    const AwakeFromLoadQueue::Item& ahead = items[i + kRepairFetchAhead / 2];
+    if (ahead.object != nullptr && ahead.classID == ClassIDs::GameObject)
+    {
+        const ComponentList& list = static_cast<const GameObject*>(ahead.object)->GetComponentList();
+        if (!list.empty())
+            __builtin_prefetch(list.data());
+    }
+    else if (ahead.object != nullptr && ahead.classID == ClassIDs::Transform)
+        static_cast<const Transform*>(ahead.object)->PrefetchHierarchyLinks();
+}
+
 } // namespace
+
+// The repair of a load in which nothing needs repairing but what the last two steps of the full
+// repair do (a child that names a parent not listing it joins that list; a loop is cut), in one visit
+// of each queued object instead of a pass of each check: a game object's list is checked as a whole;
+// a component is listed by the game object it names (which the full repair's marks tell it, and a
+// search of that list does here); a transform's children name it once each. These checks only look,
+// and none depends on another having run, so that they may meet the objects in any order; only a
+// transform's own mark is looked at as the full repair's child-list pass does, in load order (every
+// transform is of bucket 5, and the queue keeps a bucket's objects in the order they were queued).
+// Anything else that would need repairing (or a list too long to be searched) ends the check.
+static_assert(LoadedHierarchyCheck::kGameObjectClassID == ClassIDs::GameObject);
+
+bool LoadedHierarchyCheck::GameObjectSound(const Object& gameObject)
+{
+    return RepairListInFinalForm(static_cast<const GameObject&>(gameObject));
+}
+
+bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
+{
+    if (classID != m_AskedClassID)
+    {
+        m_AskedClassID = classID;
+        m_Component = IsDerivedFrom(classID, ClassIDs::Component);
+    }
+    if (!m_Component)
+        return true;
+    auto* component = static_cast<Component*>(&object);
+    const GameObject* owner = component->GetGameObjectPtr();
+    if (owner == nullptr || !RepairListsComponent(*owner, component))
+        return false;
+    Transform* transform = RepairAsTransform(component, classID);
+    if (transform == nullptr)
+        return true;
+    // As the full repair's child-list pass, which would find nothing to drop.
+    for (Transform* child : transform->GetChildren())
+    {
+        if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
+            return false;
+        child->SetTransientMark(true);
+        ++m_Marked;
+    }
+    Transform* parent = transform->GetParent();
+    if (transform->HasTransientMark())
+    {
+        transform->SetTransientMark(false);
+        ++m_Cleared;
+    }
+    else if (parent != nullptr)
+        m_Unmarked.push_back(transform);
+    const Transform* above = parent;
+    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+        above = above->GetParent();
+    if (above != nullptr)
+        m_Unsettled.push_back(transform);
+    return true;
+}
+
+bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
+{
+    size_t queued = 0;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        queued += queue.GetBucket(bucket).size();
+    if (m_Visited != queued)
+        m_Clean = false;
+    if (m_Clean)
+        for (Transform* transform : m_Unmarked)
+        {
+            if (transform->HasTransientMark())
+            {
+                transform->SetTransientMark(false);
+                ++m_Cleared;
+                continue;
+            }
+            Transform* parent = transform->GetParent();
+            if (parent->FindChild(transform) == parent->GetChildCount())
+                parent->GetChildrenInternal().push_back(transform);
+        }
+    // A child outside the load, or a check that stopped early, leaves marks: only the children of the
+    // queued transforms can carry them.
+    if (!m_Clean || m_Cleared != m_Marked)
+        for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+            for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
+            {
+                if (item.object == nullptr || item.classID == ClassIDs::GameObject ||
+                    !IsDerivedFrom(item.classID, ClassIDs::Component))
+                    continue;
+                if (Transform* transform = RepairAsTransform(static_cast<Component*>(item.object), item.classID))
+                    for (Transform* child : transform->GetChildren())
+                        if (child != nullptr)
+                            child->SetTransientMark(false);
+            }
+    if (!m_Clean)
+        return false;
+    RepairLoops(m_Unsettled);
+    return true;
+}
+
+// The check above, visiting the queue's objects in its order: whether it repaired them.
+bool RepairCheckedInOneVisit(const AwakeFromLoadQueue& queue)
+{
+    LoadedHierarchyCheck check;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount && check.Clean(); ++bucket)
+    {
+        const dynamic_array<AwakeFromLoadQueue::Item>& items = queue.GetBucket(bucket);
+        for (size_t i = 0; i < items.size() && check.Clean(); ++i)
+        {
+            RepairFetchItemAhead(items, i);
+            if (items[i].object != nullptr)
+                check.Visit(*items[i].object, items[i].classID);
+            else
+                ++check.m_Visited;
+        }
+    }
+    return check.Finish(queue);
+}
+
+void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue, LoadedHierarchyCheck& check)
+{
+    if (!check.Finish(queue))
+        RepairLoadedHierarchy(queue);
+}
 
 void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 {
+    if (RepairCheckedInOneVisit(queue))
+        return;
     RepairLoaded loaded = RepairCollect(queue);
 
     // Components and the game objects that list them.
@@ -223,7 +469,11 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                     RepairReport(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
                                                 GetClassName(gameObject), gameObject->GetName(), GetClassName(component)),
                                  gameObject);
-                    gameObject->RemoveComponentEntry(i);
+                    // The component stays listed at its first entry: only this entry goes, and the
+                    // component keeps naming the game object (RemoveComponentEntry would clear that,
+                    // and the component would then be reported and fixed as one with a broken link).
+                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                    NoteMessageHandlingChanged();
                     continue;
                 }
                 if (who.empty())
@@ -390,64 +640,5 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
             for (Transform* child : transform->GetChildren())
                 if (child != nullptr)
                     child->SetTransientMark(false);
-    std::vector<Transform*> walked;
-
-    // Parent links that close a loop: the walk up from a transform must end at a root. A mark: the
-    // walk up from it is known to end at a root. A root ends every walk that reaches it and can itself
-    // be on no loop: it needs no mark. Each walk looks for a loop with two pointers, one going up twice
-    // as fast; on a loop the link cut is the one a plain walk would find closing it first: the link
-    // from the last node before the walk comes back to the first node it meets again.
-    // The transforms settled above would end their walks at once; the others are walked in load order.
-    const auto endsWalk = [](const Transform* node) { return node->GetParent() == nullptr || node->HasTransientMark(); };
-    for (size_t t = 0; t < unsettled.size(); ++t)
-    {
-        RepairFetchTransformAhead(unsettled, t);
-        Transform* start = unsettled[t];
-        // A walk that ends at the parent has no loop, and a mark on the start would spare the walks
-        // through it a single step.
-        if (endsWalk(start) || endsWalk(start->GetParent()))
-            continue;
-        Transform* slow = start;
-        Transform* fast = start;
-        bool loop = false;
-        for (;;)
-        {
-            fast = fast->GetParent();
-            if (endsWalk(fast))
-                break;
-            fast = fast->GetParent();
-            if (endsWalk(fast))
-                break;
-            slow = slow->GetParent();
-            if (slow == fast)
-            {
-                loop = true;
-                break;
-            }
-        }
-        if (loop)
-        {
-            // The first node met again is where the walk from the start enters the loop.
-            Transform* entry = start;
-            while (entry != fast)
-            {
-                entry = entry->GetParent();
-                fast = fast->GetParent();
-            }
-            Transform* child = entry;
-            while (child->GetParent() != entry)
-                child = child->GetParent();
-            RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
-            entry->RemoveChild(child);
-            child->SetParentInternal(nullptr);
-        }
-        // Everything walked now ends at a root (the child of a cut link has become one itself).
-        for (Transform* node = start; !endsWalk(node); node = node->GetParent())
-        {
-            node->SetTransientMark(true);
-            walked.push_back(node);
-        }
-    }
-    for (Transform* transform : walked)
-        transform->SetTransientMark(false);
+    RepairLoops(unsettled);
 }

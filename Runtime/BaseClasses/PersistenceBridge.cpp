@@ -205,17 +205,22 @@ private:
         AwakeFromLoadQueue fresh(kMemTempAlloc);
         const bool keptFree = !m_KeptQueueInUse.exchange(true, std::memory_order_acquire);
         AwakeFromLoadQueue& queue = keptFree ? m_KeptQueue : fresh;
-        // Each object is given its ID and queued in one visit; the queue then registers them all.
-        queue.AddAndRegisterAll(count, [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
-            // The objects of a large load are far apart in memory: fetch a few ahead.
-            if (i + 8 < count)
-                __builtin_prefetch(objectAt(i + 8));
-            Object* object = AsObject(objectAt(i));
-            if (object != nullptr)
-                object->SetInstanceID(instanceIDAt(i));
-            return object;
-        });
-        RepairLoadedHierarchy(queue);
+        // Each object is given its ID, queued and checked for the hierarchy repair in one visit; the
+        // queue then registers them all. (Both queues start empty, as the check needs.)
+        LoadedHierarchyCheck check;
+        queue.AddAndRegisterAll(
+            count,
+            [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
+                // The objects of a large load are far apart in memory: fetch a few ahead.
+                if (i + 8 < count)
+                    __builtin_prefetch(objectAt(i + 8));
+                Object* object = AsObject(objectAt(i));
+                if (object != nullptr)
+                    object->SetInstanceID(instanceIDAt(i));
+                return object;
+            },
+            [&check](Object& object, int32_t classID) { check.Visit(object, classID); });
+        RepairLoadedHierarchy(queue, check);
         queue.PostLoadAll();
         if (keptFree)
         {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -443,10 +444,14 @@ void Transform::ResetToDefaults()
         NotifyTransformChanged(kChangeTRS);
 }
 
+// A post-load of the bases would be work PostLoadHasWork does not know of.
+static_assert(std::is_same_v<decltype(&Transform::Super::PostLoad), void (Object::*)(int32_t)>,
+              "PostLoadHasWork answers for Object's empty PostLoad only");
+
 void Transform::PostLoad(int32_t loadMode)
 {
     Super::PostLoad(loadMode);
-    if (loadMode != kPostLoadDefault)
+    if (!PostLoadHasWork(loadMode))
         return;
     InvalidateWorldMatrixCache();
     ClassifyLocalScale(*this);

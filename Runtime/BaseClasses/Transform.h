@@ -59,6 +59,9 @@ class Transform : public Component
     static void ConstructRun(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode, Object** out);
 
     void PostLoad(int32_t loadMode) override;
+    // Whether a plain transform's PostLoad does anything in the load mode: only a default load's does
+    // (its bases have none), and the awake queue leaves the call out for the other modes.
+    static constexpr bool PostLoadHasWork(int32_t loadMode) { return loadMode == kPostLoadDefault; }
     void CheckConsistency() override;
     void ResetToDefaults() override;
     uint32_t ComputeMessageMask() override;

@@ -455,6 +455,64 @@ TEST_F(AwakeFromLoadQueueTest, AddAndRegisterAllQueuesAndRegistersInOnePass)
     early->SetInstanceID(0);
 }
 
+// A bucket's post-loads go by ascending ID however it was filled: a fill whose IDs descend, a fill
+// after an Add of a higher ID, Adds out of order, or a script bucket put in execution order first.
+TEST_F(AwakeFromLoadQueueTest, PostLoadsGoByAscendingIDHoweverTheBucketWasFilled)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> added;   // offsets of the IDs queued by Add first
+        std::vector<int> filled;  // then by one fill
+        int32_t classID;
+    };
+    const Case cases[] = {
+        {"fill descending", {}, {4, 2, 0}, ClassIDs::Component},
+        {"fill below an Add", {6}, {2, 4}, ClassIDs::Component},
+        {"Adds out of order", {2, 0}, {}, ClassIDs::Component},
+        {"fill ascending", {}, {0, 2, 4}, ClassIDs::Component},
+        {"script bucket in execution order", {}, {0, 2, 4}, ClassIDs::ScriptBehaviour},
+    };
+    int32_t base = 7600;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        base += 100;
+        FakeScriptHooks hooks;
+        std::map<int32_t, PretendObject*> byID;
+        const auto make = [&](int offset) {
+            PretendObject* object = MakeUnregistered(c.classID, std::to_string(offset).c_str(), base + offset);
+            byID[base + offset] = object;
+            // Execution order against the IDs.
+            hooks.orders[base + offset] = -offset;
+            return object;
+        };
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (int offset : c.added)
+        {
+            PretendObject* object = make(offset);
+            ObjectTableLock lock;
+            RegisterWithExistingInstanceID(object);
+            queue.Add(*object);
+        }
+        std::vector<Object*> objects;
+        for (int offset : c.filled)
+            objects.push_back(make(offset));
+        queue.AddAndRegisterAll(objects.size(), [&objects](size_t i) { return objects[i]; });
+        const int bucket = AwakeFromLoadQueue::BucketForClassID(c.classID);
+        if (bucket == AwakeFromLoadQueue::kScriptBucket)
+        {
+            queue.PostLoadInScriptOrder(8, false);
+            ASSERT_EQ(TakeQueueEvents(), (Events{"PostLoad 4 8", "PostLoad 2 8", "PostLoad 0 8"}));
+        }
+        Events expected;
+        for (const auto& [id, object] : byID)
+            expected.push_back("PostLoad " + std::to_string(id - base) + " 3");
+        queue.PostLoadBucket(bucket, 3);
+        EXPECT_EQ(TakeQueueEvents(), expected);
+    }
+}
+
 // The registration sweep of a fill, which fetches the map's buckets ahead: more objects than it
 // fetches ahead in one bucket, a null entry, an object whose ID changed after it was made (entered
 // under the one it carries when queued), and an ID the map held already, in another bucket.

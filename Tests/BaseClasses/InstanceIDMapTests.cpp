@@ -138,8 +138,9 @@ TEST(InstanceIDMap, InsertingAPresentKeyOrAMarkerChangesNothing)
 }
 
 // The sweep that enters a load's objects must leave the table exactly as inserting them one by one
-// does, whether it was reserved for them, has to grow on the way, or has erasures to shrink for first;
-// and refuse what Insert refuses (a marker key, a key present already or met twice).
+// does, whether it was reserved for them, has to grow on the way, has erasures to shrink for first, or
+// has room and erased buckets its keys take again; and refuse what Insert refuses (a marker key, a key
+// present already or met twice).
 TEST(InstanceIDMap, InsertEachLeavesTheTableAsInsertingOneByOneDoes)
 {
     struct Case
@@ -148,12 +149,14 @@ TEST(InstanceIDMap, InsertEachLeavesTheTableAsInsertingOneByOneDoes)
         int before;    // entries inserted first
         int erased;    // of those, erased again
         bool reserve;  // room made for the sweep
+        bool settled;  // an insertion after the erasures ran the shrink check, which kept the size
     };
     const Case cases[] = {
-        {"reserved", 5, 0, true},
-        {"growing", 5, 0, false},
-        {"after erasures", 400, 390, false},
-        {"reserved after erasures", 400, 390, true},
+        {"reserved", 5, 0, true, false},
+        {"growing", 5, 0, false, false},
+        {"after erasures", 400, 390, false, false},
+        {"reserved after erasures", 400, 390, true, false},
+        {"room and erased buckets", 400, 60, false, true},
     };
     for (const Case& c : cases)
     {
@@ -172,9 +175,17 @@ TEST(InstanceIDMap, InsertEachLeavesTheTableAsInsertingOneByOneDoes)
                 ASSERT_TRUE(map->Insert(Key(i), FakeObject(Key(i))));
             for (int i = 0; i < c.erased; ++i)
                 ASSERT_TRUE(map->Erase(Key(i)));
+            if (c.settled)
+            {
+                const size_t bucketCount = map->GetBucketCount();
+                ASSERT_TRUE(map->Insert(Key(5000), FakeObject(Key(5000))));
+                ASSERT_EQ(map->GetBucketCount(), bucketCount);
+                ASSERT_GT(map->GetErasedCount(), 0u);
+            }
             if (c.reserve)
                 map->Reserve(keys.size());
         }
+        const size_t erasedBefore = one.GetErasedCount();
         bool all = true;
         for (int32_t key : keys)
             all = one.Insert(key, FakeObject(key + 1)) && all;
@@ -182,6 +193,8 @@ TEST(InstanceIDMap, InsertEachLeavesTheTableAsInsertingOneByOneDoes)
         EXPECT_EQ(swept.InsertEach(keys.size(), [&keys](size_t i) { return keys[i]; },
                                    [&keys](size_t i) { return FakeObject(keys[i] + 1); }),
                   all);
+        if (c.settled)
+            ASSERT_LT(one.GetErasedCount(), erasedBefore) << "no key of the sweep took an erased bucket";
         ASSERT_EQ(swept.GetBucketCount(), one.GetBucketCount());
         EXPECT_EQ(swept.GetUsedCount(), one.GetUsedCount());
         EXPECT_EQ(swept.GetErasedCount(), one.GetErasedCount());

@@ -20,7 +20,16 @@ const char* const kRepairLoop = "CheckConsistency: Transform hierarchy loops bac
 const char* const kRepairSecondTransform = "GameObject has multiple Transform components! The later ones are removed.";
 const char* const kRepairLooseTransform = "CheckConsistency: Transform without a GameObject is taken out of the hierarchy";
 
-class LoadedHierarchyRepairTest : public SceneTest
+// Every case runs both ways a queue reaches the repair: queued one by one and then repaired (as a
+// level load does), or checked while a load's fill queues the objects and then repaired with that
+// check (as the persistence bridge does).
+enum class RepairRoute
+{
+    kQueued,
+    kCheckedWhileFilled,
+};
+
+class LoadedHierarchyRepairTest : public SceneTest, public ::testing::WithParamInterface<RepairRoute>
 {
 protected:
     // Inactive game objects with a transform and nothing else, as a load produces them.
@@ -29,25 +38,34 @@ protected:
     // Queues the game objects and their transforms as a load would, and repairs them.
     RepairEvents Repair(const std::vector<GameObject*>& gameObjects)
     {
-        AwakeFromLoadQueue queue(kMemBaseObject);
+        std::vector<Object*> objects;
         for (GameObject* gameObject : gameObjects)
         {
-            queue.Add(*gameObject);
-            queue.Add(T(gameObject));
+            objects.push_back(gameObject);
+            objects.push_back(&T(gameObject));
         }
-        LogCapture log;
-        RepairLoadedHierarchy(queue);
-        return log.messages;
+        return RepairObjects(objects);
     }
 
     // Queues the objects themselves, components included, and repairs them.
     RepairEvents RepairObjects(const std::vector<Object*>& objects)
     {
         AwakeFromLoadQueue queue(kMemBaseObject);
-        for (Object* object : objects)
-            queue.Add(*object);
         LogCapture log;
-        RepairLoadedHierarchy(queue);
+        if (GetParam() == RepairRoute::kQueued)
+        {
+            for (Object* object : objects)
+                queue.Add(*object);
+            RepairLoadedHierarchy(queue);
+        }
+        else
+        {
+            LoadedHierarchyCheck check;
+            queue.AddAndRegisterAll(
+                objects.size(), [&objects](size_t i) { return objects[i]; },
+                [&check](Object& object, int32_t classID) { check.Visit(object, classID); });
+            RepairLoadedHierarchy(queue, check);
+        }
         return log.messages;
     }
 
@@ -61,7 +79,7 @@ protected:
     using Children = std::vector<Transform*>;
 };
 
-TEST_F(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
+TEST_P(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
 {
     GameObject* root = MakeLoaded("root");
     std::vector<GameObject*> all{root};
@@ -84,7 +102,7 @@ TEST_F(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
 
 // Lists whose entries and components agree on who owns what, but not in their final form, and
 // transforms without a game object, each in a load of its own.
-TEST_F(LoadedHierarchyRepairTest, ListsGetOneTransformFirstAndLooseTransformsLeaveTheHierarchy)
+TEST_P(LoadedHierarchyRepairTest, ListsGetOneTransformFirstAndLooseTransformsLeaveTheHierarchy)
 {
     // A stale class ID and a transform listed after another component: put right without a word.
     GameObject* stale = Make("stale", nullptr, kProbe, false);
@@ -127,7 +145,7 @@ TEST_F(LoadedHierarchyRepairTest, ListsGetOneTransformFirstAndLooseTransformsLea
 
 // The ownership check marks the components it finds listed; none keeps a mark, whether the
 // component was part of the load or not and whether the check found the lists sound or not.
-TEST_F(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
+TEST_P(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
 {
     GameObject* partial = Make("partial", nullptr, kProbe, false);
     Component* unloadedProbe = partial->GetComponentAt(1);
@@ -148,7 +166,59 @@ TEST_F(LoadedHierarchyRepairTest, OwnershipCheckLeavesNoMarks)
         EXPECT_FALSE(object->HasTransientMark());
 }
 
-TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
+// Component lists whose damage only the list itself shows (its own component twice, or a component
+// that names it without being listed), in short lists and in lists longer than any searched per
+// component, each in a load of its own; and a long undamaged list, left as it is.
+TEST_P(LoadedHierarchyRepairTest, ComponentListDamageIsRepairedInListsShortAndLong)
+{
+    struct Case
+    {
+        const char* name;
+        int probes;      // probe components the game object lists after its transform
+        bool twice;      // the last probe is listed a second time
+        bool unlisted;   // the last probe names the game object without being listed
+        const char* report;
+    };
+    const Case cases[] = {
+        {"short list, a component twice", 3, true, false,
+         "Object GameObject (named 'short list, a component twice') has multiple entries of the same ProbeComponent component. Removing it!"},
+        {"long list, a component twice", 80, true, false,
+         "Object GameObject (named 'long list, a component twice') has multiple entries of the same ProbeComponent component. Removing it!"},
+        {"short list, a component unlisted", 3, false, true,
+         "CheckConsistency: GameObject does not reference component ProbeComponent. Fixing."},
+        {"long list, a component unlisted", 80, false, true,
+         "CheckConsistency: GameObject does not reference component ProbeComponent. Fixing."},
+        {"long list, undamaged", 80, false, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* gameObject = MakeLoaded(c.name);
+        std::vector<Object*> objects{gameObject, &T(gameObject)};
+        std::vector<Component*> probes;
+        for (int i = 0; i < c.probes; ++i)
+        {
+            auto* probe = static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            gameObject->AttachComponentQuietly(probe);
+            probes.push_back(probe);
+            objects.push_back(probe);
+        }
+        ComponentList& list = const_cast<ComponentList&>(gameObject->GetComponentList());
+        if (c.twice)
+            list.push_back(ComponentPair{ProbeComponent::kClassID, probes.back()});
+        if (c.unlisted)
+            list.pop_back();
+        EXPECT_EQ(RepairObjects(objects), c.report != nullptr ? RepairEvents{c.report} : RepairEvents{});
+        ASSERT_EQ(gameObject->GetComponentCount(), c.probes + 1);
+        EXPECT_EQ(gameObject->GetComponentAt(0), &T(gameObject));
+        for (int i = 0; i < c.probes; ++i)
+            EXPECT_EQ(gameObject->GetComponentAt(i + 1), probes[size_t(i)]) << i;
+        for (Object* object : objects)
+            EXPECT_FALSE(object->HasTransientMark());
+    }
+}
+
+TEST_P(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
 {
     GameObject* parent = MakeLoaded("parent");
     GameObject* a = MakeLoaded("A", &T(parent));
@@ -168,7 +238,7 @@ TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirPare
         EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 
-TEST_F(LoadedHierarchyRepairTest, ChildrenQueuedBeforeTheirParentAreRepairedAsThoseAfterIt)
+TEST_P(LoadedHierarchyRepairTest, ChildrenQueuedBeforeTheirParentAreRepairedAsThoseAfterIt)
 {
     // Each child is queued ahead of its parent: its parent's list is cleaned only after the child's
     // own visit.
@@ -189,7 +259,7 @@ TEST_F(LoadedHierarchyRepairTest, ChildrenQueuedBeforeTheirParentAreRepairedAsTh
     }
 }
 
-TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
+TEST_P(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
 {
     struct Case
     {
@@ -243,7 +313,7 @@ TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
     }
 }
 
-TEST_F(LoadedHierarchyRepairTest, WalksUpThroughManyParentsOutsideTheLoadFindTheirRoot)
+TEST_P(LoadedHierarchyRepairTest, WalksUpThroughManyParentsOutsideTheLoadFindTheirRoot)
 {
     // Far more ancestors outside the queue than queued transforms: the marks of the walks outgrow the
     // room made for the load.
@@ -267,5 +337,41 @@ TEST_F(LoadedHierarchyRepairTest, WalksUpThroughManyParentsOutsideTheLoadFindThe
     // Marks on transforms outside the load are cleared as well.
     for (Transform* node = &T(first); node != nullptr; node = node->GetParent())
         EXPECT_FALSE(node->HasTransientMark());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LoadedHierarchyRepairTest,
+                         ::testing::Values(RepairRoute::kQueued, RepairRoute::kCheckedWhileFilled),
+                         [](const ::testing::TestParamInfo<RepairRoute>& info) {
+                             return info.param == RepairRoute::kQueued ? "Queued" : "CheckedWhileFilled";
+                         });
+
+using LoadedHierarchyCheckTest = SceneTest;
+
+// A check stands only for the objects it visited: objects queued before the fill are checked and
+// repaired all the same, and the check's marks are gone afterwards.
+TEST_F(LoadedHierarchyCheckTest, ObjectsQueuedBeforeTheCheckedFillAreRepairedAllTheSame)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra, false);
+    GameObject* child = Make("child", &T(parent), kNoExtra, false);
+    GameObject* filled = Make("filled", nullptr, kNoExtra, false);
+    GameObject* filledChild = Make("filled child", &T(filled), kNoExtra, false);
+    T(parent).GetChildrenInternal().push_back(&T(child));
+
+    AwakeFromLoadQueue queue(kMemBaseObject);
+    for (Object* object : std::vector<Object*>{parent, &T(parent), child, &T(child)})
+        queue.Add(*object);
+    const std::vector<Object*> objects{filled, &T(filled), filledChild, &T(filledChild)};
+    LoadedHierarchyCheck check;
+    queue.AddAndRegisterAll(
+        objects.size(), [&objects](size_t i) { return objects[i]; },
+        [&check](Object& object, int32_t classID) { check.Visit(object, classID); });
+    EXPECT_TRUE(check.Clean());
+    LogCapture log;
+    RepairLoadedHierarchy(queue, check);
+    EXPECT_EQ(log.messages, RepairEvents{kRepairDuplicateChild});
+    EXPECT_EQ(T(parent).GetChildren(), std::vector<Transform*>{&T(child)});
+    EXPECT_EQ(T(filled).GetChildren(), std::vector<Transform*>{&T(filledChild)});
+    for (GameObject* gameObject : {parent, child, filled, filledChild})
+        EXPECT_FALSE(T(gameObject).HasTransientMark());
 }
 } // namespace

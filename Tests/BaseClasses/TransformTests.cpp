@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -63,6 +64,22 @@ TEST_F(TransformTest, TransformsMadeAsARunWorkInAHierarchyLikeTransformsMadeOneB
     ExpectNear(grandchild->GetPosition(), Vector3f(11, 2, 4));
     ExpectNear(transforms[2]->GetPosition(), Vector3f(11, 2, 4));
     DestroyObjectNow(parent);
+}
+
+// The awake queue leaves out a plain transform's post-load where it does nothing: a default load's
+// still tells the transform's listeners of its values, a file load's tells nobody anything.
+TEST_F(TransformTest, QueuedTransformIsPostLoadedWhereThatDoesSomething)
+{
+    GameObject* heard = Make("heard", nullptr, kListener, false);
+    TakeEvents();
+    for (const int32_t loadMode : {kPostLoadDefault, kPostLoadFromFile})
+    {
+        SCOPED_TRACE(loadMode);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(T(heard));
+        queue.PostLoadBucket(AwakeFromLoadQueue::BucketForClassID(ClassIDs::Transform), loadMode);
+        EXPECT_EQ(TakeEvents(), loadMode == kPostLoadDefault ? Events{"OnTransformChanged heard 0x4b"} : Events{});
+    }
 }
 
 TEST_F(TransformTest, ChildListRepairReportsInWalkOrder)
