@@ -119,13 +119,19 @@ private:
     // links the call would bind instead of making it (FsmAttachForCall). Registered classes say so
     // as they register (NoteActionClass); an action of any other class is taken to have its own,
     // and gets the call before every call its state makes on it.
-    bool KeepsBaseAttach() const
+    bool KeepsBaseAttach() const { return (ClassTraits() & kTraitBaseAttach) != 0; }
+    // Whether the class keeps the base's Enter or Leave, which do nothing: its state then makes no
+    // call. Known the same way; an action of a class that never registered gets every call.
+    bool KeepsBaseEnter() const { return (ClassTraits() & kTraitBaseEnter) != 0; }
+    bool KeepsBaseLeave() const { return (ClassTraits() & kTraitBaseLeave) != 0; }
+    // What a class keeps of the base, as its registration tells it.
+    struct ClassKeeps
     {
-        if (attachKind == kAttachUnknown)
-            attachKind = FindAttachKind();
-        return attachKind == kAttachOfBase;
-    }
-    static void NoteActionClass(const std::type_info& type, bool keepsBaseAttach);
+        bool attach;
+        bool enter;
+        bool leave;
+    };
+    static void NoteActionClass(const std::type_info& type, ClassKeeps keeps);
     // Final, so that a state reads the flag inline when it starts its actions.
     bool GetEnabled() const final { return enabled; }
     void SetEnabled(bool value) override { enabled = value; }
@@ -184,30 +190,42 @@ private:
 
     enum : uint8_t
     {
-        kAttachUnknown,
-        kAttachOfBase,
-        kAttachOwn
+        kTraitsKnown = 1,
+        kTraitBaseAttach = 2,
+        kTraitBaseEnter = 4,
+        kTraitBaseLeave = 8
     };
-    uint8_t FindAttachKind() const;
+    uint8_t ClassTraits() const
+    {
+        if (classTraits == 0)
+            classTraits = FindClassTraits();
+        return classTraits;
+    }
+    uint8_t FindClassTraits() const;
 
     // Set the first time the action is entered; nothing clears it.
     bool entered = false;
-    // Whose AttachToState the action's class has, found on first use.
-    mutable uint8_t attachKind = kAttachUnknown;
+    // What the action's class keeps of the base (the kTrait bits, with kTraitsKnown), found on
+    // first use; 0 until then.
+    mutable uint8_t classTraits = 0;
     static inline uint32_t s_BindingEpoch = 1;
 };
 
-// An action class keeps the base's AttachToState when neither it nor a class between it and
-// FsmAction declares one (an AttachToState it cannot be asked for counts as its own).
+// An action class keeps the base's AttachToState, Enter or Leave when neither it nor a class between
+// it and FsmAction declares one (one it cannot be asked for counts as its own).
 template<class C>
 concept FsmKeepsBaseAttach = std::is_same_v<decltype(&C::AttachToState), void (FsmAction::*)(FsmStateNode*)>;
+template<class C>
+concept FsmKeepsBaseEnter = std::is_same_v<decltype(&C::Enter), void (FsmAction::*)()>;
+template<class C>
+concept FsmKeepsBaseLeave = std::is_same_v<decltype(&C::Leave), void (FsmAction::*)()>;
 
 // Found by argument-dependent lookup when an action class registers with the script runtime.
 template<class C>
     requires std::is_base_of_v<FsmAction, C>
 void NoteScriptClassRegistration(C*)
 {
-    FsmAction::NoteActionClass(typeid(C), FsmKeepsBaseAttach<C>);
+    FsmAction::NoteActionClass(typeid(C), {FsmKeepsBaseAttach<C>, FsmKeepsBaseEnter<C>, FsmKeepsBaseLeave<C>});
 }
 
 #define FSM_MISSING_ACTION_FIELDS(FIELD) \

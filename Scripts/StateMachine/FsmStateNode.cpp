@@ -169,14 +169,34 @@ void FsmStateNode::Enter()
         FinishIfAllDone();
 }
 
+// Declared after the start pass's ActivePass, so that it ends first: the action it hands over is
+// still on the active list or kept by the pass, also while a failure unwinds.
+class FsmStateNode::StartingActionHandover
+{
+public:
+    explicit StartingActionHandover(FsmStateNode& state) : m_State(state) {}
+    // Inline: it ends every start pass.
+    [[gnu::always_inline]] ~StartingActionHandover()
+    {
+        if (FsmAction* const action = m_State.startingAction)
+            m_State.SetCurrentAction(action);
+    }
+    StartingActionHandover(const StartingActionHandover&) = delete;
+    StartingActionHandover& operator=(const StartingActionHandover&) = delete;
+
+private:
+    FsmStateNode& m_State;
+};
+
 bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
 {
     // An action may switch the machine away at once (and even back into this state, which starts
     // a run of its own); the actions after it then belong to a state already left.
     const int32_t entry = loopCount;
     // The actions are borrowed from the array: once on the active list, the one being entered is
-    // held by the list and by currentAction, and the pass keeps whatever leaves either meanwhile.
+    // held by the list, and the pass keeps whatever leaves it or currentAction meanwhile.
     const ActivePass pass(*this);
+    const StartingActionHandover handover(*this);
     for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
     {
         activeActionIndex = i;
@@ -190,12 +210,14 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
             continue;
         }
         GetActiveActions()->Add(scripting::Ref<FsmAction>(action));
-        SetCurrentAction(action);
+        startingAction = action;
         action->SetActive(true);
         action->SetFinished(false);
-        action->AttachToState(this);
+        // Attached as every call is; no call at all for a class that keeps the base's empty Enter.
+        FsmAttachForCall(*this, *action);
         action->SetEntered(true);
-        action->Enter();
+        if (!action->KeepsBaseEnter())
+            action->Enter();
         if (HasPendingSwitch() || !active || loopCount != entry)
             return false;
         if (isSequence && !action->GetFinished())
@@ -239,8 +261,9 @@ void FsmStateNode::Leave()
         if (!action->GetEntered())
             continue;
         SetCurrentAction(action);
-        action->AttachToState(this);
-        action->Leave();
+        FsmAttachForCall(*this, *action);
+        if (!action->KeepsBaseLeave())
+            action->Leave();
     }
 }
 

@@ -227,7 +227,7 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     void SetExtraFlag(bool value) { extraFlag = value; }
     bool GetActive() const { return active; }
     bool GetFinished() const { return finished; }
-    FsmAction* GetCurrentAction() const { return currentAction.Get(); }
+    FsmAction* GetCurrentAction() const { return startingAction != nullptr ? startingAction : currentAction.Get(); }
     int32_t GetActiveActionIndex() const { return activeActionIndex; }
     float GetStateTime() const { return stateTime; }
     void SetStateTime(float value) { stateTime = value; }
@@ -253,6 +253,7 @@ private:
     // end when another pass is under way.
     void SetCurrentAction(FsmAction* action)
     {
+        startingAction = nullptr;
         if (currentAction.Get() == action)
             return;
         // With no other pass under way, no one else may be calling the action replaced: the
@@ -263,6 +264,11 @@ private:
             ReplaceCurrentAction(action);
     }
     void ReplaceCurrentAction(FsmAction* action);
+    // A start pass names each action it starts as the current one without a count: the action is
+    // on the active list, and the pass keeps it should it leave the list. The pass hands the last
+    // one it named to currentAction as it ends (StartingActionHandover), and any other change of
+    // the current action clears it first.
+    class StartingActionHandover;
     void ReleasePassLeavers();
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
@@ -270,6 +276,8 @@ private:
     bool HasPendingSwitch() const;
 
     scripting::Ref<FsmAction> currentAction;
+    // The current action while a start pass names it (GetCurrentAction), else null.
+    FsmAction* startingAction = nullptr;
     int32_t activeActionIndex = 0;
     scripting::Ref<FsmActionArray> actions;
     // The realtime clock when the current visit began.
