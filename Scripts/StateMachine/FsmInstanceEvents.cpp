@@ -59,7 +59,8 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
         return;
     // An update under way holds the machine until it returns; otherwise the handling does.
     const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
-    const scripting::Ref<FsmNamedEvent> keepEvent(event);
+    // A built-in event lives as long as the program; any other is held while it is handled.
+    const scripting::Ref<FsmNamedEvent> keepEvent(event->IsLifelong() ? nullptr : event);
     if (!started)
     {
         Start();
