@@ -260,9 +260,13 @@ scripting::Ref<QuarnEngine::GameObject> FsmInstance::ResolveOwnerOrObject(const 
 void FsmInstance::UpdateEventDataSender()
 {
     FsmEventData& data = *GetCurrentEventData();
+    // What FsmCallStack's CurrentState and CurrentAction answer, asked after each write as they do.
     data.senderMachine = FsmCallStack::Current();
-    data.senderState = FsmCallStack::CurrentState();
-    data.senderAction = FsmCallStack::CurrentAction();
+    FsmInstance* machine = FsmCallStack::Current();
+    data.senderState = machine != nullptr ? machine->CurrentState() : nullptr;
+    machine = FsmCallStack::Current();
+    FsmStateNode* const state = machine != nullptr ? machine->CurrentState() : nullptr;
+    data.senderAction = state != nullptr ? state->GetCurrentAction() : nullptr;
 }
 
 scripting::Ref<FsmEventData> FsmInstance::NewEventDataFromCallStack()

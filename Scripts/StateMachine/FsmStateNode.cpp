@@ -197,10 +197,14 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
     // held by the list, and the pass keeps whatever leaves it or currentAction meanwhile.
     const ActivePass pass(*this);
     const StartingActionHandover handover(*this);
-    for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
+    // The array is read again at every step (an action may replace it), once.
+    for (int32_t i = firstIndex;; ++i)
     {
+        const FsmActionArray& array = *GetActions();
+        if (i >= array.Length())
+            break;
         activeActionIndex = i;
-        FsmAction* const action = (*GetActions())[i].Get();
+        FsmAction* const action = array.Data()[i].Get();
         if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEnabled())
@@ -253,9 +257,12 @@ void FsmStateNode::Leave()
     // Borrowed from the array: currentAction holds the action being left, and the pass keeps it
     // should a nested visit of this state move currentAction on during the call.
     const ActivePass pass(*this);
-    for (int32_t i = 0; i < GetActions()->Length(); ++i)
+    for (int32_t i = 0;; ++i)
     {
-        FsmAction* const action = (*GetActions())[i].Get();
+        const FsmActionArray& array = *GetActions();
+        if (i >= array.Length())
+            break;
+        FsmAction* const action = array.Data()[i].Get();
         if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEntered())
