@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/FsmStateNode.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -345,14 +346,22 @@ bool FsmStateNode::TriggerExit(QuarnEngine::Collider* collider)
 void FsmStateNode::RemoveActiveAction(const FsmAction* action)
 {
     FsmActionList& list = *GetActiveActions();
-    for (int32_t i = 0; i < list.Count(); ++i)
-        if (list[i].Get() == action)
-        {
-            if (activePasses > 0)
-                passLeavers.push_back(std::move(list[i]));
-            list.RemoveAt(i);
-            return;
-        }
+    const std::vector<scripting::Ref<FsmAction>>& entries = std::as_const(list).Items();
+    const size_t count = entries.size();
+    size_t i = 0;
+    while (i < count && entries[i].Get() != action)
+        ++i;
+    if (i == count)
+        return;
+    // Taken out as RemoveAt would (the list's version moves once), the entries after it moving
+    // down a place each without a count change; the entry goes once the list is whole again.
+    std::vector<scripting::Ref<FsmAction>>& items = list.Items();
+    scripting::Ref<FsmAction> removed = std::move(items[i]);
+    for (; i + 1 < count; ++i)
+        items[i].Swap(items[i + 1]);
+    items.pop_back();
+    if (activePasses > 0)
+        passLeavers.push_back(std::move(removed));
 }
 
 void FsmStateNode::ReplaceCurrentAction(FsmAction* action)

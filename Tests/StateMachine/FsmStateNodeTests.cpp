@@ -668,6 +668,35 @@ TEST_F(FsmStateTest, TheCurrentActionOfAStartIsTheOneEnteredAndOutlivesAFailure)
     }
 }
 
+// An action that finishes outside any pass of its state, the active list its last holder, goes once
+// the list no longer has it: its destruction sees the list whole, the entries after it moved up.
+TEST_F(FsmStateTest, AnActionLetGoOfByTheActiveListGoesOnceTheListIsWhole)
+{
+    std::vector<std::string> seenWhileDestroyed;
+    FsmStateNode* state = nullptr;
+    ScriptedAction* first = nullptr;
+    Ref<FsmInstance> machine;
+    Ref<PlovanFSM> owner;
+    {
+        Ref<ScriptedAction> one = StateTestAction("1", journal);
+        Ref<ScriptedAction> two = StateTestAction("2", journal);
+        Ref<ScriptedAction> three = StateTestAction("3", journal);
+        machine = MakeMachine("M", {{"A", {one, two, three}}});
+        owner = StartMachine("Ship", machine);
+        state = machine->CurrentState();
+        first = one.Get();
+        one->onDestroy = [&seenWhileDestroyed, &state] {
+            const FsmActionList& list = *state->GetActiveActions();
+            for (int32_t i = 0; i < list.Count(); ++i)
+                seenWhileDestroyed.push_back(list[i] ? static_cast<ScriptedAction&>(*list[i]).label : "null");
+        };
+        state->SetActions(FsmActionArray::New(0));
+    }
+    first->MarkFinished();
+    EXPECT_EQ(seenWhileDestroyed, (std::vector<std::string>{"2", "3"}));
+    QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+}
+
 // The action that moves into position 0 when its predecessor finishes is not ticked in that frame.
 TEST_F(FsmStateTest, TheActionMovingIntoAFinishedOnesPlaceWaitsForTheNextFrame)
 {
