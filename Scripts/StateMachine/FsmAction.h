@@ -46,15 +46,16 @@ public:
 // The base of every state action. The base does nothing in any lifecycle operation; it keeps the
 // flags its state drives and its links to state, machine and owner.
 //
-// For one visit of a state an action sees: on start, AttachToState then Enter (a disabled action
+// For one visit of a state an action sees: on start, Enter, attached first (a disabled action
 // instead gets finished set and no call); while active, every Tick, FixedTick, LateTick, DrawGui,
 // ReceiveEvent, collision and trigger call finds the action attached to the calling state, that
-// state's machine and the machine's owner object: the state calls AttachToState first whenever one
-// of the three is not what it would bind (the action attached elsewhere, the state given another
-// machine, the machine's owner or its object changed, the owner gone before the pass began), not
-// before every call, unless the action's class has an AttachToState of its own, which runs before
-// every call; when the state is left, AttachToState then Leave for every action that was ever
-// entered, finished or not.
+// state's machine and the machine's owner object; when the state is left, Leave, attached first,
+// for every action that was ever entered, finished or not. The state calls AttachToState first
+// whenever one of the three is not what it would bind (the action attached elsewhere, the state
+// given another machine, the machine's owner or its object changed, the owner gone before the pass
+// began), not before every call, unless the action's class has an AttachToState of its own, which
+// runs before every call. A class that keeps the base's Enter or Leave, which do nothing, gets no
+// such call (KeepsBaseEnter, KeepsBaseLeave).
 class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
     // The links a state compares while it checks its actions' attachment come first, beside the
