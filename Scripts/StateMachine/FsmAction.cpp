@@ -72,12 +72,12 @@ std::string FsmAction::ProblemText()
 
 namespace
 {
-// Registered action classes, and whether each keeps the base's AttachToState. Filled while the
-// classes register, during static initialisation, and read once per action.
+// Registered action classes, and what each keeps of the base (FsmAction's kTrait bits). Filled
+// while the classes register, during static initialisation, and read once per action.
 struct ActionClassTable
 {
     std::mutex mutex;
-    std::unordered_map<std::type_index, bool> keepsBaseAttach;
+    std::unordered_map<std::type_index, uint8_t> traits;
 };
 
 ActionClassTable& ActionClasses()
@@ -87,19 +87,21 @@ ActionClassTable& ActionClasses()
 }
 } // namespace
 
-void FsmAction::NoteActionClass(const std::type_info& type, bool keepsBaseAttach)
+void FsmAction::NoteActionClass(const std::type_info& type, ClassKeeps keeps)
 {
+    const uint8_t traits = static_cast<uint8_t>(kTraitsKnown | (keeps.attach ? kTraitBaseAttach : 0) |
+                                                (keeps.enter ? kTraitBaseEnter : 0) | (keeps.leave ? kTraitBaseLeave : 0));
     ActionClassTable& table = ActionClasses();
     const std::lock_guard<std::mutex> lock(table.mutex);
-    table.keepsBaseAttach[std::type_index(type)] = keepsBaseAttach;
+    table.traits[std::type_index(type)] = traits;
 }
 
-uint8_t FsmAction::FindAttachKind() const
+uint8_t FsmAction::FindClassTraits() const
 {
     ActionClassTable& table = ActionClasses();
     const std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.keepsBaseAttach.find(std::type_index(typeid(*this)));
-    return found != table.keepsBaseAttach.end() && found->second ? kAttachOfBase : kAttachOwn;
+    const auto found = table.traits.find(std::type_index(typeid(*this)));
+    return found != table.traits.end() ? found->second : kTraitsKnown;
 }
 
 void FsmAction::AttachToState(FsmStateNode* newState)

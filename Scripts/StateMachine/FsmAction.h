@@ -46,15 +46,16 @@ public:
 // The base of every state action. The base does nothing in any lifecycle operation; it keeps the
 // flags its state drives and its links to state, machine and owner.
 //
-// For one visit of a state an action sees: on start, AttachToState then Enter (a disabled action
+// For one visit of a state an action sees: on start, Enter, attached first (a disabled action
 // instead gets finished set and no call); while active, every Tick, FixedTick, LateTick, DrawGui,
 // ReceiveEvent, collision and trigger call finds the action attached to the calling state, that
-// state's machine and the machine's owner object: the state calls AttachToState first whenever one
-// of the three is not what it would bind (the action attached elsewhere, the state given another
-// machine, the machine's owner or its object changed, the owner gone before the pass began), not
-// before every call, unless the action's class has an AttachToState of its own, which runs before
-// every call; when the state is left, AttachToState then Leave for every action that was ever
-// entered, finished or not.
+// state's machine and the machine's owner object; when the state is left, Leave, attached first,
+// for every action that was ever entered, finished or not. The state calls AttachToState first
+// whenever one of the three is not what it would bind (the action attached elsewhere, the state
+// given another machine, the machine's owner or its object changed, the owner gone before the pass
+// began), not before every call, unless the action's class has an AttachToState of its own, which
+// runs before every call. A class that keeps the base's Enter or Leave, which do nothing, gets no
+// such call (KeepsBaseEnter, KeepsBaseLeave).
 class alignas(64) FsmAction : public scripting::ScriptObject, public IFsmAction
 {
     // The links a state compares while it checks its actions' attachment come first, beside the
@@ -119,13 +120,19 @@ private:
     // links the call would bind instead of making it (FsmAttachForCall). Registered classes say so
     // as they register (NoteActionClass); an action of any other class is taken to have its own,
     // and gets the call before every call its state makes on it.
-    bool KeepsBaseAttach() const
+    bool KeepsBaseAttach() const { return (ClassTraits() & kTraitBaseAttach) != 0; }
+    // Whether the class keeps the base's Enter or Leave, which do nothing: its state then makes no
+    // call. Known the same way; an action of a class that never registered gets every call.
+    bool KeepsBaseEnter() const { return (ClassTraits() & kTraitBaseEnter) != 0; }
+    bool KeepsBaseLeave() const { return (ClassTraits() & kTraitBaseLeave) != 0; }
+    // What a class keeps of the base, as its registration tells it.
+    struct ClassKeeps
     {
-        if (attachKind == kAttachUnknown)
-            attachKind = FindAttachKind();
-        return attachKind == kAttachOfBase;
-    }
-    static void NoteActionClass(const std::type_info& type, bool keepsBaseAttach);
+        bool attach;
+        bool enter;
+        bool leave;
+    };
+    static void NoteActionClass(const std::type_info& type, ClassKeeps keeps);
     // Final, so that a state reads the flag inline when it starts its actions.
     bool GetEnabled() const final { return enabled; }
     void SetEnabled(bool value) override { enabled = value; }
@@ -184,30 +191,42 @@ private:
 
     enum : uint8_t
     {
-        kAttachUnknown,
-        kAttachOfBase,
-        kAttachOwn
+        kTraitsKnown = 1,
+        kTraitBaseAttach = 2,
+        kTraitBaseEnter = 4,
+        kTraitBaseLeave = 8
     };
-    uint8_t FindAttachKind() const;
+    uint8_t ClassTraits() const
+    {
+        if (classTraits == 0)
+            classTraits = FindClassTraits();
+        return classTraits;
+    }
+    uint8_t FindClassTraits() const;
 
     // Set the first time the action is entered; nothing clears it.
     bool entered = false;
-    // Whose AttachToState the action's class has, found on first use.
-    mutable uint8_t attachKind = kAttachUnknown;
+    // What the action's class keeps of the base (the kTrait bits, with kTraitsKnown), found on
+    // first use; 0 until then.
+    mutable uint8_t classTraits = 0;
     static inline uint32_t s_BindingEpoch = 1;
 };
 
-// An action class keeps the base's AttachToState when neither it nor a class between it and
-// FsmAction declares one (an AttachToState it cannot be asked for counts as its own).
+// An action class keeps the base's AttachToState, Enter or Leave when neither it nor a class between
+// it and FsmAction declares one (one it cannot be asked for counts as its own).
 template<class C>
 concept FsmKeepsBaseAttach = std::is_same_v<decltype(&C::AttachToState), void (FsmAction::*)(FsmStateNode*)>;
+template<class C>
+concept FsmKeepsBaseEnter = std::is_same_v<decltype(&C::Enter), void (FsmAction::*)()>;
+template<class C>
+concept FsmKeepsBaseLeave = std::is_same_v<decltype(&C::Leave), void (FsmAction::*)()>;
 
 // Found by argument-dependent lookup when an action class registers with the script runtime.
 template<class C>
     requires std::is_base_of_v<FsmAction, C>
 void NoteScriptClassRegistration(C*)
 {
-    FsmAction::NoteActionClass(typeid(C), FsmKeepsBaseAttach<C>);
+    FsmAction::NoteActionClass(typeid(C), {FsmKeepsBaseAttach<C>, FsmKeepsBaseEnter<C>, FsmKeepsBaseLeave<C>});
 }
 
 #define FSM_MISSING_ACTION_FIELDS(FIELD) \

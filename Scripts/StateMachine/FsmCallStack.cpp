@@ -52,12 +52,6 @@ void FsmCallStack::Push(FsmInstance* machine)
     }
 }
 
-FsmInstance* FsmCallStack::Current()
-{
-    const detail::FsmCallStackState& stack = CallStack();
-    return stack.top == stack.base ? nullptr : (stack.top - 1)->machine;
-}
-
 FsmStateNode* FsmCallStack::CurrentState()
 {
     FsmInstance* machine = Current();

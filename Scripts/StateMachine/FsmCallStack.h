@@ -81,7 +81,11 @@ public:
     }
     static int32_t DepthOfExtent(ptrdiff_t extent) { return static_cast<int32_t>(extent / static_cast<ptrdiff_t>(sizeof(detail::FsmCallStackEntry))); }
     // The top machine, or null.
-    static FsmInstance* Current();
+    static FsmInstance* Current()
+    {
+        const detail::FsmCallStackState& stack = detail::g_FsmCallStack;
+        return stack.top == stack.base ? nullptr : (stack.top - 1)->machine;
+    }
     static FsmStateNode* CurrentState();
     // The top machine's current state name, or a fixed text without a machine.
     static std::string CurrentStateName();

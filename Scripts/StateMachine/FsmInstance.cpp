@@ -403,7 +403,11 @@ FsmStateNode& FsmInstance::RequireCurrentState()
 void FsmInstance::SetCurrentState(FsmStateNode* state)
 {
     currentState = state;
-    currentStateName = state != nullptr ? state->GetName() : std::string();
+    // Copied into the kept name's storage, without a temporary text.
+    if (state != nullptr)
+        currentStateName = state->GetName();
+    else
+        currentStateName.clear();
 }
 
 FsmStateNode* FsmInstance::FindState(const std::string& stateName) const

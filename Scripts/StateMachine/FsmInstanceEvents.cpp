@@ -59,7 +59,8 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
         return;
     // An update under way holds the machine until it returns; otherwise the handling does.
     const scripting::Ref<FsmInstance> keep(IsUpdating() ? nullptr : this);
-    const scripting::Ref<FsmNamedEvent> keepEvent(event);
+    // A built-in event lives as long as the program; any other is held while it is handled.
+    const scripting::Ref<FsmNamedEvent> keepEvent(event->IsLifelong() ? nullptr : event);
     if (!started)
     {
         Start();
@@ -259,9 +260,13 @@ scripting::Ref<QuarnEngine::GameObject> FsmInstance::ResolveOwnerOrObject(const 
 void FsmInstance::UpdateEventDataSender()
 {
     FsmEventData& data = *GetCurrentEventData();
+    // What FsmCallStack's CurrentState and CurrentAction answer, asked after each write as they do.
     data.senderMachine = FsmCallStack::Current();
-    data.senderState = FsmCallStack::CurrentState();
-    data.senderAction = FsmCallStack::CurrentAction();
+    FsmInstance* machine = FsmCallStack::Current();
+    data.senderState = machine != nullptr ? machine->CurrentState() : nullptr;
+    machine = FsmCallStack::Current();
+    FsmStateNode* const state = machine != nullptr ? machine->CurrentState() : nullptr;
+    data.senderAction = state != nullptr ? state->GetCurrentAction() : nullptr;
 }
 
 scripting::Ref<FsmEventData> FsmInstance::NewEventDataFromCallStack()

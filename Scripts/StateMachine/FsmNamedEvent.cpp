@@ -1,5 +1,7 @@
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 
+#include <vector>
+
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
@@ -27,6 +29,13 @@ scripting::Ref<FsmNamedEvent>* NamedEventBuiltIns()
 {
     static scripting::Ref<FsmNamedEvent> s_BuiltIns[FsmStoredNames::kBuiltInEventCount];
     return s_BuiltIns;
+}
+
+// Built-in events another replaced, kept for the life of the program.
+std::vector<scripting::Ref<FsmNamedEvent>>& NamedEventRetiredBuiltIns()
+{
+    static std::vector<scripting::Ref<FsmNamedEvent>> s_Retired;
+    return s_Retired;
 }
 
 [[noreturn]] void NamedEventThrowNull()
@@ -278,7 +287,12 @@ void FsmNamedEvent::SetBuiltIn(int n, scripting::Ref<FsmNamedEvent> event)
 {
     if (n < 1 || n > FsmStoredNames::kBuiltInEventCount)
         throw System::ArgumentOutOfRangeException("n");
-    NamedEventBuiltIns()[n - 1] = std::move(event);
+    if (event)
+        event->lifelong = true;
+    scripting::Ref<FsmNamedEvent>& slot = NamedEventBuiltIns()[n - 1];
+    if (slot && slot != event)
+        NamedEventRetiredBuiltIns().push_back(std::move(slot));
+    slot = std::move(event);
 }
 } // namespace Quarn::StateMachine
 

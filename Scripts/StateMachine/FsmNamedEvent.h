@@ -70,7 +70,10 @@ class FsmNamedEvent final : public scripting::ScriptObject
 
     // Built-in event n (1 to 29); null before the registry exists or after it was set so.
     static FsmNamedEvent* BuiltIn(int n);
+    // An event once made built-in lives as long as the program, also after another replaces it:
+    // code that handles one (a state raising "FINISHED") holds no count of its own.
     static void SetBuiltIn(int n, scripting::Ref<FsmNamedEvent> event);
+    bool IsLifelong() const { return lifelong; }
     static constexpr int kFinished = 7;
     static constexpr int kCollisionEnter = 3;
     static constexpr int kCollisionExit = 4;
@@ -84,5 +87,8 @@ class FsmNamedEvent final : public scripting::ScriptObject
     static constexpr const char* kSystemCategory = "System Events";
     static constexpr const char* kNetworkCategory = "Network Events";
     static constexpr const char* kPathSeparator = "/";
+
+private:
+    bool lifelong = false;
 };
 } // namespace Quarn::StateMachine

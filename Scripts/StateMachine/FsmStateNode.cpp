@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/FsmStateNode.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -169,18 +170,42 @@ void FsmStateNode::Enter()
         FinishIfAllDone();
 }
 
+// Declared after the start pass's ActivePass, so that it ends first: the action it hands over is
+// still on the active list or kept by the pass, also while a failure unwinds.
+class FsmStateNode::StartingActionHandover
+{
+public:
+    explicit StartingActionHandover(FsmStateNode& state) : m_State(state) {}
+    // Inline: it ends every start pass.
+    [[gnu::always_inline]] ~StartingActionHandover()
+    {
+        if (FsmAction* const action = m_State.startingAction)
+            m_State.SetCurrentAction(action);
+    }
+    StartingActionHandover(const StartingActionHandover&) = delete;
+    StartingActionHandover& operator=(const StartingActionHandover&) = delete;
+
+private:
+    FsmStateNode& m_State;
+};
+
 bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
 {
     // An action may switch the machine away at once (and even back into this state, which starts
     // a run of its own); the actions after it then belong to a state already left.
     const int32_t entry = loopCount;
     // The actions are borrowed from the array: once on the active list, the one being entered is
-    // held by the list and by currentAction, and the pass keeps whatever leaves either meanwhile.
+    // held by the list, and the pass keeps whatever leaves it or currentAction meanwhile.
     const ActivePass pass(*this);
-    for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
+    const StartingActionHandover handover(*this);
+    // The array is read again at every step (an action may replace it), once.
+    for (int32_t i = firstIndex;; ++i)
     {
+        const FsmActionArray& array = *GetActions();
+        if (i >= array.Length())
+            break;
         activeActionIndex = i;
-        FsmAction* const action = (*GetActions())[i].Get();
+        FsmAction* const action = array.Data()[i].Get();
         if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEnabled())
@@ -190,12 +215,14 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
             continue;
         }
         GetActiveActions()->Add(scripting::Ref<FsmAction>(action));
-        SetCurrentAction(action);
+        startingAction = action;
         action->SetActive(true);
         action->SetFinished(false);
-        action->AttachToState(this);
+        // Attached as every call is; no call at all for a class that keeps the base's empty Enter.
+        FsmAttachForCall(*this, *action);
         action->SetEntered(true);
-        action->Enter();
+        if (!action->KeepsBaseEnter())
+            action->Enter();
         if (HasPendingSwitch() || !active || loopCount != entry)
             return false;
         if (isSequence && !action->GetFinished())
@@ -231,16 +258,20 @@ void FsmStateNode::Leave()
     // Borrowed from the array: currentAction holds the action being left, and the pass keeps it
     // should a nested visit of this state move currentAction on during the call.
     const ActivePass pass(*this);
-    for (int32_t i = 0; i < GetActions()->Length(); ++i)
+    for (int32_t i = 0;; ++i)
     {
-        FsmAction* const action = (*GetActions())[i].Get();
+        const FsmActionArray& array = *GetActions();
+        if (i >= array.Length())
+            break;
+        FsmAction* const action = array.Data()[i].Get();
         if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEntered())
             continue;
         SetCurrentAction(action);
-        action->AttachToState(this);
-        action->Leave();
+        FsmAttachForCall(*this, *action);
+        if (!action->KeepsBaseLeave())
+            action->Leave();
     }
 }
 
@@ -315,14 +346,22 @@ bool FsmStateNode::TriggerExit(QuarnEngine::Collider* collider)
 void FsmStateNode::RemoveActiveAction(const FsmAction* action)
 {
     FsmActionList& list = *GetActiveActions();
-    for (int32_t i = 0; i < list.Count(); ++i)
-        if (list[i].Get() == action)
-        {
-            if (activePasses > 0)
-                passLeavers.push_back(std::move(list[i]));
-            list.RemoveAt(i);
-            return;
-        }
+    const std::vector<scripting::Ref<FsmAction>>& entries = std::as_const(list).Items();
+    const size_t count = entries.size();
+    size_t i = 0;
+    while (i < count && entries[i].Get() != action)
+        ++i;
+    if (i == count)
+        return;
+    // Taken out as RemoveAt would (the list's version moves once), the entries after it moving
+    // down a place each without a count change; the entry goes once the list is whole again.
+    std::vector<scripting::Ref<FsmAction>>& items = list.Items();
+    scripting::Ref<FsmAction> removed = std::move(items[i]);
+    for (; i + 1 < count; ++i)
+        items[i].Swap(items[i + 1]);
+    items.pop_back();
+    if (activePasses > 0)
+        passLeavers.push_back(std::move(removed));
 }
 
 void FsmStateNode::ReplaceCurrentAction(FsmAction* action)

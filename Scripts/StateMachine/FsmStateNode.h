@@ -154,13 +154,19 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     // The state's copy of the active list's first entries, made again when the list changed since
     // the last copy; gives the number of entries it holds (the rest are read from the list), and
     // whether that is the whole list with no null entry. While the list stays unchanged, a pass
-    // reaches its actions from the state without a step through the list's storage.
+    // reaches its actions from the state without a step through the list's storage. The first
+    // pass over a version of the list gets no copy (none of it, not whole) and reads the list:
+    // a state whose actions finish and start again every frame changes its list before a copy
+    // would serve a second pass; the copy is made by the second.
     // The list is the state's active list.
     int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries, bool* whole)
     {
-        if (list.Version() != activeCopyVersion)
-            CopyActiveActions(list);
         *entries = activeCopy;
+        if (list.Version() != activeCopyVersion && !CopyActiveActionsOnSecondPass(list))
+        {
+            *whole = false;
+            return 0;
+        }
         *whole = activeCopyWhole;
         return activeCopyCount;
     }
@@ -227,7 +233,7 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
     void SetExtraFlag(bool value) { extraFlag = value; }
     bool GetActive() const { return active; }
     bool GetFinished() const { return finished; }
-    FsmAction* GetCurrentAction() const { return currentAction.Get(); }
+    FsmAction* GetCurrentAction() const { return startingAction != nullptr ? startingAction : currentAction.Get(); }
     int32_t GetActiveActionIndex() const { return activeActionIndex; }
     float GetStateTime() const { return stateTime; }
     void SetStateTime(float value) { stateTime = value; }
@@ -248,11 +254,24 @@ private:
     void ReportNullFsmGiven() const;
     void MakeActiveActions();
     void CopyActiveActions(const FsmActionList& list);
+    // For a list whose version has no copy: copies it, and answers true, when a pass saw this
+    // version before; else notes that one did.
+    bool CopyActiveActionsOnSecondPass(const FsmActionList& list)
+    {
+        if (list.Version() != activeSeenVersion)
+        {
+            activeSeenVersion = list.Version();
+            return false;
+        }
+        CopyActiveActions(list);
+        return true;
+    }
     void ClearActiveActions();
     // From within a pass of the caller's own: the reference it replaces is kept until the passes
     // end when another pass is under way.
     void SetCurrentAction(FsmAction* action)
     {
+        startingAction = nullptr;
         if (currentAction.Get() == action)
             return;
         // With no other pass under way, no one else may be calling the action replaced: the
@@ -263,6 +282,11 @@ private:
             ReplaceCurrentAction(action);
     }
     void ReplaceCurrentAction(FsmAction* action);
+    // A start pass names each action it starts as the current one without a count: the action is
+    // on the active list, and the pass keeps it should it leave the list. The pass hands the last
+    // one it named to currentAction as it ends (StartingActionHandover), and any other change of
+    // the current action clears it first.
+    class StartingActionHandover;
     void ReleasePassLeavers();
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
@@ -270,12 +294,16 @@ private:
     bool HasPendingSwitch() const;
 
     scripting::Ref<FsmAction> currentAction;
+    // The current action while a start pass names it (GetCurrentAction), else null.
+    FsmAction* startingAction = nullptr;
     int32_t activeActionIndex = 0;
     scripting::Ref<FsmActionArray> actions;
     // The realtime clock when the current visit began.
     float realStartTime = 0.0f;
     int32_t loopCount = 0;
     int32_t maxLoopCount = 0;
+    // The version of the active list a pass last found without a copy (CurrentActiveCopy).
+    uint32_t activeSeenVersion = 0;
     static inline uint32_t s_LoopCountEpoch = 0;
 };
 } // namespace Quarn::StateMachine

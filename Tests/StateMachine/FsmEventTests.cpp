@@ -118,6 +118,29 @@ TEST_F(FsmEventTest, AnUnknownSystemEventIsRegisteredAfterAnError)
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
+// A built-in event another replaces while a machine handles it stays alive for the rest of the
+// handling (the machine holds no count of its own on one), and for good.
+TEST_F(FsmEventTest, ABuiltInEventReplacedWhileItIsHandledOutlivesTheHandling)
+{
+    const Ref<FsmNamedEvent> original = FsmNamedEvent::BuiltIn(FsmNamedEvent::kFinished);
+    // Not registered (the name is), so that the table of built-in events is its only holder.
+    FsmNamedEvent::SetBuiltIn(FsmNamedEvent::kFinished, scripting::MakeRef<FsmNamedEvent>("FINISHED"));
+    FsmNamedEvent* replaced = FsmNamedEvent::BuiltIn(FsmNamedEvent::kFinished);
+    ASSERT_NE(replaced, original.Get());
+    Ref<ScriptedAction> replacer = scripting::MakeRef<ScriptedAction>("1", &journal);
+    replacer->onEvent = [](ScriptedAction&, FsmNamedEvent*) {
+        FsmNamedEvent::SetBuiltIn(FsmNamedEvent::kFinished, scripting::MakeRef<FsmNamedEvent>("FINISHED"));
+    };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {replacer, scripting::MakeRef<ScriptedAction>("2", &journal)}}});
+    StartMachine("Ship", machine);
+    journal.clear();
+    machine->RaiseEvent(replaced);
+    EXPECT_EQ(journal, (std::vector<std::string>{"1.Event FINISHED", "2.Event FINISHED"}));
+    EXPECT_EQ(replaced->GetName(), "FINISHED");
+    EXPECT_NE(FsmNamedEvent::BuiltIn(FsmNamedEvent::kFinished), replaced);
+    FsmNamedEvent::SetBuiltIn(FsmNamedEvent::kFinished, original);
+}
+
 // Global transitions come first; one whose target state is missing is passed over.
 TEST_F(FsmEventTest, AGlobalTransitionBeatsTheStatesOwnUnlessItsTargetIsMissing)
 {

@@ -44,6 +44,17 @@ class BelowAttachCountingAction final : public AttachCountingAction
 public:
     using AttachCountingAction::AttachCountingAction;
 };
+// Inherit ScriptedAction's Enter and Leave: the first class registers, the second never does.
+class BelowScriptedAction final : public ScriptedAction
+{
+public:
+    using ScriptedAction::ScriptedAction;
+};
+class UnregisteredScriptedAction final : public ScriptedAction
+{
+public:
+    using ScriptedAction::ScriptedAction;
+};
 
 namespace
 {
@@ -500,6 +511,192 @@ TEST_F(FsmStateTest, AnActionLetGoOfWhileEnteredOrLeftLivesUntilThePassEnds)
         }
 }
 
+// A state skips the calls of Enter and Leave only for a class that keeps the base's, which do
+// nothing: one that inherits its own from a class between it and the base, or whose class never
+// registered, gets them.
+TEST_F(FsmStateTest, EnterAndLeaveReachEveryClassWithOperationsOfItsOwn)
+{
+    const std::pair<const char*, Ref<ScriptedAction>> actions[] = {
+        {"declared by the class", StateTestAction("own", journal)},
+        {"inherited from a class below the base", scripting::MakeRef<BelowScriptedAction>("below", &journal)},
+        {"of a class that never registered", scripting::MakeRef<UnregisteredScriptedAction>("unregistered", &journal)},
+    };
+    for (const auto& [name, action] : actions)
+    {
+        SCOPED_TRACE(name);
+        journal.clear();
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {action}, {{"GO", "B"}}}, {"B", {}}});
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        machine->RaiseEventByName("GO");
+        EXPECT_EQ(journal, (std::vector<std::string>{action->label + ".Enter", action->label + ".Event GO", action->label + ".Leave"}));
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
+}
+
+// Entering and leaving attach an action whose links are not what attaching gives, as every other
+// call does, whichever of the three changed since its last call.
+TEST_F(FsmStateTest, EnterAndLeaveSeeTheStateMachineAndOwnerObjectAttachingGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptedAction&, FsmStateNode& other, PlovanFSM& otherOwner)> change;
+        bool toOtherOwner;
+    };
+    const Case cases[] = {
+        {"attached to another state", [](ScriptedAction& a, FsmStateNode& other, PlovanFSM&) { a.AttachToState(&other); }, false},
+        {"links written by hand",
+         [](ScriptedAction& a, FsmStateNode& other, PlovanFSM&) {
+             a.SetState(&other);
+             a.SetInstance(nullptr);
+             a.SetOwnerObject(nullptr);
+         },
+         false},
+        {"the machine given another owner", [](ScriptedAction& a, FsmStateNode&, PlovanFSM& o) { a.GetInstance()->SetOwner(&o); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        struct Seen
+        {
+            const FsmStateNode* state;
+            const FsmInstance* machine;
+            const QuarnEngine::GameObject* owner;
+        };
+        std::vector<Seen> seen;
+        Ref<ScriptedAction> action = StateTestAction("a", journal);
+        const auto record = [&seen](ScriptedAction& self) {
+            seen.push_back(Seen{self.GetState(), self.GetInstance(), self.GetOwnerObject().Get()});
+        };
+        action->onEnter = record;
+        action->onLeave = record;
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}, {{"GO", "B"}}}, {"B", {action}, {{"BACK", "A"}}}});
+        Ref<FsmInstance> otherMachine = MakeMachine("O", {{"X", {}}});
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        Ref<PlovanFSM> otherOwner = StartMachine("Other", otherMachine);
+        FsmStateNode& b = *machine->FindState("B");
+        FsmStateNode& other = *otherMachine->FindState("X");
+        machine->RaiseEventByName("GO");
+        ASSERT_EQ(seen.size(), 1u);
+        // Changed before the leave, and again before the next entering.
+        for (int call = 0; call < 2; ++call)
+        {
+            c.change(*action, other, *otherOwner);
+            machine->RaiseEventByName(call == 0 ? "BACK" : "GO");
+            ASSERT_EQ(seen.size(), static_cast<size_t>(call + 2));
+            const QuarnEngine::GameObject* wantOwner = (c.toOtherOwner ? otherOwner : owner)->get_gameObject().Get();
+            EXPECT_EQ(seen.back().state, &b) << call;
+            EXPECT_EQ(seen.back().machine, machine.Get()) << call;
+            EXPECT_EQ(seen.back().owner, wantOwner) << call;
+            if (c.toOtherOwner)
+                machine->SetOwner(owner.Get());
+        }
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+        QuarnEngine::Object::DestroyImmediate(otherOwner->get_gameObject());
+    }
+}
+
+// The state names each action it starts as its current one for the length of its Enter, and the
+// last one afterwards; a change of the current action during an Enter (the state left from
+// there) is what the state names once the start is over, and an Enter that fails leaves the state
+// naming that action, alive though its state let go of it.
+TEST_F(FsmStateTest, TheCurrentActionOfAStartIsTheOneEnteredAndOutlivesAFailure)
+{
+    {
+        std::vector<std::string> named;
+        std::vector<Ref<ScriptedAction>> actions;
+        for (const char* label : {"1", "2", "3"})
+        {
+            actions.push_back(StateTestAction(label, journal));
+            actions.back()->onEnter = [&named](ScriptedAction& self) {
+                FsmAction* current = self.GetState()->GetCurrentAction();
+                named.push_back(current == &self ? self.label : "another");
+            };
+        }
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {actions[0], actions[1], actions[2]}}});
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        EXPECT_EQ(named, (std::vector<std::string>{"1", "2", "3"}));
+        EXPECT_EQ(machine->CurrentState()->GetCurrentAction(), actions[2].Get());
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
+    {
+        // "9" was entered on the first visit; the second visit's "2" gives the state the array of
+        // "9" alone and switches away, so that leaving names "9".
+        Ref<ScriptedAction> nine = StateTestAction("9", journal);
+        Ref<ScriptedAction> one = StateTestAction("1", journal);
+        Ref<ScriptedAction> two = StateTestAction("2", journal);
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {nine}, {{"GO", "B"}}}, {"B", {}, {{"BACK", "A"}}}});
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        FsmStateNode& a = *machine->FindState("A");
+        machine->RaiseEventByName("GO");
+        Ref<FsmActionArray> second = FsmActionArray::New(2);
+        (*second)[0] = one;
+        (*second)[1] = two;
+        a.SetActions(second);
+        two->onEnter = [&nine](ScriptedAction& self) {
+            Ref<FsmActionArray> alone = FsmActionArray::New(1);
+            (*alone)[0] = nine;
+            self.GetState()->SetActions(alone);
+            self.GetInstance()->SwitchState(self.GetInstance()->FindState("B"));
+        };
+        journal.clear();
+        machine->RaiseEventByName("BACK");
+        EXPECT_EQ(journal, (std::vector<std::string>{"1.Enter", "2.Enter", "9.Leave"}));
+        EXPECT_EQ(a.GetCurrentAction(), nine.Get());
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
+    {
+        bool destroyed = false;
+        Ref<FsmInstance> machine;
+        {
+            Ref<ScriptedAction> failing = StateTestAction("f", journal);
+            failing->onDestroy = [&destroyed] { destroyed = true; };
+            failing->onEnter = [](ScriptedAction& self) {
+                self.GetState()->SetActions(FsmActionArray::New(0));
+                self.MarkFinished();
+                throw System::InvalidOperationException("the action fails");
+            };
+            machine = MakeMachine("M", {{"A", {}}, {"F", {failing}}});
+        }
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        FsmStateNode* f = machine->FindState("F");
+        EXPECT_THROW(machine->SwitchState(f), System::InvalidOperationException);
+        EXPECT_FALSE(destroyed) << "the state still names it";
+        ASSERT_NE(f->GetCurrentAction(), nullptr);
+        EXPECT_EQ(static_cast<ScriptedAction*>(f->GetCurrentAction())->label, "f");
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
+}
+
+// An action that finishes outside any pass of its state, the active list its last holder, goes once
+// the list no longer has it: its destruction sees the list whole, the entries after it moved up.
+TEST_F(FsmStateTest, AnActionLetGoOfByTheActiveListGoesOnceTheListIsWhole)
+{
+    std::vector<std::string> seenWhileDestroyed;
+    FsmStateNode* state = nullptr;
+    ScriptedAction* first = nullptr;
+    Ref<FsmInstance> machine;
+    Ref<PlovanFSM> owner;
+    {
+        Ref<ScriptedAction> one = StateTestAction("1", journal);
+        Ref<ScriptedAction> two = StateTestAction("2", journal);
+        Ref<ScriptedAction> three = StateTestAction("3", journal);
+        machine = MakeMachine("M", {{"A", {one, two, three}}});
+        owner = StartMachine("Ship", machine);
+        state = machine->CurrentState();
+        first = one.Get();
+        one->onDestroy = [&seenWhileDestroyed, &state] {
+            const FsmActionList& list = *state->GetActiveActions();
+            for (int32_t i = 0; i < list.Count(); ++i)
+                seenWhileDestroyed.push_back(list[i] ? static_cast<ScriptedAction&>(*list[i]).label : "null");
+        };
+        state->SetActions(FsmActionArray::New(0));
+    }
+    first->MarkFinished();
+    EXPECT_EQ(seenWhileDestroyed, (std::vector<std::string>{"2", "3"}));
+    QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+}
+
 // The action that moves into position 0 when its predecessor finishes is not ticked in that frame.
 TEST_F(FsmStateTest, TheActionMovingIntoAFinishedOnesPlaceWaitsForTheNextFrame)
 {
@@ -622,6 +819,10 @@ TEST_F(FsmStateTest, AnUpdateResetsEveryLoopCountHoweverItRose)
 } // namespace fsmtest
 
 SCRIPT_REGISTER_CLASS(fsmtest::AttachCountingAction, "Quarn.StateMachine.Tests.dll", "Quarn.StateMachine.Tests", "AttachCountingAction")
+{
+    c.Base<fsmtest::ScriptedAction>();
+}
+SCRIPT_REGISTER_CLASS(fsmtest::BelowScriptedAction, "Quarn.StateMachine.Tests.dll", "Quarn.StateMachine.Tests", "BelowScriptedAction")
 {
     c.Base<fsmtest::ScriptedAction>();
 }
