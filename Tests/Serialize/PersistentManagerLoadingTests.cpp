@@ -833,6 +833,67 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchGivesEachObjectOfManyClassesIts
     }
 }
 
+TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesEachObjectOfItsOwnClass)
+{
+    // Two classes take turns in the file. The batch lists the whole stream without the object at
+    // path ID 2, so that every later listed object stands one place before its table entry, or the
+    // caller lists every object of the table in another order.
+    static constexpr int32_t kOtherClassID = 2001;
+    m_Model.AddClass(kOtherClassID, "Crate", [] { return std::make_unique<Crate>(kOtherClassID); });
+    auto classOf = [](int pathID) { return pathID % 2 == 1 ? Crate::kClassID : kOtherClassID; };
+    constexpr int kCount = 9;
+    const std::vector<int64_t> withoutTheSecond{1, 3, 4, 5, 6, 7, 8, 9};
+    struct Case
+    {
+        const char* name;
+        bool ghost;                  // path ID 2 holds an object of a class nobody registered
+        bool destroyed;              // path ID 2 was destroyed before the batch
+        std::vector<int64_t> listed; // by the caller; empty for the whole stream
+        std::vector<int64_t> read;   // the path IDs the batch reads
+    };
+    const Case cases[] = {
+        {"an object of a class that cannot be made", true, false, {}, withoutTheSecond},
+        {"an object destroyed before the batch", false, true, {}, withoutTheSecond},
+        {"every object listed, the first one last", false, false, {2, 3, 4, 5, 6, 7, 8, 9, 1}, {2, 3, 4, 5, 6, 7, 8, 9, 1}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.name);
+        SerializedFileWriter writer;
+        for (int i = 1; i <= kCount; ++i)
+        {
+            Crate crate(test.ghost && i == 2 ? kGhostClassID : classOf(i));
+            FillCrate(crate, i);
+            ASSERT_TRUE(writer.AddObject(i, crate.GetClassID(), crate)) << writer.GetError();
+        }
+        const std::string path = m_Folder.Path("turns" + std::to_string(c) + ".assets");
+        ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        if (test.destroyed)
+            Manager().MakeObjectUnpersistent(Manager().PathAndPathIDToInstanceID(path, 2), 1);
+
+        const size_t producedBefore = m_Model.ProducedCount();
+        std::vector<int64_t> pathIDs = test.listed;
+        const int32_t count = test.listed.empty() ? -1 : int32_t(test.listed.size());
+        std::vector<int32_t> instanceIDs;
+        LoadProgress progress;
+        Manager().Lock();
+        ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, count, false, progress));
+        Manager().IntegrateAllPending();
+        Manager().Unlock();
+        ASSERT_EQ(pathIDs, test.read);
+        EXPECT_EQ(m_Model.ProducedCount() - producedBefore, pathIDs.size()) << "each object made once";
+        for (size_t k = 0; k < pathIDs.size(); ++k)
+        {
+            const int pathID = int(pathIDs[k]);
+            Crate* crate = Live(instanceIDs[k]);
+            ASSERT_NE(crate, nullptr) << pathID;
+            EXPECT_EQ(crate->GetClassID(), classOf(pathID)) << pathID;
+            EXPECT_EQ(crate->m_Count, StoredCount(pathID)) << pathID;
+        }
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueuedAndLoadsTheRest)
 {
     // Crates 1 to 3 have IDs before the batch: 1 is live, 2 queued, 3 neither. Crate 4 gets its ID
