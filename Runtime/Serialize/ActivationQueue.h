@@ -7,13 +7,16 @@
 class PersistentObject;
 
 // An object between its read and its integration, keyed by its instance ID.
+// The flags sit beside the key, so that an entry takes 16 bytes: a batch's entries are walked several
+// times while the batch loads and integrates.
 struct ActivationEntry
 {
     int32_t instanceID = -1;
-    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
     bool read = false;                  // a read was requested or done; false for objects only produced
     bool complete = false;              // read, and its loading-thread step has run
+    PersistentObject* object = nullptr; // produced, not yet in the instance-ID map
 };
+static_assert(sizeof(void*) != 8 || sizeof(ActivationEntry) == 16, "an activation entry is a key, two flags and a pointer");
 
 // Open addressing over a power-of-two bucket array (32 at start and after Clear), keys -1 empty and
 // -2 deleted. The home bucket is a 32-bit integer hash of the key; collisions probe home + 1, + 3,

@@ -182,8 +182,9 @@ private:
     // Produces the unseen objects of a stream batch ahead of their reads, in table order, so that the
     // references of the reads find them queued; records where each entered the queue (positions, by
     // listed object) or leaves positions empty. The caller holds StreamMutex and IntegrationMutex.
+    // allUnseen: every listed ID is above 0 and was marked unseen by the batch (handed out for it).
     void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
-                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions);
+                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions, bool allUnseen);
     // ProduceObject for the object's entry in the file's table.
     PersistentObject* ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.

@@ -58,6 +58,14 @@ bool AnyMayBeLoaded(const int32_t* instanceIDs, size_t count, int32_t newAbove)
     return any;
 }
 
+bool AllAboveZero(const int32_t* instanceIDs, size_t count)
+{
+    bool all = true;
+    for (size_t i = 0; i < count; ++i)
+        all &= instanceIDs[i] > 0;
+    return all;
+}
+
 // A byte of each thread whose address names the thread.
 thread_local char t_BatchThreadMarker;
 const void* CurrentBatchThreadMarker()
@@ -423,7 +431,11 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             Mutex::AutoLock lock(m_IntegrationMutex);
             m_ActivationQueue.Reserve(size_t(count));
             if (!preallocate)
-                ProduceAhead(*file, streamIndex, listed, ids, positions);
+            {
+                // Every ID to read but 0 (one dropped as loaded, or none found) was marked unseen above.
+                const bool allUnseen = AllAboveZero(ids.data(), ids.size());
+                ProduceAhead(*file, streamIndex, listed, ids, positions, wholeStream && allUnseen);
+            }
             removalsWhenProduced = m_QueueRemovals.load(std::memory_order_relaxed);
         }
         SetActiveReadStream(streamIndex);
@@ -588,7 +600,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
 }
 
 void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
-                                     const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions)
+                                     const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions,
+                                     bool allUnseen)
 {
     // Only IDs of the unseen marks: neither queued nor live, so producing cannot meet them anywhere.
     if (m_UnseenSpan == 0)
@@ -635,7 +648,58 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     constexpr uint32_t kRunSlots = 16;
     uint8_t runSlots[kRunSlots];
     std::fill(runSlots, runSlots + kRunSlots, uint8_t(kClassRuns));
-    for (size_t i = 0; i < count; ++i)
+    // The run of a class that has one, else kClassRuns.
+    auto runOf = [&](int32_t classID) {
+        uint32_t run = runSlots[uint32_t(classID) % kRunSlots];
+        if (run >= runCount || runs[run].classID != classID)
+        {
+            run = 0;
+            while (run < runCount && runs[run].classID != classID)
+                ++run;
+            if (run < runCount)
+                runSlots[uint32_t(classID) % kRunSlots] = uint8_t(run);
+        }
+        return run;
+    };
+    auto addRun = [&](int32_t classID, const SerializedObjectInfo& info) {
+        int32_t fileClassID = -1;
+        LocalIdentifier scriptReference{-1, 0};
+        MemoryLabel label{};
+        file.GetObjectInfo(info, fileClassID, scriptReference, label);
+        runSlots[uint32_t(classID) % kRunSlots] = uint8_t(runCount);
+        ClassRun& added = runs[runCount++];
+        added.classID = classID;
+        added.label = label;
+        added.count = 0;
+        added.made = 0;
+        added.next = 0;
+    };
+    // A whole stream of unseen IDs lists the table itself, in its order (a stream listed in part lists
+    // fewer): every object but those with a script or of a class that waits is produced ahead, and the
+    // first pass goes through the table's entries without looking at the IDs.
+    const bool wholeTable = allUnseen && count == table.size();
+    if (wholeTable)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const SerializedObjectInfo& info = table[i].second;
+            const int32_t classID = SerializedFile::ClassIDWithoutScript(info, scriptCount);
+            if (classID == -1)
+                continue;
+            uint32_t run = runOf(classID);
+            if (run == runCount)
+            {
+                if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
+                    continue;
+                if (runCount < kClassRuns)
+                    addRun(classID, info);
+            }
+            if (run < runCount)
+                ++runs[run].count;
+            placed[i] = run;
+        }
+    }
+    for (size_t i = 0; i < count && !wholeTable; ++i)
     {
         const int32_t instanceID = ids[i];
         // The queue's reserved keys are left for the object's turn, which turns them away; so is every
@@ -650,33 +714,13 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         if (classID == -1)
             continue;
         // A class with a run was let through when its run began.
-        uint32_t run = runSlots[uint32_t(classID) % kRunSlots];
-        if (run >= runCount || runs[run].classID != classID)
-        {
-            run = 0;
-            while (run < runCount && runs[run].classID != classID)
-                ++run;
-            if (run < runCount)
-                runSlots[uint32_t(classID) % kRunSlots] = uint8_t(run);
-        }
+        uint32_t run = runOf(classID);
         if (run == runCount)
         {
             if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
                 continue;
             if (runCount < kClassRuns)
-            {
-                int32_t fileClassID = -1;
-                LocalIdentifier scriptReference{-1, 0};
-                MemoryLabel label{};
-                file.GetObjectInfo(*info, fileClassID, scriptReference, label);
-                runSlots[uint32_t(classID) % kRunSlots] = uint8_t(runCount);
-                ClassRun& added = runs[runCount++];
-                added.classID = classID;
-                added.label = label;
-                added.count = 0;
-                added.made = 0;
-                added.next = 0;
-            }
+                addRun(classID, *info);
         }
         if (run < runCount)
             ++runs[run].count;

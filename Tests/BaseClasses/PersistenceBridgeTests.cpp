@@ -248,10 +248,10 @@ TEST_F(PersistenceBridgeTest, ObjectModelAwakesOnlyTheLiveEntriesOfAQueue)
     const int32_t foreignID = 4000012;
 
     const ActivationEntry entries[] = {
-        {ActivationQueue::kDeletedKey, takenEarly, true, true},
-        {ownID - 2, nullptr, true, true},
-        {foreignID, &foreign, true, true},
-        {ownID, own, true, true},
+        {ActivationQueue::kDeletedKey, true, true, takenEarly},
+        {ownID - 2, true, true, nullptr},
+        {foreignID, true, true, &foreign},
+        {ownID, true, true, own},
     };
     model->AwakeQueuedObjects(entries, std::size(entries));
     Object* registered = InstanceIDMapFind(ownID);
@@ -276,7 +276,7 @@ TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
     ASSERT_NE(model, nullptr);
     std::vector<ActivationEntry> outer;
     for (int i = 0; i < 12; ++i)
-        outer.push_back(ActivationEntry{4000100 + 2 * i, model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject), true, true});
+        outer.push_back(ActivationEntry{4000100 + 2 * i, true, true, model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject)});
     PersistentObject* inner = model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject);
     ASSERT_NE(inner, nullptr);
     const int32_t innerID = 4000200;
@@ -285,7 +285,7 @@ TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
         if (nested)
             return;
         nested = true;
-        const ActivationEntry entries[] = {{innerID, inner, true, true}};
+        const ActivationEntry entries[] = {{innerID, true, true, inner}};
         model->AwakeQueuedObjects(entries, std::size(entries));
     };
     model->AwakeQueuedObjects(outer.data(), outer.size());

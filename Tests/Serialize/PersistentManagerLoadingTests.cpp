@@ -195,10 +195,10 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     ActivationQueue queue;
     EXPECT_EQ(queue.BucketCount(), 32u);
     for (int32_t id = 2; id <= 32; id += 2)
-        queue.Insert(ActivationEntry{id, nullptr, true, false});
+        queue.Insert(ActivationEntry{id, true, false, nullptr});
     EXPECT_EQ(queue.Size(), 16u);
     EXPECT_EQ(queue.BucketCount(), 32u) << "half full is allowed";
-    queue.Insert(ActivationEntry{34, nullptr, true, false});
+    queue.Insert(ActivationEntry{34, true, false, nullptr});
     EXPECT_EQ(queue.BucketCount(), 64u);
 
     // 17 of 64 in use; erasing down to 12 (below a fifth) halves the table.
@@ -214,7 +214,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     std::set<int32_t> alive;
     for (int32_t id = 1000; id < 3000; ++id)
     {
-        queue.Insert(ActivationEntry{id, nullptr, false, false});
+        queue.Insert(ActivationEntry{id, false, false, nullptr});
         alive.insert(id);
         if (id % 3 == 0)
         {
@@ -231,7 +231,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     for (int32_t id : alive)
         ASSERT_NE(queue.Find(id), nullptr) << id;
     EXPECT_EQ(queue.Find(-1), nullptr);
-    EXPECT_EQ(queue.Insert(ActivationEntry{-2, nullptr, false, false}), nullptr);
+    EXPECT_EQ(queue.Insert(ActivationEntry{-2, false, false, nullptr}), nullptr);
 
     queue.Clear();
     EXPECT_EQ(queue.BucketCount(), 32u);
@@ -242,7 +242,7 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     std::vector<std::pair<uint32_t, int32_t>> expected;
     for (int32_t id : {10002, 10004, 10006, 10008})
     {
-        ordered.Insert(ActivationEntry{id, nullptr, false, false});
+        ordered.Insert(ActivationEntry{id, false, false, nullptr});
         expected.push_back({ActivationQueue::HashKey(id) & 31u, id});
     }
     std::vector<int32_t> order;
@@ -266,15 +266,15 @@ TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
     ActivationQueue absent;
     for (int32_t id = 10002; id < 10002 + 2 * 300; id += 2)
     {
-        plain.Insert(ActivationEntry{id, nullptr, false, false});
-        absent.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+        plain.Insert(ActivationEntry{id, false, false, nullptr});
+        absent.InsertAbsent(ActivationEntry{id, false, false, nullptr});
         if (id % 14 == 0)
         {
             plain.Erase(id - 6);
             absent.Erase(id - 6);
         }
     }
-    EXPECT_EQ(absent.InsertAbsent(ActivationEntry{-1, nullptr, false, false}), nullptr);
+    EXPECT_EQ(absent.InsertAbsent(ActivationEntry{-1, false, false, nullptr}), nullptr);
     ASSERT_EQ(plain.BucketCount(), absent.BucketCount());
     std::vector<int32_t> plainOrder, absentOrder;
     plain.ForEach([&](ActivationEntry& entry) { plainOrder.push_back(entry.instanceID); });
@@ -299,7 +299,7 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         {"an erasure", [](ActivationQueue& queue) { queue.Erase(10002 + 2 * 5); }},
         {"a walk in bucket order", [](ActivationQueue& queue) { queue.ForEach([](ActivationEntry&) {}); }},
         {"the bucket count", [](ActivationQueue& queue) { queue.BucketCount(); }},
-        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, nullptr, false, false}); }},
+        {"an insertion that looks first", [](ActivationQueue& queue) { queue.Insert(ActivationEntry{9, false, false, nullptr}); }},
     };
     for (const Trigger& trigger : triggers)
     {
@@ -310,15 +310,15 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         for (ActivationQueue* queue : {&placed, &waiting})
         {
             for (int32_t id = 3; id <= 41; id += 2)
-                queue->Insert(ActivationEntry{id, nullptr, true, false});
+                queue->Insert(ActivationEntry{id, true, false, nullptr});
             queue->Erase(5);
         }
         std::vector<uint32_t> positions;
         for (int32_t id = 10002; id < 10002 + 2 * 500; id += 2)
         {
-            placed.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            placed.InsertAbsent(ActivationEntry{id, false, false, nullptr});
             ASSERT_NE(placed.Find(id), nullptr);
-            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            ActivationEntry* entry = waiting.InsertAbsent(ActivationEntry{id, false, false, nullptr});
             ASSERT_NE(entry, nullptr);
             positions.push_back(waiting.PositionOf(entry));
         }
@@ -346,12 +346,12 @@ TEST(ActivationQueueTest, KeysWaitingForTheirBucketsEndWhereInsertionWouldHavePu
         EXPECT_EQ(waiting.Find(5), nullptr);
 
         // Cleared with keys waiting, the queue starts afresh.
-        waiting.InsertAbsent(ActivationEntry{70000, nullptr, false, false});
+        waiting.InsertAbsent(ActivationEntry{70000, false, false, nullptr});
         waiting.Clear();
         EXPECT_TRUE(waiting.Empty());
         EXPECT_EQ(waiting.Find(70000), nullptr);
         EXPECT_EQ(waiting.BucketCount(), 32u);
-        waiting.InsertAbsent(ActivationEntry{70002, nullptr, false, false});
+        waiting.InsertAbsent(ActivationEntry{70002, false, false, nullptr});
         ASSERT_NE(waiting.Find(70002), nullptr);
         EXPECT_EQ(waiting.PositionOf(waiting.Find(70002)), 0u);
     }
@@ -371,8 +371,8 @@ TEST(ActivationQueueTest, ReservingRoomLeavesEveryEntryInTheSameBucket)
         {
             if (step == reserveAt)
                 reserved.Reserve(700 - step);
-            plain.InsertAbsent(ActivationEntry{id, nullptr, false, false});
-            reserved.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            plain.InsertAbsent(ActivationEntry{id, false, false, nullptr});
+            reserved.InsertAbsent(ActivationEntry{id, false, false, nullptr});
             if (id % 10 == 0)
             {
                 plain.Erase(id - 8);
@@ -397,7 +397,7 @@ TEST(ActivationQueueTest, EntriesKeepTheirValuesThroughGrowthErasureAndShrinking
     std::set<int32_t> alive;
     for (int32_t id = 2; id <= 4000; id += 2)
     {
-        queue.Insert(ActivationEntry{id, objectOf(id), id % 4 == 0, false});
+        queue.Insert(ActivationEntry{id, id % 4 == 0, false, objectOf(id)});
         alive.insert(id);
     }
     for (int32_t id = 2; id <= 4000; id += 2)
@@ -411,7 +411,7 @@ TEST(ActivationQueueTest, EntriesKeepTheirValuesThroughGrowthErasureAndShrinking
     EXPECT_LE(queue.BucketCount(), 1024u) << "the table shrank";
     for (int32_t id = 5001; id <= 5201; id += 2)
     {
-        queue.InsertAbsent(ActivationEntry{id, objectOf(id), false, false});
+        queue.InsertAbsent(ActivationEntry{id, false, false, objectOf(id)});
         alive.insert(id);
     }
     ASSERT_EQ(queue.Size(), alive.size());
@@ -829,6 +829,67 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchGivesEachObjectOfManyClassesIts
             EXPECT_EQ(crate->GetClassID(), classIDs[size_t((i - 1) % test.classCount)]) << i;
             EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
             EXPECT_EQ(crate->m_Next.GetInstanceID(), i == 1 ? 0 : instanceIDs[size_t(i - 2)]) << i;
+        }
+    }
+}
+
+TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesEachObjectOfItsOwnClass)
+{
+    // Two classes take turns in the file. The batch lists the whole stream without the object at
+    // path ID 2, so that every later listed object stands one place before its table entry, or the
+    // caller lists every object of the table in another order.
+    static constexpr int32_t kOtherClassID = 2001;
+    m_Model.AddClass(kOtherClassID, "Crate", [] { return std::make_unique<Crate>(kOtherClassID); });
+    auto classOf = [](int pathID) { return pathID % 2 == 1 ? Crate::kClassID : kOtherClassID; };
+    constexpr int kCount = 9;
+    const std::vector<int64_t> withoutTheSecond{1, 3, 4, 5, 6, 7, 8, 9};
+    struct Case
+    {
+        const char* name;
+        bool ghost;                  // path ID 2 holds an object of a class nobody registered
+        bool destroyed;              // path ID 2 was destroyed before the batch
+        std::vector<int64_t> listed; // by the caller; empty for the whole stream
+        std::vector<int64_t> read;   // the path IDs the batch reads
+    };
+    const Case cases[] = {
+        {"an object of a class that cannot be made", true, false, {}, withoutTheSecond},
+        {"an object destroyed before the batch", false, true, {}, withoutTheSecond},
+        {"every object listed, the first one last", false, false, {2, 3, 4, 5, 6, 7, 8, 9, 1}, {2, 3, 4, 5, 6, 7, 8, 9, 1}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.name);
+        SerializedFileWriter writer;
+        for (int i = 1; i <= kCount; ++i)
+        {
+            Crate crate(test.ghost && i == 2 ? kGhostClassID : classOf(i));
+            FillCrate(crate, i);
+            ASSERT_TRUE(writer.AddObject(i, crate.GetClassID(), crate)) << writer.GetError();
+        }
+        const std::string path = m_Folder.Path("turns" + std::to_string(c) + ".assets");
+        ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        if (test.destroyed)
+            Manager().MakeObjectUnpersistent(Manager().PathAndPathIDToInstanceID(path, 2), 1);
+
+        const size_t producedBefore = m_Model.ProducedCount();
+        std::vector<int64_t> pathIDs = test.listed;
+        const int32_t count = test.listed.empty() ? -1 : int32_t(test.listed.size());
+        std::vector<int32_t> instanceIDs;
+        LoadProgress progress;
+        Manager().Lock();
+        ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, count, false, progress));
+        Manager().IntegrateAllPending();
+        Manager().Unlock();
+        ASSERT_EQ(pathIDs, test.read);
+        EXPECT_EQ(m_Model.ProducedCount() - producedBefore, pathIDs.size()) << "each object made once";
+        for (size_t k = 0; k < pathIDs.size(); ++k)
+        {
+            const int pathID = int(pathIDs[k]);
+            Crate* crate = Live(instanceIDs[k]);
+            ASSERT_NE(crate, nullptr) << pathID;
+            EXPECT_EQ(crate->GetClassID(), classOf(pathID)) << pathID;
+            EXPECT_EQ(crate->m_Count, StoredCount(pathID)) << pathID;
         }
     }
 }
