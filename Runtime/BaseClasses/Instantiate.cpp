@@ -106,7 +106,7 @@ Transform* ProduceGameObjectCopy(GameObject& source, Transform* sourceTransform,
     if (transform == nullptr)
         return nullptr;
     transform->CopyLocalTransform(*sourceTransform);
-    std::vector<Transform*>& children = transform->GetChildrenInternal();
+    TransformChildList& children = transform->GetChildrenInternal();
     children.reserve(size_t(sourceTransform->GetChildCount()));
     for (Transform* child : sourceTransform->GetChildren())
     {

@@ -39,7 +39,7 @@ void RepairUnhook(Transform& transform)
         parent->RemoveChild(&transform);
         transform.SetParentInternal(nullptr);
     }
-    std::vector<Transform*>& children = transform.GetChildrenInternal();
+    TransformChildList& children = transform.GetChildrenInternal();
     for (Transform* child : children)
         if (child != nullptr && child->GetParent() == &transform)
             child->SetParentInternal(nullptr);
@@ -578,8 +578,8 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         Transform* transform = loaded.transforms[t];
         // The list is asked for in writable form (which ends every quiet record of the hierarchy) only
         // once an entry is dropped: an undamaged list is left as it is.
-        const std::vector<Transform*>& children = transform->GetChildren();
-        std::vector<Transform*>* changed = nullptr;
+        const TransformChildList& children = transform->GetChildren();
+        TransformChildList* changed = nullptr;
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i)
         {

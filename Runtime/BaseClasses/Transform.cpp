@@ -13,7 +13,52 @@
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+constexpr size_t kSmallChildListBytes = ChildListAllocator<Transform*>::kSmallEntries * sizeof(Transform*);
+constexpr size_t kPooledChildListBytes = ChildListAllocator<Transform*>::kPooledEntries * sizeof(Transform*);
+
+// Never destroyed: transforms may be freed by static destructors at exit.
+ObjectSlotPool& ChildListPool(size_t bytes)
+{
+    alignas(ObjectSlotPool) static unsigned char small[sizeof(ObjectSlotPool)];
+    alignas(ObjectSlotPool) static unsigned char large[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const smallPool = ::new (small) ObjectSlotPool(kSmallChildListBytes, alignof(Transform*), kMemBaseObject);
+    static ObjectSlotPool* const largePool = ::new (large) ObjectSlotPool(kPooledChildListBytes, alignof(Transform*), kMemBaseObject);
+    return bytes <= kSmallChildListBytes ? *smallPool : *largePool;
+}
+}
+
+void* AllocateChildListStorage(size_t bytes)
+{
+    if (bytes <= kPooledChildListBytes)
+    {
+        ObjectSlotPool& pool = ChildListPool(bytes);
+        if (void* slot = pool.Allocate())
+        {
+            // The slot past the list's capacity stays out of bounds for the address checker.
+            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool.GetSlotSize() - bytes);
+            return slot;
+        }
+        throw std::bad_alloc();
+    }
+    return ::operator new(bytes);
+}
+
+void FreeChildListStorage(void* storage, size_t bytes)
+{
+    if (storage == nullptr)
+        return;
+    if (bytes <= kPooledChildListBytes)
+    {
+        ChildListPool(bytes).Free(storage);
+        return;
+    }
+    ::operator delete(storage);
+}
 
 // Transforms lie side by side in slabs of their own: a frame that moves a scene and reads its world
 // positions then walks memory in order instead of across the heap. Derived classes (RectTransform)
@@ -498,7 +543,7 @@ void Transform::SetParentInternal(Transform* parent)
     MarkQuietLapse();
 }
 
-std::vector<Transform*>& Transform::GetChildrenInternal()
+TransformChildList& Transform::GetChildrenInternal()
 {
     // The caller may change the list in any way.
     MarkQuietLapse();
@@ -655,7 +700,7 @@ void Transform::SetSiblingIndex(int32_t index, bool notify)
 {
     if (m_Father == nullptr)
         return;
-    std::vector<Transform*>& siblings = m_Father->m_Children;
+    TransformChildList& siblings = m_Father->m_Children;
     const auto current = std::find(siblings.begin(), siblings.end(), this);
     if (current == siblings.end())
         return;
@@ -798,7 +843,7 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
     if (Transform* parent = surplus.m_Father)
     {
         surplus.m_Father = nullptr;
-        std::vector<Transform*>& siblings = parent->m_Children;
+        TransformChildList& siblings = parent->m_Children;
         const auto place = std::find(siblings.begin(), siblings.end(), &surplus);
         if (kept.m_Father != nullptr)
         {

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,42 @@ enum : int32_t
     kWorldPositionStays = 1,
     kLocalPositionStays = 2,
 };
+
+class Transform;
+
+// Storage of children lists. Most parents have a few children: a list of up to kPooledEntries entries
+// takes a slot of one of two pools of its own (up to kSmallEntries entries, or more), so that a level
+// load's lists cost no heap block each and lie side by side; longer lists take the global new.
+void* AllocateChildListStorage(size_t bytes);
+void FreeChildListStorage(void* storage, size_t bytes);
+
+template<class T>
+struct ChildListAllocator
+{
+    using value_type = T;
+    static constexpr size_t kSmallEntries = 4;
+    static constexpr size_t kPooledEntries = 16;
+
+    ChildListAllocator() = default;
+    template<class U>
+    ChildListAllocator(const ChildListAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(AllocateChildListStorage(count * sizeof(T)));
+    }
+    void deallocate(T* storage, size_t count) noexcept { FreeChildListStorage(storage, count * sizeof(T)); }
+
+    template<class U>
+    bool operator==(const ChildListAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+using TransformChildList = std::vector<Transform*, ChildListAllocator<Transform*>>;
 
 // The component that places a game object: local position, rotation and scale relative to its parent,
 // the parent link and the ordered children, a cached local-to-world matrix, a cached world position,
@@ -102,7 +139,7 @@ class Transform : public Component
     Transform* GetParent() const { return m_Father; }
     int32_t GetChildCount() const { return static_cast<int32_t>(m_Children.size()); }
     Transform* GetChild(int32_t index) const { return m_Children[static_cast<size_t>(index)]; }
-    const std::vector<Transform*>& GetChildren() const { return m_Children; }
+    const TransformChildList& GetChildren() const { return m_Children; }
     bool SetParent(Transform* newParent, int32_t options = kWorldPositionStays);
     void RemoveFromParent(bool notify);
     void SetSiblingIndex(int32_t index, bool notify = true);
@@ -117,7 +154,7 @@ class Transform : public Component
     void RemoveChild(const Transform* child);
     // Load-repair and merge helpers: link maintenance without any notification.
     void SetParentInternal(Transform* parent);
-    std::vector<Transform*>& GetChildrenInternal();
+    TransformChildList& GetChildrenInternal();
     // A hint for walks over many transforms: fetch the memory the parent link and the child list
     // lie in. Changes nothing.
     void PrefetchHierarchyLinks() const
@@ -227,7 +264,7 @@ private:
     mutable uint64_t m_ParentStepStamp = 0;
     alignas(16) mutable float m_ParentStep[5][4];
     Matrix4x4f m_CachedWorldMatrix;
-    std::vector<Transform*> m_Children;
+    TransformChildList m_Children;
 };
 
 // Recomputes the scale class of the transform's local scale.

@@ -91,7 +91,7 @@ void DisableBehavioursOf(GameObject& gameObject)
     DisableBehaviours(gameObject);
     if (Transform* transform = QueryTransform(gameObject))
     {
-        const std::vector<Transform*> children = transform->GetChildren();
+        const std::vector<Transform*> children(transform->GetChildren().begin(), transform->GetChildren().end());
         for (Transform* child : children)
             if (child != nullptr && child->GetGameObjectPtr() != nullptr)
                 DisableBehaviours(*child->GetGameObjectPtr());

@@ -233,7 +233,7 @@ TEST_F(GameObjectTest, SurplusTransformsMergeIntoTheFirst)
     ASSERT_EQ(object->GetComponentCount(), 2);
     EXPECT_EQ(ResolvePPtr(surplusID), nullptr);
     EXPECT_EQ(T(object).GetParent(), &T(parent));
-    EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(object)}));
+    EXPECT_EQ(T(parent).GetChildren(), (TransformChildList{&T(object)}));
     EXPECT_EQ(T(child).GetParent(), &T(object));
 
     // A persistent object keeps both and says why.

@@ -76,7 +76,7 @@ protected:
         return transform;
     }
 
-    using Children = std::vector<Transform*>;
+    using Children = TransformChildList;
 };
 
 TEST_P(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
@@ -369,8 +369,8 @@ TEST_F(LoadedHierarchyCheckTest, ObjectsQueuedBeforeTheCheckedFillAreRepairedAll
     LogCapture log;
     RepairLoadedHierarchy(queue, check);
     EXPECT_EQ(log.messages, RepairEvents{kRepairDuplicateChild});
-    EXPECT_EQ(T(parent).GetChildren(), std::vector<Transform*>{&T(child)});
-    EXPECT_EQ(T(filled).GetChildren(), std::vector<Transform*>{&T(filledChild)});
+    EXPECT_EQ(T(parent).GetChildren(), TransformChildList{&T(child)});
+    EXPECT_EQ(T(filled).GetChildren(), TransformChildList{&T(filledChild)});
     for (GameObject* gameObject : {parent, child, filled, filledChild})
         EXPECT_FALSE(T(gameObject).HasTransientMark());
 }

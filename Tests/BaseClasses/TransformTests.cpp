@@ -88,24 +88,24 @@ TEST_F(TransformTest, ChildListRepairReportsInWalkOrder)
     GameObject* a = Make("A", &T(parent));
     GameObject* elsewhere = Make("elsewhere");
     GameObject* b = Make("B", &T(elsewhere));
-    std::vector<Transform*>& children = T(parent).GetChildrenInternal();
+    TransformChildList& children = T(parent).GetChildrenInternal();
     children = {&T(a), nullptr, &T(a), &T(b)};
 
     LogCapture log;
     T(parent).CheckConsistency();
-    EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(a)}));
+    EXPECT_EQ(T(parent).GetChildren(), (TransformChildList{&T(a)}));
     EXPECT_EQ(log.messages, (Events{
                                 "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                                 "CheckConsistency: Transform child can't be loaded",
                                 "CheckConsistency: Transform child has another parent",
                             }));
-    EXPECT_EQ(T(elsewhere).GetChildren(), (std::vector<Transform*>{&T(b)}));
+    EXPECT_EQ(T(elsewhere).GetChildren(), (TransformChildList{&T(b)}));
 
     // A child its parent does not list is appended to it; bad floats become 0 and the rotation unit.
     T(parent).GetChildrenInternal().clear();
     T(a).SetLocalTRS(Vector3f(NAN, 1, INFINITY), Quaternionf(0, 0, 0, 2), Vector3f::one);
     T(a).CheckConsistency();
-    EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(a)}));
+    EXPECT_EQ(T(parent).GetChildren(), (TransformChildList{&T(a)}));
     EXPECT_EQ(T(a).GetLocalPosition(), Vector3f(0, 1, 0));
     EXPECT_EQ(T(a).GetLocalRotation(), Quaternionf::identity);
 }
@@ -161,7 +161,7 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValuesWithTheirMessages)
                                     "OnTransformParentChanged child", "OnTransformChildrenChanged old",
                                     "OnTransformChildrenChanged new"}));
     EXPECT_EQ(T(oldParent).GetChildCount(), 0);
-    EXPECT_EQ(T(newParent).GetChildren(), (std::vector<Transform*>{&T(child)}));
+    EXPECT_EQ(T(newParent).GetChildren(), (TransformChildList{&T(child)}));
 
     const Vector3f local = T(child).GetLocalPosition();
     EXPECT_TRUE(T(child).SetParent(&T(oldParent), kLocalPositionStays));
@@ -236,7 +236,7 @@ TEST_F(TransformTest, SiblingIndexClampsToTheLastPlace)
     for (const Case& k : cases)
     {
         T(a).SetSiblingIndex(k.index);
-        std::vector<Transform*> expected;
+        TransformChildList expected;
         for (GameObject* g : k.order)
             expected.push_back(&T(g));
         EXPECT_EQ(T(parent).GetChildren(), expected) << k.index;
@@ -245,6 +245,43 @@ TEST_F(TransformTest, SiblingIndexClampsToTheLastPlace)
         EXPECT_EQ(TakeEvents(), k.announced ? announced : Events()) << k.index;
     }
     EXPECT_EQ(T(parent).GetSiblingIndex(), 0);
+}
+
+// A parent's list of children grows through storage of several sizes (the small and large pooled
+// slots and the heap) and shrinks again: at and around each size the list keeps its children in order
+// while children join, leave and move to a parent whose list moves the other way.
+TEST_F(TransformTest, ChildListsKeepTheirOrderAcrossTheirStorageSizes)
+{
+    for (const size_t count : {size_t(1), size_t(4), size_t(5), size_t(16), size_t(17), size_t(40)})
+    {
+        SCOPED_TRACE(count);
+        GameObject* parent = Make("parent", nullptr, kNoExtra);
+        GameObject* other = Make("other", nullptr, kNoExtra);
+        TransformChildList expected;
+        for (size_t i = 0; i < count; ++i)
+        {
+            expected.push_back(&T(Make("child", &T(parent), kNoExtra)));
+            ASSERT_EQ(T(parent).GetChildren(), expected);
+        }
+        // Every other child moves to the other parent, the last first.
+        TransformChildList moved;
+        for (size_t i = count; i-- > 0;)
+            if (i % 2 == 1)
+            {
+                ASSERT_TRUE(expected[i]->SetParent(&T(other), kLocalPositionStays));
+                moved.push_back(expected[i]);
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        EXPECT_EQ(T(parent).GetChildren(), expected);
+        EXPECT_EQ(T(other).GetChildren(), moved);
+        // A copy of a list and a list given a new value take storage of their own.
+        const TransformChildList copy = T(other).GetChildren();
+        T(other).GetChildrenInternal().shrink_to_fit();
+        EXPECT_EQ(T(other).GetChildren(), copy);
+        DestroyObjectNow(parent);
+        EXPECT_EQ(T(other).GetChildren(), moved);
+        DestroyObjectNow(other);
+    }
 }
 
 TEST_F(TransformTest, ScaleClasses)
@@ -432,7 +469,7 @@ TEST_F(TransformTest, SerializedFormRoundTrips)
     ASSERT_TRUE(WriteObjectToVector(T(parent), parentData));
     auto* parentCopy = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_TRUE(ReadObjectFromVector(*parentCopy, parentData));
-    EXPECT_EQ(parentCopy->GetChildren(), (std::vector<Transform*>{&T(child)}));
+    EXPECT_EQ(parentCopy->GetChildren(), (TransformChildList{&T(child)}));
     std::vector<uint8_t> live;
     ASSERT_TRUE(WriteObjectToVector(T(child), live, kTransferLiveCopy));
     EXPECT_EQ(live.size(), 40u);
