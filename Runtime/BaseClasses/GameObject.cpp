@@ -12,13 +12,12 @@
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {
-constexpr size_t kPooledComponentListBytes = ComponentListAllocator<ComponentPair>::kPooledEntries * sizeof(ComponentPair);
+constexpr size_t kPooledComponentListBytes = ComponentListStorage::kPooledEntries * sizeof(ComponentPair);
 
 ObjectSlotPool& ComponentListPool()
 {
@@ -91,32 +90,14 @@ struct MessageMaskMemo
 thread_local MessageMaskMemo t_MessageMaskMemo;
 }
 
-void* AllocateComponentListStorage(size_t bytes)
+void* ComponentListStorage::Allocate(size_t bytes)
 {
-    if (bytes <= kPooledComponentListBytes)
-    {
-        ObjectSlotPool& pool = ComponentListPool();
-        if (void* slot = pool.Allocate())
-        {
-            // The slot past the list's capacity stays out of bounds for the address checker.
-            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool.GetSlotSize() - bytes);
-            return slot;
-        }
-        throw std::bad_alloc();
-    }
-    return ::operator new(bytes);
+    return AllocateListStorage(bytes <= kPooledComponentListBytes ? &ComponentListPool() : nullptr, bytes);
 }
 
-void FreeComponentListStorage(void* storage, size_t bytes)
+void ComponentListStorage::Free(void* storage, size_t bytes)
 {
-    if (storage == nullptr)
-        return;
-    if (bytes <= kPooledComponentListBytes)
-    {
-        ComponentListPool().Free(storage);
-        return;
-    }
-    ::operator delete(storage);
+    FreeListStorage(bytes <= kPooledComponentListBytes ? &ComponentListPool() : nullptr, storage, bytes);
 }
 
 // Game objects lie side by side in slabs of their own, as transforms do: a level load makes thousands

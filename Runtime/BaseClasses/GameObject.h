@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PooledListAllocator.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
@@ -37,33 +38,15 @@ struct SerializedMinimumSize<ComponentPair>
 // kPooledEntries entries takes a slot of a pool of its own (under the base-object label), so that a
 // level load's thousands of lists lie side by side and cost no heap block each; longer lists take the
 // global new.
-void* AllocateComponentListStorage(size_t bytes);
-void FreeComponentListStorage(void* storage, size_t bytes);
+struct ComponentListStorage
+{
+    static constexpr size_t kPooledEntries = 4;
+    static void* Allocate(size_t bytes);
+    static void Free(void* storage, size_t bytes);
+};
 
 template<class T>
-struct ComponentListAllocator
-{
-    using value_type = T;
-    static constexpr size_t kPooledEntries = 4;
-
-    ComponentListAllocator() = default;
-    template<class U>
-    ComponentListAllocator(const ComponentListAllocator<U>&) noexcept {}
-
-    T* allocate(size_t count)
-    {
-        if (count > SIZE_MAX / sizeof(T))
-            throw std::bad_alloc();
-        return static_cast<T*>(AllocateComponentListStorage(count * sizeof(T)));
-    }
-    void deallocate(T* storage, size_t count) noexcept { FreeComponentListStorage(storage, count * sizeof(T)); }
-
-    template<class U>
-    bool operator==(const ComponentListAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
+using ComponentListAllocator = PooledListAllocator<T, ComponentListStorage>;
 
 using ComponentList = std::vector<ComponentPair, ComponentListAllocator<ComponentPair>>;
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Threads/Mutex.h"
@@ -129,4 +130,29 @@ size_t AllocatePooledObjectStorageRun(MemoryLabel label, void** out, size_t coun
                                                           __LINE__)) != nullptr)
         ++made;
     return made;
+}
+
+// Storage of a short list from a pool of list slots (the pool given), or from the global new for a list
+// too long for any (a null pool). The part of a slot past the list's capacity stays out of bounds for
+// the address checker.
+inline void* AllocateListStorage(ObjectSlotPool* pool, size_t bytes)
+{
+    if (pool == nullptr)
+        return ::operator new(bytes);
+    void* slot = pool->Allocate();
+    if (slot == nullptr)
+        throw std::bad_alloc();
+    PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool->GetSlotSize() - bytes);
+    return slot;
+}
+
+// Gives back what AllocateListStorage gave for the same pool and size.
+inline void FreeListStorage(ObjectSlotPool* pool, void* storage, size_t bytes)
+{
+    if (storage == nullptr)
+        return;
+    if (pool == nullptr)
+        ::operator delete(storage);
+    else
+        pool->Free(storage);
 }

@@ -13,52 +13,30 @@
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {
-constexpr size_t kSmallChildListBytes = ChildListAllocator<Transform*>::kSmallEntries * sizeof(Transform*);
-constexpr size_t kPooledChildListBytes = ChildListAllocator<Transform*>::kPooledEntries * sizeof(Transform*);
+constexpr size_t kSmallChildListBytes = ChildListStorage::kSmallEntries * sizeof(Transform*);
+constexpr size_t kPooledChildListBytes = ChildListStorage::kPooledEntries * sizeof(Transform*);
 
-// Never destroyed: transforms may be freed by static destructors at exit.
-ObjectSlotPool& ChildListPool(size_t bytes)
+// The pool of a children list's storage, or null for a list too long for either. Never destroyed:
+// transforms may be freed by static destructors at exit.
+ObjectSlotPool* ChildListPool(size_t bytes)
 {
     alignas(ObjectSlotPool) static unsigned char small[sizeof(ObjectSlotPool)];
     alignas(ObjectSlotPool) static unsigned char large[sizeof(ObjectSlotPool)];
     static ObjectSlotPool* const smallPool = ::new (small) ObjectSlotPool(kSmallChildListBytes, alignof(Transform*), kMemBaseObject);
     static ObjectSlotPool* const largePool = ::new (large) ObjectSlotPool(kPooledChildListBytes, alignof(Transform*), kMemBaseObject);
-    return bytes <= kSmallChildListBytes ? *smallPool : *largePool;
+    if (bytes > kPooledChildListBytes)
+        return nullptr;
+    return bytes <= kSmallChildListBytes ? smallPool : largePool;
 }
 }
 
-void* AllocateChildListStorage(size_t bytes)
-{
-    if (bytes <= kPooledChildListBytes)
-    {
-        ObjectSlotPool& pool = ChildListPool(bytes);
-        if (void* slot = pool.Allocate())
-        {
-            // The slot past the list's capacity stays out of bounds for the address checker.
-            PoisonMemoryRegion(static_cast<char*>(slot) + bytes, pool.GetSlotSize() - bytes);
-            return slot;
-        }
-        throw std::bad_alloc();
-    }
-    return ::operator new(bytes);
-}
+void* ChildListStorage::Allocate(size_t bytes) { return AllocateListStorage(ChildListPool(bytes), bytes); }
 
-void FreeChildListStorage(void* storage, size_t bytes)
-{
-    if (storage == nullptr)
-        return;
-    if (bytes <= kPooledChildListBytes)
-    {
-        ChildListPool(bytes).Free(storage);
-        return;
-    }
-    ::operator delete(storage);
-}
+void ChildListStorage::Free(void* storage, size_t bytes) { FreeListStorage(ChildListPool(bytes), storage, bytes); }
 
 // Transforms lie side by side in slabs of their own: a frame that moves a scene and reads its world
 // positions then walks memory in order instead of across the heap. Derived classes (RectTransform)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PooledListAllocator.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -48,34 +49,16 @@ class Transform;
 // Storage of children lists. Most parents have a few children: a list of up to kPooledEntries entries
 // takes a slot of one of two pools of its own (up to kSmallEntries entries, or more), so that a level
 // load's lists cost no heap block each and lie side by side; longer lists take the global new.
-void* AllocateChildListStorage(size_t bytes);
-void FreeChildListStorage(void* storage, size_t bytes);
-
-template<class T>
-struct ChildListAllocator
+struct ChildListStorage
 {
-    using value_type = T;
     static constexpr size_t kSmallEntries = 4;
     static constexpr size_t kPooledEntries = 16;
-
-    ChildListAllocator() = default;
-    template<class U>
-    ChildListAllocator(const ChildListAllocator<U>&) noexcept {}
-
-    T* allocate(size_t count)
-    {
-        if (count > SIZE_MAX / sizeof(T))
-            throw std::bad_alloc();
-        return static_cast<T*>(AllocateChildListStorage(count * sizeof(T)));
-    }
-    void deallocate(T* storage, size_t count) noexcept { FreeChildListStorage(storage, count * sizeof(T)); }
-
-    template<class U>
-    bool operator==(const ChildListAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    static void* Allocate(size_t bytes);
+    static void Free(void* storage, size_t bytes);
 };
+
+template<class T>
+using ChildListAllocator = PooledListAllocator<T, ChildListStorage>;
 
 using TransformChildList = std::vector<Transform*, ChildListAllocator<Transform*>>;
 
