@@ -1,7 +1,13 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 
+#include <atomic>
+
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
@@ -591,14 +597,44 @@ scripting::Ref<scripting::Array<scripting::Ref<FsmInstance>>> FsmInstance::AllIn
     return AllInstances()->ToArray();
 }
 
+namespace
+{
+// The class of the last native owner found to be a behaviour, so that the owner check of every
+// event asks the class registry only when an owner of another class comes along.
+std::atomic<int32_t> s_BehaviourClassSeen{-1};
+
+// What the owner's enabled property answers, read from its living native object where that is a
+// behaviour: the property's binding does the same read after finding the object through its wrapper.
+// Any other object goes through the property, which refuses it as the binding does.
+bool OwnerEnabled(PlovanFSM& owner)
+{
+    const ::Object& native = *owner.nativePtr;
+    const int32_t classID = native.GetClassID();
+    if (classID != s_BehaviourClassSeen.load(std::memory_order_relaxed))
+    {
+        if (!IsDerivedFrom(classID, ClassIDs::Behaviour))
+            return owner.get_enabled();
+        s_BehaviourClassSeen.store(classID, std::memory_order_relaxed);
+    }
+    return static_cast<const ::Behaviour&>(native).GetEnabled();
+}
+
+// What a living game object's active property answers (active in the hierarchy), read from its
+// native object as the property's binding reads it.
+bool GameObjectActive(const QuarnEngine::GameObject& gameObject)
+{
+    return static_cast<::GameObject*>(gameObject.nativePtr)->IsActiveInHierarchy();
+}
+} // namespace
+
 bool FsmInstance::IsActive()
 {
-    if (!FsmIsAlive(owner) || !owner->get_enabled())
+    if (!FsmIsAlive(owner) || !OwnerEnabled(*owner))
         return false;
     // The owner's object as kept for this owner: a component's game object and its script object
     // stay the same while both live.
     const scripting::Ref<QuarnEngine::GameObject>& gameObject = OwnerGameObject();
-    if (!FsmIsAlive(gameObject.Get()) || !gameObject->get_active())
+    if (!FsmIsAlive(gameObject.Get()) || !GameObjectActive(*gameObject))
         return false;
     return !stopped && CurrentState() != nullptr;
 }

@@ -1,5 +1,7 @@
 // A machine's data and life: construction, reset, copies, need flags, events it uses, enabling,
 // stopping, sub-machines and labels.
+#include <algorithm>
+
 #include "FsmMachineTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
@@ -243,6 +245,65 @@ TEST_F(FsmMachineTest, EnablingAgainOrRestartingRestartsOrKeepsTheStateByTheRest
         else
             EXPECT_TRUE(journal.empty());
     }
+}
+
+// A machine handles events only while its owner is enabled and the owner's game object is active in
+// the hierarchy and lives. A sub-machine runs under its host's owner but is not stopped with the
+// host, so those checks alone keep it from handling an event after the owner was switched off, its
+// object or a parent of it deactivated, or the object destroyed, whether between frames or by the
+// host's action in the middle of its update; with nothing changed the same event switches it.
+TEST_F(FsmMachineTest, AnEventAfterTheOwnerOrItsObjectWentAwayIsNotHandled)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(PlovanFSM& owner, const Ref<QuarnEngine::GameObject>& fleet)> apply; // null: none
+    };
+    const Change changes[] = {
+        {"nothing", nullptr},
+        {"owner disabled", [](PlovanFSM& owner, const Ref<QuarnEngine::GameObject>&) { owner.set_enabled(false); }},
+        {"object deactivated", [](PlovanFSM& owner, const Ref<QuarnEngine::GameObject>&) { owner.get_gameObject()->SetActive(false); }},
+        {"parent deactivated", [](PlovanFSM&, const Ref<QuarnEngine::GameObject>& fleet) { fleet->SetActive(false); }},
+        {"object destroyed",
+         [](PlovanFSM& owner, const Ref<QuarnEngine::GameObject>&) { QuarnEngine::Object::DestroyImmediate(owner.get_gameObject()); }},
+    };
+    for (const Change& change : changes)
+        for (const bool duringUpdate : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << change.name << (duringUpdate ? ", during the update" : ", between frames"));
+            journal.clear();
+            Ref<QuarnEngine::GameObject> fleet = QuarnEngine::GameObject::New("Fleet");
+            Ref<ScriptedAction> h = scripting::MakeRef<ScriptedAction>("h", &journal);
+            Ref<FsmInstance> host = MakeMachine("Host", {{"H", {h}}});
+            Ref<PlovanFSM> owner = StartMachine("Ship", host, fleet);
+            Ref<FsmInstance> sub = MakeMachine("Sub", {{"A", {}, {{"GO", "B"}}}, {"B", {scripting::MakeRef<ScriptedAction>("b", &journal)}}});
+            host->AdoptSubMachine(sub);
+            sub->Start();
+            ASSERT_TRUE(sub->IsActive());
+            const auto applyChange = [&] {
+                if (change.apply)
+                    change.apply(*owner, fleet);
+            };
+            if (duringUpdate)
+            {
+                h->onTick = [&](ScriptedAction&) {
+                    applyChange();
+                    sub->RaiseEventByName("GO");
+                };
+                harness.StepFrame();
+            }
+            else
+            {
+                applyChange();
+                sub->RaiseEventByName("GO");
+            }
+            const bool switched = std::find(journal.begin(), journal.end(), "b.Enter") != journal.end();
+            EXPECT_EQ(switched, change.apply == nullptr);
+            EXPECT_EQ(sub->IsActive(), change.apply == nullptr);
+            h->onTick = nullptr;
+            if (fleet->nativePtr != nullptr)
+                QuarnEngine::Object::DestroyImmediate(fleet);
+        }
 }
 
 TEST_F(FsmMachineTest, CopiesTakeTheDataAndTheOverridesButNoRunTimeState)
