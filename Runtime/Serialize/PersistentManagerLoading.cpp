@@ -674,6 +674,22 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         added.made = 0;
         added.next = 0;
     };
+    // Counts object i in its class's run, which the class's first object begins when the class may be
+    // produced ahead; an object of a class that may not keeps no place. Always inline: as a call it
+    // keeps the runs and their count in memory, which costs the pass about 27 instructions an object.
+    auto countInRun = [&](size_t i, int32_t classID, const SerializedObjectInfo& info) __attribute__((always_inline)) {
+        uint32_t run = runOf(classID);
+        if (run == runCount)
+        {
+            if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
+                return;
+            if (runCount < kClassRuns)
+                addRun(classID, info);
+        }
+        if (run < runCount)
+            ++runs[run].count;
+        placed[i] = run;
+    };
     // A whole stream of unseen IDs lists the table itself, in its order (a stream listed in part lists
     // fewer): every object but those with a script or of a class that waits is produced ahead, and the
     // first pass goes through the table's entries without looking at the IDs.
@@ -684,19 +700,8 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         {
             const SerializedObjectInfo& info = table[i].second;
             const int32_t classID = SerializedFile::ClassIDWithoutScript(info, scriptCount);
-            if (classID == -1)
-                continue;
-            uint32_t run = runOf(classID);
-            if (run == runCount)
-            {
-                if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
-                    continue;
-                if (runCount < kClassRuns)
-                    addRun(classID, info);
-            }
-            if (run < runCount)
-                ++runs[run].count;
-            placed[i] = run;
+            if (classID != -1)
+                countInRun(i, classID, info);
         }
     }
     for (size_t i = 0; i < count && !wholeTable; ++i)
@@ -711,20 +716,8 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         // Objects with a script, and what a script's binding looks for, wait for their turn.
         const SerializedObjectInfo* info = numbered ? table.FindNumbered(paths[i]) : file.FindObject(paths[i]);
         const int32_t classID = info != nullptr ? SerializedFile::ClassIDWithoutScript(*info, scriptCount) : -1;
-        if (classID == -1)
-            continue;
-        // A class with a run was let through when its run began.
-        uint32_t run = runOf(classID);
-        if (run == runCount)
-        {
-            if (!canProduceAhead.Get(classID, [model](int32_t id) { return model->CanProduceAhead(id); }))
-                continue;
-            if (runCount < kClassRuns)
-                addRun(classID, *info);
-        }
-        if (run < runCount)
-            ++runs[run].count;
-        placed[i] = run;
+        if (classID != -1)
+            countInRun(i, classID, *info);
     }
 
     // In table order, each object takes the next of its class's stretch, a stretch of the class's
