@@ -103,6 +103,28 @@ constexpr size_t kRepairFetchAhead = 8;
 // A walk up from a transform that passes its root within this many steps shows it on no loop.
 constexpr int kRepairSettledDepth = 4;
 
+// A transform's own side of the child-list check, once its children are marked: the mark its parent's
+// list set is cleared, or, with no mark, the transform is one its parent does not list; one whose parent
+// chain runs as deep as the settled depth is left for the loop search.
+[[gnu::always_inline]] inline void RepairNoteParentLink(Transform* transform, size_t& cleared,
+                                                        std::vector<Transform*>& unmarked,
+                                                        std::vector<Transform*>& unsettled)
+{
+    Transform* parent = transform->GetParent();
+    if (transform->HasTransientMark())
+    {
+        transform->SetTransientMark(false);
+        ++cleared;
+    }
+    else if (parent != nullptr)
+        unmarked.push_back(transform);
+    const Transform* above = parent;
+    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+        above = above->GetParent();
+    if (above != nullptr)
+        unsettled.push_back(transform);
+}
+
 // Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
 // before.
 void RepairFetchAhead(const std::vector<GameObject*>& gameObjects, size_t i)
@@ -356,19 +378,7 @@ bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
         child->SetTransientMark(true);
         ++m_Marked;
     }
-    Transform* parent = transform->GetParent();
-    if (transform->HasTransientMark())
-    {
-        transform->SetTransientMark(false);
-        ++m_Cleared;
-    }
-    else if (parent != nullptr)
-        m_Unmarked.push_back(transform);
-    const Transform* above = parent;
-    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
-        above = above->GetParent();
-    if (above != nullptr)
-        m_Unsettled.push_back(transform);
+    RepairNoteParentLink(transform, m_Cleared, m_Unmarked, m_Unsettled);
     return true;
 }
 
@@ -606,19 +616,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         if (changed != nullptr)
             changed->resize(kept);
 
-        Transform* parent = transform->GetParent();
-        if (transform->HasTransientMark())
-        {
-            transform->SetTransientMark(false);
-            ++cleared;
-        }
-        else if (parent != nullptr)
-            unmarked.push_back(transform);
-        const Transform* above = parent;
-        for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
-            above = above->GetParent();
-        if (above != nullptr)
-            unsettled.push_back(transform);
+        RepairNoteParentLink(transform, cleared, unmarked, unsettled);
     }
     // A child that names a parent not listing it joins that parent's list.
     for (Transform* transform : unmarked)
