@@ -125,6 +125,24 @@ constexpr int kRepairSettledDepth = 4;
         unsettled.push_back(transform);
 }
 
+// A child that names a parent not listing it joins that parent's list; one that a list marked after
+// it was noted has its mark cleared instead.
+void RepairJoinUnlisted(const std::vector<Transform*>& unmarked, size_t& cleared)
+{
+    for (Transform* transform : unmarked)
+    {
+        if (transform->HasTransientMark())
+        {
+            transform->SetTransientMark(false);
+            ++cleared;
+            continue;
+        }
+        Transform* parent = transform->GetParent();
+        if (parent->FindChild(transform) == parent->GetChildCount())
+            parent->GetChildrenInternal().push_back(transform);
+    }
+}
+
 // Game object i + ahead and the component list of game object i + ahead / 2, whose object was fetched
 // before.
 void RepairFetchAhead(const std::vector<GameObject*>& gameObjects, size_t i)
@@ -390,18 +408,7 @@ bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
     if (m_Visited != queued)
         m_Clean = false;
     if (m_Clean)
-        for (Transform* transform : m_Unmarked)
-        {
-            if (transform->HasTransientMark())
-            {
-                transform->SetTransientMark(false);
-                ++m_Cleared;
-                continue;
-            }
-            Transform* parent = transform->GetParent();
-            if (parent->FindChild(transform) == parent->GetChildCount())
-                parent->GetChildrenInternal().push_back(transform);
-        }
+        RepairJoinUnlisted(m_Unmarked, m_Cleared);
     // A child outside the load, or a check that stopped early, leaves marks: only the children of the
     // queued transforms can carry them.
     if (!m_Clean || m_Cleared != m_Marked)
@@ -618,19 +625,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
 
         RepairNoteParentLink(transform, cleared, unmarked, unsettled);
     }
-    // A child that names a parent not listing it joins that parent's list.
-    for (Transform* transform : unmarked)
-    {
-        if (transform->HasTransientMark())
-        {
-            transform->SetTransientMark(false);
-            ++cleared;
-            continue;
-        }
-        Transform* parent = transform->GetParent();
-        if (parent->FindChild(transform) == parent->GetChildCount())
-            parent->GetChildrenInternal().push_back(transform);
-    }
+    RepairJoinUnlisted(unmarked, cleared);
     // Only a child outside the load keeps its mark past these passes, and then the lists of the loaded
     // transforms, which hold every child marked, are cleared once more.
     if (cleared != marked)
