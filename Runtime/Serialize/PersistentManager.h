@@ -181,10 +181,13 @@ private:
     void NoteQueueRemoval() { m_QueueRemovals.store(m_QueueRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
     // Produces the unseen objects of a stream batch ahead of their reads, in table order, so that the
     // references of the reads find them queued; records where each entered the queue (positions, by
-    // listed object) or leaves positions empty. The caller holds StreamMutex and IntegrationMutex.
-    // allUnseen: every listed ID is above 0 and was marked unseen by the batch (handed out for it).
+    // listed object) or leaves positions empty. Only the listed objects from begin to end, of those
+    // still unseen; positions is made for all of them at the first call. The caller holds StreamMutex
+    // and IntegrationMutex. allUnseen: every listed ID is above 0 and still marked unseen by the batch
+    // (handed out for it, none queued since).
     void ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
-                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions, bool allUnseen);
+                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions, bool allUnseen,
+                      size_t begin, size_t end);
     // ProduceObject for the object's entry in the file's table.
     PersistentObject* ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.

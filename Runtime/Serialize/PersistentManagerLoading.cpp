@@ -23,6 +23,12 @@ constexpr int64_t kUnseenSpanSlack = 1024;
 // the integration mutex.
 constexpr int32_t kReadsPerHold = 32;
 
+// A stream batch produces its objects ahead this many listed objects at a time, the next ones as soon
+// as fewer than kProduceLead are left beyond the run taken: each object is still in the cache when its
+// read writes it, where producing the whole batch first leaves all but the last few cold again.
+constexpr size_t kProducedPerWindow = 256;
+constexpr size_t kProduceLead = 64;
+
 // The reads of one batch, told to the object model: it resolves at the end what a read could not
 // resolve yet because the object named is read later in the batch. Ends at the latest when it goes.
 class ReadBatchScope
@@ -422,10 +428,15 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
 
     // Where ProduceAhead queued each listed object; empty when it queued none.
     std::vector<uint32_t> positions;
+    // The listed objects before it have had their turn to be produced ahead.
+    size_t producedAhead = 0;
+    // Every listed ID is still unseen beyond producedAhead while the batch's own productions alone have
+    // changed the queue: its size then is what they left, and nothing has left it.
+    bool aheadAllUnseen = false;
+    size_t queuedWhenProduced = 0;
+    uint64_t removalsWhenProduced = 0;
     if (count > 0)
     {
-        // The queue's removals as ProduceAhead left it (see the batch's loop).
-        uint64_t removalsWhenProduced = 0;
         {
             // The batch's objects enter the queue one by one: its growth then allocates nothing.
             Mutex::AutoLock lock(m_IntegrationMutex);
@@ -433,10 +444,13 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             if (!preallocate)
             {
                 // Every ID to read but 0 (one dropped as loaded, or none found) was marked unseen above.
-                const bool allUnseen = AllAboveZero(ids.data(), ids.size());
-                ProduceAhead(*file, streamIndex, listed, ids, positions, wholeStream && allUnseen);
+                aheadAllUnseen = wholeStream && AllAboveZero(ids.data(), ids.size());
+                producedAhead = std::min(size_t(count), kProducedPerWindow);
+                ProduceAhead(*file, streamIndex, listed, ids, positions, aheadAllUnseen, 0, producedAhead);
             }
+            // The queue's removals as ProduceAhead left it (see the batch's loop).
             removalsWhenProduced = m_QueueRemovals.load(std::memory_order_relaxed);
+            queuedWhenProduced = m_ActivationQueue.Size();
         }
         SetActiveReadStream(streamIndex);
         // The batch reads the file from end to end: it is read whole, with one request.
@@ -478,6 +492,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         // pointers be loaded again for every object.
         const int32_t* const idsData = ids.data();
         const int64_t* const listedData = listed.data();
+        // Later windows fill in the same storage: the pointer stays valid.
         const uint32_t* const aheadPositions = positions.empty() ? nullptr : positions.data();
         const SerializedObjectTableView table = file->GetObjects();
         const bool numbered = table.NumberedInTurn();
@@ -516,6 +531,19 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 m_IntegrationMutex.Lock();
             }
             runSize = 0;
+            // The next window is produced before the run that would reach into it is taken. Objects the
+            // reads made queued meanwhile (a reference produces what it names) are no longer unseen,
+            // and so are left to their turn, which finds them queued.
+            if (aheadPositions != nullptr && producedAhead < size_t(count) &&
+                producedAhead < size_t(next) + size_t(readsPerHold) + kProduceLead)
+            {
+                const size_t from = std::max(producedAhead, size_t(next));
+                producedAhead = std::min(size_t(count), from + kProducedPerWindow);
+                aheadAllUnseen = aheadAllUnseen && m_ActivationQueue.Size() == queuedWhenProduced &&
+                                 m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenProduced;
+                ProduceAhead(*file, streamIndex, listed, ids, positions, aheadAllUnseen, from, producedAhead);
+                queuedWhenProduced = m_ActivationQueue.Size();
+            }
             const int32_t begin = next;
             bool aheadInPlace = m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenProduced;
             // Marked read here, counted off the queue's unread entries once for the hold.
@@ -601,7 +629,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
 
 void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, const std::vector<int64_t>& pathIDs,
                                      const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions,
-                                     bool allUnseen)
+                                     bool allUnseen, size_t begin, size_t end)
 {
     // Only IDs of the unseen marks: neither queued nor live, so producing cannot meet them anywhere.
     if (m_UnseenSpan == 0)
@@ -610,7 +638,9 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     if (model == nullptr)
         return;
     const size_t count = instanceIDs.size();
-    positions.assign(count, kNoQueuePosition);
+    end = std::min(end, count);
+    if (positions.size() != count)
+        positions.assign(count, kNoQueuePosition);
 
     // A scene holds thousands of objects of a handful of classes: the objects of each class are made
     // several at a time, in one request to the object model. The first pass counts them and notes, in
@@ -696,7 +726,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     const bool wholeTable = allUnseen && count == table.size();
     if (wholeTable)
     {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = begin; i < end; ++i)
         {
             const SerializedObjectInfo& info = table[i].second;
             const int32_t classID = SerializedFile::ClassIDWithoutScript(info, scriptCount);
@@ -704,7 +734,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
                 countInRun(i, classID, info);
         }
     }
-    for (size_t i = 0; i < count && !wholeTable; ++i)
+    for (size_t i = begin; i < end && !wholeTable; ++i)
     {
         const int32_t instanceID = ids[i];
         // The queue's reserved keys are left for the object's turn, which turns them away; so is every
@@ -735,7 +765,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     uint32_t* const batchStamps = m_BatchStamps.data();
     const uint32_t queuedStamp = unseenStamp + 1;
     size_t unread = 0;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = begin; i < end; ++i)
     {
         const uint32_t run = placed[i];
         if (run == kNoQueuePosition)

@@ -542,6 +542,64 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchFindWhatWasInte
     EXPECT_EQ(Live(probe.last), probe.ahead);
 }
 
+// A long batch produces its objects ahead a part at a time while it reads. An object that a read
+// produces (as a reference produces what it names) before its part comes is queued already then: the
+// batch reads that one at its turn and makes no second object under its ID, wherever the object lies.
+TEST_F(PersistentManagerLoadingTest, AnObjectAReadProducesBeforeItsPartOfALongBatchIsTheOneRead)
+{
+    struct Case
+    {
+        int count;      // crates in the file
+        int producedAt; // path ID of the crate produced from inside a read
+        int afterRead;  // path ID of the crate whose read produces it
+    };
+    const Case cases[] = {
+        {700, 600, 1}, {700, 300, 1}, {257, 257, 1}, {700, 700, 500}, {700, 100, 1}, {600, 599, 598},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " crates, " << c.producedAt << " produced after " << c.afterRead);
+        m_Model.m_LoadingThreadSteps.clear();
+        const size_t producedBefore = m_Model.ProducedCount();
+        const std::string path = WriteCrates("long-" + std::to_string(c.producedAt) + "-" + std::to_string(c.count), c.count);
+        struct Probe
+        {
+            int32_t after = 0;
+            int32_t target = 0;
+            PersistentObject* produced = nullptr;
+        } probe;
+        probe.after = Manager().PathAndPathIDToInstanceID(path, c.afterRead);
+        probe.target = Manager().PathAndPathIDToInstanceID(path, c.producedAt);
+        LoadProgress progress;
+        progress.userData = &probe;
+        progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+            auto& probe = *static_cast<Probe*>(userData);
+            if (instanceID == probe.after)
+                probe.produced = GetPersistentManager().GetOrProduceUnread(probe.target);
+        };
+        std::vector<int32_t> instanceIDs;
+        ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+        ASSERT_EQ(instanceIDs.size(), size_t(c.count));
+        ASSERT_NE(probe.produced, nullptr);
+        EXPECT_EQ(Manager().FindQueuedObject(probe.target), probe.produced);
+        EXPECT_EQ(Manager().QueuedObjectCount(), size_t(c.count));
+        EXPECT_EQ(m_Model.ProducedCount() - producedBefore, size_t(c.count)) << "one object for each listed ID";
+        // Every object's loading-thread step once, in the file's order, after its read.
+        ASSERT_EQ(m_Model.m_LoadingThreadSteps.size(), size_t(c.count));
+        for (int i = 1; i <= c.count; ++i)
+        {
+            PersistentObject* queued = Manager().FindQueuedObject(instanceIDs[size_t(i - 1)]);
+            ASSERT_NE(queued, nullptr) << i;
+            EXPECT_EQ(m_Model.m_LoadingThreadSteps[size_t(i - 1)], queued) << i;
+            EXPECT_EQ(static_cast<Crate*>(queued)->m_Count, StoredCount(i)) << i;
+        }
+        Manager().IntegrateAllPending();
+        EXPECT_EQ(Live(probe.target), probe.produced);
+        for (int i = 1; i <= c.count; ++i)
+            ASSERT_NE(Live(instanceIDs[size_t(i - 1)]), nullptr) << i;
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObjectDestroyedSinceItsIntegration)
 {
     // Integration elsewhere takes the batch's first object out of the queue and the game destroys it
