@@ -4,6 +4,7 @@
 // into the manager's own tables and answer exactly what the object model's hooks into the manager
 // would, or nothing, and then the hooks are asked as always.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <typeinfo>
 
@@ -15,7 +16,7 @@ struct BatchReadTables
     // ID below pathIDCount, 0 where none is given yet (the remapper's path table of the stream).
     const int32_t* instanceIDsByPathID = nullptr;
     uint64_t pathIDCount = 0;
-    // The objects the batch has queued, by instance ID - firstInstanceID, where queuedStamps holds
+    // The objects the batch has queued, by BatchTableIndex of the ID, where queuedStamps holds
     // queuedStamp (elsewhere the entries are an earlier batch's, and mean nothing), to be trusted only
     // while *removals still equals removalMark: no entry has left the queue since.
     PersistentObject* const* queuedObjects = nullptr;
@@ -27,6 +28,14 @@ struct BatchReadTables
     const std::atomic<uint64_t>* removals = nullptr;
     uint64_t removalMark = 0;
 };
+
+// The place of an ID in tables of one entry per two IDs from base (IDs are handed out two apart): half
+// the distance from base. An odd distance, or one below 0, lands past every place: its low bit is
+// rotated to the top.
+inline uint64_t BatchTableIndex(int32_t instanceID, int32_t base)
+{
+    return std::rotr(uint64_t(int64_t(instanceID) - base), 1);
+}
 
 // The calling thread's tables, null outside a batch's reads. Constant-initialised, so that every use
 // reads the thread's slot directly instead of first asking for its initialisation.
@@ -43,7 +52,7 @@ inline int32_t BatchLocalInstanceID(const BatchReadTables& tables, int32_t fileI
 // The queued object of an instance ID of the batch, or null when the tables cannot tell.
 inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int32_t instanceID)
 {
-    const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
+    const uint64_t index = BatchTableIndex(instanceID, tables.firstInstanceID);
     if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];
@@ -56,7 +65,7 @@ inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int3
 // the object.
 inline PersistentObject* BatchQueuedObjectAndType(const BatchReadTables& tables, int32_t instanceID, const std::type_info*& type)
 {
-    const uint64_t index = uint64_t(int64_t(instanceID) - tables.firstInstanceID);
+    const uint64_t index = BatchTableIndex(instanceID, tables.firstInstanceID);
     if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
     PersistentObject* object = tables.queuedObjects[index];

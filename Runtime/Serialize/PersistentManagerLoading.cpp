@@ -739,7 +739,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         const int32_t instanceID = ids[i];
         // The queue's reserved keys are left for the object's turn, which turns them away; so is every
         // ID outside the unseen marks (IsUnseen).
-        const uint64_t unseenIndex = uint64_t(int64_t(instanceID) - unseenBase);
+        const uint64_t unseenIndex = BatchTableIndex(instanceID, unseenBase);
         if (instanceID == 0 || instanceID == ActivationQueue::kEmptyKey || instanceID == ActivationQueue::kDeletedKey ||
             unseenIndex >= unseenSpan || stamps[size_t(unseenIndex)] != unseenStamp)
             continue;
@@ -802,7 +802,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         // Produced unread, as a reference would produce it; the batch's loop marks it read. The first
         // pass let through only IDs of the unseen span that are no reserved key.
         const uint32_t position = m_ActivationQueue.InsertAbsentUnread(instanceID, object);
-        const size_t index = size_t(int64_t(instanceID) - unseenBase);
+        const size_t index = size_t(BatchTableIndex(instanceID, unseenBase));
         if (remembered)
         {
             batchQueued[index] = object;
@@ -995,8 +995,25 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
     // Entries of the span that no listed ID stamps keep an earlier batch's stamp, never this one's.
     if (count == 0 || highest < lowest || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
         return;
-    m_UnseenBase = lowest;
-    m_UnseenSpan = size_t(int64_t(highest) - lowest + 1);
+    // IDs are handed out two apart: the tables take one entry per two IDs, from the first listed one
+    // on, and an ID between two finds none. A batch listing IDs an odd distance apart (none is handed
+    // out so) goes without marks.
+    const int32_t* const listed = instanceIDs.data();
+    const size_t listedCount = instanceIDs.size();
+    size_t first = 0;
+    while (first < listedCount && listed[first] == 0)
+        ++first;
+    if (first == listedCount)
+        return;
+    const int32_t firstID = listed[first];
+    uint32_t odd = 0;
+    for (size_t i = first; i < listedCount; ++i)
+        odd |= uint32_t(listed[i] != 0) & uint32_t(int64_t(listed[i]) - firstID);
+    if ((odd & 1) != 0)
+        return;
+    const int32_t base = lowest + int32_t((int64_t(firstID) - lowest) & 1);
+    m_UnseenBase = base;
+    m_UnseenSpan = size_t(uint64_t(int64_t(highest) - base) >> 1) + 1;
     // Grown entries start at stamp 0, which no batch uses; the object and type entries are read only
     // where the stamp says the batch queued them, and so are never cleared.
     if (m_BatchStamps.size() < m_UnseenSpan)
@@ -1009,20 +1026,20 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
     // In locals: the stamp, a 32-bit member, would otherwise be read again after every store.
     uint32_t* const stamps = m_BatchStamps.data();
     const uint32_t stamp = m_UnseenStamp;
-    for (int32_t instanceID : instanceIDs)
-        if (instanceID != 0)
-            stamps[size_t(int64_t(instanceID) - lowest)] = stamp;
+    for (size_t i = 0; i < listedCount; ++i)
+        if (listed[i] != 0)
+            stamps[size_t(BatchTableIndex(listed[i], base))] = stamp;
 }
 
 bool PersistentManager::IsUnseen(int32_t instanceID) const
 {
-    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    const uint64_t index = BatchTableIndex(instanceID, m_UnseenBase);
     return index < m_UnseenSpan && m_BatchStamps[size_t(index)] == m_UnseenStamp;
 }
 
 void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object)
 {
-    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    const uint64_t index = BatchTableIndex(instanceID, m_UnseenBase);
     if (index >= m_UnseenSpan)
         return;
     // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
@@ -1039,7 +1056,7 @@ void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* objec
 
 PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
 {
-    const uint64_t index = uint64_t(int64_t(instanceID) - m_UnseenBase);
+    const uint64_t index = BatchTableIndex(instanceID, m_UnseenBase);
     if (index >= m_UnseenSpan || m_BatchStamps[size_t(index)] != m_UnseenStamp + 1)
         return nullptr;
     PersistentObject* object = m_BatchQueued[size_t(index)];

@@ -600,6 +600,68 @@ TEST_F(PersistentManagerLoadingTest, AnObjectAReadProducesBeforeItsPartOfALongBa
     }
 }
 
+// A batch keeps its objects by their IDs, which are handed out two apart. A look during the batch
+// at an ID between two of them (another object's, or nobody's) never gives the batch's neighbour.
+TEST_F(PersistentManagerLoadingTest, IDsBetweenABatchsOwnAreNeverAnsweredWithTheBatchsObjects)
+{
+    const std::string path = WriteCrates("between.assets", 8);
+    std::vector<int32_t> listedIDs;
+    for (int i = 1; i <= 8; ++i)
+        listedIDs.push_back(Manager().PathAndPathIDToInstanceID(path, i));
+    ASSERT_EQ(listedIDs[3] - listedIDs[2], 2);
+    // A live object under the ID just above the third crate's.
+    PersistentObject* between = m_Model.ProduceObject(Crate::kClassID, MemoryLabel{});
+    ASSERT_NE(between, nullptr);
+    m_Model.RegisterInstanceID(between, listedIDs[2] + 1);
+
+    struct Look
+    {
+        int32_t instanceID;
+        int queuedCrate;            // path ID of the crate expected, 0 for none
+        PersistentObject* expected; // when no crate is: the object expected, or null
+        PersistentObject* found = nullptr;
+    };
+    struct Probe
+    {
+        int32_t after = 0;
+        std::vector<Look> looks;
+    } probe;
+    probe.after = listedIDs[0];
+    probe.looks = {
+        {listedIDs[2] + 1, 0, between}, {listedIDs[4] + 1, 0, nullptr}, {listedIDs[0] - 1, 0, nullptr},
+        {listedIDs[7] + 1, 0, nullptr}, {listedIDs[2], 3, nullptr},      {listedIDs[7], 8, nullptr},
+    };
+    LoadProgress progress;
+    progress.userData = &probe;
+    progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+        auto& probe = *static_cast<Probe*>(userData);
+        if (instanceID != probe.after)
+            return;
+        for (Look& look : probe.looks)
+            look.found = GetPersistentManager().GetOrProduceUnread(look.instanceID);
+    };
+    std::vector<int32_t> instanceIDs;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+    ASSERT_EQ(instanceIDs, listedIDs);
+    for (const Look& look : probe.looks)
+    {
+        SCOPED_TRACE(look.instanceID);
+        if (look.queuedCrate != 0)
+            EXPECT_EQ(look.found, Manager().FindQueuedObject(listedIDs[size_t(look.queuedCrate - 1)]));
+        else
+            EXPECT_EQ(look.found, look.expected);
+    }
+    EXPECT_EQ(Manager().QueuedObjectCount(), 8u);
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(m_Model.FindObject(listedIDs[2] + 1), between);
+    for (int i = 1; i <= 8; ++i)
+    {
+        Crate* crate = Live(listedIDs[size_t(i - 1)]);
+        ASSERT_NE(crate, nullptr) << i;
+        EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObjectDestroyedSinceItsIntegration)
 {
     // Integration elsewhere takes the batch's first object out of the queue and the game destroys it
