@@ -717,17 +717,26 @@ TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAre
     // queue packs its remaining entries to the front: the batch's later objects no longer lie where
     // they were queued. Between two runs (with a progress callback) and in the middle of a run (from
     // a read), each later object is still marked read, read and given its loading-thread step in its
-    // own entry, so that it can be integrated when the batch ends.
-    constexpr int kCount = 120;
-    constexpr int kTaken = 80; // objects 1..80 leave the queue; the reentrant one, when there is one, is object 81
+    // own entry, so that it can be integrated when the batch ends. A long batch produces the objects
+    // after the removals only then, into the packed queue.
     struct Case
     {
         const char* name;
         bool fromRead;
+        int count;
+        int taken; // objects 1..taken leave the queue; the reentrant one, when there is one, is the next
     };
-    for (const Case& c : {Case{"between runs", false}, Case{"during a read", true}})
+    const Case cases[] = {
+        {"between runs", false, 120, 80},
+        {"during a read", true, 120, 80},
+        {"between runs, long batch", false, 700, 400},
+        {"during a read, long batch", true, 700, 400},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const int kCount = c.count;
+        const int kTaken = c.taken;
         SerializedFileWriter writer;
         for (int i = 1; i <= kCount; ++i)
         {
@@ -741,7 +750,8 @@ TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAre
             FillCrate(crate, i);
             EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
         }
-        const std::string path = m_Folder.Path(std::string("moved-") + (c.fromRead ? "read" : "callback") + ".assets");
+        const std::string name = std::string("moved-") + (c.fromRead ? "read-" : "callback-") + std::to_string(kCount);
+        const std::string path = m_Folder.Path(name);
         ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
         std::vector<int32_t> ids;
         for (int64_t pathID = 1; pathID <= kCount; ++pathID)
@@ -751,17 +761,19 @@ TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAre
         {
             FakeObjectModel* model = nullptr;
             const std::vector<int32_t>* ids = nullptr;
+            int toTake = 0;
             size_t taken = 0;
             void TakeFirst()
             {
                 std::vector<PersistentObjectModel::LoadedObject> out;
-                GetPersistentManager().TakeQueuedForAwake(ids->data(), size_t(kTaken), out);
+                GetPersistentManager().TakeQueuedForAwake(ids->data(), size_t(toTake), out);
                 taken = out.size();
                 model->AwakeLoadedObjects(out.data(), out.size());
             }
         } probe;
         probe.model = &m_Model;
         probe.ids = &ids;
+        probe.toTake = kTaken;
         LoadProgress progress;
         if (c.fromRead)
             ReentrantCrate::s_OnRead = [&probe] { probe.TakeFirst(); };
@@ -770,7 +782,7 @@ TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAre
             progress.userData = &probe;
             progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
                 auto& probe = *static_cast<Probe*>(userData);
-                if (instanceID == (*probe.ids)[size_t(kTaken - 1)])
+                if (instanceID == (*probe.ids)[size_t(probe.toTake - 1)])
                     probe.TakeFirst();
             };
         }
