@@ -496,6 +496,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         const uint32_t* const aheadPositions = positions.empty() ? nullptr : positions.data();
         const SerializedObjectTableView table = file->GetObjects();
         const bool numbered = table.NumberedInTurn();
+        // A whole stream that lists its whole table lists it in table order: each object's entry is the
+        // table's at its place, found without its path ID.
+        const bool inTableOrder = wholeStream && size_t(count) == table.size();
         SerializedFile::ObjectReads reads(*file, kLoadingReadMode, !preallocate, &tables);
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
@@ -553,6 +556,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 const int32_t instanceID = idsData[size_t(next)];
                 const int64_t pathID = listedData[size_t(next)];
                 const SerializedObjectInfo* info = instanceID == 0 ? nullptr
+                                                   : inTableOrder  ? &table[size_t(next)].second
                                                    : numbered      ? table.FindNumbered(pathID)
                                                                    : file->FindObject(pathID);
                 if (info == nullptr)

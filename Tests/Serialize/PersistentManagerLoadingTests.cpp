@@ -969,7 +969,8 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesE
 {
     // Two classes take turns in the file. The batch lists the whole stream without the object at
     // path ID 2, so that every later listed object stands one place before its table entry, or the
-    // caller lists every object of the table in another order.
+    // caller lists every object of the table in another order, or the whole stream of a file whose
+    // path IDs are not numbered in turn is listed.
     static constexpr int32_t kOtherClassID = 2001;
     m_Model.AddClass(kOtherClassID, "Crate", [] { return std::make_unique<Crate>(kOtherClassID); });
     auto classOf = [](int pathID) { return pathID % 2 == 1 ? Crate::kClassID : kOtherClassID; };
@@ -982,11 +983,13 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesE
         bool destroyed;              // path ID 2 was destroyed before the batch
         std::vector<int64_t> listed; // by the caller; empty for the whole stream
         std::vector<int64_t> read;   // the path IDs the batch reads
+        int stride = 1;              // the file's path IDs: stride, 2 * stride, ...
     };
     const Case cases[] = {
         {"an object of a class that cannot be made", true, false, {}, withoutTheSecond},
         {"an object destroyed before the batch", false, true, {}, withoutTheSecond},
         {"every object listed, the first one last", false, false, {2, 3, 4, 5, 6, 7, 8, 9, 1}, {2, 3, 4, 5, 6, 7, 8, 9, 1}},
+        {"the whole stream of path IDs 3 apart", false, false, {}, {3, 6, 9, 12, 15, 18, 21, 24, 27}, 3},
     };
     for (size_t c = 0; c < std::size(cases); ++c)
     {
@@ -995,9 +998,10 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesE
         SerializedFileWriter writer;
         for (int i = 1; i <= kCount; ++i)
         {
-            Crate crate(test.ghost && i == 2 ? kGhostClassID : classOf(i));
-            FillCrate(crate, i);
-            ASSERT_TRUE(writer.AddObject(i, crate.GetClassID(), crate)) << writer.GetError();
+            const int pathID = i * test.stride;
+            Crate crate(test.ghost && pathID == 2 ? kGhostClassID : classOf(pathID));
+            FillCrate(crate, pathID);
+            ASSERT_TRUE(writer.AddObject(pathID, crate.GetClassID(), crate)) << writer.GetError();
         }
         const std::string path = m_Folder.Path("turns" + std::to_string(c) + ".assets");
         ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
