@@ -237,12 +237,11 @@ private:
     // The entry storage the queue and AwakeAllQueued trade: the queue's entries go to the object model
     // as they are, and the queue goes on in this storage, used before. Empty while an integration has it.
     std::vector<ActivationEntry> m_SpareEntries;
-    // The batch tables, by BatchTableIndex(ID, base) below m_UnseenSpan; guarded by
-    // m_StreamMutex. They are stamped rather than cleared: an entry whose m_BatchStamps holds
-    // m_UnseenStamp is unseen, one holding m_UnseenStamp + 1 is queued by the batch with its object and
-    // type beside it, and any other value (an earlier batch's) means neither, so that a new batch only
-    // moves the stamps on. The tables keep their length between batches; entries past the span are
-    // never read.
+    // The batch tables, by BatchTableIndex(ID, base) below m_UnseenSpan; guarded by m_StreamMutex.
+    // They are stamped rather than cleared: an entry whose m_BatchStamps holds m_UnseenStamp is unseen,
+    // one holding m_UnseenStamp + 1 is queued by the batch with its object and type beside it, and any
+    // other value (an earlier batch's) means neither, so that a new batch only moves the stamps on. The
+    // tables keep their length between batches; entries past the span are never read.
     int32_t m_UnseenBase = 0;
     size_t m_UnseenSpan = 0;
     uint32_t m_UnseenStamp = 0;
