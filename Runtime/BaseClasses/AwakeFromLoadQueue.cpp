@@ -82,7 +82,7 @@ AwakeFromLoadQueue::Fill AwakeFromLoadQueue::BeginFill(size_t count)
     fill.allRegistered = true;
     for (const dynamic_array<Item>& bucket : m_Buckets)
         fill.allRegistered = fill.allRegistered && bucket.empty();
-    ReserveInstanceIDMap(count);
+    fill.count = count;
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
         fill.starts[bucket] = m_Buckets[bucket].size();
@@ -109,7 +109,11 @@ void AwakeFromLoadQueue::EndFill(Fill& fill)
         m_Ascending[bucket] = fill.ascending[bucket];
     }
     // As RegisterWithExistingInstanceID enters each (the ClassIDs are cached already), with the map at
-    // hand for the whole sweep.
+    // hand for the whole sweep. The map makes its room for them only now, nothing having used it since
+    // the fill began: the buckets it has just written are then still in the cache as the sweep enters
+    // the objects at their scattered places, where a room made before the fill's walk over the objects
+    // would be cold again.
+    ReserveInstanceIDMap(fill.count);
     InstanceIDMap* map = LockedInstanceIDMap();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {

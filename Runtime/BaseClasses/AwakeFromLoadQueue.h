@@ -111,10 +111,11 @@ private:
         size_t capacities[kBucketCount];
         bool ascending[kBucketCount]; // the bucket's IDs do not descend anywhere
         bool allRegistered;
+        size_t count; // the objects the fill was told of, for the instance-ID map's room
     };
     Fill BeginFill(size_t count);
     void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);
-    // Sets the sizes and enters the items the fill added in the instance-ID map.
+    // Sets the sizes, makes room in the instance-ID map and enters the items the fill added.
     void EndFill(Fill& fill);
 
     void SortScriptBucketByExecutionOrder();
