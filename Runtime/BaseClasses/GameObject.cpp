@@ -612,6 +612,12 @@ bool GameObject::PostLoadAheadIfQuiet()
     if (m_IsDestroying || m_MessageMask != 0 || m_ActiveNode.next != nullptr || m_ActiveCache != kActiveNotEvaluated ||
         (m_IsActive && !Object::IsPersistent()))
         return false;
+    // No component, or one plain transform, whose mask is a plain query of the list: another class's
+    // mask may depend on what the post-loads before its game object's turn do. (The list's classes are
+    // its components' own, as the caller has checked.)
+    if (m_Component.size() > 1 ||
+        (m_Component.size() == 1 && (m_Component[0].classID != ClassIDs::Transform || m_Component[0].component == nullptr)))
+        return false;
     if (ComputeListMessageMask() != 0)
         return false;
     NoteMessageHandlingChanged();

@@ -85,7 +85,9 @@ class GameObject : public EditorExtension
     // PostLoad made ahead of the game object's turn, while a load's first visit has it at hand, when
     // all it would do is note that message handling changed and find the game object inactive: a
     // persistent or inactive game object without a mask, a component giving one or a place in the
-    // active lists. True when made; false, with nothing changed, when PostLoad would do more.
+    // active lists, with no component but a plain transform. The caller has made sure that each
+    // entry of the list names its component's class (as the load's hierarchy check does). True when
+    // made; false, with nothing changed, when PostLoad would do more.
     bool PostLoadAheadIfQuiet();
     // Takes back a post-load made ahead: the active state is no longer worked out.
     void UndoPostLoadAhead();

@@ -211,7 +211,8 @@ private:
         // queue then registers them all. (Both queues start empty, as the check needs.)
         //
         // A game object's post-load is made in that visit too, while the object is at hand, when it is
-        // quiet (GameObject::PostLoadAheadIfQuiet) and the queue holds only game objects and plain
+        // quiet (GameObject::PostLoadAheadIfQuiet), its list as the hierarchy check found it so far,
+        // and the queue holds only game objects and plain
         // transforms, whose post-loads do nothing in this mode: no other object's post-load then runs
         // before a game object's turn, a quiet post-load reads and changes nothing of another object,
         // and the post-load pass is left nothing to do. Any other object, a game object whose
@@ -235,7 +236,7 @@ private:
                 check.Visit(object, classID);
                 if (!postLoadAhead)
                     return;
-                if (classID == ClassIDs::GameObject && static_cast<GameObject&>(object).PostLoadAheadIfQuiet())
+                if (classID == ClassIDs::GameObject && check.Clean() && static_cast<GameObject&>(object).PostLoadAheadIfQuiet())
                     ++postLoadedAhead;
                 else if (classID != ClassIDs::Transform)
                     postLoadAhead = false;

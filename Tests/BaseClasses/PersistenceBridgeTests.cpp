@@ -327,13 +327,18 @@ TEST_F(PersistenceBridgeTest, AwakeLeavesEveryObjectAsItsOwnPostLoadWould)
         const std::string path = WriteScene(std::string("awake") + std::to_string(index++), 15, false, c.withProbe);
         std::vector<Object*> loaded = LoadStream(path);
         ASSERT_EQ(loaded.size(), c.withProbe ? 6u : 5u) << c.name;
+        // The root first, on its own (a game object with a probe is never post-loaded ahead); then the
+        // rest, the probe among them.
+        std::vector<PersistentObjectModel::LoadedObject> roots;
         std::vector<PersistentObjectModel::LoadedObject> objects;
         for (Object* object : loaded)
         {
             ASSERT_NE(object, nullptr) << c.name;
             object->SetPersistent(c.persistent);
-            objects.push_back({object, object->GetInstanceID()});
+            const bool root = object == Loaded(path, kRootObject) || object == Loaded(path, kRootTransform);
+            (root ? roots : objects).push_back({object, object->GetInstanceID()});
         }
+        model->AwakeLoadedObjects(roots.data(), roots.size());
         TakeEvents();
 
         model->AwakeLoadedObjects(objects.data(), objects.size());
