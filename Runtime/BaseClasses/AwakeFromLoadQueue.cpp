@@ -130,11 +130,27 @@ void AwakeFromLoadQueue::EndFill(Fill& fill)
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
 
+bool AwakeFromLoadQueue::EveryEntryRegistered() const
+{
+    return m_AllRegistered && InstanceIDMapEraseCount() == m_RegisteredEraseCount;
+}
+
+bool AwakeFromLoadQueue::EveryEntryFindsItsObject() const
+{
+    if (EveryEntryRegistered())
+        return true;
+    for (const dynamic_array<Item>& items : m_Buckets)
+        for (const Item& item : items)
+            if (item.instanceID != 0 && InstanceIDMapFind(item.instanceID) != item.object)
+                return false;
+    return true;
+}
+
 Object* AwakeFromLoadQueue::LiveObjectOf(const Item& item) const
 {
     // Every entry went into the map under its ID and none has left it since: the look-up would find
     // the entry's own object. ID 0 resolves to nothing.
-    if (m_AllRegistered && item.instanceID != 0 && InstanceIDMapEraseCount() == m_RegisteredEraseCount)
+    if (item.instanceID != 0 && EveryEntryRegistered())
         return item.object;
     return ResolvePPtr(item.instanceID);
 }

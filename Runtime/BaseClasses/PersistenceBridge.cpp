@@ -236,12 +236,17 @@ private:
                 check.Visit(object, classID);
                 if (!postLoadAhead)
                     return;
-                if (classID == ClassIDs::GameObject && check.Clean() && static_cast<GameObject&>(object).PostLoadAheadIfQuiet())
+                // The pass post-loads no object under ID 0 (a look-up of it finds nothing).
+                if (classID == ClassIDs::GameObject && check.Clean() && object.GetInstanceID() != 0 &&
+                    static_cast<GameObject&>(object).PostLoadAheadIfQuiet())
                     ++postLoadedAhead;
                 else if (classID != ClassIDs::Transform)
                     postLoadAhead = false;
             });
-        const bool postLoadsMade = postLoadAhead && check.LeavesGameObjectsAsTheyAre(queue);
+        // The pass post-loads the object a look-up of each entry's ID finds, which for an ID the map
+        // held already under another object is not the entry's own.
+        const bool postLoadsMade =
+            postLoadAhead && check.LeavesGameObjectsAsTheyAre(queue) && queue.EveryEntryFindsItsObject();
         if (!postLoadsMade && postLoadedAhead != 0)
             UndoPostLoadsAhead(queue, postLoadedAhead);
         RepairLoadedHierarchy(queue, check);
