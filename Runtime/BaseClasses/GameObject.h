@@ -83,11 +83,11 @@ class GameObject : public EditorExtension
 
     void PostLoad(int32_t loadMode) override;
     // PostLoad made ahead of the game object's turn, while a load's first visit has it at hand, when
-    // all it would do is note that message handling changed and find the game object inactive: a
-    // persistent or inactive game object without a mask, a component giving one or a place in the
-    // active lists, with no component but a plain transform. The caller has made sure that each
-    // entry of the list names its component's class (as the load's hierarchy check does). True when
-    // made; false, with nothing changed, when PostLoad would do more.
+    // all it would do is note that message handling changed and find the game object inactive: for a
+    // persistent or inactive game object with no component but a plain transform, no mask (nor one
+    // from its list) and no place in the active lists. The caller has made sure that each entry of
+    // the list names its component's class (as the load's hierarchy check does). True when made;
+    // false, with nothing changed, when PostLoad would do more.
     bool PostLoadAheadIfQuiet();
     // Takes back a post-load made ahead: the active state is no longer worked out.
     void UndoPostLoadAhead();

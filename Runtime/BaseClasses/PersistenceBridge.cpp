@@ -211,13 +211,13 @@ private:
         // queue then registers them all. (Both queues start empty, as the check needs.)
         //
         // A game object's post-load is made in that visit too, while the object is at hand, when it is
-        // quiet (GameObject::PostLoadAheadIfQuiet), its list as the hierarchy check found it so far,
-        // and the queue holds only game objects and plain
-        // transforms, whose post-loads do nothing in this mode: no other object's post-load then runs
-        // before a game object's turn, a quiet post-load reads and changes nothing of another object,
-        // and the post-load pass is left nothing to do. Any other object, a game object whose
-        // post-load would do more, or a hierarchy the repair is to change takes every post-load made
-        // ahead back before the repair runs, and the pass then makes them all in their order.
+        // quiet (GameObject::PostLoadAheadIfQuiet; its list as the hierarchy check has just found it)
+        // and the queue holds only game objects and plain transforms, whose post-loads do nothing in
+        // this mode: no other object's post-load then runs before a game object's turn, a quiet
+        // post-load reads and changes nothing of another object, and the post-load pass is left
+        // nothing to do. Any other object, a game object whose post-load would do more, or a hierarchy
+        // the repair is to change takes every post-load made ahead back before the repair runs, and
+        // the pass then makes them all in their order.
         LoadedHierarchyCheck check;
         bool postLoadAhead = !Transform::PostLoadHasWork(kPostLoadFromFile);
         size_t postLoadedAhead = 0;

@@ -354,7 +354,8 @@ TEST_F(PersistenceBridgeTest, AwakeLeavesEveryObjectAsItsOwnPostLoadWould)
         EXPECT_EQ(child->GetActiveNode().next != nullptr, !c.persistent) << c.name << ": the child in the active lists";
         EXPECT_EQ(loose->GetActiveNode().next, nullptr) << c.name;
         const std::vector<std::string> events = TakeEvents();
-        const auto postLoads = std::count_if(events.begin(), events.end(), [](const std::string& event) { return event.rfind("PostLoad ", 0) == 0; });
+        const auto postLoads =
+            std::count_if(events.begin(), events.end(), [](const std::string& event) { return event.rfind("PostLoad ", 0) == 0; });
         EXPECT_EQ(postLoads, c.withProbe ? 1 : 0) << c.name << ": the probe post-loaded once";
         DestroyAllLiveObjects();
     }
