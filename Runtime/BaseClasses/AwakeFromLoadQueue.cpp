@@ -82,7 +82,7 @@ AwakeFromLoadQueue::Fill AwakeFromLoadQueue::BeginFill(size_t count)
     fill.allRegistered = true;
     for (const dynamic_array<Item>& bucket : m_Buckets)
         fill.allRegistered = fill.allRegistered && bucket.empty();
-    ReserveInstanceIDMap(count);
+    fill.count = count;
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
         fill.starts[bucket] = m_Buckets[bucket].size();
@@ -109,7 +109,11 @@ void AwakeFromLoadQueue::EndFill(Fill& fill)
         m_Ascending[bucket] = fill.ascending[bucket];
     }
     // As RegisterWithExistingInstanceID enters each (the ClassIDs are cached already), with the map at
-    // hand for the whole sweep.
+    // hand for the whole sweep. The map makes its room for them only now, nothing having used it since
+    // the fill began: the buckets it has just written are then still in the cache as the sweep enters
+    // the objects at their scattered places, where a room made before the fill's walk over the objects
+    // would be cold again.
+    ReserveInstanceIDMap(fill.count);
     InstanceIDMap* map = LockedInstanceIDMap();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
@@ -126,11 +130,27 @@ void AwakeFromLoadQueue::EndFill(Fill& fill)
     m_RegisteredEraseCount = InstanceIDMapEraseCount();
 }
 
+bool AwakeFromLoadQueue::EveryEntryRegistered() const
+{
+    return m_AllRegistered && InstanceIDMapEraseCount() == m_RegisteredEraseCount;
+}
+
+bool AwakeFromLoadQueue::EveryEntryFindsItsObject() const
+{
+    if (EveryEntryRegistered())
+        return true;
+    for (const dynamic_array<Item>& items : m_Buckets)
+        for (const Item& item : items)
+            if (item.instanceID != 0 && InstanceIDMapFind(item.instanceID) != item.object)
+                return false;
+    return true;
+}
+
 Object* AwakeFromLoadQueue::LiveObjectOf(const Item& item) const
 {
     // Every entry went into the map under its ID and none has left it since: the look-up would find
     // the entry's own object. ID 0 resolves to nothing.
-    if (m_AllRegistered && item.instanceID != 0 && InstanceIDMapEraseCount() == m_RegisteredEraseCount)
+    if (item.instanceID != 0 && EveryEntryRegistered())
         return item.object;
     return ResolvePPtr(item.instanceID);
 }

@@ -94,6 +94,11 @@ public:
     void Empty();
 
     const dynamic_array<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    // Whether a look-up of each entry's ID (ID 0 aside, which finds nothing) finds the entry's own
+    // object, as the post-loads' look-ups would: at once when every entry went into the instance-ID
+    // map under its ID and no object has left the map since, else by looking each up in the map (which
+    // loads nothing). Main thread.
+    bool EveryEntryFindsItsObject() const;
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
     static int BucketForClassID(int32_t classID);
@@ -111,14 +116,17 @@ private:
         size_t capacities[kBucketCount];
         bool ascending[kBucketCount]; // the bucket's IDs do not descend anywhere
         bool allRegistered;
+        size_t count; // the objects the fill was told of, for the instance-ID map's room
     };
     Fill BeginFill(size_t count);
     void MakeRoomForFill(Fill& fill, int bucket, size_t remaining);
-    // Sets the sizes and enters the items the fill added in the instance-ID map.
+    // Sets the sizes, makes room in the instance-ID map and enters the items the fill added.
     void EndFill(Fill& fill);
 
     void SortScriptBucketByExecutionOrder();
     void SortByInstanceIDKeepingOrder(dynamic_array<Item>& items);
+    // Every entry went into the map under its ID and none has left it since.
+    bool EveryEntryRegistered() const;
     // The object of an entry as a look-up by its instance ID would find it (null when gone).
     Object* LiveObjectOf(const Item& item) const;
 

@@ -602,6 +602,34 @@ void GameObject::UpdateActiveListMembership()
     head.next = &m_ActiveNode;
 }
 
+bool GameObject::PostLoadAheadIfQuiet()
+{
+    // PostLoad, for a game object that is not being destroyed, has no mask yet, is in no active list
+    // and has no active state worked out: the mask its components give (worked out as
+    // UpdateMessageMask does, with the mask already 0 as it sets it first) is 0 again, so that no
+    // component is told a mask; a persistent or inactive game object is inactive whatever its parents
+    // are, and UpdateActiveListMembership leaves it out of the lists.
+    if (m_IsDestroying || m_MessageMask != 0 || m_ActiveNode.next != nullptr || m_ActiveCache != kActiveNotEvaluated ||
+        (m_IsActive && !Object::IsPersistent()))
+        return false;
+    // No component, or one plain transform, whose mask is a plain query of the list: another class's
+    // mask may depend on what the post-loads before its game object's turn do. (The list's classes are
+    // its components' own, as the caller has checked.)
+    if (m_Component.size() > 1 ||
+        (m_Component.size() == 1 && (m_Component[0].classID != ClassIDs::Transform || m_Component[0].component == nullptr)))
+        return false;
+    if (ComputeListMessageMask() != 0)
+        return false;
+    NoteMessageHandlingChanged();
+    m_ActiveCache = 0;
+    return true;
+}
+
+void GameObject::UndoPostLoadAhead()
+{
+    m_ActiveCache = kActiveNotEvaluated;
+}
+
 void GameObject::UpdateMessageMask()
 {
     // Called after every change of the component list and whenever a script's methods are bound.
@@ -610,6 +638,17 @@ void GameObject::UpdateMessageMask()
     m_MessageMask = 0;
     if (m_IsDestroying)
         return;
+    const uint32_t mask = ComputeListMessageMask();
+    m_MessageMask = mask;
+    if (mask == oldMask)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            component->ApplyMessageMask(mask);
+}
+
+uint32_t GameObject::ComputeListMessageMask()
+{
     uint32_t mask = 0;
     // A list of a few classes, each entry filled, may have its mask remembered for its classes. (The
     // version is read first: a table change while the mask is worked out leaves it remembered under
@@ -635,12 +674,7 @@ void GameObject::UpdateMessageMask()
         if (followsClasses && m_Component.size() == count)
             memo.Remember(m_Component, tablesVersion, mask);
     }
-    m_MessageMask = mask;
-    if (mask == oldMask)
-        return;
-    for (size_t i = 0; i < m_Component.size(); ++i)
-        if (Component* component = m_Component[i].component)
-            component->ApplyMessageMask(mask);
+    return mask;
 }
 
 void GameObject::SendMessageToComponents(const MessageDefinition& message, MessagePayload& data)

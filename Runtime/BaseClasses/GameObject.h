@@ -82,6 +82,15 @@ class GameObject : public EditorExtension
     static void CleanupClass();
 
     void PostLoad(int32_t loadMode) override;
+    // PostLoad made ahead of the game object's turn, while a load's first visit has it at hand, when
+    // all it would do is note that message handling changed and find the game object inactive: for a
+    // persistent or inactive game object with no component but a plain transform, no mask (nor one
+    // from its list) and no place in the active lists. The caller has made sure that each entry of
+    // the list names its component's class (as the load's hierarchy check does). True when made;
+    // false, with nothing changed, when PostLoad would do more.
+    bool PostLoadAheadIfQuiet();
+    // Takes back a post-load made ahead: the active state is no longer worked out.
+    void UndoPostLoadAhead();
     void CheckConsistency() override;
     void ResetToDefaults() override;
     const char* GetName() const override { return m_Name.c_str(); }
@@ -146,6 +155,8 @@ private:
     friend void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue);
     void ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
+    // The mask the listed components give, remembered for a list of a few classes.
+    uint32_t ComputeListMessageMask();
     void RemoveComponentEntry(size_t index);
     // Transfer's fields for a reader that can take them where they lie; false, with nothing read or
     // changed, when they do not all lie in the current block in the form this reads.

@@ -400,12 +400,25 @@ bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
     return true;
 }
 
-bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
+namespace
+{
+size_t RepairQueuedCount(const AwakeFromLoadQueue& queue)
 {
     size_t queued = 0;
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         queued += queue.GetBucket(bucket).size();
-    if (m_Visited != queued)
+    return queued;
+}
+}
+
+bool LoadedHierarchyCheck::LeavesGameObjectsAsTheyAre(const AwakeFromLoadQueue& queue) const
+{
+    return m_Clean && m_Visited == RepairQueuedCount(queue);
+}
+
+bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
+{
+    if (m_Visited != RepairQueuedCount(queue))
         m_Clean = false;
     if (m_Clean)
         RepairJoinUnlisted(m_Unmarked, m_Cleared);

@@ -52,6 +52,10 @@ public:
     }
     // Whether every object visited so far was found as in an undamaged load.
     bool Clean() const { return m_Clean; }
+    // Whether the repair this check is handed to for the queue will be left only joining children
+    // their parents do not list and cutting loops (which change no game object, its list or its
+    // components): the check found every queued object sound, and visited them all.
+    bool LeavesGameObjectsAsTheyAre(const AwakeFromLoadQueue& queue) const;
 
 private:
     friend void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue, LoadedHierarchyCheck& check);

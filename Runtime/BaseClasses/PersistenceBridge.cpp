@@ -8,12 +8,14 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
@@ -207,7 +209,18 @@ private:
         AwakeFromLoadQueue& queue = keptFree ? m_KeptQueue : fresh;
         // Each object is given its ID, queued and checked for the hierarchy repair in one visit; the
         // queue then registers them all. (Both queues start empty, as the check needs.)
+        //
+        // A game object's post-load is made in that visit too, while the object is at hand, when it is
+        // quiet (GameObject::PostLoadAheadIfQuiet; its list as the hierarchy check has just found it)
+        // and the queue holds only game objects and plain transforms, whose post-loads do nothing in
+        // this mode: no other object's post-load then runs before a game object's turn, a quiet
+        // post-load reads and changes nothing of another object, and the post-load pass is left
+        // nothing to do. Any other object, a game object whose post-load would do more, or a hierarchy
+        // the repair is to change takes every post-load made ahead back before the repair runs, and
+        // the pass then makes them all in their order.
         LoadedHierarchyCheck check;
+        bool postLoadAhead = !Transform::PostLoadHasWork(kPostLoadFromFile);
+        size_t postLoadedAhead = 0;
         queue.AddAndRegisterAll(
             count,
             [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
@@ -219,13 +232,45 @@ private:
                     object->SetInstanceID(instanceIDAt(i));
                 return object;
             },
-            [&check](Object& object, int32_t classID) { check.Visit(object, classID); });
+            [&](Object& object, int32_t classID) {
+                check.Visit(object, classID);
+                if (!postLoadAhead)
+                    return;
+                // The pass post-loads no object under ID 0 (a look-up of it finds nothing).
+                if (classID == ClassIDs::GameObject && check.Clean() && object.GetInstanceID() != 0 &&
+                    static_cast<GameObject&>(object).PostLoadAheadIfQuiet())
+                    ++postLoadedAhead;
+                else if (classID != ClassIDs::Transform)
+                    postLoadAhead = false;
+            });
+        // The pass post-loads the object a look-up of each entry's ID finds, which for an ID the map
+        // held already under another object is not the entry's own.
+        const bool postLoadsMade =
+            postLoadAhead && check.LeavesGameObjectsAsTheyAre(queue) && queue.EveryEntryFindsItsObject();
+        if (!postLoadsMade && postLoadedAhead != 0)
+            UndoPostLoadsAhead(queue, postLoadedAhead);
         RepairLoadedHierarchy(queue, check);
-        queue.PostLoadAll();
+        if (!postLoadsMade)
+            queue.PostLoadAll();
         if (keptFree)
         {
             queue.Empty();
             m_KeptQueueInUse.store(false, std::memory_order_release);
+        }
+    }
+
+    // The game objects post-loaded ahead are the first ones the fill queued: those of their bucket,
+    // in the order queued (a bucket is sorted only as it is post-loaded).
+    static void UndoPostLoadsAhead(const AwakeFromLoadQueue& queue, size_t count)
+    {
+        for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(AwakeFromLoadQueue::BucketForClassID(ClassIDs::GameObject)))
+        {
+            if (count == 0)
+                break;
+            if (item.classID != ClassIDs::GameObject)
+                continue;
+            static_cast<GameObject*>(item.object)->UndoPostLoadAhead();
+            --count;
         }
     }
 

@@ -30,6 +30,7 @@ enum : int64_t
     kChildObject = 3,
     kChildTransform = 4,
     kLooseObject = 5, // a game object without components
+    kRootProbe = 6,   // in scenes written with a probe on the root
 };
 
 class PersistenceBridgeTest : public SceneTest
@@ -48,10 +49,11 @@ protected:
         CleanupPersistentManager();
     }
 
-    // Root (with a Transform) holding Child (with a Transform) at (1, 2, 3), and a loose game object.
-    std::string WriteScene(const std::string& name, uint32_t version, bool bigEndian)
+    // Root (with a Transform, and with rootProbe a probe) holding Child (with a Transform) at (1, 2, 3),
+    // and a loose game object.
+    std::string WriteScene(const std::string& name, uint32_t version, bool bigEndian, bool rootProbe = false)
     {
-        GameObject* root = Make("Root", nullptr, kNoExtra);
+        GameObject* root = Make("Root", nullptr, rootProbe ? kProbe : kNoExtra);
         GameObject* child = Make("Child", &T(root), kNoExtra);
         T(child).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
         GameObject* loose = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
@@ -64,11 +66,13 @@ protected:
             int64_t pathID;
             Object* object;
         } objects[] = {{kRootObject, root}, {kRootTransform, &T(root)}, {kChildObject, child}, {kChildTransform, &T(child)},
-                       {kLooseObject, loose}};
+                       {kLooseObject, loose}, {kRootProbe, rootProbe ? root->GetComponentAt(1) : nullptr}};
         for (const auto& entry : objects)
-            writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.pathID});
+            if (entry.object != nullptr)
+                writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.pathID});
         for (const auto& entry : objects)
-            EXPECT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
+            if (entry.object != nullptr)
+                EXPECT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
         std::string path = m_Folder.Path(name);
         EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
         // Only the loaded copies remain.
@@ -297,6 +301,64 @@ TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
     for (const ActivationEntry& entry : outer)
         EXPECT_EQ(InstanceIDMapFind(entry.instanceID), dynamic_cast<Object*>(entry.object)) << entry.instanceID;
     EXPECT_EQ(InstanceIDMapFind(innerID), dynamic_cast<Object*>(inner));
+}
+
+// An awake makes a game object's post-load in its first visit when the post-load has nothing to do
+// but find it inactive, and then leaves the queue's post-load pass out. Each case here needs the
+// pass, or a post-load that does more: the result is always that of post-loading every object.
+TEST_F(PersistenceBridgeTest, AwakeLeavesEveryObjectAsItsOwnPostLoadWould)
+{
+    const struct
+    {
+        const char* name;
+        bool persistent; // false: as objects read outside a file's integration, which become active
+        bool withProbe;  // a component of another class on the root, queued behind the game objects
+    } cases[] = {
+        {"stored objects alone", true, false},
+        {"active objects alone", false, false},
+        {"stored objects and a probe", true, true},
+        {"active objects and a probe", false, true},
+    };
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string path = WriteScene(std::string("awake") + std::to_string(index++), 15, false, c.withProbe);
+        std::vector<Object*> loaded = LoadStream(path);
+        ASSERT_EQ(loaded.size(), c.withProbe ? 6u : 5u) << c.name;
+        // The root first, on its own (a game object with a probe is never post-loaded ahead); then the
+        // rest, the probe among them.
+        std::vector<PersistentObjectModel::LoadedObject> roots;
+        std::vector<PersistentObjectModel::LoadedObject> objects;
+        for (Object* object : loaded)
+        {
+            ASSERT_NE(object, nullptr) << c.name;
+            object->SetPersistent(c.persistent);
+            const bool root = object == Loaded(path, kRootObject) || object == Loaded(path, kRootTransform);
+            (root ? roots : objects).push_back({object, object->GetInstanceID()});
+        }
+        model->AwakeLoadedObjects(roots.data(), roots.size());
+        TakeEvents();
+
+        model->AwakeLoadedObjects(objects.data(), objects.size());
+
+        auto* root = dynamic_cast<GameObject*>(Loaded(path, kRootObject));
+        auto* child = dynamic_cast<GameObject*>(Loaded(path, kChildObject));
+        auto* loose = dynamic_cast<GameObject*>(Loaded(path, kLooseObject));
+        ASSERT_TRUE(root && child && loose) << c.name;
+        EXPECT_EQ(root->IsActiveInHierarchy(), !c.persistent) << c.name;
+        EXPECT_EQ(child->IsActiveInHierarchy(), !c.persistent) << c.name;
+        EXPECT_FALSE(loose->IsActiveInHierarchy()) << c.name;
+        EXPECT_EQ(root->GetActiveNode().next != nullptr, !c.persistent) << c.name << ": the root in the active lists";
+        EXPECT_EQ(child->GetActiveNode().next != nullptr, !c.persistent) << c.name << ": the child in the active lists";
+        EXPECT_EQ(loose->GetActiveNode().next, nullptr) << c.name;
+        const std::vector<std::string> events = TakeEvents();
+        const auto postLoads =
+            std::count_if(events.begin(), events.end(), [](const std::string& event) { return event.rfind("PostLoad ", 0) == 0; });
+        EXPECT_EQ(postLoads, c.withProbe ? 1 : 0) << c.name << ": the probe post-loaded once";
+        DestroyAllLiveObjects();
+    }
 }
 
 TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
