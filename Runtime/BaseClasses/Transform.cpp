@@ -213,7 +213,7 @@ constexpr int32_t kChildrenReadInPlace = 32;
 // children's references are all read before the first is resolved, and the parent's after them, as
 // the field-by-field read does.
 template<class TransferFunction>
-[[gnu::always_inline]] inline bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer)
+[[gnu::always_inline]] inline bool Transform::ReadStoredFieldsInPlace(TransferFunction& transfer, bool produced)
 {
     constexpr bool swap = TransferFunction::kSwapsBytes;
     constexpr size_t kReference = 12;
@@ -232,6 +232,11 @@ template<class TransferFunction>
         size_t(count) * kReference > size_t(left) - (kChildrenAt + 4 + kReference))
         return false;
 
+    // Stored children replace the list below. The list lies in the transform's last cache line, which
+    // the read of a transform the load made would otherwise touch only to find it empty: most
+    // transforms have no children.
+    if (count == 0 && !produced)
+        m_Children.clear();
     const LoadingReferences references = LoadingReferencesOf(transfer);
     SetGameObjectInternal(ResolveLoadingReference<GameObject>(references, InstanceIDStoredAt(transfer, begin)));
     const uint8_t* const values = begin + kReference;
@@ -253,7 +258,6 @@ template<class TransferFunction>
     m_ScaleClass = ClassifyScale(m_LocalScale); // ClassifyLocalScale
 
     const uint8_t* const children = begin + kChildrenAt + 4;
-    m_Children.clear();
     if (count != 0)
     {
         int32_t instanceIDs[kChildrenReadInPlace];
@@ -289,7 +293,7 @@ void Transform::Transfer(TransferFunction& transfer)
                                *this);
     if constexpr (ReadsStoredFieldsInPlace<TransferFunction>)
     {
-        if (ReadStoredFieldsInPlace(transfer))
+        if (ReadStoredFieldsInPlace(transfer, produced))
             return;
     }
     Super::Transfer(transfer);

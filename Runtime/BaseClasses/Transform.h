@@ -192,9 +192,11 @@ private:
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     // Transfer's fields, its component's included, for a reader that can take them where they lie;
-    // false, with nothing read or changed, when they do not all lie in the current block.
+    // false, with nothing read or changed, when they do not all lie in the current block. produced:
+    // the transform was made by the load reading it and never registered (see Transfer), so that its
+    // children list is still the empty one it was made with.
     template<class TransferFunction>
-    bool ReadStoredFieldsInPlace(TransferFunction& transfer);
+    bool ReadStoredFieldsInPlace(TransferFunction& transfer, bool produced);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
     // The notification walk; NotifyTransformChanged skips it for a transform that tells no one and whose
     // subtree a walk found quiet in this epoch. Answers whether this transform and everything below it

@@ -474,4 +474,38 @@ TEST_F(TransformTest, SerializedFormRoundTrips)
     ASSERT_TRUE(WriteObjectToVector(T(child), live, kTransferLiveCopy));
     EXPECT_EQ(live.size(), 40u);
 }
+TEST_F(TransformTest, AReadIntoALiveTransformLeavesOnlyTheChildrenItsDataStores)
+{
+    // A live transform, read from its own data as it was before it had a child and as it is with one:
+    // on the main thread and on the loading thread, where a transform the load made itself (never
+    // registered) needs no look at its list, which is still empty, but a live one does.
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    std::vector<uint8_t> childless;
+    ASSERT_TRUE(WriteObjectToVector(T(parent), childless));
+    GameObject* child = Make("child", &T(parent), kNoExtra);
+    std::vector<uint8_t> withChild;
+    ASSERT_TRUE(WriteObjectToVector(T(parent), withChild));
+    struct Case
+    {
+        uint32_t flags;
+        const std::vector<uint8_t>* data;
+        TransformChildList expected;
+    };
+    const Case cases[] = {
+        {kTransferNone, &childless, {}},
+        {kTransferOnLoadingThread, &childless, {}},
+        {kTransferNone, &withChild, {&T(child)}},
+        {kTransferOnLoadingThread, &withChild, {&T(child)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.flags == kTransferNone ? "main thread" : "loading thread") << ", "
+                                        << (c.data == &childless ? "no child stored" : "the child stored"));
+        ASSERT_TRUE(ReadObjectFromVector(T(parent), withChild)); // the list holds the child again
+        ASSERT_TRUE(ReadObjectFromVector(T(parent), *c.data, c.flags));
+        EXPECT_EQ(T(parent).GetChildren(), c.expected);
+        EXPECT_EQ(T(parent).GetGameObjectPtr(), parent);
+    }
+    ASSERT_TRUE(ReadObjectFromVector(T(parent), withChild));
+}
 }
