@@ -17,14 +17,31 @@
 
 namespace
 {
+constexpr size_t kShortComponentListBytes = ComponentListStorage::kShortEntries * sizeof(ComponentPair);
 constexpr size_t kPooledComponentListBytes = ComponentListStorage::kPooledEntries * sizeof(ComponentPair);
+
+// The two pools of component list storage. Never destroyed: game objects may be freed by static
+// destructors at exit.
+ObjectSlotPool& ShortComponentListPool()
+{
+    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(kShortComponentListBytes, alignof(ComponentPair), kMemBaseObject);
+    return *pool;
+}
 
 ObjectSlotPool& ComponentListPool()
 {
-    // Never destroyed: game objects may be freed by static destructors at exit.
     alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
     static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(kPooledComponentListBytes, alignof(ComponentPair), kMemBaseObject);
     return *pool;
+}
+
+// The pool of a component list's storage of bytes, or null for a list too long for either.
+[[gnu::always_inline]] inline ObjectSlotPool* ComponentListPool(size_t bytes)
+{
+    if (bytes <= kShortComponentListBytes)
+        return &ShortComponentListPool();
+    return bytes <= kPooledComponentListBytes ? &ComponentListPool() : nullptr;
 }
 }
 
@@ -90,14 +107,15 @@ struct MessageMaskMemo
 thread_local MessageMaskMemo t_MessageMaskMemo;
 }
 
-void* ComponentListStorage::Allocate(size_t bytes)
+// Out of line: a list's reader inlines its allocator, and every game object's read takes one list.
+[[gnu::noinline]] void* ComponentListStorage::Allocate(size_t bytes)
 {
-    return AllocateListStorage(bytes <= kPooledComponentListBytes ? &ComponentListPool() : nullptr, bytes);
+    return AllocateListStorage(ComponentListPool(bytes), bytes);
 }
 
 void ComponentListStorage::Free(void* storage, size_t bytes)
 {
-    FreeListStorage(bytes <= kPooledComponentListBytes ? &ComponentListPool() : nullptr, storage, bytes);
+    FreeListStorage(ComponentListPool(bytes), storage, bytes);
 }
 
 // Game objects lie side by side in slabs of their own, as transforms do: a level load makes thousands

@@ -35,11 +35,13 @@ struct SerializedMinimumSize<ComponentPair>
 };
 
 // Storage of component lists. A game object has one to a few components: a list of up to
-// kPooledEntries entries takes a slot of a pool of its own (under the base-object label), so that a
-// level load's thousands of lists lie side by side and cost no heap block each; longer lists take the
+// kPooledEntries entries takes a slot of one of two pools of its own (up to kShortEntries entries, or
+// more; under the base-object label), so that a level load's thousands of lists lie side by side and
+// cost no heap block each, the short lists of a load two to a cache line; longer lists take the
 // global new.
 struct ComponentListStorage
 {
+    static constexpr size_t kShortEntries = 2;
     static constexpr size_t kPooledEntries = 4;
     static void* Allocate(size_t bytes);
     static void Free(void* storage, size_t bytes);

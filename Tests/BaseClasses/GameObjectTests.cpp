@@ -326,7 +326,8 @@ TEST_F(GameObjectTest, StoredComponentListsReplaceTheListTheObjectHad)
                 static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         return object;
     };
-    const int probeCounts[] = {0, 2, 6}; // lists of 1, 3 and 7 entries
+    // Lists of 1 to 4 entries (the short and the longer pooled storage, each full and not) and of 7.
+    const int probeCounts[] = {0, 1, 2, 3, 6};
     for (uint32_t flags : {uint32_t(kTransferNone), uint32_t(kTransferSwapByteOrder)})
         for (int stored : probeCounts)
             for (int before : probeCounts)
