@@ -129,6 +129,11 @@ public:
     bool IsPersistent() const override { return (m_Flags & kPersistentBit) != 0; }
     bool IsModelObject() const final { return true; }
     void SetPersistent(bool persistent) override;
+    MemoryLabel SetPersistentForRead(bool persistent) final
+    {
+        m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
+        return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask);
+    }
     // The ClassID cached when the object was registered; nothing reads it before that.
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Flags >> kCachedClassIDShift); }
     // No ClassID was ever cached: the object was never entered in the instance-ID map (the cached ID of

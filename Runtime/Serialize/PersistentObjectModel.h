@@ -28,6 +28,12 @@ public:
     virtual TypeTreeRoot GetTypeTreeRoot() const = 0;
     virtual bool IsPersistent() const = 0;
     virtual void SetPersistent(bool persistent) = 0;
+    // SetPersistent, then GetMemoryLabel, in one call: a stream batch asks both of every object it reads.
+    virtual MemoryLabel SetPersistentForRead(bool persistent)
+    {
+        SetPersistent(persistent);
+        return GetMemoryLabel();
+    }
     virtual void SetHideFlags(uint32_t hideFlags) = 0;
     // True only for the object model's own objects (the model may then take the object as one of
     // its own without a checked cast); other implementations keep the default.

@@ -939,11 +939,10 @@ void SerializedFile::ObjectReads::Read(const SerializedObjectInfo& info, Persist
         m_PlainTypeIDs[0] = typeID;
     }
 
-    object.SetPersistent(m_Persistent);
+    SerializedReader& reader = *m_Reader;
+    reader.BeginNextObject(object.SetPersistentForRead(m_Persistent));
     const int64_t start = int64_t(info.byteStart) + file.m_StreamOffset;
     const int64_t size = info.byteSize;
-    SerializedReader& reader = *m_Reader;
-    reader.BeginNextObject(object.GetMemoryLabel());
     if (file.m_WholeReads)
         reader.GetCursor().InitInHeldBlock(*file.m_Cacher, file.m_WholeBlockSize, start, size, file.m_WholeBegin, file.m_WholeEnd);
     else
