@@ -329,6 +329,13 @@ void GameObject::Transfer(TransferFunction& transfer)
         if (ReadStoredFieldsInPlace(transfer))
             return;
     }
+    TransferFieldByField(transfer);
+}
+
+// Out of line: a load's reads take the fields where they lie, and pay nothing for this.
+template<class TransferFunction>
+[[gnu::noinline]] void GameObject::TransferFieldByField(TransferFunction& transfer)
+{
     if (!transfer.HasFlag(kTransferLiveCopy))
     {
         if constexpr (ReadsReferencesOneByOne<TransferFunction>)

@@ -164,6 +164,9 @@ private:
     // changed, when they do not all lie in the current block in the form this reads.
     template<class TransferFunction>
     bool ReadStoredFieldsInPlace(TransferFunction& transfer);
+    // Transfer's fields one by one, after the base class's and the version.
+    template<class TransferFunction>
+    void TransferFieldByField(TransferFunction& transfer);
 
     ComponentList m_Component;
     uint32_t m_Layer;
