@@ -113,7 +113,7 @@ public:
     // What the serialization helpers ask of an object: the type-tree root (the registered class name
     // and size) and the label for what a read pass allocates for it.
     TypeTreeRoot GetTypeTreeRoot() const override;
-    MemoryLabel GetMemoryLabel() const override { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }
+    MemoryLabel GetMemoryLabel() const final { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     // For the persistent manager, which sets positive IDs before RegisterWithExistingInstanceID.
@@ -128,7 +128,9 @@ public:
     uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
     bool IsPersistent() const override { return (m_Flags & kPersistentBit) != 0; }
     bool IsModelObject() const final { return true; }
-    void SetPersistent(bool persistent) override;
+    // Final, as SetPersistentForRead below sets the same bit and reads the same label without calling
+    // it or GetMemoryLabel.
+    void SetPersistent(bool persistent) final;
     MemoryLabel SetPersistentForRead(bool persistent) final
     {
         m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
