@@ -119,8 +119,11 @@ void RegisterClassTypeOf()
         factory = &ProduceObjectOfClass<T>;
         runFactory = &ProduceObjectsOfClass<T>;
     }
+    // The step's member pointer names the last class on the way down from Object that declares it: Object
+    // itself when neither T nor any base between overrides it.
+    constexpr bool loadingThreadStep = !std::is_same_v<decltype(&T::PostLoadOnLoadingThread), void (Object::*)()>;
     RegisterClassType(T::kClassID, T::Super::kClassID, T::kClassName, static_cast<int32_t>(sizeof(T)), factory,
-                      Kind == kAbstractClass, runFactory);
+                      Kind == kAbstractClass, runFactory, loadingThreadStep);
 }
 
 #define QUARN_IMPLEMENT_OBJECT_CLASS(Name, Kind, ...)                                                         \

@@ -160,7 +160,7 @@ size_t GetClassCallbackTableSize()
 }
 
 void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactory factory,
-                       bool isAbstract, ObjectRunFactory runFactory)
+                       bool isAbstract, ObjectRunFactory runFactory, bool loadingThreadStep)
 {
     ClassRegistryState& registry = Registry();
     if (registry.records.count(classID) != 0)
@@ -168,7 +168,8 @@ void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, i
     auto baseIt = registry.records.find(baseClassID);
     const ClassRTTI* base = baseIt != registry.records.end() ? &baseIt->second : nullptr;
     auto made = registry.records.emplace(classID, ClassRTTI{base, factory, factory != nullptr ? runFactory : nullptr, classID,
-                                                               name != nullptr ? name : "", size, isAbstract});
+                                                               name != nullptr ? name : "", size, isAbstract,
+                                                               loadingThreadStep});
     if (classID >= 0 && classID < kClassIDCount)
         registry.byID[size_t(classID)] = &made.first->second;
     registry.nameIndex.emplace(name != nullptr ? name : "", classID);
@@ -239,6 +240,12 @@ const ClassRTTI* LookupClassRTTI(int32_t classID)
         return g_Registry->byID[size_t(classID)];
     auto it = g_Registry->records.find(classID);
     return it != g_Registry->records.end() ? &it->second : nullptr;
+}
+
+bool ClassHasLoadingThreadStep(int32_t classID)
+{
+    const ClassRTTI* rtti = LookupClassRTTI(classID);
+    return rtti == nullptr || rtti->loadingThreadStep;
 }
 
 const char* ClassIDToName(int32_t classID)

@@ -22,6 +22,9 @@ struct ClassRTTI
     std::string name;
     int32_t size;
     bool isAbstract;
+    // Objects of the class have a loading-thread step of their own (PostLoadOnLoadingThread does
+    // something); when false, loading skips the call.
+    bool loadingThreadStep = true;
 };
 
 // Enters a class's callbacks (each may be null) in the class callback table. A second entry for one
@@ -30,9 +33,10 @@ void RegisterClassCallbacks(int32_t classID, ClassCallback registration, ClassCa
                             ClassCallback postInitialize, ClassCallback cleanup);
 // Enters a class record; nothing when the ClassID is registered already. The base pointer is the base's
 // record when that is registered. Without a run factory, a class with a factory makes its runs one
-// object at a time through it.
+// object at a time through it. loadingThreadStep false: the class keeps Object's loading-thread step,
+// which does nothing.
 void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactory factory,
-                       bool isAbstract, ObjectRunFactory runFactory = nullptr);
+                       bool isAbstract, ObjectRunFactory runFactory = nullptr, bool loadingThreadStep = true);
 void RegisterObjectClassType();
 // Enters a class of the ClassID table whose code is not in the build (after its base): ID, base, name and
 // abstract flag, no factory and size 0, so producing it gives null.
@@ -47,6 +51,9 @@ void CallClassPostInitializers();
 void RunClassCleanups();
 
 const ClassRTTI* LookupClassRTTI(int32_t classID);
+// Whether objects of the class may have a loading-thread step: false only for a registered class
+// that keeps Object's, which does nothing.
+bool ClassHasLoadingThreadStep(int32_t classID);
 // The class name, or the empty text for an unregistered ClassID.
 const char* ClassIDToName(int32_t classID);
 // -1 when no class has the name (compared exactly).

@@ -128,6 +128,9 @@ public:
             object->PostLoadOnLoadingThread();
     }
 
+    // Answered by class: objects of another layer get no step from this model whatever their class.
+    bool HasLoadingThreadStep(int32_t classID) override { return ClassHasLoadingThreadStep(classID); }
+
     void PostLoad(PersistentObject* persistentObject, int32_t loadMode) override
     {
         if (Object* object = AsObject(persistentObject))

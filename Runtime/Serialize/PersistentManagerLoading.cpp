@@ -503,6 +503,13 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         const int32_t readsPerHold = progress.callback != nullptr ? 1 : kReadsPerHold;
         TakenRead run[kReadsPerHold];
         int32_t runSize = 0;
+        // Most classes keep the loading-thread step that does nothing: the object model is asked
+        // whether the class an object was produced as has one, and the call is left out when it has
+        // not. The last two classes without one are remembered (a scene alternates game objects and
+        // transforms), so the question is asked about them once per batch; classes with a step are
+        // asked about at each object.
+        constexpr int32_t kNoStepless = -1;
+        int32_t stepless[2] = {kNoStepless, kNoStepless};
         int32_t next = 0;
         // Every removal from the queue counts itself under the integration mutex, and only removals
         // move or drop entries: while the count is what it was when a position was found, the entry
@@ -520,8 +527,22 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 for (; finished < runSize && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken; ++finished)
                 {
                     ActivationEntry& entry = m_ActivationQueue.EntryAtKept(run[finished].position);
+                    PersistentObject* const object = entry.object;
                     if (model != nullptr)
-                        model->PostLoadOnLoadingThread(entry.object);
+                    {
+                        // The class the object was produced as, from its table entry.
+                        const int32_t classID = object != nullptr ? run[finished].info->classID : kNoStepless;
+                        if (classID == kNoStepless || (classID != stepless[0] && classID != stepless[1]))
+                        {
+                            if (object == nullptr || model->HasLoadingThreadStep(classID))
+                                model->PostLoadOnLoadingThread(object);
+                            else if (classID != kNoStepless)
+                            {
+                                stepless[1] = stepless[0];
+                                stepless[0] = classID;
+                            }
+                        }
+                    }
                     entry.complete = true;
                 }
             }

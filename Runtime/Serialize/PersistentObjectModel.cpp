@@ -33,6 +33,8 @@ bool PersistentObjectModel::CanProduceAhead(int32_t) { return true; }
 
 void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}
 
+bool PersistentObjectModel::HasLoadingThreadStep(int32_t) { return true; }
+
 void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}
 
 void PersistentObjectModel::BindProducedScript(PersistentObject*, int32_t, PersistentObject*) {}

@@ -83,6 +83,10 @@ public:
     // one after it entered the instance-ID map (load mode 3 for objects loaded from a file).
     virtual void PostLoadOnLoadingThread(PersistentObject* object);
     virtual void PostLoad(PersistentObject* object, int32_t loadMode);
+    // False when PostLoadOnLoadingThread does nothing for the objects ProduceObject makes for the
+    // class, which a stream batch then leaves uncalled; asked about a class once or a few times a
+    // batch. Here: true.
+    virtual bool HasLoadingThreadStep(int32_t classID);
     // A produced object that the file gives a script: binds a script component to the script before
     // any of its fields is read. The script is the object in memory or queued under the ID, or null;
     // nothing is loaded. Objects that are no script components are left alone.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -635,4 +637,76 @@ TEST_F(PersistenceBridgeTest, ObjectModelMakesARunOfOneClassAsItMakesEachObject)
         for (Object* object : objects)
             delete object;
     }
+}
+
+// An asset with a loading-thread step of its own, which notes the name the asset has read by then; and
+// one that keeps that step as it inherits it. Neither is registered until a test asks for it.
+class SteppedAsset : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(SteppedAsset, NamedObject, 216)
+    explicit SteppedAsset(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : NamedObject(label, mode) {}
+    void PostLoadOnLoadingThread() override { s_Steps.push_back(GetName()); }
+
+    static std::vector<std::string> s_Steps;
+};
+std::vector<std::string> SteppedAsset::s_Steps;
+QUARN_IMPLEMENT_OBJECT_CLASS(SteppedAsset, kConcreteClass);
+
+class InheritedStepAsset : public SteppedAsset
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(InheritedStepAsset, SteppedAsset, 217)
+    explicit InheritedStepAsset(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : SteppedAsset(label, mode) {}
+};
+QUARN_IMPLEMENT_OBJECT_CLASS(InheritedStepAsset, kConcreteClass);
+
+// A stream batch leaves out the loading-thread step of classes that keep the one doing nothing (game
+// objects and transforms here). Classes registered after a first load, whose step is their own or
+// inherited, still get it: once each object is read, in the file's order, among objects without one;
+// and every object is integrated after.
+TEST_F(PersistenceBridgeTest, StreamBatchGivesItsLoadingThreadStepToEveryClassThatHasOneInOrder)
+{
+    const std::string before = WriteScene("before", 15, false);
+    ASSERT_EQ(LoadStreamAndIntegrate(before).size(), 5u);
+    DestroyAllLiveObjects();
+
+    InheritedStepAsset::RegisterType();
+    EXPECT_FALSE(ClassHasLoadingThreadStep(ClassIDs::GameObject));
+    EXPECT_FALSE(ClassHasLoadingThreadStep(ClassIDs::Transform));
+    EXPECT_TRUE(ClassHasLoadingThreadStep(SteppedAsset::kClassID));
+    EXPECT_TRUE(ClassHasLoadingThreadStep(InheritedStepAsset::kClassID));
+    EXPECT_TRUE(ClassHasLoadingThreadStep(-12345)) << "a class nobody registered may have one";
+
+    GameObject* root = Make("Root", nullptr, kNoExtra);
+    GameObject* child = Make("Child", &T(root), kNoExtra);
+    auto asset = [](int32_t classID, const char* name) {
+        Object* made = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        made->SetName(name);
+        return made;
+    };
+    const std::vector<Object*> objects = {root,
+                                          &T(root),
+                                          asset(SteppedAsset::kClassID, "first"),
+                                          child,
+                                          asset(InheritedStepAsset::kClassID, "inherited"),
+                                          &T(child),
+                                          asset(SteppedAsset::kClassID, "second"),
+                                          asset(SteppedAsset::kClassID, "third")};
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i + 1)});
+    for (size_t i = 0; i < objects.size(); ++i)
+        ASSERT_TRUE(writer.AddObject(int64_t(i + 1), objects[i]->GetClassID(), *objects[i])) << writer.GetError();
+    const std::string path = m_Folder.Path("stepped");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    DestroyAllLiveObjects();
+
+    SteppedAsset::s_Steps.clear();
+    ASSERT_EQ(LoadStreamAndIntegrate(path).size(), objects.size());
+    EXPECT_EQ(SteppedAsset::s_Steps, (std::vector<std::string>{"first", "inherited", "second", "third"}));
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_NE(Loaded(path, int64_t(i + 1)), nullptr) << "object " << i + 1 << " is integrated";
+    auto* loadedRoot = dynamic_cast<GameObject*>(Loaded(path, 1));
+    ASSERT_NE(loadedRoot, nullptr);
+    EXPECT_EQ(loadedRoot->GetComponentAt(0), Loaded(path, 2));
+    EXPECT_EQ(dynamic_cast<InheritedStepAsset*>(Loaded(path, 5)) != nullptr, true);
 }
