@@ -74,7 +74,9 @@ protected:
                 writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.pathID});
         for (const auto& entry : objects)
             if (entry.object != nullptr)
+            {
                 EXPECT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
+            }
         std::string path = m_Folder.Path(name);
         EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
         // Only the loaded copies remain.

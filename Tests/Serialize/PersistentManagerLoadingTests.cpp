@@ -799,7 +799,9 @@ TEST_F(PersistentManagerLoadingTest, EntriesMovedByRemovalsDuringAStreamBatchAre
             Manager().GetIntegrationMutex().Lock();
             EXPECT_EQ(Manager().IntegrateQueuedObject(id), queued) << "read and finished: " << i;
             if (!(c.fromRead && i == kTaken + 1))
+            {
                 EXPECT_EQ(static_cast<Crate*>(queued)->m_Count, StoredCount(i)) << i;
+            }
         }
         Manager().IntegrateAllPending();
         for (int32_t id : ids)
