@@ -24,38 +24,56 @@ void InstanceIDMap::SetBucketCount(size_t count)
 {
     m_Buckets = static_cast<Bucket*>(AllocateWithLabel(count * sizeof(Bucket), kMemSTL, kBucketAlignment, "", __LINE__));
     m_BucketCount = count;
-    ClearBuckets();
+    WriteEmptyBuckets();
+    ResetCounts();
 }
 
-void InstanceIDMap::ClearBuckets()
+void InstanceIDMap::WriteEmptyBuckets()
 {
     // Through locals: the stored pointers could otherwise alias the members, which would then be
     // read again for every bucket and keep the loop from being vectorised.
     Bucket* const buckets = m_Buckets;
     const size_t count = m_BucketCount;
-    // Four at a time (the count is a power of two, never below 32): a load's table of tens of
-    // thousands of buckets is cleared whenever the erasures before it are dropped.
+    // Four at a time (the count is a power of two, never below 32). Stamp 0 is older than any the
+    // table takes; the empty key beside it is for a reader of the raw memory only.
     static_assert(kMinBucketCount % 4 == 0);
+    const Bucket empty{static_cast<uint32_t>(kEmptyKey), nullptr};
     for (size_t i = 0; i < count; i += 4)
     {
-        buckets[i] = Bucket{kEmptyKey, nullptr};
-        buckets[i + 1] = Bucket{kEmptyKey, nullptr};
-        buckets[i + 2] = Bucket{kEmptyKey, nullptr};
-        buckets[i + 3] = Bucket{kEmptyKey, nullptr};
+        buckets[i] = empty;
+        buckets[i + 1] = empty;
+        buckets[i + 2] = empty;
+        buckets[i + 3] = empty;
     }
+    m_StampBase = uint64_t{kFirstStamp} << 32;
+}
+
+void InstanceIDMap::ClearBuckets()
+{
+    // Every bucket written so far has the current stamp or an older one: the next stamp leaves them
+    // all empty. After the last stamp there is no later one, and the buckets are written again.
+    if ((m_StampBase >> 32) == UINT32_MAX)
+        WriteEmptyBuckets();
+    else
+        m_StampBase += uint64_t{1} << 32;
+    ResetCounts();
+}
+
+void InstanceIDMap::ResetCounts()
+{
     m_UsedCount = 0;
     m_ErasedCount = 0;
     m_EnlargeThreshold = m_BucketCount / 2;
     m_ShrinkThreshold = m_BucketCount / 5;
 }
 
-void InstanceIDMap::PlaceRebuilt(const Bucket& entry)
+void InstanceIDMap::PlaceRebuilt(int32_t key, Object* object)
 {
     const size_t mask = m_BucketCount - 1;
-    size_t bucket = HashKey(entry.key) & mask;
-    for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
+    size_t bucket = HashKey(key) & mask;
+    for (size_t probe = 1; IsCurrent(m_Buckets[bucket].tag); ++probe)
         bucket = (bucket + probe) & mask;
-    m_Buckets[bucket] = entry;
+    m_Buckets[bucket] = Bucket{TagOf(key), object};
     ++m_UsedCount;
 }
 
@@ -66,7 +84,7 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
     const size_t live = GetLiveCount();
     if (newBucketCount == m_BucketCount)
     {
-        // Only the erased entries go: the table is cleared where it is, and the few live entries wait
+        // Only the erased entries go: the table is emptied where it is, and the few live entries wait
         // aside meanwhile, rather than a new table of the same size being made and the old one freed.
         constexpr size_t kAsideOnStack = 64;
         Bucket onStack[kAsideOnStack];
@@ -76,11 +94,11 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
         {
             size_t gathered = 0;
             for (size_t i = 0; gathered < live; ++i)
-                if (!IsMarkerKey(m_Buckets[i].key))
+                if (IsLive(m_Buckets[i].tag))
                     aside[gathered++] = m_Buckets[i];
             ClearBuckets();
             for (size_t i = 0; i < live; ++i)
-                PlaceRebuilt(aside[i]);
+                PlaceRebuilt(static_cast<int32_t>(static_cast<uint32_t>(aside[i].tag)), aside[i].object);
             if (aside != onStack)
                 FreeWithLabel(aside, kMemSTL);
             return;
@@ -88,12 +106,15 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
         // Without memory for the aside copy the table is remade the ordinary way, which needs more.
     }
     Bucket* old = m_Buckets;
+    const uint64_t oldStampBase = m_StampBase;
     SetBucketCount(newBucketCount);
     for (size_t i = 0, moved = 0; moved < live; ++i)
     {
-        if (IsMarkerKey(old[i].key))
+        // Live under the old table's stamp, which the new table has replaced.
+        const uint64_t tag = old[i].tag;
+        if (tag - oldStampBase >= static_cast<uint32_t>(kErasedKey))
             continue;
-        PlaceRebuilt(old[i]);
+        PlaceRebuilt(static_cast<int32_t>(static_cast<uint32_t>(tag)), old[i].object);
         ++moved;
     }
     FreeWithLabel(old, kMemSTL);
@@ -128,14 +149,15 @@ size_t InstanceIDMap::FindBucket(int32_t key) const
     if (IsMarkerKey(key))
         return m_BucketCount;
     const size_t mask = m_BucketCount - 1;
+    const uint64_t tag = TagOf(key);
     size_t bucket = HashKey(key) & mask;
     // Every table keeps at least half its buckets empty, so the walk ends.
     for (size_t probe = 1;; ++probe)
     {
-        int32_t found = m_Buckets[bucket].key;
-        if (found == key)
+        const uint64_t found = m_Buckets[bucket].tag;
+        if (found == tag)
             return bucket;
-        if (found == kEmptyKey)
+        if (found < m_StampBase)
             return m_BucketCount;
         bucket = (bucket + probe) & mask;
     }
@@ -201,7 +223,7 @@ bool InstanceIDMap::Erase(int32_t key)
     size_t bucket = FindBucket(key);
     if (bucket == m_BucketCount)
         return false;
-    m_Buckets[bucket] = Bucket{kErasedKey, nullptr};
+    m_Buckets[bucket] = Bucket{TagOf(kErasedKey), nullptr};
     ++m_ErasedCount;
     m_ConsiderShrink = true;
     return true;
@@ -209,7 +231,7 @@ bool InstanceIDMap::Erase(int32_t key)
 
 size_t InstanceIDMap::SkipFree(size_t bucket) const
 {
-    while (bucket < m_BucketCount && IsMarkerKey(m_Buckets[bucket].key))
+    while (bucket < m_BucketCount && !IsLive(m_Buckets[bucket].tag))
         ++bucket;
     return bucket;
 }

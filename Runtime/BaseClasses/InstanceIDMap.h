@@ -7,6 +7,12 @@ class Object;
 // Open-addressing hash map from instance ID to object. Key -1 marks an empty bucket and -2 an erased
 // one; neither is ever an instance ID. The bucket count is a power of two, never below 32. Not locked:
 // the process-wide map is guarded by the object lock (see Object.h).
+//
+// Each bucket carries the stamp the table had when the bucket was written, and a bucket with an older
+// stamp is empty: emptying the table takes a new stamp rather than writing every bucket, which a load
+// does each time it drops the erasures of the scene before it. Stamps only grow, so that an older
+// stamp is a smaller one; the buckets are written empty for real only when a table is made or the
+// stamp would wrap.
 class InstanceIDMap
 {
 public:
@@ -102,6 +108,8 @@ public:
         Bucket* const buckets = m_Buckets;
         const size_t bucketCount = m_BucketCount;
         const size_t mask = bucketCount - 1;
+        const uint64_t stampBase = m_StampBase;
+        const uint64_t erasedTag = stampBase | static_cast<uint32_t>(kErasedKey);
         size_t used = m_UsedCount;
         size_t erased = m_ErasedCount;
         bool all = true;
@@ -112,30 +120,31 @@ public:
                 all = false;
                 return;
             }
+            const uint64_t tag = stampBase | static_cast<uint32_t>(key);
             size_t bucket = hash & mask;
             size_t firstErased = bucketCount;
             for (size_t probe = 1;; ++probe)
             {
-                const int32_t found = buckets[bucket].key;
-                if (found == key)
+                const uint64_t found = buckets[bucket].tag;
+                if (found == tag)
                 {
                     all = false;
                     return;
                 }
-                if (found == kEmptyKey)
+                if (found < stampBase)
                     break;
-                if (found == kErasedKey && firstErased == bucketCount)
+                if (found == erasedTag && firstErased == bucketCount)
                     firstErased = bucket;
                 bucket = (bucket + probe) & mask;
             }
             if (firstErased != bucketCount)
             {
-                buckets[firstErased] = Bucket{key, objectAt(i)};
+                buckets[firstErased] = Bucket{tag, objectAt(i)};
                 --erased;
             }
             else
             {
-                buckets[bucket] = Bucket{key, objectAt(i)};
+                buckets[bucket] = Bucket{tag, objectAt(i)};
                 ++used;
             }
         };
@@ -196,8 +205,13 @@ public:
     // Walking the live entries in bucket order: the first live bucket at or after the given one, or
     // the bucket count when there is none.
     size_t SkipFree(size_t bucket) const;
-    int32_t KeyAt(size_t bucket) const { return m_Buckets[bucket].key; }
-    Object* ObjectAt(size_t bucket) const { return m_Buckets[bucket].object; }
+    // A bucket of an older stamp answers as an empty one.
+    int32_t KeyAt(size_t bucket) const
+    {
+        const uint64_t tag = m_Buckets[bucket].tag;
+        return IsCurrent(tag) ? static_cast<int32_t>(static_cast<uint32_t>(tag)) : kEmptyKey;
+    }
+    Object* ObjectAt(size_t bucket) const { return IsCurrent(m_Buckets[bucket].tag) ? m_Buckets[bucket].object : nullptr; }
 
     // Inline: the load fetches the bucket of each object it is about to register.
     static uint32_t HashKey(int32_t key)
@@ -213,32 +227,48 @@ public:
     }
 
 private:
+    friend struct InstanceIDMapTestAccess;
+
     struct Bucket
     {
-        int32_t key;
+        // The key in the low half and the stamp of the table that wrote it in the high half, so that
+        // a probe tests both in one comparison.
+        uint64_t tag;
         Object* object;
     };
+    static_assert(sizeof(Bucket) == 16);
+    // A stamp of 0 is the one buckets are made with; the table's own starts at 1.
+    static constexpr uint32_t kFirstStamp = 1;
+
+    uint64_t TagOf(int32_t key) const { return m_StampBase | static_cast<uint32_t>(key); }
+    // Whether the bucket was written under the current stamp (no bucket has a later one).
+    bool IsCurrent(uint64_t tag) const { return tag >= m_StampBase; }
+    // Whether the bucket holds a live entry: the current stamp, and a key that is no marker.
+    bool IsLive(uint64_t tag) const { return tag - m_StampBase < static_cast<uint32_t>(kErasedKey); }
 
     // Whether the key is one of the two markers (-1 or -2), in one comparison.
     static bool IsMarkerKey(int32_t key) { return static_cast<uint32_t>(key) >= static_cast<uint32_t>(kErasedKey); }
 
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
-    // Empties every bucket, keeping the bucket count.
+    // Empties every bucket, keeping the bucket count: a new stamp, or a real clear when it would wrap.
     void ClearBuckets();
+    // Writes every bucket empty under the first stamp.
+    void WriteEmptyBuckets();
+    void ResetCounts();
     // Enters a live entry of a rebuild: the key is known to be absent and the table to have room.
-    void PlaceRebuilt(const Bucket& entry);
+    void PlaceRebuilt(int32_t key, Object* object);
     // Fills the place a probe walk found: the first erased bucket when there was one, else the empty one.
     void Place(int32_t key, Object* object, size_t empty, size_t firstErased)
     {
         if (firstErased != m_BucketCount)
         {
-            m_Buckets[firstErased] = Bucket{key, object};
+            m_Buckets[firstErased] = Bucket{TagOf(key), object};
             --m_ErasedCount;
         }
         else
         {
-            m_Buckets[empty] = Bucket{key, object};
+            m_Buckets[empty] = Bucket{TagOf(key), object};
             ++m_UsedCount;
         }
     }
@@ -251,17 +281,19 @@ private:
     bool ProbeForInsertion(int32_t key, uint32_t hash, size_t& empty, size_t& firstErased) const
     {
         const size_t mask = m_BucketCount - 1;
+        const uint64_t tag = TagOf(key);
+        const uint64_t erasedTag = TagOf(kErasedKey);
         size_t bucket = hash & mask;
         firstErased = m_BucketCount;
         // Every table keeps at least half its buckets empty, so the walk ends.
         for (size_t probe = 1;; ++probe)
         {
-            const int32_t found = m_Buckets[bucket].key;
-            if (found == key)
+            const uint64_t found = m_Buckets[bucket].tag;
+            if (found == tag)
                 return true;
-            if (found == kEmptyKey)
+            if (found < m_StampBase)
                 break;
-            if (found == kErasedKey && firstErased == m_BucketCount)
+            if (found == erasedTag && firstErased == m_BucketCount)
                 firstErased = bucket;
             bucket = (bucket + probe) & mask;
         }
@@ -273,6 +305,7 @@ private:
 
     Bucket* m_Buckets = nullptr;
     size_t m_BucketCount = 0;
+    uint64_t m_StampBase = uint64_t{kFirstStamp} << 32; // the current stamp, in the high half
     size_t m_UsedCount = 0;   // live plus erased entries
     size_t m_ErasedCount = 0;
     size_t m_EnlargeThreshold = 0;

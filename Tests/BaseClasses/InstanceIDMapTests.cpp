@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+
+// The stamp the map empties its buckets with, which only the tests set.
+struct InstanceIDMapTestAccess
+{
+    static uint32_t Stamp(const InstanceIDMap& map) { return static_cast<uint32_t>(map.m_StampBase >> 32); }
+    // Only on a map whose buckets are all still of the stamp it was made with.
+    static void SetStamp(InstanceIDMap& map, uint32_t stamp) { map.m_StampBase = uint64_t{stamp} << 32; }
+};
 
 namespace
 {
@@ -266,4 +276,152 @@ TEST(InstanceIDMap, RebuildAtTheSameSizeDropsErasedEntriesAndLaysOutLiveOnesAsAN
         for (int i = 0; i < inserted; ++i)
             ASSERT_EQ(map.Find(Key(i)), keep[size_t(i)] ? FakeObject(Key(i)) : nullptr) << i;
     }
+}
+
+namespace
+{
+// What every bucket answers, in bucket order.
+std::vector<std::pair<int32_t, Object*>> Buckets(const InstanceIDMap& map)
+{
+    std::vector<std::pair<int32_t, Object*>> buckets;
+    for (size_t b = 0; b < map.GetBucketCount(); ++b)
+        buckets.emplace_back(map.KeyAt(b), map.ObjectAt(b));
+    return buckets;
+}
+
+std::vector<int32_t> LiveKeys(const InstanceIDMap& map)
+{
+    std::vector<int32_t> keys;
+    for (size_t b = map.SkipFree(0); b < map.GetBucketCount(); b = map.SkipFree(b + 1))
+        keys.push_back(map.KeyAt(b));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A load's round: the scene before is destroyed (its entries erased), and the room reserved for the
+// next one empties the table at its size, which leaves the scene's buckets behind under an older
+// stamp. Each round enters keys that the stale buckets of the rounds before still hold, with other
+// objects. Whatever the stamp, across its wrap too, the table must answer as a new one given the
+// same entries: no stale bucket found, walked, counted, refused as present or reused as erased.
+TEST(InstanceIDMap, EmptyingLeavesNoStaleBucketVisibleAcrossRoundsAndTheStampsWrap)
+{
+    const uint32_t firstStamps[] = {1, UINT32_MAX - 2};
+    for (const uint32_t firstStamp : firstStamps)
+    {
+        SCOPED_TRACE(firstStamp);
+        InstanceIDMap map(32768);
+        InstanceIDMapTestAccess::SetStamp(map, firstStamp);
+        // Entries that outlive every round, as the persistent objects of a game do.
+        std::vector<int32_t> kept;
+        for (int i = 0; i < 50; ++i)
+        {
+            kept.push_back(-4 - 6 * i);
+            ASSERT_TRUE(map.Insert(kept.back(), FakeObject(kept.back())));
+        }
+        const int sceneSize = 12000;
+        bool wrapped = false;
+        // The room a load reserves for its scene: after erasures, at the table's size, with a new stamp.
+        const auto reserve = [&] {
+            const uint32_t stampBefore = InstanceIDMapTestAccess::Stamp(map);
+            const bool erasures = map.GetErasedCount() != 0;
+            map.Reserve(sceneSize);
+            ASSERT_EQ(map.GetBucketCount(), 32768u) << "the table keeps its size";
+            const uint32_t stampAfter = InstanceIDMapTestAccess::Stamp(map);
+            if (!erasures)
+                EXPECT_EQ(stampAfter, stampBefore) << "room there was already";
+            else if (stampBefore == UINT32_MAX)
+            {
+                EXPECT_EQ(stampAfter, 1u) << "past the last stamp the buckets are written empty";
+                wrapped = true;
+            }
+            else
+                EXPECT_EQ(stampAfter, stampBefore + 1);
+        };
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE(round);
+            reserve();
+            const int firstKey = 3000 * round; // overlaps the two rounds before
+            const auto object = [round](int32_t key) { return FakeObject(key + 2 * round + 1); };
+            for (int i = firstKey; i < firstKey + sceneSize; ++i)
+                ASSERT_TRUE(map.Insert(Key(i), object(Key(i)))) << "a stale bucket read as present: " << Key(i);
+            for (int i = firstKey; i < firstKey + sceneSize; ++i)
+                ASSERT_EQ(map.Find(Key(i)), object(Key(i)));
+            for (int i = firstKey; i < firstKey + sceneSize; ++i)
+                ASSERT_TRUE(map.Erase(Key(i)));
+
+            reserve();
+            InstanceIDMap expected(32768);
+            for (size_t b = map.SkipFree(0); b < map.GetBucketCount(); b = map.SkipFree(b + 1))
+                ASSERT_TRUE(expected.Insert(map.KeyAt(b), map.ObjectAt(b)));
+            EXPECT_EQ(map.GetUsedCount(), kept.size());
+            EXPECT_EQ(map.GetErasedCount(), 0u);
+            EXPECT_EQ(LiveKeys(map), LiveKeys(expected));
+            ASSERT_EQ(Buckets(map), Buckets(expected));
+            for (int i = firstKey; i < firstKey + sceneSize; ++i)
+            {
+                ASSERT_EQ(map.Find(Key(i)), nullptr) << Key(i);
+                ASSERT_EQ(map.FindBucket(Key(i)), map.GetBucketCount()) << Key(i);
+                ASSERT_FALSE(map.Erase(Key(i))) << Key(i);
+            }
+            // The next scene's first keys go where a new table puts them, not into stale erased buckets.
+            std::vector<int32_t> next;
+            for (int i = firstKey; i < firstKey + 40; ++i)
+                next.push_back(Key(i));
+            EXPECT_EQ(map.InsertEach(next.size(), [&next](size_t i) { return next[i]; }, [&next](size_t i) { return FakeObject(next[i]); }),
+                      expected.InsertEach(next.size(), [&next](size_t i) { return next[i]; }, [&next](size_t i) { return FakeObject(next[i]); }));
+            ASSERT_EQ(Buckets(map), Buckets(expected));
+            EXPECT_EQ(map.GetUsedCount(), expected.GetUsedCount());
+            for (int32_t key : next)
+                ASSERT_TRUE(map.Erase(key));
+        }
+        EXPECT_EQ(wrapped, firstStamp != 1);
+        for (int32_t key : kept)
+            EXPECT_EQ(map.Find(key), FakeObject(key));
+    }
+}
+
+// A table remade at another size takes only the live entries of the current stamp along.
+TEST(InstanceIDMap, RemadeTableLeavesStaleBucketsBehind)
+{
+    struct Case
+    {
+        const char* name;
+        int inserted; // after the emptying
+        int erased;   // of those, then one more insertion runs the shrink check
+        size_t expectedBuckets;
+    };
+    const Case cases[] = {{"grows", 9000, 0, 32768}, {"shrinks", 3000, 2990, 32}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstanceIDMap map(16384);
+        for (int i = 0; i < 6000; ++i)
+            ASSERT_TRUE(map.Insert(Key(i), FakeObject(Key(i))));
+        for (int i = 0; i < 6000; ++i)
+            ASSERT_TRUE(map.Erase(Key(i)));
+        map.Reserve(6000); // empties the table at its size
+        ASSERT_EQ(map.GetBucketCount(), 16384u);
+        ASSERT_EQ(map.GetUsedCount(), 0u);
+
+        // The new entries are keys the stale buckets do not hold.
+        const int first = 10000;
+        for (int i = first; i < first + c.inserted; ++i)
+            ASSERT_TRUE(map.Insert(Key(i), FakeObject(Key(i))));
+        for (int i = first; i < first + c.erased; ++i)
+            ASSERT_TRUE(map.Erase(Key(i)));
+        ASSERT_TRUE(map.Insert(-4, FakeObject(-4)));
+        ASSERT_EQ(map.GetBucketCount(), c.expectedBuckets);
+
+        std::vector<int32_t> live{-4};
+        for (int i = first + c.erased; i < first + c.inserted; ++i)
+            live.push_back(Key(i));
+        std::sort(live.begin(), live.end());
+        EXPECT_EQ(LiveKeys(map), live);
+        EXPECT_EQ(map.GetUsedCount(), live.size());
+        EXPECT_EQ(map.GetErasedCount(), 0u);
+        for (int i = 0; i < 6000; ++i)
+            ASSERT_EQ(map.Find(Key(i)), nullptr) << Key(i);
+    }
+}
 }
