@@ -4,7 +4,9 @@
 
 namespace
 {
-constexpr size_t kBucketAlignment = 16;
+// A whole line, so that the four buckets HashKey gives neighbouring keys are one line.
+constexpr size_t kBucketAlignment = 64;
+constexpr size_t kAsideAlignment = 16;
 }
 
 InstanceIDMap::InstanceIDMap(size_t bucketCount)
@@ -89,7 +91,7 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
         constexpr size_t kAsideOnStack = 64;
         Bucket onStack[kAsideOnStack];
         Bucket* aside = live <= kAsideOnStack ? onStack
-                                              : static_cast<Bucket*>(AllocateWithLabel(live * sizeof(Bucket), kMemSTL, kBucketAlignment, "", __LINE__));
+                                              : static_cast<Bucket*>(AllocateWithLabel(live * sizeof(Bucket), kMemSTL, kAsideAlignment, "", __LINE__));
         if (aside != nullptr)
         {
             size_t gathered = 0;
@@ -144,8 +146,9 @@ bool InstanceIDMap::ShrinkIfErasedEnough()
     return true;
 }
 
-size_t InstanceIDMap::FindBucket(int32_t key) const
+size_t InstanceIDMap::FindBucketCounting(int32_t key, size_t& probes) const
 {
+    probes = 0;
     if (IsMarkerKey(key))
         return m_BucketCount;
     const size_t mask = m_BucketCount - 1;
@@ -154,6 +157,7 @@ size_t InstanceIDMap::FindBucket(int32_t key) const
     // Every table keeps at least half its buckets empty, so the walk ends.
     for (size_t probe = 1;; ++probe)
     {
+        probes = probe;
         const uint64_t found = m_Buckets[bucket].tag;
         if (found == tag)
             return bucket;
@@ -161,6 +165,12 @@ size_t InstanceIDMap::FindBucket(int32_t key) const
             return m_BucketCount;
         bucket = (bucket + probe) & mask;
     }
+}
+
+size_t InstanceIDMap::FindBucket(int32_t key) const
+{
+    size_t probes = 0;
+    return FindBucketCounting(key, probes);
 }
 
 Object* InstanceIDMap::Find(int32_t key) const

@@ -148,15 +148,19 @@ public:
                 ++used;
             }
         };
-        // Whole blocks of kAhead keys: the next block's keys are hashed in loops of fixed length
-        // (which the compiler runs several keys at a time) and their buckets fetched before the
-        // current block's keys are placed. The keys after the last whole block go one by one.
+        // Whole blocks of kAhead keys: the next block's keys are hashed four at a time and their
+        // buckets fetched before the current block's keys are placed. The keys after the last
+        // whole block go one by one.
+        static_assert(kAhead % 4 == 0);
         const auto hashBlock = [&](size_t start, uint32_t* hashes) {
-            uint32_t keys[kAhead];
-            for (size_t j = 0; j < kAhead; ++j)
-                keys[j] = static_cast<uint32_t>(keyAt(start + j));
-            for (size_t j = 0; j < kAhead; ++j)
-                hashes[j] = HashKey(static_cast<int32_t>(keys[j]));
+            for (size_t j = 0; j < kAhead; j += 4)
+            {
+                const KeyLanes keys = {static_cast<uint32_t>(keyAt(start + j)), static_cast<uint32_t>(keyAt(start + j + 1)),
+                                       static_cast<uint32_t>(keyAt(start + j + 2)), static_cast<uint32_t>(keyAt(start + j + 3))};
+                const KeyLanes lanes = HashBits(keys);
+                for (size_t k = 0; k < 4; ++k)
+                    hashes[j + k] = lanes[k];
+            }
             for (size_t j = 0; j < kAhead; ++j)
                 __builtin_prefetch(&buckets[hashes[j] & mask]);
         };
@@ -214,17 +218,34 @@ public:
     Object* ObjectAt(size_t bucket) const { return IsCurrent(m_Buckets[bucket].tag) ? m_Buckets[bucket].object : nullptr; }
 
     // Inline: the load fetches the bucket of each object it is about to register.
-    static uint32_t HashKey(int32_t key)
+    //
+    // Four IDs in a row (IDs go two apart) share a 64-byte line of four buckets: bits 1 and 2 of the
+    // key pick the bucket within the line, and the rest of the key, mixed, picks the line. A load
+    // enters and looks up its objects in runs of neighbouring IDs, which then touch a quarter of the
+    // lines they would if every key had a line of its own. Keys that agree in those bits and differ
+    // elsewhere, such as keys apart by a multiple of the bucket count, still go to unrelated lines.
+    // Negative keys make groups in the same way (-16 to -10 is one); odd keys, which instance IDs
+    // are not, make groups of their own (bit 0 goes into the mix), so that they do not contend with
+    // their even neighbours for the same four buckets.
+    static uint32_t HashKey(int32_t key) { return HashBits(static_cast<uint32_t>(key)); }
+    // Four keys' bits, which HashBits hashes at once.
+    typedef uint32_t KeyLanes __attribute__((vector_size(16)));
+    // HashKey on the key's bits, for one key or four in a vector: a sweep hashes its keys four at a
+    // time, which the compiler does not reliably do for the scalar steps in a loop.
+    template<class Bits>
+    static Bits HashBits(Bits bits)
     {
-        uint32_t h = static_cast<uint32_t>(key);
+        Bits h = (bits >> 3) | (bits << 31);
         h = (h + 0x7ed55d16u) + (h << 12);
         h = (h ^ 0xc761c23cu) ^ (h >> 19);
         h = (h + 0x165667b1u) + (h << 5);
         h = (h + 0xd3a2646cu) ^ (h << 9);
         h = (h + 0xfd7046c5u) + (h << 3);
         h = (h ^ 0xb55a4f09u) ^ (h >> 16);
-        return h;
+        return (h << 2) | ((bits >> 1) & 3u);
     }
+    // How many buckets share a line, as HashKey lays them out; the table is aligned to whole lines.
+    static constexpr size_t kBucketsPerLine = 4;
 
 private:
     friend struct InstanceIDMapTestAccess;
@@ -236,7 +257,7 @@ private:
         uint64_t tag;
         Object* object;
     };
-    static_assert(sizeof(Bucket) == 16);
+    static_assert(sizeof(Bucket) == 16 && sizeof(Bucket) * kBucketsPerLine == 64);
     // A stamp of 0 is the one buckets are made with; the table's own starts at 1.
     static constexpr uint32_t kFirstStamp = 1;
 
@@ -300,6 +321,8 @@ private:
         empty = bucket;
         return false;
     }
+    // FindBucket, counting the buckets it reads.
+    size_t FindBucketCounting(int32_t key, size_t& probes) const;
     // The bucket count the next insertion's shrink check would rebuild at (the current one when none).
     size_t ShrunkBucketCount() const;
 

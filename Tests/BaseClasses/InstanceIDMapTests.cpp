@@ -13,6 +13,14 @@ struct InstanceIDMapTestAccess
     static uint32_t Stamp(const InstanceIDMap& map) { return static_cast<uint32_t>(map.m_StampBase >> 32); }
     // Only on a map whose buckets are all still of the stamp it was made with.
     static void SetStamp(InstanceIDMap& map, uint32_t stamp) { map.m_StampBase = uint64_t{stamp} << 32; }
+    // How many buckets a look-up of the key reads.
+    static size_t Probes(const InstanceIDMap& map, int32_t key)
+    {
+        size_t probes = 0;
+        map.FindBucketCounting(key, probes);
+        return probes;
+    }
+    static uintptr_t BucketAddress(const InstanceIDMap& map, size_t bucket) { return reinterpret_cast<uintptr_t>(&map.m_Buckets[bucket]); }
 };
 
 namespace
@@ -422,6 +430,114 @@ TEST(InstanceIDMap, RemadeTableLeavesStaleBucketsBehind)
         EXPECT_EQ(map.GetErasedCount(), 0u);
         for (int i = 0; i < 6000; ++i)
             ASSERT_EQ(map.Find(Key(i)), nullptr) << Key(i);
+    }
+}
+}
+
+namespace
+{
+// Four IDs in a row, starting at a multiple of eight, sit in one 64-byte line, positive or negative.
+TEST(InstanceIDMap, FourNeighbouringIDsShareOneLine)
+{
+    const int32_t firstKeys[] = {8, 80000, 1 << 30, -16, -80000, INT32_MIN};
+    for (const int32_t first : firstKeys)
+    {
+        SCOPED_TRACE(first);
+        InstanceIDMap map(65536);
+        ASSERT_EQ(InstanceIDMapTestAccess::BucketAddress(map, 0) % 64, 0u);
+        std::vector<uintptr_t> lines;
+        for (int32_t key = first; key < first + 8; key += 2)
+        {
+            ASSERT_TRUE(map.Insert(key, FakeObject(key)));
+            const size_t bucket = map.FindBucket(key);
+            ASSERT_LT(bucket, map.GetBucketCount());
+            EXPECT_EQ(InstanceIDMapTestAccess::Probes(map, key), 1u) << key;
+            lines.push_back(InstanceIDMapTestAccess::BucketAddress(map, bucket) / 64);
+        }
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[0]), 4) << "one line for the four";
+    }
+}
+
+// Grouping neighbours in lines must not build long probe chains: not for a load's run of IDs, nor
+// for keys that a plain function of the low bits would send to the same buckets (apart by multiples
+// of the bucket count), nor for every integer in a row (odd keys beside even ones) or runs of
+// negative IDs beside positive ones. The table is reserved for the keys and
+// entered in one sweep, as a load does.
+TEST(InstanceIDMap, ProbeChainsStayShortForRunsAndKeysApartByMultiplesOfTheBucketCount)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> (*keys)(size_t bucketCount);
+        size_t bucketCount; // what the reserve for the keys makes
+    };
+    const auto run = [](std::vector<int32_t>& keys, int32_t first, int32_t step, int count) {
+        for (int i = 0; i < count; ++i)
+            keys.push_back(first + step * i);
+    };
+    static decltype(run) addRun = run;
+    const Case cases[] = {
+        {"a load's run and keys apart by multiples of the bucket count",
+         [](size_t bucketCount) {
+             std::vector<int32_t> keys;
+             addRun(keys, 2, 2, 20000);
+             for (const int32_t multiple : {1, 2, 3, 4, 8})
+                 addRun(keys, 2 + multiple * int32_t(bucketCount), 2, 3000);
+             return keys;
+         },
+         131072},
+        {"every integer in a row",
+         [](size_t) {
+             std::vector<int32_t> keys;
+             addRun(keys, 1, 1, 30000);
+             return keys;
+         },
+         65536},
+        {"negative and positive runs",
+         [](size_t) {
+             std::vector<int32_t> keys;
+             addRun(keys, -4, -2, 20000); // -2 and -1 are the markers
+             addRun(keys, 2, 2, 20000);
+             return keys;
+         },
+         131072},
+        {"a small table filled to its limit",
+         [](size_t) {
+             std::vector<int32_t> keys;
+             addRun(keys, 2, 2, 511);
+             return keys;
+         },
+         1024},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> keys = c.keys(c.bucketCount);
+        InstanceIDMap map;
+        map.Reserve(keys.size());
+        ASSERT_EQ(map.GetBucketCount(), c.bucketCount);
+        ASSERT_TRUE(map.InsertEach(keys.size(), [&keys](size_t i) { return keys[i]; }, [&keys](size_t i) { return FakeObject(keys[i]); }));
+        ASSERT_EQ(map.GetBucketCount(), c.bucketCount);
+        size_t total = 0;
+        size_t longest = 0;
+        for (const int32_t key : keys)
+        {
+            ASSERT_EQ(map.Find(key), FakeObject(key));
+            const size_t probes = InstanceIDMapTestAccess::Probes(map, key);
+            total += probes;
+            longest = std::max(longest, probes);
+        }
+        // Misses end at an empty bucket soon too: keys just past each run, and apart from the run's
+        // keys by the bucket count.
+        size_t longestMiss = 0;
+        for (size_t i = 0; i < keys.size(); i += 7)
+            for (const int32_t miss : {keys[i] + 2 * int32_t(c.bucketCount) * 16, keys[i] - 2 * int32_t(c.bucketCount) * 16})
+                if (map.Find(miss) == nullptr)
+                    longestMiss = std::max(longestMiss, InstanceIDMapTestAccess::Probes(map, miss));
+        const double mean = double(total) / double(keys.size());
+        EXPECT_LE(mean, 2.5);
+        EXPECT_LE(longest, 24u);
+        EXPECT_LE(longestMiss, 32u);
     }
 }
 }
