@@ -19,8 +19,9 @@ public:
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kErasedKey = -2;
     static constexpr size_t kMinBucketCount = 32;
-    // How many entries ahead InsertEach fetches the buckets.
-    static constexpr size_t kInsertFetchAhead = 8;
+    // How many entries ahead InsertEach fetches the buckets. Neighbouring IDs share lines, so that
+    // this many entries of a run reach only a few lines ahead.
+    static constexpr size_t kInsertFetchAhead = 16;
 
     explicit InstanceIDMap(size_t bucketCount = kMinBucketCount);
     ~InstanceIDMap();
