@@ -4,9 +4,9 @@
 
 class Object;
 
-// Open-addressing hash map from instance ID to object. Key -1 marks an empty bucket and -2 an erased
-// one; neither is ever an instance ID. The bucket count is a power of two, never below 32. Not locked:
-// the process-wide map is guarded by the object lock (see Object.h).
+// Open-addressing hash map from instance ID to object. Key -1 answers for an empty bucket and -2 marks
+// an erased one; neither is ever an instance ID. The bucket count is a power of two, never below 32.
+// Not locked: the process-wide map is guarded by the object lock (see Object.h).
 //
 // Each bucket carries the stamp the table had when the bucket was written, and a bucket with an older
 // stamp is empty: emptying the table takes a new stamp rather than writing every bucket, which a load
@@ -229,6 +229,10 @@ public:
     // are not, make groups of their own (bit 0 goes into the mix), so that they do not contend with
     // their even neighbours for the same four buckets.
     static uint32_t HashKey(int32_t key) { return HashBits(static_cast<uint32_t>(key)); }
+
+private:
+    friend struct InstanceIDMapTestAccess;
+
     // Four keys' bits, which HashBits hashes at once.
     typedef uint32_t KeyLanes __attribute__((vector_size(16)));
     // HashKey on the key's bits, for one key or four in a vector: a sweep hashes its keys four at a
@@ -247,9 +251,6 @@ public:
     }
     // How many buckets share a line, as HashKey lays them out; the table is aligned to whole lines.
     static constexpr size_t kBucketsPerLine = 4;
-
-private:
-    friend struct InstanceIDMapTestAccess;
 
     struct Bucket
     {

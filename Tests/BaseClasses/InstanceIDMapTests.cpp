@@ -436,6 +436,12 @@ TEST(InstanceIDMap, RemadeTableLeavesStaleBucketsBehind)
 
 namespace
 {
+void AddRun(std::vector<int32_t>& keys, int32_t first, int32_t step, int count)
+{
+    for (int i = 0; i < count; ++i)
+        keys.push_back(first + step * i);
+}
+
 // Four IDs in a row, starting at a multiple of eight, sit in one 64-byte line, positive or negative.
 TEST(InstanceIDMap, FourNeighbouringIDsShareOneLine)
 {
@@ -461,8 +467,8 @@ TEST(InstanceIDMap, FourNeighbouringIDsShareOneLine)
 // Grouping neighbours in lines must not build long probe chains: not for a load's run of IDs, nor
 // for keys that a plain function of the low bits would send to the same buckets (apart by multiples
 // of the bucket count), nor for every integer in a row (odd keys beside even ones) or runs of
-// negative IDs beside positive ones. The table is reserved for the keys and
-// entered in one sweep, as a load does.
+// negative IDs beside positive ones. The table is reserved for the keys and entered in one sweep,
+// as a load does.
 TEST(InstanceIDMap, ProbeChainsStayShortForRunsAndKeysApartByMultiplesOfTheBucketCount)
 {
     struct Case
@@ -471,40 +477,35 @@ TEST(InstanceIDMap, ProbeChainsStayShortForRunsAndKeysApartByMultiplesOfTheBucke
         std::vector<int32_t> (*keys)(size_t bucketCount);
         size_t bucketCount; // what the reserve for the keys makes
     };
-    const auto run = [](std::vector<int32_t>& keys, int32_t first, int32_t step, int count) {
-        for (int i = 0; i < count; ++i)
-            keys.push_back(first + step * i);
-    };
-    static decltype(run) addRun = run;
     const Case cases[] = {
         {"a load's run and keys apart by multiples of the bucket count",
          [](size_t bucketCount) {
              std::vector<int32_t> keys;
-             addRun(keys, 2, 2, 20000);
+             AddRun(keys, 2, 2, 20000);
              for (const int32_t multiple : {1, 2, 3, 4, 8})
-                 addRun(keys, 2 + multiple * int32_t(bucketCount), 2, 3000);
+                 AddRun(keys, 2 + multiple * int32_t(bucketCount), 2, 3000);
              return keys;
          },
          131072},
         {"every integer in a row",
          [](size_t) {
              std::vector<int32_t> keys;
-             addRun(keys, 1, 1, 30000);
+             AddRun(keys, 1, 1, 30000);
              return keys;
          },
          65536},
         {"negative and positive runs",
          [](size_t) {
              std::vector<int32_t> keys;
-             addRun(keys, -4, -2, 20000); // -2 and -1 are the markers
-             addRun(keys, 2, 2, 20000);
+             AddRun(keys, -4, -2, 20000); // -2 and -1 are the markers
+             AddRun(keys, 2, 2, 20000);
              return keys;
          },
          131072},
         {"a small table filled to its limit",
          [](size_t) {
              std::vector<int32_t> keys;
-             addRun(keys, 2, 2, 511);
+             AddRun(keys, 2, 2, 511);
              return keys;
          },
          1024},
@@ -527,8 +528,8 @@ TEST(InstanceIDMap, ProbeChainsStayShortForRunsAndKeysApartByMultiplesOfTheBucke
             total += probes;
             longest = std::max(longest, probes);
         }
-        // Misses end at an empty bucket soon too: keys just past each run, and apart from the run's
-        // keys by the bucket count.
+        // Look-ups of absent keys end at an empty bucket soon too: keys apart from the present ones
+        // by a multiple of the bucket count.
         size_t longestMiss = 0;
         for (size_t i = 0; i < keys.size(); i += 7)
             for (const int32_t miss : {keys[i] + 2 * int32_t(c.bucketCount) * 16, keys[i] - 2 * int32_t(c.bucketCount) * 16})
