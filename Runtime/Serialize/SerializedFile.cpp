@@ -197,14 +197,15 @@ void SerializedFile::Release()
 std::string SerializedFile::GetPathName() const { return m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string(); }
 
 int SerializedFile::Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount],
-                         int32_t cacheBlockSize, uint32_t options, uint32_t streamOffset, int64_t streamSize)
+                         int32_t cacheBlockSize, uint32_t options, uint32_t streamOffset, int64_t streamSize,
+                         bool wholeReadsFollow)
 {
     return OpenFromCacher(std::make_unique<FileCacherRead>(path, cacheBlockSize), resourceImages, options, streamOffset,
-                          streamSize);
+                          streamSize, wholeReadsFollow);
 }
 
 int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
-                                   uint32_t options, uint32_t streamOffset, int64_t streamSize)
+                                   uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow)
 {
     for (int i = 0; i < kResourceImageCount; ++i)
         m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
@@ -216,7 +217,13 @@ int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, Reso
     int64_t size = streamSize < 0 ? available : std::min(streamSize, available);
     m_StreamSize = uint32_t(std::min<int64_t>(size, UINT32_MAX));
     m_OpenFailure.clear();
-    return ReadHeader();
+    const int result = ReadHeader(wholeReadsFollow);
+    if (result != kOpenOk && m_WholeReadAhead)
+    {
+        m_WholeReadAhead = false;
+        m_Cacher->ReleaseWholeStream();
+    }
+    return result;
 }
 
 int SerializedFile::FailOpen(std::string reason, int result)
@@ -225,7 +232,7 @@ int SerializedFile::FailOpen(std::string reason, int result)
     return result;
 }
 
-int SerializedFile::ReadHeader()
+int SerializedFile::ReadHeader(bool wholeReadsFollow)
 {
     if (m_StreamSize < kHeaderSize)
         return FailOpen(FormatToString("is truncated: %u bytes, fewer than the %d of a header", m_StreamSize, kHeaderSize));
@@ -276,12 +283,29 @@ int SerializedFile::ReadHeader()
     if (m_Endianness > 1)
         return FailOpen(FormatToString("has a wrong header: byte order %u", m_Endianness));
 
-    // Filled by the read before anything looks at it: not cleared first.
     const size_t metadataBytes = static_cast<size_t>(metadataLength);
-    const std::unique_ptr<uint8_t[]> metadata = std::make_unique_for_overwrite<uint8_t[]>(metadataBytes);
-    if (metadataBytes != 0 && !m_Cacher->DirectRead(metadata.get(), int64_t(m_StreamOffset + metadataStart), metadataBytes))
-        return FailOpen("cannot be read");
-    if (!ParseMetadata(metadata.get(), metadata.get() + metadataBytes, m_Endianness == 1))
+    const int64_t metadataAt = int64_t(m_StreamOffset + metadataStart);
+    // Before whole reads the metadata is read where the whole stream will be held, and parsed there.
+    // When the stream cannot be held it is read on its own, as always; that read reports what fails.
+    const uint8_t* metadata = nullptr;
+    if (wholeReadsFollow && metadataBytes != 0)
+    {
+        if (const uint8_t* ahead = m_Cacher->ReadAheadOfWholeStream(kWholeReadLimit, metadataAt + int64_t(metadataBytes)))
+        {
+            m_WholeReadAhead = true;
+            metadata = ahead + metadataAt;
+        }
+    }
+    // Filled by the read before anything looks at it: not cleared first.
+    std::unique_ptr<uint8_t[]> ownMetadata;
+    if (metadata == nullptr)
+    {
+        ownMetadata = std::make_unique_for_overwrite<uint8_t[]>(metadataBytes);
+        metadata = ownMetadata.get();
+        if (metadataBytes != 0 && !m_Cacher->DirectRead(ownMetadata.get(), metadataAt, metadataBytes))
+            return FailOpen("cannot be read");
+    }
+    if (!ParseMetadata(metadata, metadata + metadataBytes, m_Endianness == 1))
         return FailOpen(m_OpenFailure.empty() ? std::string("has damaged metadata: its tables run past their end") : m_OpenFailure);
     if (m_FormatVersion <= 10 && !ExtractScriptReferences())
         return FailOpen("has damaged script references");
@@ -766,8 +790,17 @@ SerializedTypeRecord& SerializedFile::RecordForTypeOutsideTable(int32_t typeID)
 
 void SerializedFile::BeginWholeReads()
 {
-    if (m_WholeReads || m_Cacher == nullptr || !m_Cacher->HoldWholeStream(kWholeReadLimit))
+    if (m_WholeReads || m_Cacher == nullptr)
         return;
+    // A hold takes over the bytes the open read ahead of it.
+    const bool readAhead = m_WholeReadAhead;
+    m_WholeReadAhead = false;
+    if (!m_Cacher->HoldWholeStream(kWholeReadLimit))
+    {
+        if (readAhead)
+            m_Cacher->ReleaseWholeStream();
+        return;
+    }
     // Block 0 is the whole stream: locked once here for every read until the end.
     if (!m_Cacher->LockCacheBlock(0, &m_WholeBegin, &m_WholeEnd))
     {
@@ -781,6 +814,12 @@ void SerializedFile::BeginWholeReads()
 
 void SerializedFile::EndWholeReads()
 {
+    if (m_WholeReadAhead)
+    {
+        // The open read the metadata ahead of whole reads that never began.
+        m_WholeReadAhead = false;
+        m_Cacher->ReleaseWholeStream();
+    }
     if (!m_WholeReads)
         return;
     m_Cacher->UnlockCacheBlock(0);

@@ -126,12 +126,17 @@ public:
     SerializedFile();
 
     // Opens the file at the path (or the file embedded at streamOffset of it; streamSize -1 = to the
-    // end). Takes over the resource images (null entries allowed) whatever the result.
+    // end). Takes over the resource images (null entries allowed) whatever the result. With
+    // wholeReadsFollow, for a file whose reads BeginWholeReads is about to begin: its metadata is read
+    // into the memory the whole stream will be held in, where it is parsed, and BeginWholeReads then
+    // reads only the bytes after it, so that no byte is read twice. EndWholeReads lets go of that memory
+    // whether or not BeginWholeReads came; a failed open lets go of it at once. Every result and failure
+    // is the same as without.
     int Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount], int32_t cacheBlockSize,
-             uint32_t options, uint32_t streamOffset, int64_t streamSize);
+             uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow = false);
     // The same over any stream; the file owns the cacher.
     int OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
-                       uint32_t options, uint32_t streamOffset, int64_t streamSize);
+                       uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow = false);
 
     void Retain() { m_ReferenceCount.fetch_add(1); }
     // The last release destroys the file.
@@ -245,7 +250,7 @@ private:
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
-    int ReadHeader();
+    int ReadHeader(bool wholeReadsFollow);
     // Keeps the reason and gives the result, kOpenFailed unless told otherwise.
     int FailOpen(std::string reason, int result = kOpenFailed);
     bool ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap);
@@ -301,6 +306,7 @@ private:
     SerializedTypeRecord* m_RecentTypeRecords[kRecentTypeCount] = {};
     int m_NextRecentType = 0;
     bool m_WholeReads = false;
+    bool m_WholeReadAhead = false;   // the open read the metadata ahead of the whole reads, not begun yet
     uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
     uint8_t* m_WholeEnd = nullptr;
     int32_t m_WholeBlockSize = 0;    // the cacher's block size while it holds the whole stream

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "Runtime/Serialize/BatchReadTables.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "SerializeTestSupport.h"
 #include "SerializedTestObjects.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -925,4 +929,112 @@ TEST_F(SerializedFileTest, ObjectReadsReadEveryObjectAsReadObjectDoes)
             }
         }
     SetObjectReferenceHooks(&installed);
+}
+
+// An open made just before whole reads reads the metadata into the memory of the whole read, which
+// then reads only the rest. Every result, failure and report is still that of an open made without,
+// for whole, cut, damaged and newer files of the newest layout and of the old one that keeps its
+// metadata at the end; an open's failure lets go of what it read ahead.
+TEST_F(SerializedFileTest, AnOpenBeforeWholeReadsReadsEachByteOnceAndFailsAsAnyOpen)
+{
+    TemporaryFolder folder("serialized-file");
+    const std::string path = folder / "crates.assets";
+    constexpr int kCount = 6;
+    struct Opened
+    {
+        int result = 0;
+        std::string failure;
+        std::vector<std::string> messages;
+        std::vector<int32_t> counts; // of every object read after BeginWholeReads
+        uint64_t bytesRead = 0;       // by the open and BeginWholeReads
+    };
+    auto open = [&](bool wholeReadsFollow) {
+        Opened opened;
+        LogCapture log;
+        const uint64_t bytesBefore = GetCacherReadBytes();
+        SerializedFile* file = new SerializedFile();
+        opened.result = file->Open(path, nullptr, 64, 0, 0, -1, wholeReadsFollow);
+        opened.failure = file->GetOpenFailure();
+        if (opened.result == SerializedFile::kOpenOk)
+        {
+            file->BeginWholeReads();
+            opened.bytesRead = GetCacherReadBytes() - bytesBefore;
+            for (const auto& [pathID, info] : file->GetObjects())
+            {
+                Crate crate;
+                file->ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+                opened.counts.push_back(crate.m_Count);
+            }
+            file->EndWholeReads();
+        }
+        file->Release();
+        for (const LogCapture::Entry& entry : log.Entries())
+            opened.messages.push_back(entry.message);
+        return opened;
+    };
+    auto storedCount = [](int pathID) {
+        Crate crate;
+        FillCrate(crate, pathID);
+        return crate.m_Count;
+    };
+    auto write = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+
+    for (uint32_t version : {8u, 15u})
+    {
+        const std::vector<uint8_t> bytes = WriteCrates(version, false, true, kCount);
+        std::vector<std::vector<uint8_t>> variants = {bytes};
+        for (size_t length = 0; length < bytes.size(); length += 29)
+            variants.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+        for (size_t at = 0; at < bytes.size(); at += 3)
+        {
+            variants.push_back(bytes);
+            variants.back()[at] ^= 0xFF;
+        }
+        variants.push_back(bytes);
+        PutBigEndian(variants.back(), 8, 16); // newer format
+        variants.push_back(bytes);
+        PutBigEndian(variants.back(), 0, uint32_t(bytes.size())); // metadata larger than the file
+        for (size_t index = 0; index < variants.size(); ++index)
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", variant " << index);
+            write(variants[index]);
+            const Opened plain = open(false);
+            const Opened ahead = open(true);
+            EXPECT_EQ(ahead.result, plain.result);
+            EXPECT_EQ(ahead.failure, plain.failure);
+            EXPECT_EQ(ahead.messages, plain.messages);
+            EXPECT_EQ(ahead.counts, plain.counts);
+            if (index == 0)
+            {
+                ASSERT_EQ(plain.result, SerializedFile::kOpenOk);
+                ASSERT_EQ(plain.counts.size(), size_t(kCount));
+                for (int i = 0; i < kCount; ++i)
+                    EXPECT_EQ(plain.counts[size_t(i)], storedCount(i + 1)) << i;
+                // The header (and the old layout's byte order, before its metadata at the end) is read
+                // on its own first, then every byte of the file once.
+                const uint64_t onTheirOwn = version < 9 ? 21 : 20;
+                EXPECT_EQ(ahead.bytesRead, bytes.size() + onTheirOwn);
+                EXPECT_GT(plain.bytesRead, bytes.size() + onTheirOwn);
+            }
+        }
+    }
+
+    // Whole reads that end without having begun let go of the bytes read ahead: whole reads begun
+    // later read the file whole again.
+    const std::vector<uint8_t> bytes = WriteCrates(15, false, true, kCount);
+    write(bytes);
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(file->Open(path, nullptr, 64, 0, 0, -1, true), SerializedFile::kOpenOk);
+    file->EndWholeReads();
+    const uint64_t bytesBefore = GetCacherReadBytes();
+    file->BeginWholeReads();
+    EXPECT_EQ(GetCacherReadBytes() - bytesBefore, bytes.size());
+    Crate crate;
+    file->ReadObject(3, 0, true, nullptr, nullptr, crate);
+    EXPECT_EQ(crate.m_Count, storedCount(3));
+    file->EndWholeReads();
+    file->Release();
 }
