@@ -421,11 +421,16 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     // An object ends inside the object limit when its end counted from the data offset lies inside
     // what is left of the limit after the offset (below 0 when the offset were past it).
     const int64_t limitFromData = int64_t(m_ObjectLimit) - int64_t(m_DataOffset);
+    // The entries that fit are written in full below: resize leaves them unwritten (ObjectTableAllocator).
     m_Objects.resize(count);
     SerializedObjectInfo* const entries = m_Objects.data();
     // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
     // the table.
     uint64_t classBits = 0;
+    // The two classes last met: the table stores its objects in runs of a few classes, and only a
+    // class other than these is looked for among the listed ones. Class IDs are 16 bits: never -1.
+    int32_t recentClasses[2] = {-1, -1};
+    m_ListedClassCount = 0;
     // Whether the path IDs follow one another by 1; the first entry is expected as it is.
     bool numberedInTurn = true;
     uint64_t expected = fitting != 0 ? uint64_t(pathIDAt(first)) : 0;
@@ -458,7 +463,15 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
         info.classID = classID;
         if constexpr (kStripped)
             field(info.stripped, fields + 16);
+        else
+            info.stripped = 0;
         classBits |= uint64_t(1) << (classID % 64);
+        if (int32_t(classID) != recentClasses[0] && int32_t(classID) != recentClasses[1])
+        {
+            NoteListedClass(classID);
+            recentClasses[1] = recentClasses[0];
+            recentClasses[0] = classID;
+        }
 
         // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
         if (int64_t(uint64_t(byteStart) + byteSize) > limitFromData)
@@ -501,7 +514,20 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     constexpr uint64_t kPatchedClassBits = uint64_t(1) << (kScriptBehaviourClassID % 64) | uint64_t(1) << (241 % 64) |
                                            uint64_t(1) << (243 % 64) | uint64_t(1) << (245 % 64) | uint64_t(1) << (1012 % 64);
     m_PatchableClassIDs = (classBits & kPatchedClassBits) != 0;
+    if (m_PatchableClassIDs)
+        m_ListedClassCount = -1;
     return true;
+}
+
+void SerializedFile::NoteListedClass(int32_t classID)
+{
+    if (m_ListedClassCount < 0 || std::find(m_ListedClasses, m_ListedClasses + m_ListedClassCount, classID) !=
+                                      m_ListedClasses + m_ListedClassCount)
+        return;
+    if (m_ListedClassCount == kListedClassLimit)
+        m_ListedClassCount = -1;
+    else
+        m_ListedClasses[m_ListedClassCount++] = classID;
 }
 
 bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap)
@@ -728,21 +754,30 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
         return producible.Get(classID, [model](int32_t id) { return model->CanProduceClass(id); });
     };
     // Most files hold only classes that can be produced: the table's path IDs are then all listed. The
-    // two classes last met are passed over without a call.
+    // table's classes are known from its reading when they are few; otherwise it is gone through, the
+    // two classes last met passed over without a call.
     bool all = true;
-    int32_t met[2] = {-1, -1};
-    for (const SerializedObjectInfo& info : m_Objects)
+    if (m_ListedClassCount >= 0)
     {
-        const int32_t classID = info.classID;
-        if (classID == met[0] || classID == met[1])
-            continue;
-        if (!canProduce(classID))
+        for (int k = 0; k < m_ListedClassCount && all; ++k)
+            all = canProduce(m_ListedClasses[k]);
+    }
+    else
+    {
+        int32_t met[2] = {-1, -1};
+        for (const SerializedObjectInfo& info : m_Objects)
         {
-            all = false;
-            break;
+            const int32_t classID = info.classID;
+            if (classID == met[0] || classID == met[1])
+                continue;
+            if (!canProduce(classID))
+            {
+                all = false;
+                break;
+            }
+            met[1] = met[0];
+            met[0] = classID;
         }
-        met[1] = met[0];
-        met[0] = classID;
     }
     if (all)
     {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,34 @@ struct SerializedObjectInfo
     int32_t classID = 0;
     int16_t scriptTypeIndex = -1;
     uint8_t stripped = 0;
+};
+
+// The storage of a file's object table: a resize leaves the new entries as the allocation left them,
+// since the table's reading writes every field of each before anything looks at it. Other
+// constructions are as std::allocator's.
+template<class T>
+struct ObjectTableAllocator : std::allocator<T>
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template<class U>
+    struct rebind
+    {
+        using other = ObjectTableAllocator<U>;
+    };
+    ObjectTableAllocator() = default;
+    template<class U>
+    ObjectTableAllocator(const ObjectTableAllocator<U>&) noexcept
+    {
+    }
+    template<class U>
+    void construct(U*) noexcept
+    {
+    }
+    template<class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
 };
 
 // The object table in table order, as (path ID, entry) pairs made on the fly: the table keeps no
@@ -312,12 +341,19 @@ private:
     int32_t m_WholeBlockSize = 0;    // the cacher's block size while it holds the whole stream
     // The object table in ascending path ID order, and the path IDs beside it; none are kept when they
     // are numbered in turn from m_FirstPathID (the entry of a path ID is then found by subtraction).
-    std::vector<SerializedObjectInfo> m_Objects;
+    std::vector<SerializedObjectInfo, ObjectTableAllocator<SerializedObjectInfo>> m_Objects;
     size_t m_ObjectCount = 0; // m_Objects.size(), which FindObject would otherwise divide out each time
     std::vector<int64_t> m_PathIDs;
     int64_t m_FirstPathID = 0;
     // Some entry has a class ID that PatchLegacyClassIDs may change.
     bool m_PatchableClassIDs = false;
+    // The class IDs of the table's entries, each once, while there are at most kListedClassLimit of
+    // them and PatchLegacyClassIDs has none to change; the count is -1 otherwise. GetAllFileIDs asks
+    // about these instead of going through the table.
+    static constexpr int kListedClassLimit = 8;
+    int32_t m_ListedClasses[kListedClassLimit] = {};
+    int m_ListedClassCount = 0;
+    void NoteListedClass(int32_t classID);
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};

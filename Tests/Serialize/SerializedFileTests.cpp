@@ -1038,3 +1038,97 @@ TEST_F(SerializedFileTest, AnOpenBeforeWholeReadsReadsEachByteOnceAndFailsAsAnyO
     file->EndWholeReads();
     file->Release();
 }
+
+// Every field of every table entry is read from the file or set for layouts that store none, in
+// memory that held other bytes before (the table's storage is not cleared first).
+TEST_F(SerializedFileTest, TableEntriesOfEveryLayoutAreWrittenInFull)
+{
+    constexpr int kCount = 37;
+    for (uint32_t version : {9u, 10u, 11u, 14u, 15u})
+    {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const std::vector<uint8_t> bytes = WriteCrates(version, false, true, kCount);
+        // A block the size of the table, filled and let go just before the open.
+        void* dirty = ::operator new(kCount * sizeof(SerializedObjectInfo));
+        std::memset(dirty, 0xA5, kCount * sizeof(SerializedObjectInfo));
+        ::operator delete(dirty);
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), SerializedFile::kOpenOk);
+        ASSERT_EQ(file.File().GetObjects().size(), size_t(kCount));
+        uint32_t end = 0;
+        for (const auto& [pathID, info] : file.File().GetObjects())
+        {
+            EXPECT_EQ(info.classID, Crate::kClassID) << pathID;
+            EXPECT_EQ(info.scriptTypeIndex, -1) << pathID;
+            EXPECT_EQ(info.stripped, 0) << pathID;
+            EXPECT_GE(info.byteStart, end) << pathID;
+            EXPECT_GT(info.byteSize, 0u) << pathID;
+            end = info.byteStart + info.byteSize;
+            Crate crate;
+            file.File().ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+            Crate expected;
+            FillCrate(expected, int(pathID));
+            EXPECT_EQ(crate.m_Count, expected.m_Count) << pathID;
+        }
+    }
+}
+
+// The objects listed are those of classes that can be produced, in table order, whether the table's
+// classes are few enough to be known from its reading or not, and with legacy class IDs asked about
+// as they are patched.
+TEST_F(SerializedFileTest, AllFileIDsAreThoseOfProducibleClassesInTableOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> classes; // of path IDs 1, 2, 3, ...
+        std::vector<int32_t> producible;
+    };
+    auto repeat = [](std::vector<int32_t> run, int times) {
+        std::vector<int32_t> all;
+        for (int i = 0; i < times; ++i)
+            all.insert(all.end(), run.begin(), run.end());
+        return all;
+    };
+    std::vector<int32_t> many;
+    for (int32_t classID = 500; classID < 511; ++classID)
+        many.push_back(classID);
+    std::vector<int32_t> manyThenUnknown = repeat(many, 2);
+    manyThenUnknown.push_back(599);
+    const Case cases[] = {
+        {"two classes in turn", repeat({500, 501}, 6), {500, 501}},
+        {"two classes in turn, one not producible", repeat({500, 502}, 6), {500}},
+        {"three classes in turn, the last not producible", repeat({500, 501, 502}, 4), {500, 501}},
+        {"more classes than are kept, the last met once at the end", manyThenUnknown, many},
+        {"more classes than are kept, one not producible", repeat(many, 2), {500, 501, 502, 503, 505, 506, 507, 508, 509, 510}},
+        {"a legacy class asked about as its new ID", repeat({241, 500}, 3), {240, 500}},
+        {"a legacy class not asked about as its old ID", repeat({241, 500}, 3), {241, 500}},
+        {"no objects", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeObjectModel model;
+        for (int32_t classID : c.producible)
+            model.AddClass(classID, "Class" + std::to_string(classID), [] { return std::make_unique<Crate>(); });
+        SerializedFileWriter writer(15, false);
+        std::vector<int64_t> expected;
+        for (size_t i = 0; i < c.classes.size(); ++i)
+        {
+            Crate crate;
+            FillCrate(crate, int(i + 1));
+            ASSERT_TRUE(writer.AddObject(int64_t(i + 1), c.classes[i], crate)) << writer.GetError();
+            const int32_t asked = c.classes[i] == 241 ? 240 : c.classes[i];
+            if (std::find(c.producible.begin(), c.producible.end(), asked) != c.producible.end())
+                expected.push_back(int64_t(i + 1));
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), SerializedFile::kOpenOk);
+        std::vector<int64_t> listed = {-7}; // appended to
+        file.File().GetAllFileIDs(listed);
+        expected.insert(expected.begin(), -7);
+        EXPECT_EQ(listed, expected);
+    }
+}
