@@ -948,12 +948,12 @@ TEST_F(SerializedFileTest, AnOpenBeforeWholeReadsReadsEachByteOnceAndFailsAsAnyO
         std::vector<int32_t> counts; // of every object read after BeginWholeReads
         uint64_t bytesRead = 0;       // by the open and BeginWholeReads
     };
-    auto open = [&](bool wholeReadsFollow) {
+    auto open = [&](bool wholeReadsFollow, uint32_t streamOffset = 0, int64_t streamSize = -1) {
         Opened opened;
         LogCapture log;
         const uint64_t bytesBefore = GetCacherReadBytes();
         SerializedFile* file = new SerializedFile();
-        opened.result = file->Open(path, nullptr, 64, 0, 0, -1, wholeReadsFollow);
+        opened.result = file->Open(path, nullptr, 64, 0, streamOffset, streamSize, wholeReadsFollow);
         opened.failure = file->GetOpenFailure();
         if (opened.result == SerializedFile::kOpenOk)
         {
@@ -1022,9 +1022,25 @@ TEST_F(SerializedFileTest, AnOpenBeforeWholeReadsReadsEachByteOnceAndFailsAsAnyO
         }
     }
 
+    // A file embedded in another, with bytes before and after it: the whole file is held, the
+    // embedded one's metadata read ahead at its place in it.
+    const std::vector<uint8_t> bytes = WriteCrates(15, false, true, kCount);
+    std::vector<uint8_t> embedding(12, 0xEE);
+    embedding.insert(embedding.end(), bytes.begin(), bytes.end());
+    embedding.insert(embedding.end(), 5, 0xEE);
+    write(embedding);
+    const Opened plain = open(false, 12, int64_t(bytes.size()));
+    const Opened ahead = open(true, 12, int64_t(bytes.size()));
+    ASSERT_EQ(plain.result, SerializedFile::kOpenOk);
+    EXPECT_EQ(ahead.result, plain.result);
+    EXPECT_EQ(ahead.messages, plain.messages);
+    EXPECT_EQ(ahead.counts, plain.counts);
+    ASSERT_EQ(ahead.counts.size(), size_t(kCount));
+    EXPECT_EQ(ahead.counts.back(), storedCount(kCount));
+    EXPECT_EQ(ahead.bytesRead, embedding.size() + 20);
+
     // Whole reads that end without having begun let go of the bytes read ahead: whole reads begun
     // later read the file whole again.
-    const std::vector<uint8_t> bytes = WriteCrates(15, false, true, kCount);
     write(bytes);
     SerializedFile* file = new SerializedFile();
     ASSERT_EQ(file->Open(path, nullptr, 64, 0, 0, -1, true), SerializedFile::kOpenOk);
