@@ -41,4 +41,6 @@ void ReportCorruptedFile(const std::string& pathName)
 
 bool CacheReaderBase::HoldWholeStream(int64_t) { return false; }
 
+const uint8_t* CacheReaderBase::ReadAheadOfWholeStream(int64_t, int64_t) { return nullptr; }
+
 void CacheReaderBase::ReleaseWholeStream() {}

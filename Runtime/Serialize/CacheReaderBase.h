@@ -27,6 +27,13 @@ public:
     // by block. True when it does; false, with nothing changed, when it does not (here: never). No
     // block may be locked meanwhile, and GetCacheSize changes with it.
     virtual bool HoldWholeStream(int64_t limit);
+    // For a stream that is to be held whole (HoldWholeStream, the same limit) after its first bytes are
+    // looked at (a file's header and metadata): reads the stream's bytes before end into the memory that
+    // will hold it, and gives that memory, the stream's first byte at its start; HoldWholeStream then
+    // reads only the bytes after those. Null, with nothing changed, when it does not (here: never).
+    // HoldWholeStream takes the bytes over (and lets them go when it fails); ReleaseWholeStream lets
+    // them go too, held or not.
+    virtual const uint8_t* ReadAheadOfWholeStream(int64_t limit, int64_t end);
     virtual void ReleaseWholeStream();
 };
 

@@ -68,26 +68,73 @@ void FileCacherRead::LoadBlock(int32_t block, int slotIndex)
     RequestCacherRead(slot.request);
 }
 
+bool FileCacherRead::FitsWholeRead(int64_t limit) const
+{
+    return m_FileSize != 0 && m_FileSize <= uint64_t(std::max<int64_t>(limit, 0)) && m_FileSize <= uint64_t(INT32_MAX - 3) &&
+           !m_Slots[0].locked && !m_Slots[1].locked;
+}
+
+bool FileCacherRead::ReadIntoWhole(uint8_t* buffer, uint64_t from, uint64_t to)
+{
+    if (from >= to)
+        return true;
+    m_DirectRequest.path = m_Path;
+    m_DirectRequest.buffer = buffer + from;
+    m_DirectRequest.size = to - from;
+    m_DirectRequest.offset = from;
+    RequestCacherRead(m_DirectRequest);
+    WaitForCacherRead(m_DirectRequest);
+    return m_DirectRequest.status == AsyncReadCommand::kAsyncReadSucceeded;
+}
+
+const uint8_t* FileCacherRead::ReadAheadOfWholeStream(int64_t limit, int64_t end)
+{
+    if (m_Whole != nullptr)
+        return m_Whole;
+    if (!FitsWholeRead(limit) || end < 0 || uint64_t(end) > m_FileSize)
+        return nullptr;
+    uint8_t* buffer = m_Ahead;
+    if (buffer == nullptr)
+    {
+        buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t((m_FileSize + 3) & ~uint64_t(3)), kMemSerialization, 16, "", __LINE__));
+        if (buffer == nullptr)
+            return nullptr;
+    }
+    // Nothing is reported when the read fails: the caller reads the bytes its own way, and reports.
+    if (!ReadIntoWhole(buffer, m_Ahead != nullptr ? m_AheadSize : 0, uint64_t(end)))
+    {
+        if (m_Ahead == nullptr)
+            FreeWithLabel(buffer, kMemSerialization);
+        return nullptr;
+    }
+    if (m_Ahead == nullptr)
+    {
+        m_Ahead = buffer;
+        m_AheadSize = 0;
+    }
+    m_AheadSize = std::max(m_AheadSize, uint64_t(end));
+    return m_Ahead;
+}
+
 bool FileCacherRead::HoldWholeStream(int64_t limit)
 {
     if (m_Whole != nullptr)
         return true;
-    if (m_FileSize == 0 || m_FileSize > uint64_t(std::max<int64_t>(limit, 0)) || m_FileSize > uint64_t(INT32_MAX - 3) ||
-        m_Slots[0].locked || m_Slots[1].locked)
+    if (!FitsWholeRead(limit))
         return false;
     const int32_t blockSize = int32_t((m_FileSize + 3) & ~uint64_t(3));
-    auto* buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
+    // The bytes read ahead of the hold are in place already; only the rest is read.
+    uint8_t* buffer = m_Ahead;
+    const uint64_t readAlready = m_Ahead != nullptr ? m_AheadSize : 0;
+    m_Ahead = nullptr;
+    m_AheadSize = 0;
+    if (buffer == nullptr)
+        buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
     if (buffer == nullptr)
         return false;
-    // One request for the whole file. When it fails nothing is reported here: the blocks are read
-    // as before, and report what they cannot deliver.
-    m_DirectRequest.path = m_Path;
-    m_DirectRequest.buffer = buffer;
-    m_DirectRequest.size = m_FileSize;
-    m_DirectRequest.offset = 0;
-    RequestCacherRead(m_DirectRequest);
-    WaitForCacherRead(m_DirectRequest);
-    if (m_DirectRequest.status != AsyncReadCommand::kAsyncReadSucceeded)
+    // One request for the whole file (or its rest). When it fails nothing is reported here: the blocks
+    // are read as before, and report what they cannot deliver.
+    if (!ReadIntoWhole(buffer, readAlready, m_FileSize))
     {
         FreeWithLabel(buffer, kMemSerialization);
         return false;
@@ -101,6 +148,10 @@ bool FileCacherRead::HoldWholeStream(int64_t limit)
 
 void FileCacherRead::ReleaseWholeStream()
 {
+    if (m_Ahead != nullptr)
+        FreeWithLabel(m_Ahead, kMemSerialization);
+    m_Ahead = nullptr;
+    m_AheadSize = 0;
     if (m_Whole == nullptr)
         return;
     FreeWithLabel(m_Whole, kMemSerialization);

@@ -21,6 +21,7 @@ public:
     void UnlockCacheBlock(int32_t block) override;
     int32_t GetCacheSize() const override { return m_Whole != nullptr ? m_WholeBlockSize : m_BlockSize; }
     bool HoldWholeStream(int64_t limit) override;
+    const uint8_t* ReadAheadOfWholeStream(int64_t limit, int64_t end) override;
     void ReleaseWholeStream() override;
     std::string GetPathName() const override { return m_Path; }
     int64_t GetFileLength() const override { return int64_t(m_FileSize); }
@@ -36,6 +37,10 @@ private:
     };
 
     int FindOrLoadBlock(int32_t block);
+    // Whether the file can be held whole within the limit.
+    bool FitsWholeRead(int64_t limit) const;
+    // Reads the file's bytes [from, to) into the buffer at their places; false when the read fails.
+    bool ReadIntoWhole(uint8_t* buffer, uint64_t from, uint64_t to);
     void LoadBlock(int32_t block, int slot);
     bool IsInProgress(int slot) const { return IsCacherReadInProgress(m_Slots[slot].request); }
 
@@ -46,4 +51,8 @@ private:
     AsyncReadCommand m_DirectRequest;
     uint8_t* m_Whole = nullptr;      // the whole file while it is held
     int32_t m_WholeBlockSize = 0;    // the file's length rounded up to a multiple of 4
+    // The buffer of a whole read begun by ReadAheadOfWholeStream and not held yet, and how many of the
+    // file's first bytes it has.
+    uint8_t* m_Ahead = nullptr;
+    uint64_t m_AheadSize = 0;
 };

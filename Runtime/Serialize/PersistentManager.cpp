@@ -93,7 +93,7 @@ std::string PersistentManager::RemapPath(const std::string& path) const
     return ToCacherAbsolutePath(path);
 }
 
-StreamEntry& PersistentManager::GetStream(int32_t streamIndex)
+StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFollow)
 {
     StreamEntry& entry = m_Streams[size_t(streamIndex)];
     if (entry.file != nullptr)
@@ -119,7 +119,7 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex)
         if (FileExists(imagePath))
             images[slot] = new ResourceImage(imagePath, slot == 2);
     }
-    int result = file->Open(remapped, images, kCacheBlockSize, options, 0, -1);
+    int result = file->Open(remapped, images, kCacheBlockSize, options, 0, -1, wholeReadsFollow);
     entry.errorCode = result;
     if (result != SerializedFile::kOpenOk)
     {

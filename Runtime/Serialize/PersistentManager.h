@@ -78,7 +78,8 @@ public:
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapPath(const std::string& path) const;
     // The stream's entry after opening its file when closed and possible. The caller holds StreamMutex.
-    StreamEntry& GetStream(int32_t streamIndex);
+    // wholeReadsFollow: the caller begins the file's whole reads next (SerializedFile::Open).
+    StreamEntry& GetStream(int32_t streamIndex, bool wholeReadsFollow = false);
     bool LoadExternalStream(const std::string& path, const std::string& filePath, uint32_t options, uint32_t startOffset,
                             int64_t size);
     void UnloadStream(const std::string& path, bool freeDestroyedList);

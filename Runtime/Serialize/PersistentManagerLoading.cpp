@@ -372,14 +372,16 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     int32_t streamIndex = InsertPathName(path, true);
     if (streamIndex < 0)
         return true;
-    SerializedFile* file = GetStream(streamIndex).file;
+    const bool wholeStream = count == -1;
+    // A whole stream is read whole (BeginWholeReads below): a file opened here reads its metadata into
+    // the memory of that read.
+    SerializedFile* file = GetStream(streamIndex, wholeStream).file;
     if (file == nullptr)
         return true;
     // Held for the batch, so that nothing closes the file under the reads.
     file->Retain();
     ReadBatchScope batch;
 
-    const bool wholeStream = count == -1;
     if (wholeStream)
     {
         pathIDs.clear();

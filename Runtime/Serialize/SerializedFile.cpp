@@ -197,14 +197,15 @@ void SerializedFile::Release()
 std::string SerializedFile::GetPathName() const { return m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string(); }
 
 int SerializedFile::Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount],
-                         int32_t cacheBlockSize, uint32_t options, uint32_t streamOffset, int64_t streamSize)
+                         int32_t cacheBlockSize, uint32_t options, uint32_t streamOffset, int64_t streamSize,
+                         bool wholeReadsFollow)
 {
     return OpenFromCacher(std::make_unique<FileCacherRead>(path, cacheBlockSize), resourceImages, options, streamOffset,
-                          streamSize);
+                          streamSize, wholeReadsFollow);
 }
 
 int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
-                                   uint32_t options, uint32_t streamOffset, int64_t streamSize)
+                                   uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow)
 {
     for (int i = 0; i < kResourceImageCount; ++i)
         m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
@@ -216,7 +217,13 @@ int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, Reso
     int64_t size = streamSize < 0 ? available : std::min(streamSize, available);
     m_StreamSize = uint32_t(std::min<int64_t>(size, UINT32_MAX));
     m_OpenFailure.clear();
-    return ReadHeader();
+    const int result = ReadHeader(wholeReadsFollow);
+    if (result != kOpenOk && m_WholeReadAhead)
+    {
+        m_WholeReadAhead = false;
+        m_Cacher->ReleaseWholeStream();
+    }
+    return result;
 }
 
 int SerializedFile::FailOpen(std::string reason, int result)
@@ -225,7 +232,7 @@ int SerializedFile::FailOpen(std::string reason, int result)
     return result;
 }
 
-int SerializedFile::ReadHeader()
+int SerializedFile::ReadHeader(bool wholeReadsFollow)
 {
     if (m_StreamSize < kHeaderSize)
         return FailOpen(FormatToString("is truncated: %u bytes, fewer than the %d of a header", m_StreamSize, kHeaderSize));
@@ -276,12 +283,29 @@ int SerializedFile::ReadHeader()
     if (m_Endianness > 1)
         return FailOpen(FormatToString("has a wrong header: byte order %u", m_Endianness));
 
-    // Filled by the read before anything looks at it: not cleared first.
     const size_t metadataBytes = static_cast<size_t>(metadataLength);
-    const std::unique_ptr<uint8_t[]> metadata = std::make_unique_for_overwrite<uint8_t[]>(metadataBytes);
-    if (metadataBytes != 0 && !m_Cacher->DirectRead(metadata.get(), int64_t(m_StreamOffset + metadataStart), metadataBytes))
-        return FailOpen("cannot be read");
-    if (!ParseMetadata(metadata.get(), metadata.get() + metadataBytes, m_Endianness == 1))
+    const int64_t metadataAt = int64_t(m_StreamOffset + metadataStart);
+    // Before whole reads the metadata is read where the whole stream will be held, and parsed there.
+    // When the stream cannot be held it is read on its own, as always; that read reports what fails.
+    const uint8_t* metadata = nullptr;
+    if (wholeReadsFollow && metadataBytes != 0)
+    {
+        if (const uint8_t* ahead = m_Cacher->ReadAheadOfWholeStream(kWholeReadLimit, metadataAt + int64_t(metadataBytes)))
+        {
+            m_WholeReadAhead = true;
+            metadata = ahead + metadataAt;
+        }
+    }
+    // Filled by the read before anything looks at it: not cleared first.
+    std::unique_ptr<uint8_t[]> ownMetadata;
+    if (metadata == nullptr)
+    {
+        ownMetadata = std::make_unique_for_overwrite<uint8_t[]>(metadataBytes);
+        metadata = ownMetadata.get();
+        if (metadataBytes != 0 && !m_Cacher->DirectRead(ownMetadata.get(), metadataAt, metadataBytes))
+            return FailOpen("cannot be read");
+    }
+    if (!ParseMetadata(metadata, metadata + metadataBytes, m_Endianness == 1))
         return FailOpen(m_OpenFailure.empty() ? std::string("has damaged metadata: its tables run past their end") : m_OpenFailure);
     if (m_FormatVersion <= 10 && !ExtractScriptReferences())
         return FailOpen("has damaged script references");
@@ -397,11 +421,16 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     // An object ends inside the object limit when its end counted from the data offset lies inside
     // what is left of the limit after the offset (below 0 when the offset were past it).
     const int64_t limitFromData = int64_t(m_ObjectLimit) - int64_t(m_DataOffset);
+    // The entries that fit are written in full below: resize leaves them unwritten (ObjectTableAllocator).
     m_Objects.resize(count);
     SerializedObjectInfo* const entries = m_Objects.data();
     // A bit per class ID modulo 64: PatchLegacyClassIDs is left out when no class it changes can be in
     // the table.
     uint64_t classBits = 0;
+    // The two classes last met: the table stores its objects in runs of a few classes, and only a
+    // class other than these is looked for among the listed ones. Class IDs are 16 bits: never -1.
+    int32_t recentClasses[2] = {-1, -1};
+    m_ListedClassCount = 0;
     // Whether the path IDs follow one another by 1; the first entry is expected as it is.
     bool numberedInTurn = true;
     uint64_t expected = fitting != 0 ? uint64_t(pathIDAt(first)) : 0;
@@ -434,7 +463,15 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
         info.classID = classID;
         if constexpr (kStripped)
             field(info.stripped, fields + 16);
+        else
+            info.stripped = 0;
         classBits |= uint64_t(1) << (classID % 64);
+        if (int32_t(classID) != recentClasses[0] && int32_t(classID) != recentClasses[1])
+        {
+            NoteListedClass(classID);
+            recentClasses[1] = recentClasses[0];
+            recentClasses[0] = classID;
+        }
 
         // The object limit is at most UINT32_MAX: an end inside it is a start inside it too.
         if (int64_t(uint64_t(byteStart) + byteSize) > limitFromData)
@@ -477,7 +514,20 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
     constexpr uint64_t kPatchedClassBits = uint64_t(1) << (kScriptBehaviourClassID % 64) | uint64_t(1) << (241 % 64) |
                                            uint64_t(1) << (243 % 64) | uint64_t(1) << (245 % 64) | uint64_t(1) << (1012 % 64);
     m_PatchableClassIDs = (classBits & kPatchedClassBits) != 0;
+    if (m_PatchableClassIDs)
+        m_ListedClassCount = -1;
     return true;
+}
+
+void SerializedFile::NoteListedClass(int32_t classID)
+{
+    if (m_ListedClassCount < 0 || std::find(m_ListedClasses, m_ListedClasses + m_ListedClassCount, classID) !=
+                                      m_ListedClasses + m_ListedClassCount)
+        return;
+    if (m_ListedClassCount == kListedClassLimit)
+        m_ListedClassCount = -1;
+    else
+        m_ListedClasses[m_ListedClassCount++] = classID;
 }
 
 bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap)
@@ -704,21 +754,30 @@ void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
         return producible.Get(classID, [model](int32_t id) { return model->CanProduceClass(id); });
     };
     // Most files hold only classes that can be produced: the table's path IDs are then all listed. The
-    // two classes last met are passed over without a call.
+    // table's classes are known from its reading when they are few; otherwise it is gone through, the
+    // two classes last met passed over without a call.
     bool all = true;
-    int32_t met[2] = {-1, -1};
-    for (const SerializedObjectInfo& info : m_Objects)
+    if (m_ListedClassCount >= 0)
     {
-        const int32_t classID = info.classID;
-        if (classID == met[0] || classID == met[1])
-            continue;
-        if (!canProduce(classID))
+        for (int k = 0; k < m_ListedClassCount && all; ++k)
+            all = canProduce(m_ListedClasses[k]);
+    }
+    else
+    {
+        int32_t met[2] = {-1, -1};
+        for (const SerializedObjectInfo& info : m_Objects)
         {
-            all = false;
-            break;
+            const int32_t classID = info.classID;
+            if (classID == met[0] || classID == met[1])
+                continue;
+            if (!canProduce(classID))
+            {
+                all = false;
+                break;
+            }
+            met[1] = met[0];
+            met[0] = classID;
         }
-        met[1] = met[0];
-        met[0] = classID;
     }
     if (all)
     {
@@ -766,8 +825,17 @@ SerializedTypeRecord& SerializedFile::RecordForTypeOutsideTable(int32_t typeID)
 
 void SerializedFile::BeginWholeReads()
 {
-    if (m_WholeReads || m_Cacher == nullptr || !m_Cacher->HoldWholeStream(kWholeReadLimit))
+    if (m_WholeReads || m_Cacher == nullptr)
         return;
+    // A hold takes over the bytes the open read ahead of it.
+    const bool readAhead = m_WholeReadAhead;
+    m_WholeReadAhead = false;
+    if (!m_Cacher->HoldWholeStream(kWholeReadLimit))
+    {
+        if (readAhead)
+            m_Cacher->ReleaseWholeStream();
+        return;
+    }
     // Block 0 is the whole stream: locked once here for every read until the end.
     if (!m_Cacher->LockCacheBlock(0, &m_WholeBegin, &m_WholeEnd))
     {
@@ -781,6 +849,12 @@ void SerializedFile::BeginWholeReads()
 
 void SerializedFile::EndWholeReads()
 {
+    if (m_WholeReadAhead)
+    {
+        // The open read the metadata ahead of whole reads that never began.
+        m_WholeReadAhead = false;
+        m_Cacher->ReleaseWholeStream();
+    }
     if (!m_WholeReads)
         return;
     m_Cacher->UnlockCacheBlock(0);

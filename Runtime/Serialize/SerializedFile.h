@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,34 @@ struct SerializedObjectInfo
     int32_t classID = 0;
     int16_t scriptTypeIndex = -1;
     uint8_t stripped = 0;
+};
+
+// The storage of a file's object table: a resize leaves the new entries as the allocation left them,
+// since the table's reading writes every field of each before anything looks at it. Other
+// constructions are as std::allocator's.
+template<class T>
+struct ObjectTableAllocator : std::allocator<T>
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template<class U>
+    struct rebind
+    {
+        using other = ObjectTableAllocator<U>;
+    };
+    ObjectTableAllocator() = default;
+    template<class U>
+    ObjectTableAllocator(const ObjectTableAllocator<U>&) noexcept
+    {
+    }
+    template<class U>
+    void construct(U*) noexcept
+    {
+    }
+    template<class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
 };
 
 // The object table in table order, as (path ID, entry) pairs made on the fly: the table keeps no
@@ -126,12 +155,17 @@ public:
     SerializedFile();
 
     // Opens the file at the path (or the file embedded at streamOffset of it; streamSize -1 = to the
-    // end). Takes over the resource images (null entries allowed) whatever the result.
+    // end). Takes over the resource images (null entries allowed) whatever the result. With
+    // wholeReadsFollow, for a file whose reads BeginWholeReads is about to begin: its metadata is read
+    // into the memory the whole stream will be held in, where it is parsed, and BeginWholeReads then
+    // reads only the bytes after it, so that no byte is read twice. EndWholeReads lets go of that memory
+    // whether or not BeginWholeReads came; a failed open lets go of it at once. Every result and failure
+    // is the same as without.
     int Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount], int32_t cacheBlockSize,
-             uint32_t options, uint32_t streamOffset, int64_t streamSize);
+             uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow = false);
     // The same over any stream; the file owns the cacher.
     int OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
-                       uint32_t options, uint32_t streamOffset, int64_t streamSize);
+                       uint32_t options, uint32_t streamOffset, int64_t streamSize, bool wholeReadsFollow = false);
 
     void Retain() { m_ReferenceCount.fetch_add(1); }
     // The last release destroys the file.
@@ -245,7 +279,7 @@ private:
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
-    int ReadHeader();
+    int ReadHeader(bool wholeReadsFollow);
     // Keeps the reason and gives the result, kOpenFailed unless told otherwise.
     int FailOpen(std::string reason, int result = kOpenFailed);
     bool ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap);
@@ -301,17 +335,25 @@ private:
     SerializedTypeRecord* m_RecentTypeRecords[kRecentTypeCount] = {};
     int m_NextRecentType = 0;
     bool m_WholeReads = false;
+    bool m_WholeReadAhead = false;   // the open read the metadata ahead of the whole reads, not begun yet
     uint8_t* m_WholeBegin = nullptr; // the held whole stream, block 0 of the cacher, while m_WholeReads
     uint8_t* m_WholeEnd = nullptr;
     int32_t m_WholeBlockSize = 0;    // the cacher's block size while it holds the whole stream
     // The object table in ascending path ID order, and the path IDs beside it; none are kept when they
     // are numbered in turn from m_FirstPathID (the entry of a path ID is then found by subtraction).
-    std::vector<SerializedObjectInfo> m_Objects;
+    std::vector<SerializedObjectInfo, ObjectTableAllocator<SerializedObjectInfo>> m_Objects;
     size_t m_ObjectCount = 0; // m_Objects.size(), which FindObject would otherwise divide out each time
     std::vector<int64_t> m_PathIDs;
     int64_t m_FirstPathID = 0;
     // Some entry has a class ID that PatchLegacyClassIDs may change.
     bool m_PatchableClassIDs = false;
+    // The class IDs of the table's entries, each once, while there are at most kListedClassLimit of
+    // them and PatchLegacyClassIDs has none to change; the count is -1 otherwise. GetAllFileIDs asks
+    // about these instead of going through the table.
+    static constexpr int kListedClassLimit = 8;
+    int32_t m_ListedClasses[kListedClassLimit] = {};
+    int m_ListedClassCount = 0;
+    void NoteListedClass(int32_t classID);
     std::vector<LocalIdentifier> m_ScriptTypes;
     std::deque<ExternalFileReference> m_Externals;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};

@@ -890,6 +890,37 @@ TEST_F(PersistentManagerLoadingTest, AWholeStreamBatchReadsItsFileWithOneRequest
     }
 }
 
+TEST_F(PersistentManagerLoadingTest, AWholeStreamBatchThatOpensItsFileReadsEachByteOnce)
+{
+    constexpr int kCount = 400;
+    std::string path = WriteCrates("once.assets", kCount);
+    const uint64_t fileSize = std::filesystem::file_size(path);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        // The header on its own, then the metadata where the whole read puts it, then the rest. An
+        // open for anything else, or for part of the stream, reads the metadata on its own.
+        const uint64_t bytesBefore = GetCacherReadBytes();
+        LoadProgress progress;
+        std::vector<int32_t> instanceIDs;
+        ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+        EXPECT_EQ(GetCacherReadBytes() - bytesBefore, fileSize + 20);
+        ASSERT_EQ(instanceIDs.size(), size_t(kCount));
+        Manager().Lock();
+        Manager().IntegrateAllPending();
+        Manager().Unlock();
+        for (int i = 1; i <= kCount; ++i)
+        {
+            Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+            ASSERT_NE(crate, nullptr) << i;
+            EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+        }
+        for (int32_t id : instanceIDs)
+            m_Model.DestroyObject(id);
+        Manager().UnloadStream(path, true);
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, AStreamBatchGivesEachObjectOfManyClassesItsOwnClassFieldsAndReferences)
 {
     // The classes take turns in the file; each crate names the one before it. A failing call of the

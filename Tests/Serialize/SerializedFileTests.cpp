@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "Runtime/Serialize/BatchReadTables.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "SerializeTestSupport.h"
 #include "SerializedTestObjects.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -925,4 +929,222 @@ TEST_F(SerializedFileTest, ObjectReadsReadEveryObjectAsReadObjectDoes)
             }
         }
     SetObjectReferenceHooks(&installed);
+}
+
+// An open made just before whole reads reads the metadata into the memory of the whole read, which
+// then reads only the rest. Every result, failure and report is still that of an open made without,
+// for whole, cut, damaged and newer files of the newest layout and of the old one that keeps its
+// metadata at the end; an open's failure lets go of what it read ahead.
+TEST_F(SerializedFileTest, AnOpenBeforeWholeReadsReadsEachByteOnceAndFailsAsAnyOpen)
+{
+    TemporaryFolder folder("serialized-file");
+    const std::string path = folder / "crates.assets";
+    constexpr int kCount = 6;
+    struct Opened
+    {
+        int result = 0;
+        std::string failure;
+        std::vector<std::string> messages;
+        std::vector<int32_t> counts; // of every object read after BeginWholeReads
+        uint64_t bytesRead = 0;       // by the open and BeginWholeReads
+    };
+    auto open = [&](bool wholeReadsFollow, uint32_t streamOffset = 0, int64_t streamSize = -1) {
+        Opened opened;
+        LogCapture log;
+        const uint64_t bytesBefore = GetCacherReadBytes();
+        SerializedFile* file = new SerializedFile();
+        opened.result = file->Open(path, nullptr, 64, 0, streamOffset, streamSize, wholeReadsFollow);
+        opened.failure = file->GetOpenFailure();
+        if (opened.result == SerializedFile::kOpenOk)
+        {
+            file->BeginWholeReads();
+            opened.bytesRead = GetCacherReadBytes() - bytesBefore;
+            for (const auto& [pathID, info] : file->GetObjects())
+            {
+                Crate crate;
+                file->ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+                opened.counts.push_back(crate.m_Count);
+            }
+            file->EndWholeReads();
+        }
+        file->Release();
+        for (const LogCapture::Entry& entry : log.Entries())
+            opened.messages.push_back(entry.message);
+        return opened;
+    };
+    auto storedCount = [](int pathID) {
+        Crate crate;
+        FillCrate(crate, pathID);
+        return crate.m_Count;
+    };
+    auto write = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+
+    for (uint32_t version : {8u, 15u})
+    {
+        const std::vector<uint8_t> bytes = WriteCrates(version, false, true, kCount);
+        std::vector<std::vector<uint8_t>> variants = {bytes};
+        for (size_t length = 0; length < bytes.size(); length += 29)
+            variants.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+        for (size_t at = 0; at < bytes.size(); at += 3)
+        {
+            variants.push_back(bytes);
+            variants.back()[at] ^= 0xFF;
+        }
+        variants.push_back(bytes);
+        PutBigEndian(variants.back(), 8, 16); // newer format
+        variants.push_back(bytes);
+        PutBigEndian(variants.back(), 0, uint32_t(bytes.size())); // metadata larger than the file
+        for (size_t index = 0; index < variants.size(); ++index)
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", variant " << index);
+            write(variants[index]);
+            const Opened plain = open(false);
+            const Opened ahead = open(true);
+            EXPECT_EQ(ahead.result, plain.result);
+            EXPECT_EQ(ahead.failure, plain.failure);
+            EXPECT_EQ(ahead.messages, plain.messages);
+            EXPECT_EQ(ahead.counts, plain.counts);
+            if (index == 0)
+            {
+                ASSERT_EQ(plain.result, SerializedFile::kOpenOk);
+                ASSERT_EQ(plain.counts.size(), size_t(kCount));
+                for (int i = 0; i < kCount; ++i)
+                    EXPECT_EQ(plain.counts[size_t(i)], storedCount(i + 1)) << i;
+                // The header (and the old layout's byte order, before its metadata at the end) is read
+                // on its own first, then every byte of the file once.
+                const uint64_t onTheirOwn = version < 9 ? 21 : 20;
+                EXPECT_EQ(ahead.bytesRead, bytes.size() + onTheirOwn);
+                EXPECT_GT(plain.bytesRead, bytes.size() + onTheirOwn);
+            }
+        }
+    }
+
+    // A file embedded in another, with bytes before and after it: the whole file is held, the
+    // embedded one's metadata read ahead at its place in it.
+    const std::vector<uint8_t> bytes = WriteCrates(15, false, true, kCount);
+    std::vector<uint8_t> embedding(12, 0xEE);
+    embedding.insert(embedding.end(), bytes.begin(), bytes.end());
+    embedding.insert(embedding.end(), 5, 0xEE);
+    write(embedding);
+    const Opened plain = open(false, 12, int64_t(bytes.size()));
+    const Opened ahead = open(true, 12, int64_t(bytes.size()));
+    ASSERT_EQ(plain.result, SerializedFile::kOpenOk);
+    EXPECT_EQ(ahead.result, plain.result);
+    EXPECT_EQ(ahead.messages, plain.messages);
+    EXPECT_EQ(ahead.counts, plain.counts);
+    ASSERT_EQ(ahead.counts.size(), size_t(kCount));
+    EXPECT_EQ(ahead.counts.back(), storedCount(kCount));
+    EXPECT_EQ(ahead.bytesRead, embedding.size() + 20);
+
+    // Whole reads that end without having begun let go of the bytes read ahead: whole reads begun
+    // later read the file whole again.
+    write(bytes);
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(file->Open(path, nullptr, 64, 0, 0, -1, true), SerializedFile::kOpenOk);
+    file->EndWholeReads();
+    const uint64_t bytesBefore = GetCacherReadBytes();
+    file->BeginWholeReads();
+    EXPECT_EQ(GetCacherReadBytes() - bytesBefore, bytes.size());
+    Crate crate;
+    file->ReadObject(3, 0, true, nullptr, nullptr, crate);
+    EXPECT_EQ(crate.m_Count, storedCount(3));
+    file->EndWholeReads();
+    file->Release();
+}
+
+// Every field of every table entry is read from the file or set for layouts that store none, in
+// memory that held other bytes before (the table's storage is not cleared first).
+TEST_F(SerializedFileTest, TableEntriesOfEveryLayoutAreWrittenInFull)
+{
+    constexpr int kCount = 37;
+    for (uint32_t version : {9u, 10u, 11u, 14u, 15u})
+    {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const std::vector<uint8_t> bytes = WriteCrates(version, false, true, kCount);
+        // A block the size of the table, filled and let go just before the open.
+        void* dirty = ::operator new(kCount * sizeof(SerializedObjectInfo));
+        std::memset(dirty, 0xA5, kCount * sizeof(SerializedObjectInfo));
+        ::operator delete(dirty);
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), SerializedFile::kOpenOk);
+        ASSERT_EQ(file.File().GetObjects().size(), size_t(kCount));
+        uint32_t end = 0;
+        for (const auto& [pathID, info] : file.File().GetObjects())
+        {
+            EXPECT_EQ(info.classID, Crate::kClassID) << pathID;
+            EXPECT_EQ(info.scriptTypeIndex, -1) << pathID;
+            EXPECT_EQ(info.stripped, 0) << pathID;
+            EXPECT_GE(info.byteStart, end) << pathID;
+            EXPECT_GT(info.byteSize, 0u) << pathID;
+            end = info.byteStart + info.byteSize;
+            Crate crate;
+            file.File().ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+            Crate expected;
+            FillCrate(expected, int(pathID));
+            EXPECT_EQ(crate.m_Count, expected.m_Count) << pathID;
+        }
+    }
+}
+
+// The objects listed are those of classes that can be produced, in table order, whether the table's
+// classes are few enough to be known from its reading or not, and with legacy class IDs asked about
+// as they are patched.
+TEST_F(SerializedFileTest, AllFileIDsAreThoseOfProducibleClassesInTableOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> classes; // of path IDs 1, 2, 3, ...
+        std::vector<int32_t> producible;
+    };
+    auto repeat = [](std::vector<int32_t> run, int times) {
+        std::vector<int32_t> all;
+        for (int i = 0; i < times; ++i)
+            all.insert(all.end(), run.begin(), run.end());
+        return all;
+    };
+    std::vector<int32_t> many;
+    for (int32_t classID = 500; classID < 511; ++classID)
+        many.push_back(classID);
+    std::vector<int32_t> manyThenUnknown = repeat(many, 2);
+    manyThenUnknown.push_back(599);
+    const Case cases[] = {
+        {"two classes in turn", repeat({500, 501}, 6), {500, 501}},
+        {"two classes in turn, one not producible", repeat({500, 502}, 6), {500}},
+        {"three classes in turn, the last not producible", repeat({500, 501, 502}, 4), {500, 501}},
+        {"more classes than are kept, the last met once at the end", manyThenUnknown, many},
+        {"more classes than are kept, one not producible", repeat(many, 2), {500, 501, 502, 503, 505, 506, 507, 508, 509, 510}},
+        {"a legacy class asked about as its new ID", repeat({241, 500}, 3), {240, 500}},
+        {"a legacy class not asked about as its old ID", repeat({241, 500}, 3), {241, 500}},
+        {"no objects", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeObjectModel model;
+        for (int32_t classID : c.producible)
+            model.AddClass(classID, "Class" + std::to_string(classID), [] { return std::make_unique<Crate>(); });
+        SerializedFileWriter writer(15, false);
+        std::vector<int64_t> expected;
+        for (size_t i = 0; i < c.classes.size(); ++i)
+        {
+            Crate crate;
+            FillCrate(crate, int(i + 1));
+            ASSERT_TRUE(writer.AddObject(int64_t(i + 1), c.classes[i], crate)) << writer.GetError();
+            const int32_t asked = c.classes[i] == 241 ? 240 : c.classes[i];
+            if (std::find(c.producible.begin(), c.producible.end(), asked) != c.producible.end())
+                expected.push_back(int64_t(i + 1));
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), SerializedFile::kOpenOk);
+        std::vector<int64_t> listed = {-7}; // appended to
+        file.File().GetAllFileIDs(listed);
+        expected.insert(expected.begin(), -7);
+        EXPECT_EQ(listed, expected);
+    }
 }

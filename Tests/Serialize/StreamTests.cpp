@@ -364,6 +364,85 @@ TEST(FileCacher, AWholeReadThatFailsLeavesTheBlocksToReportIt)
     EXPECT_GE(log.Count(CorruptedFileMessage(cacher.GetPathName())), 1u);
 }
 
+TEST(FileCacher, BytesReadAheadOfAHoldAreReadOnceAndTakenOverByIt)
+{
+    std::vector<uint8_t> bytes = PatternBytes(1001);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 64);
+    LogCapture log;
+    // Too small a limit, or an end past the file: nothing is read and nothing changes.
+    uint64_t bytesBefore = GetCacherReadBytes();
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1000, 100), nullptr);
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1 << 20, 1002), nullptr);
+    EXPECT_EQ(GetCacherReadBytes(), bytesBefore);
+
+    // The first bytes, then more of them: each read once, at their places.
+    const uint8_t* ahead = cacher.ReadAheadOfWholeStream(1 << 20, 100);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(ahead, ahead + 100), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1 << 20, 60), ahead);
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1 << 20, 300), ahead);
+    EXPECT_EQ(std::vector<uint8_t>(ahead, ahead + 300), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300));
+    EXPECT_EQ(GetCacherReadBytes() - bytesBefore, 300u);
+
+    // Until the hold the blocks are read as always.
+    EXPECT_EQ(cacher.GetCacheSize(), 64);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 1001);
+    cursor.SetPosition(700);
+    EXPECT_EQ(cursor.ReadByte(), bytes[700]);
+    cursor.EndReading();
+
+    // The hold reads only the rest, into the same memory.
+    bytesBefore = GetCacherReadBytes();
+    ASSERT_TRUE(cacher.HoldWholeStream(1 << 20));
+    EXPECT_EQ(GetCacherReadBytes() - bytesBefore, 701u);
+    EXPECT_EQ(cacher.GetCacheSize(), 1004);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    ASSERT_TRUE(cacher.LockCacheBlock(0, &begin, &end));
+    EXPECT_EQ(begin, ahead);
+    EXPECT_EQ(std::vector<uint8_t>(begin, end), bytes);
+    cacher.UnlockCacheBlock(0);
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1 << 20, 1001), ahead); // held: all there
+
+    // After the release nothing read ahead is left: the next hold reads the whole file.
+    cacher.ReleaseWholeStream();
+    ASSERT_NE(cacher.ReadAheadOfWholeStream(1 << 20, 10), nullptr);
+    cacher.ReleaseWholeStream();
+    bytesBefore = GetCacherReadBytes();
+    ASSERT_TRUE(cacher.HoldWholeStream(1 << 20));
+    EXPECT_EQ(GetCacherReadBytes() - bytesBefore, 1001u);
+    cacher.ReleaseWholeStream();
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(FileCacher, ReadsAheadOfAHoldThatFailLeaveTheOtherReadsToReportIt)
+{
+    std::vector<uint8_t> bytes = PatternBytes(300);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 128);
+    LogCapture log;
+    std::filesystem::resize_file(file.Path(), 200);
+    CloseCacherFile(cacher.GetPathName());
+    // Past what is left: nothing is given and nothing reported.
+    EXPECT_EQ(cacher.ReadAheadOfWholeStream(1 << 20, 250), nullptr);
+    // Inside it the bytes are read; the hold then cannot read the rest, and lets them go.
+    const uint8_t* ahead = cacher.ReadAheadOfWholeStream(1 << 20, 150);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead[149], bytes[149]);
+    EXPECT_FALSE(cacher.HoldWholeStream(1 << 20));
+    EXPECT_EQ(cacher.GetCacheSize(), 128);
+    EXPECT_EQ(log.Count(CorruptedFileMessage(cacher.GetPathName())), 0u);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 300);
+    EXPECT_EQ(cursor.ReadByte(), bytes[0]);
+    cursor.SetPosition(260);
+    EXPECT_EQ(cursor.ReadAt32(260), 0u);
+    EXPECT_TRUE(cursor.HasError());
+    EXPECT_GE(log.Count(CorruptedFileMessage(cacher.GetPathName())), 1u);
+}
+
 TEST(FileCacher, FailedBlockReadIsReportedAndGivesZerosNotStaleBytes)
 {
     std::vector<uint8_t> bytes = PatternBytes(300);

@@ -8,11 +8,13 @@
 namespace
 {
 std::atomic<uint64_t> g_ReadCount{0};
+std::atomic<uint64_t> g_ReadBytes{0};
 }
 
 void RequestCacherRead(AsyncReadCommand& command)
 {
     ++g_ReadCount;
+    g_ReadBytes += command.size;
     AsyncReadManager* reader = GetAsyncReadManager();
     if (reader == nullptr)
     {
@@ -60,3 +62,5 @@ bool GetCacherFileLength(const std::string& path, uint64_t& length)
 std::string ToCacherAbsolutePath(const std::string& path) { return ToAbsolutePath(path); }
 
 uint64_t GetCacherReadCount() { return g_ReadCount.load(); }
+
+uint64_t GetCacherReadBytes() { return g_ReadBytes.load(); }

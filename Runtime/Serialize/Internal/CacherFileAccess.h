@@ -22,3 +22,5 @@ std::string ToCacherAbsolutePath(const std::string& path);
 
 // Number of read commands submitted so far (lets tests see which blocks were read).
 uint64_t GetCacherReadCount();
+// Number of bytes those commands asked for (lets tests see that nothing was read twice).
+uint64_t GetCacherReadBytes();
