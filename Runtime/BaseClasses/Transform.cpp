@@ -103,8 +103,9 @@ void TransformChildList::assign(Transform* const* first, Transform* const* last)
         m_Data = data;
         m_Capacity = capacity;
     }
+    // A range within the list's own room may overlap its start.
     if (count != 0)
-        std::memcpy(m_Data, first, count * sizeof(Transform*));
+        std::memmove(m_Data, first, count * sizeof(Transform*));
     m_Size = static_cast<uint32_t>(count);
 }
 

@@ -139,7 +139,7 @@ public:
     iterator erase(const_iterator place) noexcept { return erase(place, place + 1); }
     iterator erase(const_iterator first, const_iterator last) noexcept;
     void clear() noexcept { m_Size = 0; }
-    // The entries of [first, last), which must not lie in this list's own storage.
+    // The entries of [first, last); a range of the list's own entries is taken as they were.
     void assign(Transform* const* first, Transform* const* last);
     void reserve(size_t count)
     {

@@ -360,6 +360,12 @@ TEST_F(TransformTest, ChildListChangesMatchAStandardVector)
             EXPECT_EQ(list.capacity(), model.capacity());
         }
 
+    // A list given a part of its own entries takes them as they were.
+    TransformChildList own{entry(0), entry(1), entry(2), entry(3), entry(4)};
+    own.assign(own.data() + 2, own.data() + 5);
+    EXPECT_EQ(own, (TransformChildList{entry(2), entry(3), entry(4)}));
+    EXPECT_EQ(own.capacity(), 5u);
+
     // The list counts its entries in 32 bits: more room than that is refused before anything changes.
     TransformChildList list{entry(0), entry(1)};
     EXPECT_THROW(list.reserve(size_t(UINT32_MAX) + 1), std::length_error);
