@@ -175,8 +175,8 @@ template<class T, class TransferFunction>
 }
 
 // The references of ReadObjectPointerArray once its count is read and found not to be 0.
-template<class T, class TransferFunction, class Allocator>
-void ReadObjectPointerArrayElements(TransferFunction& transfer, std::vector<T*, Allocator>& pointers, int32_t count)
+template<class T, class TransferFunction, class List>
+void ReadObjectPointerArrayElements(TransferFunction& transfer, List& pointers, int32_t count)
 {
     // The instance IDs of most arrays fit on the stack.
     constexpr int32_t kHeldIDs = 32;
@@ -195,8 +195,8 @@ void ReadObjectPointerArrayElements(TransferFunction& transfer, std::vector<T*, 
 
 // TransferObjectPointerArray for a reader that reads references one by one. An empty array, the
 // common case (a transform without children), costs the count's read alone.
-template<class T, class TransferFunction, class Allocator>
-[[gnu::always_inline]] inline void ReadObjectPointerArray(TransferFunction& transfer, std::vector<T*, Allocator>& pointers)
+template<class T, class TransferFunction, class List>
+[[gnu::always_inline]] inline void ReadObjectPointerArray(TransferFunction& transfer, List& pointers)
 {
     const int32_t count = transfer.ReadPPtrArrayCount();
     pointers.clear();
@@ -207,9 +207,8 @@ template<class T, class TransferFunction, class Allocator>
 // An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored
 // reference, null where it does not resolve to a T, so the load repair can see what was stored. Every
 // reference is read before the first is resolved.
-template<class T, class TransferFunction, class Allocator>
-void TransferObjectPointerArrayAsReferences(TransferFunction& transfer, std::vector<T*, Allocator>& pointers, const char* name,
-                                            uint32_t metaFlags)
+template<class T, class TransferFunction, class List>
+void TransferObjectPointerArrayAsReferences(TransferFunction& transfer, List& pointers, const char* name, uint32_t metaFlags)
 {
     std::vector<PPtr<T>> references;
     references.reserve(pointers.size());
@@ -240,13 +239,15 @@ void TransferObjectPointerArrayAsReferences(TransferFunction& transfer, std::vec
 }
 
 // An array of object pointers in its stored form (TransferObjectPointerArrayAsReferences); a reader
-// that reads references one by one reads it inline, in the transfer routine itself.
-template<class T, class TransferFunction, class Allocator>
-[[gnu::always_inline]] inline void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*, Allocator>& pointers,
-                                                              const char* name, uint32_t metaFlags)
+// that reads references one by one reads it inline, in the transfer routine itself. The list is a
+// std::vector of T* or a list with the same members (TransformChildList).
+template<class TransferFunction, class List>
+[[gnu::always_inline]] inline void TransferObjectPointerArray(TransferFunction& transfer, List& pointers, const char* name,
+                                                              uint32_t metaFlags)
 {
+    using T = std::remove_pointer_t<typename List::value_type>;
     if constexpr (ReadsReferencesOneByOne<TransferFunction>)
         ReadObjectPointerArray<T>(transfer, pointers);
     else
-        TransferObjectPointerArrayAsReferences(transfer, pointers, name, metaFlags);
+        TransferObjectPointerArrayAsReferences<T>(transfer, pointers, name, metaFlags);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -37,6 +38,85 @@ ObjectSlotPool* ChildListPool(size_t bytes)
 void* ChildListStorage::Allocate(size_t bytes) { return AllocateListStorage(ChildListPool(bytes), bytes); }
 
 void ChildListStorage::Free(void* storage, size_t bytes) { FreeListStorage(ChildListPool(bytes), storage, bytes); }
+
+uint32_t TransformChildList::CheckedCapacity(size_t count)
+{
+    if (count > max_size())
+        throw std::length_error("TransformChildList: too many children");
+    return static_cast<uint32_t>(count);
+}
+
+uint32_t TransformChildList::GrownCapacity(size_t more) const
+{
+    if (more > max_size() - m_Size)
+        throw std::length_error("TransformChildList: too many children");
+    const size_t grown = size_t(m_Size) + std::max(size_t(m_Size), more);
+    return static_cast<uint32_t>(std::min<size_t>(grown, max_size()));
+}
+
+void TransformChildList::Reallocate(uint32_t capacity)
+{
+    // The new room is taken before anything changes, so that a failure leaves the list as it was.
+    Transform** const data = capacity != 0 ? static_cast<Transform**>(ChildListStorage::Allocate(size_t(capacity) * sizeof(Transform*))) : nullptr;
+    if (m_Size != 0)
+        std::memcpy(data, m_Data, size_t(m_Size) * sizeof(Transform*));
+    if (m_Data != nullptr)
+        ChildListStorage::Free(m_Data, size_t(m_Capacity) * sizeof(Transform*));
+    m_Data = data;
+    m_Capacity = capacity;
+}
+
+TransformChildList::iterator TransformChildList::insert(const_iterator place, Transform* child)
+{
+    const size_t index = static_cast<size_t>(place - m_Data);
+    if (m_Size == m_Capacity)
+        Reallocate(GrownCapacity(1));
+    Transform** const at = m_Data + index;
+    std::memmove(at + 1, at, (m_Size - index) * sizeof(Transform*));
+    *at = child;
+    ++m_Size;
+    return at;
+}
+
+TransformChildList::iterator TransformChildList::erase(const_iterator first, const_iterator last) noexcept
+{
+    Transform** const from = m_Data + (first - m_Data);
+    const size_t removed = static_cast<size_t>(last - first);
+    if (removed != 0)
+    {
+        std::memmove(from, from + removed, static_cast<size_t>(end() - (from + removed)) * sizeof(Transform*));
+        m_Size -= static_cast<uint32_t>(removed);
+    }
+    return from;
+}
+
+void TransformChildList::assign(Transform* const* first, Transform* const* last)
+{
+    const size_t count = static_cast<size_t>(last - first);
+    if (count > m_Capacity)
+    {
+        // New room for exactly these: the old entries need not move.
+        const uint32_t capacity = CheckedCapacity(count);
+        Transform** const data = static_cast<Transform**>(ChildListStorage::Allocate(size_t(capacity) * sizeof(Transform*)));
+        if (m_Data != nullptr)
+            ChildListStorage::Free(m_Data, size_t(m_Capacity) * sizeof(Transform*));
+        m_Data = data;
+        m_Capacity = capacity;
+    }
+    // A range within the list's own room may overlap its start.
+    if (count != 0)
+        std::memmove(m_Data, first, count * sizeof(Transform*));
+    m_Size = static_cast<uint32_t>(count);
+}
+
+void TransformChildList::resize(size_t count)
+{
+    if (count > m_Capacity)
+        Reallocate(GrownCapacity(count - m_Size));
+    for (size_t i = m_Size; i < count; ++i)
+        m_Data[i] = nullptr;
+    m_Size = static_cast<uint32_t>(count);
+}
 
 // Transforms lie side by side in slabs of their own: a frame that moves a scene and reads its world
 // positions then walks memory in order instead of across the heap. Derived classes (RectTransform)
@@ -149,12 +229,12 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode) : Transform(lab
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode, uint64_t localChangeStamp)
     : Component(label, mode),
-      m_CachedTransformKind(0),
       m_Father(nullptr),
       m_WorldMatrixValid(false),
       m_PendingChangeMask(kChangeTRS),
       m_WantsTransformChanged(false),
-      m_ScaleClass(0)
+      m_ScaleClass(0),
+      m_CachedTransformKind(0)
 {
     m_LocalChangeStamp = localChangeStamp;
 }
@@ -167,10 +247,16 @@ void Transform::ConstructRun(void* const* memory, size_t count, MemoryLabel labe
     // ends, so no mark of another thread can fall between them. One locked add instead of one per
     // transform, each of which would wait for the stores of the transforms made before it.
     const uint64_t first = s_LocalChangeCounter.fetch_add(count) + 1;
+    // The constructor writes the lines up to the parent step's stamp and none after it: the next
+    // transform's are asked for ahead, and the rest of its storage is left alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kConstructedBytes = offsetof(Transform, m_ParentStepStamp) + sizeof(m_ParentStepStamp);
+#pragma GCC diagnostic pop
     for (size_t i = 0; i < count; ++i)
     {
         if (i + 1 < count)
-            for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+            for (size_t offset = 0; offset < kConstructedBytes; offset += 64)
                 __builtin_prefetch(static_cast<const char*>(memory[i + 1]) + offset, 1);
         out[i] = ::new (memory[i]) Transform(label, mode, first + i);
     }

@@ -2,12 +2,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PooledListAllocator.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -57,10 +57,139 @@ struct ChildListStorage
     static void Free(void* storage, size_t bytes);
 };
 
-template<class T>
-using ChildListAllocator = PooledListAllocator<T, ChildListStorage>;
+// The ordered children of a transform: where the entries lie, how many there are and how many fit, in
+// 16 bytes, so that the list shares its transform's first cache line with the object header that
+// every walk over the hierarchy reads anyway. Its storage comes from ChildListStorage, which finds the
+// pool from the room's size. A list that runs out of room doubles it (1, 2, 4, 8 ...); one given its
+// entries at once (assign, a copy, reserve, shrink_to_fit) takes room for exactly those. When storage
+// cannot be had, std::bad_alloc leaves the list as it was. Iterators are pointers, and every change
+// that takes new room moves the entries, as a standard vector's would.
+class TransformChildList
+{
+public:
+    using value_type = Transform*;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Transform*&;
+    using const_reference = Transform* const&;
+    using pointer = Transform**;
+    using const_pointer = Transform* const*;
+    using iterator = Transform**;
+    using const_iterator = Transform* const*;
 
-using TransformChildList = std::vector<Transform*, ChildListAllocator<Transform*>>;
+    TransformChildList() noexcept = default;
+    TransformChildList(std::initializer_list<Transform*> entries) { assign(entries.begin(), entries.end()); }
+    TransformChildList(const TransformChildList& other) { assign(other.begin(), other.end()); }
+    TransformChildList(TransformChildList&& other) noexcept : m_Data(other.m_Data), m_Size(other.m_Size), m_Capacity(other.m_Capacity)
+    {
+        other.m_Data = nullptr;
+        other.m_Size = 0;
+        other.m_Capacity = 0;
+    }
+    TransformChildList& operator=(const TransformChildList& other)
+    {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
+    TransformChildList& operator=(TransformChildList&& other) noexcept
+    {
+        TransformChildList taken(static_cast<TransformChildList&&>(other));
+        swap(taken);
+        return *this;
+    }
+    TransformChildList& operator=(std::initializer_list<Transform*> entries)
+    {
+        assign(entries.begin(), entries.end());
+        return *this;
+    }
+    ~TransformChildList()
+    {
+        if (m_Data != nullptr)
+            ChildListStorage::Free(m_Data, size_t(m_Capacity) * sizeof(Transform*));
+    }
+
+    iterator begin() noexcept { return m_Data; }
+    iterator end() noexcept { return m_Data + m_Size; }
+    const_iterator begin() const noexcept { return m_Data; }
+    const_iterator end() const noexcept { return m_Data + m_Size; }
+    const_iterator cbegin() const noexcept { return m_Data; }
+    const_iterator cend() const noexcept { return m_Data + m_Size; }
+    Transform** data() noexcept { return m_Data; }
+    Transform* const* data() const noexcept { return m_Data; }
+    size_t size() const noexcept { return m_Size; }
+    size_t capacity() const noexcept { return m_Capacity; }
+    static constexpr size_t max_size() noexcept { return UINT32_MAX; }
+    bool empty() const noexcept { return m_Size == 0; }
+    Transform*& operator[](size_t index) noexcept { return m_Data[index]; }
+    Transform* const& operator[](size_t index) const noexcept { return m_Data[index]; }
+    Transform*& front() noexcept { return m_Data[0]; }
+    Transform* const& front() const noexcept { return m_Data[0]; }
+    Transform*& back() noexcept { return m_Data[m_Size - 1]; }
+    Transform* const& back() const noexcept { return m_Data[m_Size - 1]; }
+
+    void push_back(Transform* child)
+    {
+        if (m_Size == m_Capacity)
+            Reallocate(GrownCapacity(1));
+        m_Data[m_Size++] = child;
+    }
+    void pop_back() noexcept { --m_Size; }
+    iterator insert(const_iterator place, Transform* child);
+    iterator erase(const_iterator place) noexcept { return erase(place, place + 1); }
+    iterator erase(const_iterator first, const_iterator last) noexcept;
+    void clear() noexcept { m_Size = 0; }
+    // The entries of [first, last); a range of the list's own entries is taken as they were.
+    void assign(Transform* const* first, Transform* const* last);
+    void reserve(size_t count)
+    {
+        if (count > m_Capacity)
+            Reallocate(CheckedCapacity(count));
+    }
+    // Extra entries are null.
+    void resize(size_t count);
+    void shrink_to_fit()
+    {
+        if (m_Capacity > m_Size)
+            Reallocate(m_Size);
+    }
+    void swap(TransformChildList& other) noexcept
+    {
+        Transform** const data = m_Data;
+        const uint32_t size = m_Size;
+        const uint32_t capacity = m_Capacity;
+        m_Data = other.m_Data;
+        m_Size = other.m_Size;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = data;
+        other.m_Size = size;
+        other.m_Capacity = capacity;
+    }
+
+    friend bool operator==(const TransformChildList& a, const TransformChildList& b) noexcept
+    {
+        if (a.m_Size != b.m_Size)
+            return false;
+        for (uint32_t i = 0; i < a.m_Size; ++i)
+            if (a.m_Data[i] != b.m_Data[i])
+                return false;
+        return true;
+    }
+
+private:
+    // Room for count entries; std::length_error past max_size.
+    static uint32_t CheckedCapacity(size_t count);
+    // The room a list short of room by more entries takes: twice its room, or what it needs when that
+    // is more.
+    uint32_t GrownCapacity(size_t more) const;
+    // Moves the entries into new room of capacity entries (at least m_Size), or gives the storage
+    // back for 0.
+    void Reallocate(uint32_t capacity);
+
+    Transform** m_Data = nullptr;
+    uint32_t m_Size = 0;
+    uint32_t m_Capacity = 0;
+};
 
 // The component that places a game object: local position, rotation and scale relative to its parent,
 // the parent link and the ordered children, a cached local-to-world matrix, a cached world position,
@@ -221,8 +350,10 @@ private:
     Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
     Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
 
-    // Kind bits of the cached world matrix (see m_CachedWorldMatrix).
-    uint8_t m_CachedTransformKind;
+    // In the first cache line, beside the object header: a walk over the hierarchy (the load's check of
+    // its links, a notification, a search by path) reads both, and a transform's construction and its
+    // load's read write both.
+    TransformChildList m_Children;
     // Everything a world-position read touches on the transform read, and everything a change of the
     // local position touches, in one cache line of its own (the class is 64-byte aligned, so this line
     // is the object's second one).
@@ -246,10 +377,11 @@ private:
     // remake it.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalScale;
+    // Kind bits of the cached world matrix (see m_CachedWorldMatrix).
+    uint8_t m_CachedTransformKind;
     mutable uint64_t m_ParentStepStamp = 0;
     alignas(16) mutable float m_ParentStep[5][4];
     Matrix4x4f m_CachedWorldMatrix;
-    TransformChildList m_Children;
 };
 
 // Recomputes the scale class of the transform's local scale.

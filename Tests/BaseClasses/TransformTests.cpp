@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include "BaseClassesTestSupport.h"
@@ -282,6 +284,93 @@ TEST_F(TransformTest, ChildListsKeepTheirOrderAcrossTheirStorageSizes)
         EXPECT_EQ(T(other).GetChildren(), moved);
         DestroyObjectNow(other);
     }
+}
+
+// The children list does what a standard vector of the same entries does, change by change, from
+// lists of each storage size: the same entries, and the same room, which chooses the pool the list's
+// storage comes from. The entries are only compared, never followed.
+TEST_F(TransformTest, ChildListChangesMatchAStandardVector)
+{
+    using Model = std::vector<Transform*>;
+    const auto entry = [](size_t i) { return reinterpret_cast<Transform*>(uintptr_t(64) * (i + 1)); };
+    const auto entries = [&](size_t first, size_t count) {
+        Model made;
+        for (size_t i = 0; i < count; ++i)
+            made.push_back(entry(first + i));
+        return made;
+    };
+    struct Change
+    {
+        const char* name;
+        void (*list)(TransformChildList&, const Model& other);
+        void (*model)(Model&, const Model& other);
+    };
+#define CHILD_LIST_CHANGE(name, body) {name, [](TransformChildList& l, const Model& other) { body; }, [](Model& l, const Model& other) { body; }}
+    const Change changes[] = {
+        CHILD_LIST_CHANGE("push_back", l.push_back(other[0])),
+        CHILD_LIST_CHANGE("push_back x20", for (size_t i = 0; i < 20; ++i) l.push_back(other[i])),
+        CHILD_LIST_CHANGE("insert at the front", l.insert(l.begin(), other[0])),
+        CHILD_LIST_CHANGE("insert in the middle", l.insert(l.begin() + std::ptrdiff_t(l.size() / 2), other[0])),
+        CHILD_LIST_CHANGE("insert at the end", l.insert(l.end(), other[0])),
+        CHILD_LIST_CHANGE("erase the first", if (!l.empty()) l.erase(l.begin())),
+        CHILD_LIST_CHANGE("erase the last", if (!l.empty()) l.erase(l.end() - 1)),
+        CHILD_LIST_CHANGE("erase the middle half", l.erase(l.begin() + std::ptrdiff_t(l.size() / 4), l.begin() + std::ptrdiff_t(l.size() * 3 / 4))),
+        CHILD_LIST_CHANGE("pop_back", if (!l.empty()) l.pop_back()),
+        CHILD_LIST_CHANGE("clear", l.clear()),
+        CHILD_LIST_CHANGE("assign 3", l.assign(other.data(), other.data() + 3)),
+        CHILD_LIST_CHANGE("assign 20", l.assign(other.data(), other.data() + 20)),
+        CHILD_LIST_CHANGE("assign none", l.assign(other.data(), other.data())),
+        CHILD_LIST_CHANGE("reserve 6", l.reserve(6)),
+        CHILD_LIST_CHANGE("reserve 33", l.reserve(33)),
+        CHILD_LIST_CHANGE("resize to 2", l.resize(2)),
+        CHILD_LIST_CHANGE("resize to 23", l.resize(23)),
+        CHILD_LIST_CHANGE("shrink_to_fit", l.shrink_to_fit()),
+        CHILD_LIST_CHANGE("copied and moved back", auto copied = l; l = std::move(copied)),
+        CHILD_LIST_CHANGE("copy assigned from 5", auto from = l; from.assign(other.data(), other.data() + 5); l = from),
+        CHILD_LIST_CHANGE("moved away and back", auto away = std::move(l); EXPECT_TRUE(l.empty()); l = std::move(away)),
+        CHILD_LIST_CHANGE("std::remove of the second entry", if (l.size() > 1) l.erase(std::remove(l.begin(), l.end(), l[1]), l.end())),
+    };
+#undef CHILD_LIST_CHANGE
+    const Model other = entries(1000, 20);
+    for (const size_t start : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(5), size_t(15), size_t(16), size_t(17), size_t(40)})
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(testing::Message() << start << " entries, " << change.name);
+            Model model;
+            TransformChildList list;
+            for (Transform* child : entries(0, start))
+            {
+                model.push_back(child);
+                list.push_back(child);
+            }
+            change.list(list, other);
+            change.model(model, other);
+            ASSERT_EQ(Model(list.begin(), list.end()), model);
+            EXPECT_EQ(list.capacity(), model.capacity());
+            EXPECT_EQ(list.empty(), model.empty());
+            if (!model.empty())
+            {
+                EXPECT_EQ(list.front(), model.front());
+                EXPECT_EQ(list.back(), model.back());
+            }
+            // The list still grows and gives its storage back from where the change left it.
+            list.push_back(other[19]);
+            model.push_back(other[19]);
+            EXPECT_EQ(Model(list.begin(), list.end()), model);
+            EXPECT_EQ(list.capacity(), model.capacity());
+        }
+
+    // A list given a part of its own entries takes them as they were.
+    TransformChildList own{entry(0), entry(1), entry(2), entry(3), entry(4)};
+    own.assign(own.data() + 2, own.data() + 5);
+    EXPECT_EQ(own, (TransformChildList{entry(2), entry(3), entry(4)}));
+    EXPECT_EQ(own.capacity(), 5u);
+
+    // The list counts its entries in 32 bits: more room than that is refused before anything changes.
+    TransformChildList list{entry(0), entry(1)};
+    EXPECT_THROW(list.reserve(size_t(UINT32_MAX) + 1), std::length_error);
+    EXPECT_EQ(list, (TransformChildList{entry(0), entry(1)}));
+    EXPECT_EQ(list.capacity(), 2u);
 }
 
 TEST_F(TransformTest, ScaleClasses)
