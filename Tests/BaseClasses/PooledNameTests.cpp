@@ -267,6 +267,38 @@ TEST_F(PooledNameTest, WhileSharingIsOnCountsStayAboveTheNamesInUseAndAreExactAf
     EXPECT_STREQ(names[69].c_str(), "Child");
 }
 
+TEST_F(PooledNameTest, WhileSharingIsOnACopyEveryNameLetGoOfStaysForTheNamesGivenItLater)
+{
+    // Every name of a copy let go of on another thread mid-span, then more names given the same copy
+    // by both assigning forms, past the references counted ahead for them: the copy must still hold
+    // its text, and the counts, exact once the span ends, must free it with its last name.
+    const std::string stored = std::string("Lamp") + "xyz"; // characters running on past their length
+    BeginPooledNameSharing();
+    std::vector<PooledName> early(3);
+    for (PooledName& name : early)
+        name.Assign("Lamp", kMemString);
+    const char* copy = early[0].Get();
+    std::thread([&] {
+        for (PooledName& name : early)
+            name.Release();
+    }).join();
+    std::vector<PooledName> later(150);
+    for (size_t i = 0; i < later.size(); ++i)
+    {
+        if (i % 2 == 0)
+            later[i].AssignStored(stored.data(), 4, kMemString);
+        else
+            later[i].Assign("Lamp", kMemString);
+        ASSERT_EQ(later[i].Get(), copy) << i;
+        ASSERT_STREQ(later[i].c_str(), "Lamp") << i;
+    }
+    EndPooledNameSharing();
+    EXPECT_EQ(later[0].GetReferenceCount(), 150u);
+    later.resize(1);
+    EXPECT_EQ(later[0].GetReferenceCount(), 1u);
+    EXPECT_STREQ(later[0].c_str(), "Lamp");
+}
+
 TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
 {
     EnsureTestClassesRegistered();
