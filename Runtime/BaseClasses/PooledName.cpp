@@ -58,7 +58,7 @@ const char* MakeName(const char* text, MemoryLabel label)
             const char* known = recent.texts[at];
             if (known != nullptr && known[0] == text[0] && HeaderOf(known)->label == label && std::strcmp(known, text) == 0)
             {
-                recent.lastFound = at;
+                recent.Found(at);
                 return recent.Share(at);
             }
         }
@@ -110,7 +110,12 @@ void DropReferences(const char* text, uint32_t count)
 void DropReference(const char* text) { DropReferences(text, 1); }
 }
 
-void BeginPooledNameSharing() { ++t_PooledNameRecentCopies.depth; }
+void BeginPooledNameSharing()
+{
+    RecentNames& recent = t_PooledNameRecentCopies;
+    if (recent.depth++ == 0)
+        recent.sharedEmpty = SharedEmptyName();
+}
 
 void EndPooledNameSharing()
 {
@@ -125,6 +130,8 @@ void EndPooledNameSharing()
     }
     recent.next = 0;
     recent.lastFound = 0;
+    recent.foundBefore = 0;
+    recent.sharedEmpty = nullptr;
 }
 
 void SetPooledNameCommonStrings(const CommonStringSource* source)
@@ -232,7 +239,7 @@ void PooledName::AssignStoredSearching(const char* characters, size_t length, Me
             if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
                 SameCharacters(known, characters, length))
             {
-                recent.lastFound = at;
+                recent.Found(at);
                 DropReference(m_Text);
                 m_Text = recent.Share(at);
                 return;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "Runtime/Memory/MemoryLabels.h"
 
@@ -52,10 +53,23 @@ struct PooledNameRecentCopies
     static constexpr uint32_t kSpareReferences = 64;
     int depth = 0;
     int next = 0;
-    int lastFound = 0; // objects named alike come in runs
+    int lastFound = 0;   // objects named alike come in runs
+    int foundBefore = 0; // where the text found before the last one was
+    // The shared empty name when the outermost sharing began: a shared string, never freed.
+    const char* sharedEmpty = nullptr;
     const char* texts[kCount] = {};
     size_t lengths[kCount] = {}; // of each text
     uint32_t spares[kCount] = {}; // references added to each copy's count that no name holds yet
+
+    // Notes that the text looked for was the one remembered at at.
+    void Found(int at)
+    {
+        if (at != lastFound)
+        {
+            foundBefore = lastFound;
+            lastFound = at;
+        }
+    }
 
     // One reference to the remembered copy at, for a name that is given it.
     const char* Share(int at)
@@ -94,25 +108,34 @@ public:
     // shared while sharing is on is found by its length, and then nothing is copied.
     void AssignStored(const char* characters, size_t length, MemoryLabel label)
     {
-        // A load names run after run of objects alike: the copy found last is tried inline, for the
-        // short names that two overlapping words compare.
+        // A load names run after run of objects alike, a run of one name often beside runs of
+        // another: the copies found last and before it are tried inline, for the short names that
+        // two overlapping words compare.
         PooledNameRecentCopies& recent = t_PooledNameRecentCopies;
-        const int at = recent.lastFound;
-        const char* known = recent.texts[at];
-        if (recent.depth > 0 && known != nullptr && recent.lengths[at] == length && length - 4 <= 4)
+        if (recent.depth > 0 && length - 4 <= 4)
         {
-            uint32_t a0, a1, b0, b1;
-            std::memcpy(&a0, known, 4);
+            uint32_t b0, b1;
             std::memcpy(&b0, characters, 4);
-            std::memcpy(&a1, known + length - 4, 4);
             std::memcpy(&b1, characters + length - 4, 4);
-            auto* header = reinterpret_cast<PooledNameHeapHeader*>(const_cast<char*>(known) - sizeof(PooledNameHeapHeader));
-            if (((a0 ^ b0) | (a1 ^ b1)) == 0 && header->label == label)
+            for (const int at : {recent.lastFound, recent.foundBefore})
             {
-                const char* replaced = m_Text;
-                m_Text = recent.Share(at);
-                ReleaseReplaced(replaced);
-                return;
+                const char* known = recent.texts[at];
+                if (known == nullptr || recent.lengths[at] != length)
+                    continue;
+                uint32_t a0, a1;
+                std::memcpy(&a0, known, 4);
+                std::memcpy(&a1, known + length - 4, 4);
+                auto* header = reinterpret_cast<PooledNameHeapHeader*>(const_cast<char*>(known) - sizeof(PooledNameHeapHeader));
+                if (((a0 ^ b0) | (a1 ^ b1)) == 0 && header->label == label)
+                {
+                    recent.Found(at);
+                    const char* replaced = m_Text;
+                    m_Text = recent.Share(at);
+                    // A name made for a load's object holds the empty name, which is never freed.
+                    if (replaced != recent.sharedEmpty)
+                        ReleaseReplaced(replaced);
+                    return;
+                }
             }
         }
         AssignStoredSearching(characters, length, label);
