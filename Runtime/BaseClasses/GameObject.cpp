@@ -107,10 +107,26 @@ struct MessageMaskMemo
 thread_local MessageMaskMemo t_MessageMaskMemo;
 }
 
+thread_local constinit void* ComponentListStorage::t_HandedShortSlot = nullptr;
+
 // Out of line: a list's reader inlines its allocator, and every game object's read takes one list.
-[[gnu::noinline]] void* ComponentListStorage::Allocate(size_t bytes)
+[[gnu::noinline]] void* ComponentListStorage::AllocateFromPool(size_t bytes)
 {
     return AllocateListStorage(ComponentListPool(bytes), bytes);
+}
+
+// Flattened: the reserve of an empty list is a few stores once its allocation is inline.
+[[gnu::flatten]] void GameObject::TakeShortListSlot(void* slot)
+{
+    void*& handed = ComponentListStorage::t_HandedShortSlot;
+    handed = slot;
+    m_Component.reserve(ComponentListStorage::kShortEntries);
+    // The list had no storage, so the reserve asked for this slot; should it not have, the slot goes back.
+    if (handed != nullptr)
+    {
+        ShortComponentListPool().Free(handed);
+        handed = nullptr;
+    }
 }
 
 void ComponentListStorage::Free(void* storage, size_t bytes)
@@ -130,6 +146,35 @@ template<>
 size_t AllocateObjectStorageRun<GameObject>(MemoryLabel label, void** out, size_t count)
 {
     return AllocatePooledObjectStorageRun<GameObject>(label, out, count);
+}
+
+// A load's run of game objects: each object's constructor as one by one, and then the storage its
+// short component list takes at its read anyway, the run's slots in one request to the pool (one
+// hold of its lock, rather than a request at each read). An object the pool has no slot for takes
+// its storage at its read, as any other list.
+template<>
+void ConstructObjectRun<GameObject>(void* const* memory, size_t count, MemoryLabel label, ObjectCreationMode mode,
+                                    Object** out)
+{
+    constexpr size_t kStretch = ObjectSlotPool::kSlotsPerSlab;
+    void* slots[kStretch];
+    for (size_t done = 0; done < count; done += kStretch)
+    {
+        const size_t part = count - done < kStretch ? count - done : kStretch;
+        const size_t withSlot = ShortComponentListPool().AllocateRun(slots, part);
+        for (size_t i = 0; i < part; ++i)
+        {
+            // Fresh storage is written first by the constructor: the next object's lines are fetched
+            // while this one is made (a hint; nothing is read).
+            if (done + i + 1 < count)
+                for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
+                    __builtin_prefetch(static_cast<const char*>(memory[done + i + 1]) + offset, 1);
+            GameObject* made = ::new (memory[done + i]) GameObject(label, mode);
+            if (i < withSlot)
+                made->TakeShortListSlot(slots[i]);
+            out[done + i] = made;
+        }
+    }
 }
 
 QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,

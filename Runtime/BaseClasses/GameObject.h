@@ -38,12 +38,25 @@ struct SerializedMinimumSize<ComponentPair>
 // kPooledEntries entries takes a slot of one of two pools of its own (up to kShortEntries entries, or
 // more; under the base-object label), so that a level load's thousands of lists lie side by side and
 // cost no heap block each, the short lists of a load two to a cache line; longer lists take the
-// global new.
+// global new. Game objects a load makes in a run take their short lists' slots with the run, in one
+// request (see GameObject.cpp).
 struct ComponentListStorage
 {
     static constexpr size_t kShortEntries = 2;
     static constexpr size_t kPooledEntries = 4;
-    static void* Allocate(size_t bytes);
+    // A short list pool's slot handed to this thread's next request for list storage, by
+    // GameObject::TakeShortListSlot only, for the request it makes at once.
+    static thread_local constinit void* t_HandedShortSlot;
+    static void* Allocate(size_t bytes)
+    {
+        if (void* handed = t_HandedShortSlot; handed != nullptr && bytes <= kShortEntries * sizeof(ComponentPair))
+        {
+            t_HandedShortSlot = nullptr;
+            return handed;
+        }
+        return AllocateFromPool(bytes);
+    }
+    static void* AllocateFromPool(size_t bytes);
     static void Free(void* storage, size_t bytes);
 };
 
@@ -149,6 +162,10 @@ class GameObject : public EditorExtension
     // Used by the activation walk and instantiation.
     void SetActiveCacheInternal(uint8_t value) { m_ActiveCache = value; }
     ActiveGameObjectNode& GetActiveNode() { return m_ActiveNode; }
+
+    // Gives the empty list storage for kShortEntries entries: a slot of the short lists' pool, taken
+    // for it with the slots of other game objects (see ConstructObjectRun<GameObject>).
+    void TakeShortListSlot(void* slot);
 
 private:
     // IsActiveInHierarchy when the cache holds no answer: works it out and keeps it.

@@ -39,7 +39,7 @@ const char* SharedEmptyName()
     return source != nullptr ? source->end : kSharedEmptyName;
 }
 
-void DropReference(const char* text);
+void DropReferences(const char* text, uint32_t count);
 
 // The pointer a name holds for the text: a common string, or a new heap copy with count 1.
 const char* MakeName(const char* text, MemoryLabel label)
@@ -58,9 +58,8 @@ const char* MakeName(const char* text, MemoryLabel label)
             const char* known = recent.texts[at];
             if (known != nullptr && known[0] == text[0] && HeaderOf(known)->label == label && std::strcmp(known, text) == 0)
             {
-                HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
-                recent.lastFound = at;
-                return known;
+                recent.Found(at);
+                return recent.Share(at);
             }
         }
     if (const CommonStringSource* source = g_CommonStrings.load(std::memory_order_acquire))
@@ -75,12 +74,15 @@ const char* MakeName(const char* text, MemoryLabel label)
     std::memcpy(copy, text, length + 1);
     if (recent.depth > 0)
     {
-        const char* replaced = recent.texts[recent.next];
+        const int at = recent.next;
+        const char* replaced = recent.texts[at];
+        const uint32_t replacedSpares = recent.spares[at];
         header->count.fetch_add(1, std::memory_order_relaxed);
-        recent.texts[recent.next] = copy;
-        recent.lengths[recent.next] = length;
-        recent.next = (recent.next + 1) % kRecentNameCount;
-        DropReference(replaced);
+        recent.texts[at] = copy;
+        recent.lengths[at] = length;
+        recent.spares[at] = 0;
+        recent.next = (at + 1) % kRecentNameCount;
+        DropReferences(replaced, 1 + replacedSpares);
     }
     return copy;
 }
@@ -91,34 +93,45 @@ void AddReference(const char* text)
         HeaderOf(text)->count.fetch_add(1, std::memory_order_relaxed);
 }
 
-void DropReference(const char* text)
+// Lets go of count references to a text at once.
+void DropReferences(const char* text, uint32_t count)
 {
     if (text == nullptr || IsShared(text))
         return;
     HeapNameHeader* header = HeaderOf(text);
-    if (header->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (header->count.fetch_sub(count, std::memory_order_acq_rel) == count)
     {
         const MemoryLabel label = header->label;
         header->~HeapNameHeader();
         FreeWithLabel(header, label);
     }
 }
+
+void DropReference(const char* text) { DropReferences(text, 1); }
 }
 
-void BeginPooledNameSharing() { ++t_PooledNameRecentCopies.depth; }
+void BeginPooledNameSharing()
+{
+    RecentNames& recent = t_PooledNameRecentCopies;
+    if (recent.depth++ == 0)
+        recent.sharedEmpty = SharedEmptyName();
+}
 
 void EndPooledNameSharing()
 {
     RecentNames& recent = t_PooledNameRecentCopies;
     if (recent.depth == 0 || --recent.depth > 0)
         return;
-    for (const char*& known : recent.texts)
+    for (int i = 0; i < kRecentNameCount; ++i)
     {
-        DropReference(known);
-        known = nullptr;
+        DropReferences(recent.texts[i], 1 + recent.spares[i]);
+        recent.texts[i] = nullptr;
+        recent.spares[i] = 0;
     }
     recent.next = 0;
     recent.lastFound = 0;
+    recent.foundBefore = 0;
+    recent.sharedEmpty = nullptr;
 }
 
 void SetPooledNameCommonStrings(const CommonStringSource* source)
@@ -226,10 +239,9 @@ void PooledName::AssignStoredSearching(const char* characters, size_t length, Me
             if (known != nullptr && recent.lengths[at] == length && HeaderOf(known)->label == label &&
                 SameCharacters(known, characters, length))
             {
-                HeaderOf(known)->count.fetch_add(1, std::memory_order_relaxed);
-                recent.lastFound = at;
+                recent.Found(at);
                 DropReference(m_Text);
-                m_Text = known;
+                m_Text = recent.Share(at);
                 return;
             }
         }

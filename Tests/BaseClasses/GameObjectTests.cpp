@@ -355,6 +355,53 @@ TEST_F(GameObjectTest, StoredComponentListsReplaceTheListTheObjectHad)
     EXPECT_EQ(copy->GetComponentCount(), 0);
 }
 
+// Game objects a load makes in a run (more than one stretch of the run factory) come with storage for
+// their short lists: read lists of every length go into it or past it, some objects are left unread
+// or read twice, and all of them are let go of; the address checker sees every slot's use.
+TEST_F(GameObjectTest, GameObjectsMadeInARunReadListsOfEveryLength)
+{
+    const ClassRTTI* rtti = LookupClassRTTI(ClassIDs::GameObject);
+    ASSERT_NE(rtti, nullptr);
+    ASSERT_NE(rtti->runFactory, nullptr);
+    const int probeCounts[] = {0, 1, 2, 3, 6};
+    std::vector<GameObject*> sources;
+    std::vector<std::vector<uint8_t>> stored;
+    for (int probes : probeCounts)
+    {
+        GameObject* source = Make("source", nullptr, kNoExtra, false);
+        for (int i = 0; i < probes; ++i)
+            source->AttachComponentQuietly(
+                static_cast<Component*>(ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        sources.push_back(source);
+        stored.push_back(Write(*source, kTransferNone));
+    }
+    std::vector<Object*> made(150, nullptr);
+    ASSERT_EQ(rtti->runFactory(kMemBaseObject, kCreateObjectDeferred, made.data(), made.size()), made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* object = dynamic_cast<GameObject*>(made[i]);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetComponentCount(), 0);
+        if (i % 7 == 6)
+            continue; // left unread
+        for (int read = 0; read < (i % 5 == 4 ? 2 : 1); ++read)
+        {
+            const size_t which = (i + size_t(read)) % sources.size();
+            ASSERT_TRUE(ReadObjectFromVector(*object, stored[which]));
+            const GameObject& source = *sources[which];
+            ASSERT_EQ(object->GetComponentCount(), source.GetComponentCount());
+            for (int32_t k = 0; k < source.GetComponentCount(); ++k)
+            {
+                EXPECT_EQ(object->GetComponentAt(k), source.GetComponentAt(k)) << k;
+                EXPECT_EQ(object->GetComponentClassIDAt(k), source.GetComponentClassIDAt(k)) << k;
+            }
+        }
+    }
+    for (Object* object : made)
+        DeleteUnregisteredObject(object);
+}
+
 // Names of every length read back in both byte orders with the fields after them, short ones and
 // long ones alike; a name whose characters the data cuts short reads as empty and fails the read.
 TEST_F(GameObjectTest, StoredNamesReadBackWhateverTheirLength)

@@ -267,6 +267,71 @@ TEST_F(PooledNameTest, WhileSharingIsOnCountsStayAboveTheNamesInUseAndAreExactAf
     EXPECT_STREQ(names[69].c_str(), "Child");
 }
 
+TEST_F(PooledNameTest, WhileSharingIsOnACopyEveryNameLetGoOfStaysForTheNamesGivenItLater)
+{
+    // Every name of a copy let go of on another thread mid-span, then more names given the same copy
+    // by both assigning forms, past the references counted ahead for them: the copy must still hold
+    // its text, and the counts, exact once the span ends, must free it with its last name.
+    const std::string stored = std::string("Lamp") + "xyz"; // characters running on past their length
+    BeginPooledNameSharing();
+    std::vector<PooledName> early(3);
+    for (PooledName& name : early)
+        name.Assign("Lamp", kMemString);
+    const char* copy = early[0].Get();
+    std::thread([&] {
+        for (PooledName& name : early)
+            name.Release();
+    }).join();
+    std::vector<PooledName> later(150);
+    for (size_t i = 0; i < later.size(); ++i)
+    {
+        if (i % 2 == 0)
+            later[i].AssignStored(stored.data(), 4, kMemString);
+        else
+            later[i].Assign("Lamp", kMemString);
+        ASSERT_EQ(later[i].Get(), copy) << i;
+        ASSERT_STREQ(later[i].c_str(), "Lamp") << i;
+    }
+    EndPooledNameSharing();
+    EXPECT_EQ(later[0].GetReferenceCount(), 150u);
+    later.resize(1);
+    EXPECT_EQ(later[0].GetReferenceCount(), 1u);
+    EXPECT_STREQ(later[0].c_str(), "Lamp");
+}
+
+TEST_F(PooledNameTest, StoredCharactersLetGoOfWhateverTheNameHeldBefore)
+{
+    // Names renamed from stored characters while sharing is on, in runs of two texts taking turns,
+    // after holding a copy of their own, a shared copy, a common string, the empty name or none.
+    PooledName own;
+    own.Assign("Crate", kMemString);
+    PooledName sharedCopy;
+    sharedCopy.Assign("Barrel", kMemString);
+    std::vector<PooledName> names(10);
+    BeginPooledNameSharing();
+    names[0].Assign("Crate", kMemString); // a copy of its own: sharing began after own's copy
+    for (size_t i = 1; i < 4; ++i)
+        names[i].AssignFrom(sharedCopy);
+    names[4].Assign("m_Name", kMemString);
+    names[5].Release();
+    const char* const texts[] = {"Root", "Root", "Child", "Root", "Child", "Child", "Root", "Child", "Root", "Child"};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string stored = std::string(texts[i]) + "xyz";
+        names[i].AssignStored(stored.data(), std::strlen(texts[i]), kMemString);
+    }
+    EndPooledNameSharing();
+    EXPECT_EQ(own.GetReferenceCount(), 1u);
+    EXPECT_EQ(sharedCopy.GetReferenceCount(), 1u);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i].c_str(), texts[i]);
+        EXPECT_EQ(names[i].GetReferenceCount(), 5u);
+        EXPECT_EQ(names[i].Get(), names[std::strcmp(texts[i], "Root") == 0 ? 0 : 2].Get());
+    }
+}
+
 TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
 {
     EnsureTestClassesRegistered();
