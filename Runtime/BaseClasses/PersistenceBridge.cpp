@@ -228,8 +228,8 @@ private:
             count,
             [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
                 // The objects of a large load are far apart in memory: fetch a few ahead.
-                if (i + 8 < count)
-                    __builtin_prefetch(objectAt(i + 8));
+                if (i + 16 < count)
+                    __builtin_prefetch(objectAt(i + 16));
                 Object* object = AsObject(objectAt(i));
                 if (object != nullptr)
                     object->SetInstanceID(instanceIDAt(i));
