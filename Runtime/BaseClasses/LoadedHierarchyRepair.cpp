@@ -434,7 +434,7 @@ bool LoadedHierarchyCheck::RecordChildren(Transform& transform)
     if ((m_RecordCount + 1) * 2 > m_Records.size())
     {
         // The record the last child found moves with the others.
-        std::vector<ParentRecord> old(m_Records.size() < 256 ? 512 : m_Records.size() * 2, ParentRecord{nullptr, 0, 0, 0, -1});
+        std::vector<ParentRecord> old(m_Records.size() < 256 ? 512 : m_Records.size() * 2, ParentRecord{nullptr, 0, 0, 0, -1, true});
         old.swap(m_Records);
         m_LastRecord = nullptr;
         const size_t mask = m_Records.size() - 1;
@@ -456,14 +456,27 @@ bool LoadedHierarchyCheck::RecordChildren(Transform& transform)
             m_Doubtful = true;
             return false;
         }
-    m_Records[slot] = ParentRecord{&transform, static_cast<uint32_t>(count), 0, m_Entries, -1};
+    m_Records[slot] = ParentRecord{&transform, static_cast<uint32_t>(count), 0, m_Entries, -1, true};
     ++m_RecordCount;
     m_Entries += count;
-    m_FoundBits.resize((m_Entries + 63) / 64, 0);
     return true;
 }
 
-bool LoadedHierarchyCheck::FindInRecord(ParentRecord& record, const Transform* child)
+[[gnu::always_inline]] inline bool LoadedHierarchyCheck::FindInRecord(ParentRecord& record, const Transform* child)
+{
+    const TransformChildList& children = record.parent->GetChildren();
+    // The child at the entry after the last found, all found before it: one never found before (the
+    // entries are distinct), as the children of a list stored in its order come.
+    if (record.inOrder && record.next < record.count && children.size() == record.count && children[record.next] == child)
+    {
+        ++record.next;
+        ++m_Found;
+        return true;
+    }
+    return FindInRecordSearching(record, child);
+}
+
+bool LoadedHierarchyCheck::FindInRecordSearching(ParentRecord& record, const Transform* child)
 {
     const TransformChildList& children = record.parent->GetChildren();
     // Nothing changes a list while the check runs; a list that did is left to the full repair.
@@ -471,6 +484,15 @@ bool LoadedHierarchyCheck::FindInRecord(ParentRecord& record, const Transform* c
     {
         m_Doubtful = true;
         return false;
+    }
+    if (record.inOrder)
+    {
+        // From now on each entry found has its bit: those found so far are the first next ones.
+        record.inOrder = false;
+        if (m_FoundBits.size() * 64 < record.firstBit + record.count)
+            m_FoundBits.resize((record.firstBit + record.count + 63) / 64, 0);
+        for (size_t bit = record.firstBit; bit < record.firstBit + record.next; ++bit)
+            m_FoundBits[bit / 64] |= uint64_t{1} << (bit % 64);
     }
     size_t at = record.count;
     if (record.next < record.count && children[record.next] == child)

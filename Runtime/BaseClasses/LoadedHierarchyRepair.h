@@ -74,8 +74,10 @@ private:
 
     // A visited transform with children: its list's length when visited, where a child's search of it
     // starts (the entry after the last one found), and the first of its bits in m_FoundBits, one per
-    // entry, set as the entry's child finds itself there. index: its entries sorted, in m_Indexes, for
-    // the search of a long list met out of order (-1 until then).
+    // entry, set as the entry's child finds itself there. While its children come in its order (each
+    // found at the entry after the last), the entries found are those before next and the bits are left
+    // unwritten. index: its entries sorted, in m_Indexes, for the search of a long list met out of order
+    // (-1 until then).
     struct ParentRecord
     {
         Transform* parent;
@@ -83,6 +85,7 @@ private:
         uint32_t next;
         size_t firstBit;
         int32_t index;
+        bool inOrder;
     };
 
     // The repair left once every queued object was visited and found sound: true when done; false,
@@ -101,6 +104,7 @@ private:
     // Whether the parent's record holds the child; its bit is set then (false, and the check doubtful,
     // when it was set already: the child was visited twice).
     bool FindInRecord(ParentRecord& record, const Transform* child);
+    bool FindInRecordSearching(ParentRecord& record, const Transform* child);
     // Settles the children left for the end, once: whether every recorded entry was found once.
     bool ChildListsSound();
 
