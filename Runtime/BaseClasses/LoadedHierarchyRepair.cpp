@@ -103,6 +103,17 @@ constexpr size_t kRepairFetchAhead = 8;
 // A walk up from a transform that passes its root within this many steps shows it on no loop.
 constexpr int kRepairSettledDepth = 4;
 
+// A transform whose parent chain runs as deep as the settled depth is left for the loop search.
+[[gnu::always_inline]] inline void RepairNoteUnsettled(Transform* transform, const Transform* parent,
+                                                       std::vector<Transform*>& unsettled)
+{
+    const Transform* above = parent;
+    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
+        above = above->GetParent();
+    if (above != nullptr)
+        unsettled.push_back(transform);
+}
+
 // A transform's own side of the child-list check, once its children are marked: the mark its parent's
 // list set is cleared, or, with no mark, the transform is one its parent does not list; one whose parent
 // chain runs as deep as the settled depth is left for the loop search.
@@ -118,11 +129,7 @@ constexpr int kRepairSettledDepth = 4;
     }
     else if (parent != nullptr)
         unmarked.push_back(transform);
-    const Transform* above = parent;
-    for (int step = 1; above != nullptr && step < kRepairSettledDepth; ++step)
-        above = above->GetParent();
-    if (above != nullptr)
-        unsettled.push_back(transform);
+    RepairNoteUnsettled(transform, parent, unsettled);
 }
 
 // A child that names a parent not listing it joins that parent's list; one that a list marked after
@@ -360,19 +367,179 @@ void RepairFetchItemAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, 
 // repair do (a child that names a parent not listing it joins that list; a loop is cut), in one visit
 // of each queued object instead of a pass of each check: a game object's list is checked as a whole;
 // a component is listed by the game object it names (which the full repair's marks tell it, and a
-// search of that list does here); a transform's children name it once each. These checks only look,
-// and none depends on another having run, so that they may meet the objects in any order; only a
-// transform's own mark is looked at as the full repair's child-list pass does, in load order (every
-// transform is of bucket 5, and the queue keeps a bucket's objects in the order they were queued).
-// Anything else that would need repairing (or a list too long to be searched) ends the check.
+// search of that list does here). A transform's list is recorded at its visit (no entry empty or
+// repeated), and each transform looks for itself in the list of the parent it names at its own visit,
+// or at the end when that parent is visited later: the full repair's child-list pass would drop
+// nothing exactly when every recorded entry is found so, once. An entry that is not (a child outside
+// the load, one naming another parent) leaves the decision to the full repair, as does a transform
+// found twice. The children not found join their parents' lists in load order, as the full repair's
+// do (every transform is of bucket 5, and the queue keeps a bucket's objects in the order they were
+// queued). Nothing here touches a child before its own visit, nor marks any object: the parents
+// searched were visited shortly before in a load that stores them first. Anything else that would
+// need repairing (or a component list too long to be searched) ends the check.
 static_assert(LoadedHierarchyCheck::kGameObjectClassID == ClassIDs::GameObject);
+
+namespace
+{
+// Lists up to this long are checked for repeated entries pair by pair, and searched from the start
+// when a child is not at the entry after the last one found; longer ones are sorted for both.
+constexpr size_t kRepairPairwiseList = 16;
+
+size_t RepairRecordSlot(const Transform* parent, size_t mask)
+{
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(parent) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+}
 
 bool LoadedHierarchyCheck::GameObjectSound(const Object& gameObject)
 {
     return RepairListInFinalForm(static_cast<const GameObject&>(gameObject));
 }
 
-bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
+LoadedHierarchyCheck::ParentRecord* LoadedHierarchyCheck::FindRecord(const Transform* parent)
+{
+    if (m_Records.empty())
+        return nullptr;
+    const size_t mask = m_Records.size() - 1;
+    for (size_t slot = RepairRecordSlot(parent, mask);; slot = (slot + 1) & mask)
+    {
+        if (m_Records[slot].parent == parent)
+            return &m_Records[slot];
+        if (m_Records[slot].parent == nullptr)
+            return nullptr;
+    }
+}
+
+bool LoadedHierarchyCheck::RecordChildren(Transform& transform)
+{
+    const TransformChildList& children = transform.GetChildren();
+    const size_t count = children.size();
+    for (Transform* child : children)
+        if (child == nullptr)
+            return false;
+    if (count <= kRepairPairwiseList)
+    {
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (children[i] == children[j])
+                    return false;
+    }
+    else
+    {
+        std::vector<Transform*> sorted(children.begin(), children.end());
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+            return false;
+    }
+    if ((m_RecordCount + 1) * 2 > m_Records.size())
+    {
+        // The record the last child found moves with the others.
+        std::vector<ParentRecord> old(m_Records.size() < 256 ? 512 : m_Records.size() * 2, ParentRecord{nullptr, 0, 0, 0, -1, true});
+        old.swap(m_Records);
+        m_LastRecord = nullptr;
+        const size_t mask = m_Records.size() - 1;
+        for (const ParentRecord& record : old)
+            if (record.parent != nullptr)
+            {
+                size_t slot = RepairRecordSlot(record.parent, mask);
+                while (m_Records[slot].parent != nullptr)
+                    slot = (slot + 1) & mask;
+                m_Records[slot] = record;
+            }
+    }
+    const size_t mask = m_Records.size() - 1;
+    size_t slot = RepairRecordSlot(&transform, mask);
+    for (; m_Records[slot].parent != nullptr; slot = (slot + 1) & mask)
+        if (m_Records[slot].parent == &transform)
+        {
+            // Queued twice.
+            m_Doubtful = true;
+            return false;
+        }
+    m_Records[slot] = ParentRecord{&transform, static_cast<uint32_t>(count), 0, m_Entries, -1, true};
+    ++m_RecordCount;
+    m_Entries += count;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool LoadedHierarchyCheck::FindInRecord(ParentRecord& record, const Transform* child)
+{
+    const TransformChildList& children = record.parent->GetChildren();
+    // The child at the entry after the last found, all found before it: one never found before (the
+    // entries are distinct), as the children of a list stored in its order come.
+    if (record.inOrder && record.next < record.count && children.size() == record.count && children[record.next] == child)
+    {
+        ++record.next;
+        ++m_Found;
+        return true;
+    }
+    return FindInRecordSearching(record, child);
+}
+
+bool LoadedHierarchyCheck::FindInRecordSearching(ParentRecord& record, const Transform* child)
+{
+    const TransformChildList& children = record.parent->GetChildren();
+    // Nothing changes a list while the check runs; a list that did is left to the full repair.
+    if (children.size() != record.count)
+    {
+        m_Doubtful = true;
+        return false;
+    }
+    if (record.inOrder)
+    {
+        // From now on each entry found has its bit: those found so far are the first next ones.
+        record.inOrder = false;
+        if (m_FoundBits.size() * 64 < record.firstBit + record.count)
+            m_FoundBits.resize((record.firstBit + record.count + 63) / 64, 0);
+        for (size_t bit = record.firstBit; bit < record.firstBit + record.next; ++bit)
+            m_FoundBits[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    size_t at = record.count;
+    if (record.next < record.count && children[record.next] == child)
+        at = record.next;
+    else if (record.count <= kRepairPairwiseList)
+    {
+        for (size_t i = 0; i < record.count; ++i)
+            if (children[i] == child)
+            {
+                at = i;
+                break;
+            }
+    }
+    else
+    {
+        if (record.index < 0)
+        {
+            record.index = static_cast<int32_t>(m_Indexes.size());
+            std::vector<std::pair<const Transform*, uint32_t>>& index = m_Indexes.emplace_back();
+            index.reserve(record.count);
+            for (uint32_t i = 0; i < record.count; ++i)
+                index.emplace_back(children[i], i);
+            std::sort(index.begin(), index.end());
+        }
+        const std::vector<std::pair<const Transform*, uint32_t>>& index = m_Indexes[static_cast<size_t>(record.index)];
+        const auto found = std::lower_bound(index.begin(), index.end(), std::pair<const Transform*, uint32_t>{child, 0});
+        if (found != index.end() && found->first == child)
+            at = found->second;
+    }
+    if (at == record.count)
+        return false;
+    const size_t bit = record.firstBit + at;
+    uint64_t& word = m_FoundBits[bit / 64];
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    if ((word & mask) != 0)
+    {
+        // Visited twice.
+        m_Doubtful = true;
+        return false;
+    }
+    word |= mask;
+    ++m_Found;
+    record.next = static_cast<uint32_t>(at + 1);
+    return true;
+}
+
+void LoadedHierarchyCheck::Hold(Object& object, int32_t classID)
 {
     if (classID != m_AskedClassID)
     {
@@ -380,7 +547,37 @@ bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
         m_Component = IsDerivedFrom(classID, ClassIDs::Component);
     }
     if (!m_Component)
-        return true;
+        return;
+    // The visit has the object at hand: its links to the game object and the hierarchy are fetched now
+    // and read once the next few objects are visited.
+    if (Transform* transform = RepairAsTransform(static_cast<Component*>(&object), classID))
+        transform->PrefetchHierarchyLinks();
+    if (m_HeldCount == kHeldCount)
+    {
+        const Held held = m_Held[m_HeldFirst];
+        m_Held[m_HeldFirst] = Held{&object, classID};
+        m_HeldFirst = (m_HeldFirst + 1) % kHeldCount;
+        m_Clean = ComponentSound(*held.object, held.classID);
+        return;
+    }
+    m_Held[(m_HeldFirst + m_HeldCount) % kHeldCount] = Held{&object, classID};
+    ++m_HeldCount;
+}
+
+void LoadedHierarchyCheck::CheckHeld()
+{
+    for (; m_HeldCount != 0 && m_Clean; --m_HeldCount)
+    {
+        const Held held = m_Held[m_HeldFirst];
+        m_HeldFirst = (m_HeldFirst + 1) % kHeldCount;
+        m_Clean = ComponentSound(*held.object, held.classID);
+    }
+    m_HeldCount = 0;
+}
+
+// A component (the caller has asked): listed by its game object, and a transform's links.
+bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
+{
     auto* component = static_cast<Component*>(&object);
     const GameObject* owner = component->GetGameObjectPtr();
     if (owner == nullptr || !RepairListsComponent(*owner, component))
@@ -388,16 +585,38 @@ bool LoadedHierarchyCheck::ComponentSound(Object& object, int32_t classID)
     Transform* transform = RepairAsTransform(component, classID);
     if (transform == nullptr)
         return true;
-    // As the full repair's child-list pass, which would find nothing to drop.
-    for (Transform* child : transform->GetChildren())
-    {
-        if (child == nullptr || child->GetParent() != transform || child->HasTransientMark())
-            return false;
-        child->SetTransientMark(true);
-        ++m_Marked;
-    }
-    RepairNoteParentLink(transform, m_Cleared, m_Unmarked, m_Unsettled);
+    // Its own list first: a transform that lists itself and names itself finds itself there.
+    if (!transform->GetChildren().empty() && !RecordChildren(*transform))
+        return false;
+    Transform* parent = transform->GetParent();
+    if (parent == nullptr)
+        return true;
+    ParentRecord* record = m_LastRecord != nullptr && m_LastRecord->parent == parent ? m_LastRecord : FindRecord(parent);
+    if (record != nullptr && FindInRecord(*record, transform))
+        m_LastRecord = record;
+    else if (m_Doubtful)
+        return false;
+    else
+        m_Pending.push_back(transform);
+    RepairNoteUnsettled(transform, parent, m_Unsettled);
     return true;
+}
+
+bool LoadedHierarchyCheck::ChildListsSound()
+{
+    if (m_Settled)
+        return m_ChildListsSound;
+    m_Settled = true;
+    for (Transform* transform : m_Pending)
+    {
+        if (ParentRecord* record = FindRecord(transform->GetParent()); record != nullptr && FindInRecord(*record, transform))
+            continue;
+        if (m_Doubtful)
+            break;
+        m_Joining.push_back(transform);
+    }
+    m_ChildListsSound = !m_Doubtful && m_Found == m_Entries;
+    return m_ChildListsSound;
 }
 
 namespace
@@ -411,33 +630,23 @@ size_t RepairQueuedCount(const AwakeFromLoadQueue& queue)
 }
 }
 
-bool LoadedHierarchyCheck::LeavesGameObjectsAsTheyAre(const AwakeFromLoadQueue& queue) const
+bool LoadedHierarchyCheck::LeavesGameObjectsAsTheyAre(const AwakeFromLoadQueue& queue)
 {
-    return m_Clean && m_Visited == RepairQueuedCount(queue);
+    CheckHeld();
+    return m_Clean && m_Visited == RepairQueuedCount(queue) && ChildListsSound();
 }
 
 bool LoadedHierarchyCheck::Finish(const AwakeFromLoadQueue& queue)
 {
-    if (m_Visited != RepairQueuedCount(queue))
-        m_Clean = false;
-    if (m_Clean)
-        RepairJoinUnlisted(m_Unmarked, m_Cleared);
-    // A child outside the load, or a check that stopped early, leaves marks: only the children of the
-    // queued transforms can carry them.
-    if (!m_Clean || m_Cleared != m_Marked)
-        for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
-            for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
-            {
-                if (item.object == nullptr || item.classID == ClassIDs::GameObject ||
-                    !IsDerivedFrom(item.classID, ClassIDs::Component))
-                    continue;
-                if (Transform* transform = RepairAsTransform(static_cast<Component*>(item.object), item.classID))
-                    for (Transform* child : transform->GetChildren())
-                        if (child != nullptr)
-                            child->SetTransientMark(false);
-            }
-    if (!m_Clean)
+    if (!LeavesGameObjectsAsTheyAre(queue))
         return false;
+    // A child that names a parent not listing it joins that list (once, were it queued twice).
+    for (Transform* transform : m_Joining)
+    {
+        Transform* parent = transform->GetParent();
+        if (parent->FindChild(transform) == parent->GetChildCount())
+            parent->GetChildrenInternal().push_back(transform);
+    }
     RepairLoops(m_Unsettled);
     return true;
 }

@@ -227,9 +227,15 @@ private:
         queue.AddAndRegisterAll(
             count,
             [&objectAt, &instanceIDAt, count](size_t i) -> Object* {
-                // The objects of a large load are far apart in memory: fetch a few ahead.
-                if (i + 8 < count)
-                    __builtin_prefetch(objectAt(i + 8));
+                // The objects of a large load are far apart in memory: fetch a few ahead, the first
+                // two cache lines of each (a game object's state and a transform's parent link lie in
+                // the second).
+                if (i + 16 < count)
+                {
+                    const char* ahead = reinterpret_cast<const char*>(objectAt(i + 16));
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
                 Object* object = AsObject(objectAt(i));
                 if (object != nullptr)
                     object->SetInstanceID(instanceIDAt(i));

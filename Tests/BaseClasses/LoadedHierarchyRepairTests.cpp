@@ -259,6 +259,91 @@ TEST_P(LoadedHierarchyRepairTest, ChildrenQueuedBeforeTheirParentAreRepairedAsTh
     }
 }
 
+// A transform queued twice is one child, whatever its list or its parent's: a child listed twice (in a
+// list short enough to be compared pair by pair, or in a long one) keeps one entry, and a parent's
+// other entry that names another parent goes, as when each is queued once.
+TEST_P(LoadedHierarchyRepairTest, TransformsQueuedTwiceAreRepairedAsThoseQueuedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int siblings;    // undamaged children listed before the damage
+        bool listedTwice; // the child is listed twice; else the list's last entry names another parent
+        const char* report;
+    };
+    const Case cases[] = {
+        {"short list, a child listed twice", 2, true, kRepairDuplicateChild},
+        {"long list, a child listed twice", 30, true, kRepairDuplicateChild},
+        {"short list, an entry naming another parent", 2, false, kRepairOtherParent},
+        {"long list, an entry naming another parent", 30, false, kRepairOtherParent},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = MakeLoaded("parent");
+        std::vector<Object*> objects{parent, &T(parent)};
+        Children expected;
+        for (int i = 0; i < c.siblings; ++i)
+        {
+            GameObject* sibling = MakeLoaded("sibling", &T(parent));
+            objects.push_back(sibling);
+            objects.push_back(&T(sibling));
+            expected.push_back(&T(sibling));
+        }
+        GameObject* twice = MakeLoaded("twice", &T(parent));
+        expected.push_back(&T(twice));
+        objects.push_back(twice);
+        objects.push_back(&T(twice));
+        objects.push_back(&T(twice));
+        GameObject* stray = MakeLoaded("stray");
+        objects.push_back(stray);
+        objects.push_back(&T(stray));
+        T(parent).GetChildrenInternal().push_back(c.listedTwice ? &T(twice) : &T(stray));
+
+        EXPECT_EQ(RepairObjects(objects), RepairEvents{c.report});
+        EXPECT_EQ(T(parent).GetChildren(), expected);
+        EXPECT_EQ(T(twice).GetParent(), &T(parent));
+        EXPECT_EQ(T(stray).GetParent(), nullptr);
+    }
+}
+
+// A long list whose children are queued out of its order, before and after their parent: the children
+// it lists are left as they are, one naming it without being listed joins it, one listed that names
+// another parent goes.
+TEST_P(LoadedHierarchyRepairTest, LongListsMetOutOfOrderAreRepairedAsThoseInOrder)
+{
+    for (const bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "an entry naming another parent" : "undamaged");
+        GameObject* parent = MakeLoaded("parent");
+        std::vector<GameObject*> children;
+        for (int i = 0; i < 40; ++i)
+            children.push_back(MakeLoaded("child", &T(parent)));
+        GameObject* unlisted = MakeLoaded("unlisted", &T(parent));
+        T(parent).RemoveChild(&T(unlisted));
+        GameObject* elsewhere = MakeLoaded("elsewhere");
+        Children expected = T(parent).GetChildren();
+        if (damaged)
+        {
+            Transform* moved = &T(children[7]);
+            moved->SetParentInternal(&T(elsewhere));
+            T(elsewhere).GetChildrenInternal().push_back(moved);
+            expected.erase(expected.begin() + 7);
+        }
+        expected.push_back(&T(unlisted));
+        // Half the children before the parent, all in reverse order.
+        std::vector<GameObject*> queued(children.rbegin(), children.rbegin() + 20);
+        queued.push_back(parent);
+        queued.insert(queued.end(), children.rbegin() + 20, children.rend());
+        queued.push_back(unlisted);
+        queued.push_back(elsewhere);
+
+        EXPECT_EQ(Repair(queued), damaged ? RepairEvents{kRepairOtherParent} : RepairEvents{});
+        EXPECT_EQ(T(parent).GetChildren(), expected);
+        EXPECT_EQ(T(unlisted).GetParent(), &T(parent));
+    }
+}
+
 TEST_P(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
 {
     struct Case
