@@ -232,9 +232,13 @@ private:
                 // the second).
                 if (i + 16 < count)
                 {
+                    // An entry can be empty: its second line is no address to form.
                     const char* ahead = reinterpret_cast<const char*>(objectAt(i + 16));
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + 64);
+                    if (ahead != nullptr)
+                    {
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                    }
                 }
                 Object* object = AsObject(objectAt(i));
                 if (object != nullptr)
