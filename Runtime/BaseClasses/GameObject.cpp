@@ -169,17 +169,25 @@ void ConstructObjectRun<GameObject>(void* const* memory, size_t count, MemoryLab
 {
     constexpr size_t kStretch = ObjectSlotPool::kSlotsPerSlab;
     void* slots[kStretch];
+    // Fresh storage is written first by the constructor: the lines of the objects a few places on are
+    // fetched while this one is made (a hint; nothing is read). One object ahead, each construction
+    // would wait for its own lines.
+    constexpr size_t kAhead = 8;
+    const auto fetch = [memory](size_t i) {
+        for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
+            __builtin_prefetch(static_cast<const char*>(memory[i]) + offset, 1);
+    };
     for (size_t done = 0; done < count; done += kStretch)
     {
         const size_t part = count - done < kStretch ? count - done : kStretch;
         const size_t withSlot = ShortComponentListPool().AllocateRun(slots, part);
+        if (done == 0)
+            for (size_t i = 1; i < count && i < kAhead; ++i)
+                fetch(i);
         for (size_t i = 0; i < part; ++i)
         {
-            // Fresh storage is written first by the constructor: the next object's lines are fetched
-            // while this one is made (a hint; nothing is read).
-            if (done + i + 1 < count)
-                for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
-                    __builtin_prefetch(static_cast<const char*>(memory[done + i + 1]) + offset, 1);
+            if (done + i + kAhead < count)
+                fetch(done + i + kAhead);
             out[done + i] = ::new (memory[done + i]) GameObject(label, mode, i < withSlot ? slots[i] : nullptr);
         }
     }
