@@ -9,8 +9,6 @@
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Component, kConcreteClass);
 
-Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode), m_GameObject(nullptr) {}
-
 Component::~Component() = default;
 
 template<class TransferFunction>

@@ -22,7 +22,10 @@ class Component : public EditorExtension
 {
     QUARN_DECLARE_OBJECT_CLASS(Component, EditorExtension)
     DECLARE_TRANSFER_PASSES(override)
-    explicit Component(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    explicit Component(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault)
+        : EditorExtension(label, mode), m_GameObject(nullptr)
+    {
+    }
     ~Component() override;
 
     // Re-attaches a component whose owner does not list it.

@@ -115,18 +115,29 @@ thread_local constinit void* ComponentListStorage::t_HandedShortSlot = nullptr;
     return AllocateListStorage(ComponentListPool(bytes), bytes);
 }
 
-// Flattened: the reserve of an empty list is a few stores once its allocation is inline.
-[[gnu::flatten]] void GameObject::TakeShortListSlot(void* slot)
+namespace
 {
-    void*& handed = ComponentListStorage::t_HandedShortSlot;
-    handed = slot;
-    m_Component.reserve(ComponentListStorage::kShortEntries);
-    // The list had no storage, so the reserve asked for this slot; should it not have, the slot goes back.
-    if (handed != nullptr)
+// An empty component list, with the slot as its storage when one is given. Made where the game object's
+// list lies and flattened, the reserve of a list known to be empty is three stores: nothing is read
+// back from the object's line, which a load's run writes here for the first time and which is not yet
+// in the cache (a read of it would wait for the line to arrive).
+[[gnu::flatten]] ComponentList ShortComponentList(void* slot)
+{
+    ComponentList list;
+    if (slot != nullptr)
     {
-        ShortComponentListPool().Free(handed);
-        handed = nullptr;
+        void*& handed = ComponentListStorage::t_HandedShortSlot;
+        handed = slot;
+        list.reserve(ComponentListStorage::kShortEntries);
+        // The list had no storage, so the reserve asked for this slot; should it not have, the slot goes back.
+        if (handed != nullptr)
+        {
+            ShortComponentListPool().Free(handed);
+            handed = nullptr;
+        }
     }
+    return list;
+}
 }
 
 void ComponentListStorage::Free(void* storage, size_t bytes)
@@ -158,21 +169,26 @@ void ConstructObjectRun<GameObject>(void* const* memory, size_t count, MemoryLab
 {
     constexpr size_t kStretch = ObjectSlotPool::kSlotsPerSlab;
     void* slots[kStretch];
+    // Fresh storage is written first by the constructor: the lines of the objects a few places on are
+    // fetched while this one is made (a hint; nothing is read). One object ahead, each construction
+    // would wait for its own lines.
+    constexpr size_t kAhead = 8;
+    const auto fetch = [memory](size_t i) {
+        for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
+            __builtin_prefetch(static_cast<const char*>(memory[i]) + offset, 1);
+    };
     for (size_t done = 0; done < count; done += kStretch)
     {
         const size_t part = count - done < kStretch ? count - done : kStretch;
         const size_t withSlot = ShortComponentListPool().AllocateRun(slots, part);
+        if (done == 0)
+            for (size_t i = 1; i < count && i < kAhead; ++i)
+                fetch(i);
         for (size_t i = 0; i < part; ++i)
         {
-            // Fresh storage is written first by the constructor: the next object's lines are fetched
-            // while this one is made (a hint; nothing is read).
-            if (done + i + 1 < count)
-                for (size_t offset = 0; offset < sizeof(GameObject); offset += 64)
-                    __builtin_prefetch(static_cast<const char*>(memory[done + i + 1]) + offset, 1);
-            GameObject* made = ::new (memory[done + i]) GameObject(label, mode);
-            if (i < withSlot)
-                made->TakeShortListSlot(slots[i]);
-            out[done + i] = made;
+            if (done + i + kAhead < count)
+                fetch(done + i + kAhead);
+            out[done + i] = ::new (memory[done + i]) GameObject(label, mode, i < withSlot ? slots[i] : nullptr);
         }
     }
 }
@@ -244,8 +260,11 @@ ActiveGameObjectLists& GetActiveGameObjectLists() { return Lists(); }
 
 void SetComponentConflictQuery(ComponentConflictQuery query) { g_ConflictQuery = query; }
 
-GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : GameObject(label, mode, nullptr) {}
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode, void* shortListSlot)
     : EditorExtension(label, mode),
+      m_Component(ShortComponentList(shortListSlot)),
       m_Layer(0),
       m_Tag(0),
       m_IsActive(false),

@@ -45,7 +45,7 @@ struct ComponentListStorage
     static constexpr size_t kShortEntries = 2;
     static constexpr size_t kPooledEntries = 4;
     // A short list pool's slot handed to this thread's next request for list storage, by
-    // GameObject::TakeShortListSlot only, for the request it makes at once.
+    // the game object constructor that takes one only, for the request it makes at once.
     static thread_local constinit void* t_HandedShortSlot;
     static void* Allocate(size_t bytes)
     {
@@ -91,6 +91,10 @@ class GameObject : public EditorExtension
     static constexpr uint8_t kActiveNotEvaluated = 255;
 
     explicit GameObject(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    // As above, with the empty component list given storage for kShortEntries entries: a slot of the
+    // short lists' pool, taken for it with the slots of other game objects (see
+    // ConstructObjectRun<GameObject>). No slot (null): the list has no storage, as above.
+    GameObject(MemoryLabel label, ObjectCreationMode mode, void* shortListSlot);
     ~GameObject() override;
 
     static void InitializeClass();
@@ -162,10 +166,6 @@ class GameObject : public EditorExtension
     // Used by the activation walk and instantiation.
     void SetActiveCacheInternal(uint8_t value) { m_ActiveCache = value; }
     ActiveGameObjectNode& GetActiveNode() { return m_ActiveNode; }
-
-    // Gives the empty list storage for kShortEntries entries: a slot of the short lists' pool, taken
-    // for it with the slots of other game objects (see ConstructObjectRun<GameObject>).
-    void TakeShortListSlot(void* slot);
 
 private:
     // IsActiveInHierarchy when the cache holds no answer: works it out and keeps it.

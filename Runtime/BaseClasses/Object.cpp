@@ -124,15 +124,6 @@ QUARN_IMPLEMENT_OBJECT_CLASS(EditorExtension, kConcreteClass);
 
 void Object::RegisterType() { RegisterObjectClassType(); }
 
-Object::Object(MemoryLabel label, ObjectCreationMode)
-    : m_InstanceID(0),
-      m_Flags(static_cast<uint32_t>(label) & kMemoryLabelMask),
-      m_EventList(nullptr),
-      m_ScriptingHandle(0),
-      m_ScriptingWrapper(nullptr)
-{
-}
-
 Object::~Object() = default;
 
 void Object::ReleaseBeforeDestroy() {}

@@ -75,7 +75,16 @@ public:
     static constexpr uint32_t kPersistentBit = 1u << 20;
     static constexpr int kCachedClassIDShift = 21;
 
-    explicit Object(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    // Inline, as the constructors of every derived class are: a run of objects made for a load then
+    // writes each object's header once, with its class's own fields, instead of once per level.
+    explicit Object(MemoryLabel label, ObjectCreationMode = kCreateObjectDefault)
+        : m_InstanceID(0),
+          m_Flags(static_cast<uint32_t>(label) & kMemoryLabelMask),
+          m_EventList(nullptr),
+          m_ScriptingHandle(0),
+          m_ScriptingWrapper(nullptr)
+    {
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

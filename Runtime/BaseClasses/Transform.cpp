@@ -247,17 +247,36 @@ void Transform::ConstructRun(void* const* memory, size_t count, MemoryLabel labe
     // ends, so no mark of another thread can fall between them. One locked add instead of one per
     // transform, each of which would wait for the stores of the transforms made before it.
     const uint64_t first = s_LocalChangeCounter.fetch_add(count) + 1;
-    // The constructor writes the lines up to the parent step's stamp and none after it: the next
-    // transform's are asked for ahead, and the rest of its storage is left alone.
+    // The constructor writes the lines up to the parent step's stamp and none after it; the rest of
+    // the storage is left alone. Those lines are not in the cache, and only a few can be on their way
+    // into the first-level cache at once: asked for there one transform ahead, or eight, the run waits
+    // on its prefetches. They are asked for twice: far ahead into the second-level cache, which takes
+    // many requests at once, and a few transforms ahead from there into the first (hints; nothing is
+    // read).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     constexpr size_t kConstructedBytes = offsetof(Transform, m_ParentStepStamp) + sizeof(m_ParentStepStamp);
 #pragma GCC diagnostic pop
+    constexpr size_t kAhead = 3;
+    constexpr size_t kFar = 16;
+    const auto fetch = [memory](size_t i) {
+        for (size_t offset = 0; offset < kConstructedBytes; offset += 64)
+            __builtin_prefetch(static_cast<const char*>(memory[i]) + offset, 1);
+    };
+    const auto fetchFar = [memory](size_t i) {
+        for (size_t offset = 0; offset < kConstructedBytes; offset += 64)
+            __builtin_prefetch(static_cast<const char*>(memory[i]) + offset, 1, 1);
+    };
+    for (size_t i = 1; i < count && i < kFar; ++i)
+        fetchFar(i);
+    for (size_t i = 1; i < count && i < kAhead; ++i)
+        fetch(i);
     for (size_t i = 0; i < count; ++i)
     {
-        if (i + 1 < count)
-            for (size_t offset = 0; offset < kConstructedBytes; offset += 64)
-                __builtin_prefetch(static_cast<const char*>(memory[i + 1]) + offset, 1);
+        if (i + kFar < count)
+            fetchFar(i + kFar);
+        if (i + kAhead < count)
+            fetch(i + kAhead);
         out[i] = ::new (memory[i]) Transform(label, mode, first + i);
     }
 }

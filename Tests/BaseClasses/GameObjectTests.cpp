@@ -402,6 +402,49 @@ TEST_F(GameObjectTest, GameObjectsMadeInARunReadListsOfEveryLength)
         DeleteUnregisteredObject(object);
 }
 
+// A game object a load's run makes starts as one made alone, but for the storage its empty list
+// already has: the object header, the flags and every field the reads and the activation look at.
+TEST_F(GameObjectTest, GameObjectsMadeInARunStartAsOneMadeAlone)
+{
+    const ClassRTTI* rtti = LookupClassRTTI(ClassIDs::GameObject);
+    ASSERT_NE(rtti, nullptr);
+    ASSERT_NE(rtti->runFactory, nullptr);
+    auto* alone = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->GetComponentList().capacity(), 0u);
+    std::vector<Object*> made(70, nullptr);
+    ASSERT_EQ(rtti->runFactory(kMemBaseObject, kCreateObjectDeferred, made.data(), made.size()), made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* object = dynamic_cast<GameObject*>(made[i]);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetInstanceID(), 0);
+        // The one made alone is registered, which caches its class; a run's objects have theirs
+        // cached at their registration.
+        EXPECT_EQ(object->GetFlags(), alone->GetFlags() & ((1u << Object::kCachedClassIDShift) - 1));
+        EXPECT_EQ(object->GetMemoryLabel(), kMemBaseObject);
+        EXPECT_EQ(object->GetEventList(), nullptr);
+        EXPECT_EQ(object->GetScriptingHandle(), 0);
+        EXPECT_EQ(object->GetScriptingWrapper(), nullptr);
+        EXPECT_EQ(object->GetLayer(), alone->GetLayer());
+        EXPECT_EQ(object->GetTag(), alone->GetTag());
+        EXPECT_EQ(object->IsSelfActive(), alone->IsSelfActive());
+        EXPECT_EQ(object->IsDestroying(), alone->IsDestroying());
+        EXPECT_EQ(object->IsActivating(), alone->IsActivating());
+        EXPECT_EQ(object->GetMessageMask(), alone->GetMessageMask());
+        EXPECT_EQ(object->GetPooledName().Get(), alone->GetPooledName().Get());
+        EXPECT_EQ(object->GetActiveNode().next, nullptr);
+        EXPECT_EQ(object->GetActiveNode().previous, nullptr);
+        EXPECT_EQ(object->GetActiveNode().owner, object);
+        EXPECT_EQ(object->GetComponentCount(), 0);
+        EXPECT_EQ(object->GetComponentList().capacity(), ComponentListStorage::kShortEntries);
+    }
+    for (Object* object : made)
+        DeleteUnregisteredObject(object);
+    DestroyObjectNow(alone);
+}
+
 // Names of every length read back in both byte orders with the fields after them, short ones and
 // long ones alike; a name whose characters the data cuts short reads as empty and fails the read.
 TEST_F(GameObjectTest, StoredNamesReadBackWhateverTheirLength)
