@@ -364,13 +364,40 @@ void InstanceIDRemapper::GlobalIdentifiersToInstanceIDs(int32_t streamIndex, con
         const size_t runEnd = std::min({count, i + size_t(slotCount - uint64_t(pathID)), i + idRoom});
         const int64_t shift = pathID - int64_t(i);
         size_t j = i;
-        do
+        // Entry j goes on the run. Eight entries are taken at once while the seven after j go on it
+        // too, looked at without a branch each; the rest of the run is taken one by one.
+        constexpr size_t kBlock = 8;
+        bool onRun = true;
+        while (runEnd - j >= kBlock)
         {
-            highest += 2;
-            slots[int64_t(j) + shift] = highest;
-            instanceIDs[j] = highest;
-            ++j;
-        } while (j < runEnd && pathIDs[j] == int64_t(j) + shift && slots[int64_t(j) + shift] == 0);
+            uint64_t apart = 0;
+            for (size_t k = 1; k < kBlock; ++k)
+                apart |= (uint64_t(pathIDs[j + k]) ^ uint64_t(int64_t(j + k) + shift)) |
+                         uint64_t(uint32_t(slots[int64_t(j + k) + shift]));
+            if (apart != 0)
+                break;
+            for (size_t k = 0; k < kBlock; ++k)
+            {
+                const int32_t id = highest + 2 * int32_t(k + 1);
+                slots[int64_t(j + k) + shift] = id;
+                instanceIDs[j + k] = id;
+            }
+            highest += 2 * int32_t(kBlock);
+            j += kBlock;
+            onRun = j < runEnd && pathIDs[j] == int64_t(j) + shift && slots[int64_t(j) + shift] == 0;
+            if (!onRun)
+                break;
+        }
+        if (onRun)
+        {
+            do
+            {
+                highest += 2;
+                slots[int64_t(j) + shift] = highest;
+                instanceIDs[j] = highest;
+                ++j;
+            } while (j < runEnd && pathIDs[j] == int64_t(j) + shift && slots[int64_t(j) + shift] == 0);
+        }
         runLength += int32_t(j - i);
         nextPathID = int64_t(j) + shift;
         i = j - 1;

@@ -1033,11 +1033,27 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
     if (first == listedCount)
         return;
     const int32_t firstID = listed[first];
-    uint32_t odd = 0;
-    for (size_t i = first; i < listedCount; ++i)
-        odd |= uint32_t(listed[i] != 0) & uint32_t(int64_t(listed[i]) - firstID);
-    if ((odd & 1) != 0)
-        return;
+    // A stream loaded afresh lists the IDs the remapper has just handed out, one after another from
+    // the first: then every ID from the first on is given and even apart, and their entries follow one
+    // another, stamped as one stretch. Only when the run stays positive and below the 32-bit limit, so
+    // that none of it is 0 or wraps. The pass has no branch, so that it is vectorised.
+    const size_t runLength = listedCount - first;
+    bool inTurn = firstID > 0 && int64_t(firstID) + 2 * int64_t(runLength - 1) <= INT32_MAX;
+    if (inTurn)
+    {
+        uint32_t apart = 0;
+        for (size_t k = 0; k < runLength; ++k)
+            apart |= uint32_t(listed[first + k]) ^ (uint32_t(firstID) + 2 * uint32_t(k));
+        inTurn = apart == 0;
+    }
+    if (!inTurn)
+    {
+        uint32_t odd = 0;
+        for (size_t i = first; i < listedCount; ++i)
+            odd |= uint32_t(listed[i] != 0) & uint32_t(int64_t(listed[i]) - firstID);
+        if ((odd & 1) != 0)
+            return;
+    }
     const int32_t base = lowest + int32_t((int64_t(firstID) - lowest) & 1);
     m_UnseenBase = base;
     m_UnseenSpan = size_t(uint64_t(int64_t(highest) - base) >> 1) + 1;
@@ -1053,6 +1069,12 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
     // In locals: the stamp, a 32-bit member, would otherwise be read again after every store.
     uint32_t* const stamps = m_BatchStamps.data();
     const uint32_t stamp = m_UnseenStamp;
+    if (inTurn)
+    {
+        uint32_t* const stretch = stamps + size_t(BatchTableIndex(firstID, base));
+        std::fill(stretch, stretch + runLength, stamp);
+        return;
+    }
     for (size_t i = 0; i < listedCount; ++i)
         if (listed[i] != 0)
             stamps[size_t(BatchTableIndex(listed[i], base))] = stamp;

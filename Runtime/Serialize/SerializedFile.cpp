@@ -465,9 +465,10 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
             field(info.stripped, fields + 16);
         else
             info.stripped = 0;
-        classBits |= uint64_t(1) << (classID % 64);
+        // A class is one of the two last met only after it has passed here once: its bit is set then.
         if (int32_t(classID) != recentClasses[0] && int32_t(classID) != recentClasses[1])
         {
+            classBits |= uint64_t(1) << (classID % 64);
             NoteListedClass(classID);
             recentClasses[1] = recentClasses[0];
             recentClasses[0] = classID;

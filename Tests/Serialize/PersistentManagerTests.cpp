@@ -370,8 +370,20 @@ TEST_F(PersistentManagerTest, StreamIDsAssignedTogetherAreTheOnesAssignedOneByOn
         if (pathID % 61 == 0)
             longAsked.push_back(pathID / 2);
     }
+    // Runs of every length from 1 to 19, each followed by a path ID left out, so that a run ends at
+    // every place of a block of neighbouring slots and just past one.
+    std::vector<int64_t> runsTable;
+    std::vector<int64_t> runsAsked;
+    for (int64_t length = 1, pathID = 3; length <= 19; ++length, ++pathID)
+        for (int64_t k = 0; k < length; ++k)
+            runsAsked.push_back(pathID++);
+    for (int64_t pathID = 1; pathID <= runsAsked.back() + 1; ++pathID)
+        runsTable.push_back(pathID);
     const Case cases[] = {
         {"a path table, some IDs given before", 1, {1, 2, 3, 4, 5, 6, 7, 8}, {}, {8, 1, 2, 9, 3, 3, 0, 7, -4, int64_t(1) << 40}},
+        {"runs ending at every place", 1, runsTable, {}, runsAsked},
+        {"runs through IDs given earlier in the batch", 1, runsTable, {}, {13, 17, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 40, 33, 34, 35, 36, 37, 38, 39, 40, 41}},
+        {"a run past the table's end", 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"a long batch through a path table", 1, longTable, {}, longAsked},
         {"no table: path IDs too far apart", 1, {1, int64_t(1) << 40}, {}, {1, int64_t(1) << 40, 2, 1}},
         {"a preallocated range", 2, {}, {1, 2, 3}, {3, 1, 4, 2}},
