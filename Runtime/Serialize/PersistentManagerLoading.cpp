@@ -524,18 +524,21 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             int32_t finished = 0;
             if (runSize > 0 && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken)
             {
-                // The loading-thread step may itself take entries out: it is looked at after each.
+                // The loading-thread step may itself take entries out: the count is looked at after
+                // each call of the object model. Nothing else can take one out while the mutex is held.
                 PersistentObjectModel* const model = GetPersistentObjectModel();
-                for (; finished < runSize && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken; ++finished)
+                while (finished < runSize)
                 {
                     ActivationEntry& entry = m_ActivationQueue.EntryAtKept(run[finished].position);
                     PersistentObject* const object = entry.object;
+                    bool called = false;
                     if (model != nullptr)
                     {
                         // The class the object was produced as, from its table entry.
                         const int32_t classID = object != nullptr ? run[finished].info->classID : kNoStepless;
                         if (classID == kNoStepless || (classID != stepless[0] && classID != stepless[1]))
                         {
+                            called = true;
                             if (object == nullptr || model->HasLoadingThreadStep(classID))
                                 model->PostLoadOnLoadingThread(object);
                             else if (classID != kNoStepless)
@@ -546,6 +549,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                         }
                     }
                     entry.complete = true;
+                    ++finished;
+                    if (called && m_QueueRemovals.load(std::memory_order_relaxed) != removalsWhenTaken)
+                        break;
                 }
             }
             for (; finished < runSize; ++finished)
