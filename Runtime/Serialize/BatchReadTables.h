@@ -10,17 +10,24 @@
 
 class PersistentObject;
 
+// An object a stream batch has queued and its dynamic type, side by side: a reference resolved from
+// the tables finds both in one line.
+struct BatchQueuedEntry
+{
+    PersistentObject* object;
+    const std::type_info* type;
+};
+
 struct BatchReadTables
 {
     // File-local references (file ID 0) of the stream being read: the instance ID given to each path
     // ID below pathIDCount, 0 where none is given yet (the remapper's path table of the stream).
     const int32_t* instanceIDsByPathID = nullptr;
     uint64_t pathIDCount = 0;
-    // The objects the batch has queued, by BatchTableIndex of the ID, where queuedStamps holds
-    // queuedStamp (elsewhere the entries are an earlier batch's, and mean nothing), to be trusted only
-    // while *removals still equals removalMark: no entry has left the queue since.
-    PersistentObject* const* queuedObjects = nullptr;
-    const std::type_info* const* queuedTypes = nullptr; // the dynamic type of each, beside it
+    // The objects the batch has queued with their types, by BatchTableIndex of the ID, where
+    // queuedStamps holds queuedStamp (elsewhere the entries are an earlier batch's, and mean nothing),
+    // to be trusted only while *removals still equals removalMark: no entry has left the queue since.
+    const BatchQueuedEntry* queued = nullptr;
     const uint32_t* queuedStamps = nullptr;
     uint32_t queuedStamp = 0;
     int32_t firstInstanceID = 0;
@@ -55,7 +62,7 @@ inline PersistentObject* BatchQueuedObjectOf(const BatchReadTables& tables, int3
     const uint64_t index = BatchTableIndex(instanceID, tables.firstInstanceID);
     if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
-    PersistentObject* object = tables.queuedObjects[index];
+    PersistentObject* object = tables.queued[index].object;
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
         return nullptr;
     return object;
@@ -68,9 +75,10 @@ inline PersistentObject* BatchQueuedObjectAndType(const BatchReadTables& tables,
     const uint64_t index = BatchTableIndex(instanceID, tables.firstInstanceID);
     if (index >= tables.queuedCount || tables.queuedStamps[index] != tables.queuedStamp)
         return nullptr;
-    PersistentObject* object = tables.queuedObjects[index];
+    const BatchQueuedEntry& entry = tables.queued[index];
+    PersistentObject* object = entry.object;
     if (object == nullptr || tables.removals->load(std::memory_order_acquire) != tables.removalMark)
         return nullptr;
-    type = tables.queuedTypes[index];
+    type = entry.type;
     return object;
 }

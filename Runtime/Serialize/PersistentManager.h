@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/ActivationQueue.h"
+#include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFileRef.h"
@@ -247,8 +248,10 @@ private:
     size_t m_UnseenSpan = 0;
     uint32_t m_UnseenStamp = 0;
     std::vector<uint32_t> m_BatchStamps;
-    std::vector<PersistentObject*> m_BatchQueued;
-    std::vector<const std::type_info*> m_BatchQueuedTypes; // the dynamic type of each, beside it
+    // Each queued object with its dynamic type, m_BatchQueuedCapacity entries. Left uninitialised:
+    // an entry is read only where its stamp says this batch wrote it.
+    std::unique_ptr<BatchQueuedEntry[]> m_BatchQueued;
+    size_t m_BatchQueuedCapacity = 0;
     uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
     // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.
     std::atomic<uint64_t> m_QueueRemovals{0};

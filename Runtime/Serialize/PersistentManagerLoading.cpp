@@ -1,6 +1,7 @@
 // The loading half of the persistent manager: the activation queue between a read and its integration.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Runtime/Core/Log.h"
@@ -468,8 +469,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 tables.instanceIDsByPathID = pathTable->data();
                 tables.pathIDCount = pathTable->size();
             }
-            tables.queuedObjects = m_BatchQueued.data();
-            tables.queuedTypes = m_BatchQueuedTypes.data();
+            tables.queued = m_BatchQueued.get();
             tables.queuedStamps = m_BatchStamps.data();
             tables.queuedStamp = m_UnseenStamp + 1;
             tables.firstInstanceID = m_UnseenBase;
@@ -524,18 +524,21 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             int32_t finished = 0;
             if (runSize > 0 && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken)
             {
-                // The loading-thread step may itself take entries out: it is looked at after each.
+                // The loading-thread step may itself take entries out: the count is looked at after
+                // each call of the object model. Nothing else can take one out while the mutex is held.
                 PersistentObjectModel* const model = GetPersistentObjectModel();
-                for (; finished < runSize && m_QueueRemovals.load(std::memory_order_relaxed) == removalsWhenTaken; ++finished)
+                while (finished < runSize)
                 {
                     ActivationEntry& entry = m_ActivationQueue.EntryAtKept(run[finished].position);
                     PersistentObject* const object = entry.object;
+                    bool called = false;
                     if (model != nullptr)
                     {
                         // The class the object was produced as, from its table entry.
                         const int32_t classID = object != nullptr ? run[finished].info->classID : kNoStepless;
                         if (classID == kNoStepless || (classID != stepless[0] && classID != stepless[1]))
                         {
+                            called = true;
                             if (object == nullptr || model->HasLoadingThreadStep(classID))
                                 model->PostLoadOnLoadingThread(object);
                             else if (classID != kNoStepless)
@@ -546,6 +549,9 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                         }
                     }
                     entry.complete = true;
+                    ++finished;
+                    if (called && m_QueueRemovals.load(std::memory_order_relaxed) != removalsWhenTaken)
+                        break;
                 }
             }
             for (; finished < runSize; ++finished)
@@ -787,8 +793,7 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
     // leaves the queue meanwhile and the batch's tables may remember every object (ForgetUnseen) as
     // long as none had left it when the pass began.
     bool remembered = m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark;
-    PersistentObject** const batchQueued = m_BatchQueued.data();
-    const std::type_info** const batchTypes = m_BatchQueuedTypes.data();
+    BatchQueuedEntry* const batchQueued = m_BatchQueued.get();
     uint32_t* const batchStamps = m_BatchStamps.data();
     const uint32_t queuedStamp = unseenStamp + 1;
     size_t unread = 0;
@@ -832,8 +837,10 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
         const size_t index = size_t(BatchTableIndex(instanceID, unseenBase));
         if (remembered)
         {
-            batchQueued[index] = object;
-            batchTypes[index] = &typeid(*object);
+            // Member by member: a copy of the whole record would be a copy of bytes, which may alias
+            // the queue's own pointers and make them be loaded again for the next object.
+            batchQueued[index].object = object;
+            batchQueued[index].type = &typeid(*object);
             batchStamps[index] = queuedStamp;
         }
         else
@@ -1058,12 +1065,14 @@ void PersistentManager::MarkUnseenWithin(const std::vector<int32_t>& instanceIDs
     m_UnseenBase = base;
     m_UnseenSpan = size_t(uint64_t(int64_t(highest) - base) >> 1) + 1;
     // Grown entries start at stamp 0, which no batch uses; the object and type entries are read only
-    // where the stamp says the batch queued them, and so are never cleared.
+    // where the stamp says the batch queued them, and so are never cleared, nor kept when they grow:
+    // every entry written before is an earlier batch's.
     if (m_BatchStamps.size() < m_UnseenSpan)
-    {
         m_BatchStamps.resize(m_UnseenSpan, 0u);
-        m_BatchQueued.resize(m_UnseenSpan, nullptr);
-        m_BatchQueuedTypes.resize(m_UnseenSpan, nullptr);
+    if (m_BatchQueuedCapacity < m_UnseenSpan)
+    {
+        m_BatchQueued = std::make_unique_for_overwrite<BatchQueuedEntry[]>(m_UnseenSpan);
+        m_BatchQueuedCapacity = m_UnseenSpan;
     }
     m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     // In locals: the stamp, a 32-bit member, would otherwise be read again after every store.
@@ -1095,8 +1104,8 @@ void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* objec
     // removal is never remembered, since the lookups would not trust it anyway.
     if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
     {
-        m_BatchQueued[size_t(index)] = object;
-        m_BatchQueuedTypes[size_t(index)] = &typeid(*object);
+        m_BatchQueued[size_t(index)].object = object;
+        m_BatchQueued[size_t(index)].type = &typeid(*object);
         m_BatchStamps[size_t(index)] = m_UnseenStamp + 1;
     }
     else
@@ -1108,7 +1117,7 @@ PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
     const uint64_t index = BatchTableIndex(instanceID, m_UnseenBase);
     if (index >= m_UnseenSpan || m_BatchStamps[size_t(index)] != m_UnseenStamp + 1)
         return nullptr;
-    PersistentObject* object = m_BatchQueued[size_t(index)];
+    PersistentObject* object = m_BatchQueued[size_t(index)].object;
     // Entries leave the queue only under IntegrationMutex, each removal counted before it is released.
     // An unchanged count means that none has finished since the object was queued.
     if (object == nullptr || m_QueueRemovals.load(std::memory_order_acquire) != m_BatchRemovalMark)

@@ -998,6 +998,48 @@ TEST_F(PersistentManagerLoadingTest, AStreamBatchGivesEachObjectOfManyClassesIts
     }
 }
 
+// Each batch spans more IDs than the one before, so that the batch's tables grow between batches and
+// the objects queued before are dropped: every crate names the next one, which the batch has queued
+// ahead of its turn, and each reference finds that object, each made once.
+TEST_F(PersistentManagerLoadingTest, BatchesOfGrowingSpansAnswerEveryReferenceWithTheirOwnObject)
+{
+    for (int count : {4, 40, 700})
+    {
+        SCOPED_TRACE(count);
+        SerializedFileWriter writer;
+        for (int i = 1; i <= count; ++i)
+        {
+            Crate crate;
+            FillCrate(crate, i);
+            if (i < count)
+            {
+                writer.MapReference(900 + i + 1, LocalIdentifier{0, i + 1});
+                crate.m_Next = PPtr<Crate>(900 + i + 1);
+            }
+            ASSERT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
+        }
+        const std::string path = m_Folder.Path("span" + std::to_string(count) + ".assets");
+        ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+        const size_t producedBefore = m_Model.ProducedCount();
+        LoadProgress progress;
+        std::vector<int32_t> instanceIDs;
+        ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+        ASSERT_EQ(instanceIDs.size(), size_t(count));
+        Manager().Lock();
+        Manager().IntegrateAllPending();
+        Manager().Unlock();
+        EXPECT_EQ(m_Model.ProducedCount() - producedBefore, size_t(count)) << "each object made once";
+        for (int i = 1; i <= count; ++i)
+        {
+            Crate* crate = Live(instanceIDs[size_t(i - 1)]);
+            ASSERT_NE(crate, nullptr) << i;
+            EXPECT_EQ(crate->m_Count, StoredCount(i)) << i;
+            EXPECT_EQ(crate->m_Next.GetInstanceID(), i == count ? 0 : instanceIDs[size_t(i)]) << i;
+        }
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, AStreamBatchNotListingItsTableInOrderMakesEachObjectOfItsOwnClass)
 {
     // Two classes take turns in the file. The batch lists the whole stream without the object at
