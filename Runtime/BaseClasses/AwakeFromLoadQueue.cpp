@@ -110,9 +110,10 @@ void AwakeFromLoadQueue::EndFill(Fill& fill)
     }
     // As RegisterWithExistingInstanceID enters each (the ClassIDs are cached already), with the map at
     // hand for the whole sweep. The map makes its room for them only now, nothing having used it since
-    // the fill began: the buckets it has just written are then still in the cache as the sweep enters
-    // the objects at their scattered places, where a room made before the fill's walk over the objects
-    // would be cold again.
+    // the fill began. A room that grows the table writes its buckets, which are then still in the
+    // cache for the sweep; one that only drops the erasures of the load before takes a new stamp and
+    // writes none, and the buckets the sweep enters are cold: the sweep fetches them ahead itself
+    // (InstanceIDMap::InsertEach).
     ReserveInstanceIDMap(fill.count);
     InstanceIDMap* map = LockedInstanceIDMap();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)

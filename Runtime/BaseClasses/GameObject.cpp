@@ -709,7 +709,8 @@ bool GameObject::PostLoadAheadIfQuiet()
         return false;
     if (ComputeListMessageMask() != 0)
         return false;
-    NoteMessageHandlingChanged();
+    // The note that message handling changed is left to the caller, once for its whole run: a
+    // fetch-and-add per game object would stall the run's fetches ahead at each of them.
     m_ActiveCache = 0;
     return true;
 }

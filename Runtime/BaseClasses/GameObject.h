@@ -105,8 +105,10 @@ class GameObject : public EditorExtension
     // all it would do is note that message handling changed and find the game object inactive: for a
     // persistent or inactive game object with no component but a plain transform, no mask (nor one
     // from its list) and no place in the active lists. The caller has made sure that each entry of
-    // the list names its component's class (as the load's hierarchy check does). True when made;
-    // false, with nothing changed, when PostLoad would do more.
+    // the list names its component's class (as the load's hierarchy check does), and makes the note
+    // (NoteMessageHandlingChanged) itself, once after all the post-loads it made ahead, before anyone
+    // else can reach their game objects. True when made; false, with nothing changed, when PostLoad
+    // would do more.
     bool PostLoadAheadIfQuiet();
     // Takes back a post-load made ahead: the active state is no longer worked out.
     void UndoPostLoadAhead();

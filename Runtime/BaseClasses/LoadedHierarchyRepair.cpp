@@ -381,7 +381,8 @@ static_assert(LoadedHierarchyCheck::kGameObjectClassID == ClassIDs::GameObject);
 
 namespace
 {
-// Lists up to this long are checked for repeated entries pair by pair, and searched from the start
+// Lists up to this long are checked for repeated entries pair by pair (when their entries' addresses
+// do not already tell that none repeats), and searched from the start
 // when a child is not at the entry after the last one found; longer ones are sorted for both.
 constexpr size_t kRepairPairwiseList = 16;
 
@@ -414,17 +415,29 @@ bool LoadedHierarchyCheck::RecordChildren(Transform& transform)
 {
     const TransformChildList& children = transform.GetChildren();
     const size_t count = children.size();
+    // Each entry marks the one of 256 bits its address picks: equal entries pick the same bit, so
+    // that a list whose entries all pick bits of their own repeats none, as the children of a
+    // run of transforms made together do. Only a list with a bit picked twice is compared pair by pair
+    // or sorted.
+    uint64_t picked[4] = {};
+    bool pickedTwice = false;
     for (Transform* child : children)
+    {
         if (child == nullptr)
             return false;
-    if (count <= kRepairPairwiseList)
+        const size_t bit = (reinterpret_cast<uintptr_t>(child) >> 6) & 255u;
+        const uint64_t mask = uint64_t{1} << (bit % 64);
+        pickedTwice = pickedTwice || (picked[bit / 64] & mask) != 0;
+        picked[bit / 64] |= mask;
+    }
+    if (pickedTwice && count <= kRepairPairwiseList)
     {
         for (size_t i = 1; i < count; ++i)
             for (size_t j = 0; j < i; ++j)
                 if (children[i] == children[j])
                     return false;
     }
-    else
+    else if (pickedTwice)
     {
         std::vector<Transform*> sorted(children.begin(), children.end());
         std::sort(sorted.begin(), sorted.end());

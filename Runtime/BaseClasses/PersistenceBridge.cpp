@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
@@ -256,6 +257,10 @@ private:
                 else if (classID != ClassIDs::Transform)
                     postLoadAhead = false;
             });
+        // The note each post-load would have made, once for all those made ahead: their game objects
+        // were out of everyone else's reach until the queue entered them in the map just now.
+        if (postLoadedAhead != 0)
+            NoteMessageHandlingChanged();
         // The pass post-loads the object a look-up of each entry's ID finds, which for an ID the map
         // held already under another object is not the entry's own.
         const bool postLoadsMade =

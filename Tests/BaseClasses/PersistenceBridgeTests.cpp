@@ -10,6 +10,7 @@
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/ActivationQueue.h"
@@ -345,7 +346,11 @@ TEST_F(PersistenceBridgeTest, AwakeLeavesEveryObjectAsItsOwnPostLoadWould)
         model->AwakeLoadedObjects(roots.data(), roots.size());
         TakeEvents();
 
+        const uint64_t generation = GetMessageHandlingGeneration();
         model->AwakeLoadedObjects(objects.data(), objects.size());
+        // Whoever remembered what the game objects' components handle has to look again, however
+        // their post-loads were made.
+        EXPECT_NE(GetMessageHandlingGeneration(), generation) << c.name << ": message handling noted as changed";
 
         auto* root = dynamic_cast<GameObject*>(Loaded(path, kRootObject));
         auto* child = dynamic_cast<GameObject*>(Loaded(path, kChildObject));
