@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -10,6 +11,18 @@
 
 namespace
 {
+// What a load printed, without the note each allocator gives once, at the first block it records
+// beyond its built-in address regions: under the address sanitizer's allocator that can be any block
+// of a new size, a manager made here among them, so where the note falls depends on what ran before.
+std::string TablePrinted(const LogCapture& log)
+{
+    const std::string note = "Using memoryadresses from more that 16GB of memory\n";
+    std::string printed = log.printed;
+    for (size_t at = printed.find(note); at != std::string::npos; at = printed.find(note, at))
+        printed.erase(at, note.size());
+    return printed;
+}
+
 using namespace testmanagers;
 
 // Each test starts with an empty table whose expected ClassIDs are filled from the registry, and
@@ -95,7 +108,7 @@ TEST_F(ManagerTableTest, PlayerLoadCreatesMissingManagersFromCodeAndReservesIDs)
 
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
-    EXPECT_EQ(log.printed, "Loading manager failed, creating from code 78\n");
+    EXPECT_EQ(TablePrinted(log), "Loading manager failed, creating from code 78\n");
 
     TagManager* tags = GetTagManager();
     ASSERT_NE(tags, nullptr);
@@ -123,7 +136,7 @@ TEST_F(ManagerTableTest, ManagersWithoutCodeInTheBuildLeaveTheirSlotsEmpty)
     persistence.AddFileObject("mainData", 1, TimeManager::kClassID);
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
-    EXPECT_EQ(log.printed, "");
+    EXPECT_EQ(TablePrinted(log), "");
     EXPECT_EQ(GetGlobalManager(kAudioManagerSlot), nullptr);
     EXPECT_EQ(GetGlobalManager(kTimeManagerSlot)->GetInstanceID(), persistence.InstanceIDOf("mainData", 1));
 }
