@@ -103,10 +103,24 @@ void QuarnAppController::StartQuarn()
         return;
     }
     ShellInitGraphics();
-    ShellStartFirstScene();
-    ShowGameUI();
+    if (!ShellIsStoppingOnFailure())
+        ShellStartFirstScene();
+    if (!ShellIsStoppingOnFailure())
+        ShowGameUI();
+    if (ShellIsStoppingOnFailure())
+    {
+        EndRunOnFailure();
+        return;
+    }
     CreateDisplayLink();
     ShellSetPlayerFocus(true);
+}
+
+void QuarnAppController::EndRunOnFailure()
+{
+    GetShellProcessState().exitStatus = 1;
+    if (m_Application != nullptr)
+        m_Application->RequestQuit();
 }
 
 void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
@@ -114,7 +128,8 @@ void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
     LogPrintf("-> applicationWillResignActive()\n");
     ShellProcessState& state = GetShellProcessState();
     bool preferencesWritten = false;
-    if (state.engineStarted)
+    // A player stopping on a failure tells its scripts nothing more and draws no last frame.
+    if (state.engineStarted && !ShellIsStoppingOnFailure())
     {
         ShellStopMovie();
         ShellSetPlayerFocus(false);

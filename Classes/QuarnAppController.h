@@ -54,7 +54,11 @@ public:
                             const std::optional<std::string>& sourceApplication, const PropertyListValue& annotation) override;
 
     // The second start-up stage (startQuarn:): graphics, the first scene, the first frame, the link.
+    // A failure stop on the way (ShellIsStoppingOnFailure) leaves out the rest and ends the run.
     void StartQuarn();
+    // The player stops on a failure: the application terminates at its next step, through the life
+    // cycle, and the run ends with status 1 (ShellProcessState::exitStatus).
+    void EndRunOnFailure();
     // For subclasses: before the engine's second stage, and when graphics are ready (to install a
     // render delegate).
     virtual void PreStartQuarn() {}
@@ -73,7 +77,7 @@ public:
     // The link starts at the interval of the engine's target frame rate (30 for 0 or less, at most 60).
     void CreateDisplayLink();
     // One repaint: the orientation request, deferred work, and unless paused the input state and one
-    // player-loop frame.
+    // player-loop frame, after which a failure stop ends the run.
     void Repaint();
     void CallbackGfxInited();
     // A frame was presented; the screens present it unless the shell holds presents back or the

@@ -162,6 +162,8 @@ void QuarnAppController::Repaint()
     {
         ShellUpdateInputState();
         ShellPlayerLoop();
+        if (ShellIsStoppingOnFailure())
+            EndRunOnFailure();
     }
     ShellViewsEndFrame();
     // With Metal the frame's command buffer goes to the GPU once the frame is over.

@@ -24,6 +24,7 @@
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
+#include "Runtime/PlayerLifecycle/PlayerFailureStop.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -38,18 +39,12 @@ void ShellEngineFail(const char* what)
     ShellExitProcess(1);
 }
 
-// A start-up step read a file of the player's own data that is damaged (it was told as it was read):
-// the player stops there, as it does without its data.
-void ShellStopOnDamagedData(bool engineStarted)
+// The engine's first start-up step found a file of the player's own data damaged or missing (told as
+// it was found): nothing runs yet, so the player stops there, as it does without its data.
+void ShellExitOnDamagedStartupData()
 {
-    if (!IsPlayerDataDamaged())
-        return;
-    if (engineStarted)
-    {
-        PlayerShutdown(true);
-        ProcessTeardown();
-    }
-    ShellExitProcess(1);
+    if (IsPlayerDataDamaged())
+        ShellExitProcess(1);
 }
 }
 
@@ -77,7 +72,7 @@ void ShellInitEngine(const std::string& bundleFolder)
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
         ShellEngineFail("engine intialization failed");
-    ShellStopOnDamagedData(false);
+    ShellExitOnDamagedStartupData();
     // Scripts reach the player service from here on, and its answers arrive once per frame.
     InstallGameCenterBridge();
 
@@ -99,21 +94,24 @@ void ShellInitGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         ShellEngineFail("gfx intialization failed");
-    ShellStopOnDamagedData(false);
+    if (IsPlayerFailureStopRequested())
+        return;
     StartMotionSensors();
     ResetTouches();
 }
 
-void ShellStartFirstScene()
-{
-    PlayerStartFirstScene();
-    ShellStopOnDamagedData(true);
-}
+void ShellStartFirstScene() { PlayerStartFirstScene(); }
+
+bool ShellIsStoppingOnFailure() { return IsPlayerFailureStopRequested(); }
 
 void ShellPlayerLoop()
 {
+    // Once the player stops on a failure no frame runs: the controller ends the run.
+    if (IsPlayerFailureStopRequested())
+        return;
     PlayerLoop(false, true, nullptr);
-    ShellStopOnDamagedData(true);
+    if (IsPlayerFailureStopRequested())
+        return;
     const InputManager* input = GetInputManager();
     if (input == nullptr || !input->ShouldQuit())
         return;

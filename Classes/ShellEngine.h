@@ -8,12 +8,13 @@
 [[noreturn]] void ShellExitProcess(int status);
 
 // Start-up, in the order the controller runs it. Each prints one line and ends the process with
-// status 1 when it fails, and when it read a file of the player's own data that is damaged (told as it
-// was read).
+// status 1 when it fails. A file of the player's own data found damaged or missing (told as it was
+// found) ends the process there during ShellInitEngine, before anything runs; later it makes the
+// player stop on a failure (ShellIsStoppingOnFailure).
 // The script runtime over "<bundle>/Data/Managed", the check of the built-in resources file (one line
-// naming it when it is missing or damaged), then the engine without graphics over "<bundle>/Data";
-// then the orientations automatic rotation may use and the start-up orientation, from the player
-// settings.
+// naming it when it is missing or damaged), then the engine without graphics over "<bundle>/Data",
+// with the files every scene needs checked; then the orientations automatic rotation may use and the
+// start-up orientation, from the player settings.
 void ShellInitEngine(const std::string& bundleFolder);
 // The graphics device for the selected rendering interface, the controller told, the engine's
 // graphics half, the motion sensors started and the touch table reset.
@@ -21,8 +22,13 @@ void ShellInitGraphics();
 // The first scene.
 void ShellStartFirstScene();
 
+// True once the player stops on a failure nobody asked for: its own data found damaged, or a script
+// exception that nothing caught on the main thread. No frame runs from then on, and the controller
+// ends the run through the life cycle with status 1.
+bool ShellIsStoppingOnFailure();
+
 // One player-loop frame; a quit asked for during it shuts the player down and ends the process with
-// status 0, damaged data of the player read during it with status 1.
+// status 0. Nothing runs once the player stops on a failure.
 void ShellPlayerLoop();
 // The player's shutdown, then the process teardown.
 void ShellShutdown();

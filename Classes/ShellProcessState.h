@@ -8,6 +8,7 @@ struct ShellProcessState
     bool startScheduled = false; // the engine's second start-up stage has been queued
     bool gfxInitialized = false; // the graphics device told the controller it exists
     bool suppressPresent = false; // around the repaints the shell forces itself
+    int exitStatus = 0;           // what the run ends with once the application terminates: 1 after a failure stop
     // The system version compared with 7.0, 8.0, 8.1 and 8.2.
     bool osAtLeast7 = true;
     bool osAtLeast8 = true;

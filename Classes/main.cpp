@@ -225,6 +225,9 @@ int main(int argc, char** argv)
                           static_cast<unsigned long long>(kOffscreenFrameLimit));
             }
             status = application.Run();
+            // A run that ended because the player could not go on is no clean end.
+            if (status == 0)
+                status = GetShellProcessState().exitStatus;
         }
         SetMotionSensorDevice(nullptr);
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Player/AssetBundle.h"
 #include "Runtime/Player/AssetBundleCreateOperation.h"
 #include "Runtime/Player/AsyncOperationHandles.h"
+#include "Runtime/PlayerLifecycle/PlayerFailureStop.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
@@ -111,6 +112,8 @@ void UnhandledExceptionHandler_Native()
 {
     if (!IsMainThread())
         return;
+    // The game cannot go on in order: it ends, and as a failure, not as the quit a script asks for.
+    RequestPlayerFailureStop();
     if (InputManager* input = GetInputManager())
         input->SetShouldQuit(true);
 }

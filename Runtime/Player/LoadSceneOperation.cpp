@@ -10,6 +10,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace
@@ -161,7 +162,9 @@ void LoadSceneOperation::RunOnLoaderThread()
 void LoadSceneOperation::FinishOnMainThread()
 {
     LoadOperation::FinishOnMainThread();
-    if (!m_LevelFileError)
+    // Damaged data the program stops over: the scene in place stays, and nothing of the half-read one
+    // wakes.
+    if (!m_LevelFileError && !AreObjectReadsStopped())
     {
         switch (m_Mode)
         {

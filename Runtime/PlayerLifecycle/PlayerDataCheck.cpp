@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Threads/Mutex.h"
@@ -32,6 +35,8 @@ bool TellDamagedPlayerData(const std::string& pathName, const std::string& what)
         if (g_WatchedFolder.empty() || path.compare(0, g_WatchedFolder.size(), g_WatchedFolder) != 0)
             return false;
         g_DataDamaged.store(true);
+        // The player stops: nothing more is read, and nothing read so far wakes.
+        SetObjectReadsStopped(true);
         if (!g_ReportedFiles.insert(path).second)
             return true;
     }
@@ -56,6 +61,7 @@ void WatchPlayerDataFolder(const std::string& dataFolder)
         g_ReportedFiles.clear();
         g_DataDamaged.store(false);
     }
+    SetObjectReadsStopped(false);
     SetCorruptedFileHandler(&ReportDamagedPlayerData);
 }
 
@@ -65,6 +71,7 @@ void StopWatchingPlayerDataFolder()
         SetCorruptedFileHandler(nullptr);
     Mutex::AutoLock lock(g_WatchLock);
     g_WatchedFolder.clear();
+    SetObjectReadsStopped(false);
 }
 
 bool IsPlayerDataDamaged() { return g_DataDamaged.load(); }
@@ -75,28 +82,51 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
     if (settings == nullptr)
         return true;
     const std::string folder = ToAbsolutePath(dataFolder);
+    const PersistentManager* manager = GetPersistentManagerPtr();
+    // A file several scenes need is opened, and told, for the first of them.
+    std::set<std::string> opened;
     bool sound = true;
-    const auto check = [&](const std::string& name, bool optional, int32_t index) {
-        const std::string path = JoinPath(folder, name);
-        std::error_code error;
-        const bool present = std::filesystem::exists(path, error);
-        if (!present && optional)
-            return;
-        const std::string failure = SerializedFileOpenFailure(path, 0);
-        if (failure.empty())
-            return;
-        const std::string what = present ? "holds object data that cannot be read (it " + failure + ")" : failure;
-        const std::string level = "level '" + settings->GetSceneName(index) + "' (" + std::to_string(index) + ") cannot be loaded";
-        if (TellDamagedPlayerData(path, what + ", so " + level))
-            sound = false;
-    };
     for (int32_t index = 0; index < settings->GetSceneCount(); ++index)
     {
-        // Scene 0 is the main data, opened with the managers; every other scene's file must be there.
-        // A scene's shared assets are optional, but a file that is there must open.
-        if (index > 0)
-            check(settings->GetLevelFileName(index), false, index);
-        check("sharedassets" + std::to_string(index) + ".assets", true, index);
+        const std::string level = "level '" + settings->GetSceneName(index) + "' (" + std::to_string(index) + ") cannot be loaded";
+        // The scene's own file (the main data for scene 0, opened with the managers before this) and its
+        // shared assets, which the load reads its preload list from: without them the load reads
+        // nothing, so only a file that is there must open. Every file one of these names is read with
+        // the scene's objects, and what those name in turn.
+        struct Needed
+        {
+            std::string path;
+            bool optional;
+        };
+        std::vector<Needed> needed = {{JoinPath(folder, index == 0 ? std::string("mainData") : settings->GetLevelFileName(index)), false},
+                                      {JoinPath(folder, "sharedassets" + std::to_string(index) + ".assets"), true}};
+        while (!needed.empty())
+        {
+            const Needed file = needed.back();
+            needed.pop_back();
+            std::error_code error;
+            const bool present = std::filesystem::exists(file.path, error);
+            if ((!present && file.optional) || !opened.insert(file.path).second)
+                continue;
+            std::vector<std::string> externals;
+            const std::string failure = SerializedFileOpenFailure(file.path, 0, &externals);
+            if (!failure.empty())
+            {
+                const std::string what = present ? "holds object data that cannot be read (it " + failure + ")" : failure;
+                if (TellDamagedPlayerData(file.path, what + ", so " + level))
+                    sound = false;
+                continue;
+            }
+            for (auto external = externals.rbegin(); external != externals.rend(); ++external)
+            {
+                // The built-in resources were checked before the engine started, with a line of their own.
+                if (CompareCaseInsensitive(*external, SerializedFile::kDefaultResourcesPath) == 0)
+                    continue;
+                // As the persistent manager will open it: remapped, else beside the main data.
+                const std::string path = manager != nullptr ? manager->RemapPath(*external) : JoinPath(folder, *external);
+                needed.push_back({path, false});
+            }
+        }
     }
     return sound;
 }

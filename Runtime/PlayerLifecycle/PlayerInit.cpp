@@ -25,6 +25,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
+#include "Runtime/PlayerLifecycle/PlayerFailureStop.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/PlayerLifecycle/PluginMessageDelivery.h"
@@ -92,6 +93,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     // From here on an object of the bundle's data that cannot be read stops the player.
+    ClearPlayerFailureStop();
     WatchPlayerDataFolder(dataFolder);
     const std::string error = PreloadGlobalManagers("mainData");
     if (!error.empty())
@@ -210,6 +212,9 @@ void PlayerStartFirstScene()
         CollectManagersAfterSceneLoad(queue);
     }
     LoadFirstScene();
+    // A scene whose data was found damaged while it loaded stays unwoken, and no script starts on it.
+    if (IsPlayerDataDamaged())
+        return;
     if (RuntimeInitializeOnLoadManager* methods = GetRuntimeInitializeOnLoadManager())
         methods->ExecuteMethods();
 }

@@ -35,6 +35,6 @@ bool IsEngineGraphicsInitialized();
 void ClearEngineGraphicsInitialized();
 
 // The scene managers, the first scene ("mainData" with "sharedassets0.assets", loaded as main data
-// and completed at once), then the run-on-load methods.
+// and completed at once), then the run-on-load methods, unless the scene's data was found damaged.
 void PlayerStartFirstScene();
 void LoadFirstScene();

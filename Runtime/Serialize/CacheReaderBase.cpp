@@ -26,10 +26,14 @@ uint8_t* CacheWriterBase::GetAddressOfMemory()
 namespace
 {
 std::atomic<CorruptedFileHandler> g_CorruptedFileHandler{nullptr};
+std::atomic<bool> g_ObjectReadsStopped{false};
 }
 
 void SetCorruptedFileHandler(CorruptedFileHandler handler) { g_CorruptedFileHandler.store(handler); }
 CorruptedFileHandler GetCorruptedFileHandler() { return g_CorruptedFileHandler.load(); }
+
+void SetObjectReadsStopped(bool stopped) { g_ObjectReadsStopped.store(stopped); }
+bool AreObjectReadsStopped() { return g_ObjectReadsStopped.load(std::memory_order_relaxed); }
 
 void ReportCorruptedFile(const std::string& pathName)
 {

@@ -46,3 +46,10 @@ void ReportCorruptedFile(const std::string& pathName);
 using CorruptedFileHandler = bool (*)(const std::string& pathName);
 void SetCorruptedFileHandler(CorruptedFileHandler handler);
 CorruptedFileHandler GetCorruptedFileHandler();
+
+// Set once a program has found a file of its own data damaged and decided to stop: from then on no
+// object is read (a read leaves the object as it was made and says nothing, also of the read that
+// found the damage) and no loaded object is integrated or woken, so that nothing runs on half-read
+// objects. Any thread; the program clears it when it starts watching its data.
+void SetObjectReadsStopped(bool stopped);
+bool AreObjectReadsStopped();

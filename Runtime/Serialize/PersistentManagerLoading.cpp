@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/BatchReadTables.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/RecentClassAnswers.h"
@@ -893,7 +894,7 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
     if (model != nullptr && object != nullptr)
         model->RegisterInstanceID(object, instanceID);
     m_IntegrationMutex.Unlock();
-    if (model != nullptr && object != nullptr)
+    if (model != nullptr && object != nullptr && !AreObjectReadsStopped())
         model->PostLoad(object, 3);
     return object;
 }
@@ -913,7 +914,8 @@ void PersistentManager::AwakeAllQueued()
         NoteQueueRemoval();
         m_UnreadQueued = 0;
     }
-    if (PersistentObjectModel* model = GetPersistentObjectModel())
+    // Once reads are stopped the objects stay as they were read, none of them woken.
+    if (PersistentObjectModel* model = GetPersistentObjectModel(); model != nullptr && !AreObjectReadsStopped())
         model->AwakeQueuedObjects(entries.data(), entries.size());
     entries.clear();
     Mutex::AutoLock lock(m_IntegrationMutex);

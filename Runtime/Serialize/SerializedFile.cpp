@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/RecentClassAnswers.h"
@@ -90,7 +91,7 @@ private:
 };
 }
 
-std::string SerializedFileOpenFailure(const std::string& path, uint32_t options)
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -102,6 +103,9 @@ std::string SerializedFileOpenFailure(const std::string& path, uint32_t options)
     std::string failure = result == SerializedFile::kOpenOk ? std::string() : file->GetOpenFailure();
     if (result != SerializedFile::kOpenOk && failure.empty())
         failure = "cannot be read as a serialized file";
+    if (failure.empty() && externals != nullptr)
+        for (const ExternalFileReference& external : file->GetExternals())
+            externals->push_back(external.path);
     file->Release();
     return failure;
 }
@@ -879,6 +883,9 @@ const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
 
 void SerializedFile::ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const
 {
+    // The read that ran into the damage stopped the reads: its object was told of with its file.
+    if (AreObjectReadsStopped())
+        return;
     if (classID == kScriptBehaviourClassID)
     {
         ErrorString(FormatToString("A script behaviour has a different serialization layout when loading. (Read %d bytes but "
@@ -908,6 +915,8 @@ void SerializedFile::ReadObject(const SerializedObjectInfo& objectInfo, int read
     const SerializedObjectInfo* info = &objectInfo;
     if (readByName != nullptr)
         *readByName = false;
+    if (AreObjectReadsStopped())
+        return;
     SerializedTypeRecord& record = RecordForType(info->typeID);
 
     if (m_TypeTreesPresent && record.layoutState == -1 && object.GetClassID() == info->typeID)
@@ -1000,6 +1009,8 @@ private:
 void SerializedFile::ObjectReads::Read(const SerializedObjectInfo& info, PersistentObject& object)
 {
     SerializedFile& file = m_File;
+    if (AreObjectReadsStopped())
+        return;
     BatchTablesScope installed(m_Tables);
     if (m_Reader == nullptr)
         return file.ReadObject(info, m_ReadMode, m_Persistent, nullptr, nullptr, object);

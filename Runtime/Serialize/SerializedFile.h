@@ -133,8 +133,9 @@ struct ExternalFileReference
 };
 
 // Opens the file at the path only to check it: empty when it opens, else why not ("is missing", or
-// the reader's reason from GetOpenFailure).
-std::string SerializedFileOpenFailure(const std::string& path, uint32_t options);
+// the reader's reason from GetOpenFailure). A file that opens gives the paths of the files it refers
+// to, in its order, when externals is not null.
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals = nullptr);
 
 // A file of engine objects: format version, engine version, build target, the type tree of every
 // class it uses, the object table keyed by path ID, script references and references to other files.
