@@ -7,6 +7,7 @@
 #include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 
@@ -84,7 +85,10 @@ void UnloadUnusedAssetsOperation::RunOnLoaderThread()
 
 void UnloadUnusedAssetsOperation::FinishOnMainThread()
 {
-    CollectUnusedAssets();
+    // After damaged data stopped the reads, the objects of the half-read scene are left as they are
+    // until the player shuts down.
+    if (!AreObjectReadsStopped())
+        CollectUnusedAssets();
     SetProgress(1.0f);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadManagerOperation.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 
 namespace
 {
@@ -139,7 +140,9 @@ void PreloadManager::RunOneOperation()
     PreloadManagerOperation* operation = TakeNextOperation();
     if (operation == nullptr)
         return;
-    operation->RunOnLoaderThread();
+    // Once the reads are stopped over damaged data, what is still queued ends without its work.
+    if (!AreObjectReadsStopped())
+        operation->RunOnLoaderThread();
     const bool mayContinue = operation->LoaderMayContinue();
     // After this store the main thread may finish and release the operation: it is not touched again.
     operation->SetState(PreloadManagerOperation::kPerformed);
@@ -178,7 +181,11 @@ void PreloadManager::IntegrateFrontOperation(int flags)
     if (!operation->LoaderMayContinue())
         m_IntegrationSemaphore.Signal();
     operation->SetState(PreloadManagerOperation::kDone);
-    operation->InvokeCompletion();
+    // Nothing waits for a load that stopped over damaged data: no script hears of it.
+    if (AreObjectReadsStopped())
+        operation->CancelCompletion();
+    else
+        operation->InvokeCompletion();
     operation->Release();
 }
 
