@@ -21,6 +21,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/AssetBundleCreateOperation.h"
 #include "Runtime/Player/AsyncOperationHandles.h"
+#include "Runtime/PlayerLifecycle/PlayerFailureStop.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace
@@ -278,9 +279,11 @@ TEST(AssetBundleRequestBindings, TheBundleIsNullUntilProducedAndChecksCanBeTurne
     operation->Release();
 }
 
+// The main thread's game ends, as a failure: the shell ends that run with status 1, not as a quit.
 TEST(UnhandledExceptionBindings, OnlyTheMainThreadAsksToQuit)
 {
     EnsureBindingsTestEnvironment();
+    ClearPlayerFailureStop();
     auto handler = ResolvedBinding<asb::UnhandledExceptionAction>("QuarnEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()");
     auto* input = static_cast<InputManager*>(ProduceObject(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetGlobalManager(kInputManagerSlot, input);
@@ -288,8 +291,11 @@ TEST(UnhandledExceptionBindings, OnlyTheMainThreadAsksToQuit)
     std::thread worker([&] { handler(); });
     worker.join();
     EXPECT_FALSE(input->ShouldQuit());
+    EXPECT_FALSE(IsPlayerFailureStopRequested());
     handler();
     EXPECT_TRUE(input->ShouldQuit());
+    EXPECT_TRUE(IsPlayerFailureStopRequested());
+    ClearPlayerFailureStop();
 
     SetGlobalManager(kInputManagerSlot, nullptr);
     DestroyObjectNow(input);

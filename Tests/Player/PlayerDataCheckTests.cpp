@@ -41,13 +41,16 @@ TEST(PlayerDataCheck, ADamagedFileOfTheBundleIsThePlayersDataAndOthersKeepTheAdv
         const bool damaged = log.printed.find("The player's data is damaged: '" + c.path + "' holds object data") != std::string::npos;
         EXPECT_EQ(advised, !c.players) << c.path << "\n" << log.printed;
         told += damaged ? 1 : 0;
+        EXPECT_EQ(AreObjectReadsStopped(), told > 0) << c.path;
     }
     EXPECT_EQ(told, 2u) << "each damaged file of the bundle is told once";
     EXPECT_TRUE(IsPlayerDataDamaged());
+    EXPECT_TRUE(AreObjectReadsStopped()) << "the player stops: nothing more is read";
 
     // A new watch starts clean; after the watch the standard report is back.
     WatchPlayerDataFolder(data);
     EXPECT_FALSE(IsPlayerDataDamaged());
+    EXPECT_FALSE(AreObjectReadsStopped());
     StopWatchingPlayerDataFolder();
     EXPECT_EQ(GetCorruptedFileHandler(), nullptr);
     LogCapture log;

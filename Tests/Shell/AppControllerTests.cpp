@@ -223,6 +223,28 @@ TEST(PlayerStartDeathTest, AScriptQuitEndsTheProcessWithStatusZeroAfterOneQuitMe
         ::testing::ExitedWithCode(0), "probe: Update 2\nprobe: OnApplicationQuit\nprobe: quits=1 device=none\n$");
 }
 
+// A script exception that nothing caught ends the game, but nobody asked for that end: the run ends
+// through the life cycle with status 1, after the frame it came in; no further frame runs and the
+// scripts hear of no focus change.
+TEST(PlayerStartDeathTest, AnUncaughtScriptExceptionEndsTheRunThroughTheLifeCycleWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            playerscenario::ThrowInUpdate(2);
+            playerscenario::PlayerRun run(playerscenario::WriteBundle(nullptr));
+            run.Steps(8);
+            playerscenario::Note("terminated=" + std::to_string(run.application.GetState() == ShellApplication::kTerminated) +
+                                 " status=" + std::to_string(GetShellProcessState().exitStatus));
+            playerscenario::End("done");
+        },
+        ::testing::ExitedWithCode(0),
+        "probe: Update 2\n(.*\n)?Unhandled Exception: System\.NullReferenceException: Object reference not set to an instance of an "
+        "object\n(.*\n)*-> applicationWillResignActive\(\)\n-> applicationWillTerminate\(\)\nprobe: OnApplicationQuit\n"
+        "probe: terminated=1 status=1\nscenario: done\n");
+}
+
 namespace
 {
 int g_ControllerLocalPosts = 0;

@@ -14,6 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -44,6 +47,29 @@ void SetBigEndianAt(std::string& bytes, size_t at, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// Where the data of the file's first object of the class starts; 0 when it has none.
+uint32_t FirstObjectOfClassAt(const std::string& path, int32_t classID)
+{
+    SerializedFile* file = new SerializedFile();
+    uint32_t at = 0;
+    if (file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1) == SerializedFile::kOpenOk)
+        for (int64_t pathID = 1; pathID <= file->GetHighestID() && at == 0; ++pathID)
+            if (const SerializedObjectInfo* info = file->FindObject(pathID); info != nullptr && info->classID == classID)
+                at = info->byteStart;
+    file->Release();
+    return at;
+}
+
+// What the player printed after the first line that holds the text (a note saying so when none does).
+std::string After(const std::string& text, const std::string& line)
+{
+    const size_t at = text.find(line);
+    if (at == std::string::npos)
+        return "(no line '" + line + "')";
+    const size_t end = text.find('\n', at);
+    return end == std::string::npos ? std::string() : text.substr(end + 1);
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -133,31 +159,90 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
     }
 }
 
-// Object data of the bundle that cannot be read is the player's data damaged: it says so once and
-// ends with status 1 instead of advising to remove a file and playing on. The manager file fails while
-// the engine starts; the first scene's shared assets while the scene loads, with the engine running.
+// Object data of the bundle that cannot be read is the player's data damaged: it says so once, instead
+// of advising to remove a file and playing on, and ends with status 1. The managers' file fails while
+// the engine starts, before anything runs. The first scene's data fails while the scene loads, with the
+// engine running: the player stops there, so nothing of the half-read scene wakes and no script runs
+// (the scene's scripts would complain of missing scripts and shaders), nothing more is said about the
+// data, and the run ends through the life cycle.
 TEST_F(PlayerDataFaultTest, UnreadableObjectDataOfTheBundleStopsThePlayer)
 {
-    for (const char* name : {"mainData", "sharedassets0.assets"})
+    const std::string lifeCycleEnd = "-> applicationWillResignActive()\n-> applicationWillTerminate()\nRan 0 frames on offscreen\n";
+    struct Case
     {
-        SCOPED_TRACE(name);
-        const std::string path = DataFile(name);
+        const char* name;
+        const char* file;
+        int32_t firstDamagedClass; // the objects from the first of this class on; -1: every object
+        const char* after;         // what the player prints after the line; null: start-up's end
+    };
+    const Case cases[] = {
+        {"the managers", "mainData", -1, nullptr},
+        {"the first scene's shared assets", "sharedassets0.assets", -1, lifeCycleEnd.c_str()},
+        {"the first scene's objects", "mainData", ClassIDs::GameObject, lifeCycleEnd.c_str()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = DataFile(c.file);
         const std::string good = ReadBytes(path);
         std::string bytes = good;
-        // Every stored count and text length reads as -1: no object of the file can be read.
-        const uint32_t dataOffset = BigEndianAt(good, 12);
-        ASSERT_LT(dataOffset, bytes.size());
-        for (size_t i = dataOffset; i < bytes.size(); ++i)
+        const uint32_t from = c.firstDamagedClass < 0 ? BigEndianAt(good, 12) : FirstObjectOfClassAt(path, c.firstDamagedClass);
+        ASSERT_GT(from, 0u);
+        ASSERT_LT(from, bytes.size());
+        // Every stored count and text length reads as -1: none of these objects can be read.
+        for (size_t i = from; i < bytes.size(); ++i)
             bytes[i] = '\xff';
         WriteBytes(path, bytes);
         const ProgramResult result = Play();
         WriteBytes(path, good);
         const std::string& out = result.output;
         EXPECT_EQ(result.status, 1) << out;
-        EXPECT_EQ(Count(out, "The player's data is damaged: '" + path + "' holds object data that cannot be read"), 1u) << out;
+        const std::string line = "The player's data is damaged: '" + path + "' holds object data that cannot be read [Position out of bounds!]; the player stops";
+        EXPECT_EQ(Count(out, line), 1u) << out;
         EXPECT_EQ(out.find("is corrupted! Remove it"), std::string::npos) << out;
-        EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
+        if (c.after != nullptr)
+            EXPECT_EQ(After(out, line), c.after) << out;
+        else
+            EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
     }
+}
+
+// Every file a scene of the build needs is opened before anything starts. The first scene's shared
+// assets hold the shaders and pictures every scene names: without them it is one line and status 1,
+// as for a damaged file, and nothing else is said. The other scenes' shared assets hold only an empty
+// preload list, which their scenes load as well without: removing one changes nothing, and nothing
+// names it.
+TEST_F(PlayerDataFaultTest, ARemovedSharedAssetsFileStopsThePlayerOnlyWhereAScenesNeedsIt)
+{
+    int files = 0;
+    for (int index = 0; std::filesystem::exists(DataFile("sharedassets" + std::to_string(index) + ".assets")); ++index)
+    {
+        ++files;
+        const std::string name = "sharedassets" + std::to_string(index) + ".assets";
+        SCOPED_TRACE(name);
+        const std::string path = DataFile(name);
+        const std::string good = ReadBytes(path);
+        std::filesystem::remove(path);
+        const ProgramResult result = Play();
+        WriteBytes(path, good);
+        const std::string& out = result.output;
+        if (index == 0)
+        {
+            EXPECT_EQ(result.status, 1) << out;
+            const std::string line = "The player's data is damaged: '" + path + "' is missing, so level 'Select' (0) cannot be loaded; the player stops\n";
+            EXPECT_EQ(Count(out, line), 1u) << out;
+            EXPECT_EQ(After(out, line), "") << out;
+            EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
+        }
+        else
+        {
+            EXPECT_EQ(result.status, 0) << out;
+            EXPECT_EQ(out.find(name), std::string::npos) << out;
+            EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
+            EXPECT_NE(out.find("-> applicationWillTerminate()\nRan 3 frames on offscreen\n"), std::string::npos) << out;
+        }
+    }
+    EXPECT_GE(files, 2) << "the build writes shared assets for every scene";
 }
 
 // Without its built-in shaders the player cannot draw: the file is checked first, and one line names it.

@@ -8,6 +8,7 @@
 
 #include "Classes/PlayerEngineAssembly.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -52,6 +53,7 @@ SCRIPT_REGISTER_CLASS(ScenarioGame::Probe, "ScenarioGame.dll", "ScenarioGame", "
 namespace
 {
 int g_ScenarioQuitFrame = 0;
+int g_ScenarioThrowFrame = 0;
 int g_ScenarioUpdates = 0;
 std::atomic<int> g_ScenarioQuits{0};
 
@@ -76,6 +78,8 @@ void ScenarioGame::Probe::Update()
     if (g_ScenarioUpdates == g_ScenarioQuitFrame)
         if (InputManager* input = GetInputManager())
             input->SetShouldQuit(true); // what Application.Quit does
+    if (g_ScenarioUpdates == g_ScenarioThrowFrame)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
 }
 
 void ScenarioGame::Probe::OnApplicationQuit()
@@ -118,6 +122,7 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 }
 
 void QuitInUpdate(int frame) { g_ScenarioQuitFrame = frame; }
+void ThrowInUpdate(int frame) { g_ScenarioThrowFrame = frame; }
 
 PlayerRun::PlayerRun(const std::string& bundle, const ShellLaunchOptions& options) : controller(bundle), application(backend, controller)
 {

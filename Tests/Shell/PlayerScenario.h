@@ -32,6 +32,9 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 // What the probe script does in its Update: nothing, or ask the application to quit in the frame
 // given (1 for the first).
 void QuitInUpdate(int frame);
+// What the probe script does in its Update besides: throw an exception that nothing catches in the
+// frame given (0: never).
+void ThrowInUpdate(int frame);
 
 // Launches the application with the options given; Steps steps it that many refreshes. The controller
 // and backend stay alive for the rest of the child's life.
