@@ -240,8 +240,12 @@ TEST(PlayerStartDeathTest, AnUncaughtScriptExceptionEndsTheRunThroughTheLifeCycl
             playerscenario::End("done");
         },
         ::testing::ExitedWithCode(0),
-        "probe: Update 2\n(.*\n)?Unhandled Exception: System\.NullReferenceException: Object reference not set to an instance of an "
-        "object\n(.*\n)*-> applicationWillResignActive\(\)\n-> applicationWillTerminate\(\)\nprobe: OnApplicationQuit\n"
+        "probe: Update 2\n"
+        "System\\.NullReferenceException: Object reference not set to an instance of an object\n  at ScenarioGame\\.Probe\\.Update \\(\\)\n"
+        "\\(Filename: [^\n]*\n"
+        "Unhandled Exception: System\\.NullReferenceException: Object reference not set to an instance of an object\n"
+        "  at ScenarioGame\\.Probe\\.Update \\(\\)\n\\(Filename: [^\n]*\n"
+        "-> applicationWillResignActive\\(\\)\n-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\n"
         "probe: terminated=1 status=1\nscenario: done\n");
 }
 
