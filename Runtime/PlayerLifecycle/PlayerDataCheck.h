@@ -7,16 +7,19 @@
 // the player stops (the shell ends the run with status 1).
 
 // From now on a corrupted-file report for a file inside the folder says, once per file, that the
-// player's data is damaged, and marks the run; files elsewhere (the caches folder's) keep the standard
-// advice. Any thread may report; the folder is set and cleared on the main thread.
+// player's data is damaged, marks the run and stops every further object read (SetObjectReadsStopped);
+// files elsewhere (the caches folder's) keep the standard advice. Any thread may report; the folder is
+// set and cleared on the main thread, each time with the reads going again.
 void WatchPlayerDataFolder(const std::string& dataFolder);
 void StopWatchingPlayerDataFolder();
 // True once a file of the watched folder was reported, until the next watch starts.
 bool IsPlayerDataDamaged();
-// Every level file of the build settings and every scene's shared-assets file in the watched data
-// folder is there and opens, so that no level the player offers fails to load: each one that does not
-// is told as damaged data, naming what the reader found and the level, and marks the run. The main
-// data (the first scene's file) is opened with the managers, before this. True when all are sound.
+// Every file a scene of the build settings needs is there and opens, so that no level the player
+// offers fails to load: the scene's own file, its shared-assets file when there is one, and every file
+// these name, and what those name in turn (the built-in resources aside, checked before the engine
+// starts). Each one that does not is told as damaged data, naming what the reader found and the first
+// level that needs it, and marks the run. The main data (the first scene's file) is opened with the
+// managers, before this. True when all are sound.
 bool CheckPlayerLevelFiles(const std::string& dataFolder);
 
 // "The player's data file '<path>' <reason>" when the file cannot be opened as a serialized file (what
