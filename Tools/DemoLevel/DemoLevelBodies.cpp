@@ -109,6 +109,14 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     ledgeCollider->SetSize(Vector2f(Layout::kLedgeSize[0], Layout::kLedgeSize[1]));
     if (DemoLevelAddTiledRenderer(data, scene, ledge, Layout::kLedgeSize[0], Layout::kLedgeSize[1], Layout::kBoxColor, error) == nullptr)
         return false;
+    GameObject& wall = scene.AddGameObject(Layout::kLedgeWallName, nullptr, true, Layout::kGroundLayer);
+    SceneWriter::TransformOf(wall).SetLocalPosition(Layout::At(Layout::kLedgeWallCenter));
+    auto* wallCollider = dynamic_cast<BoxCollider2D*>(scene.AddComponent(wall, "BoxCollider2D"));
+    if (wallCollider == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    wallCollider->SetSize(Vector2f(Layout::kLedgeWallSize[0], Layout::kLedgeWallSize[1]));
+    if (DemoLevelAddTiledRenderer(data, scene, wall, Layout::kLedgeWallSize[0], Layout::kLedgeWallSize[1], Layout::kBoxColor, error) == nullptr)
+        return false;
 
     // The jumper, carrying its eyes: the eyes' sprite with the two pupils as children.
     GameObject* jumperObject = nullptr;
@@ -158,8 +166,10 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     if (grid == nullptr)
         return false;
     grid->shape = Wobblix::WobblixShape::Grid;
-    grid->gridColumns = 4;
-    grid->gridRows = 4;
+    grid->gridColumns = kDemoGridCells + 1;
+    grid->gridRows = kDemoGridCells + 1;
+    grid->pointRadiusFactor = Layout::kGridPointRadiusFactor;
+    grid->bodyScale = QuarnEngine::Vector2(Layout::kGridBodyScale, Layout::kGridBodyScale);
     auto* pinner = DemoBodiesAddKit<Wobblix::WobblixRowPinner>(scene, *gridObject, "WobblixRowPinner");
     if (pinner == nullptr)
         return DemoBodiesFail(error, scene.GetError());
