@@ -34,7 +34,26 @@ scripting::Ref<Wobblix::WobblixBody> BodyOn(const char* name)
 }
 } // namespace
 
-using SoftBodyDemo = RunningGameTest;
+class SoftBodyDemo : public RunningGameTest
+{
+protected:
+    // A tap on the demo controller's button, after which the reference points show.
+    void ShowReferencePoints()
+    {
+        using Wobblix::WobblixDemoController;
+        const scripting::Ref<QuarnEngine::GameObject> owner = Object(Layout::kDemoControllerName);
+        const scripting::Ref<WobblixDemoController> controller = owner ? owner->GetComponent<WobblixDemoController>() : nullptr;
+        ASSERT_TRUE(controller);
+        const float scale = WobblixDemoController::GuiScale();
+        const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
+        const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
+        harness.TouchDown(0, tapX, tapY);
+        Frames(1);
+        harness.TouchUp(0, tapX, tapY);
+        Frames(2);
+        ASSERT_TRUE(controller->pointsShown);
+    }
+};
 
 TEST_F(SoftBodyDemo, TheGridHoldsItsMiddleRowAndTheFollowerRidesTheJumpersFirstPoint)
 {
@@ -264,7 +283,6 @@ TEST_F(SoftBodyDemo, TheJumperAndItsFollowerKeepToTheLedgeThroughRollsAndFloats)
 // central one (which has none) marks it there.
 TEST_F(SoftBodyDemo, TheGridsPointsAndTheirDotsLieOnTheLinesOfItsPicture)
 {
-    using Wobblix::WobblixDemoController;
     Frames(2);
     scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
     ASSERT_TRUE(grid && grid->get_points());
@@ -299,16 +317,9 @@ TEST_F(SoftBodyDemo, TheGridsPointsAndTheirDotsLieOnTheLinesOfItsPicture)
     EXPECT_NEAR(highest, Layout::kGridSize, 0.02f);
 
     // Shown, each point's dot is drawn where the point is.
-    scripting::Ref<WobblixDemoController> controller = Object(Layout::kDemoControllerName)->GetComponent<WobblixDemoController>();
-    ASSERT_TRUE(controller);
-    const float scale = WobblixDemoController::GuiScale();
-    const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
-    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
-    harness.TouchDown(0, tapX, tapY);
-    Frames(1);
-    harness.TouchUp(0, tapX, tapY);
-    Frames(2);
-    ASSERT_TRUE(controller->pointsShown);
+    ShowReferencePoints();
+    if (HasFatalFailure())
+        return;
     const std::vector<ColorRGBA32> pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
     const std::vector<uint8_t> marker = DrawDemoImage(DemoImage::PointMarker);
@@ -333,7 +344,6 @@ TEST_F(SoftBodyDemo, TheGridsPointsAndTheirDotsLieOnTheLinesOfItsPicture)
 // and the bodies still in sight around the dots.
 TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndTheDiscsLeaveTheBodiesInSight)
 {
-    using Wobblix::WobblixDemoController;
     Frames(kSettleFrames);
     scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
     scripting::Ref<Wobblix::WobblixBody> jumper = BodyOn(Layout::kJumperName);
@@ -391,16 +401,9 @@ TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndT
     EXPECT_TRUE(ShowsImage(mark, DemoImage::FollowerMark, 12)) << "the follower's mark shows " << Describe(mark);
 
     // Shown, the discs mark the points and the bodies stay in sight around them.
-    scripting::Ref<WobblixDemoController> controller = Object(Layout::kDemoControllerName)->GetComponent<WobblixDemoController>();
-    ASSERT_TRUE(controller);
-    const float scale = WobblixDemoController::GuiScale();
-    const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
-    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
-    harness.TouchDown(0, tapX, tapY);
-    Frames(1);
-    harness.TouchUp(0, tapX, tapY);
-    Frames(2);
-    ASSERT_TRUE(controller->pointsShown);
+    ShowReferencePoints();
+    if (HasFatalFailure())
+        return;
     pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
     const Box gridShown = boxOf(grid, Layout::kGridSize, 0.8f), jumperShown = boxOf(jumper, Layout::kJumperSize, 0.8f);
