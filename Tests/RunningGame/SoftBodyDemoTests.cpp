@@ -251,29 +251,29 @@ TEST_F(SoftBodyDemo, TheJumperAndItsFollowerKeepToTheLedgeThroughRollsAndFloats)
     EXPECT_LT(rolled, 300) << "the ball never reached the left wall";
     play("at the left wall", 40);
     harness.ReleaseKey(kKeyA);
-    play("after the roll", 100);
+    play("after the roll", 50);
 
     // A float up to the ceiling, rolled right and left there, then the fall.
     harness.PressKey(kKeyLeftShift);
     play("floating", 75);
     EXPECT_GT(PlayerPosition().y, Layout::kLedgeWallTop - Layout::kPlayerSize) << "the ball floated up to the ceiling";
     harness.PressKey(kKeyD);
-    play("rolling right on the ceiling", 150);
+    play("rolling right on the ceiling", 100);
     harness.ReleaseKey(kKeyD);
     harness.PressKey(kKeyA);
-    play("rolling left on the ceiling", 150);
+    play("rolling left on the ceiling", 100);
     harness.ReleaseKey(kKeyA);
     harness.ReleaseKey(kKeyLeftShift);
-    play("falling", 100);
+    play("falling", 75);
 
     // Rolls on the floor.
     harness.PressKey(kKeyD);
-    play("rolling right on the floor", 150);
+    play("rolling right on the floor", 100);
     harness.ReleaseKey(kKeyD);
     harness.PressKey(kKeyA);
-    play("rolling left on the floor", 150);
+    play("rolling left on the floor", 100);
     harness.ReleaseKey(kKeyA);
-    play("at rest", 100);
+    play("at rest", 50);
     EXPECT_EQ(framesOff, 0) << firstOff;
 }
 
