@@ -80,10 +80,10 @@ inline constexpr const char* kShowcaseOrbitOn = "Orbit: on";
 inline constexpr const char* kShowcaseOrbitOff = "Orbit: off";
 inline constexpr const char* kShowcaseRepeatOn = "Repeat: on";
 inline constexpr const char* kShowcaseRepeatOff = "Repeat: off";
-inline constexpr const char* kShowcaseGroundShown = "Hide ground";
-inline constexpr const char* kShowcaseGroundHidden = "Show ground";
-inline constexpr const char* kShowcaseSlowOn = "Slow motion: on";
-inline constexpr const char* kShowcaseSlowOff = "Slow motion: off";
+inline constexpr const char* kShowcaseGroundShown = "Floor: on";
+inline constexpr const char* kShowcaseGroundHidden = "Floor: off";
+inline constexpr const char* kShowcaseSlowOn = "Slow: on";
+inline constexpr const char* kShowcaseSlowOff = "Slow: off";
 // Effects whose names hold one of these get the alternate ground.
 inline constexpr const char* kShowcaseAlternateA = "Water";
 inline constexpr const char* kShowcaseAlternateB = "Ice";

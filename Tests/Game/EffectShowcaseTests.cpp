@@ -164,7 +164,7 @@ TEST_F(EffectShowcasePanel, TheGroundTakesTheAlternateMaterialForEffectsPickedBy
     }
 }
 
-TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotion)
+TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotionAndTheRowFitsANarrowScreen)
 {
     Ref<EffectShowcaseWithHeights> showcase = MakeShowcase<EffectShowcaseWithHeights>({"Beam", "Bolt"});
     Frames(1);
@@ -185,5 +185,13 @@ TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotion)
     showcase->repeatIntervalText = "1.5s ";
     Frames(1);
     EXPECT_EQ(showcase->repeatIntervalText, "1.5") << "everything but digits and points is removed";
+
+    // On a screen narrower than the row, the GUI is drawn smaller and the row still fits.
+    SetCurrentScreenSize(640, 360);
+    Frames(2);
+    EXPECT_FLOAT_EQ(EffectShowcaseWithHeights::GuiScale(), 640.0f / EffectShowcaseWithHeights::kRowScreenWidth);
+    row = EffectShowcaseRow(showcase.Get());
+    ASSERT_EQ(row.size(), 10u);
+    EXPECT_TRUE(EffectShowcaseRowFits(row, EffectShowcaseWithHeights::GuiScale(), 640.0f, 360.0f));
 }
 } // namespace gametest::effectshowcasetest

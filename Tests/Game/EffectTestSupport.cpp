@@ -73,4 +73,24 @@ std::vector<Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::
     }
     return {};
 }
+
+::testing::AssertionResult EffectShowcaseRowFits(const std::vector<Ref<QuarnEngine::GUILayoutItem>>& row, float scale, float width, float height)
+{
+    if (row.empty())
+        return ::testing::AssertionFailure() << "no row was laid out";
+    float lastRight = 0.0f;
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        const QuarnEngine::Rect& rect = row[i]->rect;
+        const float left = (5.0f + rect.x) * scale, right = (5.0f + rect.x + rect.width) * scale;
+        if (left < lastRight)
+            return ::testing::AssertionFailure() << "control " << i << " lies over the one before it, from " << left << " to " << lastRight;
+        if (right > width)
+            return ::testing::AssertionFailure() << "control " << i << " is cut at the screen's right edge, " << width << ", at " << right;
+        if ((20.0f + rect.y + rect.height) * scale > height)
+            return ::testing::AssertionFailure() << "control " << i << " is cut at the screen's bottom";
+        lastRight = right;
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace gametest

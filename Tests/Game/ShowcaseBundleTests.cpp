@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUILayoutItem.h"
 #include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
@@ -160,6 +162,47 @@ TEST_F(ShowcaseBundle, TheRowStepsThroughTheEffectsAndAPressOnTheGroundSpawnsOne
     // The burst dies within a second; its watcher then ends the copy.
     Frames(64);
     EXPECT_TRUE(CopiesOf(Layout::kEffectNames[0]).empty()) << "the sparks ended by themselves";
+}
+
+// The row fits the screen whatever its shape: at its own size where the screen is wide enough, drawn
+// smaller on a narrower one. Each control lies inside the screen and left of the next, and every
+// caption a button can show fits the button's width.
+TEST_F(ShowcaseBundle, TheRowFitsTheScreenOfEveryShape)
+{
+    using Quarn::Game::EffectShowcase;
+    namespace Texts = Quarn::Game::Texts;
+    const Ref<EffectShowcase> showcase = Showcase();
+    ASSERT_TRUE(showcase);
+    // The buttons' captions, both of each switch's, by place in the row.
+    const std::vector<std::pair<size_t, std::vector<const char*>>> captions = {
+        {1, {Texts::kShowcasePrevious}},
+        {3, {Texts::kShowcaseNext}},
+        {5, {Texts::kShowcaseOrbitOn, Texts::kShowcaseOrbitOff}},
+        {6, {Texts::kShowcaseRepeatOn, Texts::kShowcaseRepeatOff}},
+        {8, {Texts::kShowcaseGroundShown, Texts::kShowcaseGroundHidden}},
+        {9, {Texts::kShowcaseSlowOn, Texts::kShowcaseSlowOff}}};
+    struct Shape
+    {
+        int width, height;
+        float scale;
+    };
+    // The player's default screen, the same at one pixel a point, held upright, and a tablet's.
+    for (const Shape shape : {Shape{568, 320, 2.0f}, Shape{568, 320, 1.0f}, Shape{320, 568, 2.0f}, Shape{1024, 768, 2.0f}})
+    {
+        const float width = static_cast<float>(shape.width) * shape.scale, height = static_cast<float>(shape.height) * shape.scale;
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + "@" + std::to_string(shape.scale));
+        SetCurrentScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height));
+        Frames(2);
+        const float scale = EffectShowcase::GuiScale();
+        EXPECT_FLOAT_EQ(scale, std::min(1.0f, width / EffectShowcase::kRowScreenWidth));
+        const std::vector<Ref<QuarnEngine::GUILayoutItem>> row = EffectShowcaseRow(showcase.Get());
+        ASSERT_EQ(row.size(), 10u);
+        EXPECT_TRUE(EffectShowcaseRowFits(row, scale, width, height));
+        for (const auto& [index, texts] : captions)
+            for (const char* text : texts)
+                EXPECT_LE(row[index]->get_style()->CalcSize(scripting::MakeRef<QuarnEngine::GUIContent>(text)).x, row[index]->rect.width)
+                    << "\"" << text << "\" is wider than its button";
+    }
 }
 
 TEST_F(ShowcaseBundle, ThePoolPuffsAndChimesAndTheLabelCountsTheFrameRate)

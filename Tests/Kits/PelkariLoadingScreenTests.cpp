@@ -454,15 +454,16 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
     EXPECT_EQ(loader->get_progress(), 0.0f) << "no operation before it starts";
     EXPECT_FALSE(loader->get_isDone());
 
-    // The load runs on the loader thread and the level waits for the bar to show it read: the frames
-    // that takes follow the machine.
+    // The load runs on the loader thread and the level waits for the bar to show it through: the
+    // frames that takes follow the machine.
     float lastFill = 0.0f;
     const bool levelCame = harness.StepFramesUntil([&] {
         if (LoadedScene() != "Loading")
             return true;
         EXPECT_FALSE(loader->get_isTestMode());
         EXPECT_GE(sprite->fillValue, lastFill);
-        EXPECT_LE(sprite->fillValue, loader->get_progress()) << "the fill is the progress of its frame";
+        const float progress = loader->get_progress();
+        EXPECT_LE(sprite->fillValue, progress >= 0.9f ? 1.0f : progress) << "the fill is at most the progress of its frame until the load is read";
         lastFill = sprite->fillValue;
         return false;
     });
@@ -482,9 +483,10 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
 }
 
 // A background load is through within a frame or two, which would show the bar at 0.9 for one frame:
-// the bar shows the loader's shown progress, which follows the load at a steady rate of real time, and
-// with a bar in the scene the level waits until the load is shown read. A loader without a bar holds
-// nothing: its level comes even while no time passes at all.
+// the bar shows the loader's shown progress, which follows the load at a steady rate of real time (and
+// once the load is read goes on to the end, where the activation comes), and with a bar in the scene
+// the level waits until the bar has shown its end for a frame, and no longer. A loader without a bar
+// holds nothing: its level comes even while no time passes at all.
 TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutABar)
 {
     StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
@@ -505,21 +507,24 @@ TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutA
 
     // Twice the read share a second: at most this much a frame.
     const float mostPerFrame = 2.0f * static_cast<float>(harness.GetFrameTime()) + 1e-4f;
-    float lastFill = 0.0f, lastShown = 0.0f;
-    int rises = 0;
+    float lastFill = 0.0f;
+    int rises = 0, fullFrames = 0;
     harness.StepFramesUntil([&] {
         if (LoadedScene() != "Loading")
             return true;
         EXPECT_GE(sprite->fillValue, lastFill);
         EXPECT_LE(sprite->fillValue - lastFill, mostPerFrame);
-        EXPECT_LE(sprite->fillValue, loader->get_progress()) << "never ahead of the load";
+        const float progress = loader->get_progress();
+        EXPECT_LE(sprite->fillValue, progress >= 0.9f ? 1.0f : progress) << "never ahead of the load until it is read";
         rises += sprite->fillValue > lastFill ? 1 : 0;
+        fullFrames += sprite->fillValue == 1.0f ? 1 : 0;
         lastFill = sprite->fillValue;
-        lastShown = loader->get_shownProgress();
         return false;
     });
     ASSERT_EQ(LoadedScene(), "Level");
-    EXPECT_GE(lastShown, 0.9f) << "the level came before the bar showed the load read";
+    EXPECT_EQ(lastFill, 1.0f) << "the level came before the bar reached its end";
+    EXPECT_GE(fullFrames, 1);
+    EXPECT_LE(fullFrames, 2) << "the level waited longer than the bar needed to show its end";
     EXPECT_GE(rises, 15) << "the bar filled over many frames";
 
     // Without a bar, and with the clock standing still, the level still comes.

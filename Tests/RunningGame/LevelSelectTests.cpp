@@ -219,7 +219,8 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
         const Ref<Pel::PelSceneLoader> loader = loaderObject->GetComponent<Pel::PelSceneLoader>();
         ASSERT_TRUE(bar && loader);
         EXPECT_GE(bar->fillValue, lastFill);
-        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is never ahead of the load";
+        // Once read (0.9), the load waits for nothing but its activation, which the bar's rest stands for.
+        EXPECT_LE(bar->fillValue, loader->get_progress() >= 0.9f ? 1.0f : loader->get_progress()) << "the fill is never ahead of the load";
         rises += bar->fillValue > lastFill ? 1 : 0;
         lastFill = bar->fillValue;
         Frames(1);

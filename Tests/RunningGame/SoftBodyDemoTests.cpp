@@ -16,6 +16,7 @@
 #include "Scripts/Kits/Wobblix/WobblixPointRecord.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixRandomJumper.h"
+#include "Platform/Shell/ShellBackend.h"
 #include "Scripts/Kits/TouchControls/TouchJoystick.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -33,7 +34,26 @@ scripting::Ref<Wobblix::WobblixBody> BodyOn(const char* name)
 }
 } // namespace
 
-using SoftBodyDemo = RunningGameTest;
+class SoftBodyDemo : public RunningGameTest
+{
+protected:
+    // A tap on the demo controller's button, after which the reference points show.
+    void ShowReferencePoints()
+    {
+        using Wobblix::WobblixDemoController;
+        const scripting::Ref<QuarnEngine::GameObject> owner = Object(Layout::kDemoControllerName);
+        const scripting::Ref<WobblixDemoController> controller = owner ? owner->GetComponent<WobblixDemoController>() : nullptr;
+        ASSERT_TRUE(controller);
+        const float scale = WobblixDemoController::GuiScale();
+        const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
+        const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
+        harness.TouchDown(0, tapX, tapY);
+        Frames(1);
+        harness.TouchUp(0, tapX, tapY);
+        Frames(2);
+        ASSERT_TRUE(controller->pointsShown);
+    }
+};
 
 TEST_F(SoftBodyDemo, TheGridHoldsItsMiddleRowAndTheFollowerRidesTheJumpersFirstPoint)
 {
@@ -189,12 +209,141 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     EXPECT_EQ(found, 1) << "\" reference points\" is drawn again, once";
 }
 
+// Rolls tilt the world and floats turn gravity up, for the demo as for the ball: the jumper (its central
+// point) and its follower keep to the ledge's bay, between the wall at its left end and the pinned
+// grid, under the ceiling, through every frame of the rolls and floats that used to slide them off:
+// A held until the ball lies at the left wall and 0.8 s beyond, a float to the ceiling rolled both
+// ways there, and rolls both ways back on the floor.
+TEST_F(SoftBodyDemo, TheJumperAndItsFollowerKeepToTheLedgeThroughRollsAndFloats)
+{
+    constexpr int32_t kKeyA = 97;
+    constexpr int32_t kKeyLeftShift = kShellKeyCodeLeftShift;
+    Frames(kSettleFrames);
+    scripting::Ref<Wobblix::WobblixBody> jumper = BodyOn(Layout::kJumperName);
+    scripting::Ref<QuarnEngine::GameObject> follower = Object(Layout::kFollowerName);
+    ASSERT_TRUE(jumper && jumper->get_points() && follower);
+    const float ledgeLeft = Layout::kLedgeCenter[0] - 0.5f * Layout::kLedgeSize[0];
+    const float ledgeTop = Layout::kLedgeCenter[1] + 0.5f * Layout::kLedgeSize[1];
+    // Pressed against the grid, the jumper sinks between the points of its ragged left edge (every
+    // other row starts half a cell in), never as far as the grid's middle.
+    const float gridMiddle = Layout::kGridStart[0];
+    int framesOff = 0;
+    std::string firstOff;
+    const auto play = [&](const char* what, int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            Frames(1);
+            const QuarnEngine::Vector3 at = jumper->get_points()->Get(0)->get_transform()->get_position();
+            const QuarnEngine::Vector3 riding = follower->get_transform()->get_position();
+            const bool inBay = at.x > ledgeLeft && at.x < gridMiddle && at.y > ledgeTop && at.y < Layout::kLedgeWallTop;
+            const bool followed = std::fabs(riding.x - at.x) < 0.15f && std::fabs(riding.y - at.y) < 0.15f;
+            if (!(inBay && followed) && framesOff++ == 0)
+                firstOff = std::string(what) + ": the jumper at " + std::to_string(at.x) + "," + std::to_string(at.y) + ", its follower at " +
+                           std::to_string(riding.x) + "," + std::to_string(riding.y);
+        }
+    };
+
+    // A until the ball lies at the left wall, then 0.8 s more.
+    harness.PressKey(kKeyA);
+    int rolled = 0;
+    for (; rolled < 300 && PlayerPosition().x > Layout::kBoxes[1].center[0] + 0.5f * Layout::kBoxes[1].size[0] + 0.6f * Layout::kPlayerSize; ++rolled)
+        play("rolling left", 1);
+    EXPECT_LT(rolled, 300) << "the ball never reached the left wall";
+    play("at the left wall", 40);
+    harness.ReleaseKey(kKeyA);
+    play("after the roll", 50);
+
+    // A float up to the ceiling, rolled right and left there, then the fall.
+    harness.PressKey(kKeyLeftShift);
+    play("floating", 75);
+    EXPECT_GT(PlayerPosition().y, Layout::kLedgeWallTop - Layout::kPlayerSize) << "the ball floated up to the ceiling";
+    harness.PressKey(kKeyD);
+    play("rolling right on the ceiling", 100);
+    harness.ReleaseKey(kKeyD);
+    harness.PressKey(kKeyA);
+    play("rolling left on the ceiling", 100);
+    harness.ReleaseKey(kKeyA);
+    harness.ReleaseKey(kKeyLeftShift);
+    play("falling", 75);
+
+    // Rolls on the floor.
+    harness.PressKey(kKeyD);
+    play("rolling right on the floor", 100);
+    harness.ReleaseKey(kKeyD);
+    harness.PressKey(kKeyA);
+    play("rolling left on the floor", 100);
+    harness.ReleaseKey(kKeyA);
+    play("at rest", 50);
+    EXPECT_EQ(framesOff, 0) << firstOff;
+}
+
+// The grid's points, built as the kit lays a grid out over the grid's picture, lie on the picture's
+// lines: every row on one of its horizontal lines, every other row's points on its vertical lines (the
+// rows between a half cell along), spanning the whole picture; shown, the dot of each point but the
+// central one (which has none) marks it there.
+TEST_F(SoftBodyDemo, TheGridsPointsAndTheirDotsLieOnTheLinesOfItsPicture)
+{
+    Frames(2);
+    scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
+    ASSERT_TRUE(grid && grid->get_points());
+    const int32_t columns = grid->gridColumns;
+    ASSERT_EQ(columns, kDemoGridCells + 1);
+    const float cell = Layout::kGridSize / static_cast<float>(kDemoGridCells);
+    // The distance from the nearest of the picture's lines, its edges included, along one axis.
+    const auto offLine = [&](float along) { return std::fabs(along - cell * std::round(along / cell)); };
+    float lowest = 1e9f, highest = -1e9f, leftmost = 1e9f, rightmost = -1e9f;
+    std::vector<QuarnEngine::Vector3> points;
+    for (int32_t i = 0; i < grid->get_points()->Count(); ++i)
+    {
+        const scripting::Ref<Wobblix::WobblixPointRecord> record = grid->get_points()->Get(i);
+        if (record->isPlaceholder)
+            continue;
+        const QuarnEngine::Vector3 at = record->get_transform()->get_position();
+        points.push_back(at);
+        // From the picture's lower left corner, where the grid was built.
+        const float x = at.x - (Layout::kGridStart[0] - 0.5f * Layout::kGridSize);
+        const float y = at.y - (Layout::kGridStart[1] - 0.5f * Layout::kGridSize);
+        EXPECT_LT(offLine(y), 0.02f) << "point " << i << " lies off the horizontal lines, at " << x << "," << y;
+        if ((i / columns) % 2 == 0)
+            EXPECT_LT(offLine(x), 0.02f) << "point " << i << " lies off the vertical lines, at " << x << "," << y;
+        else
+            EXPECT_NEAR(offLine(x), 0.5f * cell, 0.02f) << "point " << i << " lies off the middle of its cell, at " << x << "," << y;
+        lowest = std::min(lowest, y), highest = std::max(highest, y), leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x);
+    }
+    EXPECT_EQ(points.size(), 14u);
+    EXPECT_NEAR(leftmost, 0.0f, 0.02f);
+    EXPECT_NEAR(rightmost, Layout::kGridSize, 0.02f);
+    EXPECT_NEAR(lowest, 0.0f, 0.02f);
+    EXPECT_NEAR(highest, Layout::kGridSize, 0.02f);
+
+    // Shown, each point's dot is drawn where the point is.
+    ShowReferencePoints();
+    if (HasFatalFailure())
+        return;
+    const std::vector<ColorRGBA32> pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    const std::vector<uint8_t> marker = DrawDemoImage(DemoImage::PointMarker);
+    const ColorRGBA32 dot{marker[0], marker[1], marker[2], 255};
+    for (int32_t i = 0; i < grid->get_points()->Count(); ++i)
+    {
+        const scripting::Ref<Wobblix::WobblixPointRecord> record = grid->get_points()->Get(i);
+        if (record->isPlaceholder)
+            continue;
+        const QuarnEngine::Vector3 at = record->get_transform()->get_position();
+        int x = 0, y = 0;
+        ASSERT_TRUE(ScreenPixelOf(Vector3f(at.x, at.y, 0.0f), x, y));
+        const ColorRGBA32 seen = pixels[static_cast<size_t>(y) * kPixelWidth + x];
+        // The central point has no disc; the ledge's coin lies over the grid's lower right corner.
+        if (i != grid->IndexOfCentralPoint() && i != columns - 1)
+            EXPECT_TRUE(SameColor(seen, dot, 12)) << "point " << i << " shows " << Describe(seen);
+    }
+}
+
 // How the demo looks: the grid's picture in both its colours (cells ruled by lines) over the grid, the
 // follower's mark over the jumper's head, and, with the reference points shown, a dot on each point
 // and the bodies still in sight around the dots.
 TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndTheDiscsLeaveTheBodiesInSight)
 {
-    using Wobblix::WobblixDemoController;
     Frames(kSettleFrames);
     scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
     scripting::Ref<Wobblix::WobblixBody> jumper = BodyOn(Layout::kJumperName);
@@ -252,16 +401,9 @@ TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndT
     EXPECT_TRUE(ShowsImage(mark, DemoImage::FollowerMark, 12)) << "the follower's mark shows " << Describe(mark);
 
     // Shown, the discs mark the points and the bodies stay in sight around them.
-    scripting::Ref<WobblixDemoController> controller = Object(Layout::kDemoControllerName)->GetComponent<WobblixDemoController>();
-    ASSERT_TRUE(controller);
-    const float scale = WobblixDemoController::GuiScale();
-    const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
-    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
-    harness.TouchDown(0, tapX, tapY);
-    Frames(1);
-    harness.TouchUp(0, tapX, tapY);
-    Frames(2);
-    ASSERT_TRUE(controller->pointsShown);
+    ShowReferencePoints();
+    if (HasFatalFailure())
+        return;
     pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
     const Box gridShown = boxOf(grid, Layout::kGridSize, 0.8f), jumperShown = boxOf(jumper, Layout::kJumperSize, 0.8f);

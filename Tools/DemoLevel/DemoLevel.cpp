@@ -204,16 +204,8 @@ bool DemoLevelAddCamera(SceneWriter& scene, std::string& error)
 bool DemoLevelAddBoxes(DataFolderWriter& data, SceneWriter& scene, std::string& error)
 {
     for (const Layout::Box& box : Layout::kBoxes)
-    {
-        GameObject& holder = scene.AddGameObject(box.name, nullptr, true, Layout::kGroundLayer);
-        SceneWriter::TransformOf(holder).SetLocalPosition(Layout::At(box.center));
-        auto* collider = dynamic_cast<BoxCollider2D*>(scene.AddComponent(holder, "BoxCollider2D"));
-        if (collider == nullptr)
-            return DemoLevelFail(error, scene.GetError());
-        collider->SetSize(Vector2f(box.size[0], box.size[1]));
-        if (DemoLevelAddTiledRenderer(data, scene, holder, box.size[0], box.size[1], Layout::kBoxColor, error) == nullptr)
+        if (!DemoLevelAddStaticBox(data, scene, box.name, box.center, box.size, error))
             return false;
-    }
     return true;
 }
 
@@ -298,6 +290,18 @@ bool DemoLevelAddPlayer(DataFolderWriter& data, SceneWriter& scene, std::string&
     return DemoLevelAddSteering(scene, player, error);
 }
 } // namespace
+
+bool DemoLevelAddStaticBox(DataFolderWriter& data, SceneWriter& scene, const char* name, const float (&center)[2], const float (&size)[2],
+                           std::string& error)
+{
+    GameObject& holder = scene.AddGameObject(name, nullptr, true, Layout::kGroundLayer);
+    SceneWriter::TransformOf(holder).SetLocalPosition(Layout::At(center));
+    auto* collider = dynamic_cast<BoxCollider2D*>(scene.AddComponent(holder, "BoxCollider2D"));
+    if (collider == nullptr)
+        return DemoLevelFail(error, scene.GetError());
+    collider->SetSize(Vector2f(size[0], size[1]));
+    return DemoLevelAddTiledRenderer(data, scene, holder, size[0], size[1], Layout::kBoxColor, error) != nullptr;
+}
 
 bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, const std::string& artFolder, std::string& error)
 {

@@ -173,6 +173,19 @@ struct DemoLevelLayout
     static constexpr const char* kLedgeName = "Ledge";
     static constexpr float kLedgeCenter[2] = {2.5f, 1.5f};
     static constexpr float kLedgeSize[2] = {5.0f, 0.5f};
+    // Rolls tilt the world's gravity three times as far sideways as it pulls down, and floats turn it
+    // up, for the demo's bodies as for the ball. So the demo keeps to its ledge in a bay of its own: a
+    // wall on the ground layer closes the ledge's left end from the ledge's underside up to the ceiling,
+    // and on the right the pinned grid stands, whose top leaves the ceiling less room than one of the
+    // jumper's points needs. The jumper (and its follower) stays between the two, and the ball, too big
+    // for any gap, stays out; the ledge's coin, right of the grid, is reached from the right as ever.
+    static constexpr const char* kLedgeWallName = "Ledge Wall";
+    static constexpr float kLedgeWallWidth = 0.5f;
+    static constexpr float kLedgeWallBottom = kLedgeCenter[1] - 0.5f * kLedgeSize[1];
+    static constexpr float kLedgeWallTop = kBoxes[3].center[1] - 0.5f * kBoxes[3].size[1];
+    static constexpr float kLedgeWallCenter[2] = {kLedgeCenter[0] - 0.5f * kLedgeSize[0] - 0.5f * kLedgeWallWidth,
+                                                  0.5f * (kLedgeWallBottom + kLedgeWallTop)};
+    static constexpr float kLedgeWallSize[2] = {kLedgeWallWidth, kLedgeWallTop - kLedgeWallBottom};
     static constexpr const char* kJumperName = "Jumper";
     static constexpr float kJumperStart[2] = {1.0f, 2.5f};
     static constexpr float kJumperSize = 1.0f;
@@ -184,6 +197,13 @@ struct DemoLevelLayout
     static constexpr const char* kGridName = "Grid";
     static constexpr float kGridStart[2] = {3.75f, 2.75f};
     static constexpr float kGridSize = 1.5f;
+    // The grid's points, a radius factor of kGridPointRadiusFactor (kGridSize times that is a point's
+    // radius), lie on the lines of its picture: its rows on the picture's four horizontal lines, the
+    // points of every other row on its four vertical ones (those between, a half cell along, on the
+    // horizontal lines too). The kit's grid layout spans the picture less four radius factors (in the
+    // picture's own units) each way; kGridBodyScale widens it back to the whole picture.
+    static constexpr float kGridPointRadiusFactor = 0.125f;
+    static constexpr float kGridBodyScale = (kGridSize + 4.0f * kGridPointRadiusFactor) / kGridSize;
     static constexpr ColorRGBA32 kGridColor{70, 110, 230, 255};
     static constexpr const char* kFollowerName = "Follower";
     static constexpr const char* kFollowerMarkName = "Follower Mark";

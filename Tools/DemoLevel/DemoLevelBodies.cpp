@@ -6,8 +6,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Vector2f.h"
-#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -101,13 +99,8 @@ Material* DemoBodiesMarkerMaterial(DataFolderWriter& data)
 
 bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::string& error)
 {
-    GameObject& ledge = scene.AddGameObject(Layout::kLedgeName, nullptr, true, Layout::kGroundLayer);
-    SceneWriter::TransformOf(ledge).SetLocalPosition(Layout::At(Layout::kLedgeCenter));
-    auto* ledgeCollider = dynamic_cast<BoxCollider2D*>(scene.AddComponent(ledge, "BoxCollider2D"));
-    if (ledgeCollider == nullptr)
-        return DemoBodiesFail(error, scene.GetError());
-    ledgeCollider->SetSize(Vector2f(Layout::kLedgeSize[0], Layout::kLedgeSize[1]));
-    if (DemoLevelAddTiledRenderer(data, scene, ledge, Layout::kLedgeSize[0], Layout::kLedgeSize[1], Layout::kBoxColor, error) == nullptr)
+    if (!DemoLevelAddStaticBox(data, scene, Layout::kLedgeName, Layout::kLedgeCenter, Layout::kLedgeSize, error) ||
+        !DemoLevelAddStaticBox(data, scene, Layout::kLedgeWallName, Layout::kLedgeWallCenter, Layout::kLedgeWallSize, error))
         return false;
 
     // The jumper, carrying its eyes: the eyes' sprite with the two pupils as children.
@@ -158,8 +151,10 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     if (grid == nullptr)
         return false;
     grid->shape = Wobblix::WobblixShape::Grid;
-    grid->gridColumns = 4;
-    grid->gridRows = 4;
+    grid->gridColumns = kDemoGridCells + 1;
+    grid->gridRows = kDemoGridCells + 1;
+    grid->pointRadiusFactor = Layout::kGridPointRadiusFactor;
+    grid->bodyScale = QuarnEngine::Vector2(Layout::kGridBodyScale, Layout::kGridBodyScale);
     auto* pinner = DemoBodiesAddKit<Wobblix::WobblixRowPinner>(scene, *gridObject, "WobblixRowPinner");
     if (pinner == nullptr)
         return DemoBodiesFail(error, scene.GetError());

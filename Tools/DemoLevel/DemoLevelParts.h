@@ -42,6 +42,10 @@ Sprite* DemoLevelAddImageRenderer(DataFolderWriter& data, SceneWriter& scene, Ga
 // A sprite renderer on the holder showing the ground tile repeated over a box of the size.
 Sprite* DemoLevelAddTiledRenderer(DataFolderWriter& data, SceneWriter& scene, GameObject& holder, float width, float height,
                                   ColorRGBA32 fallback, std::string& error);
+// A static box of brick on the ground layer: a box collider of the size (world units) on an object at
+// the centre, drawn with the ground tile repeated over it.
+bool DemoLevelAddStaticBox(DataFolderWriter& data, SceneWriter& scene, const char* name, const float (&center)[2], const float (&size)[2],
+                           std::string& error);
 // The player's steering machine.
 bool DemoLevelAddSteering(SceneWriter& scene, GameObject& player, std::string& error);
 // The two enemies with their behaviour trees.

@@ -10,8 +10,10 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Ray.h"
@@ -176,11 +178,23 @@ Ref<scripting::IEnumerator> ShowcaseRepeat(Showcase& showcase)
     }
 }
 
+float ShowcaseGuiScale(float rowScreenWidth)
+{
+    const float width = static_cast<float>(QuarnEngine::Screen::get_width());
+    return width > 0.0f && width < rowScreenWidth ? width / rowScreenWidth : 1.0f;
+}
+
 template<class Showcase>
 void ShowcaseGui(Showcase& showcase)
 {
     constexpr bool heights = kShowcaseWithHeights<Showcase>;
-    GUILayout::BeginArea(QuarnEngine::Rect(5.0f, 20.0f, static_cast<float>(QuarnEngine::Screen::get_width()) - 10.0f, heights ? 30.0f : 60.0f));
+    // Scaled, the area still reaches across the screen: its width is in the GUI's own units.
+    const float scale = Showcase::GuiScale();
+    const QuarnEngine::Matrix4x4 previous = QuarnEngine::GUI::get_matrix();
+    if (scale != 1.0f)
+        QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::Scale(Vector3(scale, scale, 1.0f)));
+    GUILayout::BeginArea(
+        QuarnEngine::Rect(5.0f, 20.0f, static_cast<float>(QuarnEngine::Screen::get_width()) / scale - 10.0f, heights ? 30.0f : 60.0f));
     GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(Texts::kShowcaseTitle, ShowcaseWidth(heights ? 50.0f : 0.0f));
     if (GUILayout::Button(Texts::kShowcasePrevious, ShowcaseWidth(heights ? 20.0f : 0.0f)))
@@ -213,6 +227,8 @@ void ShowcaseGui(Showcase& showcase)
     }
     GUILayout::EndHorizontal();
     GUILayout::EndArea();
+    if (scale != 1.0f)
+        QuarnEngine::GUI::set_matrix(previous);
 }
 } // namespace
 
@@ -226,6 +242,9 @@ Ref<SpawnHeightTable> MakeSpawnHeights()
 
 EffectShowcase::~EffectShowcase() = default;
 EffectShowcaseWithHeights::~EffectShowcaseWithHeights() = default;
+
+float EffectShowcase::GuiScale() { return ShowcaseGuiScale(kRowScreenWidth); }
+float EffectShowcaseWithHeights::GuiScale() { return ShowcaseGuiScale(kRowScreenWidth); }
 
 void EffectShowcase::OnMouseDown() { ShowcaseMouseDown(*this); }
 void EffectShowcase::Update() { ShowcaseUpdate(*this); }

@@ -22,7 +22,7 @@ namespace
 // A scene load's progress from the end of its reading until its activation.
 constexpr float kPelSceneLoaderReadShare = 0.9f;
 // How fast the shown progress follows the load, per second of real time: a load that is through at
-// once fills its bar to the read share in just under half a second.
+// once fills its bar in half a second.
 constexpr float kPelSceneLoaderShownPerSecond = 2.0f;
 
 bool PelSceneLoaderBarInScene() { return Object::OperatorBool(Ref<Object>(Object::FindObjectOfType<PelSceneLoaderBar>())); }
@@ -68,13 +68,17 @@ void PelSceneLoader::Start()
 
 void PelSceneLoader::AdvanceShownProgress()
 {
+    // Let go once the shown progress has been complete for a whole frame, so that a bar has drawn it at
+    // its end whichever of the two updates first (the activation comes at the start of the next frame
+    // and replaces the scene), or when no bar is left to show it.
+    if (m_ActivationHeld && (m_ShownProgress >= 1.0f || !PelSceneLoaderBarInScene()))
+        ReleaseActivation();
     const float now = QuarnEngine::Time::get_realtimeSinceStartup();
     const float step = std::max(now - m_LastRealTime, 0.0f) * kPelSceneLoaderShownPerSecond;
     m_LastRealTime = now;
-    m_ShownProgress = std::min(get_progress(), m_ShownProgress + step);
-    // Let go once the read share is shown, or when no bar is left to show it.
-    if (m_ActivationHeld && (m_ShownProgress >= kPelSceneLoaderReadShare || !PelSceneLoaderBarInScene()))
-        ReleaseActivation();
+    // A read load waits for nothing but its activation, which stands for the rest of the bar.
+    const float progress = get_progress();
+    m_ShownProgress = std::min(progress >= kPelSceneLoaderReadShare ? 1.0f : progress, m_ShownProgress + step);
 }
 
 void PelSceneLoader::ReleaseActivation()

@@ -22,9 +22,10 @@ class PelSprite;
 //
 // A background load is usually through within a frame or two, which would show its bar at 0.9 for a
 // frame and replace the scene at once. So the loader also keeps a shown progress that follows the
-// load's progress at a steady rate of real time, never ahead of it; while a PelSceneLoaderBar is in
-// the scene (it shows that progress), the loaded level waits to be activated until the shown progress
-// has reached the read share (0.9, where a scene load waits for its activation).
+// load's progress at a steady rate of real time, never ahead of it until the load is read (0.9, where
+// a scene load waits for its activation) and then on to 1; while a PelSceneLoaderBar is in the scene
+// (it shows that progress), the loaded level waits to be activated until the shown progress has been
+// 1 for a frame, so that the bar is seen at its end before the level replaces it.
 class PelSceneLoader final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PelSceneLoader, PEL_SCENE_LOADER_FIELDS);
