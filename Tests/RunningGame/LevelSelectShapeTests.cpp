@@ -10,6 +10,7 @@
 
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Camera.h"
