@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -269,6 +270,12 @@ void InputManager::ClearFrameInput()
     m_KeysUp.reset();
     m_MouseDelta = Vector2f(0.0f, 0.0f);
     m_ScrollDelta = Vector2f(0.0f, 0.0f);
+    // The changes that waited go in now, for the next frame; a key pressed again within them waits
+    // once more.
+    std::vector<std::pair<int32_t, bool>> waiting;
+    waiting.swap(m_WaitingKeys);
+    for (const auto& [code, pressed] : waiting)
+        KeyChanged(code, pressed);
 }
 
 void InputManager::ResetInputAxes()
@@ -286,6 +293,20 @@ void InputManager::ResetInputAxes()
             value = 0.0f;
     m_MouseDelta = Vector2f(0.0f, 0.0f);
     m_ScrollDelta = Vector2f(0.0f, 0.0f);
+    m_WaitingKeys.clear();
+}
+
+void InputManager::KeyChanged(int32_t code, bool pressed)
+{
+    if (code <= 0 || code >= kKeyCodeCount)
+        return;
+    const bool keyWaits = std::any_of(m_WaitingKeys.begin(), m_WaitingKeys.end(), [code](const auto& change) { return change.first == code; });
+    if (keyWaits || (pressed && m_KeysDown[static_cast<size_t>(code)]))
+    {
+        m_WaitingKeys.emplace_back(code, pressed);
+        return;
+    }
+    SetKeyState(code, pressed);
 }
 
 void InputManager::SetKeyState(int32_t code, bool pressed)

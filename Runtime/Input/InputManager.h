@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -55,13 +56,17 @@ class InputManager : public GlobalGameManager
     // Merges the joysticks into row 0, then moves every axis by the frame's delta time.
     void Update(float deltaTime);
     // Ends the keys-down and keys-up sets and the four-component movement; held keys and the mouse
-    // position stay.
+    // position stay. Key changes that waited for the next frame (KeyChanged) are taken in after it.
     void ClearFrameInput();
-    // Every axis value, key set, joystick axis and movement to 0.
+    // Every axis value, key set, joystick axis and movement to 0; waiting key changes are dropped.
     void ResetInputAxes();
 
     // Codes outside 1 to 569 are ignored.
     void SetKeyState(int32_t code, bool pressed);
+    // A hardware key going down or up between two frames, as the keyboard sends it. A key pressed
+    // again in a frame in which it has already gone down waits, with the key's later changes, for
+    // the next frame: every press is down in a frame of its own, however close the presses come.
+    void KeyChanged(int32_t code, bool pressed);
     // Codes outside 0 to 569 read false.
     bool GetKey(int32_t code) const { return IsKeyHeldOrDown(code); }
     bool IsKeyHeldOrDown(int32_t code) const;
@@ -123,6 +128,8 @@ private:
     std::bitset<kKeyCodeCount> m_KeysHeld;
     std::bitset<kKeyCodeCount> m_KeysDown;
     std::bitset<kKeyCodeCount> m_KeysUp;
+    // Key changes held back for the next frame, in the order they came (code, pressed).
+    std::vector<std::pair<int32_t, bool>> m_WaitingKeys;
     Vector2f m_MouseDelta{0.0f, 0.0f};
     Vector2f m_ScrollDelta{0.0f, 0.0f};
     Vector2f m_MousePosition{0.0f, 0.0f};

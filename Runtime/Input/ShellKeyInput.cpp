@@ -6,5 +6,5 @@ void ShellKeyInput::KeyChanged(int32_t code, bool pressed)
 {
     // Before the engine has loaded its managers there is no key state to keep.
     if (InputManager* input = GetInputManager())
-        input->SetKeyState(code, pressed);
+        input->KeyChanged(code, pressed);
 }

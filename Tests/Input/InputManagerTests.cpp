@@ -264,6 +264,67 @@ TEST_F(InputManagerTest, KeyStatesAndButtonsFollowTheFrame)
     }
 }
 
+// Keys as the keyboard sends them between frames: each press is down in a frame of its own, however
+// close together the presses come, and a key's changes keep their order.
+TEST_F(InputManagerTest, EveryKeyboardPressIsDownInAFrameOfItsOwn)
+{
+    const int32_t right = KeyCodeFromName("right"), left = KeyCodeFromName("left");
+    struct Change
+    {
+        int32_t code;
+        bool pressed;
+    };
+    const struct
+    {
+        const char* what;
+        bool heldBefore; // right held since an earlier frame
+        std::vector<Change> changes;
+        // Per frame: right down, right held or down (GetKey), left down.
+        std::vector<std::vector<bool>> frames;
+    } cases[] = {
+        {"one press", false, {{right, true}, {right, false}}, {{true, true, false}, {false, false, false}}},
+        {"two presses before one frame", false, {{right, true}, {right, false}, {right, true}, {right, false}},
+         {{true, true, false}, {true, true, false}, {false, false, false}}},
+        {"three presses, the last one held", false, {{right, true}, {right, false}, {right, true}, {right, false}, {right, true}},
+         {{true, true, false}, {true, true, false}, {true, true, false}, {false, true, false}}},
+        {"another key is not held back", false, {{right, true}, {right, false}, {right, true}, {left, true}, {left, false}},
+         {{true, true, true}, {true, true, false}, {false, true, false}}},
+        {"a held key released and pressed again", true, {{right, false}, {right, true}}, {{true, true, false}, {false, true, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Input->ResetInputAxes();
+        if (c.heldBefore)
+        {
+            m_Input->KeyChanged(right, true);
+            m_Input->ClearFrameInput();
+        }
+        for (const Change& change : c.changes)
+            m_Input->KeyChanged(change.code, change.pressed);
+        for (size_t frame = 0; frame < c.frames.size(); ++frame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            EXPECT_EQ(m_Input->GetKeyDown(right), c.frames[frame][0]);
+            EXPECT_EQ(m_Input->GetKey(right), c.frames[frame][1]);
+            EXPECT_EQ(m_Input->GetKeyDown(left), c.frames[frame][2]);
+            m_Input->ClearFrameInput();
+        }
+    }
+
+    // A reset drops what still waits.
+    m_Input->ResetInputAxes();
+    for (bool pressed : {true, false, true})
+        m_Input->KeyChanged(right, pressed);
+    m_Input->ResetInputAxes();
+    m_Input->ClearFrameInput();
+    EXPECT_FALSE(m_Input->GetKey(right));
+    // Codes out of range are ignored, as by SetKeyState.
+    m_Input->KeyChanged(0, true);
+    m_Input->KeyChanged(570, true);
+    EXPECT_FALSE(m_Input->AnyKey());
+}
+
 TEST_F(InputManagerTest, SameNamedAxesAnswerWithTheLargerMagnitude)
 {
     std::vector<InputAxis>& axes = m_Input->GetAxes();

@@ -14,6 +14,7 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelFollowTarget.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
@@ -314,6 +315,58 @@ TEST_F(PelkariGrid, ATapOnAnIconOfAnotherPageMovesOnePageTowardsItAndActivatesNo
     far->Activate();
     harness.StepFrame();
     EXPECT_EQ(PelLevel::get_currentLevelName(), "L19");
+}
+
+// The keys past the edge of the page shown, where the direction finds no icon within its 45 degrees
+// (pages 400 units apart, the second holding one icon): the page that lies that way, however the
+// pages run, turns and its icon nearest the focused one takes the focus; the way back finds its icon.
+TEST_F(PelkariGrid, AKeyPastAPagesEdgeTurnsToThePageThatWayAndFocusesItsNearestIcon)
+{
+    constexpr int32_t kLeft = 276, kRight = 275, kUp = 273, kDown = 274;
+    const struct
+    {
+        const char* what;
+        PelGridPagingMode mode;
+        bool reverse;
+        int from;
+        int32_t across, back;
+        int backTo;
+    } cases[] = {
+        {"pages to the right", PelGridPagingMode::Horizontal, false, 9, kRight, kLeft, 3},
+        {"pages to the left", PelGridPagingMode::Horizontal, true, 7, kLeft, kRight, 1},
+        {"pages downwards", PelGridPagingMode::Vertical, false, 9, kDown, kUp, 8},
+    };
+    StartGrid(10, [](PelPagedGridLayout& g) {
+        g.twoStepActivation = PelIconTwoStepActivation::Always;
+        g.pageOffsetFromScreen = false;
+        g.pageOffset = 400.0f;
+    });
+    QuarnEngine::GameObject::New("Keys")->AddComponent<PelLayoutInputControl>();
+    const auto press = [this](int32_t key) {
+        harness.SetKey(key, true);
+        harness.StepFrame();
+        harness.SetKey(key, false);
+        harness.StepFrame();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The new paging rebuilds the grid in the next frame.
+        grid->pagingMode = c.mode;
+        grid->reversePaging = c.reverse;
+        harness.StepFrame();
+        grid->SwitchPage(0, true);
+        PelLayoutInputControl::FocusIcon(GridIcon(c.from));
+        harness.StepFrame();
+        ASSERT_EQ(grid->get_activeIcon().Get(), GridIcon(c.from).Get());
+        press(c.across);
+        EXPECT_EQ(grid->get_currentPage(), 1);
+        EXPECT_EQ(grid->get_activeIcon().Get(), GridIcon(10).Get());
+        press(c.back);
+        EXPECT_EQ(grid->get_currentPage(), 0);
+        EXPECT_EQ(grid->get_activeIcon().Get(), GridIcon(c.backTo).Get());
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
 TEST_F(PelkariGrid, SettingsAndConfigurationChangesRebuildKeepingOrRemakingTheIcons)

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Shader.h"
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
@@ -124,23 +125,27 @@ protected:
         harness.TouchUp(0, static_cast<float>(x), static_cast<float>(y));
         Frames(1);
     }
-    // The frontier pointer's place relative to the icon's centre, in world units.
+    // The frontier pointer's square relative to the icon's centre, in GUI units of the icon's page.
     QuarnEngine::Vector3 PointerFromIcon(int number) const
     {
-        const Ref<QuarnEngine::GameObject> pointer = Object(Select::kPointerName);
+        const Ref<QuarnEngine::GameObject> square = Object(Select::kPointerSquareName);
         const Ref<Pel::PelLevelIcon> icon = Icon(number);
-        if (!pointer || !icon)
+        if (!square || !icon)
             return QuarnEngine::Vector3(1000.0f, 1000.0f, 1000.0f);
-        const QuarnEngine::Vector3 at = pointer->get_transform()->get_position();
-        const QuarnEngine::Vector3 iconAt = icon->get_transform()->get_position();
+        const Ref<QuarnEngine::Transform> page = icon->get_transform()->get_parent();
+        const QuarnEngine::Vector3 at = page->InverseTransformPoint(square->get_transform()->get_position());
+        const QuarnEngine::Vector3 iconAt = icon->get_transform()->get_localPosition();
         return QuarnEngine::Vector3(at.x - iconAt.x, at.y - iconAt.y, at.z - iconAt.z);
     }
+    // Beside the icon on its right, swinging across by at most the pointer's swing (world units, half
+    // the GUI's height to one).
     ::testing::AssertionResult PointerBeside(int number) const
     {
         const QuarnEngine::Vector3 offset = PointerFromIcon(number);
-        if (std::fabs(offset.x - 0.37f) <= 0.021f && std::fabs(offset.y) < 1e-4f)
+        const float swing = Select::kPointerSwing * 0.5f * Select::kGuiHeight;
+        if (std::fabs(offset.x - Select::kPointerAt) <= swing + 0.01f && std::fabs(offset.y) < 0.01f)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the pointer is at " << offset.x << "," << offset.y << " from icon " << number;
+        return ::testing::AssertionFailure() << "the pointer's square is at " << offset.x << "," << offset.y << " from icon " << number;
     }
     // The screen pixel of a point given in GUI units from the screen's centre.
     bool PixelOfGui(float x, float y, int& px, int& py) const
@@ -327,6 +332,81 @@ TEST_F(LevelSelect, TheArrowsMoveTheFocusReturnStartsOnlyAnOpenLevelAndTheBackgr
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
+// The arrow keys, pressed on the keyboard as the player gets them, reach every icon of both pages: a
+// move past a page's edge turns the page and focuses the new page's icon nearest to the old one, both
+// ways, and only the focused icon is lit. Return starts the focused level, on the second page too.
+TEST_F(LevelSelect, TheArrowsReachEveryIconOfBothPagesOverThePagesEdgesAndReturnStartsTheFocusedOne)
+{
+    constexpr int32_t kLeft = 276, kRight = 275, kUp = 273, kDown = 274, kReturn = 13;
+    const auto press = [this](int32_t key) {
+        harness.PressKey(key);
+        Frames(1);
+        harness.ReleaseKey(key);
+        Frames(3);
+    };
+    Frames(kScreenSettleFrames);
+    ASSERT_TRUE(Icon(11));
+    Icon(11)->SetLocked(false);
+    const struct
+    {
+        int32_t key;
+        int focused, page;
+    } walk[] = {
+        {kRight, 2, 0}, {kRight, 3, 0}, {kDown, 6, 0}, {kLeft, 5, 0}, {kLeft, 4, 0}, {kDown, 7, 0}, {kRight, 8, 0}, {kRight, 9, 0},
+        // From the bottom row past the right edge: the second page's only row.
+        {kRight, 10, 1}, {kRight, 11, 1}, {kRight, 12, 1}, {kRight, 12, 1}, {kDown, 12, 1}, {kLeft, 11, 1}, {kLeft, 10, 1},
+        // Past its left edge: the first page's top right icon.
+        {kLeft, 3, 0}, {kUp, 3, 0}, {kRight, 10, 1}, {kLeft, 3, 0}, {kLeft, 2, 0}, {kLeft, 1, 0}, {kLeft, 1, 0},
+        // From the top row across again, to the open icon there.
+        {kRight, 2, 0}, {kRight, 3, 0}, {kRight, 10, 1}, {kRight, 11, 1},
+    };
+    for (const auto& step : walk)
+    {
+        SCOPED_TRACE("key " + std::to_string(step.key) + " to icon " + std::to_string(step.focused));
+        press(step.key);
+        const Ref<Pel::PelLevelIcon> focused = Grid()->get_activeIcon();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused.Get(), Icon(step.focused).Get()) << "focused: " << focused->get_gameObject()->get_name();
+        EXPECT_EQ(Grid()->get_currentPage(), step.page);
+        for (int number = 1; number <= Select::kPlayableLevels; ++number)
+            EXPECT_EQ(Icon(number)->get_hasFocus(), number == step.focused) << "icon " << number;
+    }
+    press(kReturn);
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "return on the focused open icon starts its level";
+    EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kLevelPrefix + std::string("11"));
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+// Every press of an arrow key moves the focus: two presses before one frame, or in frames one after
+// the other, move it twice, however long the repeat of a held key waits.
+TEST_F(LevelSelect, EveryArrowPressMovesTheFocusHoweverCloseThePressesCome)
+{
+    constexpr int32_t kRight = 275;
+    Frames(kScreenSettleFrames);
+    const struct
+    {
+        const char* what;
+        int framesBetween;
+    } cases[] = {{"two presses before one frame (12 ms apart)", 0}, {"a frame apart (20 ms)", 1}, {"two frames apart (40 ms)", 2}, {"three frames apart (60 ms)", 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // (Focusing the focused icon would start its level.)
+        if (!Icon(1)->get_hasFocus())
+            Pel::PelLayoutInputControl::FocusIcon(Icon(1));
+        Frames(2);
+        ASSERT_TRUE(Icon(1)->get_hasFocus());
+        for (int pressNumber = 0; pressNumber < 2; ++pressNumber)
+        {
+            harness.PressKey(kRight);
+            harness.ReleaseKey(kRight);
+            Frames(pressNumber == 0 ? c.framesBetween : 3);
+        }
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(3).Get()) << "two presses, two moves";
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
 TEST_F(LevelSelect, TheFocusedIconLightsUpAndGrowsAndGivesBothBackWhenTheFocusMoves)
 {
     constexpr int32_t kRightArrow = 275;
@@ -365,7 +445,8 @@ TEST_F(LevelSelect, TheFocusedIconLightsUpAndGrowsAndGivesBothBackWhenTheFocusMo
 TEST_F(LevelSelect, TheStripedBackgroundTilesTheScreenInTwoBandsThatMoveWithThePages)
 {
     Frames(kScreenSettleFrames);
-    // The two bands share the GUI's height, one above the other: the background is drawn once over.
+    // The two bands share the GUI's height, one above the other: the background is drawn once over (the
+    // far band reaches past the screen's top, where nothing is drawn).
     const Ref<QuarnEngine::GameObject> farObject = Object(Select::kFarLayerName);
     const Ref<QuarnEngine::GameObject> nearObject = Object(Select::kNearLayerName);
     ASSERT_TRUE(farObject && nearObject);
@@ -374,7 +455,7 @@ TEST_F(LevelSelect, TheStripedBackgroundTilesTheScreenInTwoBandsThatMoveWithTheP
     ASSERT_TRUE(far && near);
     const float farBottom = far->get_transform()->get_localPosition().y - 0.5f * far->size.y;
     const float nearTop = near->get_transform()->get_localPosition().y + 0.5f * near->size.y;
-    EXPECT_NEAR(far->get_transform()->get_localPosition().y + 0.5f * far->size.y, 0.5f * Select::kGuiHeight, 0.01f);
+    EXPECT_GE(far->get_transform()->get_localPosition().y + 0.5f * far->size.y, 0.5f * Select::kGuiHeight);
     EXPECT_NEAR(farBottom, nearTop, 0.01f);
     EXPECT_NEAR(near->get_transform()->get_localPosition().y - 0.5f * near->size.y, -0.5f * Select::kGuiHeight, 0.01f);
     EXPECT_NEAR(far->size.x, near->size.x, 0.01f);

@@ -28,7 +28,9 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Game/GuiMinimumWidth.h"
 #include "Scripts/Game/SpriteShaderChoice.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/Examples/PelIconPointer.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelBackground.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
@@ -446,6 +448,15 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     GameObject& panelObject = *stage.panelObject;
     Pel::PelPanel* panel = stage.panel;
     DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};
+    // The GUI keeps its width on narrow screens. Its script goes first: it starts before the grid lays
+    // its pages out a screen's width apart (the screen's size is known from the first frame on, not yet
+    // when the first scene wakes), and updates before anything reads the GUI's size.
+    auto* fit = DemoSelectInstance<Quarn::Game::GuiMinimumWidth>(
+        scene.AddScript(rootObject, game.assembly, game.nameSpace, "GuiMinimumWidth", Select::kGuiFitExecutionOrder));
+    if (fit == nullptr)
+        return DemoSelectFail(error, "the GUI's width fit cannot be added: " + scene.GetError());
+    fit->height = static_cast<int32_t>(Select::kGuiHeight);
+    fit->minimumWidth = static_cast<int32_t>(Select::kGuiMinimumWidth);
 
     // The digits font.
     Texture2D* fontTexture = DemoSelectFontTexture();
@@ -540,6 +551,7 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     carrier->swipeSpeedFactor = Select::kSwipeSpeedFactor;
     carrier->onePagePerSwipe = true;
     grid->iconTemplate = Ref<Pel::PelLevelIcon>(icon);
+    grid->pixelWidth = static_cast<int32_t>(Select::kColumnSpacing * static_cast<float>(grid->columns + 1));
     grid->useActiveConfiguration = true;
     grid->twoStepActivation = Pel::PelIconTwoStepActivation::Always;
     grid->nextArrowTemplate = Ref<Pel::PelSprite>(next);
@@ -567,19 +579,19 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     background->positionSource = Ref<QuarnEngine::Component>(carrier);
     background->ignoreVerticalMovement = true;
     // Each layer is a band of the screen's width (its picture repeated across it) and of its height in
-    // units: the picture's two rows stretched to it.
+    // units (the picture's two rows stretched to it), its bottom that far above the screen's.
     const struct
     {
         const char* name;
         const ColorRGBA32 (&colors)[2];
         int period;
         float followSpeed;
-        Pel::PelLayerAlign align;
         float height;
-    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarStripePeriod, Select::kFarFollowSpeed, Pel::PelLayerAlign::Top,
-                   Select::kGuiHeight - Select::kNearBandHeight},
-                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearStripePeriod, Select::kNearFollowSpeed,
-                   Pel::PelLayerAlign::Bottom, Select::kNearBandHeight}};
+        float bottom;
+    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarStripePeriod, Select::kFarFollowSpeed, Select::kFarBandHeight,
+                   Select::kNearBandHeight},
+                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearStripePeriod, Select::kNearFollowSpeed, Select::kNearBandHeight,
+                   0.0f}};
     for (const auto& entry : layers)
     {
         Texture2D* stripes = DemoSelectStripes(entry.name, entry.colors, entry.period);
@@ -594,7 +606,8 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
             return DemoSelectFail(error, "a background layer cannot be made: " + scene.GetError());
         layer->texture = sprite->texture;
         layer->scaleMode = Pel::PelLayerScaleMode::Manual;
-        layer->align = entry.align;
+        layer->align = Pel::PelLayerAlign::Bottom;
+        layer->offset = QuarnEngine::Vector2(0.0f, entry.bottom);
         layer->scale = QuarnEngine::Vector2(1.0f, entry.height / rows);
         layer->repeatX = true;
         layer->repeatY = false;
@@ -608,12 +621,18 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
         choice->shaderName = Select::kBackgroundShader;
     }
 
-    // The pointer beside the frontier icon, drawn over the icons.
+    // The pointer beside the frontier icon, drawn over the icons: the icon pointer follows the icon's
+    // centre, and its square stands beside it in GUI units, which keep their share of the icons on a
+    // GUI of any height (world units do not).
     GameObject& pointerObject = DemoSelectObject(scene, Select::kPointerName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
-    auto* pointerSprite = DemoSelectSprite<Pel::PelSprite>(parts, pointerObject, parts.Flat("Frontier Pointer", Select::kPointerColor), Select::kPointerSize,
+    GameObject& squareObject = DemoSelectObject(scene, Select::kPointerSquareName, &pointerObject, Select::kPointerAt, 0.0f);
+    auto* pointerSprite = DemoSelectSprite<Pel::PelSprite>(parts, squareObject, parts.Flat("Frontier Pointer", Select::kPointerColor), Select::kPointerSize,
                                                            Select::kPointerSize);
-    if (pointerSprite == nullptr || scene.AddScript(pointerObject, flow.assembly, flow.nameSpace, "PelIconPointer") == nullptr)
+    auto* pointer = DemoSelectInstance<Pel::PelIconPointer>(scene.AddScript(pointerObject, flow.assembly, flow.nameSpace, "PelIconPointer"));
+    if (pointerSprite == nullptr || pointer == nullptr)
         return DemoSelectFail(error, "the frontier pointer cannot be made: " + scene.GetError());
+    pointer->offset = QuarnEngine::Vector3(0.0f, 0.0f, 0.0f);
+    pointer->amplitude = Select::kPointerSwing;
     pointerSprite->depth = 5;
     return true;
 }

@@ -31,8 +31,14 @@ struct DemoSelectLayout
     static constexpr const char* kOtherScenes[3] = {"Sprites", "Ship", "Second"};
 
     // The GUI: the root with the panel below it, and the camera beside it (two world units tall,
-    // looking along +z from kCameraZ), cleared to the background colour.
+    // looking along +z from kCameraZ), cleared to the background colour. The GUI is kGuiHeight units
+    // tall where the screen is at least kGuiMinimumWidth units wide at that height, and on a narrower
+    // screen as much taller as keeps it that wide (the root's width fit), so that the grid, the
+    // arrows, the dots and the pointer fit a screen of any shape.
     static constexpr const char* kRootName = "GUI";
+    static constexpr float kGuiHeight = 720.0f;
+    static constexpr float kGuiMinimumWidth = 740.0f;
+    static constexpr int32_t kGuiFitExecutionOrder = -100;
     static constexpr const char* kCameraName = "GUI Camera";
     static constexpr float kCameraZ = -10.0f;
     static constexpr const char* kPanelName = "Panel";
@@ -65,6 +71,9 @@ struct DemoSelectLayout
     static constexpr float kDoneSize = 24.0f;
     static constexpr float kDoneAt[2] = {42.0f, -42.0f};
     static constexpr ColorRGBA32 kDoneColor{80, 220, 90, 255};
+    // The grid: pages of 3 x 3 cells kColumnSpacing units apart across (the paged grid's width is four
+    // cells), the rows 144 apart (its default height).
+    static constexpr float kColumnSpacing = 200.0f;
 
     // The arrows (templates kept out of sight and not drawn, beside the icon template; the grid makes
     // the arrows from them at the screen's edges, inside by half their picture's width) and the page
@@ -93,18 +102,20 @@ struct DemoSelectLayout
     static constexpr const char* kKeysName = "Keys";
     // The background behind the grid: two layers of vertical stripes, the far one following the paged
     // grid's carrier at a quarter of its movement, the near one at three quarters (parallax). They
-    // share the screen's height (the GUI is kGuiHeight units tall on every screen) without overlapping:
-    // the far layer a band from the top down to kNearBandHeight above the bottom, the near layer the band
-    // below it, so that the background costs one screen of drawing. A stripe pair repeats every period
-    // (units, a power of two: the layers' pictures repeat, which restricted graphics allow only for
-    // such sizes): the first colour, then the second from half way.
-    static constexpr float kGuiHeight = 720.0f;
+    // share the screen's height without overlapping: the near layer a band kNearBandHeight units high
+    // along the bottom, the far layer the band above it, kFarBandHeight units high from there, which
+    // reaches past the top of every screen the GUI is up to kFarBandHeight + kNearBandHeight units
+    // tall on (on the others the background colour shows above it). The background costs one screen
+    // of drawing. A stripe pair repeats every period (units, a power of two: the layers' pictures
+    // repeat, which restricted graphics allow only for such sizes): the first colour, then the second
+    // from half way.
     static constexpr const char* kBackgroundName = "Background";
     static constexpr const char* kFarLayerName = "Layer A Far";
     static constexpr const char* kNearLayerName = "Layer B Near";
     static constexpr float kFarFollowSpeed = 0.25f;
     static constexpr float kNearFollowSpeed = 0.75f;
     static constexpr float kNearBandHeight = 150.0f;
+    static constexpr float kFarBandHeight = 4096.0f;
     static constexpr int kFarStripePeriod = 128;
     static constexpr int kNearStripePeriod = 64;
     static constexpr ColorRGBA32 kFarStripeColors[2] = {{28, 33, 58, 255}, {36, 43, 74, 255}};
@@ -124,10 +135,17 @@ struct DemoSelectLayout
     // After the demo level's coin marks the level completed, the level goes back to this screen.
     static constexpr float kBackToMenuSeconds = 8.0f;
 
-    // A pointer bobs beside the icon of the frontier level (the last unlocked one): a small square in
-    // the pointer colour, the icon pointer's default offset to the right of the icon's centre.
+    // A pointer bobs beside the icon of the frontier level (the last unlocked one): the icon pointer
+    // keeps its object on the icon's centre, swinging kPointerSwing world units either way across, and
+    // the square in the pointer colour on a child of it sits kPointerAt GUI units to the right, in the
+    // gap to the next column nearer the frontier icon. Clear of the icon and its neighbour even while
+    // they are grown by the focus, on a GUI up to kGuiMinimumWidth x 2.4 units tall (the swing is in
+    // world units, which hold more GUI units the taller the GUI is).
     static constexpr const char* kPointerName = "Frontier Pointer";
-    static constexpr float kPointerSize = 36.0f;
+    static constexpr const char* kPointerSquareName = "Pointer Square";
+    static constexpr float kPointerSize = 28.0f;
+    static constexpr float kPointerAt = 92.0f;
+    static constexpr float kPointerSwing = 0.012f;
     static constexpr ColorRGBA32 kPointerColor{250, 200, 60, 255};
 
     // Every level is played in an extension whose before-scene is the loading scene: a bar (its back

@@ -34,6 +34,16 @@ namespace
 {
 bool PelInputAlive(const Ref<Object>& object) { return Object::OperatorBool(object); }
 constexpr float kPelRadiansToDegrees = 57.29578f;
+
+// The angle in degrees between the vector (dx, dy) and the direction; negative when either has no length.
+float PelInputAngle(float dx, float dy, Vector2 direction)
+{
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float directionLength = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (length <= 0.0f || directionLength <= 0.0f)
+        return -1.0f;
+    return std::acos(std::clamp((dx * direction.x + dy * direction.y) / (length * directionLength), -1.0f, 1.0f)) * kPelRadiansToDegrees;
+}
 } // namespace
 
 // ---- Navigation ----
@@ -78,7 +88,6 @@ Ref<PelLevelIcon> PelDirectionNavigation::FindInDirection(const Ref<PelLevelIcon
     if (!layout || !PelInputAlive(Ref<Object>(current)))
         return nullptr;
     const Vector3 from = current->get_transform()->get_position();
-    const float directionLength = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     const Ref<PelLevelIconArray> icons = layout->GetAllIcons();
     struct Candidate
     {
@@ -92,13 +101,8 @@ Ref<PelLevelIcon> PelDirectionNavigation::FindInDirection(const Ref<PelLevelIcon
         if (!icon || icon.Get() == current.Get())
             continue;
         const Vector3 to = icon->get_transform()->get_position();
-        const float dx = to.x - from.x, dy = to.y - from.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0.0f || directionLength <= 0.0f)
-            continue;
-        const float cosine = std::clamp((dx * direction.x + dy * direction.y) / (length * directionLength), -1.0f, 1.0f);
-        const float angle = std::acos(cosine) * kPelRadiansToDegrees;
-        if (angle <= maxAngle)
+        const float angle = PelInputAngle(to.x - from.x, to.y - from.y, direction);
+        if (angle >= 0.0f && angle <= maxAngle)
             candidates.push_back({icon, angle, Vector3::Distance(from, to)});
     }
     if (candidates.empty())
@@ -177,11 +181,62 @@ void PelLayoutInputControl::FocusIcon(const Ref<PelLevelIcon>& icon)
     const Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
     if (!layout)
         return;
+    if (auto* grid = dynamic_cast<PelPagedGridLayout*>(layout.Get()))
+    {
+        // The icon's page is turned to first: the grid focuses only an icon of the page it shows (one
+        // of another page would only move the page, leaving nothing focused).
+        grid->LookAtIcon(icon, true);
+        layout->ActivateIcon(icon);
+        return;
+    }
     layout->ActivateIcon(icon);
     if (auto* map = dynamic_cast<PelMapIconLayout*>(layout.Get()))
         map->LookAtIcon(icon, 4, 1.0f);
-    else if (auto* grid = dynamic_cast<PelPagedGridLayout*>(layout.Get()))
-        grid->LookAtIcon(icon, true);
+}
+
+Ref<PelLevelIcon> PelLayoutInputControl::AcrossPageEdge(const Ref<PelLevelIcon>& current, Vector2 direction)
+{
+    auto* grid = dynamic_cast<PelPagedGridLayout*>(PelLayoutLookup::get_current().Get());
+    if (grid == nullptr || !PelInputAlive(Ref<Object>(current)))
+        return nullptr;
+    // The page of the focused icon (the page shown, for an icon on none).
+    int32_t own = grid->get_currentPage();
+    for (int32_t page = 0; page < grid->PageCount(); ++page)
+        if ((*grid->get_pages())[page]->Contains(current))
+            own = page;
+    if (own < 0 || own >= grid->PageCount() || !PelInputAlive(Ref<Object>((*grid->get_pages())[own]->get_root())))
+        return nullptr;
+    const Vector3 from = (*grid->get_pages())[own]->get_root()->get_position();
+    const Vector3 at = current->get_transform()->get_position();
+    Ref<PelLevelIcon> best;
+    float bestDistance = 0.0f;
+    for (const int32_t page : {own - 1, own + 1})
+    {
+        if (page < 0 || page >= grid->PageCount())
+            continue;
+        const Ref<PelGridPage>& neighbour = (*grid->get_pages())[page];
+        if (!PelInputAlive(Ref<Object>(neighbour->get_root())))
+            continue;
+        // The page that lies the pressed way from the focused icon's.
+        const Vector3 to = neighbour->get_root()->get_position();
+        const float angle = PelInputAngle(to.x - from.x, to.y - from.y, direction);
+        if (angle < 0.0f || angle > PelDirectionNavigation::kMaxAngle)
+            continue;
+        const Ref<PelLevelIconArray>& icons = neighbour->get_icons();
+        for (int32_t i = 0; i < icons->Length(); ++i)
+        {
+            const Ref<PelLevelIcon>& icon = (*icons)[i];
+            if (!PelInputAlive(Ref<Object>(icon)) || !icon->get_gameObject()->get_activeInHierarchy() || !PelIconLayout::CanFocus(icon))
+                continue;
+            const float distance = Vector3::Distance(at, icon->get_transform()->get_position());
+            if (!best || distance < bestDistance)
+            {
+                best = icon;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
 }
 
 void PelLayoutInputControl::RefocusActiveIcon()
@@ -281,13 +336,19 @@ void PelLayoutInputControl::Update()
     {
         bool pressed, allowed;
         int which;
-    } directions[] = {{left, way && way->get_canMoveLeft(), 0}, {right, way && way->get_canMoveRight(), 1}, {up, way && way->get_canMoveUp(), 2},
-                      {down, way && way->get_canMoveDown(), 3}};
+        int32_t key;
+        Vector2 direction;
+    } directions[] = {{left, way && way->get_canMoveLeft(), 0, keyLeft, Vector2(-1, 0)},
+                      {right, way && way->get_canMoveRight(), 1, keyRight, Vector2(1, 0)},
+                      {up, way && way->get_canMoveUp(), 2, keyUp, Vector2(0, 1)},
+                      {down, way && way->get_canMoveDown(), 3, keyDown, Vector2(0, -1)}};
     for (const auto& d : directions)
     {
         if (!d.pressed || !d.allowed)
             continue;
-        if (get_canMove())
+        // A key that went down this frame is a press of its own and moves at once; only a key held on
+        // from an earlier frame waits for the repeat.
+        if (get_canMove() || (inputMode == PelInputMode::Keys && QuarnEngine::Input::GetKeyDownInt(d.key)))
         {
             Ref<PelLevelIcon> next;
             switch (d.which)
@@ -297,6 +358,9 @@ void PelLayoutInputControl::Update()
             case 2: next = way->MoveUp(focused); break;
             default: next = way->MoveDown(focused); break;
             }
+            // Nothing that way on the page shown: past its edge, on to the page beyond.
+            if (!next)
+                next = AcrossPageEdge(focused, d.direction);
             m_DirectionHeld = true;
             m_LastMoveTime = QuarnEngine::Time::get_time();
             if (next && next.Get() != focused.Get())

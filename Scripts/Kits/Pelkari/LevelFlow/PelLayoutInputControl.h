@@ -119,7 +119,13 @@ class PelLayoutInputControl final : public QuarnEngine::ScriptBehaviour
     bool IsDownPressed();
     bool IsActivatePressed();
     bool get_canMove() const;
+    // Focuses the icon on the current layout and brings it into view; on a paged grid its page is
+    // turned to first.
     static void FocusIcon(const scripting::Ref<PelLevelIcon>& icon);
+    // On a paged grid, for a move the navigation found nothing for: the icon nearest to the current
+    // one on the page next to the current icon's in the direction (within 45 degrees of it); null
+    // otherwise.
+    static scripting::Ref<PelLevelIcon> AcrossPageEdge(const scripting::Ref<PelLevelIcon>& current, QuarnEngine::Vector2 direction);
     void RefocusActiveIcon();
     void FocusInitialIcon();
 
