@@ -1,20 +1,28 @@
 #include "Platform/Shell/PlatformInfo.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <sched.h>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<int> g_Override{0};
 
+// The processors the calling thread may run on: a process started under taskset or in a container
+// with a cpuset runs on those alone, however many the machine has online. A mask the system will not
+// hand over in a cpu_set_t (a machine of more than 1024 processors) leaves the online count.
 int SystemProcessorCount()
 {
-    static const int count = [] {
-        long n = sysconf(_SC_NPROCESSORS_ONLN);
-        return n < 1 ? 1 : static_cast<int>(n);
-    }();
-    return count;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return count;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online < 1 ? 1 : static_cast<int>(online);
 }
 }
 

@@ -136,11 +136,20 @@ void JpegDecoderOutputMessage(j_common_ptr info)
 
 // Warnings: libjpeg goes on after data that ends inside a scan, filling the rest of the image from
 // nothing. Running into the end-of-image marker there is noted, so the decode stops instead.
+// It goes on, too, after a scan that breaks the progression (AC coefficients of a component before
+// its DC scan, or refinements out of order), which can make a whole image of the largest size from a
+// few hundred bytes of end-of-band runs: that is a damaged image, told (libjpeg tells only the first
+// warning of an image) and left at once, before the scan is decoded.
 void JpegDecoderEmitMessage(j_common_ptr info, int level)
 {
     JpegDecoderErrorManager* error = reinterpret_cast<JpegDecoderErrorManager*>(info->err);
     if (level < 0 && !info->is_decompressor)
         return (*error->standardEmit)(info, level);
+    if (level < 0 && error->manager.msg_code == JWRN_BOGUS_PROGRESSION)
+    {
+        (*error->standardEmit)(info, level);
+        std::longjmp(error->jump, 1);
+    }
     if (level < 0 && !error->prematureEnd)
     {
         j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);

@@ -83,7 +83,8 @@ private:
 // Decodes to RGB24, RGBA32, ARGB32, BGR24 or BGRA32 (alpha 255). A stream that ends early is ended
 // by an end-of-image marker, so a truncated file decodes as far as it goes: the rows its data reached
 // (all of them for a multi-scan image whose first scan is whole), the rest black. Data that reaches
-// fewer than half the rows makes a damaged image, and the decode fails.
+// fewer than half the rows makes a damaged image, and the decode fails; so does a progressive image
+// whose scans break the progression (an AC scan of a component before its DC scan, say), at that scan.
 class JpegDecoder : public ImageDecoder
 {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
+#include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Graphics/Texture.h"
@@ -89,7 +89,7 @@ void SubstanceSystem::Initialize()
         return;
     }
     SubstanceSystem* system = new SubstanceSystem();
-    system->processorCount = std::max(1, int(std::thread::hardware_concurrency()));
+    system->processorCount = ProcessorCount();
     if (substanceContextInit(&system->context, system, Substance_Context_Version, 0) == 0 && system->context != nullptr)
     {
         substanceContextSetCallback(system->context, Substance_Callback_Malloc, AsSubstanceCallback(&SubstanceSystem::OnMalloc));

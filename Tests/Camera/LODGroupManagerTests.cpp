@@ -274,3 +274,32 @@ TEST_F(LODGroupWiringTest, StartUpQualityLevelsAndCameraCullingUseTheGlobalManag
     DestroyAllLiveObjects();
     EXPECT_EQ(manager->GetCameraCacheCount(), cachesBefore);
 }
+
+// Once the global manager is gone and the allocator cleared (shutdown, or the exit path), a camera
+// still culls and is released: its list keeps slot 0, null, and it hands no records to culling.
+TEST_F(LODGroupWiringTest, ACameraDrawnAfterTheManagerIsGoneSelectsNothing)
+{
+    Camera& camera = MakeCamera();
+    // The suite's later tests find the manager again however this one ends.
+    struct RemakeManager
+    {
+        ~RemakeManager() { CreateLODGroupManager(); }
+    } remake;
+    DestroyLODGroupManager();
+    EXPECT_EQ(GetLODGroupManagerSlotCount(), 0u);
+    std::vector<LODGroupManager*> managers;
+    CollectLODGroupManagers(camera, managers, 0);
+    EXPECT_EQ(managers, std::vector<LODGroupManager*>{nullptr});
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(results.lodFadeData.size(), 0u);
+    }
+    DestroyAllLiveObjects();
+
+    // Made again, the global manager takes ID 0 with the reserved slot back before it.
+    CreateLODGroupManager();
+    ASSERT_NE(GetLODGroupManager(), nullptr);
+    EXPECT_EQ(GetLODGroupManager()->GetManagerID(), 0);
+    EXPECT_EQ(GetLODGroupManagerSlotCount(), 2u);
+}

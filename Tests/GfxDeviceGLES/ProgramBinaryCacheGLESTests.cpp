@@ -295,8 +295,26 @@ TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
     EXPECT_EQ(CacheReadBytes(CacheFile()).size(), 68u);
 }
 
-TEST_F(ProgramBinaryCacheGLESTest, AFolderThatCannotBeMadeIsToldWithItsReason)
+// A folder the cache cannot use is told in one line, with the system's reason, and its writes, which
+// fail for want of it, add none: the cache stays on and programs build from source.
+TEST_F(ProgramBinaryCacheGLESTest, AnUnusableFolderIsToldInOneLine)
 {
+    // A caches folder under a regular file cannot be made, by root either; where the caches folder is
+    // made, that is told already, so the cache says nothing.
+    std::ofstream(folder.Path() + "/a-file") << "x";
+    {
+        CachesDirectoryScope where(folder.Path() + "/a-file/caches");
+        LogCapture log;
+        Start();
+        EXPECT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+        EXPECT_TRUE(BuildOnce() && BuildOnce());
+        EXPECT_EQ(log.printed.find("QuarnShaderCache"), std::string::npos) << log.printed;
+        EXPECT_EQ(CacheWarningsNaming(log, ""), 0u) << ::testing::PrintToString(log.messages);
+        device.reset();
+        GetGraphicsCaps().Reset();
+    }
+
+    // A caches folder that takes no new folder: the cache's folder is told, with the reason, and only it.
     if (!CacheSetImmutable(folder.Path(), true) && (geteuid() == 0 || chmod(folder.Path().c_str(), 0555) != 0))
         GTEST_SKIP() << "the caches folder cannot be made read-only here";
     LogCapture log;
@@ -305,13 +323,14 @@ TEST_F(ProgramBinaryCacheGLESTest, AFolderThatCannotBeMadeIsToldWithItsReason)
     const bool built = BuildOnce() && BuildOnce();
     CacheSetImmutable(folder.Path(), false);
     chmod(folder.Path().c_str(), 0700);
-    EXPECT_TRUE(enabled) << "the cache stays on; its writes fail";
+    EXPECT_TRUE(enabled);
     EXPECT_TRUE(built);
     const std::string line = "CreateDirectory '" + folder.Path() + "/QuarnShaderCache/' failed: ";
     const size_t at = log.printed.find(line);
     ASSERT_NE(at, std::string::npos) << log.printed;
     const std::string reason = log.printed.substr(at + line.size(), log.printed.find('\n', at) - at - line.size());
     EXPECT_TRUE(reason == "Operation not permitted" || reason == "Permission denied") << reason;
-    EXPECT_EQ(CacheWarningsNaming(log, "could not be written"), 1u) << ::testing::PrintToString(log.messages);
+    EXPECT_EQ(log.printed.find("QuarnShaderCache", at + line.size()), std::string::npos) << log.printed;
+    EXPECT_EQ(CacheWarningsNaming(log, ""), 0u) << ::testing::PrintToString(log.messages);
 }
 } // namespace

@@ -361,6 +361,44 @@ TEST_F(ImageCodec, AJpegWhoseDataEndsBeforeMostOfItsScanLoadsAsTheErrorImage)
     EXPECT_TRUE(log.messages.empty());
 }
 
+// A progressive file with its DC scans first loads as the baseline one does; one whose only scan is an
+// AC band, before any DC scan, is damaged however complete it is: its end-of-band runs would otherwise
+// cost an 8192 x 8192 decode for a few hundred bytes.
+TEST_F(ImageCodec, AProgressiveJpegLoadsOnlyInItsProgressionOrder)
+{
+    const int width = 24, height = 16;
+    const std::vector<uint8_t> progressive = MakeJpeg(CodecGradient(width, height, 3), width, height, 3, 90, true);
+    int readWidth = 0, readHeight = 0;
+    const std::vector<uint8_t> reference = ReadJpegFile(progressive, readWidth, readHeight);
+    ASSERT_EQ(readHeight, height);
+    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+    {
+        LogCapture log;
+        ASSERT_TRUE(LoadImageIntoTexture(*texture, progressive.data(), progressive.size(), 0, false));
+        EXPECT_EQ(log.Printed(), "");
+        EXPECT_TRUE(log.messages.empty());
+    }
+    ASSERT_EQ(texture->GetSourceWidth(), width);
+    // Stored bottom first: the texture's last row is the image's top row.
+    const uint8_t* lastRow = texture->GetTextureData()->GetPixels() + (height - 1) * width * 3;
+    EXPECT_EQ(std::vector<uint8_t>(lastRow, lastRow + width * 3), std::vector<uint8_t>(reference.begin(), reference.begin() + width * 3));
+
+    const std::vector<uint8_t> damaged = MakeJpegWithoutDcScan();
+    JpegDecoder header;
+    header.InitFromMemory(damaged.data(), damaged.size());
+    ASSERT_FALSE(header.IsFailed()) << "the fixture's header is whole";
+    ASSERT_EQ(header.GetWidth(), 8192);
+    device->uploads.clear();
+    LogCapture log;
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, damaged.data(), damaged.size(), 0, false));
+    EXPECT_EQ(texture->GetSourceWidth(), 8);
+    EXPECT_EQ(texture->GetTextureData()->GetFormat(), kTexFormatRGB24);
+    ASSERT_EQ(device->uploads.size(), 1u);
+    EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
+    EXPECT_EQ(log.Printed(), "Inconsistent progression sequence for component 0 coefficient 0\n") << "told once";
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)
 {
     const PngFixture image{16, 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, CodecGradient(16, 8, 4)};

@@ -56,7 +56,7 @@ void ImageFixtureJpegExit(j_common_ptr info) { std::longjmp(reinterpret_cast<Ima
 void ImageFixtureJpegQuiet(j_common_ptr) {}
 
 bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* error, const uint8_t* pixels, int width, int height,
-                           int components, int quality, unsigned char** out, unsigned long* outSize)
+                           int components, int quality, bool progressive, unsigned char** out, unsigned long* outSize)
 {
     info->err = jpeg_std_error(&error->manager);
     error->manager.error_exit = &ImageFixtureJpegExit;
@@ -70,6 +70,8 @@ bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* er
     info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
     for (int y = 0; y < height; ++y)
     {
@@ -168,19 +170,47 @@ std::vector<uint8_t> MakePng(const PngFixture& fixture)
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality)
+std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality, bool progressive)
 {
     jpeg_compress_struct info = {};
     ImageFixtureJpegError error = {};
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool written = ImageFixtureWriteJpeg(&info, &error, pixels.data(), width, height, components, quality, &buffer, &size);
+    const bool written =
+        ImageFixtureWriteJpeg(&info, &error, pixels.data(), width, height, components, quality, progressive, &buffer, &size);
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> out;
     if (written)
         out.assign(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+std::vector<uint8_t> MakeJpegWithoutDcScan()
+{
+    constexpr int kSide = 8192;
+    std::vector<uint8_t> file = {0xFF, 0xD8};
+    // One quantisation table (table 0, 8-bit), every step 1.
+    const uint8_t quantisation[] = {0xFF, 0xDB, 0x00, 0x43, 0x00};
+    file.insert(file.end(), quantisation, quantisation + sizeof(quantisation));
+    file.insert(file.end(), 64, 0x01);
+    // Progressive frame: 8-bit samples, the side twice, then Y (2 x 2) and two chroma components (1 x 1).
+    const uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x11, 0x08, kSide >> 8, kSide & 0xFF, kSide >> 8, kSide & 0xFF, 0x03,
+                             0x01,  0x22, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};
+    file.insert(file.end(), frame, frame + sizeof(frame));
+    // AC table 0 with one code: "0" (one bit) for 0xE0, an end-of-band run of 2^14 plus 14 more bits.
+    const uint8_t table[] = {0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0};
+    file.insert(file.end(), table, table + sizeof(table));
+    // The scan: component 1 alone with AC table 0, coefficients 1 to 63, no successive approximation.
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00};
+    file.insert(file.end(), scan, scan + sizeof(scan));
+    // Y's 1024 x 1024 blocks as 64 runs of 16384: each the one-bit code and 14 zero bits, so the data
+    // is 64 x 15 zero bits.
+    constexpr size_t kBlocks = size_t(kSide / 8) * (kSide / 8);
+    file.insert(file.end(), kBlocks / 16384 * 15 / 8, 0x00);
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
 }
 
 PngReadBack ReadPngFile(const std::vector<uint8_t>& bytes)

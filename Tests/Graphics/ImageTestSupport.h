@@ -29,8 +29,14 @@ struct PngFixture
 };
 
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
-// An RGB (components 3) or gray (components 1) baseline JPEG of pixels stored top row first.
-std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality);
+// An RGB (components 3) or gray (components 1) JPEG of pixels stored top row first: baseline, or
+// progressive in libjpeg's usual order of scans (the DC scans first).
+std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality,
+                              bool progressive = false);
+// A complete 8192 x 8192 progressive JPEG of 244 bytes, written marker by marker (SOI, DQT, SOF2, DHT,
+// SOS, EOI), whose only scan is an AC band (coefficients 1 to 63) of the first of its three components
+// (4:2:0), with no DC scan before it: end-of-band runs cover every block of the band.
+std::vector<uint8_t> MakeJpegWithoutDcScan();
 
 // A PNG read with no transforms but 16-to-8 stripping; colorType 0 when the file did not read.
 struct PngReadBack

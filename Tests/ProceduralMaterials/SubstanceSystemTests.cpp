@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Platform/Shell/PlatformInfo.h"
 #include "ProceduralMaterialTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
@@ -48,13 +49,17 @@ TEST_F(SubstanceSystemTest, StartsOnceFromTheClassCallbacksAndWiresThePlayerStep
     GetPlayerLoopHooks().proceduralMaterialsUpdate();
     EXPECT_EQ(SystemTestFinishedCount(system), 0u);
 
-    // Shutting down clears the hook; the class's post-initialise callback starts the system again.
+    // Shutting down clears the hook; the class's post-initialise callback starts the system again,
+    // sized by the engine's processor count.
     SubstanceSystem::Shutdown();
     EXPECT_EQ(GetSubstanceSystem(), nullptr);
     EXPECT_EQ(GetPlayerLoopHooks().proceduralMaterialsUpdate, nullptr);
+    SetProcessorCountOverride(6);
     CallClassPostInitializers();
+    SetProcessorCountOverride(0);
     system = GetSubstanceSystem();
     ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->processorCount, 6);
     EXPECT_NE(GetPlayerLoopHooks().proceduralMaterialsUpdate, nullptr);
 }
 

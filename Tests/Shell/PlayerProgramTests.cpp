@@ -232,6 +232,7 @@ TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWith
     EXPECT_EQ(ProgramOutputCount(out, "The caches folder '" + m_Home + "/.cache/quarn3d/Quarn' could not be created (Not a directory)\n"),
               1u)
         << out;
+    EXPECT_EQ(out.find("QuarnShaderCache"), std::string::npos) << "the folder's line is the only one about it\n" << out;
     EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
         << out;
     EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;

@@ -3,13 +3,17 @@
 #include <csignal>
 #include <new>
 #include <cstdio>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Shell/CrashHandling.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/MD5.h"
+#include "Platform/Shell/PlatformInfo.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/SystemInfo.h"
 
@@ -148,6 +152,46 @@ TEST(SystemInfo, OperatingSystemAndProcessor)
     EXPECT_EQ(GetOperatingSystemString(), "Linux 6.1.0-13");
     SetDeviceIdentity(saved);
     EXPECT_FALSE(GetProcessorType().empty());
+}
+
+// The processors the process may run on, not the machine's: narrowed on this thread, the count and
+// the hardware report's count follow the mask. The suite is a process of its own, so nothing else
+// starts a thread while the mask is narrowed, and the mask is put back however the test ends.
+TEST(ProcessorCount, FollowsTheAffinityMask)
+{
+    cpu_set_t original;
+    CPU_ZERO(&original);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    struct RestoreMask
+    {
+        const cpu_set_t& mask;
+        ~RestoreMask() { sched_setaffinity(0, sizeof(mask), &mask); }
+    } restore{original};
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &original))
+            allowed.push_back(cpu);
+    EXPECT_EQ(ProcessorCount(), int(allowed.size()));
+
+    for (size_t count : {size_t(1), size_t(2)})
+    {
+        if (count > allowed.size())
+            continue;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        // The last ones allowed, so that the first processor is not always among them.
+        for (size_t i = allowed.size() - count; i < allowed.size(); ++i)
+            CPU_SET(allowed[i], &narrowed);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(narrowed), &narrowed), 0);
+        EXPECT_EQ(ProcessorCount(), int(count));
+        EXPECT_EQ(CPUCount(), int(count)) << "the hardware report's count";
+    }
+    // A count a test chooses still wins over the mask.
+    SetProcessorCountOverride(7);
+    EXPECT_EQ(ProcessorCount(), 7);
+    SetProcessorCountOverride(0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    EXPECT_EQ(ProcessorCount(), int(allowed.size()));
 }
 
 TEST(SystemInfo, OnlyWellFormedURLsAreOpened)

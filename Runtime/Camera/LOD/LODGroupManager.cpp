@@ -15,31 +15,42 @@ namespace
 LODGroupManager* g_LODGroupManager = nullptr;
 
 // The manager-ID allocator: slot 0 is reserved, a manager takes the lowest free slot above it and
-// its ID is that slot minus 1.
-std::vector<bool> g_LODManagerSlots{true};
+// its ID is that slot minus 1. Cleared, it holds no slots at all (the reserved one comes back with the
+// next manager). Never destroyed: a camera released in the exit path, after the static objects are
+// torn down, still finds it.
+std::vector<bool>& LODManagerSlots()
+{
+    static std::vector<bool>* const s_Slots = new std::vector<bool>{true};
+    return *s_Slots;
+}
 
 size_t LODAllocateManagerSlot()
 {
-    for (size_t slot = 1; slot < g_LODManagerSlots.size(); ++slot)
-        if (!g_LODManagerSlots[slot])
+    std::vector<bool>& slots = LODManagerSlots();
+    if (slots.empty())
+        slots.push_back(true);
+    for (size_t slot = 1; slot < slots.size(); ++slot)
+        if (!slots[slot])
         {
-            g_LODManagerSlots[slot] = true;
+            slots[slot] = true;
             return slot;
         }
-    g_LODManagerSlots.push_back(true);
-    return g_LODManagerSlots.size() - 1;
+    slots.push_back(true);
+    return slots.size() - 1;
 }
 
 void LODReleaseManagerSlot(size_t slot)
 {
-    if (slot == 0 || slot >= g_LODManagerSlots.size())
+    std::vector<bool>& slots = LODManagerSlots();
+    if (slot == 0 || slot >= slots.size())
         return;
-    g_LODManagerSlots[slot] = false;
-    while (g_LODManagerSlots.size() > 1 && !g_LODManagerSlots.back())
-        g_LODManagerSlots.pop_back();
+    slots[slot] = false;
+    while (slots.size() > 1 && !slots.back())
+        slots.pop_back();
 }
 
-void LODClearManagerSlots() { g_LODManagerSlots.assign(1, true); }
+// Gives the storage back too: at shutdown this is the allocator's last use.
+void LODClearManagerSlots() { std::vector<bool>().swap(LODManagerSlots()); }
 
 struct LODGroupManagerStatics
 {
@@ -387,12 +398,13 @@ void DestroyLODGroupManager()
 
 LODGroupManager* GetLODGroupManager() { return g_LODGroupManager; }
 
-size_t GetLODGroupManagerSlotCount() { return g_LODManagerSlots.size(); }
+size_t GetLODGroupManagerSlotCount() { return LODManagerSlots().size(); }
 
 void CollectLODGroupManagers(const Camera& camera, std::vector<LODGroupManager*>& managers, int32_t flags)
 {
-    // No culling extension registers further managers on this platform: slot 0 is the global one.
-    managers.assign(g_LODManagerSlots.size(), nullptr);
+    // No culling extension registers further managers on this platform: slot 0 is the global one. It
+    // is there even when the allocator was cleared (the global manager destroyed), and null then.
+    managers.assign(std::max<size_t>(LODManagerSlots().size(), 1), nullptr);
     managers[0] = g_LODGroupManager;
 }
 

@@ -102,11 +102,12 @@ private:
 void CreateLODGroupManager();
 void DestroyLODGroupManager();
 LODGroupManager* GetLODGroupManager();
-// Slots in use of the manager-ID allocator, its reserved slot included.
+// Slots in use of the manager-ID allocator, its reserved slot included; 0 once DestroyLODGroupManager
+// has cleared it.
 size_t GetLODGroupManagerSlotCount();
 
 // The managers a camera selects with, by manager ID + 1 ... slot 0 the global one; the list has one
-// slot per allocator entry (null where no manager is).
+// slot per allocator entry (null where no manager is), and slot 0 even when the allocator is cleared.
 void CollectLODGroupManagers(const Camera& camera, std::vector<LODGroupManager*>& managers, int32_t flags);
 
 // The fade a renderer of the levels in rendererMask shows for group groupIndex: 0 without levels or

@@ -144,9 +144,13 @@ bool InitProgramBinaryCache(GlesApi& api)
     if (caches == nullptr || caches[0] == '\0')
         return false;
     g_ProgramBinaryCacheFolder = std::string(caches) + "/QuarnShaderCache/";
-    g_ProgramBinaryCacheWriteReported = false;
-    if (!FileExists(g_ProgramBinaryCacheFolder))
-        CreateDirectory(g_ProgramBinaryCacheFolder);
+    // A folder that cannot be used is told in one line, with the system's reason: a caches folder
+    // that could not be made was told where it was made, and one that cannot take this folder is told
+    // by CreateDirectory. Every write into the missing folder would then fail for want of it, and say
+    // no more than "No such file or directory": those go untold.
+    const bool folderFailed =
+        !DirectoryExists(caches) || (!FileExists(g_ProgramBinaryCacheFolder) && !CreateDirectory(g_ProgramBinaryCacheFolder));
+    g_ProgramBinaryCacheWriteReported = folderFailed;
     return true;
 }
 

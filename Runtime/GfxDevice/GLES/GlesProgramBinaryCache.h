@@ -28,6 +28,7 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
                                 GLuint& program);
 // Writes the linked program's binary under the name, replacing an older file whole (through a
 // temporary file and a rename). A file that cannot be written is left as it was, and the first such
-// failure after each InitProgramBinaryCache is reported as a warning naming the file and the reason;
+// failure after each InitProgramBinaryCache is reported as a warning naming the file and the reason
+// (none when the folder itself could not be made: that was told once, as the folder's own failure);
 // the next run compiles that program from source again.
 void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& fileName);

@@ -37,7 +37,8 @@ std::vector<uint8_t> ImageFuzzGradient(int width, int height, int channels)
     return pixels;
 }
 
-// PNGs of every colour type, depth and interlacing the decoder expands, and JPEGs in colour and gray.
+// PNGs of every colour type, depth and interlacing the decoder expands, JPEGs in colour and gray, and
+// a whole progressive JPEG of the largest size whose only scan comes before its DC scan.
 void WriteImageFuzzSeeds(const char* folder)
 {
     std::vector<std::vector<uint8_t>> seeds;
@@ -55,6 +56,7 @@ void WriteImageFuzzSeeds(const char* folder)
     seeds.push_back(MakePng(PngFixture(16, 2, 1, PNG_COLOR_TYPE_GRAY, false, ImageFuzzGradient(2, 2, 1))));
     seeds.push_back(MakeJpeg(ImageFuzzGradient(16, 16, 3), 16, 16, 3, 75));
     seeds.push_back(MakeJpeg(ImageFuzzGradient(9, 7, 1), 9, 7, 1, 40));
+    seeds.push_back(MakeJpegWithoutDcScan());
     int index = 0;
     for (const std::vector<uint8_t>& seed : seeds)
     {
