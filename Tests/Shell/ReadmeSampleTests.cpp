@@ -21,8 +21,9 @@ namespace
 const char* const kSampleBegin = "<!-- sample run: Tools/readme-sample.sh writes it from a real run -->";
 const char* const kSampleEnd = "<!-- end of the sample run -->";
 
-// The graphics driver's lines, the context's extensions and whether the machine has a sound device or
-// a shader cache folder are the machine's.
+// The graphics driver's lines, the context's extensions, whether the machine has a sound device or
+// a shader cache folder, and how many lighting workers its processors get (the processors the player
+// may run on; each worker's line starts with a space) are the machine's.
 bool DependsOnTheMachine(const std::string& line)
 {
     static const char* const kPrefixes[] = {"Renderer:", "Vendor:", "Version:", "GLES:", " ", "OPENGL LOG: Creating OpenGL ES ",
@@ -30,7 +31,10 @@ bool DependsOnTheMachine(const std::string& line)
     for (const char* prefix : kPrefixes)
         if (line.rfind(prefix, 0) == 0)
             return true;
-    return false;
+    static const std::string kWorkersBegin = "Setting up ";
+    static const std::string kWorkersEnd = " worker threads for Enlighten.";
+    return line.size() > kWorkersBegin.size() + kWorkersEnd.size() && line.rfind(kWorkersBegin, 0) == 0 &&
+           line.compare(line.size() - kWorkersEnd.size(), kWorkersEnd.size(), kWorkersEnd) == 0;
 }
 
 // The lines to compare: the settings line up to its folders, which are the machine's. The context's
