@@ -1,7 +1,8 @@
 // The level-selection screen on screens of the shapes the level fits, landscape, square, very wide and
 // portrait: the icons of the page shown, its arrows and its dots lie inside the screen and clear of
 // each other, the frontier pointer beside any icon stands clear of every icon (grown by the focus or
-// not), and the arrow keys cross both pages' edges.
+// not), and the arrow keys cross both pages' edges. The loading screen a level starts through keeps its
+// bar inside the screen too.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPageIndicator.h"
@@ -231,6 +234,26 @@ TEST_F(LevelSelectShapes, TheGridItsArrowsDotsAndPointerFitEveryScreenAndTheKeys
             EXPECT_EQ(Grid()->get_currentPage(), step.page) << "key " << step.key;
         }
         ExpectPageFits(swing);
+        EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+    }
+}
+
+TEST_F(LevelSelectShapes, TheLoadingBarFitsEveryScreen)
+{
+    const ScreenShape shapes[] = {{568, 320, 2.0f}, {320, 568, 1.0f}, {400, 400, 1.0f}, {600, 700, 1.0f}};
+    for (const ScreenShape& shape : shapes)
+    {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + "@" + std::to_string(static_cast<int>(shape.scale)));
+        StartOn(shape);
+        ASSERT_FALSE(HasFatalFailure());
+        Pel::PelLevel::LoadLevelByName(Select::kDemoLevelName);
+        for (int frame = 0; frame < 120 && QuarnEngine::Application::get_loadedLevelName() != Select::kLoadingSceneName; ++frame)
+            harness.StepFrame();
+        ASSERT_EQ(QuarnEngine::Application::get_loadedLevelName(), Select::kLoadingSceneName);
+        harness.StepFrames(2);
+        const Ref<QuarnEngine::GameObject> back = QuarnEngine::GameObject::Find(Select::kBarBackName);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(OnScreen(RectOf(back->GetComponent<Pel::PelSprite>()), "the loading bar"));
         EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
     }
 }
