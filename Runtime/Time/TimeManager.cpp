@@ -26,11 +26,16 @@ constexpr const char* kTimeScaleOutOfRange = "Time.timeScale is out of range. Ne
 // always ends and the physics always accepts the step.
 float UsableFixedTimestep(float seconds, float fallback)
 {
-    return std::isnan(seconds) ? fallback : std::clamp(seconds, TimeManager::kMinimumFixedTimestep, TimeManager::kMaximumFixedTimestep);
+    if (std::isnan(seconds))
+        return fallback;
+    return std::clamp(seconds, TimeManager::kMinimumFixedTimestep, TimeManager::kMaximumFixedTimestep);
 }
 
 // Never below the fixed step, which a frame must be able to reach.
-float UsableMaximumTimestep(float seconds, float fixedStep, float fallback) { return std::max(std::isnan(seconds) ? fallback : seconds, fixedStep); }
+float UsableMaximumTimestep(float seconds, float fixedStep, float fallback)
+{
+    return std::max(std::isnan(seconds) ? fallback : seconds, fixedStep);
+}
 
 // A scale that is not a number, or above the range, would move the frame clock to a time the fixed
 // steps never catch up with; a negative one would run it backwards.
@@ -119,7 +124,8 @@ void TimeManager::MakeStoredValuesUsable(bool tell)
     ReplaceStoredValue(m_FixedTime.deltaTime, UsableFixedTimestep(m_FixedTime.deltaTime, kDefaultFixedTimestep), "Fixed Timestep",
                        "The fixed timestep must be from 0.0001 to 10 seconds.", tell);
     ReplaceStoredValue(m_MaximumTimestep, UsableMaximumTimestep(m_MaximumTimestep, m_FixedTime.deltaTime, kDefaultMaximumTimestep),
-                       "Maximum Allowed Timestep", "The maximum allowed timestep must be a number no smaller than the fixed timestep.", tell);
+                       "Maximum Allowed Timestep", "The maximum allowed timestep must be a number no smaller than the fixed timestep.",
+                       tell);
     ReplaceStoredValue(m_TimeScale, IsUsableTimeScale(m_TimeScale) ? m_TimeScale : 1.0f, "m_TimeScale", kTimeScaleOutOfRange, tell);
 }
 
