@@ -341,7 +341,7 @@ public:
     void removeActor(KitActor& actor, bool wakeOnLostTouch) override;
     uint32_t getNbActors(uint32_t typeFilter) const override;
     uint32_t getActors(uint32_t typeFilter, KitActor** actors, uint32_t capacity, uint32_t startIndex) const override;
-    void simulate(float dt, KitTask* completionTask) override;
+    bool simulate(float dt, KitTask* completionTask) override;
     bool fetchResults(bool block) override;
     void setGravity(const KitVec3& gravity) override;
     KitVec3 getGravity() const override { return m_Gravity; }

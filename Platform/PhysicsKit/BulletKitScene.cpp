@@ -422,17 +422,17 @@ void BulletScene::ForgetShape(const KitShape* shape)
         it = it->first == shape || it->second == shape ? m_TriggerPairs.erase(it) : std::next(it);
 }
 
-void BulletScene::simulate(float dt, KitTask* completionTask)
+bool BulletScene::simulate(float dt, KitTask* completionTask)
 {
     if (m_StepPending)
     {
         KIT_ERROR(kKitErrorInvalidOperation, "Scene::simulate: simulate() called while a step is still running");
-        return;
+        return false;
     }
     if (!(dt > 0.0f) || !std::isfinite(dt))
     {
         KIT_ERROR(kKitErrorInvalidParameter, "Scene::simulate: The elapsed time must be positive!");
-        return;
+        return false;
     }
     m_PendingDt = dt;
     m_Completion = completionTask;
@@ -445,6 +445,7 @@ void BulletScene::simulate(float dt, KitTask* completionTask)
     }
     else
         m_StepTask.run();
+    return true;
 }
 
 void BulletScene::StepTask::run()

@@ -563,7 +563,9 @@ public:
     // Starts a step of dt seconds: its work goes to the dispatcher (or runs at once without one) and the
     // completion task runs when it is done. fetchResults (block) waits for the step and delivers its
     // reports to the event callback during the call; without block it answers false while the step runs.
-    virtual void simulate(float dt, KitTask* completionTask) = 0;
+    // A step the kit refuses (dt not a positive finite number, or a step still running) is reported as
+    // an error and answered with false: nothing runs then, the completion task neither.
+    virtual bool simulate(float dt, KitTask* completionTask) = 0;
     virtual bool fetchResults(bool block) = 0;
 
     virtual void setGravity(const KitVec3& gravity) = 0;

@@ -80,13 +80,16 @@ void CompletionTask::Reset(KitScene* scene)
 
 void CompletionTask::run() { m_Done.store(true, std::memory_order_release); }
 
-void SimulateAndWait(KitScene& scene, CompletionTask& task, float dt)
+bool SimulateAndWait(KitScene& scene, CompletionTask& task, float dt)
 {
     task.Reset(&scene);
-    scene.simulate(dt, &task);
+    // A refused step never runs the task: waiting for it would never end. The kit has said why.
+    if (!scene.simulate(dt, &task))
+        return false;
     // The main thread helps the workers instead of blocking.
     while (!task.IsDone())
         if (!ExecuteOneQueuedJob())
             std::this_thread::yield();
     scene.fetchResults(true);
+    return true;
 }

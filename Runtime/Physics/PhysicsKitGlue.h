@@ -57,5 +57,6 @@ PhysicsKitErrorStream& GetPhysicsKitErrorStream();
 PhysicsKitJobDispatcher& GetPhysicsKitJobDispatcher();
 
 // Steps the scene by dt and waits for it, running queued engine jobs (or yielding) on the calling
-// thread meanwhile; the scene's reports arrive during the final fetch.
-void SimulateAndWait(KitScene& scene, CompletionTask& task, float dt);
+// thread meanwhile; the scene's reports arrive during the final fetch. False, at once and with the
+// kit's error logged, when the kit refuses the step: nothing moved.
+bool SimulateAndWait(KitScene& scene, CompletionTask& task, float dt);

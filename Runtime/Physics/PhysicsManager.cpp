@@ -781,7 +781,9 @@ void PhysicsManager::SimulateStep()
         }
     });
 
-    SimulateAndWait(*g_Scene, g_SceneCompletion, dt);
+    // A refused step moved nothing: there is nothing to write back or report, and the frame goes on.
+    if (!SimulateAndWait(*g_Scene, g_SceneCompletion, dt))
+        return;
     m_TotalSimulationTime += dt;
 
     SetTransformChangeInterest(false);

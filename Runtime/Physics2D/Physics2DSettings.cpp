@@ -23,6 +23,7 @@ constexpr float kSettingsDegreesToRadians = 0.017453292f;
 constexpr float kSettingsMinimumValue = 0.0001f;
 constexpr float kSettingsMaximumValue = 1000000.0f;
 constexpr uint32_t kSettingsAllLayers = 0xFFFFFFFFu;
+constexpr int32_t kMaximumIterations = 100;
 
 // The library's own values until the first ApplySolverSettings.
 Physics2DSolverValues g_SolverValues{b2_polygonRadius,         1.0f,
@@ -129,20 +130,53 @@ void Physics2DSettings::PadLayerCollisionMatrix()
 void Physics2DSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_VelocityIterations = std::max(m_VelocityIterations, 1);
-    m_PositionIterations = std::max(m_PositionIterations, 1);
-    for (float* value : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
-                         &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
-                         &m_LinearSleepTolerance, &m_AngularSleepTolerance})
-        *value = SettingsClamp(*value, kSettingsMinimumValue, kSettingsMaximumValue);
-    m_MinPenetrationForPenalty = SettingsClamp(m_MinPenetrationForPenalty, kSettingsMinimumValue, 1.0f);
+    MakeStoredValuesUsable(false);
     // A stored matrix shorter than 32 rows would be read past its end by the layer test.
     PadLayerCollisionMatrix();
+}
+
+void Physics2DSettings::MakeStoredValuesUsable(bool tell)
+{
+    // Every world step runs this many iterations per island: a count in the millions stalls the frame.
+    const char* const iterationRule = "An iteration count must be from 1 to 100.";
+    ReplaceStoredValue(m_VelocityIterations, std::clamp(m_VelocityIterations, 1, kMaximumIterations), "m_VelocityIterations",
+                       iterationRule, tell);
+    ReplaceStoredValue(m_PositionIterations, std::clamp(m_PositionIterations, 1, kMaximumIterations), "m_PositionIterations",
+                       iterationRule, tell);
+    const char* const solverRule = "A solver value must be a number from 0.0001 to 1000000.";
+    // The minimum penetration is the skin of every new polygon shape: not a number fails the
+    // library's time-of-impact check, an infinite one never lets its sub-steps end.
+    const char* const penetrationRule = "The minimum penetration for penalty must be a number from 0.0001 to 1.";
+    const struct
+    {
+        float* value;
+        const char* field;
+        float maximum;
+        const char* rule;
+    } tuning[] = {
+        {&m_VelocityThreshold, "m_VelocityThreshold", kSettingsMaximumValue, solverRule},
+        {&m_MaxLinearCorrection, "m_MaxLinearCorrection", kSettingsMaximumValue, solverRule},
+        {&m_MaxAngularCorrection, "m_MaxAngularCorrection", kSettingsMaximumValue, solverRule},
+        {&m_MaxTranslationSpeed, "m_MaxTranslationSpeed", kSettingsMaximumValue, solverRule},
+        {&m_MaxRotationSpeed, "m_MaxRotationSpeed", kSettingsMaximumValue, solverRule},
+        {&m_MinPenetrationForPenalty, "m_MinPenetrationForPenalty", 1.0f, penetrationRule},
+        {&m_BaumgarteScale, "m_BaumgarteScale", kSettingsMaximumValue, solverRule},
+        {&m_BaumgarteTimeOfImpactScale, "m_BaumgarteTimeOfImpactScale", kSettingsMaximumValue, solverRule},
+        {&m_TimeToSleep, "m_TimeToSleep", kSettingsMaximumValue, solverRule},
+        {&m_LinearSleepTolerance, "m_LinearSleepTolerance", kSettingsMaximumValue, solverRule},
+        {&m_AngularSleepTolerance, "m_AngularSleepTolerance", kSettingsMaximumValue, solverRule},
+    };
+    for (const auto& setting : tuning)
+        ReplaceStoredValue(*setting.value, SettingsClamp(*setting.value, kSettingsMinimumValue, setting.maximum), setting.field,
+                           setting.rule, tell);
 }
 
 void Physics2DSettings::PostLoad(int32_t loadMode)
 {
     Super::PostLoad(loadMode);
+    // The player's loads run no consistency pass: the stored values a world step cannot run on are put
+    // right here, and said.
+    MakeStoredValuesUsable(true);
     PadLayerCollisionMatrix();
     ApplyGravity();
     ApplySolverSettings();

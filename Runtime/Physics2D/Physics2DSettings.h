@@ -51,8 +51,13 @@ class Physics2DSettings : public GlobalGameManager
     // Shutdown: the world goes.
     static void CleanupClass();
 
+    // After a load: a stored iteration count or solver value a world step cannot run on is put right
+    // as CheckConsistency does, with a warning naming the value stored and the value used; then the
+    // world and the library get the values.
     void PostLoad(int32_t loadMode) override;
     void ResetToDefaults() override;
+    // Iteration counts into 1 to 100, the solver values into 0.0001 to 1000000 (the minimum
+    // penetration into 0.0001 to 1; a value that is not a number takes the lower bound), silently.
     void CheckConsistency() override;
 
     const Vector2f& GetGravity() const { return m_Gravity; }
@@ -83,6 +88,8 @@ class Physics2DSettings : public GlobalGameManager
 private:
     // Rows a stored matrix lacks become 0xFFFFFFFF (collide with everything); rows present keep their bits.
     void PadLayerCollisionMatrix();
+    // The consistency rules; with tell, each value replaced is said.
+    void MakeStoredValuesUsable(bool tell);
 
     Vector2f m_Gravity;
     PPtr<PhysicsMaterial2D> m_DefaultMaterial;

@@ -18,6 +18,28 @@ namespace
 constexpr float kFixedFrameStep = 0.02f;
 // Real time below this between two frames counts as this much.
 constexpr float kMinimumFrameStep = 0.00001f;
+
+constexpr const char* kTimeScaleOutOfRange = "Time.timeScale is out of range. Needs to be between 0 and 100.";
+
+// The rules for the three settings, shared by the setters and the stored record. A fixed step that is
+// not a number gives the fallback; any other is clamped into its range, so that the fixed-step loop
+// always ends and the physics always accepts the step.
+float UsableFixedTimestep(float seconds, float fallback)
+{
+    if (std::isnan(seconds))
+        return fallback;
+    return std::clamp(seconds, TimeManager::kMinimumFixedTimestep, TimeManager::kMaximumFixedTimestep);
+}
+
+// Never below the fixed step, which a frame must be able to reach.
+float UsableMaximumTimestep(float seconds, float fixedStep, float fallback)
+{
+    return std::max(std::isnan(seconds) ? fallback : seconds, fixedStep);
+}
+
+// A scale that is not a number, or above the range, would move the frame clock to a time the fixed
+// steps never catch up with; a negative one would run it backwards.
+bool IsUsableTimeScale(float scale) { return scale >= 0.0f && scale <= TimeManager::kMaximumTimeScale; }
 }
 
 float InverseDeltaTime(float delta)
@@ -82,6 +104,9 @@ void TimeManager::PostLoad(int32_t loadMode)
 
 void TimeManager::FinishLoading()
 {
+    // The player's loads run no consistency pass: a stored value the frames cannot run on is put right
+    // here, and said.
+    MakeStoredValuesUsable(true);
     m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
     m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
 }
@@ -89,15 +114,19 @@ void TimeManager::FinishLoading()
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
-    // A stored step that is not a number would poison every clock: it becomes the default.
-    if (std::isnan(m_FixedTime.deltaTime))
-        m_FixedTime.deltaTime = kDefaultFixedTimestep;
-    m_FixedTime.deltaTime = std::clamp(m_FixedTime.deltaTime, kMinimumFixedTimestep, kMaximumFixedTimestep);
-    if (std::isnan(m_MaximumTimestep))
-        m_MaximumTimestep = kDefaultMaximumTimestep;
-    m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedTime.deltaTime);
-    if (!(m_TimeScale >= 0.0f && m_TimeScale <= kMaximumTimeScale))
-        m_TimeScale = 1.0f;
+    MakeStoredValuesUsable(false);
+}
+
+void TimeManager::MakeStoredValuesUsable(bool tell)
+{
+    // A stored value that is not a number becomes the default rather than the one the setters keep: the
+    // record has just overwritten that.
+    ReplaceStoredValue(m_FixedTime.deltaTime, UsableFixedTimestep(m_FixedTime.deltaTime, kDefaultFixedTimestep), "Fixed Timestep",
+                       "The fixed timestep must be from 0.0001 to 10 seconds.", tell);
+    ReplaceStoredValue(m_MaximumTimestep, UsableMaximumTimestep(m_MaximumTimestep, m_FixedTime.deltaTime, kDefaultMaximumTimestep),
+                       "Maximum Allowed Timestep", "The maximum allowed timestep must be a number no smaller than the fixed timestep.",
+                       tell);
+    ReplaceStoredValue(m_TimeScale, IsUsableTimeScale(m_TimeScale) ? m_TimeScale : 1.0f, "m_TimeScale", kTimeScaleOutOfRange, tell);
 }
 
 void TimeManager::SetClock(Clock clock)
@@ -215,9 +244,7 @@ bool TimeManager::NextFixedStep()
 void TimeManager::SetFixedDeltaTime(float seconds)
 {
     // Not a number would poison every clock: the step stays as it is.
-    if (std::isnan(seconds))
-        return;
-    seconds = std::clamp(seconds, kMinimumFixedTimestep, kMaximumFixedTimestep);
+    seconds = UsableFixedTimestep(seconds, m_FixedTime.deltaTime);
     m_FixedTime.deltaTime = seconds;
     m_FixedTime.smoothDeltaTime = seconds;
     m_FixedTime.invDeltaTime = 1.0f / seconds;
@@ -226,16 +253,14 @@ void TimeManager::SetFixedDeltaTime(float seconds)
 
 void TimeManager::SetMaximumTimestep(float seconds)
 {
-    if (std::isnan(seconds))
-        return;
-    m_MaximumTimestep = std::max(seconds, m_FixedTime.deltaTime);
+    m_MaximumTimestep = UsableMaximumTimestep(seconds, m_FixedTime.deltaTime, m_MaximumTimestep);
 }
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (!(scale >= 0.0f && scale <= kMaximumTimeScale))
+    if (!IsUsableTimeScale(scale))
     {
-        ErrorStringObject("Time.timeScale is out of range. Needs to be between 0 and 100.", GetInstanceID());
+        ErrorStringObject(kTimeScaleOutOfRange, GetInstanceID());
         return;
     }
     m_TimeScale = scale;

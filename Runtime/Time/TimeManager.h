@@ -36,8 +36,12 @@ class TimeManager : public GlobalGameManager
     ~TimeManager() override;
 
     void PostLoad(int32_t loadMode) override;
+    // Puts the stored values right without a word, as FinishLoading does with one.
     void CheckConsistency() override;
-    // After a record was read: the fixed clock's inverse and smoothed steps follow the stored step.
+    // After a record was read: a stored value the frames cannot run on (a fixed step that is not a
+    // number or outside 0.0001 to 10 seconds, a maximum below it, a time scale outside 0 to 100) is
+    // replaced, with a warning naming both values; then the fixed clock's inverse and smoothed steps
+    // follow the stored step.
     void FinishLoading();
 
     // The start of every frame. The argument is not used.
@@ -86,6 +90,9 @@ class TimeManager : public GlobalGameManager
     void SetClock(Clock clock);
 
 private:
+    // The setters' rules applied to the stored values; with tell, each value replaced is said.
+    void MakeStoredValuesUsable(bool tell);
+
     TimeRecord m_FixedTime;
     TimeRecord m_DynamicTime;
     TimeRecord m_ActiveTime;

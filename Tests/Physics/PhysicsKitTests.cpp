@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -412,6 +413,36 @@ TEST_F(PhysicsKit, InvalidParametersAreReportedAsEngineErrorsAndRefused)
     EXPECT_EQ(log.types[0], kLogTypeError);
     EXPECT_EQ(log.messages[0], "RigidDynamic::setMass: invalid float");
 }
+// A step the kit refuses never runs the completion task: the glue answers at once, with the kit's
+// error, instead of waiting for ever, and the next good step moves the scene.
+TEST_F(PhysicsKit, AStepTheKitRefusesIsNotWaitedFor)
+{
+    KitRigidDynamic& ball = Ball({0, 5, 0});
+    for (const float dt : {0.0f, -0.02f, std::nanf(""), INFINITY})
+    {
+        SCOPED_TRACE(dt);
+        LogCapture log;
+        EXPECT_FALSE(SimulateAndWait(*m_Scene, m_Completion, dt));
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Scene::simulate: The elapsed time must be positive!"});
+        EXPECT_EQ(log.types, std::vector<int>{kLogTypeError});
+        EXPECT_FALSE(m_Completion.IsDone());
+        EXPECT_EQ(ball.getGlobalPose().p.y, 5.0f);
+    }
+    // A second step while one runs is refused the same way, and the running one still completes.
+    CompletionTask second;
+    ASSERT_TRUE(m_Scene->simulate(0.02f, &m_Completion));
+    {
+        LogCapture log;
+        EXPECT_FALSE(SimulateAndWait(*m_Scene, second, 0.02f));
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Scene::simulate: simulate() called while a step is still running"});
+    }
+    while (!m_Completion.IsDone())
+        std::this_thread::yield();
+    EXPECT_TRUE(m_Scene->fetchResults(true));
+    EXPECT_TRUE(SimulateAndWait(*m_Scene, m_Completion, 0.02f));
+    EXPECT_LT(ball.getGlobalPose().p.y, 5.0f);
+}
+
 // The simulation library writes into whatever its allocator returns: memory that cannot be had ends
 // the program with one line instead of a crash inside the library.
 using PhysicsKitDeathTest = PhysicsKit;

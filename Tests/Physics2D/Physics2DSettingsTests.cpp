@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -67,15 +69,17 @@ uint32_t Bits(float value)
 class Physics2DSettingsTest : public Physics2DTest
 {
 protected:
-    // Loads the stored layout into the settings as the persistent manager does: read, check, post-load.
-    void Load(StoredPhysics2DSettings& stored)
+    // Loads the stored layout into the settings as the persistent manager does: read, check (unless
+    // the load is the player's, which runs no consistency pass), post-load.
+    void Load(StoredPhysics2DSettings& stored, bool consistencyPass = true)
     {
         TypeTree tree;
         GenerateTypeTree(stored, tree);
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(WriteObjectToVector(stored, bytes));
         ASSERT_TRUE(ReadObjectByNameFromVector(*m_Settings, bytes, tree));
-        m_Settings->CheckConsistency();
+        if (consistencyPass)
+            m_Settings->CheckConsistency();
         m_Settings->PostLoad(kPostLoadFromFile);
     }
 };
@@ -119,8 +123,13 @@ TEST_F(Physics2DSettingsTest, LayerTestReadsTheFirstLayersRowAndRefusesLayersOut
     }
 }
 
+// Out-of-range values are clamped on every load. The consistency pass does it silently; the player's
+// loads, which run none, do it after reading and tell each value replaced. Unclamped, a minimum
+// penetration that is not a number fails the library's time-of-impact check, an infinite one or an
+// iteration count in the millions stalls every step.
 TEST_F(Physics2DSettingsTest, LoadingClampsOutOfRangeValues)
 {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {
         int32_t velocityIterations;
@@ -129,23 +138,46 @@ TEST_F(Physics2DSettingsTest, LoadingClampsOutOfRangeValues)
         int32_t expectedIterations;
         float expectedRadius;
         float expectedTimeToSleep;
+        std::vector<std::string> told;
     };
+    const std::string iterations = "Physics2DSettings \"m_VelocityIterations\" stored as ";
+    const std::string penetration = "Physics2DSettings \"m_MinPenetrationForPenalty\" stored as ";
+    const std::string sleep = "Physics2DSettings \"m_TimeToSleep\" stored as ";
     const Case cases[] = {
-        {0, 5.0f, 0.0f, 1, 1.0f, 0.0001f}, // 0.0001 is 0x38D1B717
-        {-5, 0.0f, 2e7f, 1, 0.0001f, 1000000.0f},
-        {12, 0.05f, 0.25f, 12, 0.05f, 0.25f},
+        {0, 5.0f, 0.0f, 1, 1.0f, 0.0001f, // 0.0001 is 0x38D1B717
+         {iterations + "0: An iteration count must be from 1 to 100. Using 1.",
+          penetration + "5: The minimum penetration for penalty must be a number from 0.0001 to 1. Using 1.",
+          sleep + "0: A solver value must be a number from 0.0001 to 1000000. Using 0.0001."}},
+        {-5, 0.0f, 2e7f, 1, 0.0001f, 1000000.0f,
+         {iterations + "-5: An iteration count must be from 1 to 100. Using 1.",
+          penetration + "0: The minimum penetration for penalty must be a number from 0.0001 to 1. Using 0.0001.",
+          sleep + "2e+07: A solver value must be a number from 0.0001 to 1000000. Using 1e+06."}},
+        {1000000, nan, nan, 100, 0.0001f, 0.0001f,
+         {iterations + "1000000: An iteration count must be from 1 to 100. Using 100.",
+          penetration + "nan: The minimum penetration for penalty must be a number from 0.0001 to 1. Using 0.0001.",
+          sleep + "nan: A solver value must be a number from 0.0001 to 1000000. Using 0.0001."}},
+        {8, std::numeric_limits<float>::infinity(), 0.5f, 8, 1.0f, 0.5f,
+         {penetration + "inf: The minimum penetration for penalty must be a number from 0.0001 to 1. Using 1."}},
+        {12, 0.05f, 0.25f, 12, 0.05f, 0.25f, {}},
     };
     for (const Case& c : cases)
     {
-        StoredPhysics2DSettings stored;
-        stored.m_VelocityIterations = c.velocityIterations;
-        stored.m_Tuning[5] = c.minPenetration;
-        stored.m_Tuning[8] = c.timeToSleep;
-        stored.m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
-        Load(stored);
-        EXPECT_EQ(m_Settings->GetVelocityIterations(), c.expectedIterations) << c.velocityIterations;
-        EXPECT_EQ(GetPhysics2DSolverValues().polygonRadius, c.expectedRadius) << c.minPenetration;
-        EXPECT_EQ(GetPhysics2DSolverValues().timeToSleep, c.expectedTimeToSleep) << c.timeToSleep;
+        for (const bool consistencyPass : {true, false})
+        {
+            SCOPED_TRACE(::testing::Message() << c.velocityIterations << ", " << c.minPenetration << ", " << c.timeToSleep
+                                              << (consistencyPass ? ", after a consistency pass" : ", as the player loads"));
+            StoredPhysics2DSettings stored;
+            stored.m_VelocityIterations = c.velocityIterations;
+            stored.m_Tuning[5] = c.minPenetration;
+            stored.m_Tuning[8] = c.timeToSleep;
+            stored.m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
+            LogCapture log;
+            Load(stored, consistencyPass);
+            EXPECT_EQ(m_Settings->GetVelocityIterations(), c.expectedIterations);
+            EXPECT_EQ(GetPhysics2DSolverValues().polygonRadius, c.expectedRadius);
+            EXPECT_EQ(GetPhysics2DSolverValues().timeToSleep, c.expectedTimeToSleep);
+            EXPECT_EQ(log.messages, consistencyPass ? std::vector<std::string>{} : c.told);
+        }
     }
 }
 

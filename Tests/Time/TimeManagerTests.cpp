@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClock.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Time/ElapsedTime.h"
 #include "Runtime/Time/TimeManager.h"
@@ -225,7 +227,7 @@ TEST_F(TimeManagerTest, PauseMakesTheNextFrameAFixedStep)
     EXPECT_NEAR(m_Time->GetRealtimeSinceStartup(), 30.02, 1e-9);
 }
 
-TEST_F(TimeManagerTest, StoredRecordRoundTripsAndIsMadeConsistent)
+TEST_F(TimeManagerTest, StoredRecordRoundTrips)
 {
     m_Time->SetFixedDeltaTime(0.04f);
     m_Time->SetMaximumTimestep(0.25f);
@@ -236,21 +238,12 @@ TEST_F(TimeManagerTest, StoredRecordRoundTripsAndIsMadeConsistent)
 
     TimeManager* copy = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_TRUE(ReadObjectFromVector(*copy, data));
+    LogCapture log;
     copy->PostLoad(kPostLoadDefault);
-    copy->CheckConsistency();
     EXPECT_EQ(copy->GetFixedDeltaTime(), 0.04f);
     EXPECT_EQ(copy->GetMaximumTimestep(), 0.25f);
     EXPECT_EQ(copy->GetTimeScale(), 3.0f);
-
-    // A stored step outside its range, or a maximum below it, is put right after loading.
-    const float bad[3] = {50.0f, 0.001f, std::numeric_limits<float>::quiet_NaN()};
-    std::vector<uint8_t> badData(reinterpret_cast<const uint8_t*>(bad), reinterpret_cast<const uint8_t*>(bad) + sizeof(bad));
-    ASSERT_TRUE(ReadObjectFromVector(*copy, badData));
-    copy->PostLoad(kPostLoadDefault);
-    copy->CheckConsistency();
-    EXPECT_EQ(copy->GetFixedDeltaTime(), 10.0f);
-    EXPECT_EQ(copy->GetMaximumTimestep(), 10.0f);
-    EXPECT_EQ(copy->GetTimeScale(), 1.0f);
+    EXPECT_TRUE(log.messages.empty()) << "a usable record is taken as it is";
 
     TypeTree tree;
     GenerateTypeTree(*copy, tree);
@@ -259,6 +252,68 @@ TEST_F(TimeManagerTest, StoredRecordRoundTripsAndIsMadeConsistent)
         names.push_back(it.NameString());
     EXPECT_EQ(names, (std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}));
     DestroyObjectNow(copy);
+}
+
+// The player's loads run no consistency pass: a stored value the frames cannot run on is replaced
+// when the record is loaded, by the setters' rules, and each one replaced is told once with what is
+// used. The consistency pass puts the same values right without a word. Either way the fixed-step
+// loop of a frame ends.
+TEST_F(TimeManagerTest, AStoredValueTheFramesCannotRunOnIsToldOnceAndReplaced)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string stepRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
+    const std::string maximumRule = "The maximum allowed timestep must be a number no smaller than the fixed timestep. Using ";
+    const std::string scaleRule = "Time.timeScale is out of range. Needs to be between 0 and 100. Using 1.";
+    struct Case
+    {
+        float stored[3]; // fixed step, maximum step, time scale
+        float used[3];
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.33333334f, 1.0f}, {0.0001f, 0.33333334f, 1.0f}, {"\"Fixed Timestep\" stored as 0: " + stepRule + "0.0001."}},
+        {{-0.02f, 0.33333334f, 1.0f}, {0.0001f, 0.33333334f, 1.0f}, {"\"Fixed Timestep\" stored as -0.02: " + stepRule + "0.0001."}},
+        {{nan, 0.33333334f, 1.0f}, {0.02f, 0.33333334f, 1.0f}, {"\"Fixed Timestep\" stored as nan: " + stepRule + "0.02."}},
+        {{inf, 0.33333334f, 1.0f},
+         {10.0f, 10.0f, 1.0f},
+         {"\"Fixed Timestep\" stored as inf: " + stepRule + "10.", "\"Maximum Allowed Timestep\" stored as 0.33333334: " + maximumRule + "10."}},
+        {{1e-30f, 0.33333334f, 1.0f}, {0.0001f, 0.33333334f, 1.0f}, {"\"Fixed Timestep\" stored as 1e-30: " + stepRule + "0.0001."}},
+        {{0.02f, nan, 1.0f}, {0.02f, 0.33333334f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as nan: " + maximumRule + "0.33333334."}},
+        {{0.02f, 0.001f, 1.0f}, {0.02f, 0.02f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as 0.001: " + maximumRule + "0.02."}},
+        {{0.02f, inf, 100.0f}, {0.02f, inf, 100.0f}, {}},
+        {{0.02f, 0.33333334f, nan}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as nan: " + scaleRule}},
+        {{0.02f, 0.33333334f, inf}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as inf: " + scaleRule}},
+        {{0.02f, 0.33333334f, -1.0f}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as -1: " + scaleRule}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.stored[0] << ", " << c.stored[1] << ", " << c.stored[2]);
+        const std::vector<uint8_t> data(reinterpret_cast<const uint8_t*>(c.stored), reinterpret_cast<const uint8_t*>(c.stored + 3));
+        for (const bool consistencyPass : {false, true})
+        {
+            SCOPED_TRACE(consistencyPass ? "after a consistency pass" : "as the player loads");
+            ASSERT_TRUE(ReadObjectFromVector(*m_Time, data));
+            LogCapture log;
+            if (consistencyPass)
+                m_Time->CheckConsistency();
+            m_Time->PostLoad(kPostLoadDefault);
+            EXPECT_EQ(m_Time->GetFixedDeltaTime(), c.used[0]);
+            EXPECT_EQ(m_Time->GetMaximumTimestep(), c.used[1]);
+            EXPECT_EQ(m_Time->GetTimeScale(), c.used[2]);
+            std::vector<std::string> told;
+            for (const std::string& message : c.told)
+                told.push_back("TimeManager " + message);
+            EXPECT_EQ(log.messages, consistencyPass ? std::vector<std::string>{} : told);
+            for (const int type : log.types)
+                EXPECT_EQ(type, kLogTypeWarning);
+
+            m_Time->ResetTime(true);
+            RunFrame(0.0);
+            const std::vector<double> steps = RunFrame(0.02);
+            EXPECT_LE(steps.size(), 200u) << "a frame runs the whole fixed steps that fit, and no more";
+        }
+    }
 }
 
 TEST(ElapsedTime, CountsFromItsFirstCallAndNeverGoesBack)

@@ -2,13 +2,19 @@
 // fields.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "HarnessScripts.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -18,12 +24,13 @@
 namespace
 {
 // A Tools-built bundle in a home of its own, and the environment that runs the player on it there.
+// A test may change the folder's managers before it is written.
 struct PlayerRunBundle
 {
     TemporaryFolder home{"harness-player"};
     std::vector<std::string> environment;
 
-    PlayerRunBundle()
+    explicit PlayerRunBundle(const std::function<void(DataFolderWriter&)>& change = {})
     {
         {
             SceneHarness setUp; // the engine's classes, for the writer
@@ -33,6 +40,8 @@ struct PlayerRunBundle
             scene.AddGameObject("Wing", &ship);
             std::string error;
             EXPECT_TRUE(AddBuiltinResources(data, error)) << error;
+            if (change)
+                change(data);
             EXPECT_TRUE(data.Write(home.Path("Bundle/Data"))) << data.GetError();
         }
         environment = {"HOME=" + home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -99,6 +108,45 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
             EXPECT_TRUE(result.output.ends_with(c.lines.back())) << result.output;
         }
         EXPECT_EQ(result.output.find("runtime error"), std::string::npos) << result.output;
+    }
+}
+
+// A stored fixed step the frames cannot run on (the physics refuses a step that is not a positive
+// number, and a tiny one never lets a frame's fixed steps end) is told once with the step used instead,
+// and the player plays the frames asked and ends with 0.
+TEST(PlayerRun, AStoredFixedStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
+{
+    const struct
+    {
+        float stored;
+        const char* told;
+    } cases[] = {
+        {0.0f, "stored as 0: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
+        {-0.02f, "stored as -0.02: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
+        {std::numeric_limits<float>::quiet_NaN(), "stored as nan: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.02.\n"},
+        {std::numeric_limits<float>::infinity(), "stored as inf: The fixed timestep must be from 0.0001 to 10 seconds. Using 10.\n"},
+        {1e-30f, "stored as 1e-30: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        PlayerRunBundle bundle([&c](DataFolderWriter& data) {
+            // The record as stored: fixed step, maximum step, time scale. The setters would clamp the step.
+            const float record[3] = {c.stored, TimeManager::kDefaultMaximumTimestep, 1.0f};
+            const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record + 3));
+            ASSERT_NE(data.GetManager(kTimeManagerSlot), nullptr);
+            ASSERT_TRUE(ReadObjectFromVector(*data.GetManager(kTimeManagerSlot), bytes));
+        });
+        const ProgramResult result = RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "30", "-nographics"}, bundle.environment);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        EXPECT_NE(out.find("Ran 30 frames"), std::string::npos) << out;
+        const std::string told = std::string("TimeManager \"Fixed Timestep\" ") + c.told;
+        const size_t at = out.find(told);
+        EXPECT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(told, at + 1), std::string::npos) << "told once\n" << out;
+        EXPECT_EQ(out.find("Scene::simulate"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
     }
 }
 
