@@ -486,6 +486,14 @@ void PhysicsManager::ResetToDefaults()
 void PhysicsManager::PostLoad(int32_t loadMode)
 {
     Super::PostLoad(loadMode);
+    // The player's loads run no consistency pass: a stored gravity that is not a finite number, which
+    // the kit refuses, is put right here and said, so that the manager holds what the scene uses.
+    const char* const gravityRule = "Gravity must be a finite number.";
+    const Vector3f defaultGravity(0.0f, -9.81f, 0.0f);
+    const char* const fields[3] = {"m_Gravity.x", "m_Gravity.y", "m_Gravity.z"};
+    for (int axis = 0; axis < 3; ++axis)
+        ReplaceStoredValue(m_Gravity[axis], std::isfinite(m_Gravity[axis]) ? m_Gravity[axis] : defaultGravity[axis], fields[axis],
+                           gravityRule, true);
     FinishLoading();
 }
 

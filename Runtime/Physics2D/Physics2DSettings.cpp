@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <box2d/b2_body.h>
 #include <box2d/b2_common.h>
 #include <box2d/b2_world.h>
@@ -169,6 +170,10 @@ void Physics2DSettings::MakeStoredValuesUsable(bool tell)
     for (const auto& setting : tuning)
         ReplaceStoredValue(*setting.value, SettingsClamp(*setting.value, kSettingsMinimumValue, setting.maximum), setting.field,
                            setting.rule, tell);
+    // A gravity that is not a finite number makes every body's position not a number at its first step.
+    const char* const gravityRule = "Gravity must be a finite number.";
+    ReplaceStoredValue(m_Gravity.x, std::isfinite(m_Gravity.x) ? m_Gravity.x : 0.0f, "m_Gravity.x", gravityRule, tell);
+    ReplaceStoredValue(m_Gravity.y, std::isfinite(m_Gravity.y) ? m_Gravity.y : -9.81f, "m_Gravity.y", gravityRule, tell);
 }
 
 void Physics2DSettings::PostLoad(int32_t loadMode)

@@ -102,6 +102,27 @@ TEST_F(ManagerAndQueries, AnEmptiedSceneIsMadeAgainWithTheManagersGravity)
     EXPECT_EQ(gravity.y, -3.0f);
 }
 
+TEST_F(ManagerAndQueries, AStoredGravityThatIsNotAFiniteNumberIsToldAndReplacedAsTheManagerLoads)
+{
+    {
+        LogCapture refused;
+        Manager().SetGravity(Vector3f(std::nanf(""), -3.0f, INFINITY));
+    }
+    LogCapture log;
+    Manager().PostLoad(0);
+    const std::vector<std::string> told = {
+        "PhysicsManager \"m_Gravity.x\" stored as nan: Gravity must be a finite number. Using 0.",
+        "PhysicsManager \"m_Gravity.z\" stored as inf: Gravity must be a finite number. Using 0."};
+    EXPECT_EQ(log.messages, told);
+    EXPECT_EQ(Manager().GetGravity().x, 0.0f);
+    EXPECT_EQ(Manager().GetGravity().y, -3.0f);
+    EXPECT_EQ(Manager().GetGravity().z, 0.0f);
+    const KitVec3 gravity = GetKitScene()->getGravity();
+    EXPECT_EQ(gravity.x, 0.0f);
+    EXPECT_EQ(gravity.y, -3.0f);
+    EXPECT_EQ(gravity.z, 0.0f);
+}
+
 TEST_F(ManagerAndQueries, RaycastAllFindsEveryHitHoweverManyAndTriggersOnlyWhenAsked)
 {
     for (int i = 0; i < 150; ++i)

@@ -181,6 +181,22 @@ TEST_F(Physics2DSettingsTest, LoadingClampsOutOfRangeValues)
     }
 }
 
+TEST_F(Physics2DSettingsTest, AStoredGravityThatIsNotAFiniteNumberIsToldAndReplacedAsThePlayerLoads)
+{
+    StoredPhysics2DSettings stored;
+    stored.m_Gravity = Vector2f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN());
+    stored.m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
+    LogCapture log;
+    Load(stored, false);
+    const std::vector<std::string> told = {
+        "Physics2DSettings \"m_Gravity.x\" stored as inf: Gravity must be a finite number. Using 0.",
+        "Physics2DSettings \"m_Gravity.y\" stored as nan: Gravity must be a finite number. Using -9.81."};
+    EXPECT_EQ(log.messages, told);
+    EXPECT_EQ(m_Settings->GetGravity().x, 0.0f);
+    EXPECT_EQ(m_Settings->GetGravity().y, -9.81f);
+    EXPECT_EQ(World().GetGravity(), b2Vec2(0.0f, -9.81f));
+}
+
 TEST_F(Physics2DSettingsTest, OldFileLoadsTheRenamedSwitchGravityAndPadsAShortMatrix)
 {
     StoredPhysics2DSettings stored;
