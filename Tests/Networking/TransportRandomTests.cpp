@@ -1,5 +1,5 @@
 // What keeps the transport's numbers unguessable: the process's generator is seeded from the system's
-// random source.
+// random source, and the keyed hash behind handshake answers is SipHash-2-4.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,8 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Networking/Transport/SipHash.h"
 #include "Runtime/Networking/Transport/TransportRandom.h"
 #include "Tests/Support/ProgramRun.h"
+
+// The reference outputs for the key 00 01 ... 0f over the messages 00 01 ... of these lengths.
+TEST(TransportRandom, SipHashGivesTheReferenceOutputs)
+{
+    struct Case
+    {
+        size_t length;
+        uint64_t hash;
+    };
+    const Case cases[] = {{0, 0x726fdb47dd0e0e31ull},  {1, 0x74f839c593dc67fdull},  {7, 0xab0200f58b01d137ull},
+                          {8, 0x93f5f5799a932462ull},  {15, 0xa129ca6149be45e5ull}, {63, 0x958a324ceb064572ull}};
+    uint8_t key[16];
+    uint8_t message[64];
+    for (int i = 0; i < 16; ++i)
+        key[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        message[i] = static_cast<uint8_t>(i);
+    for (const Case& c : cases)
+        EXPECT_EQ(SipHash24(key, message, c.length), c.hash) << c.length << " bytes";
+}
 
 // Run by ProcessesStartedTogetherDrawApart only: prints the process's first draws.
 TEST(TransportRandom, DrawProgram)
