@@ -35,9 +35,7 @@ std::vector<uint8_t> SoakMessage(int channel, int index)
 
 TEST(TransportSoak, EveryReliableMessageArrivesOnceThroughLoss)
 {
-    // The four connections ask at once from one address: a host keeps a quarter of its slots
-    // half-open for one source, so sixteen let all four be answered in the first round.
-    TransportHostTopology topology = MakeTopology(16, {kSoakTypes[0], kSoakTypes[1], kSoakTypes[2], kSoakTypes[3]}, true);
+    TransportHostTopology topology = MakeTopology(kSoakChannels, {kSoakTypes[0], kSoakTypes[1], kSoakTypes[2], kSoakTypes[3]}, true);
     TransportConnectionConfig& config = topology.defaultConfig;
     config.InitFragmentSize(100);
     config.InitAckDelay(5);

@@ -93,6 +93,9 @@ void HostReactor::ReleaseConnectionResources(TransportConnection& connection)
 
 void HostReactor::CloseConnection(TransportConnection& connection, TransportError reason)
 {
+    RememberClosed(connection);
+    if (connection.wireId != connection.connectionId && m_AliasCount > 0)
+        --m_AliasCount;
     ReleaseConnectionResources(connection);
     m_Timers.Remove(connection);
     ConnectionSlot& slot = *connection.slot;
@@ -154,139 +157,6 @@ void HostReactor::RouteRequest(TransportConnection& connection)
                                                    connection.connectionId);
     SendDatagram(bytes, length, connection.peerAddress, connection.peerAddressLength);
     m_Timers.AddConnection(connection, config.relayConnectInterval);
-}
-
-TransportConnection* HostReactor::ReserveAcceptSlot()
-{
-    const uint32_t slots = m_Host.GetSlotCount();
-    for (uint32_t id = m_Host.GetTopology().SpecialCount() + 1; id < slots; ++id)
-        if (m_Host.GetSlot(id).TryReserve())
-            return &m_Host.GetConnection(id);
-    return nullptr;
-}
-
-void HostReactor::ReplaceHalfOpen(TransportConnection& connection)
-{
-    // A peer that is still there hears that this side has no room for it; the script never saw the
-    // connection and hears nothing.
-    uint8_t bytes[kRelayPrefixSize + kDisconnectPacketSize];
-    const size_t length = WriteDisconnectPacket(bytes + kRelayPrefixSize, connection.ownSession, connection.connectionId,
-                                                connection.peerConnectionId, static_cast<uint8_t>(TransportError::OutOfResources));
-    SendConnectionPacket(connection, bytes, length);
-    ReleaseConnectionResources(connection);
-    m_Timers.Remove(connection);
-    m_Host.ResetConnection(connection);
-    connection.slot->PublishState(kSlotReserved);
-    m_Host.GetCounters().replacedHalfOpen.fetch_add(1, std::memory_order_relaxed);
-}
-
-void HostReactor::HandleConnectRequest(TransportRequest& request)
-{
-    PacketBuffer* packet = request.packet;
-    const uint8_t* bytes = packet->Bytes();
-    const uint8_t type = bytes[2];
-    const size_t needed = type == kSystemRelayedConnectRequest ? kRelayedConnectRequestSize : kConnectRequestSize;
-    if (packet->length < needed)
-    {
-        TransportPrint("Warning: malformed connect request received\n");
-        return;
-    }
-    const SystemHeader header = ReadSystemHeader(bytes);
-    const uint32_t version = ReadU32BE(bytes + 11);
-    const uint32_t checksum = ReadU32BE(bytes + 15);
-    const bool relayed = type == kSystemRelayedConnectRequest;
-    const uint16_t requestOwnNode = relayed ? ReadU16BE(bytes + 19) : 0;
-    const uint16_t requestPeerNode = relayed ? ReadU16BE(bytes + 21) : 0;
-    const uint64_t networkId = relayed ? ReadU64LE(bytes + 23) : 0;
-
-    // The half-open connections: a request repeated before the acceptor's ping reached the requester
-    // is answered by the slot that took the first one; the others are counted by source, and the
-    // oldest from another address is the one a request may take when no slot is left.
-    const uint32_t slots = m_Host.GetSlotCount();
-    uint32_t halfOpen = 0;
-    uint32_t halfOpenFromHere = 0;
-    TransportConnection* oldest = nullptr;
-    for (uint32_t id = 1; id < slots; ++id)
-    {
-        TransportConnection& existing = m_Host.GetConnection(id);
-        if (existing.slot->LoadState() != kSlotAccepted)
-            continue;
-        const bool fromHere = SameSocketAddress(existing.peerAddress, packet->address);
-        if (fromHere && existing.peerSession == header.session)
-        {
-            SendPing(existing);
-            return;
-        }
-        ++halfOpen;
-        if (fromHere)
-            ++halfOpenFromHere;
-        else if (oldest == nullptr || TransportTimeAfter(oldest->acceptedTime, existing.acceptedTime))
-            oldest = &existing;
-    }
-    if (halfOpenFromHere >= m_HalfOpenPerAddress)
-    {
-        m_Host.GetCounters().refusedConnectRequests.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-
-    TransportError reason = TransportError::Ok;
-    if (version != kTransportProtocolVersion)
-        reason = TransportError::ProtocolVersionMismatch;
-    // Every slot a request can take has the default configuration.
-    if (checksum != m_Host.GetTopology().configs[0].checksum)
-        reason = TransportError::ChannelConfigMismatch;
-    // A refused request holds its slot only while it is answered, so the cap does not apply to it.
-    TransportConnection* taken = halfOpen < m_HalfOpenLimit || reason != TransportError::Ok ? ReserveAcceptSlot() : nullptr;
-    // A half-open connection is given up only once it has waited a young connection's ping interval
-    // for its peer, so a handshake under way is not cut; and never for a request that is refused.
-    if (taken == nullptr && reason == TransportError::Ok && oldest != nullptr &&
-        !TransportTimeAfter(oldest->acceptedTime + oldest->config->config.reducedPingTimeout, m_Now))
-    {
-        ReplaceHalfOpen(*oldest);
-        taken = oldest;
-    }
-    if (taken == nullptr)
-    {
-        TransportPrint("Warning: no free slot for incoming connection\n");
-        return;
-    }
-    TransportConnection& connection = *taken;
-    ConnectionSlot& slot = *connection.slot;
-    if (reason != TransportError::Ok)
-    {
-        slot.PublishState(kSlotFree);
-        uint8_t answer[kRelayPrefixSize + kDisconnectPacketSize];
-        const size_t length = WriteDisconnectPacket(answer + kRelayPrefixSize, 0, 0, header.senderConnectionId, static_cast<uint8_t>(reason));
-        if (relayed)
-        {
-            WriteU16BE(answer, requestPeerNode);
-            WriteU16BE(answer + 2, requestOwnNode);
-            SendDatagram(answer, length + kRelayPrefixSize, packet->address, packet->addressLength);
-        }
-        else
-        {
-            SendDatagram(answer + kRelayPrefixSize, length, packet->address, packet->addressLength);
-        }
-        return;
-    }
-    DropQueuedMessages(connection);
-    connection.lastReceivedTime = m_Now;
-    connection.acceptedTime = m_Now;
-    connection.peerAddress = packet->address;
-    connection.peerAddressLength = packet->addressLength;
-    if (relayed)
-    {
-        connection.relay.ownNode = requestPeerNode;
-        connection.relay.peerNode = requestOwnNode;
-        connection.relay.networkId = networkId;
-        connection.relay.state = kRelayRouted;
-    }
-    connection.peerConnectionId = header.senderConnectionId;
-    connection.peerSession = header.session;
-    SendPing(connection);
-    if (connection.timerList == kTimerListNone)
-        m_Timers.AddPing(connection, connection.config->config.minUpdateTimeout);
-    slot.PublishState(kSlotAccepted);
 }
 
 void HostReactor::HandleDisconnect(TransportRequest& request)
@@ -406,7 +276,7 @@ void HostReactor::SendPing(TransportConnection& connection)
     SystemHeader header;
     header.packetId = ++connection.packetIdCounter;
     header.session = connection.ownSession;
-    header.senderConnectionId = connection.connectionId;
+    header.senderConnectionId = connection.wireId;
     header.receiverConnectionId = connection.peerConnectionId;
     PingFields ping;
     ping.sendTime = m_Now;
@@ -525,7 +395,7 @@ void HostReactor::SendDisconnectAndClose(TransportConnection& connection)
 {
     uint8_t bytes[kRelayPrefixSize + kDisconnectPacketSize];
     const size_t length =
-        WriteDisconnectPacket(bytes + kRelayPrefixSize, connection.ownSession, connection.connectionId, connection.peerConnectionId, 0);
+        WriteDisconnectPacket(bytes + kRelayPrefixSize, connection.ownSession, connection.wireId, connection.peerConnectionId, 0);
     SendConnectionPacket(connection, bytes, length);
     CloseConnection(connection, TransportError::Ok);
 }

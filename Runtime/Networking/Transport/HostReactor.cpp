@@ -42,11 +42,9 @@ bool HostReactor::Open(const char* address, int port)
     m_Spare = buffers.TakePacket(m_ReceiveSize);
     const CompiledHostTopology& topology = m_Host.GetTopology();
     m_Timers.Init(topology.largestTimeout, topology.smallestMinUpdateTimeout, m_Library.Now());
-    // Half of the slots a request can take may wait for their peers at once, and a quarter for one
-    // source address; a host with one slot still answers one request at a time.
-    const uint32_t acceptable = m_Host.GetSlotCount() - 1 - topology.SpecialCount();
-    m_HalfOpenLimit = std::max<uint32_t>(1, (acceptable + 1) / 2);
-    m_HalfOpenPerAddress = std::max<uint32_t>(1, (m_HalfOpenLimit + 1) / 2);
+    FillSystemRandom(m_HandshakeKey, sizeof(m_HandshakeKey));
+    m_EvictionRandom.SeedFromSystem();
+    m_AnswerLifetime = std::max<uint32_t>(1, topology.configs[0].config.disconnectTimeout);
     return m_Spare != nullptr;
 }
 
@@ -101,21 +99,46 @@ void HostReactor::ReceiveOnePacket(PacketBuffer* packet)
 }
 
 template<int Capacity>
-uint32_t HostReactor::QueuedFrom(const TransportRequestList<Capacity>& list, const sockaddr_storage& address) const
-{
-    uint32_t count = 0;
-    for (int i = 0; i < list.count; ++i)
-        count += SameSocketAddress(list.entries[i].packet->address, address) ? 1 : 0;
-    return count;
-}
-
-template<int Capacity>
 void HostReactor::Queue(TransportRequestList<Capacity>& list, TransportConnection* connection, PacketBuffer* packet)
 {
     if (list.Full())
         return;
     RetainPacket(packet);
     list.entries[list.count++] = TransportRequest{connection, packet, m_Now};
+}
+
+template<int Capacity>
+void HostReactor::ReleaseRequests(TransportRequestList<Capacity>& list)
+{
+    for (int i = 0; i < list.count; ++i)
+    {
+        ReleasePacket(list.entries[i].packet);
+        list.entries[i] = TransportRequest();
+    }
+    list.count = 0;
+}
+
+bool HostReactor::Serves(const TransportConnection& connection, const PacketBuffer* packet, uint16_t session) const
+{
+    const int32_t state = connection.slot->LoadState();
+    if (state == kSlotFree || state == kSlotReserved || state == kSlotDisconnectRequested || state == kSlotDisconnected)
+        return false;
+    return FromPeer(connection, packet) && (connection.peerSession == 0 || connection.peerSession == session);
+}
+
+TransportConnection& HostReactor::Addressee(uint16_t id, const PacketBuffer* packet, uint16_t session)
+{
+    TransportConnection& named = m_Host.GetConnection(id);
+    if (m_AliasCount == 0 || Serves(named, packet, session))
+        return named;
+    const uint32_t slots = m_Host.GetSlotCount();
+    for (uint32_t other = 1; other < slots; ++other)
+    {
+        TransportConnection& connection = m_Host.GetConnection(other);
+        if (other != id && connection.wireId == id && Serves(connection, packet, session))
+            return connection;
+    }
+    return named;
 }
 
 void HostReactor::ProcessPacket(PacketBuffer* packet)
@@ -143,7 +166,7 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
             TransportPrint("Warning: wrong connectionId in received user packet\n");
             return;
         }
-        HandleUserPacket(m_Host.GetConnection(connectionId), packet);
+        HandleUserPacket(Addressee(connectionId, packet, ReadU16BE(bytes + 4)), packet);
         return;
     }
     const uint8_t type = bytes[2];
@@ -171,7 +194,13 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
     TransportConnection* connection = nullptr;
     if (header.receiverConnectionId != 0)
     {
-        connection = &m_Host.GetConnection(header.receiverConnectionId);
+        connection = &Addressee(header.receiverConnectionId, packet, header.session);
+        // A ping to a connection that is not there may be a requester answering the host's handshake
+        // ping, which takes it in.
+        TransportConnection* adopted =
+            type == kSystemPing && !Serves(*connection, packet, header.session) ? TakeAnswer(header, packet) : nullptr;
+        if (adopted != nullptr)
+            connection = adopted;
         const int32_t state = connection->slot->LoadState();
         // A reserved slot belongs to the script thread until it publishes the connection.
         if (state == kSlotFree || state == kSlotReserved || state == kSlotDisconnectRequested || state == kSlotDisconnected)
@@ -196,13 +225,10 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
         return;
     case kSystemConnectRequest:
     case kSystemRelayedConnectRequest:
-        // One source may not fill the batch's list: what it sent beyond its share of half-open slots
-        // could not be accepted anyway.
-        if (QueuedFrom(m_ConnectRequests, packet->address) >= m_HalfOpenPerAddress)
-        {
-            m_Host.GetCounters().refusedConnectRequests.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
+        // A full list is answered at once instead of dropping what follows, so a flood that fills the
+        // list cannot push a good request out of it.
+        if (m_ConnectRequests.Full())
+            HandleConnectRequests();
         Queue(m_ConnectRequests, connection, packet);
         return;
     default:
@@ -245,25 +271,22 @@ void HostReactor::HandleBroadcast(PacketBuffer* packet)
     m_Host.DeliverEvent(event);
 }
 
-void HostReactor::ProcessRequestLists()
+void HostReactor::HandleConnectRequests()
 {
     for (int i = 0; i < m_ConnectRequests.count; ++i)
         HandleConnectRequest(m_ConnectRequests.entries[i]);
+    ReleaseRequests(m_ConnectRequests);
+}
+
+void HostReactor::ProcessRequestLists()
+{
+    HandleConnectRequests();
     for (int i = 0; i < m_Disconnects.count; ++i)
         HandleDisconnect(m_Disconnects.entries[i]);
     for (int i = 0; i < m_Pings.count; ++i)
         HandlePing(m_Pings.entries[i]);
-    auto clear = [](TransportRequest* entries, int& count) {
-        for (int i = 0; i < count; ++i)
-        {
-            ReleasePacket(entries[i].packet);
-            entries[i] = TransportRequest();
-        }
-        count = 0;
-    };
-    clear(m_ConnectRequests.entries, m_ConnectRequests.count);
-    clear(m_Disconnects.entries, m_Disconnects.count);
-    clear(m_Pings.entries, m_Pings.count);
+    ReleaseRequests(m_Disconnects);
+    ReleaseRequests(m_Pings);
 }
 
 bool HostReactor::FromPeer(const TransportConnection& connection, const PacketBuffer* packet) const

@@ -96,7 +96,9 @@ struct TransportConnection
     sockaddr_storage peerAddress{};
     socklen_t peerAddressLength = 0;
     uint32_t lastReceivedTime = 0;
-    uint32_t acceptedTime = 0; // when this side answered the peer's request (state 20)
+    // The id this side goes by at the peer: the connection's own, except for a requester accepted under
+    // an id whose slot had gone to another peer by the time it answered.
+    uint16_t wireId = 0;
     uint8_t connectAttemptsLeft = 0;
     uint16_t packetIdCounter = 0;
 

@@ -90,6 +90,7 @@ void TransportHost::ResetConnection(TransportConnection& connection)
     connection.headerSize = static_cast<uint32_t>(UserHeaderSize(config.ackWidth));
     connection.headerOffset = 0;
     connection.sent.capacity = config.ackWidth == 2 ? 64 : 32;
+    connection.wireId = connection.connectionId;
     connection.peerConnectionId = 0;
     connection.peerSession = 0;
     connection.peerAddress = sockaddr_storage{};

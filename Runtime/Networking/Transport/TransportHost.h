@@ -12,6 +12,7 @@
 #include "Runtime/Networking/Transport/TimerWheel.h"
 #include "Runtime/Networking/Transport/TransportConfig.h"
 #include "Runtime/Networking/Transport/TransportConnection.h"
+#include "Runtime/Networking/Transport/TransportRandom.h"
 #include "Runtime/Networking/Transport/TransportTypes.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -59,10 +60,45 @@ struct HostRelayRecord : RelayRecord
 struct HostTrafficCounters
 {
     std::atomic<uint64_t> emptyDatagrams{0};
-    // Connect requests from a source address that already held its share of half-open slots.
-    std::atomic<uint64_t> refusedConnectRequests{0};
-    // Half-open connections whose slot went to a newer request from another address.
-    std::atomic<uint64_t> replacedHalfOpen{0};
+    // Requesters that answered the host's handshake ping when every slot had been taken since; each
+    // is told that the host has no room.
+    std::atomic<uint64_t> answersWithoutRoom{0};
+    // Relayed handshakes that gave their place in the full table to a newer request.
+    std::atomic<uint64_t> relayedHandshakesEvicted{0};
+};
+
+// What the host told a requester when it answered its connect request, and all it needs to take the
+// requester in once the requester answers back: who and where the requester is, the connection id and
+// session it was given, and the route back when the request came through a relay.
+struct HandshakeAnswer
+{
+    sockaddr_storage address{};
+    socklen_t addressLength = 0;
+    uint16_t peerSession = 0;
+    uint16_t peerConnectionId = 0;
+    uint16_t name = 0; // the connection id the requester was given
+    uint16_t ownSession = 0;
+    uint16_t packetId = 0; // of the answering ping
+    bool relayed = false;
+    uint16_t ownNode = 0;
+    uint16_t peerNode = 0;
+    uint64_t networkId = 0;
+};
+
+// A relayed handshake waiting for its requester: the route back through the relay is not in the
+// requester's answer, so it is kept here.
+struct RelayedHandshake
+{
+    HandshakeAnswer answer;
+    uint32_t answeredTime = 0;
+    bool used = false;
+};
+
+// A peer whose connection this host closed, so that its late pings do not open the connection again.
+struct ClosedPeer
+{
+    uint64_t key = 0; // 0: none
+    uint32_t time = 0;
 };
 
 // A system packet waiting for the end of its receive batch.
@@ -85,6 +121,8 @@ struct TransportRequestList
 constexpr int kConnectRequestListSize = 50;
 constexpr int kDisconnectListSize = 50;
 constexpr int kPingListSize = 200;
+constexpr int kRelayedHandshakeCapacity = 256;
+constexpr int kClosedPeerMemory = 64;
 
 // The worker's side of a host: its socket, the request lists of a receive batch, the timers, and
 // everything the worker does with the host's connections.
@@ -142,11 +180,36 @@ private:
     template<int Capacity>
     void Queue(TransportRequestList<Capacity>& list, TransportConnection* connection, PacketBuffer* packet);
     template<int Capacity>
-    uint32_t QueuedFrom(const TransportRequestList<Capacity>& list, const sockaddr_storage& address) const;
-    // A free slot for an incoming request, reserved; null when none is left.
+    void ReleaseRequests(TransportRequestList<Capacity>& list);
+    void HandleConnectRequests();
+    // Whether the connection is the one a packet from this source with this session belongs to.
+    bool Serves(const TransportConnection& connection, const PacketBuffer* packet, uint16_t session) const;
+    // The connection a packet addressed to id belongs to: the slot of that id, or the connection that
+    // was accepted under that id after the slot had gone to another peer.
+    TransportConnection& Addressee(uint16_t id, const PacketBuffer* packet, uint16_t session);
+
+    // Handshakes (ConnectionAccept.cpp). A request is answered with a ping and no slot; the slot is
+    // taken when the requester answers that ping, so requests that nobody answers hold nothing.
+    // The next free default slot after the last one named, or 0 when none is free.
+    uint16_t NextFreeName();
+    // The answer's session and ping id for the epoch, from the host's key: the same request gets the
+    // same answer, and only an answer the host gave can be shown back to it.
+    void DeriveAnswer(HandshakeAnswer& answer, uint32_t epoch) const;
+    uint32_t AnswerEpoch(uint32_t time) const { return time / m_AnswerLifetime; }
+    void SendHandshakePing(const HandshakeAnswer& answer);
+    // A system packet to a requester, written at bytes + kRelayPrefixSize: prefixed when relayed.
+    void SendToRequester(const HandshakeAnswer& answer, uint8_t* bytes, size_t length);
+    RelayedHandshake* FindRelayedHandshake(const sockaddr_storage& address, uint16_t session, uint16_t connectionId);
+    RelayedHandshake& KeepRelayedHandshake(const HandshakeAnswer& asked);
+    // A ping that answers one of the host's handshake pings: the connection that took the requester
+    // in, or null when the ping answers nothing the host gave (or no slot is left).
+    TransportConnection* TakeAnswer(const SystemHeader& header, PacketBuffer* packet);
+    TransportConnection* Adopt(const HandshakeAnswer& answer);
+    // A free default slot for an accepted requester, reserved; null when none is left.
     TransportConnection* ReserveAcceptSlot();
-    // A half-open connection gives its slot up for a newer request; the slot comes back reserved.
-    void ReplaceHalfOpen(TransportConnection& connection);
+    uint64_t PeerKey(const sockaddr_storage& address, uint16_t session) const;
+    void RememberClosed(const TransportConnection& connection);
+    bool ClosedRecently(const sockaddr_storage& address, uint16_t session) const;
 
     // Connections.
     void StartConnecting(TransportConnection& connection);
@@ -192,10 +255,18 @@ private:
     TransportRequestList<kPingListSize> m_Pings;
     PacketBuffer* m_Spare = nullptr;
     uint32_t m_RoundRobin = 0;
-    // Half-open connections (a request answered, the peer not heard from since): at most this many at
-    // once, and at most m_HalfOpenPerAddress from one source address (address and port).
-    uint32_t m_HalfOpenLimit = 1;
-    uint32_t m_HalfOpenPerAddress = 1;
+
+    // Handshakes: the key of the answers (from the system's random source), how long an answer is
+    // honoured at least (the default configuration's DisconnectTimeout; at most twice that), the next
+    // default slot to name, and how many connections are known to their peers by another slot's id.
+    uint8_t m_HandshakeKey[16] = {};
+    uint32_t m_AnswerLifetime = 1;
+    uint32_t m_NextName = 0;
+    uint32_t m_AliasCount = 0;
+    std::vector<RelayedHandshake> m_RelayedHandshakes; // made at the first relayed request
+    XorShiftRandom m_EvictionRandom;
+    ClosedPeer m_ClosedPeers[kClosedPeerMemory];
+    uint32_t m_NextClosed = 0;
 };
 
 // A host: one UDP socket with its connection slots, connections, channel records and event pools.
