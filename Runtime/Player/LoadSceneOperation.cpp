@@ -174,6 +174,10 @@ void LoadSceneOperation::FinishOnMainThread()
             default: break;
         }
     }
+    else if (AreObjectReadsStopped())
+        // The half-read scene's objects are entered in the instance-ID map, unwoken, so that the
+        // shutdown that follows destroys them.
+        m_AwakeQueue.RegisterAll();
     ReleaseLoadData();
     SetProgress(1.0f);
 }

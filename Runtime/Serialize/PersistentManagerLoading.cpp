@@ -914,9 +914,18 @@ void PersistentManager::AwakeAllQueued()
         NoteQueueRemoval();
         m_UnreadQueued = 0;
     }
-    // Once reads are stopped the objects stay as they were read, none of them woken.
-    if (PersistentObjectModel* model = GetPersistentObjectModel(); model != nullptr && !AreObjectReadsStopped())
-        model->AwakeQueuedObjects(entries.data(), entries.size());
+    if (PersistentObjectModel* model = GetPersistentObjectModel(); model != nullptr)
+    {
+        if (!AreObjectReadsStopped())
+            model->AwakeQueuedObjects(entries.data(), entries.size());
+        else
+            // Once reads are stopped the objects stay as they were read, none of them woken; they are
+            // registered all the same, so that the shutdown that follows destroys them.
+            for (const ActivationEntry& entry : entries)
+                if (entry.instanceID != ActivationQueue::kEmptyKey && entry.instanceID != ActivationQueue::kDeletedKey &&
+                    entry.object != nullptr)
+                    model->RegisterInstanceID(entry.object, entry.instanceID);
+    }
     entries.clear();
     Mutex::AutoLock lock(m_IntegrationMutex);
     if (entries.capacity() > m_SpareEntries.capacity())
