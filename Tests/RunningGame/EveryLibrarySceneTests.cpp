@@ -27,6 +27,7 @@
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/SerializeField.h"
+#include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
@@ -527,6 +528,29 @@ TEST_F(EveryLibraryScene, EveryObjectWakesWithTheFieldsWritten)
     ASSERT_NE(gravity, nullptr);
     EXPECT_TRUE(gravity->GetValue(rigidBody.Get()).Equals(Value(kGravityScale)));
     EXPECT_TRUE(s_Harness->Log().CheckErrors()) << s_Harness->Log().Printed();
+}
+
+// A client link that only counts the frames that update it.
+class EveryLibraryCountingLink final : public QuarnEngine::Networking::NetworkClientLink
+{
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+// With the multiplayer library in the program, its one per-frame entry runs in every frame of the
+// player loop, once: the scene uses none of its networking, and each link is updated once a frame.
+TEST_F(EveryLibraryScene, TheMultiplayerLibrarysFrameEntryRunsOnceInEveryFrame)
+{
+    ExpectWritten();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Ref<QuarnEngine::Networking::NetworkClientLink>>& links = QuarnEngine::Networking::NetworkClientLink::AllLinks();
+    ASSERT_TRUE(links.empty());
+    const Ref<EveryLibraryCountingLink> link = scripting::MakeRef<EveryLibraryCountingLink>();
+    ASSERT_EQ(links.size(), 1u);
+    s_Harness->StepFrames(4);
+    EXPECT_EQ(link->updates, 4);
+    links.clear();
 }
 
 // The scene has something of every library the player links (the build's list).
