@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "RunningGameSupport.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
 #include "Scripts/BehaviourTree/Tasks/Composites/CompositeTasks.h"
@@ -550,6 +551,22 @@ TEST_F(EveryLibraryScene, TheMultiplayerLibrarysFrameEntryRunsOnceInEveryFrame)
     ASSERT_EQ(links.size(), 1u);
     s_Harness->StepFrames(4);
     EXPECT_EQ(link->updates, 4);
+    links.clear();
+}
+
+// The entry is resolved in the assemblies the data names: on the demo's data, which names no class
+// of the multiplayer library, it never runs, though the library is linked.
+class DemoDataMultiplayerEntry : public RunningGameTest
+{
+};
+
+TEST_F(DemoDataMultiplayerEntry, DoesNotRunWhereTheDataNamesNoMultiplayerClass)
+{
+    std::vector<Ref<QuarnEngine::Networking::NetworkClientLink>>& links = QuarnEngine::Networking::NetworkClientLink::AllLinks();
+    ASSERT_TRUE(links.empty());
+    const Ref<EveryLibraryCountingLink> link = scripting::MakeRef<EveryLibraryCountingLink>();
+    Frames(4);
+    EXPECT_EQ(link->updates, 0);
     links.clear();
 }
 
