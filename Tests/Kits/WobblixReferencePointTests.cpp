@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/GameObject.h"
@@ -142,6 +144,23 @@ TEST_F(WobblixReferencePointTest, ABodyLandingOnTheGroundForwardsItsPointsContac
     EXPECT_LE(first.pointIndex, 8);
     for (const ContactNotes::Note& note : blobNotes->notes)
         EXPECT_NE(note.message, FsmStoredNames::kSoftBodyContactMessages[0]) << "no 3D message from 2D points";
+}
+// Its contact records are fields, so they may be empty when the point goes: destroying the point then
+// throws nothing out of its destructor (which would end the program).
+TEST_F(WobblixReferencePointTest, APointWhoseRecordsAreEmptyIsDestroyed)
+{
+    const scripting::ScriptClass* type = point->GetClass();
+    for (const char* name : {"collisionRecord", "collision2DRecord", "triggerRecord", "trigger2DRecord"})
+    {
+        const scripting::ScriptField* field = type->GetField(name, scripting::kBindingInstance | scripting::kBindingNonPublic);
+        ASSERT_NE(field, nullptr) << name;
+        scripting::Value target(point.Get());
+        field->SetValue(target, scripting::Value());
+    }
+    const Ref<QuarnEngine::GameObject> pointObject = point->get_gameObject();
+    point = nullptr;
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(pointObject));
+    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(pointObject)));
 }
 } // namespace
 } // namespace wobblixtest

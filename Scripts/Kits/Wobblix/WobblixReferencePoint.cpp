@@ -25,11 +25,16 @@ WobblixReferencePoint::WobblixReferencePoint()
 
 WobblixReferencePoint::~WobblixReferencePoint()
 {
-    // A receiver may keep a record beyond the point; it then sees no point rather than a freed one.
-    for (WobblixReferencePoint** slot : {&collisionRecord->referencePoint, &collision2DRecord->referencePoint,
-                                         &triggerRecord->referencePoint, &trigger2DRecord->referencePoint})
-        if (*slot == this)
-            *slot = nullptr;
+    // A receiver may keep a record beyond the point; it then sees no point rather than a freed one. The
+    // records are fields, which may be empty by the time the point goes: a destructor must not throw.
+    const auto release = [this](auto* record) {
+        if (record != nullptr && record->referencePoint == this)
+            record->referencePoint = nullptr;
+    };
+    release(collisionRecord.Get());
+    release(collision2DRecord.Get());
+    release(triggerRecord.Get());
+    release(trigger2DRecord.Get());
 }
 
 scripting::Ref<QuarnEngine::GameObject> WobblixReferencePoint::get_bodyObject() const { return bodyObject; }
