@@ -36,7 +36,23 @@ struct JpegDecoderSource
     jpeg_source_mgr manager;
     JOCTET* buffer;
     ImageDecoder* decoder;
+    // Bytes the byte source has handed over so far (the appended end-of-image markers not counted).
+    uint64_t delivered;
 };
+
+// With Huffman coding the data spends at least one bit on every 8 x 8 block of every component (the
+// block's DC difference), so no Huffman-coded file holds more than 512 pixels a byte. libjpeg's own
+// files of a flat picture come to 256 (gray) and 170 (colour) pixels a byte, baseline with optimised
+// tables or progressive, at any quality; with its standard tables, as the engine's writer uses them,
+// 85 and 64; one whose only DC scan carries every bit at once to 511; photographs and noise to far
+// fewer. Twice the Huffman floor leaves room above every honest file. Arithmetic coding can code a
+// flat picture in almost nothing (an 8192 x 8192 one in some hundred bytes), which is just what a
+// file claiming a large picture over no data looks like, so those beyond the bound are refused too;
+// the engine never writes arithmetic coding.
+constexpr uint64_t kJpegDecoderMaxPixelsPerByte = 1024;
+// A source that filled the whole first buffer passes at any size the header may claim, so the bytes
+// delivered while the header was read are as good as the file's size: the bound holds for any source.
+static_assert(ImageDecoder::kMaxImagePixels <= kJpegDecoderMaxPixelsPerByte * kJpegDecoderInputBytes);
 
 // ---- PNG ----
 
@@ -137,9 +153,9 @@ void JpegDecoderOutputMessage(j_common_ptr info)
 // Warnings: libjpeg goes on after data that ends inside a scan, filling the rest of the image from
 // nothing. Running into the end-of-image marker there is noted, so the decode stops instead.
 // It goes on, too, after a scan that breaks the progression (AC coefficients of a component before
-// its DC scan, or refinements out of order), which can make a whole image of the largest size from a
-// few hundred bytes of end-of-band runs: that is a damaged image, told (libjpeg tells only the first
-// warning of an image) and left at once, before the scan is decoded.
+// its DC scan, or refinements out of order), whose end-of-band runs then make up a whole image from
+// next to nothing: that is a damaged image, told (libjpeg tells only the first warning of an image)
+// and left at once, before the scan is decoded.
 void JpegDecoderEmitMessage(j_common_ptr info, int level)
 {
     JpegDecoderErrorManager* error = reinterpret_cast<JpegDecoderErrorManager*>(info->err);
@@ -169,6 +185,7 @@ boolean JpegDecoderFillInput(j_decompress_ptr info)
 {
     JpegDecoderSource* source = reinterpret_cast<JpegDecoderSource*>(info->src);
     size_t count = source->decoder->ReadBytes(source->buffer, kJpegDecoderInputBytes);
+    source->delivered += count;
     if (count < kJpegDecoderInputBytes)
     {
         // A truncated or exactly consumed stream always ends cleanly.
@@ -197,7 +214,7 @@ void JpegDecoderSkipInput(j_decompress_ptr info, long count)
 }
 
 bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* error, ImageDecoder* decoder, uint32_t* width,
-                         uint32_t* height)
+                         uint32_t* height, uint64_t* bytes)
 {
     info->err = jpeg_std_error(&error->manager);
     error->manager.error_exit = &JpegDecoderErrorExit;
@@ -213,6 +230,7 @@ bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* 
     source->buffer = static_cast<JOCTET*>(
         (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kJpegDecoderInputBytes + 2));
     source->decoder = decoder;
+    source->delivered = 0;
     source->manager.init_source = &JpegDecoderInitSource;
     source->manager.fill_input_buffer = &JpegDecoderFillInput;
     source->manager.skip_input_data = &JpegDecoderSkipInput;
@@ -224,6 +242,7 @@ bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* 
         return false;
     *width = info->image_width;
     *height = info->image_height;
+    *bytes = source->delivered;
     return true;
 }
 
@@ -243,7 +262,7 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     // A single-scan image stops where its data ended; a multi-scan one has a whole (coarser) image
     // once its first scan is complete, and only data that ended in that scan stops it.
     const bool multiScan = jpeg_has_multiple_scans(info) != 0;
-    const auto stopsHere = [info, error, multiScan]() { return error->prematureEnd && (!multiScan || error->prematureScan <= 1); };
+    const auto stopsHere = [error, multiScan]() { return error->prematureEnd && (!multiScan || error->prematureScan <= 1); };
     while (info->output_scanline < height && !stopsHere())
     {
         const JDIMENSION k = info->output_scanline;
@@ -253,8 +272,7 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     }
     if (info->output_scanline < height)
     {
-        // Data that ends before half the rows leaves no picture worth showing: the image is damaged
-        // (a few bytes after a header claiming the largest size must not cost that size in pixels).
+        // Data that ends before half the rows leaves no picture worth showing: the image is damaged.
         if (size_t(info->output_scanline) * 2 < size_t(height))
             return false;
         // The rows the data never reached are left black.
@@ -392,9 +410,19 @@ void JpegDecoder::ReadHeader()
     m_Decompress = static_cast<jpeg_decompress_struct*>(std::calloc(1, sizeof(jpeg_decompress_struct)));
     m_Error = static_cast<JpegDecoderErrorManager*>(std::calloc(1, sizeof(JpegDecoderErrorManager)));
     uint32_t width = 0, height = 0;
-    if (m_Decompress == nullptr || m_Error == nullptr || !JpegDecoderReadInfo(m_Decompress, m_Error, this, &width, &height) ||
+    uint64_t bytes = 0;
+    if (m_Decompress == nullptr || m_Error == nullptr || !JpegDecoderReadInfo(m_Decompress, m_Error, this, &width, &height, &bytes) ||
         height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide) || uint64_t(width) * height > kMaxImagePixels)
     {
+        Fail();
+        return;
+    }
+    // Checked before a pixel is sized or decoded: a few bytes of header can claim any size, and the
+    // library makes up whatever the data leaves out.
+    if (uint64_t(width) * height > kJpegDecoderMaxPixelsPerByte * bytes)
+    {
+        LogPrintf("Damaged JPEG data: %llu bytes are too few for an image of %u x %u pixels\n", static_cast<unsigned long long>(bytes), width,
+                  height);
         Fail();
         return;
     }

@@ -85,6 +85,8 @@ private:
 // (all of them for a multi-scan image whose first scan is whole), the rest black. Data that reaches
 // fewer than half the rows makes a damaged image, and the decode fails; so does a progressive image
 // whose scans break the progression (an AC scan of a component before its DC scan, say), at that scan.
+// A file of more than 1024 pixels for each of its bytes is damaged too (no Huffman-coded image comes
+// near that): it is told once and refused at the header, before anything is sized or decoded.
 class JpegDecoder : public ImageDecoder
 {
 public:

@@ -31,10 +31,13 @@ float UsableFixedTimestep(float seconds, float fallback)
     return std::clamp(seconds, TimeManager::kMinimumFixedTimestep, TimeManager::kMaximumFixedTimestep);
 }
 
-// Never below the fixed step, which a frame must be able to reach.
+// Never below the fixed step, which a frame must be able to reach, nor above the longest fixed step:
+// a frame after a stall runs a fixed step for every fixed timestep the stall lasted, up to this
+// much, and without a cap (an infinite maximum, or 1e30) a frame that takes longer than the game time
+// it runs gives the next one more still, without end.
 float UsableMaximumTimestep(float seconds, float fixedStep, float fallback)
 {
-    return std::max(std::isnan(seconds) ? fallback : seconds, fixedStep);
+    return std::max(std::min(std::isnan(seconds) ? fallback : seconds, TimeManager::kMaximumFixedTimestep), fixedStep);
 }
 
 // A scale that is not a number, or above the range, would move the frame clock to a time the fixed
@@ -124,7 +127,7 @@ void TimeManager::MakeStoredValuesUsable(bool tell)
     ReplaceStoredValue(m_FixedTime.deltaTime, UsableFixedTimestep(m_FixedTime.deltaTime, kDefaultFixedTimestep), "Fixed Timestep",
                        "The fixed timestep must be from 0.0001 to 10 seconds.", tell);
     ReplaceStoredValue(m_MaximumTimestep, UsableMaximumTimestep(m_MaximumTimestep, m_FixedTime.deltaTime, kDefaultMaximumTimestep),
-                       "Maximum Allowed Timestep", "The maximum allowed timestep must be a number no smaller than the fixed timestep.",
+                       "Maximum Allowed Timestep", "The maximum allowed timestep must be from the fixed timestep to 10 seconds.",
                        tell);
     ReplaceStoredValue(m_TimeScale, IsUsableTimeScale(m_TimeScale) ? m_TimeScale : 1.0f, "m_TimeScale", kTimeScaleOutOfRange, tell);
 }

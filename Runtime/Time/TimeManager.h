@@ -39,9 +39,9 @@ class TimeManager : public GlobalGameManager
     // Puts the stored values right without a word, as FinishLoading does with one.
     void CheckConsistency() override;
     // After a record was read: a stored value the frames cannot run on (a fixed step that is not a
-    // number or outside 0.0001 to 10 seconds, a maximum below it, a time scale outside 0 to 100) is
-    // replaced, with a warning naming both values; then the fixed clock's inverse and smoothed steps
-    // follow the stored step.
+    // number or outside 0.0001 to 10 seconds, a maximum below it or above 10 seconds, a time scale
+    // outside 0 to 100) is replaced, with a warning naming both values; then the fixed clock's inverse
+    // and smoothed steps follow the stored step.
     void FinishLoading();
 
     // The start of every frame. The argument is not used.
@@ -55,6 +55,7 @@ class TimeManager : public GlobalGameManager
     void SetFixedDeltaTime(float seconds);
     // Refuses (with an error) values above 100, below 0 or not a number.
     void SetTimeScale(float scale);
+    // Kept from the fixed step to 10 seconds; not a number leaves it as it is.
     void SetMaximumTimestep(float seconds);
 
     // The four clocks other subsystems schedule by. The fixed-step clock is the time of the fixed

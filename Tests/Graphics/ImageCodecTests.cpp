@@ -2,6 +2,7 @@
 // libjpeg directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <png.h>
 
 #include "ImageTestSupport.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDecoder.h"
@@ -335,68 +337,208 @@ TEST_F(ImageCodec, AJpegWhoseDataEndsEarlyStopsThereAndLeavesTheRestBlack)
     EXPECT_EQ(CodecDecode(whole, file, kTexFormatRGB24, 3), reference);
 }
 
-// A header claiming the most pixels the loader takes, then data that stops at once: a few hundred
-// bytes must not cost a texture of that size, its mips and its upload.
-TEST_F(ImageCodec, AJpegWhoseDataEndsBeforeMostOfItsScanLoadsAsTheErrorImage)
-{
-    const std::vector<uint8_t> small = MakeJpeg(CodecGradient(16, 16, 3), 16, 16, 3, 90);
-    size_t scan = 2;
-    while (scan < small.size() && !(small[scan - 2] == 0xFF && small[scan - 1] == 0xDA))
-        ++scan;
-    // The scan header (its length, then the rest) and four bytes of coded data.
-    const size_t scanHeader = (size_t(small[scan]) << 8) | small[scan + 1];
-    std::vector<uint8_t> file = CodecClaimSize(small, 8192, 8192, false);
-    file.resize(scan + scanHeader + 4);
-
-    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, true);
-    device->uploads.clear();
-    LogCapture log;
-    EXPECT_FALSE(LoadImageIntoTexture(*texture, file.data(), file.size(), 0, false));
-    EXPECT_EQ(texture->GetSourceWidth(), 8);
-    EXPECT_EQ(texture->GetSourceHeight(), 8);
-    ASSERT_EQ(device->uploads.size(), 1u);
-    EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
-    // libjpeg's own warning is the one line about it.
-    EXPECT_EQ(log.Printed(), "Corrupt JPEG data: premature end of data segment\n");
-    EXPECT_TRUE(log.messages.empty());
-}
-
-// A progressive file with its DC scans first loads as the baseline one does; one whose only scan is an
-// AC band, before any DC scan, is damaged however complete it is: its end-of-band runs would otherwise
-// cost an 8192 x 8192 decode for a few hundred bytes.
-TEST_F(ImageCodec, AProgressiveJpegLoadsOnlyInItsProgressionOrder)
+// A progressive file with its DC scans first loads as the baseline one does.
+TEST_F(ImageCodec, AProgressiveJpegLoadsAsTheBaselineOneDoes)
 {
     const int width = 24, height = 16;
-    const std::vector<uint8_t> progressive = MakeJpeg(CodecGradient(width, height, 3), width, height, 3, 90, true);
+    const std::vector<uint8_t> progressive = MakeJpeg(CodecGradient(width, height, 3), width, height, 3, 90, JpegCoding::kProgressive);
     int readWidth = 0, readHeight = 0;
     const std::vector<uint8_t> reference = ReadJpegFile(progressive, readWidth, readHeight);
     ASSERT_EQ(readHeight, height);
     Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
-    {
-        LogCapture log;
-        ASSERT_TRUE(LoadImageIntoTexture(*texture, progressive.data(), progressive.size(), 0, false));
-        EXPECT_EQ(log.Printed(), "");
-        EXPECT_TRUE(log.messages.empty());
-    }
+    LogCapture log;
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, progressive.data(), progressive.size(), 0, false));
+    EXPECT_EQ(log.Printed(), "");
+    EXPECT_TRUE(log.messages.empty());
     ASSERT_EQ(texture->GetSourceWidth(), width);
     // Stored bottom first: the texture's last row is the image's top row.
     const uint8_t* lastRow = texture->GetTextureData()->GetPixels() + (height - 1) * width * 3;
     EXPECT_EQ(std::vector<uint8_t>(lastRow, lastRow + width * 3), std::vector<uint8_t>(reference.begin(), reference.begin() + width * 3));
+}
 
-    const std::vector<uint8_t> damaged = MakeJpegWithoutDcScan();
-    JpegDecoder header;
-    header.InitFromMemory(damaged.data(), damaged.size());
-    ASSERT_FALSE(header.IsFailed()) << "the fixture's header is whole";
-    ASSERT_EQ(header.GetWidth(), 8192);
+// Headers claiming the largest picture the loader takes, over data that could never code it: a few
+// bytes must not cost a texture of that size, its decode and its upload. Such a file loads as the
+// error image, told in one line, and the texture is never sized for it. Grown by comments to as many
+// bytes as the picture may take, a file whose data stops at once or whose progression is broken is
+// still a damaged image, and still loads as the error image. A PNG cannot buy its rows so: the rows
+// its data leaves out fail the decode.
+TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
+{
+    // A baseline file claiming 8192 x 8192, cut four bytes into its scan's data.
+    const std::vector<uint8_t> small = MakeJpeg(CodecGradient(16, 16, 3), 16, 16, 3, 90);
+    size_t scan = 2;
+    while (scan < small.size() && !(small[scan - 2] == 0xFF && small[scan - 1] == 0xDA))
+        ++scan;
+    const size_t scanHeader = (size_t(small[scan]) << 8) | small[scan + 1];
+    std::vector<uint8_t> cut = CodecClaimSize(small, 8192, 8192, false);
+    cut.resize(scan + scanHeader + 4);
+    // A PNG of 8192 one-bit pixels a row, claiming 8192 rows: its data holds one.
+    const std::vector<uint8_t> oneRow = CodecClaimSize(MakePng({8192, 1, 1, PNG_COLOR_TYPE_GRAY, false, std::vector<uint8_t>(1024, 0x5A)}), 8192,
+                                                       8192, true);
+    const std::vector<uint8_t> arithmetic = MakeArithmeticJpegWithEmptyScan();
+    const std::vector<uint8_t> oneDcScan = MakeJpegWithOneChromaDcScan();
+    const std::vector<uint8_t> noDcScan = MakeJpegWithoutDcScan();
+    ASSERT_EQ(arithmetic.size(), 96u);
+    ASSERT_EQ(oneDcScan.size(), 8316u);
+    ASSERT_EQ(noDcScan.size(), 244u);
+    const auto tooFew = [](size_t bytes) {
+        return "Damaged JPEG data: " + std::to_string(bytes) + " bytes are too few for an image of 8192 x 8192 pixels\n";
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> file;
+        bool headerRead; // the header alone passes
+        std::string told;
+    };
+    const Case cases[] = {
+        {"an arithmetic-coded scan holding no byte", arithmetic, false, tooFew(96)},
+        {"one DC scan of one chroma component", oneDcScan, false, tooFew(8316)},
+        {"an AC band before any DC scan", noDcScan, false, tooFew(244)},
+        {"a scan cut after four bytes", cut, false, tooFew(cut.size())},
+        {"an AC band before any DC scan, grown to 64 KiB", PadJpegWithComments(noDcScan, 65536), true,
+         "Inconsistent progression sequence for component 0 coefficient 0\n"},
+        {"a scan cut after four bytes, grown to 64 KiB", PadJpegWithComments(cut, 65536), true,
+         "Corrupt JPEG data: premature end of data segment\n"},
+        {"a PNG holding one of its rows", oneRow, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        {
+            PngDecoder pngDecoder;
+            JpegDecoder jpegDecoder;
+            ImageDecoder& header = c.file[0] == 0x89 ? static_cast<ImageDecoder&>(pngDecoder) : jpegDecoder;
+            LogCapture quiet;
+            header.InitFromMemory(c.file.data(), c.file.size());
+            EXPECT_EQ(header.IsFailed(), !c.headerRead);
+            EXPECT_EQ(header.GetWidth(), c.headerRead ? 8192 : 0);
+        }
+        Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, true);
+        device->uploads.clear();
+        LogCapture log;
+        EXPECT_FALSE(LoadImageIntoTexture(*texture, c.file.data(), c.file.size(), 0, false));
+        EXPECT_EQ(texture->GetSourceWidth(), 8);
+        EXPECT_EQ(texture->GetSourceHeight(), 8);
+        EXPECT_EQ(texture->GetTextureData()->GetFormat(), kTexFormatRGB24);
+        ASSERT_EQ(device->uploads.size(), 1u);
+        EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
+        EXPECT_EQ(log.Printed(), c.told) << "told once";
+        EXPECT_TRUE(log.messages.empty());
+        DestroyObjectNow(texture);
+    }
+
+    // The bound is 1024 pixels a byte of the file: an arithmetic-coded 1024 x 1024 of 1024 bytes loads
+    // whole, one of a byte fewer is refused.
+    const std::vector<uint8_t> atBound = PadJpegWithComments(MakeArithmeticJpegWithEmptyScan(1024), 1024);
+    const std::vector<uint8_t> belowBound = PadJpegWithComments(MakeArithmeticJpegWithEmptyScan(1024), 1023);
+    ASSERT_EQ(atBound.size(), 1024u);
+    ASSERT_EQ(belowBound.size(), 1023u);
+    int readWidth = 0, readHeight = 0;
+    const std::vector<uint8_t> reference = ReadJpegFile(atBound, readWidth, readHeight);
+    ASSERT_EQ(readHeight, 1024);
+    LogCapture log;
+    JpegDecoder whole;
+    EXPECT_EQ(CodecDecode(whole, atBound, kTexFormatRGB24, 3), reference);
+    EXPECT_FALSE(whole.IsFailed());
+    EXPECT_EQ(log.Printed(), "");
+    JpegDecoder refused;
+    refused.InitFromMemory(belowBound.data(), belowBound.size());
+    EXPECT_TRUE(refused.IsFailed());
+    EXPECT_EQ(log.Printed(), "Damaged JPEG data: 1023 bytes are too few for an image of 1024 x 1024 pixels\n");
+}
+
+// Honest files of the largest size load whole, the flattest among them too: libjpeg's fewest bytes for
+// a flat picture (gray with optimised tables, gray with its whole DC in one scan, the fewest bits
+// Huffman coding can spend, colour progressive), the engine's own writer, and noise.
+TEST_F(ImageCodec, HonestJpegsOfTheLargestSizeLoadWhole)
+{
+    constexpr int kSide = 8192;
+    const auto flat = [](int components, JpegCoding coding) {
+        return MakeJpegFromRows(kSide, kSide, components, 75, coding, [components](int, uint8_t* row) {
+            for (int x = 0; x < kSide; ++x)
+                for (int c = 0; c < components; ++c)
+                    row[x * components + c] = uint8_t(components == 1 ? 128 : 200 - 80 * c);
+        });
+    };
+    // The engine writes the view's rows; row bytes of 0 make every row the one given.
+    std::vector<uint8_t> flatRow(size_t(kSide) * 3);
+    for (size_t i = 0; i < flatRow.size(); ++i)
+        flatRow[i] = uint8_t(200 - 80 * (i % 3));
+    dynamic_array<uint8_t> written;
+    ASSERT_TRUE(EncodeImageToJPG(ImageView(kSide, kSide, 0, kTexFormatRGB24, flatRow.data()), written, 75));
+    const auto noise = [](int components, JpegCoding coding) {
+        uint32_t seed = 12345;
+        return MakeJpegFromRows(1024, 1024, components, 75, coding, [components, &seed](int, uint8_t* row) {
+            for (int i = 0; i < 1024 * components; ++i)
+            {
+                seed = seed * 1103515245u + 12345u;
+                row[i] = uint8_t(seed >> 24);
+            }
+        });
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> file;
+        int side;
+        int components; // of a flat picture; 0 for noise
+    };
+    const Case cases[] = {
+        {"flat gray, baseline, optimised tables", flat(1, JpegCoding::kBaselineOptimised), kSide, 1},
+        {"flat gray, progressive, the whole DC in one scan", flat(1, JpegCoding::kProgressiveWholeDc), kSide, 1},
+        {"flat colour, progressive", flat(3, JpegCoding::kProgressive), kSide, 3},
+        {"flat colour, the engine's writer", CodecBytes(written), kSide, 3},
+        {"noisy gray, baseline", noise(1, JpegCoding::kBaseline), 1024, 0},
+        {"noisy colour, progressive", noise(3, JpegCoding::kProgressive), 1024, 0},
+    };
+    std::vector<uint8_t> pixels(size_t(kSide) * kSide * 3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.label << ", " << c.file.size() << " bytes");
+        ASSERT_FALSE(c.file.empty());
+        const size_t rowBytes = size_t(c.side) * 3;
+        LogCapture log;
+        JpegDecoder decoder;
+        decoder.InitFromMemory(c.file.data(), c.file.size());
+        ASSERT_EQ(decoder.GetWidth(), c.side);
+        decoder.Decode(pixels.data(), rowBytes, false, kTexFormatRGB24);
+        ASSERT_FALSE(decoder.IsFailed());
+        EXPECT_EQ(log.Printed(), "");
+        if (c.components == 0)
+        {
+            int readWidth = 0, readHeight = 0;
+            const std::vector<uint8_t> reference = ReadJpegFile(c.file, readWidth, readHeight);
+            ASSERT_EQ(readHeight, c.side);
+            EXPECT_TRUE(std::equal(reference.begin(), reference.end(), pixels.begin())) << "the picture as libjpeg reads it";
+            continue;
+        }
+        for (int x = 0; x < c.side * 3; ++x)
+        {
+            const int wanted = c.components == 1 ? 128 : 200 - 80 * (x % 3);
+            ASSERT_NEAR(pixels[size_t(x)], wanted, 3) << "at " << x;
+        }
+        for (int y = 1; y < c.side; ++y)
+            ASSERT_EQ(std::memcmp(pixels.data(), pixels.data() + size_t(y) * rowBytes, rowBytes), 0) << "row " << y << " is the first";
+    }
+    pixels = {};
+
+    // Loaded into a texture, the one nearest the bound fills all of it.
+    const std::vector<uint8_t>& nearest = cases[1].file;
+    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
     device->uploads.clear();
     LogCapture log;
-    EXPECT_FALSE(LoadImageIntoTexture(*texture, damaged.data(), damaged.size(), 0, false));
-    EXPECT_EQ(texture->GetSourceWidth(), 8);
-    EXPECT_EQ(texture->GetTextureData()->GetFormat(), kTexFormatRGB24);
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, nearest.data(), nearest.size(), 0, false));
+    EXPECT_EQ(log.Printed(), "");
+    ASSERT_EQ(texture->GetSourceWidth(), kSide);
+    ASSERT_EQ(texture->GetSourceHeight(), kSide);
     ASSERT_EQ(device->uploads.size(), 1u);
-    EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
-    EXPECT_EQ(log.Printed(), "Inconsistent progression sequence for component 0 coefficient 0\n") << "told once";
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(device->uploads[0].width, kSide);
+    const uint8_t* stored = texture->GetTextureData()->GetPixels();
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 3), (std::vector<uint8_t>{128, 128, 128}));
+    const uint8_t* last = stored + (size_t(kSide) * kSide - 1) * 3;
+    EXPECT_EQ(std::vector<uint8_t>(last, last + 3), (std::vector<uint8_t>{128, 128, 128}));
+    DestroyObjectNow(texture);
 }
 
 TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)

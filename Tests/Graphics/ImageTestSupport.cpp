@@ -55,8 +55,10 @@ struct ImageFixtureJpegError
 void ImageFixtureJpegExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ImageFixtureJpegError*>(info->err)->jump, 1); }
 void ImageFixtureJpegQuiet(j_common_ptr) {}
 
-bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* error, const uint8_t* pixels, int width, int height,
-                           int components, int quality, bool progressive, unsigned char** out, unsigned long* outSize)
+// scans has room for the whole-DC script: one DC scan and one AC scan per component.
+bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* error, int width, int height, int components, int quality,
+                           JpegCoding coding, const std::function<void(int, uint8_t*)>* makeRow, uint8_t* row, jpeg_scan_info* scans,
+                           unsigned char** out, unsigned long* outSize)
 {
     info->err = jpeg_std_error(&error->manager);
     error->manager.error_exit = &ImageFixtureJpegExit;
@@ -70,13 +72,32 @@ bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* er
     info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
-    if (progressive)
+    if (coding == JpegCoding::kBaselineOptimised)
+        info->optimize_coding = TRUE;
+    if (coding == JpegCoding::kProgressive)
         jpeg_simple_progression(info);
+    if (coding == JpegCoding::kProgressiveWholeDc)
+    {
+        scans[0] = {};
+        scans[0].comps_in_scan = components;
+        for (int c = 0; c < components; ++c)
+        {
+            scans[0].component_index[c] = c;
+            scans[1 + c] = {};
+            scans[1 + c].comps_in_scan = 1;
+            scans[1 + c].component_index[0] = c;
+            scans[1 + c].Ss = 1;
+            scans[1 + c].Se = 63;
+        }
+        info->scan_info = scans;
+        info->num_scans = 1 + components;
+    }
     jpeg_start_compress(info, TRUE);
     for (int y = 0; y < height; ++y)
     {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + size_t(y) * size_t(width) * size_t(components));
-        jpeg_write_scanlines(info, &row, 1);
+        (*makeRow)(y, row);
+        JSAMPROW rows = row;
+        jpeg_write_scanlines(info, &rows, 1);
     }
     jpeg_finish_compress(info);
     return true;
@@ -170,14 +191,17 @@ std::vector<uint8_t> MakePng(const PngFixture& fixture)
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality, bool progressive)
+std::vector<uint8_t> MakeJpegFromRows(int width, int height, int components, int quality, JpegCoding coding,
+                                      const std::function<void(int y, uint8_t* row)>& makeRow)
 {
     jpeg_compress_struct info = {};
     ImageFixtureJpegError error = {};
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
+    std::vector<uint8_t> row(size_t(width) * size_t(components));
+    jpeg_scan_info scans[4] = {};
     const bool written =
-        ImageFixtureWriteJpeg(&info, &error, pixels.data(), width, height, components, quality, progressive, &buffer, &size);
+        ImageFixtureWriteJpeg(&info, &error, width, height, components, quality, coding, &makeRow, row.data(), scans, &buffer, &size);
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> out;
     if (written)
@@ -186,14 +210,28 @@ std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int
     return out;
 }
 
+std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality, JpegCoding coding)
+{
+    const size_t rowBytes = size_t(width) * size_t(components);
+    return MakeJpegFromRows(width, height, components, quality, coding,
+                            [&pixels, rowBytes](int y, uint8_t* row) { std::memcpy(row, pixels.data() + size_t(y) * rowBytes, rowBytes); });
+}
+
+namespace
+{
+// The start of every hand-made JPEG: SOI, then one quantisation table (table 0, 8-bit), every step 1.
+std::vector<uint8_t> ImageFixtureJpegStart()
+{
+    std::vector<uint8_t> file = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    file.insert(file.end(), 64, 0x01);
+    return file;
+}
+} // namespace
+
 std::vector<uint8_t> MakeJpegWithoutDcScan()
 {
     constexpr int kSide = 8192;
-    std::vector<uint8_t> file = {0xFF, 0xD8};
-    // One quantisation table (table 0, 8-bit), every step 1.
-    const uint8_t quantisation[] = {0xFF, 0xDB, 0x00, 0x43, 0x00};
-    file.insert(file.end(), quantisation, quantisation + sizeof(quantisation));
-    file.insert(file.end(), 64, 0x01);
+    std::vector<uint8_t> file = ImageFixtureJpegStart();
     // Progressive frame: 8-bit samples, the side twice, then Y (2 x 2) and two chroma components (1 x 1).
     const uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x11, 0x08, kSide >> 8, kSide & 0xFF, kSide >> 8, kSide & 0xFF, 0x03,
                              0x01,  0x22, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};
@@ -210,6 +248,60 @@ std::vector<uint8_t> MakeJpegWithoutDcScan()
     file.insert(file.end(), kBlocks / 16384 * 15 / 8, 0x00);
     file.push_back(0xFF);
     file.push_back(0xD9);
+    return file;
+}
+
+std::vector<uint8_t> MakeArithmeticJpegWithEmptyScan(int side)
+{
+    std::vector<uint8_t> file = ImageFixtureJpegStart();
+    // Sequential arithmetic-coded frame: 8-bit samples, the side twice, one component (1 x 1, table 0).
+    const uint8_t frame[] = {0xFF, 0xC9, 0x00, 0x0B, 0x08, uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), uint8_t(side), 0x01, 0x01,
+                             0x11, 0x00};
+    file.insert(file.end(), frame, frame + sizeof(frame));
+    // The scan: the component with conditioning tables 0 (the defaults, so no DAC), coefficients 0 to
+    // 63, and straight after its header the end of the image.
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
+    file.insert(file.end(), scan, scan + sizeof(scan));
+    return file;
+}
+
+std::vector<uint8_t> MakeJpegWithOneChromaDcScan()
+{
+    constexpr int kSide = 8192;
+    std::vector<uint8_t> file = ImageFixtureJpegStart();
+    // Progressive frame: 8-bit samples, the side twice, then Y (4 x 4) and two chroma components (1 x 1).
+    const uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x11, 0x08, kSide >> 8, kSide & 0xFF, kSide >> 8, kSide & 0xFF, 0x03,
+                             0x01, 0x44, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};
+    file.insert(file.end(), frame, frame + sizeof(frame));
+    // DC table 0 with one code: "0" (one bit) for a difference of category 0.
+    const uint8_t table[] = {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+    file.insert(file.end(), table, table + sizeof(table));
+    // The scan: component 2 alone with DC table 0, coefficient 0 only, no successive approximation.
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00};
+    file.insert(file.end(), scan, scan + sizeof(scan));
+    // Its (8192 / 4 / 8)^2 blocks at one zero bit each.
+    constexpr size_t kBlocks = size_t(kSide / 4 / 8) * (kSide / 4 / 8);
+    file.insert(file.end(), kBlocks / 8, 0x00);
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
+}
+
+std::vector<uint8_t> PadJpegWithComments(std::vector<uint8_t> file, size_t size)
+{
+    // A comment segment takes 4 to 65,537 bytes (marker, length, text).
+    while (file.size() < size)
+    {
+        const size_t need = size - file.size();
+        size_t segment = need < 65537 ? need : 65537;
+        if (need - segment > 0 && need - segment < 4)
+            segment -= 4;
+        if (segment < 4)
+            break;
+        std::vector<uint8_t> comment = {0xFF, 0xFE, uint8_t((segment - 2) >> 8), uint8_t(segment - 2)};
+        comment.resize(segment, ' ');
+        file.insert(file.begin() + 2, comment.begin(), comment.end());
+    }
     return file;
 }
 

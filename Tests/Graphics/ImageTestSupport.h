@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,14 +30,40 @@ struct PngFixture
 };
 
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
-// An RGB (components 3) or gray (components 1) JPEG of pixels stored top row first: baseline, or
-// progressive in libjpeg's usual order of scans (the DC scans first).
+
+// How a JPEG is coded (colour is 4:2:0 throughout): baseline with libjpeg's standard tables, as the
+// engine's writer codes, or with tables optimised for the image; progressive in libjpeg's usual order
+// of scans (the DC scans first at reduced precision, refined last), or with one DC scan at full
+// precision followed by one AC scan for each component, the fewest bits a flat picture can take.
+enum class JpegCoding
+{
+    kBaseline,
+    kBaselineOptimised,
+    kProgressive,
+    kProgressiveWholeDc,
+};
+// An RGB (components 3) or gray (components 1) JPEG of pixels stored top row first.
 std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality,
-                              bool progressive = false);
-// A complete 8192 x 8192 progressive JPEG of 244 bytes, written marker by marker (SOI, DQT, SOF2, DHT,
-// SOS, EOI), whose only scan is an AC band (coefficients 1 to 63) of the first of its three components
-// (4:2:0), with no DC scan before it: end-of-band runs cover every block of the band.
+                              JpegCoding coding = JpegCoding::kBaseline);
+// The same with each row (width x components bytes, top row first) made when it is written, for
+// pictures too large to hold in the test.
+std::vector<uint8_t> MakeJpegFromRows(int width, int height, int components, int quality, JpegCoding coding,
+                                      const std::function<void(int y, uint8_t* row)>& makeRow);
+
+// Complete JPEGs of 8192 x 8192 written marker by marker, whose data could never code such a picture:
+// - 244 bytes, progressive (SOI, DQT, SOF2, DHT, SOS, EOI): its only scan is an AC band (coefficients 1
+//   to 63) of the first of its three components (4:2:0), with no DC scan before it; end-of-band runs
+//   cover every block of the band;
 std::vector<uint8_t> MakeJpegWithoutDcScan();
+// - 96 bytes, sequential and arithmetic-coded, gray (SOI, DQT, SOF9, SOS, EOI): its one scan holds no
+//   byte (the side is given, for smaller ones: 96 bytes all the same);
+std::vector<uint8_t> MakeArithmeticJpegWithEmptyScan(int side = 8192);
+// - 8,316 bytes, progressive, three components with the first sampled 4 x 4 (SOI, DQT, SOF2, DHT, SOS,
+//   EOI): its one scan is a whole DC scan of the second component (1 x 1, 256 x 256 blocks), one bit a
+//   block; the other components have no scan at all.
+std::vector<uint8_t> MakeJpegWithOneChromaDcScan();
+// The file grown to the given size by comment segments after its start-of-image marker.
+std::vector<uint8_t> PadJpegWithComments(std::vector<uint8_t> file, size_t size);
 
 // A PNG read with no transforms but 16-to-8 stripping; colorType 0 when the file did not read.
 struct PngReadBack

@@ -197,6 +197,30 @@ TEST_F(TimeManagerTest, FixedDeltaTimeIsClampedAndRaisesTheMaximumStep)
     EXPECT_EQ(m_Time->GetFixedDeltaTime(), 0.02f);
 }
 
+TEST_F(TimeManagerTest, MaximumStepIsKeptFromTheFixedStepToTenSeconds)
+{
+    const struct
+    {
+        float requested;
+        float kept;
+    } cases[] = {
+        {0.5f, 0.5f},
+        {0.001f, 0.02f},
+        {10.0f, 10.0f},
+        {20.0f, 10.0f},
+        {1e30f, 10.0f},
+        {std::numeric_limits<float>::infinity(), 10.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        m_Time->SetMaximumTimestep(0.25f);
+        m_Time->SetMaximumTimestep(c.requested);
+        EXPECT_EQ(m_Time->GetMaximumTimestep(), c.kept);
+    }
+}
+
 TEST_F(TimeManagerTest, TimeSinceLevelLoadStartsOverWhileTimeGoesOn)
 {
     RunFrame(0.0);
@@ -263,7 +287,7 @@ TEST_F(TimeManagerTest, AStoredValueTheFramesCannotRunOnIsToldOnceAndReplaced)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::string stepRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
-    const std::string maximumRule = "The maximum allowed timestep must be a number no smaller than the fixed timestep. Using ";
+    const std::string maximumRule = "The maximum allowed timestep must be from the fixed timestep to 10 seconds. Using ";
     const std::string scaleRule = "Time.timeScale is out of range. Needs to be between 0 and 100. Using 1.";
     struct Case
     {
@@ -281,7 +305,10 @@ TEST_F(TimeManagerTest, AStoredValueTheFramesCannotRunOnIsToldOnceAndReplaced)
         {{1e-30f, 0.33333334f, 1.0f}, {0.0001f, 0.33333334f, 1.0f}, {"\"Fixed Timestep\" stored as 1e-30: " + stepRule + "0.0001."}},
         {{0.02f, nan, 1.0f}, {0.02f, 0.33333334f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as nan: " + maximumRule + "0.33333334."}},
         {{0.02f, 0.001f, 1.0f}, {0.02f, 0.02f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as 0.001: " + maximumRule + "0.02."}},
-        {{0.02f, inf, 100.0f}, {0.02f, inf, 100.0f}, {}},
+        {{0.02f, inf, 1.0f}, {0.02f, 10.0f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10."}},
+        {{0.02f, 1e30f, 1.0f}, {0.02f, 10.0f, 1.0f}, {"\"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10."}},
+        {{0.02f, inf, 100.0f}, {0.02f, 10.0f, 100.0f}, {"\"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10."}},
+        {{0.02f, 10.0f, 1.0f}, {0.02f, 10.0f, 1.0f}, {}},
         {{0.02f, 0.33333334f, nan}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as nan: " + scaleRule}},
         {{0.02f, 0.33333334f, inf}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as inf: " + scaleRule}},
         {{0.02f, 0.33333334f, -1.0f}, {0.02f, 0.33333334f, 1.0f}, {"\"m_TimeScale\" stored as -1: " + scaleRule}},
@@ -312,6 +339,11 @@ TEST_F(TimeManagerTest, AStoredValueTheFramesCannotRunOnIsToldOnceAndReplaced)
             RunFrame(0.0);
             const std::vector<double> steps = RunFrame(0.02);
             EXPECT_LE(steps.size(), 200u) << "a frame runs the whole fixed steps that fit, and no more";
+            // After an hour's stall a frame catches up no further than the maximum step allows (the
+            // cases of more steps than a test frame counts aside).
+            const double caughtUp = double(c.used[1]) * double(c.used[2]) / double(c.used[0]);
+            if (caughtUp < 10000.0)
+                EXPECT_LE(double(RunFrame(3600.0).size()), caughtUp + 1.0);
         }
     }
 }

@@ -38,7 +38,9 @@ std::vector<uint8_t> ImageFuzzGradient(int width, int height, int channels)
 }
 
 // PNGs of every colour type, depth and interlacing the decoder expands, JPEGs in colour and gray, and
-// a whole progressive JPEG of the largest size whose only scan comes before its DC scan.
+// whole JPEGs of the largest size over data that could never code it: a progressive one whose only
+// scan comes before its DC scan, an arithmetic-coded one whose scan holds no byte, and a progressive
+// one whose one scan is the DC of one chroma component.
 void WriteImageFuzzSeeds(const char* folder)
 {
     std::vector<std::vector<uint8_t>> seeds;
@@ -57,6 +59,8 @@ void WriteImageFuzzSeeds(const char* folder)
     seeds.push_back(MakeJpeg(ImageFuzzGradient(16, 16, 3), 16, 16, 3, 75));
     seeds.push_back(MakeJpeg(ImageFuzzGradient(9, 7, 1), 9, 7, 1, 40));
     seeds.push_back(MakeJpegWithoutDcScan());
+    seeds.push_back(MakeArithmeticJpegWithEmptyScan());
+    seeds.push_back(MakeJpegWithOneChromaDcScan());
     int index = 0;
     for (const std::vector<uint8_t>& seed : seeds)
     {

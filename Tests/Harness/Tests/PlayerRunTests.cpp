@@ -112,27 +112,34 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
 }
 
 // A stored fixed step the frames cannot run on (the physics refuses a step that is not a positive
-// number, and a tiny one never lets a frame's fixed steps end) is told once with the step used instead,
-// and the player plays the frames asked and ends with 0.
-TEST(PlayerRun, AStoredFixedStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
+// number, and a tiny one never lets a frame's fixed steps end), or a maximum step that caps nothing (a
+// frame after a stall would run every fixed step of it), is told once with the step used instead, and
+// the player plays the frames asked and ends with 0.
+TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
 {
+    const std::string fixedRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
+    const std::string maximumRule = "The maximum allowed timestep must be from the fixed timestep to 10 seconds. Using ";
+    const float maximum = TimeManager::kDefaultMaximumTimestep;
     const struct
     {
-        float stored;
-        const char* told;
+        float fixedStep;
+        float maximumStep;
+        std::string told;
     } cases[] = {
-        {0.0f, "stored as 0: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
-        {-0.02f, "stored as -0.02: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
-        {std::numeric_limits<float>::quiet_NaN(), "stored as nan: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.02.\n"},
-        {std::numeric_limits<float>::infinity(), "stored as inf: The fixed timestep must be from 0.0001 to 10 seconds. Using 10.\n"},
-        {1e-30f, "stored as 1e-30: The fixed timestep must be from 0.0001 to 10 seconds. Using 0.0001.\n"},
+        {0.0f, maximum, "\"Fixed Timestep\" stored as 0: " + fixedRule + "0.0001.\n"},
+        {-0.02f, maximum, "\"Fixed Timestep\" stored as -0.02: " + fixedRule + "0.0001.\n"},
+        {std::numeric_limits<float>::quiet_NaN(), maximum, "\"Fixed Timestep\" stored as nan: " + fixedRule + "0.02.\n"},
+        {std::numeric_limits<float>::infinity(), maximum, "\"Fixed Timestep\" stored as inf: " + fixedRule + "10.\n"},
+        {1e-30f, maximum, "\"Fixed Timestep\" stored as 1e-30: " + fixedRule + "0.0001.\n"},
+        {0.02f, std::numeric_limits<float>::infinity(), "\"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10.\n"},
+        {0.02f, 1e30f, "\"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10.\n"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.told);
         PlayerRunBundle bundle([&c](DataFolderWriter& data) {
-            // The record as stored: fixed step, maximum step, time scale. The setters would clamp the step.
-            const float record[3] = {c.stored, TimeManager::kDefaultMaximumTimestep, 1.0f};
+            // The record as stored: fixed step, maximum step, time scale. The setters would clamp the steps.
+            const float record[3] = {c.fixedStep, c.maximumStep, 1.0f};
             const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record + 3));
             ASSERT_NE(data.GetManager(kTimeManagerSlot), nullptr);
             ASSERT_TRUE(ReadObjectFromVector(*data.GetManager(kTimeManagerSlot), bytes));
@@ -141,7 +148,7 @@ TEST(PlayerRun, AStoredFixedStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
         const std::string& out = result.output;
         EXPECT_EQ(result.status, 0) << out;
         EXPECT_NE(out.find("Ran 30 frames"), std::string::npos) << out;
-        const std::string told = std::string("TimeManager \"Fixed Timestep\" ") + c.told;
+        const std::string told = "TimeManager " + c.told;
         const size_t at = out.find(told);
         EXPECT_NE(at, std::string::npos) << out;
         EXPECT_EQ(out.find(told, at + 1), std::string::npos) << "told once\n" << out;
