@@ -101,7 +101,8 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
     bool sound = true;
     for (int32_t index = 0; index < settings->GetSceneCount(); ++index)
     {
-        const std::string level = "level '" + EscapeStoredText(settings->GetSceneName(index)) + "' (" + std::to_string(index) + ") cannot be loaded";
+        const std::string level =
+            "level '" + EscapeStoredText(settings->GetSceneName(index)) + "' (" + std::to_string(index) + ") cannot be loaded";
         // The scene's own file (the main data for scene 0, opened with the managers before this) and its
         // shared assets, which the load reads its preload list from: without them the load reads
         // nothing, so only a file that is there must open. Every file one of these names is read with
@@ -113,8 +114,9 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
             std::string namedBy; // the file whose reference list names it, and the name it gives
             std::string name;
         };
-        std::vector<Needed> needed = {{JoinPath(folder, index == 0 ? std::string("mainData") : settings->GetLevelFileName(index)), false, {}, {}},
-                                      {JoinPath(folder, "sharedassets" + std::to_string(index) + ".assets"), true, {}, {}}};
+        std::vector<Needed> needed = {
+            {JoinPath(folder, index == 0 ? std::string("mainData") : settings->GetLevelFileName(index)), false, {}, {}},
+            {JoinPath(folder, "sharedassets" + std::to_string(index) + ".assets"), true, {}, {}}};
         while (!needed.empty())
         {
             const Needed file = needed.back();
