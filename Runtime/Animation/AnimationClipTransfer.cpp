@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -309,7 +310,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             std::string problem;
             if (m_MuscleClip != nullptr && m_MuscleClipSize != 0 && !CheckClipMuscleConstant(*m_MuscleClip, problem))
             {
-                ErrorStringObject(FormatToString("The Animation Clip (%s) cannot be played: %s.", GetName(), problem.c_str()), GetInstanceID());
+                ErrorStringObject(FormatToString("The Animation Clip (%s) cannot be played: %s.", EscapeStoredText(GetName()).c_str(), problem.c_str()), GetInstanceID());
                 ReleaseCompiledData();
             }
         }

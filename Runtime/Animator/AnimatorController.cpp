@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
@@ -182,7 +183,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
         std::string problem;
         if (m_Controller != nullptr && !CheckControllerConstant(*m_Controller, problem))
         {
-            ErrorStringObject(FormatToString("The Animator Controller (%s) cannot be played: %s.", GetName(), problem.c_str()), GetInstanceID());
+            ErrorStringObject(FormatToString("The Animator Controller (%s) cannot be played: %s.", EscapeStoredText(GetName()).c_str(), problem.c_str()), GetInstanceID());
             m_Controller = nullptr;
         }
     }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
 
@@ -67,7 +68,7 @@ void Avatar::Transfer(TransferFunction& transfer)
         std::string problem;
         if (m_Avatar != nullptr && !CheckAvatarConstant(*m_Avatar, problem))
         {
-            ErrorStringObject(FormatToString("The Avatar (%s) cannot be used: %s.", GetName(), problem.c_str()), GetInstanceID());
+            ErrorStringObject(FormatToString("The Avatar (%s) cannot be used: %s.", EscapeStoredText(GetName()).c_str(), problem.c_str()), GetInstanceID());
             m_Avatar = nullptr;
             m_Allocator.Reset();
         }

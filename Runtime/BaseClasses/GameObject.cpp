@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -866,7 +867,7 @@ void GameObject::CheckConsistency()
                 continue;
             }
             ReportGameObjectError(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
-                                       GetClassName(this), GetName(), ClassIDToName(m_Component[i].classID)),
+                                       GetClassName(this), EscapeStoredText(GetName()).c_str(), ClassIDToName(m_Component[i].classID)),
                         kLineDuplicateEntry, instanceID);
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(j));
         }

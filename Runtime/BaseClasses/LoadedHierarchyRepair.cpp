@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 
 namespace
 {
@@ -719,7 +720,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 if (!who.empty() && who.back() == gameObject)
                 {
                     RepairReport(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
-                                                GetClassName(gameObject), gameObject->GetName(), GetClassName(component)),
+                                                GetClassName(gameObject), EscapeStoredText(gameObject->GetName()).c_str(), GetClassName(component)),
                                  gameObject);
                     // The component stays listed at its first entry: only this entry goes, and the
                     // component keeps naming the game object (RemoveComponentEntry would clear that,

@@ -180,3 +180,71 @@ std::string ToUpperAscii(const std::string& text)
     }
     return result;
 }
+
+namespace
+{
+// The length of the valid UTF-8 sequence of a printable character starting at text[at], 0 when the
+// bytes there are not one: overlong forms, surrogates, code points past U+10FFFF and the C1 controls
+// are not.
+size_t PrintableUtf8Length(const std::string& text, size_t at)
+{
+    const unsigned lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07;
+    else
+        return 0;
+    if (text.size() - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+    {
+        const unsigned next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || (code >= 0x80 && code <= 0x9F))
+        return 0;
+    return length;
+}
+}
+
+std::string EscapeStoredText(const std::string& text)
+{
+    static const char kHexDigits[] = "0123456789abcdef";
+    std::string printed;
+    printed.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        const unsigned byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\\')
+        {
+            printed += "\\\\";
+            ++at;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F)
+        {
+            printed += char(byte);
+            ++at;
+            continue;
+        }
+        if (const size_t length = byte >= 0x80 ? PrintableUtf8Length(text, at) : 0; length != 0)
+        {
+            printed.append(text, at, length);
+            at += length;
+            continue;
+        }
+        printed += "\\x";
+        printed += kHexDigits[byte >> 4];
+        printed += kHexDigits[byte & 0xF];
+        ++at;
+    }
+    return printed;
+}

@@ -47,3 +47,11 @@ void SplitStringLimited(const std::string& text, char separator, std::vector<std
 float ParseDecimalFloat(const char* text, int* length = nullptr);
 // The text with ASCII 'a'-'z' raised; other bytes unchanged.
 std::string ToUpperAscii(const std::string& text);
+
+// A text read from a file (a file, object, class or scene name, a path, a version text) as it may be
+// printed: printable ASCII and valid UTF-8 of printable characters stay as they are; every other byte
+// (control bytes with ESC and NUL among them, DEL, the C1 controls U+0080 to U+009F, and every byte
+// that is not part of valid UTF-8) is written as \x and two lower-case hexadecimal digits, and a
+// backslash as two backslashes, so that the printed text tells the stored bytes exactly and nothing
+// in it acts on a terminal.
+std::string EscapeStoredText(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
@@ -45,7 +46,7 @@ void AssetBundleFileSystem::AddRedirect(const std::string& archivePath, const st
     if (targetPath.size() > kMaxPathLength)
     {
         ErrorString(FormatToString("The target of the archive name '%s' is too long (%zu bytes, at most %zu).",
-                                   archivePath.c_str(), targetPath.size(), kMaxPathLength));
+                                   EscapeStoredText(archivePath).c_str(), targetPath.size(), kMaxPathLength));
         return;
     }
     // Archive names come from data. A target inside the archive space would be resolved by this
@@ -53,7 +54,7 @@ void AssetBundleFileSystem::AddRedirect(const std::string& archivePath, const st
     if (IsHandled(targetPath.c_str()))
     {
         ErrorString(FormatToString("The archive name '%s' cannot be redirected to the archive path '%s'.",
-                                   archivePath.c_str(), targetPath.c_str()));
+                                   EscapeStoredText(archivePath).c_str(), EscapeStoredText(targetPath).c_str()));
         return;
     }
     bool mount = false;
@@ -101,7 +102,7 @@ void AssetBundleFileSystem::InitEntry(FileEntry& entry)
         if (handler == this)
         {
             // Only a handler mounted over this one could lead back here; never resolve in a loop.
-            ErrorString(FormatToString("The archive redirect to '%s' leads back into the archive space.", entry.m_Path));
+            ErrorString(FormatToString("The archive redirect to '%s' leads back into the archive space.", EscapeStoredText(entry.m_Path).c_str()));
             handler = GetFileSystem().GetLocalFileSystem();
         }
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Files/StreamedResource.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/PathString.h"
@@ -34,7 +35,7 @@ std::string DataFolderForResources()
 
 bool Refuse(const std::string& source)
 {
-    ErrorString(FormatToString("The streamed resource '%s' lies outside the data folder and is not opened.", source.c_str()));
+    ErrorString(FormatToString("The streamed resource '%s' lies outside the data folder and is not opened.", EscapeStoredText(source).c_str()));
     return false;
 }
 }

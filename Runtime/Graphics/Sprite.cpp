@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Geometry/AABB.h"
@@ -81,7 +82,7 @@ void Sprite::Transfer(TransferFunction& transfer)
         {
             m_RD.meshValid = m_RD.IndicesAddressVertices();
             if (!m_RD.meshValid)
-                ErrorStringObject(FormatToString("Sprite '%s' has triangle indices past its %d vertices; it is not drawn.", GetName(),
+                ErrorStringObject(FormatToString("Sprite '%s' has triangle indices past its %d vertices; it is not drawn.", EscapeStoredText(GetName()).c_str(),
                                                  static_cast<int>(m_RD.vertices.size())),
                                   GetInstanceID());
         }

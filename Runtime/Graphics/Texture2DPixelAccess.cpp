@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ImageEncoding.h"
@@ -54,7 +55,7 @@ bool Texture2D::CheckPixelAccess() const
     {
         if (texData->GetWidth() == 0 || texData->GetHeight() == 0)
         {
-            ErrorStringObject(FormatToString("Texture '%s' is degenerate (dimensions %dx%d)", GetName(), texData->GetWidth(),
+            ErrorStringObject(FormatToString("Texture '%s' is degenerate (dimensions %dx%d)", EscapeStoredText(GetName()).c_str(), texData->GetWidth(),
                                              texData->GetHeight()),
                               GetInstanceID());
             return false;
@@ -62,11 +63,11 @@ bool Texture2D::CheckPixelAccess() const
         return true;
     }
     if (m_IsReadable)
-        ErrorStringObject(FormatToString("Texture '%s' has no data", GetName()), GetInstanceID());
+        ErrorStringObject(FormatToString("Texture '%s' has no data", EscapeStoredText(GetName()).c_str()), GetInstanceID());
     else
         ErrorStringObject(FormatToString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make "
                                          "the texture readable in the Texture Import Settings.",
-                                         GetName()),
+                                         EscapeStoredText(GetName()).c_str()),
                           GetInstanceID());
     return false;
 }

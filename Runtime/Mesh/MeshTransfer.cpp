@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
@@ -332,7 +333,7 @@ void Mesh::ValidateLoadedSubMeshes()
         }
         if (inside)
             continue;
-        ErrorStringObject("Submesh " + std::to_string(i) + " of mesh '" + GetName() +
+        ErrorStringObject("Submesh " + std::to_string(i) + " of mesh '" + EscapeStoredText(GetName()) +
                               "' lies outside the mesh's indices or vertices; it is loaded empty.",
                           GetInstanceID());
         const int32_t topology = subMesh.topology;

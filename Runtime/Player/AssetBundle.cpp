@@ -123,7 +123,7 @@ void AssetBundle::ReadOtherVersionByName(TypeTreeReader& transfer)
     // Its container, tables and names stay as they were.
     ErrorString(FormatToString("The asset bundle '%s' is stored in version %d, which this player cannot read (it reads "
                                "versions 1 to %d); its contents are not loaded.",
-                               GetName(), version, kSerializedVersion));
+                               EscapeStoredText(GetName()).c_str(), version, kSerializedVersion));
 }
 IMPLEMENT_TRANSFER_PASSES(AssetBundle)
 
@@ -410,7 +410,7 @@ bool AssetBundle::CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& 
     {
         ErrorString(FormatToString("The asset bundle '%s' has a preload range (%d, %d entries) outside its preload "
                                    "table of %d entries; its dependencies are not loaded.",
-                                   GetName(), info.preloadIndex, info.preloadSize, int(m_PreloadTable.size())));
+                                   EscapeStoredText(GetName()).c_str(), info.preloadIndex, info.preloadSize, int(m_PreloadTable.size())));
         return false;
     }
     for (int64_t i = info.preloadIndex; i < end; ++i)

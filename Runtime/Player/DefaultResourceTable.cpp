@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Core/StringHelpers.h"
 
 namespace
 {
@@ -180,7 +181,7 @@ Object* DefaultResourceTable::Find(int32_t classID, const char* name) const
     }
     if (object != nullptr && IsDerivedFrom(object->GetClassID(), classID))
         return object;
-    ErrorString(std::string("The resource ") + name + " could not be loaded from the resource file!");
+    ErrorString("The resource " + EscapeStoredText(name) + " could not be loaded from the resource file!");
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -197,7 +198,7 @@ bool ResolveLevelLoad(const std::string& name, int32_t index, std::string& level
     }
     ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
                                "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
-                               name.c_str(), index));
+                               EscapeStoredText(name).c_str(), index));
     return false;
 }
 

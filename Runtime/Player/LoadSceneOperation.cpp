@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -101,7 +102,7 @@ void LoadSceneOperation::RunOnLoaderThread()
         // A file that is not there at all reads as no error: it is one too. Either way nothing of the
         // file is read, so that the scene in place stays.
         if (error.empty() && !manager.IsStreamLoaded(m_LevelPath))
-            error = FormatToString("Unknown error occurred while loading '%s'.", m_LevelPath.c_str());
+            error = FormatToString("Unknown error occurred while loading '%s'.", EscapeStoredText(m_LevelPath).c_str());
         if (!error.empty())
         {
             ErrorString(error);

@@ -40,13 +40,26 @@ bool TellDamagedPlayerData(const std::string& pathName, const std::string& what)
         if (!g_ReportedFiles.insert(path).second)
             return true;
     }
-    ErrorString("The player's data is damaged: '" + path + "' " + what + "; the player stops");
+    ErrorString("The player's data is damaged: '" + EscapeStoredText(path) + "' " + what + "; the player stops");
     return true;
 }
 
 bool ReportDamagedPlayerData(const std::string& pathName)
 {
     return TellDamagedPlayerData(pathName, "holds object data that cannot be read [Position out of bounds!]");
+}
+
+// Whether a file of the data may be named so: the names the build gives its files (the main data,
+// each scene's level file and shared assets) and the ones the player remaps. A file named otherwise
+// that is not there was never part of the data: the name is damage in the file that holds it.
+bool IsPlayerDataFileName(const std::string& name, const BuildSettings& settings, const PersistentManager* manager)
+{
+    if (name == "mainData" || (manager != nullptr && manager->HasPathRemap(name)))
+        return true;
+    for (int32_t index = 0; index < settings.GetSceneCount(); ++index)
+        if (name == settings.GetLevelFileName(index) || name == "sharedassets" + std::to_string(index) + ".assets")
+            return true;
+    return false;
 }
 } // namespace
 
@@ -88,7 +101,8 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
     bool sound = true;
     for (int32_t index = 0; index < settings->GetSceneCount(); ++index)
     {
-        const std::string level = "level '" + settings->GetSceneName(index) + "' (" + std::to_string(index) + ") cannot be loaded";
+        const std::string level =
+            "level '" + EscapeStoredText(settings->GetSceneName(index)) + "' (" + std::to_string(index) + ") cannot be loaded";
         // The scene's own file (the main data for scene 0, opened with the managers before this) and its
         // shared assets, which the load reads its preload list from: without them the load reads
         // nothing, so only a file that is there must open. Every file one of these names is read with
@@ -97,9 +111,12 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
         {
             std::string path;
             bool optional;
+            std::string namedBy; // the file whose reference list names it, and the name it gives
+            std::string name;
         };
-        std::vector<Needed> needed = {{JoinPath(folder, index == 0 ? std::string("mainData") : settings->GetLevelFileName(index)), false},
-                                      {JoinPath(folder, "sharedassets" + std::to_string(index) + ".assets"), true}};
+        std::vector<Needed> needed = {
+            {JoinPath(folder, index == 0 ? std::string("mainData") : settings->GetLevelFileName(index)), false, {}, {}},
+            {JoinPath(folder, "sharedassets" + std::to_string(index) + ".assets"), true, {}, {}}};
         while (!needed.empty())
         {
             const Needed file = needed.back();
@@ -108,6 +125,13 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
             const bool present = std::filesystem::exists(file.path, error);
             if ((!present && file.optional) || !opened.insert(file.path).second)
                 continue;
+            if (!present && !file.namedBy.empty() && !IsPlayerDataFileName(file.name, *settings, manager))
+            {
+                if (TellDamagedPlayerData(file.namedBy, "refers to '" + EscapeStoredText(file.name) +
+                                                            "', and no such file is in the data, so " + level))
+                    sound = false;
+                continue;
+            }
             std::vector<std::string> externals;
             const std::string failure = SerializedFileOpenFailure(file.path, 0, &externals);
             if (!failure.empty())
@@ -124,7 +148,7 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
                     continue;
                 // As the persistent manager will open it: remapped, else beside the main data.
                 const std::string path = manager != nullptr ? manager->RemapPath(*external) : JoinPath(folder, *external);
-                needed.push_back({path, false});
+                needed.push_back({path, false, file.path, *external});
             }
         }
     }
@@ -133,8 +157,9 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
 
 std::string DescribeDamagedPlayerDataFile(const std::string& path, uint32_t options)
 {
-    const std::string failure = SerializedFileOpenFailure(path, options);
-    return failure.empty() ? failure : "The player's data file '" + path + "' " + failure;
+    // The engine has just opened the file and told what it found: this look adds only the file's name.
+    const std::string failure = SerializedFileOpenFailure(path, options, nullptr, true);
+    return failure.empty() ? failure : "The player's data file '" + EscapeStoredText(path) + "' " + failure;
 }
 
 std::string CheckBuiltinResourceFile(const std::string& bundleFolder)

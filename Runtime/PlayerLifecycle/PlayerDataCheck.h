@@ -18,12 +18,15 @@ bool IsPlayerDataDamaged();
 // offers fails to load: the scene's own file, its shared-assets file when there is one, and every file
 // these name, and what those name in turn (the built-in resources aside, checked before the engine
 // starts). Each one that does not is told as damaged data, naming what the reader found and the first
-// level that needs it, and marks the run. The main data (the first scene's file) is opened with the
-// managers, before this. True when all are sound.
+// level that needs it, and marks the run. A file that is not there under a name the build never gives
+// its files is told as damage of the file that names it: which file refers to which name, and that no
+// such file is in the data. Names read from the data are printed escaped (EscapeStoredText). The main
+// data (the first scene's file) is opened with the managers, before this. True when all are sound.
 bool CheckPlayerLevelFiles(const std::string& dataFolder);
 
 // "The player's data file '<path>' <reason>" when the file cannot be opened as a serialized file (what
 // the reader found: truncated, a wrong header, an object table out of range, ...); empty when it opens.
+// For a file the engine has just failed to open: the reader's own error reports are not made again.
 std::string DescribeDamagedPlayerDataFile(const std::string& path, uint32_t options);
 
 // The built-in resources file of the bundle, "<bundle>/Data/quarn default resources", holds the shaders

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -340,7 +341,7 @@ bool TreeBillboardManager::AddInstance(TreeBillboardInstance& instance)
         return false;
     if (images > kTreeBillboardMaxImages)
     {
-        ErrorStringObject(FormatToString("Tree '%s' have too many billboard images (max %d).", asset->GetName(), kTreeBillboardMaxImages),
+        ErrorStringObject(FormatToString("Tree '%s' have too many billboard images (max %d).", EscapeStoredText(asset->GetName()).c_str(), kTreeBillboardMaxImages),
                           asset->GetInstanceID());
         return false;
     }
@@ -348,7 +349,7 @@ bool TreeBillboardManager::AddInstance(TreeBillboardInstance& instance)
     // count or an index past the outline would draw from vertices the billboard does not have.
     if ((data.indices.size() & 1u) != 0 || !TreeBillboardIndicesInRange(data))
     {
-        ErrorStringObject(FormatToString("Tree '%s' has billboard indices that do not fit its %u outline points.", asset->GetName(),
+        ErrorStringObject(FormatToString("Tree '%s' has billboard indices that do not fit its %u outline points.", EscapeStoredText(asset->GetName()).c_str(),
                                        unsigned(data.vertices.size())),
                           asset->GetInstanceID());
         return false;

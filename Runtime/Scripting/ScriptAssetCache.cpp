@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
 
@@ -409,7 +410,9 @@ ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptCla
 
 std::string ScriptTypeErrorMessage(int32_t scriptType, const std::string& className)
 {
-    const char* name = className.empty() ? "Unknown" : className.c_str();
+    // The name comes from the stored script asset.
+    const std::string printed = EscapeStoredText(className);
+    const char* name = className.empty() ? "Unknown" : printed.c_str();
     switch (scriptType)
     {
     case kScriptTypeNotInitialized:

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Core/IAudio.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -310,7 +311,7 @@ void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scrip
     if (made)
         BindScriptingWrapper(made.Get(), this);
     else if (IsInPlayMode())
-        ReportMessage(FormatToString("The script behaviour '%s' could not be instantiated!", GetScriptFullClassName().c_str()).c_str(), 0,
+        ReportMessage(FormatToString("The script behaviour '%s' could not be instantiated!", EscapeStoredText(GetScriptFullClassName()).c_str()).c_str(), 0,
                       "", __LINE__, kLogModeWarning, GetInstanceID());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
@@ -203,7 +204,7 @@ const uint8_t* BlockCursorReader::GetResourceImageData(uint32_t offset, uint64_t
     ResourceImage* image = m_PendingResourceImage;
     if (image != nullptr && size <= image->GetSize() && offset <= image->GetSize() - size)
         return image->GetData() + offset;
-    std::string message = "Resource image for '" + m_Cacher->GetPathName() + "' couldn't be loaded!";
+    std::string message = "Resource image for '" + EscapeStoredText(m_Cacher->GetPathName()) + "' couldn't be loaded!";
     ErrorString(message);
     return nullptr;
 }

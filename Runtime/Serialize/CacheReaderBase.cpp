@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/CacheWriterBase.h"
 
 CacheReaderBase::~CacheReaderBase() = default;
@@ -39,7 +40,7 @@ void ReportCorruptedFile(const std::string& pathName)
 {
     if (const CorruptedFileHandler handler = g_CorruptedFileHandler.load(); handler != nullptr && handler(pathName))
         return;
-    std::string message = "The file '" + pathName + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
+    std::string message = "The file '" + EscapeStoredText(pathName) + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
     ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeInternalError, 0);
 }
 

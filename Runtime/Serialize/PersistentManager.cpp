@@ -93,6 +93,12 @@ std::string PersistentManager::RemapPath(const std::string& path) const
     return ToCacherAbsolutePath(path);
 }
 
+bool PersistentManager::HasPathRemap(const std::string& path) const
+{
+    auto at = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), path, PathRemapLess);
+    return at != m_PathRemaps.end() && CompareCaseInsensitive(at->first, path) == 0;
+}
+
 StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFollow)
 {
     StreamEntry& entry = m_Streams[size_t(streamIndex)];
@@ -249,8 +255,8 @@ std::string PersistentManager::GetLoadError(const std::string& path)
     case 1:
         return FormatToString("Failed to load '%s' because its serialized file version is higher than what this version of "
                               "Quarn supports.",
-                              path.c_str());
-    default: return FormatToString("Unknown error occurred while loading '%s'.", path.c_str());
+                              EscapeStoredText(path).c_str());
+    default: return FormatToString("Unknown error occurred while loading '%s'.", EscapeStoredText(path).c_str());
     }
 }
 

@@ -78,6 +78,8 @@ public:
     // Paths and streams.
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapPath(const std::string& path) const;
+    // Whether SetPathRemap has given the path (ASCII letters compared without case) a target.
+    bool HasPathRemap(const std::string& path) const;
     // The stream's entry after opening its file when closed and possible. The caller holds StreamMutex.
     // wholeReadsFollow: the caller begins the file's whole reads next (SerializedFile::Open).
     StreamEntry& GetStream(int32_t streamIndex, bool wholeReadsFollow = false);

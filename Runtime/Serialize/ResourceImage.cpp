@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/ResourceImage.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 
 ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(path), m_Streamed(streamed)
@@ -11,7 +12,7 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
     uint64_t length = 0;
     if (!GetCacherFileLength(absolute, length))
     {
-        ErrorString("Resource image '" + path + "' could not be read.");
+        ErrorString("Resource image '" + EscapeStoredText(path) + "' could not be read.");
         return;
     }
     m_Bytes.resize(size_t(length));
@@ -27,7 +28,7 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
         if (command.status != AsyncReadCommand::kAsyncReadSucceeded)
         {
             m_Bytes.clear();
-            ErrorString("Resource image '" + path + "' could not be read.");
+            ErrorString("Resource image '" + EscapeStoredText(path) + "' could not be read.");
         }
     }
     CloseCacherFile(absolute);

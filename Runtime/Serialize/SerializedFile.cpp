@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
@@ -91,7 +92,7 @@ private:
 };
 }
 
-std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals)
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals, bool quiet)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -99,6 +100,7 @@ std::string SerializedFileOpenFailure(const std::string& path, uint32_t options,
     if (!std::filesystem::is_regular_file(path, error))
         return "is not a file";
     SerializedFile* file = new SerializedFile();
+    file->SetQuietOpen(quiet);
     const int result = file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, options, 0, -1);
     std::string failure = result == SerializedFile::kOpenOk ? std::string() : file->GetOpenFailure();
     if (result != SerializedFile::kOpenOk && failure.empty())
@@ -234,6 +236,12 @@ int SerializedFile::FailOpen(std::string reason, int result)
 {
     m_OpenFailure = std::move(reason);
     return result;
+}
+
+void SerializedFile::ReportOpenError(const std::string& message) const
+{
+    if (!m_QuietOpen)
+        ErrorString(message);
 }
 
 int SerializedFile::ReadHeader(bool wholeReadsFollow)
@@ -495,8 +503,8 @@ bool SerializedFile::ReadObjectEntries(MetadataReader& in, int32_t objectCount)
             // never be found.
             if (pathID <= int64_t(expected - 1))
             {
-                ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
-                                           GetPathName().c_str()));
+                ReportOpenError(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
+                                               EscapeStoredText(GetPathName()).c_str()));
                 m_OpenFailure = "has an object table out of order";
                 return fail();
             }
@@ -548,10 +556,10 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
         if (m_BuildTarget != kSupportedBuildTarget)
         {
             m_OpenFailure = FormatToString("was made for another build target (%d)", m_BuildTarget);
-            ErrorString(FormatToString("The file can not be loaded because it was created for another build target that is not "
-                                       "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
-                                       "target platform that it is used by.\nFile's Build target is: %d\n",
-                                       m_BuildTarget));
+            ReportOpenError(FormatToString("The file can not be loaded because it was created for another build target that is not "
+                                           "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                                           "target platform that it is used by.\nFile's Build target is: %d\n",
+                                           m_BuildTarget));
             return false;
         }
     }
@@ -623,9 +631,9 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
                                                     : m_EngineVersion == kExpectedEngineVersion;
         if (!matches)
         {
-            ErrorString(FormatToString("Invalid serialized file version. File: \"%s\". Expected version: 5.1.2p3. Actual version: %s.",
-                                       GetPathName().c_str(), m_EngineVersion.c_str()));
-            m_OpenFailure = "was written by another engine version (" + m_EngineVersion + ")";
+            ReportOpenError(FormatToString("Invalid serialized file version. File: \"%s\". Expected version: 5.1.2p3. Actual version: %s.",
+                                           EscapeStoredText(GetPathName()).c_str(), EscapeStoredText(m_EngineVersion).c_str()));
+            m_OpenFailure = "was written by another engine version (" + EscapeStoredText(m_EngineVersion) + ")";
             return false;
         }
     }
@@ -641,7 +649,7 @@ bool SerializedFile::ExtractScriptReferences()
         auto type = m_Types.find(info.typeID);
         if (type == m_Types.end() || type->second.tree == nullptr)
         {
-            ErrorString("Script extraction failure");
+            ReportOpenError("Script extraction failure");
             return false;
         }
         // Offset of "m_Script" from the sizes of the fields stored before it.
@@ -664,7 +672,7 @@ bool SerializedFile::ExtractScriptReferences()
         }
         if (!found || offset + 8 > int64_t(info.byteSize))
         {
-            ErrorString("Script extraction failure");
+            ReportOpenError("Script extraction failure");
             return false;
         }
         // The path ID is 32 bits in the files that wrote it so; a reference whose stored "m_PathID"
@@ -676,7 +684,7 @@ bool SerializedFile::ExtractScriptReferences()
         if (offset + int64_t(pairSize) > int64_t(info.byteSize) ||
             !m_Cacher->DirectRead(pair, int64_t(m_StreamOffset) + info.byteStart + offset, pairSize))
         {
-            ErrorString("Script extraction failure");
+            ReportOpenError("Script extraction failure");
             return false;
         }
         bool swap = m_Endianness == 1;

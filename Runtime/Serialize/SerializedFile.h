@@ -134,8 +134,10 @@ struct ExternalFileReference
 
 // Opens the file at the path only to check it: empty when it opens, else why not ("is missing", or
 // the reader's reason from GetOpenFailure). A file that opens gives the paths of the files it refers
-// to, in its order, when externals is not null.
-std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals = nullptr);
+// to, in its order, as stored, when externals is not null. quiet: for a file the engine has opened
+// and told about already; the reader's own error reports are left out (SetQuietOpen).
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals = nullptr,
+                                      bool quiet = false);
 
 // A file of engine objects: format version, engine version, build target, the type tree of every
 // class it uses, the object table keyed by path ID, script references and references to other files.
@@ -270,8 +272,13 @@ public:
     // Whether a script reference names the built-in behaviour of the default resources.
     bool IsBuiltinScriptReference(const LocalIdentifier& script) const;
     // Why the last open failed, as a clause after the file's name ("is truncated: ...", "has a wrong
-    // header: ...", "has an object table out of range: ..."); empty after a good open.
+    // header: ...", "has an object table out of range: ..."); empty after a good open. Texts of the
+    // file in it are escaped (EscapeStoredText).
     const std::string& GetOpenFailure() const { return m_OpenFailure; }
+    // Set before Open: what is wrong with the file is kept for GetOpenFailure only, without the error
+    // reports an open makes (the build target, the engine version, the object table's order, the script
+    // references), so that a second look at a file says nothing twice.
+    void SetQuietOpen(bool quiet) { m_QuietOpen = quiet; }
 
 private:
     struct MetadataReader;
@@ -309,6 +316,8 @@ private:
     // RecordForType for a type ID the table does not give (yet).
     SerializedTypeRecord& RecordForTypeOutsideTable(int32_t typeID);
     void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
+    // An error report of the open, unless it is quiet.
+    void ReportOpenError(const std::string& message) const;
 
     std::atomic<int32_t> m_ReferenceCount{1};
     std::unique_ptr<CacheReaderBase> m_Cacher;
@@ -323,6 +332,7 @@ private:
     std::string m_OpenFailure;
     uint8_t m_Endianness = 0;
     uint8_t m_TypeTreesPresent = 0;
+    bool m_QuietOpen = false;
     int32_t m_BuildTarget = -2;
     MemoryLabel m_MemoryLabel = kMemBaseObject;
     std::map<int32_t, SerializedTypeRecord> m_Types;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -94,14 +95,14 @@ bool Pass::IsSupported(const PropertySheet* properties)
     if (!caps.hasFixedFunction && (state.programs[kProgramKindVertex] == nullptr || state.programs[kProgramKindFragment] == nullptr))
     {
         PassApplyWarn(FormatToString("Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
-                                     GetCurrentShaderName().c_str(), name.c_str()));
+                                     EscapeStoredText(GetCurrentShaderName()).c_str(), EscapeStoredText(name).c_str()));
         return false;
     }
     if (!state.CheckDeviceSupport())
         return false;
     if (combiners.size() >= 5)
     {
-        PassApplyWarn(FormatToString("Unsupported: '%s' - Too many SetTexture combiners used (maximum is %d)\n", GetCurrentShaderName().c_str(), 4));
+        PassApplyWarn(FormatToString("Unsupported: '%s' - Too many SetTexture combiners used (maximum is %d)\n", EscapeStoredText(GetCurrentShaderName()).c_str(), 4));
         return false;
     }
     // A pass without texture stages has no combiner set-up to make.
@@ -114,7 +115,7 @@ bool Pass::IsSupported(const PropertySheet* properties)
     combinerState = device->CreateTextureCombiners(static_cast<int>(combiners.size()), combiners.data());
     if (combinerState == nullptr)
     {
-        PassApplyWarn(FormatToString("Unsupported: '%s' - Invalid texture combiner\n", GetCurrentShaderName().c_str()));
+        PassApplyWarn(FormatToString("Unsupported: '%s' - Invalid texture combiner\n", EscapeStoredText(GetCurrentShaderName()).c_str()));
         return false;
     }
     return true;

@@ -324,17 +324,17 @@ void RuntimeShader::ResolveFallback(ShaderDependencyList& dependencyList, bool b
 {
     if (fallbackName.empty())
         return;
-    const std::string parsedName = GetCurrentShaderName();
+    const std::string parsedName = EscapeStoredText(GetCurrentShaderName());
     Shader* fallback = FindShaderForDependency(fallbackName, dependencyList, baked);
     if (fallback == nullptr)
     {
-        LogPrintf("Shader '%s': fallback shader '%s' not found\n", parsedName.c_str(), fallbackName.c_str());
+        LogPrintf("Shader '%s': fallback shader '%s' not found\n", parsedName.c_str(), EscapeStoredText(fallbackName).c_str());
         return;
     }
     const RuntimeShader* other = fallback->GetRuntimeShader();
     if (other == nullptr)
     {
-        LogPrintf("Shader '%s': failed to set fallback shader '%s'\n", parsedName.c_str(), fallbackName.c_str());
+        LogPrintf("Shader '%s': failed to set fallback shader '%s'\n", parsedName.c_str(), EscapeStoredText(fallbackName).c_str());
         return;
     }
     // The fallback may be this very object when a shader names itself through a dependency chain;
@@ -351,11 +351,11 @@ void RuntimeShader::ResolveFallback(ShaderDependencyList& dependencyList, bool b
 
 void RuntimeShader::ResolveDependencies(ShaderDependencyList& dependencyList, bool baked)
 {
-    const std::string parsedName = GetCurrentShaderName();
+    const std::string parsedName = EscapeStoredText(GetCurrentShaderName());
     for (const auto& [key, shaderName] : dependencies)
     {
         if (FindShaderForDependency(shaderName, dependencyList, baked) == nullptr)
-            LogPrintf("Shader '%s': dependency '%s' shader '%s' not found\n", parsedName.c_str(), key.c_str(), shaderName.c_str());
+            LogPrintf("Shader '%s': dependency '%s' shader '%s' not found\n", parsedName.c_str(), EscapeStoredText(key).c_str(), EscapeStoredText(shaderName).c_str());
     }
     RemoveUnsupportedSubShaders();
     for (SubShader* subShader : subShaders)

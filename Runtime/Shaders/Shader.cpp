@@ -40,7 +40,7 @@ void ShaderDropDerivedData()
 void ShaderWarn(const char* format, const std::string& name)
 {
     LogPrintf("WARNING: Shader ");
-    LogPrintf(format, name.c_str());
+    LogPrintf(format, EscapeStoredText(name).c_str());
 }
 
 Shader* ShaderFromID(int32_t instanceID) { return instanceID != 0 ? dynamic_cast<Shader*>(InstanceIDMapFind(instanceID)) : nullptr; }

@@ -11,10 +11,11 @@ namespace
 void SubShaderSupportWarn(const char* format, const char* passName = nullptr)
 {
     LogPrintf("WARNING: Shader ");
+    const std::string shaderName = EscapeStoredText(GetCurrentShaderName());
     if (passName != nullptr)
-        LogPrintf(format, GetCurrentShaderName().c_str(), passName);
+        LogPrintf(format, shaderName.c_str(), EscapeStoredText(passName).c_str());
     else
-        LogPrintf(format, GetCurrentShaderName().c_str());
+        LogPrintf(format, shaderName.c_str());
 }
 
 constexpr int32_t kSubShaderTagVertex = 3;

@@ -188,6 +188,64 @@ TEST(StringHelpers, SplitStringLimitedKeepsRemainderAsLastPiece)
     EXPECT_EQ(appended, (std::vector<std::string>{"kept", "x", "y"}));
 }
 
+// A stored name is printed so that nothing in it acts on a terminal and the bytes can be read back
+// from what is printed: every byte outside printable text is written \xNN, a backslash \\.
+TEST(StringHelpers, EscapeStoredTextWritesEveryUnprintableByteAsHex)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* name;
+        std::string stored;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"a plain file name", "sharedassets0.assets", "sharedassets0.assets"},
+        {"an escape sequence", "sh\x1b[31mared", "sh\\x1b[31mared"},
+        {"a terminal title sequence", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"binary bytes", "\x00\x01\x7f\xff"s, "\\x00\\x01\\x7f\\xff"},
+        {"line breaks and tabs", "a\nb\r\tc", "a\\x0ab\\x0d\\x09c"},
+        {"a backslash", "a\\x1b", "a\\\\x1b"},
+        {"a lone continuation byte", "a\x80z", "a\\x80z"},
+        {"a sequence cut short", "\xe2\x82", "\\xe2\\x82"},
+        {"a sequence cut short by a plain byte", "\xe2\x82z", "\\xe2\\x82z"},
+        {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"past the last code point", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"a C1 control (CSI)", "\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},
+        {"accented Latin", "Caf\xc3\xa9 \xc3\x9f", "Caf\xc3\xa9 \xc3\x9f"},
+        {"CJK and a non-breaking space", "\xe6\x97\xa5\xe6\x9c\xac\xc2\xa0", "\xe6\x97\xa5\xe6\x9c\xac\xc2\xa0"},
+        {"a character past the basic plane", "\xf0\x9f\x8e\xae", "\xf0\x9f\x8e\xae"},
+        {"empty", "", ""},
+    };
+    // Reads the printed form back: \\ is a backslash, \xNN the byte.
+    auto readBack = [](const std::string& printed) {
+        std::string bytes;
+        for (size_t at = 0; at < printed.size(); ++at)
+        {
+            if (printed[at] != '\\')
+                bytes += printed[at];
+            else if (printed[++at] == '\\')
+                bytes += '\\';
+            else
+            {
+                bytes += char(std::stoi(printed.substr(at + 1, 2), nullptr, 16));
+                at += 2;
+            }
+        }
+        return bytes;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string printed = EscapeStoredText(c.stored);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(readBack(printed), c.stored);
+        for (const char byte : printed)
+            EXPECT_TRUE((byte >= 0x20 && byte != 0x7f) || static_cast<unsigned char>(byte) >= 0x80) << int(byte);
+    }
+}
+
 TEST(VersionNumber, PacksDigitsReleaseTypeAndBuild)
 {
     struct Case

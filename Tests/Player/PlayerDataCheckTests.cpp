@@ -59,6 +59,31 @@ TEST(PlayerDataCheck, ADamagedFileOfTheBundleIsThePlayersDataAndOthersKeepTheAdv
     EXPECT_FALSE(IsPlayerDataDamaged());
 }
 
+// A path may come from the data (a file another file refers to): both reports print it escaped, so
+// that an escape sequence in it never reaches the terminal as itself.
+TEST(PlayerDataCheck, DamagedFilesAreNamedWithTheirUnprintableBytesEscaped)
+{
+    TemporaryFolder folder("player-data-names");
+    const std::string data = folder.Path("bundle/Data");
+    WatchPlayerDataFolder(data);
+    const struct
+    {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {folder.Path("caches/b\x1b[2J\x07.unity3d"), "The file '" + folder.Path("caches/b\\x1b[2J\\x07.unity3d") + "' is corrupted!"},
+        {data + "/level\x1b]0;x\x07", "The player's data is damaged: '" + data + "/level\\x1b]0;x\\x07' holds object data"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        ReportCorruptedFile(c.path);
+        EXPECT_NE(log.printed.find(c.told), std::string::npos) << log.printed;
+        EXPECT_EQ(log.printed.find_first_of("\x1b\x07"), std::string::npos) << log.printed;
+    }
+    StopWatchingPlayerDataFolder();
+}
+
 TEST(PlayerDataCheck, TheBuiltinResourceFileIsNamedWithWhatIsWrong)
 {
     TemporaryFolder bundle("builtin-check");

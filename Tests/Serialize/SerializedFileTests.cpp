@@ -313,14 +313,18 @@ TEST_F(SerializedFileTest, EngineVersionMattersOnlyForFilesWithoutTypeTrees)
         bool typeTrees;
         int objects;
         bool accepted;
+        const char* printed = nullptr; // the text as the message gives it, when not as stored
     };
     const Case cases[] = {
         {"5.1.2p3", false, 2, true},
         {"5.1.2p4", false, 2, false},
         {"anything\n2", false, 2, true},
-        {"anything\n3", false, 2, false},
+        {"anything\n3", false, 2, false, "anything\\x0a3"},
         {"4.0.0", true, 2, true},
         {"4.0.0", false, 0, true},
+        // Read from the file, so it is printed escaped (the line break above too): nothing in it acts on
+        // a terminal, and the message stays one line.
+        {"5.1.2p3\x1b[2J\xff", false, 2, false, "5.1.2p3\\x1b[2J\\xff"},
     };
     for (const Case& c : cases)
     {
@@ -337,9 +341,11 @@ TEST_F(SerializedFileTest, EngineVersionMattersOnlyForFilesWithoutTypeTrees)
         LogCapture log;
         OpenedFile file(bytes);
         EXPECT_EQ(file.Result(), c.accepted ? 0 : -1) << c.text;
+        const std::string printed = c.printed != nullptr ? c.printed : c.text;
         std::string message = std::string("Invalid serialized file version. File: \"MemoryStream\". Expected version: 5.1.2p3. "
-                                           "Actual version: ") + c.text + ".";
+                                           "Actual version: ") + printed + ".";
         EXPECT_EQ(log.Count(message), c.accepted ? 0u : 1u) << c.text;
+        EXPECT_EQ(file.File().GetOpenFailure(), c.accepted ? "" : "was written by another engine version (" + printed + ")");
     }
 }
 
@@ -352,10 +358,22 @@ TEST_F(SerializedFileTest, OtherBuildTargetsAreRefused)
     LogCapture log;
     OpenedFile file(bytes);
     EXPECT_EQ(file.Result(), -1);
-    EXPECT_EQ(log.Count("The file can not be loaded because it was created for another build target that is not compatible "
-                        "with this platform.\nPlease make sure to build AssetBundles using the build target platform that "
-                        "it is used by.\nFile's Build target is: 13\n"),
-              1u);
+    const std::string paragraph = "The file can not be loaded because it was created for another build target that is not "
+                                  "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                                  "target platform that it is used by.\nFile's Build target is: 13\n";
+    EXPECT_EQ(log.Count(paragraph), 1u);
+
+    // A check of the file tells it again; a quiet one, for a file the engine has told about already,
+    // gives only the reason.
+    TemporaryFolder folder("other-build-target");
+    const std::string path = folder.Path("bundle");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    for (const bool quiet : {false, true})
+    {
+        LogCapture check;
+        EXPECT_EQ(SerializedFileOpenFailure(path, 0, nullptr, quiet), "was made for another build target (13)");
+        EXPECT_EQ(check.Count(paragraph), quiet ? 0u : 1u) << quiet;
+    }
 }
 
 TEST_F(SerializedFileTest, PathIDsReadAtEveryMetadataAlignment)

@@ -49,6 +49,25 @@ void SetBigEndianAt(std::string& bytes, size_t at, uint32_t value)
         bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
 }
 
+// The same garbage on every run over bytes [from, end).
+void Scramble(std::string& bytes, size_t from, size_t end)
+{
+    uint32_t noise = 0x9e3779b9u;
+    for (size_t i = from; i < std::min(end, bytes.size()); ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        bytes[i] = static_cast<char>(noise >> 24);
+    }
+}
+
+// Whether the text holds a byte that is not printable ASCII, a line break aside.
+bool HoldsRawUnprintable(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char byte) {
+        return byte != '\n' && (byte < 0x20 || byte == 0x7f || static_cast<unsigned char>(byte) >= 0x80);
+    });
+}
+
 // Where the data of the file's first object of the class starts; 0 when it has none.
 uint32_t FirstObjectOfClassAt(const std::string& path, int32_t classID)
 {
@@ -123,6 +142,7 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         const char* name;
         std::function<std::string(std::string)> damage;
         std::string reason;
+        const char* engineSays = nullptr; // the engine's own report of the file, once
     };
     const std::vector<Case> cases = {
         {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
@@ -140,6 +160,15 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
              return bytes;
          },
          "has an object table out of range: object "},
+        {"garbage from the engine version on",
+         [](std::string bytes) {
+             Scramble(bytes, 20, bytes.size());
+             return bytes;
+         },
+         "was made for another build target (",
+         "The file can not be loaded because it was created for another build target that is not compatible with this "
+         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
+         "Build target is: "},
     };
     for (const Case& c : cases)
     {
@@ -154,6 +183,10 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         EXPECT_NE(namedAt, std::string::npos) << out;
         EXPECT_EQ(Count(out, "The player's data file '"), 1u) << out;
         EXPECT_NE(out.find(system, namedAt), std::string::npos) << "the engine's own line follows\n" << out;
+        // The player's look at the file adds its name, and repeats nothing the engine said of it.
+        EXPECT_EQ(Count(out, "created for another build target"), c.engineSays != nullptr ? 1u : 0u) << out;
+        if (c.engineSays != nullptr)
+            EXPECT_LT(out.find(c.engineSays), namedAt) << out;
         EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
     }
@@ -312,13 +345,7 @@ TEST_F(PlayerDataFaultTest, ALevelThatCannotBeLoadedIsNamedBeforeAnythingStarts)
             // The damage is meant for the metadata, which is read when the file opens.
             ASSERT_LT(c.from, BigEndianAt(good, 12)) << "the file's objects now start before the garbage";
             std::string bytes = good;
-            uint32_t noise = 0x9e3779b9u;
-            const size_t end = c.length == 0 ? bytes.size() : std::min(bytes.size(), c.from + c.length);
-            for (size_t i = c.from; i < end; ++i)
-            {
-                noise = noise * 1664525u + 1013904223u;
-                bytes[i] = static_cast<char>(noise >> 24);
-            }
+            Scramble(bytes, c.from, c.length == 0 ? bytes.size() : c.from + c.length);
             WriteBytes(path, bytes);
         }
         const ProgramResult result = Play();
@@ -336,6 +363,51 @@ TEST_F(PlayerDataFaultTest, ALevelThatCannotBeLoadedIsNamedBeforeAnythingStarts)
         EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
         EXPECT_EQ(out.find("build settings"), std::string::npos) << out;
         EXPECT_EQ(out.find("Unknown error occurred"), std::string::npos) << out;
+    }
+}
+
+// Bytes changed inside a level file's list of the files it refers to: the name it gives is no file the
+// data ever had, so the fault is the level file's, and the line names it and the name it gives, with
+// the name's unprintable bytes escaped (an escape sequence in it never reaches the terminal), instead
+// of sending the user after a file that was never there. A shared-assets file that the level names
+// right and that is gone is still told as missing (ARemovedSharedAssetsFileStopsThePlayer...).
+TEST_F(PlayerDataFaultTest, ADamagedReferenceIsToldAsDamageOfTheFileThatHoldsIt)
+{
+    const std::string path = DataFile("level0");
+    const std::string good = ReadBytes(path);
+    const std::string name = "sharedassets0.assets";
+    const size_t at = good.find(name + '\0');
+    ASSERT_NE(at, std::string::npos) << "the level refers to the first scene's shared assets";
+    ASSERT_EQ(good.find(name + '\0', at + 1), std::string::npos);
+    const struct
+    {
+        const char* name;
+        std::string stored; // as many bytes as the name it replaces
+        std::string printed;
+    } cases[] = {
+        {"letters changed", "shaXXdassets0.assets", "shaXXdassets0.assets"},
+        {"an escape sequence written in", "sh\x1b[31massets.assets", "sh\\x1b[31massets.assets"},
+        {"binary bytes", "sh\x01\x7f\xff\xc2\x9b" "asets0.assets", "sh\\x01\\x7f\\xff\\xc2\\x9b" "asets0.assets"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.stored.size(), name.size());
+        std::string bytes = good;
+        bytes.replace(at, name.size(), c.stored);
+        WriteBytes(path, bytes);
+        const ProgramResult result = Play();
+        WriteBytes(path, good);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        const std::string line = "The player's data is damaged: '" + path + "' refers to '" + c.printed +
+                                 "', and no such file is in the data, so level 'Level' (1) cannot be loaded; the player stops\n";
+        EXPECT_EQ(Count(out, line), 1u) << out;
+        EXPECT_EQ(Count(out, "The player's data is damaged: "), 1u) << out;
+        EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+        EXPECT_FALSE(HoldsRawUnprintable(out)) << out;
+        EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
     }
 }
 

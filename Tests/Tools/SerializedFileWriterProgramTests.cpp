@@ -166,6 +166,37 @@ TEST_F(WriterProgramTest, WritesAndListsAFile)
         << cut.output;
 }
 
+// The texts a file stores are printed escaped: an escape sequence, a bell or a byte that is not UTF-8
+// in a name reaches the terminal as \xNN, never as itself, and the line still tells the bytes.
+TEST_F(WriterProgramTest, ListingPrintsStoredTextsEscaped)
+{
+    auto rawUnprintable = [](const std::string& text) {
+        for (const char byte : text)
+            if (byte != '\n' && (byte < 0x20 || byte == 0x7f || static_cast<unsigned char>(byte) >= 0x80))
+                return true;
+        return false;
+    };
+    ProgramResult written = Writer({"-o", "@/names", "--engine-version", "5.1.2p3\a", "--external", "sh\x1b[31mared\xff.assets",
+                                    "--external", "caf\xc3\xa9"});
+    ASSERT_EQ(written.status, 0) << written.output;
+    ProgramResult listed = Writer({"--list", "@/names"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_NE(listed.output.find("engine '5.1.2p3\\x07'\n"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("external sh\\x1b[31mared\\xff.assets\n"), std::string::npos) << listed.output;
+    // Printable UTF-8 stays as it is.
+    EXPECT_NE(listed.output.find("external caf\xc3\xa9\n"), std::string::npos) << listed.output;
+    EXPECT_FALSE(rawUnprintable(listed.output.substr(0, listed.output.find("external caf")))) << listed.output;
+
+    // A file the reader refuses for its engine version names the version escaped.
+    written = Writer({"-o", "@/refused", "--no-type-trees", "--engine-version", "\x1b]0;title\a", "--object", "1:1:00000000"});
+    ASSERT_EQ(written.status, 0) << written.output;
+    ProgramResult refused = Writer({"--list", "@/refused"});
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find("(it was written by another engine version (\\x1b]0;title\\x07))"), std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(rawUnprintable(refused.output)) << refused.output;
+}
+
 TEST_F(WriterProgramTest, FailedOverwriteLeavesTheOldFiles)
 {
     ASSERT_EQ(Writer({"-o", "@/out", "--no-type-trees", "--object", "1:1:00000000"}).status, 0);

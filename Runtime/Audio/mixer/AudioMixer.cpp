@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(AudioMixer, kConcreteClass);
@@ -146,7 +147,7 @@ bool AudioMixer::EnsureRuntime()
     std::string error;
     if (!m_Constant->Validate(error))
     {
-        ReportMessageOnce(FormatToString("AudioMixer %s holds data that cannot be played: %s.", GetName(), error.c_str()), kLogModeError,
+        ReportMessageOnce(FormatToString("AudioMixer %s holds data that cannot be played: %s.", EscapeStoredText(GetName()).c_str(), error.c_str()), kLogModeError,
                           GetInstanceID());
         return false;
     }

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/ClassIDTable.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/HexConversion.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -131,10 +132,12 @@ int List(const std::string& path)
         file->Release();
         return 1;
     }
+    // The texts of the file are printed escaped: whatever bytes they hold, each is one line that tells them.
     std::printf("version %u, %s-endian, %s type trees, engine '%s'\n", file->GetFormatVersion(),
-                file->IsBigEndian() ? "big" : "little", file->HasTypeTrees() ? "with" : "without", file->GetEngineVersion().c_str());
+                file->IsBigEndian() ? "big" : "little", file->HasTypeTrees() ? "with" : "without",
+                EscapeStoredText(file->GetEngineVersion()).c_str());
     for (const ExternalFileReference& external : file->GetExternals())
-        std::printf("external %s\n", external.path.c_str());
+        std::printf("external %s\n", EscapeStoredText(external.path).c_str());
     for (const auto& [pathID, info] : file->GetObjects())
     {
         // The class names come from the table of classes the data format knows.
