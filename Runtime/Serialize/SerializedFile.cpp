@@ -342,7 +342,7 @@ bool SerializedFile::ReadTypeRecords(MetadataReader& in)
             if (m_TypeTreesPresent)
             {
                 record.tree = std::make_unique<TypeTree>();
-                if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap))
+                if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap, !m_QuietOpen))
                     return false;
             }
             m_Types[classID] = std::move(record);
@@ -361,7 +361,7 @@ bool SerializedFile::ReadTypeRecords(MetadataReader& in)
             return false;
         SerializedTypeRecord record;
         record.tree = std::make_unique<TypeTree>();
-        if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap))
+        if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap, !m_QuietOpen))
             return false;
         m_Types[classID] = std::move(record);
     }

@@ -89,8 +89,10 @@ public:
 
     // Reads a stored tree from metadata in memory, advancing the cursor: the flat form for file
     // versions 10 and 12 or later, the nested form otherwise. False on a damaged record; the tree
-    // is then left in an unspecified but valid state.
-    static bool Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap);
+    // is then left in an unspecified but valid state. A nested tree too deep or too wide is reported
+    // unless report is false (a file the engine has told about already).
+    static bool Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap,
+                     bool report = true);
     // The stored forms, for tools and tests that produce files.
     void WriteFlat(std::vector<uint8_t>& out, bool swap) const;
     void WriteNested(std::vector<uint8_t>& out, int fileVersion, bool swap) const;

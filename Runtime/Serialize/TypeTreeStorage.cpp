@@ -120,11 +120,12 @@ struct TypeTreeStorage
         return true;
     }
 
-    static bool ReadNestedRecord(TypeTree& tree, MetadataReader& in, int fileVersion, size_t nodeIndex, int depth)
+    static bool ReadNestedRecord(TypeTree& tree, MetadataReader& in, int fileVersion, size_t nodeIndex, int depth, bool report)
     {
         if (depth >= kMaxNestedDepth)
         {
-            ErrorString(kHeaderInvalid);
+            if (report)
+                ErrorString(kHeaderInvalid);
             return false;
         }
         std::string type, name;
@@ -170,7 +171,8 @@ struct TypeTreeStorage
             return false;
         if (childCount < 0 || childCount > kMaxNestedChildren)
         {
-            ErrorString(kHeaderInvalid);
+            if (report)
+                ErrorString(kHeaderInvalid);
             return false;
         }
         if (uint64_t(childCount) * MinimumNestedRecordSize(fileVersion) > in.Remaining())
@@ -178,7 +180,7 @@ struct TypeTreeStorage
         for (int32_t i = 0; i < childCount; ++i)
         {
             size_t child = tree.AddChildNode(TypeTreeIterator(&tree, nodeIndex)).GetIndex();
-            if (!ReadNestedRecord(tree, in, fileVersion, child, depth + 1))
+            if (!ReadNestedRecord(tree, in, fileVersion, child, depth + 1, report))
                 return false;
         }
         return true;
@@ -210,7 +212,7 @@ struct TypeTreeStorage
     }
 };
 
-bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap)
+bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int fileVersion, bool swap, bool report)
 {
     if (cursor == nullptr || end == nullptr || end < cursor)
         return false;
@@ -218,7 +220,7 @@ bool TypeTree::Read(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, 
     tree.Reset();
     if (UsesFlatForm(fileVersion))
         return TypeTreeStorage::ReadFlat(tree, in);
-    return TypeTreeStorage::ReadNestedRecord(tree, in, fileVersion, 0, 0);
+    return TypeTreeStorage::ReadNestedRecord(tree, in, fileVersion, 0, 0, report);
 }
 
 void TypeTree::WriteFlat(std::vector<uint8_t>& out, bool swap) const

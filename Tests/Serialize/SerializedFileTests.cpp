@@ -376,6 +376,36 @@ TEST_F(SerializedFileTest, OtherBuildTargetsAreRefused)
     }
 }
 
+TEST_F(SerializedFileTest, AQuietCheckTellsNothingOfADamagedTypeTree)
+{
+    // A nested type tree (file version 9) with a child count damaged past what a tree may hold: the
+    // engine's own open says the header is invalid, once; a quiet check of the same file says nothing
+    // and still gives the reason.
+    const char* const headerInvalid = "Fatal error while reading file. Header is invalid!";
+    const std::vector<uint8_t> bytes = WriteCrates(9, false);
+    std::vector<uint8_t> damaged;
+    for (size_t at = 0; at + 4 <= bytes.size() && damaged.empty(); ++at)
+    {
+        std::vector<uint8_t> variant = bytes;
+        std::memset(variant.data() + at, 0x7F, 4);
+        LogCapture log;
+        OpenedFile file(variant);
+        if (file.Result() == SerializedFile::kOpenFailed && log.Count(headerInvalid) == 1)
+            damaged = variant;
+    }
+    ASSERT_FALSE(damaged.empty());
+
+    TemporaryFolder folder("damaged-type-tree");
+    const std::string path = folder.Path("level0");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+    for (const bool quiet : {false, true})
+    {
+        LogCapture check;
+        EXPECT_FALSE(SerializedFileOpenFailure(path, 0, nullptr, quiet).empty()) << quiet;
+        EXPECT_EQ(check.Count(headerInvalid), quiet ? 0u : 1u) << quiet;
+    }
+}
+
 TEST_F(SerializedFileTest, PathIDsReadAtEveryMetadataAlignment)
 {
     // Engine texts of four lengths put the 64-bit path IDs at every offset modulo 4.
