@@ -1,5 +1,5 @@
-// Level screens: moving the focus between icons with keys (the held-key repeat, the first press
-// before anything has focus, activation) and the direction navigation's choice among icons.
+// Level screens: moving the focus between icons with keys (the held-key repeat, presses of several
+// keys within one frame, the first press before anything has focus, activation) and the direction navigation's choice among icons.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "PelkariLayoutSupport.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
@@ -23,7 +24,10 @@ using namespace PelLevelManager;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 namespace Texts = PelLevelFlowTexts;
+constexpr int32_t kLeftArrow = 276;
 constexpr int32_t kRightArrow = 275;
+constexpr int32_t kUpArrow = 273;
+constexpr int32_t kDownArrow = 274;
 constexpr int32_t kReturn = 13;
 
 class PelkariInputControl : public PelkariIconTest
@@ -35,6 +39,14 @@ protected:
         StartLayout(levels, nullptr);
         layout->twoStepActivation = PelIconTwoStepActivation::Always;
         control = QuarnEngine::GameObject::New("Keys")->AddComponent<PelLayoutInputControl>();
+    }
+    // The icons of nine levels by hand in rows of three, 200 units apart: L1 L2 L3 / L4 L5 L6 / L7 L8 L9.
+    void StartNineInRowsOfThree()
+    {
+        StartControl(9);
+        harness.StepFrame();
+        for (int i = 0; i < 9; ++i)
+            Icon(i)->get_transform()->set_localPosition(Vector3(200.0f * static_cast<float>(i % 3), -200.0f * static_cast<float>(i / 3), 0));
     }
     std::string Focused() const
     {
@@ -82,6 +94,85 @@ TEST_F(PelkariInputControl, AHeldArrowMovesOnceThenEveryHalfSecondAndReturnStart
     harness.SetKey(kReturn, false);
     harness.StepFrames(20);
     EXPECT_EQ(PelLevel::get_currentLevelName(), "L5");
+}
+
+// Arrows pressed within one frame each move the focus once, in the order the keys went down, each from
+// where the one before left it.
+TEST_F(PelkariInputControl, DifferentArrowsPressedInOneFrameEachMoveTheFocusInTheOrderTheyWentDown)
+{
+    StartNineInRowsOfThree();
+    std::vector<std::string> focused;
+    layout->add_onIconFocus(PelIconEventHandler::FromFunction([&focused](Ref<PelLevelIcon>, std::string level) { focused.push_back(level); }));
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> keys;
+        std::vector<std::string> path;
+    } cases[] = {
+        {"down then right", {kDownArrow, kRightArrow}, {"L4", "L5"}},
+        {"right then down", {kRightArrow, kDownArrow}, {"L2", "L5"}},
+        {"right then left", {kRightArrow, kLeftArrow}, {"L2", "L1"}},
+        {"left (nothing that way) then right", {kLeftArrow, kRightArrow}, {"L2"}},
+        {"down then up", {kDownArrow, kUpArrow}, {"L4", "L1"}},
+        {"three arrows", {kRightArrow, kDownArrow, kLeftArrow}, {"L2", "L5", "L4"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // (Focusing the focused icon would start its level.)
+        if (!Icon(0)->get_hasFocus())
+            PelLayoutInputControl::FocusIcon(Icon(0));
+        harness.StepFrame();
+        focused.clear();
+        for (int32_t key : c.keys)
+            harness.SetKey(key, true);
+        harness.StepFrame();
+        EXPECT_EQ(focused, c.path);
+        for (int32_t key : c.keys)
+            harness.SetKey(key, false);
+        harness.StepFrame();
+        EXPECT_EQ(Focused(), c.path.back()) << "nothing more once the keys are up";
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+// Two arrows pressed within one frame and held count once each; held on, they repeat as held keys do,
+// one move every half second in the first held direction. An arrow pressed while another is held moves
+// at once, and Return pressed after an arrow within one frame starts the level the arrow focused.
+TEST_F(PelkariInputControl, ArrowsPressedInOneFrameAndHeldCountOnceEachAndAPressWhileOneIsHeldCountsToo)
+{
+    StartNineInRowsOfThree();
+    harness.SetKey(kDownArrow, true);
+    harness.SetKey(kRightArrow, true);
+    harness.StepFrame();
+    EXPECT_EQ(Focused(), "L5") << "a move for each press";
+    harness.StepFrames(4);
+    EXPECT_EQ(Focused(), "L5") << "held: not again before half a second";
+    harness.StepFrame();
+    EXPECT_EQ(Focused(), "L6") << "the repeat takes right before down";
+    harness.SetKey(kDownArrow, false);
+    harness.SetKey(kRightArrow, false);
+    harness.StepFrame();
+
+    harness.SetKey(kLeftArrow, true);
+    harness.StepFrame();
+    EXPECT_EQ(Focused(), "L5");
+    harness.SetKey(kDownArrow, true);
+    harness.StepFrame();
+    EXPECT_EQ(Focused(), "L8") << "pressed while left is held";
+    harness.SetKey(kLeftArrow, false);
+    harness.SetKey(kDownArrow, false);
+    harness.StepFrame();
+
+    PelLevelProfile::SetLocked("L7", false);
+    harness.SetKey(kLeftArrow, true);
+    harness.SetKey(kReturn, true);
+    harness.StepFrame();
+    EXPECT_EQ(Focused(), "L7");
+    harness.SetKey(kLeftArrow, false);
+    harness.SetKey(kReturn, false);
+    harness.StepFrames(20);
+    EXPECT_EQ(PelLevel::get_currentLevelName(), "L7");
 }
 
 TEST_F(PelkariInputControl, APressBeforeAnyFocusFocusesTheFirstIconAndALayoutOfOneStepSwitchesTheControlOff)

@@ -407,6 +407,63 @@ TEST_F(LevelSelect, EveryArrowPressMovesTheFocusHoweverCloseThePressesCome)
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
+// Presses of different arrow keys before one frame, as the keyboard sends them, each move the focus in
+// the order they came, whether let go before the frame or held on; Return pressed after them before
+// that frame starts the level they reached.
+TEST_F(LevelSelect, DifferentArrowsPressedBeforeOneFrameEachMoveTheFocusInTheOrderTheyCame)
+{
+    constexpr int32_t kLeft = 276, kRight = 275, kDown = 274, kReturn = 13;
+    Frames(kScreenSettleFrames);
+    const auto fromFirstIcon = [this] {
+        // (Focusing the focused icon would start its level.)
+        if (!Icon(1)->get_hasFocus())
+            Pel::PelLayoutInputControl::FocusIcon(Icon(1));
+        Frames(2);
+        return Icon(1)->get_hasFocus();
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> keys;
+        bool held;
+        int focused;
+    } cases[] = {
+        {"down then right", {kDown, kRight}, false, 5},
+        {"down then right, held", {kDown, kRight}, true, 5},
+        {"right then down", {kRight, kDown}, false, 5},
+        {"right then left", {kRight, kLeft}, false, 1},
+        {"left then right", {kLeft, kRight}, false, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fromFirstIcon());
+        for (int32_t key : c.keys)
+            harness.PressKey(key);
+        if (!c.held)
+            for (int32_t key : c.keys)
+                harness.ReleaseKey(key);
+        Frames(1);
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.focused).Get()) << "in the frame of the presses";
+        // Held for less than the repeat's half second.
+        Frames(c.held ? 15 : 3);
+        for (int32_t key : c.keys)
+            harness.ReleaseKey(key);
+        Frames(3);
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.focused).Get());
+    }
+
+    Icon(5)->SetLocked(false);
+    ASSERT_TRUE(fromFirstIcon());
+    for (int32_t key : {kDown, kRight, kReturn})
+        harness.PressKey(key);
+    for (int32_t key : {kDown, kRight, kReturn})
+        harness.ReleaseKey(key);
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "return after the arrows starts the level they reached";
+    EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kLevelPrefix + std::string("5"));
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
 TEST_F(LevelSelect, TheFocusedIconLightsUpAndGrowsAndGivesBothBackWhenTheFocusMoves)
 {
     constexpr int32_t kRightArrow = 275;

@@ -300,6 +300,55 @@ void PelLayoutInputControl::FocusInitialIcon()
         FocusIcon(icon);
 }
 
+void PelLayoutInputControl::MoveFocus(const Ref<PelIconNavigation>& way, const Ref<PelLevelIcon>& focused, int which)
+{
+    static const Vector2 kPelMoveDirections[] = {Vector2(-1, 0), Vector2(1, 0), Vector2(0, 1), Vector2(0, -1)};
+    Ref<PelLevelIcon> next;
+    switch (which)
+    {
+    case 0: next = way->MoveLeft(focused); break;
+    case 1: next = way->MoveRight(focused); break;
+    case 2: next = way->MoveUp(focused); break;
+    default: next = way->MoveDown(focused); break;
+    }
+    // Nothing that way on the page shown: past its edge, on to the page beyond.
+    if (!next)
+        next = AcrossPageEdge(focused, kPelMoveDirections[which]);
+    m_DirectionHeld = true;
+    m_LastMoveTime = QuarnEngine::Time::get_time();
+    if (next && next.Get() != focused.Get())
+        FocusIcon(next);
+}
+
+bool PelLayoutInputControl::TakeKeyPresses(const Ref<PelIconLayout>& layout, const Ref<PelIconNavigation>& way)
+{
+    const int32_t keys[] = {keyLeft, keyRight, keyUp, keyDown};
+    const bool allowed[] = {way && way->get_canMoveLeft(), way && way->get_canMoveRight(), way && way->get_canMoveUp(),
+                            way && way->get_canMoveDown()};
+    const Ref<scripting::Array<int32_t>> presses = QuarnEngine::Input::GetKeysDownInOrder();
+    bool taken = false;
+    for (int32_t i = 0; presses && i < presses->Length(); ++i)
+    {
+        const int32_t key = (*presses)[i];
+        int which = -1;
+        for (int w = 0; w < 4 && which < 0; ++w)
+            if (keys[w] == key && allowed[w])
+                which = w;
+        if (which < 0 && key != keyActivate)
+            continue;
+        // Each press acts on the focus the one before it left.
+        const Ref<PelLevelIcon> focused = layout->get_activeIcon();
+        if (!PelInputAlive(Ref<Object>(focused)))
+            break;
+        if (which >= 0)
+            MoveFocus(way, focused, which);
+        else
+            FocusIcon(focused);
+        taken = true;
+    }
+    return taken;
+}
+
 void PelLayoutInputControl::Update()
 {
     if (!m_Initialized)
@@ -332,40 +381,24 @@ void PelLayoutInputControl::Update()
         return;
     }
     const Ref<PelIconNavigation> way = navigation;
+    if (inputMode == PelInputMode::Keys && TakeKeyPresses(layout, way))
+        return;
     const struct
     {
         bool pressed, allowed;
         int which;
-        int32_t key;
-        Vector2 direction;
-    } directions[] = {{left, way && way->get_canMoveLeft(), 0, keyLeft, Vector2(-1, 0)},
-                      {right, way && way->get_canMoveRight(), 1, keyRight, Vector2(1, 0)},
-                      {up, way && way->get_canMoveUp(), 2, keyUp, Vector2(0, 1)},
-                      {down, way && way->get_canMoveDown(), 3, keyDown, Vector2(0, -1)}};
+    } directions[] = {{left, way && way->get_canMoveLeft(), 0},
+                      {right, way && way->get_canMoveRight(), 1},
+                      {up, way && way->get_canMoveUp(), 2},
+                      {down, way && way->get_canMoveDown(), 3}};
     for (const auto& d : directions)
     {
         if (!d.pressed || !d.allowed)
             continue;
-        // A key that went down this frame is a press of its own and moves at once; only a key held on
-        // from an earlier frame waits for the repeat.
-        if (get_canMove() || (inputMode == PelInputMode::Keys && QuarnEngine::Input::GetKeyDownInt(d.key)))
-        {
-            Ref<PelLevelIcon> next;
-            switch (d.which)
-            {
-            case 0: next = way->MoveLeft(focused); break;
-            case 1: next = way->MoveRight(focused); break;
-            case 2: next = way->MoveUp(focused); break;
-            default: next = way->MoveDown(focused); break;
-            }
-            // Nothing that way on the page shown: past its edge, on to the page beyond.
-            if (!next)
-                next = AcrossPageEdge(focused, d.direction);
-            m_DirectionHeld = true;
-            m_LastMoveTime = QuarnEngine::Time::get_time();
-            if (next && next.Get() != focused.Get())
-                FocusIcon(next);
-        }
+        // Only a direction held on from an earlier frame gets here with keys: it moves again once the
+        // repeat interval has passed.
+        if (get_canMove())
+            MoveFocus(way, focused, d.which);
         return;
     }
     if (IsActivatePressed())

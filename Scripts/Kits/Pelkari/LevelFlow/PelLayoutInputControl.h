@@ -9,6 +9,7 @@
 
 namespace PelLevelManager
 {
+class PelIconLayout;
 class PelLevelIcon;
 
 enum class PelNavigationDirection : int32_t
@@ -134,6 +135,13 @@ class PelLayoutInputControl final : public QuarnEngine::ScriptBehaviour
 
 private:
     bool IsPressed(int32_t key, const std::string& axis, int32_t sign);
+    // Asks the navigation for the icon that way from the focused one (0 left, 1 right, 2 up, 3 down),
+    // past the page's edge when it finds none, focuses it and starts the repeat interval.
+    void MoveFocus(const scripting::Ref<PelIconNavigation>& way, const scripting::Ref<PelLevelIcon>& focused, int which);
+    // Keys: every direction key (of an allowed direction) and the activate key that went down this
+    // frame acts once, in the order the keys went down, each from the focus the one before left, so
+    // that presses of different keys within one frame all count. False when there were none.
+    bool TakeKeyPresses(const scripting::Ref<PelIconLayout>& layout, const scripting::Ref<PelIconNavigation>& way);
     void ReportBadInputMode();
 
     bool m_IsHandheld = false;
