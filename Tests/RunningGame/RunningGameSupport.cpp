@@ -16,6 +16,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
@@ -28,10 +31,13 @@ namespace runninggame
 namespace
 {
 MesaBackBuffer g_RunningGameBackBuffer;
+// The back buffer's size for the next device: the device maker takes no arguments.
+int g_RunningGameDeviceWidth = 1136;
+int g_RunningGameDeviceHeight = 640;
 
 GfxDevice* RunningGameMakeDevice()
 {
-    return MakeMesaDeviceWithBackBuffer(1136, 640, g_RunningGameBackBuffer);
+    return MakeMesaDeviceWithBackBuffer(g_RunningGameDeviceWidth, g_RunningGameDeviceHeight, g_RunningGameBackBuffer);
 }
 } // namespace
 
@@ -67,15 +73,21 @@ void RunningGameTest::RestartLevel()
 void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
 {
     m_DataFolder = dataFolder;
-    harness.SetScreen(kScreenWidth, kScreenHeight, kScreenScale, kScreenDpi);
+    const PlayerScreen screen = ScreenToPlay();
+    m_PixelWidth = static_cast<int>(std::lround(screen.width * screen.scale));
+    m_PixelHeight = static_cast<int>(std::lround(screen.height * screen.scale));
+    g_RunningGameDeviceWidth = m_PixelWidth;
+    g_RunningGameDeviceHeight = m_PixelHeight;
+    harness.SetScreen(screen.width, screen.height, screen.scale, kScreenDpi);
     harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
     harness.SetFrameTime(kFrameTime);
     ASSERT_TRUE(harness.StartFromDataFolder(dataFolder)) << harness.GetError();
     // The view lays itself out over the window, as the shell's view controller has it in the player.
     int width = 0, height = 0;
     harness.Backend().DrawableSize(&width, &height);
-    ASSERT_EQ(width, kPixelWidth);
-    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+    ASSERT_EQ(width, m_PixelWidth);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                     width >= height ? kScreenOrientationLandscape3 : kScreenOrientationPortrait);
     if (!StartsOnDemoLevel())
         return;
     ASSERT_TRUE(EnterDemoLevel(harness)) << harness.Log().Printed();
@@ -106,7 +118,7 @@ void RunningGameTest::StopLevel()
 
 std::vector<ColorRGBA32> RunningGameTest::ReadPixels()
 {
-    return ReadMesaBackBuffer(g_RunningGameBackBuffer, kPixelWidth, kPixelHeight);
+    return ReadMesaBackBuffer(g_RunningGameBackBuffer, m_PixelWidth, m_PixelHeight);
 }
 
 bool RunningGameTest::ScreenPixelOf(const Vector3f& world, int& x, int& y)
@@ -119,7 +131,7 @@ bool RunningGameTest::ScreenPixelOf(const Vector3f& world, int& x, int& y)
     const Vector3f screen = camera->WorldToScreenPoint(world, &ok);
     x = static_cast<int>(std::floor(screen.x));
     y = static_cast<int>(std::floor(screen.y));
-    return ok && x >= 0 && y >= 0 && x < kPixelWidth && y < kPixelHeight;
+    return ok && x >= 0 && y >= 0 && x < m_PixelWidth && y < m_PixelHeight;
 }
 
 scripting::Ref<QuarnEngine::GameObject> RunningGameTest::Object(const std::string& name)
@@ -186,6 +198,43 @@ bool ShowsImage(ColorRGBA32 pixel, DemoImage image, int tolerance)
             return true;
     }
     return false;
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+std::string Describe(const ScreenRect& rect)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.1f..%.1f by %.1f..%.1f", rect.left, rect.right, rect.bottom, rect.top);
+    return text;
+}
+
+ScreenRect ScreenRectOf(const std::string& objectName)
+{
+    scripting::Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::Find(objectName);
+    scripting::Ref<QuarnEngine::RectTransform> rect = object ? object->GetComponent<QuarnEngine::RectTransform>() : nullptr;
+    if (!rect)
+        return {0, 0, 0, 0};
+    auto corners = QuarnEngine::RectTransform::CornerArray::New(4);
+    rect->FillWorldCorners(corners);
+    return {(*corners)[0].x, (*corners)[0].y, (*corners)[2].x, (*corners)[2].y};
+}
+
+std::vector<Cover> LevelCovers()
+{
+    using Wobblix::WobblixDemoController;
+    std::vector<Cover> covers = {{"the float button", ScreenRectOf(DemoLevelLayout::kButtonName)},
+                                 {"the energy bar", ScreenRectOf(DemoLevelLayout::kEnergyBarName)},
+                                 {"the score", ScreenRectOf(DemoLevelLayout::kScoreName)}};
+    const float gui = WobblixDemoController::GuiScale();
+    const float top = static_cast<float>(QuarnEngine::Screen::get_height()) - WobblixDemoController::kButtonY * gui;
+    covers.push_back({"the reference-points button",
+                      {WobblixDemoController::kButtonX * gui, top - WobblixDemoController::kButtonHeight * gui,
+                       (WobblixDemoController::kButtonX + WobblixDemoController::kButtonWidth) * gui, top}});
+    return covers;
 }
 
 std::string Describe(ColorRGBA32 color)

@@ -33,6 +33,33 @@ namespace runninggame
 // The keys the level is played with: D rolls right (A left), left Shift floats.
 constexpr int32_t kKeyD = 100;
 
+// A rectangle on the screen, in pixels from the bottom left.
+struct ScreenRect
+{
+    float left, bottom, right, top;
+};
+bool Overlap(const ScreenRect& a, const ScreenRect& b);
+std::string Describe(const ScreenRect& rect);
+// The rectangle of the loaded scene's object of that name with a rect transform on the level's overlay
+// canvas, whose world space is the screen's pixels; all zero when there is none.
+ScreenRect ScreenRectOf(const std::string& objectName);
+// What stays drawn over the level, by name, on the present screen: the float button, the energy bar,
+// the score and the soft-body demo's reference-points button (drawn by the immediate-mode GUI from the
+// top left).
+struct Cover
+{
+    std::string what;
+    ScreenRect rect;
+};
+std::vector<Cover> LevelCovers();
+
+// A screen in points with its points-to-pixels scale, as QUARN_SCREEN gives it.
+struct PlayerScreen
+{
+    int width, height;
+    float scale;
+};
+
 class RunningGameTest : public ::testing::Test
 {
 protected:
@@ -80,6 +107,11 @@ protected:
     void StartLevelFrom(const std::string& dataFolder);
     // Whether the test starts on the demo level (else on the selection screen the player starts on).
     virtual bool StartsOnDemoLevel() const { return true; }
+    // The screen the test plays on: the player's own unless a test chooses another. ReadPixels and
+    // ScreenPixelOf follow it; the constants above are the player's.
+    virtual PlayerScreen ScreenToPlay() const { return {kScreenWidth, kScreenHeight, kScreenScale}; }
+    int PixelWidth() const { return m_PixelWidth; }
+    int PixelHeight() const { return m_PixelHeight; }
     // The preferences file of the test, fresh for each test and kept over RestartLevel.
     std::string PrefsPath() const { return m_PrefsFolder.Path("prefs.bin"); }
 
@@ -90,6 +122,8 @@ private:
     void StartLevel() { StartLevelFrom(QUARN_DEMO_DATA_FOLDER); }
     void StopLevel();
     std::string m_DataFolder = QUARN_DEMO_DATA_FOLDER;
+    int m_PixelWidth = kPixelWidth;
+    int m_PixelHeight = kPixelHeight;
     TemporaryFolder m_PrefsFolder{"runninggame-prefs"};
     std::string m_PreviousPrefsPath;
 };

@@ -410,7 +410,7 @@ TEST_F(SoftBodyDemo, TheGridShowsItsCellsTheFollowersMarkFloatsOverTheJumperAndT
     const std::vector<uint8_t> marker = DrawDemoImage(DemoImage::PointMarker);
     const ColorRGBA32 dot{marker[0], marker[1], marker[2], 255};
     const auto onDot = [&](ColorRGBA32 p) { return SameColor(p, dot, 12); };
-    EXPECT_GT(shareOf(pixels, gridShown, onDot), 0.05f) << "the dots are drawn";
+    EXPECT_GT(shareOf(pixels, gridShown, onDot), 0.04f) << "the dots are drawn";
     EXPECT_GT(shareOf(pixels, gridShown, onGrid), 0.4f) << "the grid shows around the dots";
     EXPECT_GT(shareOf(pixels, jumperShown, onJumper), 0.5f * jumperSeen) << "the jumper shows around the dots";
 }

@@ -27,17 +27,17 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Scripts/Game/ClearViewFit.h"
 #include "Scripts/Game/SoftBodyCollisionRelay.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 #include "Scripts/StateMachine/Actions/Application/ApplicationActions.h"
-#include "Scripts/StateMachine/Actions/Camera/OrthoCameraActions.h"
 #include "Scripts/StateMachine/Actions/Effects/EffectActions.h"
 #include "Scripts/StateMachine/Actions/Material/MaterialActions.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Contact2dActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
-#include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/FsmStateLink.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -174,7 +174,7 @@ Sprite* DemoLevelAddSpriteRenderer(DataFolderWriter& data, SceneWriter& scene, G
 
 namespace
 {
-bool DemoLevelAddCamera(SceneWriter& scene, std::string& error)
+bool DemoLevelAddCamera(SceneWriter& scene, Quarn::Game::ClearViewFit*& framing, std::string& error)
 {
     GameObject& holder = scene.AddGameObject(Layout::kCameraName, nullptr, true, 0, 5);
     SceneWriter::TransformOf(holder).SetLocalPosition(Vector3f(0.0f, 0.0f, Layout::kCameraZ));
@@ -188,16 +188,21 @@ bool DemoLevelAddCamera(SceneWriter& scene, std::string& error)
     camera->SetClearFlags(kCameraClearSolidColor);
     const ColorRGBA32 background = Layout::kBackgroundColor;
     camera->SetBackgroundColor(ColorRGBAf(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f));
-    // Every frame the view is sized to the screen's shape: the whole box on a narrow screen as on a wide one.
-    using namespace Quarn::StateMachine;
-    Ref<Actions::CameraOrthoFitSize> fit = scripting::MakeRef<Actions::CameraOrthoFitSize>();
-    fit->RestoreDefaults();
-    fit->gameObject = scripting::MakeRef<FsmOwnerOrObject>();
-    fit->width = FsmFloat::FromFloat(Layout::kViewSize[0]);
-    fit->height = FsmFloat::FromFloat(Layout::kViewSize[1]);
-    fit->everyFrame = true;
-    if (AddStateMachine(scene, holder, DemoLevelMachine(Layout::kFramingMachine, {{Layout::kFramingState, {fit}, {}}})) == nullptr)
-        return DemoLevelFail(error, scene.GetError());
+    // Every frame the view is sized and placed for the screen's shape: the whole box, on a narrow screen
+    // as on a wide one, clear of what is drawn over it. The controls' part names the canvas's rectangles;
+    // the soft-body demo's button is drawn by the immediate-mode GUI, laid out on its own reference screen.
+    const scripting::ScriptLibrary& game = FsmStoredNames::kGameScriptsLibrary;
+    auto* behaviour = dynamic_cast<ScriptBehaviour*>(scene.AddScript(holder, game.assembly, game.nameSpace, "ClearViewFit"));
+    framing = behaviour != nullptr ? dynamic_cast<Quarn::Game::ClearViewFit*>(behaviour->GetInstance()) : nullptr;
+    if (framing == nullptr)
+        return DemoLevelFail(error, "the camera's framing cannot be added: " + scene.GetError());
+    using Wobblix::WobblixDemoController;
+    framing->areaCenter = QuarnEngine::Vector2(0.0f, 0.0f);
+    framing->areaSize = QuarnEngine::Vector2(Layout::kViewSize[0], Layout::kViewSize[1]);
+    framing->guiAreas = Quarn::Game::ClearViewAreaArray::New(1);
+    (*framing->guiAreas)[0] = QuarnEngine::Rect(WobblixDemoController::kButtonX, WobblixDemoController::kButtonY,
+                                                WobblixDemoController::kButtonWidth, WobblixDemoController::kButtonHeight);
+    framing->guiReferenceSize = QuarnEngine::Vector2(WobblixDemoController::kReferenceWidth, WobblixDemoController::kReferenceHeight);
     return true;
 }
 
@@ -317,9 +322,10 @@ bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, const st
         return DemoLevelFail(error, "the data folder has no script manager");
     SceneWriter& scene = data.AddScene(scenePath);
     // The coins come last: their machines tell the score, which sits on the controls' canvas.
-    const bool made = DemoLevelAddCamera(scene, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
+    Quarn::Game::ClearViewFit* framing = nullptr;
+    const bool made = DemoLevelAddCamera(scene, framing, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
                       DemoLevelAddPlayer(data, scene, error) && DemoLevelAddEnemies(data, scene, error) &&
-                      DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(data, scene, error) &&
+                      DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(data, scene, *framing, error) &&
                       DemoLevelAddCoins(data, scene, error);
     DemoLevelSetArtFolder(std::string());
     return made;

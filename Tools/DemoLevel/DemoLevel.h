@@ -22,15 +22,18 @@ struct DemoLevelLayout
     static constexpr int32_t kGroundLayer = 8;
 
     // The camera looks down +z from (0, 0, kCameraZ), orthographic, cleared to the background colour.
-    // Its framing machine keeps the whole box of walls, ground and ceiling (kViewSize world units,
-    // centred) in view on a screen of any shape, every frame: kCameraSize world units from the centre to
-    // the top edge is where it starts, before the first frame.
+    // Its framing (a clear-view fit) keeps the whole box of walls, ground and ceiling (kViewSize world
+    // units, centred on the origin) in view on a screen of any shape, every frame, and clear of what is
+    // drawn over the level where it stands: the float button, the energy bar, the score and the
+    // soft-body demo's reference-points button. The box is drawn as large as the screen allows beside
+    // them, nearest the middle, and the camera moves off the origin to put it there; so every place the
+    // ball can come to rest, on the ground, against the ceiling while it floats, on the ledge, stays in
+    // sight. The joystick is left out: it shows only under the finger. kCameraSize world units from the
+    // centre to the top edge, at (0, 0), is where the camera starts, before the first frame.
     static constexpr const char* kCameraName = "Main Camera";
     static constexpr float kCameraZ = -10.0f;
     static constexpr float kCameraSize = 5.0f;
     static constexpr float kViewSize[2] = {18.0f, 10.0f};
-    static constexpr const char* kFramingMachine = "Framing";
-    static constexpr const char* kFramingState = "Fit";
     static constexpr ColorRGBA32 kBackgroundColor{24, 28, 48, 255};
 
     // Static boxes (no rigid body) on the ground layer, each drawn as a flat sprite of its size.
@@ -220,7 +223,8 @@ struct DemoLevelLayout
     // covers the left half below a band of kSteerRegionTopInset points along the top, which holds the
     // energy bar and the soft-body demo's button (laid out in the same points from the top left), so
     // that a tap on that button never starts the joystick; the joystick floats in the region, laid
-    // out at a quarter of the width and half the height; the float button sits at the bottom right corner. The joystick
+    // out at a quarter of the width and half the height; the float button sits at the bottom right
+    // corner, where the camera's framing keeps the box clear of it. The joystick
     // writes the rig's first two default axes, the button its first default button.
     static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";

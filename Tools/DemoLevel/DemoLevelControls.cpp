@@ -1,6 +1,7 @@
 // The on-screen controls: an overlay canvas with the rig and the touch router, the event system that
 // delivers pointers to it, a floating joystick hosted by a region over the left half of the screen, and
 // a button; and the player's steering machine that reads what they write.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/Canvas.h"
+#include "Scripts/Game/ClearViewFit.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Kits/TouchControls/FloatingTouchControl.h"
 #include "Scripts/Kits/TouchControls/Gamepad/GamepadInputAxes.h"
@@ -81,6 +84,15 @@ RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& parent, const ch
     rect->SetAnchoredPosition(Vector2f(position[0], position[1]));
     rect->SetSizeDelta(Vector2f(size[0], size[1]));
     return rect;
+}
+
+// The rect transform of the canvas's child of that name; null when there is none.
+RectTransform* DemoControlsChildRect(GameObject& canvas, const char* name)
+{
+    for (Transform* child : SceneWriter::TransformOf(canvas).GetChildren())
+        if (child != nullptr && std::string(child->GetGameObject().GetName()) == name)
+            return dynamic_cast<RectTransform*>(child);
+    return nullptr;
 }
 
 QuarnEngine::Color DemoControlsColor(ColorRGBA32 color)
@@ -166,7 +178,7 @@ bool DemoLevelAddSteering(SceneWriter& scene, GameObject& player, std::string& e
     return true;
 }
 
-bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::string& error)
+bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, Quarn::Game::ClearViewFit& framing, std::string& error)
 {
     const scripting::ScriptLibrary& ui = QuarnEngine::UI::kUILibrary;
     GameObject& events = scene.AddGameObject(Layout::kEventSystemName);
@@ -288,7 +300,25 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     if (buttonAnimator == nullptr)
         return DemoControlsFail(error, scene.GetError());
     buttonAnimator->SetStateSprite(buttonPressed, buttonDown);
-    if (!DemoLevelAddScore(scene, canvas, error))
+    if (!DemoLevelAddScore(scene, canvas, error) || !DemoLevelAddEnergyBar(data, scene, canvas, error))
         return false;
-    return DemoLevelAddEnergyBar(data, scene, canvas, error);
+
+    // The camera frames the level clear of what stays drawn over it. The joystick is left out: it
+    // shows only under the finger, and its region is invisible.
+    const struct
+    {
+        const char* name;
+        RectTransform* rect;
+    } covers[] = {{Layout::kButtonName, buttonRect},
+                  {Layout::kEnergyBarName, DemoControlsChildRect(canvas, Layout::kEnergyBarName)},
+                  {Layout::kScoreName, DemoControlsChildRect(canvas, Layout::kScoreName)}};
+    framing.clearOf = Quarn::Game::ClearViewRectArray::New(static_cast<int32_t>(std::size(covers)));
+    for (size_t i = 0; i < std::size(covers); ++i)
+    {
+        auto* wrapper = covers[i].rect != nullptr ? dynamic_cast<QuarnEngine::RectTransform*>(GetOrCreateScriptingWrapper(covers[i].rect)) : nullptr;
+        if (wrapper == nullptr)
+            return DemoControlsFail(error, std::string("the camera's framing finds no rectangle of the ") + covers[i].name);
+        (*framing.clearOf)[static_cast<int32_t>(i)] = scripting::Ref<QuarnEngine::RectTransform>(wrapper);
+    }
+    return true;
 }

@@ -14,6 +14,10 @@ namespace Quarn
 {
 class Material;
 }
+namespace Quarn::Game
+{
+class ClearViewFit;
+}
 using Quarn::Material;
 
 // The built-in sprite material; null before the built-in resources are added.
@@ -60,5 +64,7 @@ bool DemoLevelAddScore(SceneWriter& scene, GameObject& canvas, std::string& erro
 // The player's energy bar on the canvas, and the trigger on each enemy's zone that lowers it; needs
 // the enemies made first.
 bool DemoLevelAddEnergyBar(DataFolderWriter& data, SceneWriter& scene, GameObject& canvas, std::string& error);
-// The canvas with the event system, the touch router, the rig and the on-screen controls.
-bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::string& error);
+// The canvas with the event system, the touch router, the rig and the on-screen controls; the camera's
+// framing is given the rectangles the canvas draws over the level where it stands (the float button,
+// the energy bar and the score).
+bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, Quarn::Game::ClearViewFit& framing, std::string& error);
