@@ -71,6 +71,14 @@ void HostTopology_InitMessagePoolSizeGrowthFactor(Handle topology, float value)
 {
     TransportTopologyOf(topology).InitMessagePoolSizeGrowthFactor(value);
 }
+void HostTopology_InitMaxConnectionsPerSource(Handle topology, uint16_t value)
+{
+    TransportTopologyOf(topology).InitMaxConnectionsPerSource(value);
+}
+void HostTopology_InitMaxConnectionsPerAddress(Handle topology, uint16_t value)
+{
+    TransportTopologyOf(topology).InitMaxConnectionsPerAddress(value);
+}
 
 Handle Simulator_InitWrapper(int32_t a, int32_t b, int32_t c, int32_t d, float factor)
 {
@@ -270,6 +278,10 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Networking_HostTopologyInternal)
                                     &HostTopology_InitSentMessagePoolSize);
     RegisterBinding<TopologySetFloat>("QuarnEngine.Networking.HostTopologyInternal::InitMessagePoolSizeGrowthFactor",
                                       &HostTopology_InitMessagePoolSizeGrowthFactor);
+    RegisterBinding<TopologySetU16>("QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerSource",
+                                    &HostTopology_InitMaxConnectionsPerSource);
+    RegisterBinding<TopologySetU16>("QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerAddress",
+                                    &HostTopology_InitMaxConnectionsPerAddress);
     RegisterBinding<FreeHandle>("QuarnEngine.Networking.HostTopologyInternal::Dispose", &HostTopology_Dispose);
 }
 

@@ -52,6 +52,10 @@ struct HostTopologySlots
     WrapperSlot<TopologySetU16> initSentMessagePoolSize{"QuarnEngine.Networking.HostTopologyInternal::InitSentMessagePoolSize(System.UInt16)"};
     WrapperSlot<TopologySetFloat> initGrowthFactor{
         "QuarnEngine.Networking.HostTopologyInternal::InitMessagePoolSizeGrowthFactor(System.Single)"};
+    WrapperSlot<TopologySetU16> initMaxConnectionsPerSource{
+        "QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerSource(System.UInt16)"};
+    WrapperSlot<TopologySetU16> initMaxConnectionsPerAddress{
+        "QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerAddress(System.UInt16)"};
     WrapperSlot<FreeHandle> dispose{"QuarnEngine.Networking.HostTopologyInternal::Dispose()"};
 };
 HostTopologySlots g_HostTopologySlots;
@@ -219,6 +223,8 @@ HostTopologyInternal::HostTopologyInternal(const scripting::Ref<HostTopology>& t
     g_HostTopologySlots.initReceivedPoolSize()(m_Ptr, from.ReceivedMessagePoolSize);
     g_HostTopologySlots.initSentMessagePoolSize()(m_Ptr, from.SentMessagePoolSize);
     g_HostTopologySlots.initGrowthFactor()(m_Ptr, from.MessagePoolSizeGrowthFactor);
+    g_HostTopologySlots.initMaxConnectionsPerSource()(m_Ptr, from.MaxConnectionsPerSource);
+    g_HostTopologySlots.initMaxConnectionsPerAddress()(m_Ptr, from.MaxConnectionsPerAddress);
 }
 
 void HostTopologyInternal::Dispose()
@@ -280,6 +286,8 @@ SCRIPT_REGISTER_CLASS(qtransport::HostTopology, "QuarnEngine.dll", "QuarnEngine.
     c.Method<&HostTopology::AddSpecialConnectionConfig>("AddSpecialConnectionConfig");
     c.Field("ReceivedMessagePoolSize", &HostTopology::ReceivedMessagePoolSize).Field("SentMessagePoolSize", &HostTopology::SentMessagePoolSize);
     c.Field("MessagePoolSizeGrowthFactor", &HostTopology::MessagePoolSizeGrowthFactor);
+    c.Field("MaxConnectionsPerSource", &HostTopology::MaxConnectionsPerSource);
+    c.Field("MaxConnectionsPerAddress", &HostTopology::MaxConnectionsPerAddress);
 }
 
 SCRIPT_REGISTER_CLASS(qtransport::ConnectionConfigInternal, "QuarnEngine.dll", "QuarnEngine.Networking", "ConnectionConfigInternal")

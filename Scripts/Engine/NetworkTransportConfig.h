@@ -79,6 +79,10 @@ public:
     uint16_t ReceivedMessagePoolSize = 128;
     uint16_t SentMessagePoolSize = 128;
     float MessagePoolSizeGrowthFactor = 0.75f;
+    // How many connections the host takes in from one source (one socket address, or one node of a
+    // relay; 0: as many as it has slots), and from one network address whatever the ports (0: no cap).
+    uint16_t MaxConnectionsPerSource = 1;
+    uint16_t MaxConnectionsPerAddress = 0;
 
 private:
     scripting::Ref<ConnectionConfig> m_DefaultConfig;

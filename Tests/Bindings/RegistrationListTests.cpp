@@ -244,7 +244,7 @@ const ExpectedBindingClass kExpectedBindingClasses[] = {
     {"QuarnEngine.Network", 29},
     {"QuarnEngine.Networking.ConnectionConfigInternal", 20},
     {"QuarnEngine.Networking.ConnectionSimulatorConfig", 2},
-    {"QuarnEngine.Networking.HostTopologyInternal", 6},
+    {"QuarnEngine.Networking.HostTopologyInternal", 8},
     {"QuarnEngine.Networking.NetworkTransport", 15},
     {"QuarnEngine.NetworkPlayer", 9},
     {"QuarnEngine.NetworkView", 1},

@@ -13,6 +13,7 @@
 #include "Runtime/Networking/Transport/TransportRandom.h"
 #include "Tests/Networking/TransportTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TransportFlooder.h"
 
 namespace
 {
@@ -63,9 +64,13 @@ std::vector<uint8_t> HandshakeUserMessage(uint16_t receiver, uint16_t packetId, 
 class TransportHandshake : public ::testing::Test
 {
 protected:
-    void Open(uint16_t slots)
+    // A host of its own each time (the hosts opened before stay).
+    void Open(uint16_t slots, uint16_t perSource = 1, uint16_t perAddress = 0)
     {
-        m_HostId = m_Library.AddHost(MakeTopology(slots, {QosType::Reliable, QosType::Unreliable}), "127.0.0.1", 0, 0, 0);
+        TransportHostTopology topology = MakeTopology(slots, {QosType::Reliable, QosType::Unreliable});
+        topology.InitMaxConnectionsPerSource(perSource);
+        topology.InitMaxConnectionsPerAddress(perAddress);
+        m_HostId = m_Library.AddHost(topology, "127.0.0.1", 0, 0, 0);
         ASSERT_GE(m_HostId, 0);
         m_Host = m_Library.FindHost(m_HostId);
         m_Library.RunWorkerPass();
@@ -76,29 +81,30 @@ protected:
         ASSERT_TRUE(
             m_Library.ProcessDatagram(m_HostId, bytes.data(), bytes.size(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
     }
-    // The next system packet of the type that reached the requester (type 0 when none did); the
-    // packets before it are passed over.
-    static SystemHeader Received(const RawUdpSocket& requester, uint8_t type, std::vector<uint8_t>* bytes = nullptr)
+    // The next system packet of the type that reached the requester (type 0 when none did), behind
+    // the relay prefix when there is one; the packets before it are passed over.
+    static SystemHeader Received(const RawUdpSocket& requester, uint8_t type, std::vector<uint8_t>* bytes = nullptr, size_t prefix = 0)
     {
         std::vector<uint8_t> datagram;
         while (requester.Receive(datagram, 0))
         {
-            if (datagram.size() < kSystemHeaderSize || ReadU16BE(datagram.data()) != 0 || datagram[2] != type)
+            if (datagram.size() < prefix + kSystemHeaderSize || ReadU16BE(datagram.data() + prefix) != 0 || datagram[prefix + 2] != type)
                 continue;
             if (bytes != nullptr)
                 *bytes = datagram;
-            return ReadSystemHeader(datagram.data());
+            return ReadSystemHeader(datagram.data() + prefix);
         }
         return SystemHeader();
     }
-    // The host's answer to a request of the requester (what reached the requester before is passed over).
-    SystemHeader Ask(const RawUdpSocket& requester, uint16_t session, uint16_t sender = 7)
+    // The host's answer to a request of the requester (what reached the requester before is passed
+    // over), through a relay when a route is given.
+    SystemHeader Ask(const RawUdpSocket& requester, uint16_t session, uint16_t sender = 7, const ConnectRequestRelayFields* route = nullptr)
     {
         for (std::vector<uint8_t> earlier; requester.Receive(earlier, 0);)
         {
         }
-        From(requester, HandshakeRequest(*m_Host, session, sender));
-        return Received(requester, kSystemPing);
+        From(requester, HandshakeRequest(*m_Host, session, sender, route));
+        return Received(requester, kSystemPing, nullptr, route != nullptr ? kRelayPrefixSize : 0);
     }
     int SlotsInUse() const
     {
@@ -363,6 +369,143 @@ TEST_F(TransportHandshake, RelayedRequestsWaitInABoundedTable)
     EXPECT_EQ(SlotsInUse(), 1);
 }
 
+// A source and the id it asks under are one connection of the requester's: a repeated request is
+// answered by the connection it holds, even with no slot free, and a request in a new session is that
+// connection begun again, whose answer takes the old one's place. The old session's late pings do not
+// bring the old one back. Directly and through a relay.
+TEST_F(TransportHandshake, RepeatAndNewSessionFromTheSameSourceAndId)
+{
+    const ConnectRequestRelayFields route{100, 5, 42};
+    for (const ConnectRequestRelayFields* through : {static_cast<const ConnectRequestRelayFields*>(nullptr), &route})
+    {
+        SCOPED_TRACE(through != nullptr ? "through a relay" : "directly");
+        Open(2);
+        RawUdpSocket requester;
+        RawUdpSocket other;
+        const SystemHeader first = Ask(requester, 0x1001, 7, through);
+        From(requester, AnswerBack(first, 0x1001));
+        const uint16_t held = first.senderConnectionId;
+        From(other, AnswerBack(Ask(other, 0x2001), 0x2001));
+        ASSERT_EQ(SlotsInUse(), 2);
+        ASSERT_EQ(ReadEvents(TransportEventType::Connected), 2);
+
+        LogCapture capture;
+        const SystemHeader repeat = Ask(requester, 0x1001, 7, through);
+        ASSERT_EQ(repeat.type, kSystemPing) << "answered with every slot taken";
+        EXPECT_EQ(repeat.senderConnectionId, held);
+        EXPECT_EQ(repeat.session, first.session);
+        EXPECT_EQ(repeat.packetId, static_cast<uint16_t>(first.packetId + 2)) << "by the connection, after its ping on taking it in";
+        EXPECT_EQ(SlotsInUse(), 2);
+        EXPECT_EQ(capture.printed, "");
+
+        // Begun again in a new session: named the old slot, since no other is free. The answer closes
+        // the old connection, as its time-out would have, and waits, saying nothing, until the script
+        // has heard of it; the requester's next ping then takes the slot.
+        const SystemHeader again = Ask(requester, 0x1003, 7, through);
+        ASSERT_EQ(again.type, kSystemPing);
+        EXPECT_EQ(again.senderConnectionId, held);
+        EXPECT_NE(again.session, first.session);
+        From(requester, AnswerBack(again, 0x1003));
+        std::vector<uint8_t> datagram;
+        EXPECT_FALSE(requester.Receive(datagram, 0)) << "neither refused nor taken in yet";
+        ReceivedTransportEvent event = ReceiveOne(m_Library, m_HostId);
+        EXPECT_EQ(event.type, TransportEventType::Disconnected);
+        EXPECT_EQ(event.connectionId, held);
+        EXPECT_EQ(event.error, TransportError::TimedOut);
+        m_Clock.now += 100;
+        From(requester, AnswerBack(again, 0x1003, 1000));
+        EXPECT_EQ(m_Host->GetSlot(held).LoadState(), kSlotConnectedWaiting);
+        EXPECT_EQ(m_Host->GetConnection(held).peerSession, 0x1003);
+        EXPECT_EQ(m_Host->GetConnection(held).relay.state, through != nullptr ? kRelayRouted : kRelayNone);
+        EXPECT_EQ(ReadEvents(TransportEventType::Connected), 1);
+
+        // The old session's pings, still showing the old answer, are the old connection's.
+        From(requester, AnswerBack(first, 0x1001, 1000));
+        EXPECT_EQ(m_Host->GetConnection(held).peerSession, 0x1003);
+        EXPECT_EQ(ReadEvents(TransportEventType::Disconnected), 0);
+        EXPECT_EQ(m_Host->GetCounters().connectionsReplaced.load(), 1u);
+        EXPECT_EQ(m_Host->GetCounters().answersWithoutRoom.load(), 0u);
+    }
+}
+
+// What one source and one address may hold. Another id from a socket that holds a connection is a
+// second connection, which the default refuses; the sockets of one address are sources of their own,
+// all taken in unless the host caps the address. Through a relay each node is a source of its own, and
+// the relay's address counts for nobody. A requester over a cap hears that the host has no room.
+TEST_F(TransportHandshake, ConnectionsPerSourceAndPerAddressAreCapped)
+{
+    struct Asking
+    {
+        int socket;
+        uint16_t id;
+        uint16_t node; // through the relay (socket 0) from this node; 0: directly
+        bool taken;
+    };
+    struct Case
+    {
+        const char* what;
+        uint16_t perSource;
+        uint16_t perAddress;
+        std::vector<Asking> asking;
+    };
+    const Case cases[] = {
+        {"a second id from one socket, by default", 1, 0, {{0, 7, 0, true}, {0, 8, 0, false}}},
+        {"two per source", 2, 0, {{0, 7, 0, true}, {0, 8, 0, true}, {0, 9, 0, false}}},
+        {"no cap per source", 0, 0, {{0, 7, 0, true}, {0, 8, 0, true}, {0, 9, 0, true}, {0, 10, 0, true}}},
+        {"the sockets of one address, by default", 1, 0, {{0, 7, 0, true}, {1, 7, 0, true}, {2, 7, 0, true}, {3, 7, 0, true}}},
+        {"two per address", 1, 2, {{0, 7, 0, true}, {1, 7, 0, true}, {2, 7, 0, false}, {0, 8, 0, false}}},
+        {"nodes of one relay", 1, 1, {{0, 7, 100, true}, {0, 7, 101, true}, {0, 8, 101, false}, {1, 7, 0, true}}},
+    };
+    uint16_t session = 0x3001;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Open(4, c.perSource, c.perAddress);
+        RawUdpSocket sockets[4];
+        uint64_t refused = 0;
+        for (const Asking& asking : c.asking)
+        {
+            session = static_cast<uint16_t>(session + 2);
+            const RawUdpSocket& from = sockets[asking.socket];
+            const ConnectRequestRelayFields route{asking.node, 5, 42};
+            From(from, HandshakeRequest(*m_Host, session, asking.id, asking.node != 0 ? &route : nullptr));
+            std::vector<uint8_t> datagram;
+            ASSERT_TRUE(from.Receive(datagram, 0));
+            const size_t prefix = asking.node != 0 ? kRelayPrefixSize : 0;
+            ASSERT_EQ(datagram.size(), prefix + kPingPacketSize);
+            const int before = SlotsInUse();
+            From(from, AnswerBack(ReadSystemHeader(datagram.data() + prefix), session));
+            EXPECT_EQ(SlotsInUse(), before + (asking.taken ? 1 : 0)) << "socket " << asking.socket << ", id " << asking.id;
+            refused += asking.taken ? 0 : 1;
+            ASSERT_TRUE(from.Receive(datagram, 0));
+            ASSERT_GT(datagram.size(), prefix + 2);
+            EXPECT_EQ(datagram[prefix + 2], asking.taken ? kSystemPing : kSystemDisconnect);
+            if (!asking.taken)
+                EXPECT_EQ(datagram[prefix + 15], static_cast<uint8_t>(TransportError::OutOfResources));
+        }
+        EXPECT_EQ(m_Host->GetCounters().answersOverCap.load(), refused);
+        EXPECT_EQ(m_Host->GetCounters().answersWithoutRoom.load(), 0u);
+    }
+}
+
+// The host's own connection to a socket is not one the socket asked for: it leaves the socket its
+// connection to ask for.
+TEST_F(TransportHandshake, OwnConnectionToASourceLeavesItsCapAlone)
+{
+    Open(4);
+    RawUdpSocket peer;
+    TransportError error = TransportError::Ok;
+    const int outgoing = m_Library.Connect(m_HostId, "127.0.0.1", peer.Port(), 0, error);
+    ASSERT_GT(outgoing, 0);
+    m_Clock.now += 10;
+    m_Library.RunWorkerPass();
+    const SystemHeader answer = Ask(peer, 0x6001);
+    From(peer, AnswerBack(answer, 0x6001));
+    EXPECT_EQ(m_Host->GetSlot(answer.senderConnectionId).LoadState(), kSlotConnectedWaiting);
+    EXPECT_EQ(m_Host->GetSlot(outgoing).LoadState(), kSlotConnecting);
+    EXPECT_EQ(m_Host->GetCounters().answersOverCap.load(), 0u);
+}
+
 namespace
 {
 // Both sides as the object soak configures them.
@@ -378,6 +521,103 @@ TransportHostTopology FloodSoakTopology()
 
 // The soak's loss: a seeded tenth of every datagram any host of the library receives.
 int FloodLoss(void* user, int, const uint8_t*, size_t) { return static_cast<XorShiftRandom*>(user)->Next() % 10 == 0 ? 0 : 1; }
+
+constexpr int kFloodClients = 3;
+
+// What the soak's server and its three clients saw beside a flood.
+struct FloodSoakOutcome
+{
+    bool connected[kFloodClients] = {};
+    bool clientDropped = false;
+    int goodOnServer = 0;        // the clients' connections the server read Connected for
+    int goodDroppedOnServer = 0; // and Disconnected
+    int floodDisconnectedOnServer = 0;
+    int mostSlotsInUse = 0;
+    int mostHeldByFlood = 0;
+};
+
+// The soak's server and three clients, hosts of one library on a clock moved by hand, through a tenth
+// of loss. The flood (its sockets named by isFlood) runs half a second before the clients ask, until
+// they give up (after 1800 passes of 10 ms) or have been connected for a second.
+template<class FloodStep, class IsFlood>
+FloodSoakOutcome RunBesideFlood(uint32_t lossSeed, const FloodStep& flood, const IsFlood& isFlood)
+{
+    constexpr uint32_t kPassMs = 10;
+    constexpr int kClientsStart = 50;
+    constexpr int kLastPass = kClientsStart + 1900;
+    constexpr int kPassesConnected = 100;
+    FloodSoakOutcome outcome;
+    ManualTransportClock clock;
+    XorShiftRandom loss;
+    loss.Seed(lossSeed);
+    TransportLibraryOptions options = SinglePassOptions(clock);
+    options.receiveFilter = &FloodLoss;
+    options.hookUser = &loss;
+    TransportLibrary library(options);
+    const int server = library.AddHost(FloodSoakTopology(), "127.0.0.1", 0, 0, 0);
+    int clients[kFloodClients];
+    for (int& client : clients)
+        client = library.AddHost(FloodSoakTopology(), "127.0.0.1", 0, 0, 0);
+    library.RunWorkerPass();
+    const int serverPort = library.GetHostPort(server);
+    TransportHost& acceptor = *library.FindHost(server);
+    std::vector<bool> goodConnection(acceptor.GetSlotCount(), false);
+    int allConnectedAt = -1;
+    for (int pass = 0; pass < kLastPass && (allConnectedAt < 0 || pass < allConnectedAt + kPassesConnected); ++pass)
+    {
+        if (pass == kClientsStart)
+            for (int client : clients)
+            {
+                TransportError error = TransportError::Ok;
+                library.Connect(client, "127.0.0.1", serverPort, 0, error);
+            }
+        flood(serverPort, acceptor.GetTopology().configs[0].checksum, clock.now);
+        clock.now += kPassMs;
+        library.RunWorkerPass();
+        int inUse = 0;
+        int heldByFlood = 0;
+        for (uint32_t id = 1; id < acceptor.GetSlotCount(); ++id)
+        {
+            if (acceptor.GetSlot(id).LoadState() == kSlotFree)
+                continue;
+            ++inUse;
+            const TransportConnection& connection = acceptor.GetConnection(id);
+            if (connection.peerAddressLength != 0 && isFlood(ntohs(reinterpret_cast<const sockaddr_in&>(connection.peerAddress).sin_port)))
+                ++heldByFlood;
+        }
+        outcome.mostSlotsInUse = std::max(outcome.mostSlotsInUse, inUse);
+        outcome.mostHeldByFlood = std::max(outcome.mostHeldByFlood, heldByFlood);
+        for (ReceivedTransportEvent event; (event = ReceiveOne(library, server)).type != TransportEventType::NoEvent;)
+        {
+            if (event.type == TransportEventType::Connected)
+            {
+                int port = -1;
+                uint64_t network = 0;
+                uint16_t node = 0;
+                TransportError error = TransportError::Ok;
+                library.GetConnectionInfo(server, event.connectionId, port, network, node, error);
+                goodConnection[static_cast<size_t>(event.connectionId)] = !isFlood(port);
+                outcome.goodOnServer += isFlood(port) ? 0 : 1;
+            }
+            else if (event.type == TransportEventType::Disconnected)
+            {
+                const bool good = goodConnection[static_cast<size_t>(event.connectionId)];
+                outcome.goodDroppedOnServer += good ? 1 : 0;
+                outcome.floodDisconnectedOnServer += good ? 0 : 1;
+            }
+        }
+        for (int c = 0; c < kFloodClients; ++c)
+            for (ReceivedTransportEvent event; (event = ReceiveOne(library, clients[c])).type != TransportEventType::NoEvent;)
+            {
+                outcome.clientDropped |= event.type == TransportEventType::Disconnected;
+                outcome.connected[c] |= event.type == TransportEventType::Connected;
+            }
+        if (allConnectedAt < 0 && outcome.goodOnServer == kFloodClients && outcome.connected[0] && outcome.connected[1] &&
+            outcome.connected[2])
+            allConnectedAt = pass;
+    }
+    return outcome;
+}
 } // namespace
 
 // Forged connect requests from many sockets, each of a new session, and the soak's three good clients
@@ -391,86 +631,64 @@ TEST(TransportHandshakeFlood, ForgedFloodsKeepNoGoodClientOut)
         int perSecond;
     };
     const Flood floods[] = {{4, 100}, {8, 200}, {8, 2000}, {64, 5000}};
-    constexpr int kClients = 3;
-    constexpr uint32_t kPassMs = 10;
-    // The flood runs half a second before the clients ask; a client gives up after 1800 passes.
-    constexpr int kClientsStart = 50;
-    constexpr int kLastPass = kClientsStart + 1900;
-    // Once all have connected, the flood goes on for this long.
-    constexpr int kPassesConnected = 100;
     for (const Flood& flood : floods)
     {
         SCOPED_TRACE(testing::Message() << flood.sockets << " sockets, " << flood.perSecond << " a second");
-        ManualTransportClock clock;
-        XorShiftRandom loss;
-        loss.Seed(1000u + static_cast<uint32_t>(flood.sockets));
-        TransportLibraryOptions options = SinglePassOptions(clock);
-        options.receiveFilter = &FloodLoss;
-        options.hookUser = &loss;
-        TransportLibrary library(options);
-        const int server = library.AddHost(FloodSoakTopology(), "127.0.0.1", 0, 0, 0);
-        ASSERT_GE(server, 0);
-        int clients[kClients];
-        for (int& client : clients)
-        {
-            client = library.AddHost(FloodSoakTopology(), "127.0.0.1", 0, 0, 0);
-            ASSERT_GE(client, 0);
-        }
-        library.RunWorkerPass();
-        const int serverPort = library.GetHostPort(server);
-        TransportHost& acceptor = *library.FindHost(server);
-        std::vector<std::unique_ptr<RawUdpSocket>> forgers;
-        for (int i = 0; i < flood.sockets; ++i)
-            forgers.push_back(std::make_unique<RawUdpSocket>());
-        XorShiftRandom forged;
-        forged.Seed(77u);
-        std::vector<uint8_t> request(kConnectRequestSize);
-        bool connected[kClients] = {};
-        int connectedOnServer = 0;
-        int mostSlotsInUse = 0;
-        int allConnectedAt = -1;
+        const TransportFlooder::Plan plan{flood.sockets, flood.perSecond, 0, TransportFlooder::Answers::None};
+        std::unique_ptr<TransportFlooder> forger;
+        const auto step = [&](int port, uint32_t checksum, uint32_t now) {
+            if (forger == nullptr)
+                forger = std::make_unique<TransportFlooder>(port, checksum, plan, 77u);
+            forger->Pump(now);
+        };
+        const auto isFlood = [&](int port) { return forger != nullptr && forger->IsFloodPort(port); };
         LogCapture capture;
-        for (int pass = 0, sent = 0; pass < kLastPass && (allConnectedAt < 0 || pass < allConnectedAt + kPassesConnected); ++pass)
-        {
-            if (pass == kClientsStart)
-                for (int client : clients)
-                {
-                    TransportError error = TransportError::Ok;
-                    ASSERT_NE(library.Connect(client, "127.0.0.1", serverPort, 0, error), 0);
-                }
-            for (const int due = flood.perSecond * (pass + 1) / 100; sent < due; ++sent)
-            {
-                SystemHeader header;
-                header.packetId = static_cast<uint16_t>(forged.Next());
-                header.session = static_cast<uint16_t>(forged.Next() | 1u);
-                header.senderConnectionId = static_cast<uint16_t>(1 + forged.Next() % 8);
-                WriteConnectRequest(request.data(), header, acceptor.GetTopology().configs[0].checksum, nullptr);
-                ASSERT_TRUE(forgers[static_cast<size_t>(sent % flood.sockets)]->SendTo(serverPort, request));
-            }
-            clock.now += kPassMs;
-            library.RunWorkerPass();
-            int inUse = 0;
-            for (uint32_t id = 1; id < acceptor.GetSlotCount(); ++id)
-                inUse += acceptor.GetSlot(id).LoadState() != kSlotFree ? 1 : 0;
-            mostSlotsInUse = std::max(mostSlotsInUse, inUse);
-            for (ReceivedTransportEvent event; (event = ReceiveOne(library, server)).type != TransportEventType::NoEvent;)
-            {
-                ASSERT_NE(event.type, TransportEventType::Disconnected) << "pass " << pass;
-                connectedOnServer += event.type == TransportEventType::Connected ? 1 : 0;
-            }
-            for (int c = 0; c < kClients; ++c)
-                for (ReceivedTransportEvent event; (event = ReceiveOne(library, clients[c])).type != TransportEventType::NoEvent;)
-                {
-                    ASSERT_NE(event.type, TransportEventType::Disconnected) << "client " << c << ", pass " << pass;
-                    connected[c] |= event.type == TransportEventType::Connected;
-                }
-            if (allConnectedAt < 0 && connectedOnServer == kClients && connected[0] && connected[1] && connected[2])
-                allConnectedAt = pass;
-        }
-        for (int c = 0; c < kClients; ++c)
-            EXPECT_TRUE(connected[c]) << "client " << c;
-        EXPECT_EQ(connectedOnServer, kClients);
-        EXPECT_LE(mostSlotsInUse, kClients) << "a forged request never holds a slot";
+        const FloodSoakOutcome outcome = RunBesideFlood(1000u + static_cast<uint32_t>(flood.sockets), step, isFlood);
+        for (int c = 0; c < kFloodClients; ++c)
+            EXPECT_TRUE(outcome.connected[c]) << "client " << c;
+        EXPECT_FALSE(outcome.clientDropped);
+        EXPECT_EQ(outcome.goodOnServer, kFloodClients);
+        EXPECT_EQ(outcome.goodDroppedOnServer + outcome.floodDisconnectedOnServer, 0);
+        EXPECT_LE(outcome.mostSlotsInUse, kFloodClients) << "a forged request never holds a slot";
         EXPECT_EQ(capture.printed.find("Warning: no free slot for incoming connection\n"), std::string::npos);
+    }
+}
+
+// One socket that hears the host's answers and asks again and again, each time in a new session and
+// from one of several ids, beside the soak's three clients: it holds one slot at a time, whether it
+// answers only the handshake ping or every ping, and every client gets in and stays.
+TEST(TransportHandshakeFlood, OneAnsweringSocketHoldsOneSlot)
+{
+    using Answers = TransportFlooder::Answers;
+    struct Case
+    {
+        const char* what;
+        TransportFlooder::Plan plan;
+    };
+    const Case cases[] = {
+        {"8 requests in 80 ms, each answered, then silence", {1, 100, 8, Answers::Handshake}},
+        {"10 a second, only the handshake ping answered", {1, 10, 0, Answers::Handshake}},
+        {"10 a second, every ping answered", {1, 10, 0, Answers::Every}},
+        {"100 a second, every ping answered", {1, 100, 0, Answers::Every}},
+    };
+    uint32_t seed = 300;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TransportFlooder> flooder;
+        const auto step = [&](int port, uint32_t checksum, uint32_t now) {
+            if (flooder == nullptr)
+                flooder = std::make_unique<TransportFlooder>(port, checksum, c.plan, seed);
+            flooder->Pump(now);
+        };
+        const auto isFlood = [&](int port) { return flooder != nullptr && flooder->IsFloodPort(port); };
+        const FloodSoakOutcome outcome = RunBesideFlood(++seed, step, isFlood);
+        for (int client = 0; client < kFloodClients; ++client)
+            EXPECT_TRUE(outcome.connected[client]) << "client " << client;
+        EXPECT_FALSE(outcome.clientDropped);
+        EXPECT_EQ(outcome.goodOnServer, kFloodClients);
+        EXPECT_EQ(outcome.goodDroppedOnServer, 0);
+        EXPECT_EQ(outcome.mostHeldByFlood, 1) << "the socket holds a slot, and never more than one";
+        EXPECT_GT(flooder->refusals, 0) << "its later handshakes are told there is no room for them";
     }
 }

@@ -43,6 +43,8 @@ TEST(TransportSoak, EveryReliableMessageArrivesOnceThroughLoss)
     config.InitNetworkDropThreshold(100);
     config.InitOverflowDropThreshold(100);
     config.InitDisconnectTimeout(10000);
+    // One host connects to the other once per channel.
+    topology.InitMaxConnectionsPerSource(kSoakChannels);
     TransportPair pair(topology, topology, true);
     XorShiftRandom random;
     random.Seed(20240611);

@@ -1,7 +1,9 @@
 // Soak: the server hub in this program and three clients in programs of their own (this test program
 // again, running the client case), each client behind a lossy relay of the test's own that drops a
 // seeded 10 % of datagrams. The server changes a shared object's state 2000 times while each client
-// sends 200 commands to its player; every client ends with the server's final state of both.
+// sends 200 commands to its player; every client ends with the server's final state of both. It runs
+// alone, and beside floods of connect requests: from one socket that hears the server's answers, and
+// forged ones from many sockets.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +27,9 @@
 #include "Scripts/Networking/NetworkDataWriter.h"
 #include "Scripts/Networking/NetworkPayloads.h"
 #include "Scripts/Networking/NetworkServerHub.h"
+#include "Runtime/Networking/Transport/TransportHost.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TransportFlooder.h"
 
 namespace
 {
@@ -78,6 +83,8 @@ protected:
         }
         return false;
     }
+    // The soak, with a flood of connect requests beside it when one is given.
+    void RunSoak(const TransportFlooder::Plan* flood);
     Ref<QuarnEngine::GameObject> PrefabCopy()
     {
         const Ref<QuarnEngine::GameObject> copy = scripting::RefCast<QuarnEngine::GameObject>(
@@ -88,13 +95,26 @@ protected:
 };
 } // namespace
 
-TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
+void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
 {
     const std::string program = ObjectSoakProgram();
     ASSERT_FALSE(program.empty());
     qnet::NetworkServerHub::Configure(ObjectSoakTopology());
     ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
-    const int32_t port = TransportLibrary::Get()->GetHostPort(qnet::NetworkServerHub::Instance().HostId());
+    const int32_t hostId = qnet::NetworkServerHub::Instance().HostId();
+    const int32_t port = TransportLibrary::Get()->GetHostPort(hostId);
+    std::unique_ptr<TransportFlooder> flooder;
+    if (flood != nullptr)
+    {
+        const uint32_t checksum = TransportLibrary::Get()->FindHost(hostId)->GetTopology().configs[0].checksum;
+        flooder = std::make_unique<TransportFlooder>(port, checksum, *flood, 4242u);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto pumpFlood = [&] {
+        if (flooder != nullptr)
+            flooder->Pump(static_cast<uint32_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+    };
     std::vector<Ref<QuarnEngine::GameObject>> players;
     qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PlayerAdd, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
         Ref<qnet::AddPlayerPayload> request = MakeRef<qnet::AddPlayerPayload>();
@@ -106,6 +126,8 @@ TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
     qnet::NetworkServerHub::Spawn(shared);
     NetCounter& sharedCounter = CounterOf(*shared->GetComponent<qnet::NetworkIdentity>());
     const uint32_t sharedId = shared->GetComponent<qnet::NetworkIdentity>()->ObjectId().value;
+    // The flood has its head start while the clients' programs start.
+    pumpFlood();
 
     std::vector<std::unique_ptr<LossyLoopbackRelay>> relays;
     std::vector<std::unique_ptr<RunningProgram>> clients;
@@ -122,6 +144,7 @@ TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
     // The server's changes go out while the clients play; the clients end on their own.
     int changes = 0;
     const auto allEnded = [&] {
+        pumpFlood();
         if (changes < kObjectSoakChanges)
             sharedCounter.Change(++changes);
         for (std::future<ProgramResult>& result : results)
@@ -141,6 +164,48 @@ TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
     for (const Ref<QuarnEngine::GameObject>& player : players)
         EXPECT_EQ(CounterOf(*player->GetComponent<qnet::NetworkIdentity>()).value, kObjectSoakCommands);
 }
+
+TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
+{
+    RunSoak(nullptr);
+}
+
+namespace
+{
+struct ObjectSoakFlood
+{
+    const char* name;
+    TransportFlooder::Plan plan;
+};
+using ObjectSoakAnswers = TransportFlooder::Answers;
+// Sockets that hear the host's answers, asking from one socket; then forged requests from many, which
+// answer nothing.
+const ObjectSoakFlood kObjectSoakFloods[] = {
+    {"BurstOf8ThenSilence", {1, 100, 8, ObjectSoakAnswers::Handshake}},
+    {"TenASecondHandshakeAnswered", {1, 10, 0, ObjectSoakAnswers::Handshake}},
+    {"TenASecondEveryPingAnswered", {1, 10, 0, ObjectSoakAnswers::Every}},
+    {"HundredASecondEveryPingAnswered", {1, 100, 0, ObjectSoakAnswers::Every}},
+    {"ForgedHundredASecondFrom4Sockets", {4, 100, 0, ObjectSoakAnswers::None}},
+    {"Forged5000ASecondFrom64Sockets", {64, 5000, 0, ObjectSoakAnswers::None}},
+};
+
+void PrintTo(const ObjectSoakFlood& flood, std::ostream* out)
+{
+    *out << flood.name;
+}
+
+class NetworkObjectSoakBesideFlood : public NetworkObjectSoak, public ::testing::WithParamInterface<ObjectSoakFlood>
+{
+};
+} // namespace
+
+TEST_P(NetworkObjectSoakBesideFlood, EveryClientEndsWithTheServersFinalState)
+{
+    RunSoak(&GetParam().plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, NetworkObjectSoakBesideFlood, ::testing::ValuesIn(kObjectSoakFloods),
+                         [](const ::testing::TestParamInfo<ObjectSoakFlood>& info) { return std::string(info.param.name); });
 
 // One client of the soak; it runs only when the soak starts it.
 TEST_F(NetworkObjectSoak, ClientProgram)

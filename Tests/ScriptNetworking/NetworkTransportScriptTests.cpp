@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Runtime/Networking/Transport/TransportConfig.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
 #include "Tests/Support/LogCapture.h"
@@ -150,7 +151,16 @@ TEST(NetworkTransportScript, ConfigurationRecordsAndTheirHandles)
         EXPECT_EQ(e.GetMessage(), "PacketSize is too small");
     }
     StartTransportLibrary();
+    // The caps on what one source and one address hold reach the native record (by default one
+    // connection per source, none per address).
+    EXPECT_EQ(static_cast<const TransportHostTopology*>(MakeRef<qt::HostTopologyInternal>(topology)->GetRef())->maxConnectionsPerSource, 1);
+    topology->MaxConnectionsPerSource = 3;
+    topology->MaxConnectionsPerAddress = 5;
     Ref<qt::HostTopologyInternal> native = MakeRef<qt::HostTopologyInternal>(topology);
+    const TransportHostTopology& record = *static_cast<const TransportHostTopology*>(native->GetRef());
+    EXPECT_EQ(record.maxConnectionsPerSource, 3);
+    EXPECT_EQ(record.maxConnectionsPerAddress, 5);
+    EXPECT_EQ(record.receivedPoolSize, topology->ReceivedMessagePoolSize);
     native->Dispose();
     try
     {
@@ -234,6 +244,8 @@ TEST(NetworkTransportScript, EveryNativeOfTheSurfaceIsRegistered)
                              "QuarnEngine.Networking.NetworkTransport::Internal_ConnectEndPoint",
                              "QuarnEngine.Networking.ConnectionConfigInternal::InitIsAcksLong",
                              "QuarnEngine.Networking.HostTopologyInternal::InitMessagePoolSizeGrowthFactor",
+                             "QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerSource",
+                             "QuarnEngine.Networking.HostTopologyInternal::InitMaxConnectionsPerAddress",
                              "QuarnEngine.Networking.ConnectionSimulatorConfig::Dispose"})
         EXPECT_NE(scripting::ResolveInternalCall(name), nullptr) << name;
     for (const char* name : {"QosType", "TransportEventType", "TransportError", "NetworkTransport", "ConnectionConfig", "HostTopology"})

@@ -5,6 +5,14 @@
 // holds a slot or pushes a good request out. Requests through a relay are the exception in one
 // respect: the route back is not in the requester's answer, so they wait in a bounded table of their
 // own, from which a full table gives way at random.
+//
+// A requester is told apart by its source (a socket address, or one node of a relay) and its own
+// connection id. A request from a source and id this side has taken in already is a repeat, answered
+// by that connection, when it shows the same session; in another session it is the requester beginning
+// that connection again, and its answer takes the old connection's place. A source holds no more
+// connections than the host takes from one (and an address, whatever its ports, no more than it takes
+// from one address), so that a sender that does see the host's answers holds what one peer holds,
+// however often it asks.
 #include <cstring>
 #include <netinet/in.h>
 
@@ -50,6 +58,16 @@ size_t WriteAcceptPeerBytes(uint8_t* out, AcceptHashUse use, uint32_t epoch, con
     WriteU16BE(out + 24, session);
     WriteU16BE(out + 26, connectionId);
     return kAcceptPeerBytes;
+}
+
+// Whether a connection is with the requester's source: its socket address and, through a relay, its
+// node there.
+bool AcceptSameSource(const TransportConnection& connection, const HandshakeAnswer& answer)
+{
+    const bool relayed = connection.relay.state == kRelayRouted;
+    if (relayed != answer.relayed || !SameSocketAddress(connection.peerAddress, answer.address))
+        return false;
+    return !relayed || (connection.relay.peerNode == answer.peerNode && connection.relay.networkId == answer.networkId);
 }
 } // namespace
 
@@ -143,7 +161,18 @@ void HostReactor::HandleConnectRequest(TransportRequest& request)
         answer.peerNode = ReadU16BE(bytes + 19);
         answer.networkId = ReadU64LE(bytes + 23);
     }
+    // A repeat of a request this side took in already: the connection answers it.
+    TransportConnection* held = AcceptedFrom(answer);
+    if (held != nullptr && held->peerSession == answer.peerSession)
+    {
+        SendPing(*held);
+        return;
+    }
     answer.name = NextFreeName();
+    // A requester beginning its connection again is named the slot of the old one when no other is
+    // free: that one is free once the answer has closed it.
+    if (answer.name == 0 && held != nullptr)
+        answer.name = held->connectionId;
     if (answer.name == 0)
     {
         TransportPrint("Warning: no free slot for incoming connection\n");
@@ -230,8 +259,12 @@ TransportConnection* HostReactor::TakeAnswer(const SystemHeader& header, PacketB
         const HandshakeAnswer answer = waiting->answer;
         if (answer.ownSession != shown || answer.name != header.receiverConnectionId)
             return nullptr;
-        waiting->used = false;
-        return Adopt(answer);
+        bool waitForRoom = false;
+        TransportConnection* taken = Adopt(answer, waitForRoom);
+        // The route back is kept while the requester may try again.
+        if (!waitForRoom)
+            waiting->used = false;
+        return taken;
     }
     HandshakeAnswer answer;
     answer.address = packet->address;
@@ -250,7 +283,45 @@ TransportConnection* HostReactor::TakeAnswer(const SystemHeader& header, PacketB
     }
     if (ClosedRecently(answer.address, answer.peerSession))
         return nullptr;
-    return Adopt(answer);
+    bool waitForRoom = false;
+    return Adopt(answer, waitForRoom);
+}
+
+TransportConnection* HostReactor::AcceptedFrom(const HandshakeAnswer& answer)
+{
+    const uint32_t slots = m_Host.GetSlotCount();
+    for (uint32_t id = m_Host.GetTopology().SpecialCount() + 1; id < slots; ++id)
+    {
+        TransportConnection& connection = m_Host.GetConnection(id);
+        const int32_t state = connection.slot->LoadState();
+        if ((state == kSlotAccepted || state == kSlotConnectedWaiting || state == kSlotConnected) && connection.accepted &&
+            connection.peerConnectionId == answer.peerConnectionId && AcceptSameSource(connection, answer))
+            return &connection;
+    }
+    return nullptr;
+}
+
+bool HostReactor::AcceptCapReached(const HandshakeAnswer& answer)
+{
+    const CompiledHostTopology& topology = m_Host.GetTopology();
+    const uint32_t perSource = topology.maxConnectionsPerSource;
+    // Through a relay every requester has the relay's address.
+    const uint32_t perAddress = answer.relayed ? 0 : topology.maxConnectionsPerAddress;
+    if (perSource == 0 && perAddress == 0)
+        return false;
+    uint32_t fromSource = 0;
+    uint32_t fromAddress = 0;
+    const uint32_t slots = m_Host.GetSlotCount();
+    for (uint32_t id = topology.SpecialCount() + 1; id < slots; ++id)
+    {
+        const TransportConnection& connection = m_Host.GetConnection(id);
+        const int32_t state = connection.slot->LoadState();
+        if ((state != kSlotAccepted && state != kSlotConnectedWaiting && state != kSlotConnected) || !connection.accepted)
+            continue;
+        fromSource += AcceptSameSource(connection, answer) ? 1 : 0;
+        fromAddress += connection.relay.state != kRelayRouted && SameNetworkAddress(connection.peerAddress, answer.address) ? 1 : 0;
+    }
+    return (perSource != 0 && fromSource >= perSource) || (perAddress != 0 && fromAddress >= perAddress);
 }
 
 TransportConnection* HostReactor::ReserveAcceptSlot()
@@ -262,24 +333,45 @@ TransportConnection* HostReactor::ReserveAcceptSlot()
     return nullptr;
 }
 
-TransportConnection* HostReactor::Adopt(const HandshakeAnswer& answer)
+TransportConnection* HostReactor::Adopt(const HandshakeAnswer& answer, bool& waitForRoom)
 {
+    waitForRoom = false;
+    HostTrafficCounters& counters = m_Host.GetCounters();
+    if (TransportConnection* held = AcceptedFrom(answer))
+    {
+        // In already, under the id of another answer of the same session: this one names nothing.
+        if (held->peerSession == answer.peerSession)
+            return nullptr;
+        // The requester's side began the connection again: the old one is over for it, as its
+        // keep-alive time-out would tell in the end.
+        CloseConnection(*held, TransportError::TimedOut);
+        counters.connectionsReplaced.fetch_add(1, std::memory_order_relaxed);
+    }
+    const bool capReached = AcceptCapReached(answer);
     // The slot the requester was named, or, when that one has gone to another peer since, any free
     // one: the requester keeps addressing this side by the id it was given.
-    TransportConnection* taken = m_Host.GetSlot(answer.name).TryReserve() ? &m_Host.GetConnection(answer.name) : ReserveAcceptSlot();
+    TransportConnection* taken = nullptr;
+    if (!capReached)
+        taken = m_Host.GetSlot(answer.name).TryReserve() ? &m_Host.GetConnection(answer.name) : ReserveAcceptSlot();
     if (taken == nullptr)
     {
+        if (!capReached && m_Host.GetSlot(answer.name).LoadState() == kSlotDisconnected)
+        {
+            waitForRoom = true;
+            return nullptr;
+        }
         // The requester took the answer for this side's word: it hears that no room is left.
         uint8_t bytes[kRelayPrefixSize + kDisconnectPacketSize];
         const size_t length = WriteDisconnectPacket(bytes + kRelayPrefixSize, answer.ownSession, answer.name, answer.peerConnectionId,
                                                     static_cast<uint8_t>(TransportError::OutOfResources));
         SendToRequester(answer, bytes, length);
-        m_Host.GetCounters().answersWithoutRoom.fetch_add(1, std::memory_order_relaxed);
+        (capReached ? counters.answersOverCap : counters.answersWithoutRoom).fetch_add(1, std::memory_order_relaxed);
         return nullptr;
     }
     TransportConnection& connection = *taken;
     DropQueuedMessages(connection);
     connection.wireId = answer.name;
+    connection.accepted = true;
     if (answer.name != connection.connectionId)
         ++m_AliasCount;
     connection.lastReceivedTime = m_Now;

@@ -141,6 +141,8 @@ bool CompileHostTopology(const TransportHostTopology& topology, CompiledHostTopo
     compiled.receivedPoolSize = topology.receivedPoolSize;
     compiled.sentMessagePoolSize = topology.sentMessagePoolSize;
     compiled.messagePoolGrowthFactor = topology.messagePoolGrowthFactor;
+    compiled.maxConnectionsPerSource = topology.maxConnectionsPerSource;
+    compiled.maxConnectionsPerAddress = topology.maxConnectionsPerAddress;
     compiled.configs.assign(topology.specialConfigs.size() + 1, CompiledConnectionConfig());
     CompileConnectionConfig(topology.defaultConfig, compiled.configs[0]);
     for (size_t i = 0; i < topology.specialConfigs.size(); ++i)

@@ -94,6 +94,14 @@ struct TransportHostTopology
     float messagePoolGrowthFactor = 0.75f; // stored, read by nothing
     TransportConnectionConfig defaultConfig;
     std::vector<TransportConnectionConfig> specialConfigs;
+    // How many connections the host takes in from one source: one socket address or, through a relay,
+    // one node of the relay (0: as many as it has slots). A requester asks for one connection per
+    // connection id of its own, so a source needs more only when one host of its connects to this one
+    // several times.
+    uint16_t maxConnectionsPerSource = 1;
+    // How many it takes in from one network address, whatever the ports (0: no cap); connections
+    // through a relay do not count, since their address is the relay's.
+    uint16_t maxConnectionsPerAddress = 0;
 
     // A new topology with a copy of the configuration; Dispose frees it with its copies.
     static TransportHostTopology* InitWrapper(const TransportConnectionConfig& config, uint16_t maxDefaultConnections);
@@ -106,6 +114,8 @@ struct TransportHostTopology
     void InitReceivedPoolSize(uint16_t value) { receivedPoolSize = value; }
     void InitSentMessagePoolSize(uint16_t value) { sentMessagePoolSize = value; }
     void InitMessagePoolSizeGrowthFactor(float value) { messagePoolGrowthFactor = value; }
+    void InitMaxConnectionsPerSource(uint16_t value) { maxConnectionsPerSource = value; }
+    void InitMaxConnectionsPerAddress(uint16_t value) { maxConnectionsPerAddress = value; }
 };
 
 // A configuration as a host uses it.
@@ -130,6 +140,8 @@ struct CompiledHostTopology
     uint16_t receivedPoolSize = 0;
     uint16_t sentMessagePoolSize = 0;
     float messagePoolGrowthFactor = 0.0f;
+    uint16_t maxConnectionsPerSource = 0;
+    uint16_t maxConnectionsPerAddress = 0;
     // Entry 0 is the default configuration, entry i special configuration i.
     std::vector<CompiledConnectionConfig> configs;
     uint32_t totalSlots = 0;    // default connections + special configurations + 1 (slot 0)

@@ -99,6 +99,8 @@ struct TransportConnection
     // The id this side goes by at the peer: the connection's own, except for a requester accepted under
     // an id whose slot had gone to another peer by the time it answered.
     uint16_t wireId = 0;
+    // Taken in by this side's handshake (the peer asked), not asked for by this side.
+    bool accepted = false;
     uint8_t connectAttemptsLeft = 0;
     uint16_t packetIdCounter = 0;
 

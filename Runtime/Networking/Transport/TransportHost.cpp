@@ -91,6 +91,7 @@ void TransportHost::ResetConnection(TransportConnection& connection)
     connection.headerOffset = 0;
     connection.sent.capacity = config.ackWidth == 2 ? 64 : 32;
     connection.wireId = connection.connectionId;
+    connection.accepted = false;
     connection.peerConnectionId = 0;
     connection.peerSession = 0;
     connection.peerAddress = sockaddr_storage{};

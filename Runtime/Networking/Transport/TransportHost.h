@@ -65,6 +65,12 @@ struct HostTrafficCounters
     std::atomic<uint64_t> answersWithoutRoom{0};
     // Relayed handshakes that gave their place in the full table to a newer request.
     std::atomic<uint64_t> relayedHandshakesEvicted{0};
+    // Requesters that answered the host's handshake ping from a source, or an address, that already
+    // held as many connections as the host takes in from one; each is told that the host has no room.
+    std::atomic<uint64_t> answersOverCap{0};
+    // Connections closed because their requester, from the same source and connection id, had begun
+    // its connection again in a new session.
+    std::atomic<uint64_t> connectionsReplaced{0};
 };
 
 // What the host told a requester when it answered its connect request, and all it needs to take the
@@ -204,7 +210,16 @@ private:
     // A ping that answers one of the host's handshake pings: the connection that took the requester
     // in, or null when the ping answers nothing the host gave (or no slot is left).
     TransportConnection* TakeAnswer(const SystemHeader& header, PacketBuffer* packet);
-    TransportConnection* Adopt(const HandshakeAnswer& answer);
+    // Takes the requester in. Null when it is not: waitForRoom is then set when nothing was sent,
+    // since the slot it was named is about to be free (its connection has closed, and the script has
+    // yet to hear of it) and its next ping may take it.
+    TransportConnection* Adopt(const HandshakeAnswer& answer, bool& waitForRoom);
+    // The live connection this side took in from the requester's source under the requester's
+    // connection id, or null.
+    TransportConnection* AcceptedFrom(const HandshakeAnswer& answer);
+    // Whether the requester's source, or its network address, already holds as many connections as
+    // the host takes in from one.
+    bool AcceptCapReached(const HandshakeAnswer& answer);
     // A free default slot for an accepted requester, reserved; null when none is left.
     TransportConnection* ReserveAcceptSlot();
     uint64_t PeerKey(const sockaddr_storage& address, uint16_t session) const;

@@ -211,21 +211,23 @@ std::string SocketAddressToText(const sockaddr* address, socklen_t length)
     return host + ":" + std::to_string(port);
 }
 
-bool SameSocketAddress(const sockaddr_storage& a, const sockaddr_storage& b)
+bool SameNetworkAddress(const sockaddr_storage& a, const sockaddr_storage& b)
 {
     if (a.ss_family != b.ss_family)
         return false;
     if (a.ss_family == AF_INET)
-    {
-        const sockaddr_in& x = reinterpret_cast<const sockaddr_in&>(a);
-        const sockaddr_in& y = reinterpret_cast<const sockaddr_in&>(b);
-        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
-    }
+        return reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr == reinterpret_cast<const sockaddr_in&>(b).sin_addr.s_addr;
     if (a.ss_family == AF_INET6)
-    {
-        const sockaddr_in6& x = reinterpret_cast<const sockaddr_in6&>(a);
-        const sockaddr_in6& y = reinterpret_cast<const sockaddr_in6&>(b);
-        return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof(x.sin6_addr)) == 0;
-    }
+        return std::memcmp(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, &reinterpret_cast<const sockaddr_in6&>(b).sin6_addr,
+                           sizeof(in6_addr)) == 0;
     return false;
+}
+
+bool SameSocketAddress(const sockaddr_storage& a, const sockaddr_storage& b)
+{
+    if (!SameNetworkAddress(a, b))
+        return false;
+    if (a.ss_family == AF_INET)
+        return reinterpret_cast<const sockaddr_in&>(a).sin_port == reinterpret_cast<const sockaddr_in&>(b).sin_port;
+    return reinterpret_cast<const sockaddr_in6&>(a).sin6_port == reinterpret_cast<const sockaddr_in6&>(b).sin6_port;
 }

@@ -57,6 +57,8 @@ bool ResolvePeerAddress(const char* address, int port, int family, sockaddr_stor
 
 // The same family, port and address bytes.
 bool SameSocketAddress(const sockaddr_storage& a, const sockaddr_storage& b);
+// The same family and address bytes, whatever the ports.
+bool SameNetworkAddress(const sockaddr_storage& a, const sockaddr_storage& b);
 
 // "host:port" in numeric form, "xxxx:xx" when the address cannot be shown.
 std::string SocketAddressToText(const sockaddr* address, socklen_t length);
