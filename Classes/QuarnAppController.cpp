@@ -224,7 +224,7 @@ void QuarnAppController::ShowGameUI()
     // The first frame is drawn now; the screens show it with the next present.
     state.suppressPresent = true;
     if (m_ViewsStarted)
-        ShellViewsGraphicsStarted(); // builds the main surface and repaints through the views
+        ShellViewsGraphicsStarted(); // brings the main surface up to date and repaints through the views
     else
         Repaint();
     state.suppressPresent = false;

@@ -192,6 +192,10 @@ void QuarnAppController::CallbackGfxInited()
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
         m_RenderDelegate->MainDisplayInited(nullptr);
+    // The main display's surface is built now, before the first scene loads, so that the screen has
+    // its size when the scene's scripts wake.
+    if (m_ViewsStarted)
+        ShellViewsGraphicsInited();
 }
 
 void QuarnAppController::ReleaseRenderingHooks()

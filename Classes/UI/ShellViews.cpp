@@ -67,24 +67,33 @@ void StartShellViews(ShellApplication& application, int renderingApi)
     SetAutorotationRecheck(&AttemptDeviceRotation);
 }
 
-void ShellViewsGraphicsStarted()
+void ShellViewsGraphicsInited()
 {
-    if (g_ShellViews == nullptr)
+    if (g_ShellViews == nullptr || g_ShellViews->gfxInitialized)
         return;
     if (QuarnSelectedRenderingAPI() == kShellRenderingApiMetal)
         InitRenderingMTL();
     else
         InitRenderingGLES();
     g_ShellViews->gfxInitialized = true;
-    DisplayManager& displays = DisplayManager::Instance();
-    if (DisplayConnection* main = displays.mainDisplay())
-    {
-        main->initRendering();
-        if (QuarnDisplaySurfaceBase* surface = main->surface())
-            surface->allowScreenshot = 1;
-    }
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr)
+        return;
+    main->initRendering();
+    // The surface's size becomes the screen's: the engine knows it before any script wakes.
+    if (QuarnView* view = g_ShellViews->quarnView())
+        view->recreateGLESSurface();
+    if (QuarnDisplaySurfaceBase* surface = main->surface())
+        surface->allowScreenshot = 1;
+}
+
+void ShellViewsGraphicsStarted()
+{
+    if (g_ShellViews == nullptr)
+        return;
+    ShellViewsGraphicsInited();
     InstallScreenshotWindowRect();
-    displays.updateDisplayListInQuarn();
+    DisplayManager::Instance().updateDisplayListInQuarn();
     g_ShellViews->showGameUI();
 }
 

@@ -9,8 +9,12 @@ class ShellApplication;
 // the main view (which also takes the application's touches), the main display over them, the root
 // view controller, and the display-surface bridge the OpenGL ES device starts through.
 void StartShellViews(ShellApplication& application, int renderingApi);
-// Once the graphics device runs: the surface capabilities, the engine's display list, and the game
-// shown (the main view's surface built and a first frame drawn without presenting it).
+// As soon as the graphics device runs, before the first scene loads: the surface capabilities and
+// the main display's surface built over the main view, which gives the screen manager the screen's
+// size, so that the first scene's scripts read it when they wake.
+void ShellViewsGraphicsInited();
+// Once the first scene is loaded: the engine's display list, and the game shown (the main view's
+// surface brought up to date and a first frame drawn without presenting it).
 void ShellViewsGraphicsStarted();
 // At the start of every repaint: the orientation the engine asks for and a surface rebuild when
 // one is due, then the frame starts on every display.

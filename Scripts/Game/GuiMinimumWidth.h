@@ -14,11 +14,10 @@ namespace Quarn::Game
 // keeps its box in view: the GUI is `height` units tall where the screen is wide enough for that, and
 // on a narrower screen as many units taller as keeps it minimumWidth wide (the root's manual height,
 // in its fixed-height mode). Everything below the root, which works in GUI units and reads the root's
-// size, then fits the screen whatever its shape. It sets the height when it wakes, when it starts
-// and again in every frame, for a screen whose shape changes. The player's first scene wakes before
-// the screen's size is known: a scene gives this script an early execution order, so that it starts
-// before the layouts below the root lay themselves out from the GUI's size. Without a root beside it,
-// or with a height below 1 or a negative width, it says so once and changes nothing.
+// size, then fits the screen whatever its shape. It sets the height when it wakes (the screen has its
+// size by then, also in the player's first scene), so that the layouts below the root start from the
+// fitted GUI, when it starts and again in every frame, for a screen whose shape changes. Without a
+// root beside it, or with a height below 1 or a negative width, it says so once and changes nothing.
 class GuiMinimumWidth final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(GuiMinimumWidth, GUI_MINIMUM_WIDTH_FIELDS);

@@ -24,6 +24,7 @@
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ShellKeyInput.h"
@@ -232,6 +233,11 @@ bool SceneHarness::StartFromDataFolder(const std::string& dataFolder)
     // API bring; their absence is known and fails no test.
     m_Log->Tolerate(firstStartEntry, {"Unable to find type [", "Unable to find method ", "Managed Class "});
     ResetTouches();
+    // The player's main display has its surface once the graphics run, before the first scene wakes:
+    // the screen has the window's size in pixels from then on.
+    int width = 0, height = 0;
+    m_Backend->DrawableSize(&width, &height);
+    SetCurrentScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height));
     PlayerStartFirstScene();
     return true;
 }
@@ -270,6 +276,8 @@ void SceneHarness::Stop()
     SetPlayEnvironment(PlayEnvironment());
     ::SetTargetFrameRate(-1);
     ClearReportedMessages();
+    // The screen's size and the requests the run made go with it, as with the player's process.
+    ResetShellScreenState();
     if (m_Pending->screenChanged)
     {
         SetScreenSettings(m_Pending->savedScreen);

@@ -57,10 +57,12 @@ public:
     // Writes a data folder with the fill under a folder of the harness's own, then starts on it.
     bool Start(const std::function<void(DataFolderWriter&)>& fill);
     // Starts on a data folder (a folder holding "mainData"): the engine without and with graphics, the
-    // clocks, then the first scene with its Awake calls. False, with the reason in GetError.
+    // clocks, the screen sized as the window's drawable (in pixels, as the player's main display gives
+    // it), then the first scene with its Awake calls. False, with the reason in GetError.
     bool StartFromDataFolder(const std::string& dataFolder);
     bool IsRunning() const { return m_Running; }
-    // Shuts the player down. Also done by the destructor.
+    // Shuts the player down; the screen manager's sizes and requests are back to none. Also done by the
+    // destructor.
     void Stop();
     const std::string& GetError() const { return m_Error; }
     // The folder Start(fill) wrote (empty for StartFromDataFolder).

@@ -28,6 +28,7 @@
 #include "Scripts/Kits/Skarvik/K2KPolygonCollider.h"
 #include "SkarvikTestSupport.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/ScriptedAudio.h"
 
@@ -380,8 +381,10 @@ TEST_F(SkarvikExampleTest, ASpawnerMakesOneInstancePerContactLastFirst)
 
 TEST_F(SkarvikExampleTest, TheBackgroundFillsTheOrthographicViewWithTiles)
 {
-    // The headless camera's view is square: an orthographic size of 5 over 4 × 4 tiles needs two
-    // more on each side of the middle one, across and up.
+    // On a square screen an orthographic size of 5 over 4 × 4 tiles needs two more on each side of the
+    // middle one, across and up. The cameras' window follows the screen in the next frame.
+    SetCurrentScreenSize(400, 400);
+    harness.StepFrame();
     Ref<QuarnEngine::Camera> camera = MakeMainCamera(5.0f);
     ASSERT_FLOAT_EQ(camera->get_aspect(), 1.0f);
     Ref<Skarvik::K2KTile> tile = MakePrefab<Skarvik::K2KTile>("Tile");

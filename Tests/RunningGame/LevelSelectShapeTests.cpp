@@ -12,8 +12,6 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
@@ -78,7 +76,7 @@ protected:
         DefaultsStore::SetStandardPath(m_PreviousPrefsPath);
     }
     // The player on the build's data folder on a screen of that shape, on fresh preferences, past the
-    // icons' appearing.
+    // icons' appearing. The screen has its size when the selection screen wakes, as in the player.
     void StartOn(const ScreenShape& shape)
     {
         harness.Stop();
@@ -86,9 +84,6 @@ protected:
         harness.SetScreen(shape.width, shape.height, shape.scale);
         harness.SetFrameTime(0.02);
         ASSERT_TRUE(harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER)) << harness.GetError();
-        int width = 0, height = 0;
-        harness.Backend().DrawableSize(&width, &height);
-        UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
         harness.StepFrames(50);
     }
     Ref<Pel::PelPagedGridLayout> Grid() const

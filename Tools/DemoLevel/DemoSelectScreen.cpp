@@ -416,13 +416,12 @@ bool DemoSelectAddStage(SceneWriter& scene, DemoSelectStage& stage, std::string&
     if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
         scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
         return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
-    // The GUI keeps its width on narrow screens, on the selection screen and the loading screen alike.
-    // Its script goes first: it starts before the grid lays its pages out a screen's width apart (the
-    // screen's size is known from the first frame on, not yet when the first scene wakes), and updates
-    // before anything reads the GUI's size.
+    // The GUI keeps its width on narrow screens, on the selection screen and the loading screen alike:
+    // its script fits the root to the screen when it wakes, before the grid lays its pages out a
+    // screen's width apart.
     const scripting::ScriptLibrary& game = FsmStoredNames::kGameScriptsLibrary;
-    auto* fit = DemoSelectInstance<Quarn::Game::GuiMinimumWidth>(
-        scene.AddScript(rootObject, game.assembly, game.nameSpace, "GuiMinimumWidth", Select::kGuiFitExecutionOrder));
+    auto* fit =
+        DemoSelectInstance<Quarn::Game::GuiMinimumWidth>(scene.AddScript(rootObject, game.assembly, game.nameSpace, "GuiMinimumWidth"));
     if (fit == nullptr)
         return DemoSelectFail(error, "the GUI's width fit cannot be added: " + scene.GetError());
     fit->height = static_cast<int32_t>(Select::kGuiHeight);

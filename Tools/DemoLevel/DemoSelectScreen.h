@@ -38,7 +38,6 @@ struct DemoSelectLayout
     static constexpr const char* kRootName = "GUI";
     static constexpr float kGuiHeight = 720.0f;
     static constexpr float kGuiMinimumWidth = 740.0f;
-    static constexpr int32_t kGuiFitExecutionOrder = -100;
     static constexpr const char* kCameraName = "GUI Camera";
     static constexpr float kCameraZ = -10.0f;
     static constexpr const char* kPanelName = "Panel";

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Touch.h"
@@ -37,6 +38,7 @@ public:
 class TouchProbe : public QuarnEngine::ScriptBehaviour
 {
 public:
+    void Awake() { harnessscripts::ScreenAtAwake() = {QuarnEngine::Screen::get_width(), QuarnEngine::Screen::get_height()}; }
     void Update()
     {
         using QuarnEngine::Input;
@@ -72,6 +74,7 @@ SCRIPT_REGISTER_CLASS(HarnessGame::Logger, "HarnessGame.dll", "HarnessGame", "Lo
 SCRIPT_REGISTER_CLASS(HarnessGame::TouchProbe, "HarnessGame.dll", "HarnessGame", "TouchProbe")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&HarnessGame::TouchProbe::Awake>("Awake");
     c.Method<&HarnessGame::TouchProbe::Update>("Update");
 }
 
@@ -89,10 +92,17 @@ std::vector<TouchReading>& TouchReadings()
     return readings;
 }
 
+ScreenReading& ScreenAtAwake()
+{
+    static ScreenReading reading;
+    return reading;
+}
+
 void ClearRecords()
 {
     LoggedDeltas().clear();
     TouchReadings().clear();
+    ScreenAtAwake() = ScreenReading();
 }
 
 void AddLogger(SceneWriter& scene, const std::string& label, bool warn, bool fail)

@@ -24,6 +24,12 @@ struct TouchReading
 // Time.deltaTime of every Logger Update, and every TouchProbe reading.
 std::vector<float>& LoggedDeltas();
 std::vector<TouchReading>& TouchReadings();
+// Screen.width and Screen.height as the touch probe read them in its Awake (-1 before it woke).
+struct ScreenReading
+{
+    int width = -1, height = -1;
+};
+ScreenReading& ScreenAtAwake();
 void ClearRecords();
 
 // The key the touch probe watches ('a').
@@ -33,6 +39,6 @@ constexpr int kProbeKey = 97;
 // "Logger Start frame=<n>", "Logger Update frame=<n>" with Time's values, then in each Update a warning
 // "Logger warning <label>" (warn) and an error "Logger failed <label>" (fail), both with itself as context.
 void AddLogger(SceneWriter& scene, const std::string& label, bool warn = false, bool fail = false);
-// A game object "Probe" with a TouchProbe.
+// A game object "Probe" with a TouchProbe, which reads the screen when it wakes and the input in each Update.
 void AddTouchProbe(SceneWriter& scene);
 }

@@ -12,6 +12,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -101,6 +102,8 @@ TEST(SceneHarness, FramesStepUntilWorkBesideThemIsThroughOrTheWaitGivesUp)
 }
 
 // Positions go in and come back in the script's screen pixels, whatever the points-to-pixels scale.
+// The screen has its size in pixels already when the first scene wakes, as in the player, and loses it
+// when the harness stops.
 TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
 {
     struct Screen
@@ -120,6 +123,8 @@ TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
         harness.Backend().DrawableSize(&width, &height);
         EXPECT_EQ(width, static_cast<int>(screen.width * screen.scale));
         EXPECT_EQ(height, static_cast<int>(screen.height * screen.scale));
+        EXPECT_EQ(harnessscripts::ScreenAtAwake().width, width);
+        EXPECT_EQ(harnessscripts::ScreenAtAwake().height, height);
 
         harness.TouchDown(0, 100.0f, 200.0f);
         harness.SetKey(harnessscripts::kProbeKey, true);
@@ -156,6 +161,10 @@ TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
             EXPECT_EQ(readings[i].keyHeld, expected[i].keyHeld);
             EXPECT_EQ(readings[i].keyUp, expected[i].keyUp);
         }
+        harness.Stop();
+        GetShellCurrentScreenSize(&width, &height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
     }
 }
 
