@@ -85,8 +85,8 @@ void UnloadUnusedAssetsOperation::RunOnLoaderThread()
 
 void UnloadUnusedAssetsOperation::FinishOnMainThread()
 {
-    // After damaged data stopped the reads, the objects of the half-read scene are left as they are
-    // until the player shuts down.
+    // After damaged data stopped the reads nothing is collected: the player stops, and the assets read
+    // stay until it shuts down.
     if (!AreObjectReadsStopped())
         CollectUnusedAssets();
     SetProgress(1.0f);

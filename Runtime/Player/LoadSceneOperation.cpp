@@ -1,5 +1,10 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
@@ -21,6 +26,30 @@ constexpr float kSceneReadShare = 0.9f;
 constexpr uint32_t kSceneDontSaveHideFlag = 4;
 
 void SceneLoadPushForIntegration(int32_t instanceID, void* queue) { static_cast<IntegrationQueue*>(queue)->Push(instanceID); }
+
+// The objects of a scene whose reads damaged data stopped: none of them woke, and nothing has made
+// their links agree (a game object may list a component twice, list its transform twice, or list one
+// that another game object lists too), so every walk through those links would reach some object
+// twice or after it is gone. Nothing outside the scene can reach them: they were never entered in the
+// instance-ID map. Each is destroyed once, as it is, without a walk; the queue is left holding objects
+// that are gone, and is cleared next.
+void DestroyHalfReadSceneObjects(const AwakeFromLoadQueue& queue)
+{
+    std::vector<Object*> objects;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
+            if (item.object != nullptr)
+                objects.push_back(item.object);
+    if (objects.empty())
+        return;
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    DeletionBatch batch;
+    BeginDeletionBatch(batch, static_cast<int32_t>(std::min<size_t>(objects.size(), DeletionBatch::kMaxCount)));
+    for (Object* object : objects)
+        AddToDeletionBatch(object, batch);
+    CommitDeletionBatch(batch);
+}
 }
 
 LoadSceneOperation::LoadSceneOperation(const std::string& levelPath, const std::string& sharedAssetsPath,
@@ -164,7 +193,7 @@ void LoadSceneOperation::FinishOnMainThread()
 {
     LoadOperation::FinishOnMainThread();
     // Damaged data the program stops over: the scene in place stays, and nothing of the half-read one
-    // wakes.
+    // wakes; its objects go at once.
     if (!m_LevelFileError && !AreObjectReadsStopped())
     {
         switch (m_Mode)
@@ -176,9 +205,7 @@ void LoadSceneOperation::FinishOnMainThread()
         }
     }
     else if (AreObjectReadsStopped())
-        // The half-read scene's objects are entered in the instance-ID map, unwoken, so that the
-        // shutdown that follows destroys them.
-        m_AwakeQueue.RegisterAll();
+        DestroyHalfReadSceneObjects(m_AwakeQueue);
     ReleaseLoadData();
     SetProgress(1.0f);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -29,7 +30,10 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Web/WebStreamDecompression.h"
 #include "BundleStreamTestSupport.h"
 #include "LevelTestSupport.h"
@@ -498,6 +502,137 @@ TEST_F(LevelLoadTest, DamagedHierarchyLinksAreRepairedBeforeAnythingWalksThem)
             if (Object* object = InstanceIDMapFind(id))
                 DestroyObjectChecked(object, false);
     }
+}
+
+// A game object's component list as a few changed bytes leave it: a component listed twice, the
+// transform listed twice, a component listed by two game objects, an entry naming an object of another
+// class. In a level that reads to its end, each is mended as the level wakes. In one whose later data
+// cannot be read, the reads stop and nothing of the level wakes: its objects go at once, each once,
+// and the teardown that follows (the player's shutdown, game object by game object) finds none of them.
+TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedWhenTheReadsStop)
+{
+    struct Scene
+    {
+        GameObject* child;
+        GameObject* other;
+        Transform* childTransform;
+        Component* listener;
+        Component* stray; // listed by the child, stored as a reference to the other game object
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> damage;
+        std::function<void(Scene&)> undo;
+    };
+    const auto dropLast = [](GameObject* gameObject) { gameObject->DetachComponentAt(gameObject->GetComponentCount() - 1); };
+    const Case cases[] = {
+        {"a component listed twice", [](Scene& s) { s.child->AttachComponentQuietly(s.listener); },
+         [&](Scene& s) {
+             dropLast(s.child);
+             s.listener->SetGameObjectInternal(s.child);
+         }},
+        {"the transform listed twice", [](Scene& s) { s.child->AttachComponentQuietly(s.childTransform); },
+         [&](Scene& s) {
+             dropLast(s.child);
+             s.childTransform->SetGameObjectInternal(s.child);
+         }},
+        {"a component listed by two game objects",
+         [](Scene& s) {
+             s.other->AttachComponentQuietly(s.listener);
+             s.listener->SetGameObjectInternal(s.child);
+         },
+         [&](Scene& s) {
+             dropLast(s.other);
+             s.listener->SetGameObjectInternal(s.child);
+         }},
+        {"an entry naming an object of another class", [](Scene& s) { s.child->AttachComponentQuietly(s.stray); },
+         [&](Scene& s) { dropLast(s.child); }},
+    };
+    for (const Case& c : cases)
+        for (const bool damaged : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (damaged ? ", later data damaged" : ""));
+            GameObject* running = MakeGameObject("Running");
+            const int32_t runningID = running->GetInstanceID();
+            Scene scene{};
+            GameObject* parent = MakeGameObject("Parent");
+            scene.child = MakeGameObject("Child", "LevelListener");
+            scene.other = MakeGameObject("Other");
+            GameObject* tail = MakeGameObject("Tail");
+            scene.childTransform = QueryTransform(*scene.child);
+            scene.childTransform->SetParent(QueryTransform(*parent));
+            scene.listener = scene.child->FindComponentOfClass(LevelListener::kClassID);
+            scene.stray = static_cast<Component*>(ProduceObject(LevelListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            const std::vector<Object*> objects = {parent,         QueryTransform(*parent), scene.child,          scene.childTransform,
+                                                  scene.listener, scene.other,             QueryTransform(*scene.other), tail,
+                                                  QueryTransform(*tail)};
+            c.damage(scene);
+            const std::string path = m_Folder.Path("lists" + std::to_string(&c - cases) + (damaged ? "-damaged" : ""));
+            {
+                SerializedFileWriter writer;
+                for (size_t i = 0; i < objects.size(); ++i)
+                    writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i) + 1});
+                writer.MapReference(scene.stray->GetInstanceID(), LocalIdentifier{0, 6}); // the other game object
+                for (size_t i = 0; i < objects.size(); ++i)
+                    writer.AddObject(int64_t(i) + 1, objects[i]->GetClassID(), *objects[i]);
+                ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+            }
+            c.undo(scene);
+            for (GameObject* gameObject : {parent, scene.other, tail})
+                DestroyObjectChecked(gameObject, false);
+            DestroyObjectNow(scene.stray);
+            if (damaged)
+            {
+                // Every stored count and length of the last game object and its transform reads as -1.
+                SerializedFile* file = new SerializedFile();
+                ASSERT_EQ(file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1), SerializedFile::kOpenOk);
+                const uint32_t tailAt = file->FindObject(8)->byteStart;
+                file->Release();
+                std::fstream bytes(path, std::ios::binary | std::ios::in | std::ios::out);
+                bytes.seekg(0, std::ios::end);
+                const std::streamoff size = bytes.tellg();
+                bytes.seekp(tailAt);
+                const std::string ones(static_cast<size_t>(size - tailAt), '\xff');
+                bytes.write(ones.data(), static_cast<std::streamsize>(ones.size()));
+            }
+
+            const size_t liveBefore = InstanceIDMapLiveCount();
+            LogCapture log;
+            WatchPlayerDataFolder(m_Folder.Path());
+            LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 3, kLoadSingleScene, false);
+            FinishAll();
+            StopWatchingPlayerDataFolder();
+            ASSERT_TRUE(operation->IsDone());
+            operation->Release();
+            const std::string printed = log.Printed();
+            const std::string told = "The player's data is damaged: '" + path + "' holds object data that cannot be read";
+            EXPECT_EQ(printed.find(told) != std::string::npos, damaged) << printed;
+            if (damaged)
+            {
+                EXPECT_EQ(InstanceIDMapLiveCount(), liveBefore) << "nothing of the level is left";
+                EXPECT_TRUE(GameObjectsNamed("Child").empty());
+                EXPECT_EQ(InstanceIDMapFind(runningID), running) << "the running level stays";
+                EXPECT_EQ(log.messages.size(), 0u) << "nothing more is said of the data";
+            }
+            else
+            {
+                EXPECT_EQ(GameObjectsNamed("Child").size(), 1u);
+                EXPECT_FALSE(log.messages.empty()) << "the repair is reported";
+                ExpectLoadedHierarchyConsistent(c.what);
+            }
+
+            // Torn down as the player's shutdown does it.
+            std::vector<Object*> gameObjects;
+            FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+            std::vector<int32_t> ids;
+            for (Object* object : gameObjects)
+                ids.push_back(object->GetInstanceID());
+            for (int32_t id : ids)
+                if (Object* object = InstanceIDMapFind(id))
+                    DestroyObjectChecked(object, false);
+            WaitForBatchDeletes();
+        }
 }
 
 TEST_F(LevelLoadTest, SingleSceneLoadReplacesTheSceneAndKeepsWhatWasAskedFor)

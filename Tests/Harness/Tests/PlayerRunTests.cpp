@@ -2,17 +2,25 @@
 // fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "HarnessScripts.h"
 #include "Platform/ScriptRuntime/Value.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -155,6 +163,120 @@ TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
         EXPECT_EQ(out.find("Scene::simulate"), std::string::npos) << out;
         EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
     }
+}
+
+namespace
+{
+// A game object of a stored file as its bytes give it: where its data lies, its component entries'
+// path IDs in order, and its own path ID.
+struct PlayerRunStoredGameObject
+{
+    int64_t pathID = 0;
+    uint32_t at = 0;
+    std::vector<int64_t> entries;
+};
+
+template<class T>
+T PlayerRunLoad(const std::string& bytes, size_t at)
+{
+    T value{};
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+}
+
+// The game objects of the file, by name: the stored list (a count, then per entry a class ID, a file
+// index and a path ID), the layer and the name.
+std::map<std::string, PlayerRunStoredGameObject> PlayerRunGameObjectsOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, PlayerRunStoredGameObject> found;
+    SerializedFile* file = new SerializedFile();
+    if (file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1) == SerializedFile::kOpenOk)
+        for (int64_t pathID = 1; pathID <= file->GetHighestID(); ++pathID)
+        {
+            const SerializedObjectInfo* info = file->FindObject(pathID);
+            if (info == nullptr || info->classID != ClassIDs::GameObject)
+                continue;
+            PlayerRunStoredGameObject stored{pathID, info->byteStart, {}};
+            const int32_t count = PlayerRunLoad<int32_t>(bytes, info->byteStart);
+            for (int32_t i = 0; i < count; ++i)
+                stored.entries.push_back(PlayerRunLoad<int64_t>(bytes, info->byteStart + 4 + 16 * size_t(i) + 8));
+            const size_t nameAt = info->byteStart + 4 + 16 * size_t(count) + 4;
+            const int32_t length = PlayerRunLoad<int32_t>(bytes, nameAt);
+            found[bytes.substr(nameAt + 4, size_t(length))] = stored;
+        }
+    file->Release();
+    return found;
+}
+}
+
+// The first scene with a component list as a few changed bytes leave it: the player ends with 0 when
+// the scene reads to its end (the lists are mended as it wakes), with 1 when later data of the scene
+// cannot be read (nothing of it wakes), and in neither case is anything destroyed twice or touched
+// after it is gone.
+TEST(PlayerRun, InconsistentComponentListsOfTheFirstSceneEndTheRunCleanlyWhetherOrNotTheReadsStop)
+{
+    struct Case
+    {
+        const char* what;
+        // The stored game objects "Holder" and "Other", each with a transform, a collider and a
+        // renderer: the entry to change (of which, which index) and the path ID it is to name.
+        const char* lister;
+        size_t entry;
+        std::function<int64_t(const PlayerRunStoredGameObject& holder, const PlayerRunStoredGameObject& other)> names;
+    };
+    const Case cases[] = {
+        {"a component listed twice", "Holder", 0, [](const auto& holder, const auto&) { return holder.entries[2]; }},
+        {"the transform listed twice", "Holder", 2, [](const auto& holder, const auto&) { return holder.entries[0]; }},
+        {"a component listed by two game objects", "Other", 2, [](const auto& holder, const auto&) { return holder.entries[2]; }},
+        {"an entry naming an object of another class", "Holder", 2, [](const auto&, const auto& other) { return other.pathID; }},
+    };
+    PlayerRunBundle bundle([](DataFolderWriter& data) {
+        SceneWriter& scene = data.GetScene(0);
+        for (const char* name : {"Holder", "Other"})
+        {
+            GameObject& gameObject = scene.AddGameObject(name);
+            ASSERT_NE(scene.AddComponent(gameObject, "BoxCollider2D"), nullptr) << scene.GetError();
+            ASSERT_NE(scene.AddComponent(gameObject, "SpriteRenderer"), nullptr) << scene.GetError();
+        }
+        scene.AddGameObject("Tail");
+    });
+    const std::string mainData = bundle.home.Path("Bundle/Data/mainData");
+    std::string good;
+    {
+        std::ifstream in(mainData, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::map<std::string, PlayerRunStoredGameObject> stored = PlayerRunGameObjectsOf(mainData);
+    ASSERT_EQ(stored.count("Holder") + stored.count("Other") + stored.count("Tail"), 3u);
+    ASSERT_EQ(stored["Holder"].entries.size(), 3u);
+    ASSERT_EQ(stored["Other"].entries.size(), 3u);
+    for (const Case& c : cases)
+        for (const bool damaged : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (damaged ? ", later data damaged" : ""));
+            std::string bytes = good;
+            const int64_t names = c.names(stored["Holder"], stored["Other"]);
+            std::memcpy(bytes.data() + stored[c.lister].at + 4 + 16 * c.entry + 8, &names, sizeof(names));
+            // From the last game object on, every stored count and length reads as -1.
+            if (damaged)
+                std::fill(bytes.begin() + stored["Tail"].at, bytes.end(), '\xff');
+            std::ofstream(mainData, std::ios::binary | std::ios::trunc) << bytes;
+
+            const ProgramResult result = RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3", "-nographics"}, bundle.environment);
+            const std::string& out = result.output;
+            const std::string told = "The player's data is damaged: '" + mainData + "' holds object data that cannot be read";
+            EXPECT_EQ(result.status, damaged ? 1 : 0) << out;
+            EXPECT_EQ(out.find(told) != std::string::npos, damaged) << out;
+            if (damaged)
+                EXPECT_EQ(out.find("Removing it!"), std::string::npos) << "nothing of the half-read scene is looked at\n" << out;
+            else
+                EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Freeing memory that no allocator owns"), std::string::npos) << out;
+            EXPECT_EQ(out.find("ERROR: AddressSanitizer"), std::string::npos) << out;
+            EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+        }
 }
 
 TEST(SceneWriterFields, ScriptFieldsAreSetByNameOnlyWhereTheInstanceHasThem)
