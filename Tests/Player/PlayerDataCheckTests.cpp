@@ -25,7 +25,7 @@ TEST(PlayerDataCheck, ADamagedFileOfTheBundleIsThePlayersDataAndOthersKeepTheAdv
         std::string path;
         bool players;
     } cases[] = {
-        {folder.Path("caches/bundle.unity3d"), false},
+        {folder.Path("caches/bundle.assetbundle"), false},
         {folder.Path("bundle/Data2/level0"), false}, // a neighbour whose name starts the same
         {data + "/level0", true},
         {data + "/level0", true}, // told once
@@ -71,7 +71,7 @@ TEST(PlayerDataCheck, DamagedFilesAreNamedWithTheirUnprintableBytesEscaped)
         std::string path;
         std::string told;
     } cases[] = {
-        {folder.Path("caches/b\x1b[2J\x07.unity3d"), "The file '" + folder.Path("caches/b\\x1b[2J\\x07.unity3d") + "' is corrupted!"},
+        {folder.Path("caches/b\x1b[2J\x07.assetbundle"), "The file '" + folder.Path("caches/b\\x1b[2J\\x07.assetbundle") + "' is corrupted!"},
         {data + "/level\x1b]0;x\x07", "The player's data is damaged: '" + data + "/level\\x1b]0;x\\x07' holds object data"},
     };
     for (const auto& c : cases)
