@@ -28,7 +28,7 @@ const ScriptClass* ScriptObject::FindClass() const
 
 void* ScriptObject::operator new(size_t size)
 {
-    void* memory = AllocateWithLabel(size, kMemManaged, 16, "", __LINE__);
+    void* memory = AllocateAlignedWithLabel(size, 16, kMemManaged, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         ThrowOutOfMemory(size);
     return memory;

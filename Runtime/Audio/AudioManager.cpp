@@ -54,7 +54,7 @@ MemoryLabel ManagerLabelForKitMemory(uint32_t memoryType)
 
 void* ManagerKitAlloc(uint32_t size, uint32_t memoryType)
 {
-    return AllocateWithLabel(size, ManagerLabelForKitMemory(memoryType), 16, "", __LINE__);
+    return AllocateAlignedWithLabel(size, 16, ManagerLabelForKitMemory(memoryType), kAllocateOptionNone, "", __LINE__);
 }
 
 void* ManagerKitRealloc(void* block, uint32_t size, uint32_t memoryType)
@@ -67,7 +67,7 @@ void ManagerKitFree(void* block, uint32_t memoryType) { FreeWithLabel(block, Man
 // The kit's files go through the engine's file layer.
 SoundKit::Result ManagerFileOpen(const char* name, int, uint32_t* fileSize, void** handle, void** userData)
 {
-    void* memory = AllocateWithLabel(sizeof(FileAccessor), kMemAudio, alignof(FileAccessor), "", __LINE__);
+    void* memory = AllocateAlignedWithLabel(sizeof(FileAccessor), alignof(FileAccessor), kMemAudio, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         return SoundKit::kErrMemory;
     auto* file = new (memory) FileAccessor();

@@ -37,7 +37,7 @@ struct ClassCallbacks
 template<class T>
 void* AllocateObjectStorage(MemoryLabel label)
 {
-    return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+    return AllocateAlignedWithLabel(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, kAllocateOptionNone, "", __LINE__);
 }
 
 // Storage for up to count objects of class T into out, as count calls of AllocateObjectStorage<T> would

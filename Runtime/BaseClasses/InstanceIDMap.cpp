@@ -91,7 +91,7 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
         constexpr size_t kAsideOnStack = 64;
         Bucket onStack[kAsideOnStack];
         Bucket* aside = live <= kAsideOnStack ? onStack
-                                              : static_cast<Bucket*>(AllocateWithLabel(live * sizeof(Bucket), kMemSTL, kAsideAlignment, "", __LINE__));
+                                              : static_cast<Bucket*>(AllocateAlignedWithLabel(live * sizeof(Bucket), kAsideAlignment, kMemSTL, kAllocateOptionNone, "", __LINE__));
         if (aside != nullptr)
         {
             size_t gathered = 0;

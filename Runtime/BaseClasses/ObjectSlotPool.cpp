@@ -191,7 +191,7 @@ void* ObjectSlotPool::TakeSlotLocked()
         ++index;
     if (index == m_Slabs.size())
     {
-        void* memory = AllocateWithLabel(m_SlotSize * kSlotsPerSlab, m_Label, m_Alignment, "", __LINE__);
+        void* memory = AllocateAlignedWithLabel(m_SlotSize * kSlotsPerSlab, m_Alignment, m_Label, kAllocateOptionNone, "", __LINE__);
         if (memory == nullptr)
             return nullptr;
         PoisonMemoryRegion(memory, m_SlotSize * kSlotsPerSlab);

@@ -116,7 +116,7 @@ void* AllocatePooledObjectStorage(MemoryLabel label)
     ObjectSlotPool* pool = ObjectStoragePoolOf<T>();
     if (void* memory = pool != nullptr ? pool->Allocate() : nullptr)
         return memory;
-    return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+    return AllocateAlignedWithLabel(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, kAllocateOptionNone, "", __LINE__);
 }
 
 // The same for up to count objects into out (for an AllocateObjectStorageRun<T> specialisation): the
@@ -126,8 +126,7 @@ size_t AllocatePooledObjectStorageRun(MemoryLabel label, void** out, size_t coun
 {
     ObjectSlotPool* pool = ObjectStoragePoolOf<T>();
     size_t made = pool != nullptr ? pool->AllocateRun(out, count) : 0;
-    while (made < count && (out[made] = AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "",
-                                                          __LINE__)) != nullptr)
+    while (made < count && (out[made] = AllocateAlignedWithLabel(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, kAllocateOptionNone, "", __LINE__)) != nullptr)
         ++made;
     return made;
 }

@@ -66,7 +66,7 @@ const char* MakeName(const char* text, MemoryLabel label)
         if (const char* common = source->find(text))
             return common;
     const size_t length = std::strlen(text);
-    void* memory = AllocateWithLabel(sizeof(HeapNameHeader) + length + 1, label, 16, "", __LINE__);
+    void* memory = AllocateAlignedWithLabel(sizeof(HeapNameHeader) + length + 1, 16, label, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         return SharedEmptyName();
     auto* header = new (memory) HeapNameHeader{{1u}, label};

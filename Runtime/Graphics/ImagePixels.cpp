@@ -362,7 +362,7 @@ uint8_t* DecompressImageRect(const uint8_t* pixels, int width, int height, Textu
     const size_t imageBytes = ComputeImageByteSize(width, height, format);
     if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
     {
-        uint8_t* region = static_cast<uint8_t*>(AllocateWithLabel(size_t(width) * size_t(height) * 4, kMemTempAlloc, 16, __FILE__, __LINE__));
+        uint8_t* region = static_cast<uint8_t*>(AllocateAlignedWithLabel(size_t(width) * size_t(height) * 4, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
         if (region == nullptr)
             return nullptr;
         if (!DecompressTextureData(format, width, height, 0, pixels, imageBytes, width, height, region))
@@ -378,7 +378,7 @@ uint8_t* DecompressImageRect(const uint8_t* pixels, int width, int height, Textu
     const int x1 = (x + w + block - 1) / block * block, y1 = (y + h + block - 1) / block * block;
     const int regionWidth = x1 - x0, regionHeight = y1 - y0;
     uint8_t* region =
-        static_cast<uint8_t*>(AllocateWithLabel(size_t(regionWidth) * size_t(regionHeight) * 4, kMemTempAlloc, 16, __FILE__, __LINE__));
+        static_cast<uint8_t*>(AllocateAlignedWithLabel(size_t(regionWidth) * size_t(regionHeight) * 4, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
     if (region == nullptr)
         return nullptr;
     const size_t blockBytes = ComputeImageByteSize(block, block, format);

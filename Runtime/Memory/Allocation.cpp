@@ -71,6 +71,9 @@ inline IphoneNewLabelAllocator* DirectNewDelete()
     return router != nullptr ? router->GetNewDeleteAllocator() : nullptr;
 }
 
+// AllocateWithLabel's request, with null on failure (reported).
+void* AllocateWithLabelOrNull(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
+
 // As the router allocates under "NewDelete": the router raises the alignment to 16, and a failure
 // takes the router's path, which reports it.
 inline void* NewWithLabel(size_t size, const char* file)
@@ -78,7 +81,7 @@ inline void* NewWithLabel(size_t size, const char* file)
     if (IphoneNewLabelAllocator* direct = DirectNewDelete())
         if (void* p = direct->Allocate(size, 16))
             return p;
-    return AllocateWithLabel(size, kMemNewDelete, 16, file, 0);
+    return AllocateWithLabelOrNull(size, kMemNewDelete, 16, file, 0);
 }
 
 inline void DeleteWithLabel(void* ptr) noexcept
@@ -174,21 +177,31 @@ void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label,
 {
     if (MallocOnly())
         return MallocAllocate(size, alignment);
-    return Router().Allocate(size, alignment, label, options, file, line);
-}
-
-void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
-{
-    if (MallocOnly())
-        return MallocAllocate(size, alignment);
     AllocationRouter& router = Router();
     // The common request goes straight to its label's allocator, as the router would send it; a
-    // failure takes the router's path, which reports it.
+    // failure takes the router's path, which reports it unless the options say it may fail.
     if (size != 0 && alignment <= 16)
         if (BaseAllocator* direct = router.GetDirectAllocator(label))
             if (void* p = direct->Allocate(size, 16))
                 return p;
-    return router.Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    return router.Allocate(size, alignment, label, options, file, line);
+}
+
+namespace
+{
+void* AllocateWithLabelOrNull(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
+{
+    return AllocateAlignedWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
+}
+}
+
+void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
+{
+    void* p = AllocateWithLabelOrNull(size, label, alignment, file, line);
+    // The caller builds at what comes back: without the memory there is nothing to go on with.
+    if (p == nullptr)
+        ExitForMissingMemory("the engine", size);
+    return p;
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
@@ -237,7 +250,7 @@ void* EngineAllocNoThrow(size_t size) noexcept
 {
     try
     {
-        return AllocateWithLabel(size, kMemNewDelete, 16, "Overloaded New", 0);
+        return AllocateWithLabelOrNull(size, kMemNewDelete, 16, "Overloaded New", 0);
     }
     catch (...)
     {

@@ -11,6 +11,9 @@ enum AllocateOptions
     kAllocateOptionReturnNullIfOutOfMemory = 1, // the request may fail: null comes back without a report
 };
 
+// For what the caller builds at: a request that cannot be served is reported and then ends the
+// program as ExitForMissingMemory does ("the engine"). A caller that can do without the memory asks
+// AllocateAlignedWithLabel, which reports a failure (unless the options say it may fail) and gives null.
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
 void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);

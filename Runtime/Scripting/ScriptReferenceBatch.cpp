@@ -6,6 +6,7 @@
 // any object of the batch is post-loaded, so that file order does not decide what a reference holds.
 // A batch belongs to the thread that reads it.
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,13 +33,25 @@ struct DeferredReference
     uint32_t transferFlags = 0;
 };
 
+using DeferredReferences = std::vector<DeferredReference>;
+
+// Nothing to destroy when the thread ends (the list is handed on when its outermost batch ends): a
+// thread-local object with a destructor would have the C library record it with an allocation on
+// the thread's first read, and a failure of that allocation ends the process outright.
 struct ReadBatch
 {
     int depth = 0;
-    std::vector<DeferredReference> deferred;
+    DeferredReferences* deferred = nullptr;
 };
 
-thread_local ReadBatch t_ReadBatch;
+thread_local constinit ReadBatch t_ReadBatch;
+
+void NoteDeferredReference(DeferredReference&& reference)
+{
+    if (t_ReadBatch.deferred == nullptr)
+        t_ReadBatch.deferred = new DeferredReferences();
+    t_ReadBatch.deferred->push_back(std::move(reference));
+}
 
 bool DefersReferences(uint32_t transferFlags)
 {
@@ -125,7 +138,7 @@ void DeferFieldReference(const ScriptFieldCommandData& data, const ScriptObjectT
     reference.referenceClass = data.fieldClass;
     reference.instanceID = instanceID;
     reference.transferFlags = transferFlags;
-    t_ReadBatch.deferred.push_back(std::move(reference));
+    NoteDeferredReference(std::move(reference));
 }
 
 void DeferElementReference(const ScriptFieldCommandData& data, const ArrayFieldValue& value, int32_t index, int32_t instanceID,
@@ -139,7 +152,7 @@ void DeferElementReference(const ScriptFieldCommandData& data, const ArrayFieldV
     reference.referenceClass = data.elementClass;
     reference.instanceID = instanceID;
     reference.transferFlags = transferFlags;
-    t_ReadBatch.deferred.push_back(std::move(reference));
+    NoteDeferredReference(std::move(reference));
 }
 
 void BeginScriptReferenceBatch() { ++t_ReadBatch.depth; }
@@ -149,8 +162,10 @@ void EndScriptReferenceBatch()
     if (t_ReadBatch.depth <= 0 || --t_ReadBatch.depth > 0)
         return;
     // Taken first: filling must not see slots a later batch of this thread notes.
-    std::vector<DeferredReference> deferred = std::move(t_ReadBatch.deferred);
-    t_ReadBatch.deferred.clear();
-    for (const DeferredReference& reference : deferred)
+    std::unique_ptr<DeferredReferences> deferred(t_ReadBatch.deferred);
+    t_ReadBatch.deferred = nullptr;
+    if (deferred == nullptr)
+        return;
+    for (const DeferredReference& reference : *deferred)
         FillDeferredReference(reference);
 }

@@ -96,7 +96,7 @@ const uint8_t* FileCacherRead::ReadAheadOfWholeStream(int64_t limit, int64_t end
     uint8_t* buffer = m_Ahead;
     if (buffer == nullptr)
     {
-        buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t((m_FileSize + 3) & ~uint64_t(3)), kMemSerialization, 16, "", __LINE__));
+        buffer = static_cast<uint8_t*>(AllocateAlignedWithLabel(size_t((m_FileSize + 3) & ~uint64_t(3)), 16, kMemSerialization, kAllocateOptionNone, "", __LINE__));
         if (buffer == nullptr)
             return nullptr;
     }
@@ -129,7 +129,7 @@ bool FileCacherRead::HoldWholeStream(int64_t limit)
     m_Ahead = nullptr;
     m_AheadSize = 0;
     if (buffer == nullptr)
-        buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
+        buffer = static_cast<uint8_t*>(AllocateAlignedWithLabel(size_t(blockSize), 16, kMemSerialization, kAllocateOptionNone, "", __LINE__));
     if (buffer == nullptr)
         return false;
     // One request for the whole file (or its rest). When it fails nothing is reported here: the blocks

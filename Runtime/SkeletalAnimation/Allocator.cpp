@@ -24,7 +24,7 @@ void* SkarvelAllocator::Allocate(size_t size, size_t alignment)
 {
     try
     {
-        return AllocateWithLabel(size == 0 ? 1 : size, m_Label, alignment < 16 ? 16 : alignment, __FILE__, __LINE__);
+        return AllocateAlignedWithLabel(size == 0 ? 1 : size, alignment < 16 ? 16 : alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__);
     }
     catch (const std::bad_alloc&)
     {
@@ -54,7 +54,7 @@ ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity)
     void* memory = nullptr;
     try
     {
-        memory = AllocateWithLabel(headerSize + capacity, kMemAnimation, kChainedBlockAlignment, __FILE__, __LINE__);
+        memory = AllocateAlignedWithLabel(headerSize + capacity, kChainedBlockAlignment, kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
     }
     catch (const std::bad_alloc&)
     {

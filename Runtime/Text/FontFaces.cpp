@@ -51,7 +51,7 @@ FreeTypeState g_FreeType;
 
 void* FreeTypeAllocate(FT_Memory, long size)
 {
-    return AllocateWithLabel(size_t(size), kMemFont, 16, "", __LINE__);
+    return AllocateAlignedWithLabel(size_t(size), 16, kMemFont, kAllocateOptionNone, "", __LINE__);
 }
 
 void FreeTypeFree(FT_Memory, void* block) { FreeWithLabel(block, kMemFont); }
@@ -65,7 +65,7 @@ void* FreeTypeReallocate(FT_Memory, long, long newSize, void* block)
 FT_Error StartFreeTypeLibrary(FT_Library& library, const FT_MemoryRec_& record, FT_Memory& ownedRecord)
 {
     library = nullptr;
-    ownedRecord = static_cast<FT_Memory>(AllocateWithLabel(sizeof(FT_MemoryRec_), kMemFont, 16, "", __LINE__));
+    ownedRecord = static_cast<FT_Memory>(AllocateAlignedWithLabel(sizeof(FT_MemoryRec_), 16, kMemFont, kAllocateOptionNone, "", __LINE__));
     if (ownedRecord == nullptr)
     {
         ErrorString("FT_Init_FreeType: cannot allocate memory manager");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -13,10 +14,12 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "ScriptComponentTestSupport.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/ThreadExitRecords.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace Anchors
@@ -311,4 +314,20 @@ TEST_F(ScriptReferenceLoading, AReferenceToAComponentWithoutItsScriptStaysEmptyI
     }
     EXPECT_EQ(reports[0], std::vector<std::string>{"The referenced script on this Behaviour is missing!"}) << "the anchor's, once";
     EXPECT_EQ(reports[0], reports[1]);
+}
+
+// A thread's first read batch (the loader thread's, as a scene starts loading) asks the C library to
+// record nothing for the thread's end: it ends the process when such a record cannot be allocated.
+TEST(ScriptReferenceBatch, AThreadsFirstBatchMakesNoThreadExitRecord)
+{
+    int records = -1;
+    std::thread([&] {
+        const int before = ThreadExitRecordsOfThisThread();
+        BeginScriptReferenceBatch();
+        BeginScriptReferenceBatch();
+        EndScriptReferenceBatch();
+        EndScriptReferenceBatch();
+        records = ThreadExitRecordsOfThisThread() - before;
+    }).join();
+    EXPECT_EQ(records, 0);
 }

@@ -37,7 +37,7 @@ GlesApi& DataBufferApi() { return *GetCurrentGlesApi(); }
 // For the classes' own operator new, which may not return null.
 void* AllocateGfxDeviceObject(size_t size)
 {
-    void* memory = AllocateWithLabel(size, kMemGfxDevice, alignof(std::max_align_t), "", __LINE__);
+    void* memory = AllocateAlignedWithLabel(size, alignof(std::max_align_t), kMemGfxDevice, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         ThrowOutOfMemory(size);
     return memory;

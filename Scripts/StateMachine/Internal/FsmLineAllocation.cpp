@@ -6,7 +6,7 @@ namespace Quarn::StateMachine
 {
 void* FsmAllocateLineAligned(size_t size, std::align_val_t alignment)
 {
-    void* memory = AllocateWithLabel(size, kMemManaged, static_cast<size_t>(alignment), "", __LINE__);
+    void* memory = AllocateAlignedWithLabel(size, static_cast<size_t>(alignment), kMemManaged, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         ThrowOutOfMemory(size);
     return memory;
