@@ -243,7 +243,7 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     // A single-scan image stops where its data ended; a multi-scan one has a whole (coarser) image
     // once its first scan is complete, and only data that ended in that scan stops it.
     const bool multiScan = jpeg_has_multiple_scans(info) != 0;
-    const auto stopsHere = [info, error, multiScan]() { return error->prematureEnd && (!multiScan || error->prematureScan <= 1); };
+    const auto stopsHere = [error, multiScan]() { return error->prematureEnd && (!multiScan || error->prematureScan <= 1); };
     while (info->output_scanline < height && !stopsHere())
     {
         const JDIMENSION k = info->output_scanline;
