@@ -6,8 +6,8 @@
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
-#  4. every engine and benchmark source file that the sanitizer build batches after another, or does
-#     not build, checked to compile on its own (build-check, configured with batching off and never
+#  4. every engine, test and benchmark source file that the sanitizer build batches after another, or
+#     does not build, checked to compile on its own (build-check, configured with batching off and never
 #     built).
 # The three builds use clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
@@ -147,13 +147,14 @@ begin tsan-tests
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 
-# Batching hides a file that leans on the includes of the files batched before it. Every engine and
-# benchmark source that could is checked once on its own here, with -fsyntax-only, from the per-file
-# commands of a build folder configured with batching off and never built: the files the sanitizer
-# build puts after another in a batch, and those it does not build (the benchmarks). A file it compiles
-# alone or first in its batch had nothing before it there.
+# Batching hides a file that leans on the includes, using-declarations or helpers of the files batched
+# before it. Every engine, test and benchmark source that could is checked once on its own here, with
+# -fsyntax-only, from the per-file commands of a build folder configured with batching off and never
+# built: the files the sanitizer build puts after another in a batch, and those it does not build (the
+# benchmarks). A file it compiles alone or first in its batch had nothing before it there, and is
+# first in its batch with the default QUARN_BATCH_SIZE of 8 as well.
 check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
 begin include-check
 cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
-QUARN_JOBS=$jobs bash Tools/check-includes.sh --batched "$asan_build" "$check_build"
+QUARN_JOBS=$jobs bash Tools/check-includes.sh --with-tests --batched "$asan_build" "$check_build"
 end

@@ -8,8 +8,9 @@
 #    the quarn_library/quarn_test call:
 #        set_source_files_properties(Odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 #  - an area that cannot be batched at all passes NO_BATCH:  quarn_library(quarn_x NO_BATCH ...).
-# A plain configure builds with QUARN_BATCH_BUILD off, and test.sh checks on its own every engine file a
-# batch puts after another (Tools/check-includes.sh), so every file still has to compile on its own.
+# A plain configure builds with QUARN_BATCH_BUILD off, and test.sh checks on its own every engine and
+# test file a batch puts after another (Tools/check-includes.sh), so every file still has to compile on
+# its own.
 function(quarn_enable_batching target)
   if(QUARN_BATCH_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_BATCH_SIZE})

@@ -30,7 +30,6 @@ constexpr int32_t kCacheKindFloat = 5;
 constexpr int32_t kCacheKindBool = 6;
 constexpr int32_t kCacheKindActive = 7;
 constexpr int32_t kCacheKindObjectReference = 9;
-constexpr int kCacheScriptTypeKindClass = 18;
 
 PropertyBindingCache* g_PropertyBindingCache = nullptr;
 

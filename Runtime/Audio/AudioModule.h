@@ -9,7 +9,7 @@ struct ModuleCallbackTable;
 // The one implementation of the audio module interface. The player loop drives the audio updates and
 // the pause through it, the script bridge the script filters, the web binding the clips of downloads.
 // It keeps a registry of objects for its registry walks, which nothing in this engine fills.
-class AudioModule : public IAudio
+class AudioModule final : public IAudio
 {
 public:
     AudioModule() = default;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 
 // Signatures of the native implementations behind QuarnEngine.Display. The display handle is what the
 // native display manager hands the script side (RecreateDisplayList): the screen's id. The natives look

@@ -125,7 +125,7 @@ bool NeedsPatch(int source)
 
 void AddPatch(std::vector<GfxPatch>& list, int32_t id, int source, const void* value, const uint8_t* at, const uint8_t* blockStart)
 {
-    list.push_back({static_cast<uint64_t>(static_cast<uint32_t>(id)), source == kPropertySourceMissing ? nullptr : value,
+    list.push_back({static_cast<uint64_t>(static_cast<uint32_t>(id)), {source == kPropertySourceMissing ? nullptr : value},
                     static_cast<int64_t>(at - blockStart)});
 }
 

@@ -256,7 +256,7 @@ void ConvertFloatElements(const Bitmap& destination, const Bitmap& source)
         else
             return BitsToFloat(raw);
     };
-    auto convert = [&toFloat](SourceElement raw) -> DestinationElement {
+    auto convert = [&](SourceElement raw) -> DestinationElement {
         if constexpr (sizeof(SourceElement) == sizeof(DestinationElement))
             return DestinationElement(raw);
         else if constexpr (kDestinationHalf)

@@ -29,7 +29,6 @@ QUARN_IMPLEMENT_MODULE(Physics2D, &Physics2DModule::Initialize, &Physics2DModule
 
 namespace
 {
-constexpr float kManagerRadiansToDegrees = 57.29578f;
 constexpr float kManagerDegreesToRadians = 0.017453292f;
 constexpr float kManagerDefaultFixedStep = 0.02f;
 

@@ -101,7 +101,9 @@ uint8_t FsmAction::FindClassTraits() const
     ActionClassTable& table = ActionClasses();
     const std::lock_guard<std::mutex> lock(table.mutex);
     const auto found = table.traits.find(std::type_index(typeid(*this)));
-    return found != table.traits.end() ? found->second : kTraitsKnown;
+    if (found == table.traits.end())
+        return kTraitsKnown;
+    return found->second;
 }
 
 void FsmAction::AttachToState(FsmStateNode* newState)

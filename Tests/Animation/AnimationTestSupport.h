@@ -54,10 +54,10 @@ public:
     struct Call
     {
         std::string method;
-        std::string text;
+        std::string text{};
         float number = 0.0f;
-        Ref<QuarnEngine::AnimationEvent> event;
-        Ref<QuarnEngine::Object> object;
+        Ref<QuarnEngine::AnimationEvent> event{};
+        Ref<QuarnEngine::Object> object{};
     };
     std::vector<Call> calls;
     std::function<void(EventNotes&)> hook;

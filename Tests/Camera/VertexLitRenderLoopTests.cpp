@@ -67,7 +67,7 @@ public:
     int32_t staticBatch = 0;
 };
 
-class VertexLitTestRenderable : public Renderable
+class VertexLitTestRenderable final : public Renderable
 {
 public:
     VertexLitTestRenderable(std::string name, VertexLitLog& log) : name(std::move(name)), log(log) {}
@@ -81,7 +81,6 @@ constexpr int kVertexLitLess = kFuncLess;
 constexpr int kVertexLitGreater = kFuncGreater;
 constexpr int kVertexLitLEqual = kFuncLEqual;
 constexpr int kVertexLitGEqual = kFuncGEqual;
-constexpr int kVertexLitEqual = kFuncEqual;
 
 class VertexLitRenderLoopTest : public CameraTest
 {

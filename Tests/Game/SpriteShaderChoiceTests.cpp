@@ -14,6 +14,7 @@
 #include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace gametest
 {
@@ -23,6 +24,7 @@ namespace qe = QuarnEngine;
 using Quarn::Game::SpriteShaderChoice;
 using PelLevelManager::PelPanel;
 using PelLevelManager::PelSprite;
+using scripting::Ref;
 
 class SpriteShaderChoices : public ::testing::Test
 {
@@ -91,7 +93,9 @@ TEST_F(SpriteShaderChoices, TheSpriteDrawsWithTheNamedShaderOrKeepsItsOwnWhenThe
             harness.StepFrame();
         }
         if (c.reported != nullptr)
+        {
             EXPECT_EQ(harness.Log().CountContaining(c.reported), 1u) << "told once, not every frame";
+        }
         EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
         harness.Log().Clear();
     }

@@ -182,8 +182,8 @@ TEST_F(ProgramParameters, WithoutARegistryOnlyBuiltinNamesResolve)
     SetGpuProgramPropertyRegistrar(nullptr);
     ClearReportedMessages();
     LogCapture log;
-    EXPECT_EQ(GpuProgramPropertyID("_glesFFColor"), static_cast<int32_t>(kShaderPropBuiltinVector | kShaderVecFFColor));
-    EXPECT_EQ(GpuProgramPropertyID("quarn_MatrixV"), static_cast<int32_t>(kShaderPropBuiltinMatrix | kShaderMatView));
+    EXPECT_EQ(GpuProgramPropertyID("_glesFFColor"), static_cast<int32_t>(kShaderPropBuiltinVector) | static_cast<int32_t>(kShaderVecFFColor));
+    EXPECT_EQ(GpuProgramPropertyID("quarn_MatrixV"), static_cast<int32_t>(kShaderPropBuiltinMatrix) | static_cast<int32_t>(kShaderMatView));
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(GpuProgramPropertyID("_Color"), -1);
     EXPECT_EQ(GpuProgramPropertyID("_Other"), -1);

@@ -428,7 +428,7 @@ TEST(ThreadedDisplayList, EachReplayUsesTheValuesOfItsOwnCall)
     TestClient threaded(true);
     GfxDeviceClient& client = *threaded.client;
     DeviceBlendState* blend = client.CreateBlendState(GfxBlendState());
-    const int32_t builtin = static_cast<int32_t>(kShaderPropBuiltinVector | kShaderVecLODFade);
+    const int32_t builtin = static_cast<int32_t>(kShaderPropBuiltinVector) | static_cast<int32_t>(kShaderVecLODFade);
     client.SetLodFadeParam(0.25f);
     client.BeginRecording();
     GfxFloatRef fromDevice;

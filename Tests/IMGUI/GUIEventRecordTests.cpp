@@ -23,7 +23,7 @@ TEST(GUIEventRecord, CopiesOwnTheirCommandName)
     other.SetCommandName("Paste");
     other = record;
     EXPECT_STREQ(other.commandName, "Copy");
-    other = other;
+    other = *&other; // assigned to itself on purpose
     EXPECT_STREQ(other.commandName, "Copy");
     record.SetCommandName(nullptr);
     EXPECT_STREQ(copy.commandName, "Copy");

@@ -18,7 +18,7 @@ namespace
 class GuardedDestination
 {
 public:
-    explicit GuardedDestination(size_t size) : m_Size(size)
+    explicit GuardedDestination(size_t size)
     {
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
         const size_t pages = (size + page - 1) / page + 1;
@@ -45,7 +45,6 @@ public:
 private:
     uint8_t* m_Mapped = nullptr;
     uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
     size_t m_MappedSize = 0;
 };
 

@@ -320,7 +320,7 @@ struct ScreenshotTestCamera
     Rectf viewport;
     Rectf pixels;
     int resets = 0;
-    std::vector<Matrix4x4f> setProjections;
+    std::vector<Matrix4x4f> setProjections{};
 };
 std::vector<ScreenshotTestCamera> g_ScreenshotCameras;
 

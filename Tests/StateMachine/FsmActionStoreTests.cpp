@@ -606,14 +606,20 @@ TEST(FsmActionStore, CopyOwnsItsVariablesAndSharesEngineObjects)
     int32_t copied = 0;
     for (int32_t i = 0; i < copy->GetObjectVars()->Count(); ++i)
         if (const Ref<FsmObject> element = (*copy->GetObjectVars())[i]; element && ++copied)
-            EXPECT_EQ(typeid(*element), typeid(FsmObject));
+        {
+            const FsmObject& copiedObject = *element;
+            EXPECT_EQ(typeid(copiedObject), typeid(FsmObject));
+        }
         else
+        {
             EXPECT_FALSE((*store.GetObjectVars())[i]);
+        }
     EXPECT_EQ(copied, 1);
     Ref<FsmStateNode> copiedState = MakeRef<FsmStateNode>(fixture.state.Get());
     EXPECT_NE(copiedState->GetActionStore().Get(), fixture.state->GetActionStore().Get());
     const Ref<FsmActionArray> built = copiedState->GetActionStore()->BuildActions(copiedState.Get());
-    EXPECT_EQ(typeid(*StoreBuilt<StoreTestAllKinds>(built, 0).fsmMaterial), typeid(FsmMaterialObject));
+    const FsmObject& builtMaterial = *StoreBuilt<StoreTestAllKinds>(built, 0).fsmMaterial;
+    EXPECT_EQ(typeid(builtMaterial), typeid(FsmMaterialObject));
     EXPECT_EQ(StoreBuilt<StoreTestAllKinds>(built, 0).fsmString->ReadValue(), "before");
 
     store.Clear();

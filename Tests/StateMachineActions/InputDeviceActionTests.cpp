@@ -543,7 +543,7 @@ TEST_F(DeviceActions, TouchObjectEventRaisesForTheFirstTouchOnTheObjectWithinRea
     part->AddComponent<QuarnEngine::BoxCollider>();
 
     // Each case's machine keeps running, so each raises an event of its own.
-    const auto touchOn = [this](const GameObjectRef& target, float distance, const std::string& began) {
+    const auto touchOn = [](const GameObjectRef& target, float distance, const std::string& began) {
         Ref<TouchObjectEvent> action = Restored<TouchObjectEvent>();
         action->gameObject = ObjectSelector(target);
         action->pickDistance = FsmFloat::FromFloat(distance);

@@ -1,7 +1,8 @@
 #pragma once
 // Controller constants built in code from a short description, in the allocator a test gives: the
 // fixture of the skeletal runtime's tests and of the Animator's. Names become identifiers by CRC-32; a
-// state's name, path and full path are its name, "<machine>.<name>" and the same.
+// state's name, path and full path are its name, "<machine>.<name>" and the same. Every field of the
+// specs after the first has a default, so a case lists only the leading fields it sets.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct TransitionSpec
     int32_t interruptionSource = 0;
     bool orderedInterruption = true;
     bool canTransitionToSelf = false;
-    std::string name;
+    std::string name{};
 };
 
 // One node of a blend tree: a leaf (clip set, the index of its clip in the controller's list) or an
@@ -72,16 +73,16 @@ struct StateSpec
     std::string name;
     // A single clip (the usual state), or a blend tree's nodes (node 0 the root); neither: no motion.
     int32_t clip = -1;
-    std::vector<BlendNodeSpec> tree;
+    std::vector<BlendNodeSpec> tree{};
     float speed = 1.0f;
-    std::string speedParameter;
+    std::string speedParameter{};
     float cycleOffset = 0.0f;
     bool loop = false;
     bool writeDefaultValues = true;
     bool mirror = false;
     bool ikOnFeet = false;
-    std::string tag;
-    std::vector<TransitionSpec> transitions;
+    std::string tag{};
+    std::vector<TransitionSpec> transitions{};
 };
 
 struct SelectorSpec
@@ -95,9 +96,9 @@ struct SelectorSpec
 struct StateMachineSpec
 {
     std::string name = "Base Layer";
-    std::vector<StateSpec> states;
-    std::vector<TransitionSpec> anyStateTransitions;
-    std::vector<SelectorSpec> selectors;
+    std::vector<StateSpec> states{};
+    std::vector<TransitionSpec> anyStateTransitions{};
+    std::vector<SelectorSpec> selectors{};
     uint32_t defaultState = 0;
     uint32_t motionSetCount = 1;
 };

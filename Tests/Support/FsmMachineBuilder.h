@@ -10,12 +10,13 @@
 
 namespace fsmtest
 {
-// One state of a machine made in code: its actions, and transitions as (event name, target state).
+// One state of a machine made in code: its actions, and transitions as (event name, target state);
+// every field after the name has a default, so a case lists only the leading fields it sets.
 struct StateSpec
 {
     std::string name;
-    std::vector<scripting::Ref<Quarn::StateMachine::FsmAction>> actions;
-    std::vector<std::pair<std::string, std::string>> transitions;
+    std::vector<scripting::Ref<Quarn::StateMachine::FsmAction>> actions{};
+    std::vector<std::pair<std::string, std::string>> transitions{};
     bool sequence = false;
 };
 

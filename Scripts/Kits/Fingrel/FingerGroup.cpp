@@ -66,7 +66,9 @@ Ref<scripting::IEnumerator> FingerGroup::Routine(Ref<TapChargeDetector> owner)
         (*fingerIdArray)[i] = (*fingerIds)[i];
     bool active = true;
     float releaseTime = -1.0f;
-    const auto record = [this](Vector2, float level) { return Record(level); };
+    // Held as the detector's function type, not as the lambda itself: the routine's locals are
+    // members of its frame, and a lambda's type has no linkage.
+    const TapChargeDetector::ChargeRecordMaker record = [this](Vector2, float level) { return Record(level); };
     while (active)
     {
         for (int32_t i = 0; i < fingerIds->Count();)

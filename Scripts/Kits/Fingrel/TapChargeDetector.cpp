@@ -23,6 +23,21 @@ constexpr int32_t kButtonTrackers = 2;
 constexpr int32_t kFingerTrackers = 5;
 constexpr int32_t kMultiFingerTrackers = 5;
 constexpr int32_t kTapButtons = 2;
+
+// Ends the multi-tap run of each tracker whose last tap is more than the interval old; a multi-finger
+// tracker also goes back to one finger. A function, not a lambda in the timeout routine: the routine's
+// locals are members of its frame, and a lambda's type has no linkage.
+void ExpireStaleTapTrackers(const std::vector<Ref<TapTracker>>& trackers, float now, float interval, bool multiFinger)
+{
+    for (const Ref<TapTracker>& tracker : trackers)
+        if (tracker->count > 0 && tracker->lastTapTime + interval < now)
+        {
+            tracker->count = 0;
+            tracker->lastPos = Vector2(0.0f, 0.0f);
+            if (multiFinger)
+                tracker->fingerCount = 1;
+        }
+}
 } // namespace
 
 // One press of a finger or a mouse button, from press to release.
@@ -357,19 +372,9 @@ Ref<scripting::IEnumerator> TapChargeDetector::TrackerTimeoutRoutine()
     for (;;)
     {
         const float now = Now();
-        auto expire = [&](const std::vector<Ref<TapTracker>>& trackers, bool multiFinger) {
-            for (const Ref<TapTracker>& tracker : trackers)
-                if (tracker->count > 0 && tracker->lastTapTime + multiTapInterval < now)
-                {
-                    tracker->count = 0;
-                    tracker->lastPos = Vector2(0.0f, 0.0f);
-                    if (multiFinger)
-                        tracker->fingerCount = 1;
-                }
-        };
-        expire(buttonTrackers, false);
-        expire(fingerTrackers, false);
-        expire(multiFingerTrackers, true);
+        ExpireStaleTapTrackers(buttonTrackers, now, multiTapInterval, false);
+        ExpireStaleTapTrackers(fingerTrackers, now, multiTapInterval, false);
+        ExpireStaleTapTrackers(multiFingerTrackers, now, multiTapInterval, true);
         co_yield nullptr;
     }
 }

@@ -75,6 +75,42 @@ bool GiveClipToTargets(const std::string& path, const Ref<AudioClip>& clip, Soun
     state.loadedClipsByPath.emplace(path, clip);
     return true;
 }
+
+// The download routine's steps on the loader's state, kept out of the routine: the routine's locals
+// are members of its frame, and the state's type is local to this file.
+
+// Notes the download of the address as started; false when it already was.
+bool StartClipDownload(const std::string& address)
+{
+    std::vector<std::string>& started = Loader().downloadsStarted;
+    if (std::find(started.begin(), started.end(), address) != started.end())
+        return false;
+    started.push_back(address);
+    return true;
+}
+
+// Hands a downloaded clip to every live source registered for the address and marks their variations
+// downloaded; false (after the error) when none is registered or the clip is gone.
+bool GiveDownloadedClipToTargets(const std::string& address, const Ref<AudioClip>& clip)
+{
+    LoaderState& state = Loader();
+    const auto targets = state.clipTargetsByPath.find(address);
+    if (targets == state.clipTargetsByPath.end() || targets->second.empty() || !IsAlive(clip))
+    {
+        SonvaneManager::LogError("No audio source is registered for the internet file " + Quoted(address) + ".");
+        return false;
+    }
+    for (const Ref<AudioSource>& source : std::vector(targets->second))
+    {
+        if (!IsAlive(source))
+            continue;
+        source->set_clip(clip);
+        if (const Ref<SoundGroupVariation> owner = VariationOf(source))
+            owner->downloadStatus = 1;
+    }
+    state.loadedClipsByPath.emplace(address, clip);
+    return true;
+}
 } // namespace
 
 void AudioResourceLoader::ResetClassState() { Loader() = LoaderState(); }
@@ -176,16 +212,14 @@ Ref<scripting::IEnumerator> AudioResourceLoader::LoadResourceClipIntoSourcesAsyn
 Ref<scripting::IEnumerator> AudioResourceLoader::DownloadClipIntoSources(std::string address, Ref<SoundGroupVariation> variation,
                                                                          Ref<SonvaneCallback> onSuccess, Ref<SonvaneCallback> onFailure)
 {
-    LoaderState& state = Loader();
     if (IsLoaded(address))
     {
         if (onSuccess)
             onSuccess->Invoke();
         co_return;
     }
-    if (std::find(state.downloadsStarted.begin(), state.downloadsStarted.end(), address) != state.downloadsStarted.end())
+    if (!StartClipDownload(address))
         co_return;
-    Loader().downloadsStarted.push_back(address);
     const Ref<QuarnEngine::WWW> download = QuarnEngine::WWW::New(address);
     while (!download->get_isDone())
         co_yield nullptr;
@@ -204,24 +238,12 @@ Ref<scripting::IEnumerator> AudioResourceLoader::DownloadClipIntoSources(std::st
     }
     const Ref<AudioClip> clip = download->get_audioClip();
     download->Dispose();
-    LoaderState& after = Loader();
-    const auto targets = after.clipTargetsByPath.find(address);
-    if (targets == after.clipTargetsByPath.end() || targets->second.empty() || !IsAlive(clip))
+    if (!GiveDownloadedClipToTargets(address, clip))
     {
-        SonvaneManager::LogError("No audio source is registered for the internet file " + Quoted(address) + ".");
         if (onFailure)
             onFailure->Invoke();
         co_return;
     }
-    for (const Ref<AudioSource>& source : std::vector(targets->second))
-    {
-        if (!IsAlive(source))
-            continue;
-        source->set_clip(clip);
-        if (const Ref<SoundGroupVariation> owner = VariationOf(source))
-            owner->downloadStatus = 1;
-    }
-    after.loadedClipsByPath.emplace(address, clip);
     if (onSuccess)
         onSuccess->Invoke();
 }

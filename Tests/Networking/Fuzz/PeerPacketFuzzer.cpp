@@ -21,7 +21,7 @@ void FuzzProcedure(PeerKit::RemoteCallParameters* parameters)
     PeerKit::BitStream bits(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
     uint8_t byte = 0;
     while (bits.Read(byte))
-        g_FuzzSink += byte;
+        g_FuzzSink = g_FuzzSink + byte;
 }
 
 PeerKit::Peer& FuzzPeer()
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1:
-        g_FuzzSink += PeerKit::IsDeliverable(packet, length) ? 1 : 0;
+        g_FuzzSink = g_FuzzSink + (PeerKit::IsDeliverable(packet, length) ? 1 : 0);
         break;
     case 2:
-        g_FuzzSink += static_cast<uint32_t>(FuzzPeer().HandleRemoteCall(packet, length, PeerKit::SystemAddress(0x0100007F, 1)).size());
+        g_FuzzSink = g_FuzzSink + static_cast<uint32_t>(FuzzPeer().HandleRemoteCall(packet, length, PeerKit::SystemAddress(0x0100007F, 1)).size());
         break;
     case 3:
     {

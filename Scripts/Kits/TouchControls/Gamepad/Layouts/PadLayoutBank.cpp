@@ -25,7 +25,6 @@ struct BankStick
     int32_t a, b, c, d;
     bool yPositive;
 };
-constexpr BankStick kBankNoStick{'-', 0, 0, 0, 0, false};
 constexpr BankStick BankAxes(int32_t x, int32_t y, bool yPositive = false) { return {'x', x, y, 0, 0, yPositive}; }
 constexpr BankStick BankButtons(int32_t up, int32_t right, int32_t down, int32_t left) { return {'b', up, right, down, left, false}; }
 
