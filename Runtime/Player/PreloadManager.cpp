@@ -1,6 +1,7 @@
 #include "Runtime/Player/PreloadManager.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -21,10 +22,7 @@ PreloadManager::PreloadManager()
     m_Thread.SetPriority(kBelowNormalPriority);
 }
 
-PreloadManager::~PreloadManager()
-{
-    StopLoaderThread();
-}
+PreloadManager::~PreloadManager() { LetLoaderGo(); }
 
 int32_t PreloadManager::IntegrationBudgetForPriority(int priorityCode)
 {
@@ -231,6 +229,29 @@ void PreloadManager::StopLoaderThread()
     m_ScriptDomain = nullptr;
 }
 
+void PreloadManager::LetLoaderGo()
+{
+    // Nothing is integrated or uploaded here: when the process ends under a running loader (a
+    // library calling exit() mid-frame), the statics the main-thread half of the work uses may be
+    // gone already. The loader finishes the operation in hand and ends; nothing it took completes.
+    m_Thread.RequestQuit();
+    m_QueueSemaphore.Signal();
+    m_IntegrationSemaphore.Signal(); // a loader waiting for a main-thread finish that never comes
+    m_Thread.Join(true);
+
+    Mutex::AutoLock lock(m_Mutex);
+    for (std::vector<PreloadManagerOperation*>* list : {&m_Queue, &m_Integration})
+    {
+        for (PreloadManagerOperation* operation : *list)
+        {
+            operation->CancelCompletion();
+            operation->Release();
+        }
+        list->clear();
+    }
+    m_ScriptDomain = nullptr;
+}
+
 PreloadManager& GetPreloadManager()
 {
     if (g_PreloadManager == nullptr)
@@ -246,5 +267,7 @@ void StopPreloadManager()
 
 void ReleasePreloadManager()
 {
+    if (g_PreloadManager != nullptr)
+        g_PreloadManager->StopLoaderThread();
     g_PreloadManager.reset();
 }

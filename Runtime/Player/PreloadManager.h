@@ -29,7 +29,7 @@ public:
     static constexpr uint32_t kLoaderTemporaryBlockSize = 262144;
 
     PreloadManager();
-    ~PreloadManager(); // stops the thread first
+    ~PreloadManager(); // lets the loader go, as LetLoaderGo
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
 
@@ -45,6 +45,9 @@ public:
     bool HasPendingOperations();
     // Lets the operation in hand finish, joins the thread, cancels and releases the never-taken ones.
     void StopLoaderThread();
+    // Joins the thread once it has finished the operation in hand, integrating nothing, and cancels
+    // and releases every operation not done: what the process end may still do.
+    void LetLoaderGo();
 
     // The main-thread budget per step, in milliseconds, for a loader thread priority code.
     static int32_t IntegrationBudgetForPriority(int priorityCode);

@@ -318,22 +318,70 @@ TEST_F(PreloadManagerTest, IdleManagerStartsNoThreadAndBudgetsFollowThePriorityC
     EXPECT_FALSE(operation->IsDone());
 }
 
-TEST(PreloadManagerAtExit, TheRunningLoaderStopsAtTheProcessEndWithTheTextureQueueStillThere)
+namespace
 {
-    // The process-wide manager, its loader still running, is stopped by the statics' destruction at
-    // exit; it uploads the queued textures then, after statics made later than it (a race under
-    // ThreadSanitizer: a destroyed lock).
-    EXPECT_EXIT(
-        {
-            SetPendingTextureUploadsFunction(&ProcessPendingTextureUploads);
-            ProcessPendingTextureUploads();
-            PreloadJournal journal;
-            auto* operation = new ScriptedOperation(journal, "atExit");
-            GetPreloadManager().QueueOperation(operation);
-            GetPreloadManager().UpdateLoadQueue();
-            operation->started.WaitForSignal();
-            operation->Release(); // the manager keeps its own reference
-            std::exit(GetPreloadManager().GetThread().IsRunning() ? 0 : 2);
-        },
-        ::testing::ExitedWithCode(0), "");
+std::atomic<bool> g_ProcessEnding{false};
+Semaphore* g_GateOpenedAtExit = nullptr;
+void NoteProcessEnding()
+{
+    g_ProcessEnding.store(true);
+    if (g_GateOpenedAtExit != nullptr)
+        g_GateOpenedAtExit->Signal();
+}
+// Stands in for the texture uploads, whose device and texture registry the process end may have
+// destroyed before the loader's manager.
+void UploadThatTheProcessEndMustNotRun()
+{
+    if (g_ProcessEnding.load())
+        std::_Exit(3);
+}
+} // namespace
+
+TEST(PreloadManagerAtExit, TheRunningLoaderIsLetGoAtTheProcessEndWithoutUploadsOrFinishes)
+{
+    // The process-wide manager, its loader still running, is destroyed by the statics' teardown at
+    // exit (a library's exit() mid-frame). It uploads nothing and finishes nothing then, whether
+    // the loader is still working, waits for its main-thread finish, or has nothing queued.
+    struct Case
+    {
+        const char* name;
+        bool mayContinue;
+        bool second;
+    };
+    const Case cases[] = {
+        {"loader back at its queue", true, false},
+        {"loader waiting for its finish", false, false},
+        {"loader working, one more never taken", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                SetPendingTextureUploadsFunction(&ProcessPendingTextureUploads);
+                ProcessPendingTextureUploads(); // the texture queue exists before the manager
+                // What the operations touch stays on this stack, which exit() does not unwind.
+                PreloadJournal journal;
+                Semaphore gate;
+                auto* operation = new ScriptedOperation(journal, "atExit");
+                operation->mayContinue = c.mayContinue;
+                GetPreloadManager().QueueOperation(operation);
+                if (c.second)
+                {
+                    // The first is held until the process is ending, so the second stays queued.
+                    operation->gate = &gate;
+                    g_GateOpenedAtExit = &gate;
+                    auto* neverTaken = new ScriptedOperation(journal, "neverTaken");
+                    GetPreloadManager().QueueOperation(neverTaken);
+                    neverTaken->Release();
+                }
+                GetPreloadManager().UpdateLoadQueue();
+                operation->started.WaitForSignal();
+                operation->Release(); // the manager keeps its own reference
+                SetPendingTextureUploadsFunction(&UploadThatTheProcessEndMustNotRun);
+                std::atexit(&NoteProcessEnding); // runs before the older statics are destroyed
+                std::exit(GetPreloadManager().GetThread().IsRunning() ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
 }
