@@ -410,6 +410,23 @@ void ExpectLoadedHierarchyConsistent(const std::string& what)
     }
 }
 
+// Tears the loaded game objects down as the player's shutdown does: one by one, each looked up again
+// first, since destroying one can take others with it.
+namespace
+{
+void DestroyGameObjectsOneByOne()
+{
+    std::vector<Object*> gameObjects;
+    FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+    std::vector<int32_t> ids;
+    for (Object* object : gameObjects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Object* object = InstanceIDMapFind(id))
+            DestroyObjectChecked(object, false);
+}
+} // namespace
+
 // A level file changed in a few bytes can link objects that disagree: each such link is repaired when the
 // level loads, before anything walks the hierarchy, and tearing the level down the way the player's
 // shutdown does (game object by game object) touches nothing that was freed.
@@ -493,14 +510,7 @@ TEST_F(LevelLoadTest, DamagedHierarchyLinksAreRepairedBeforeAnythingWalksThem)
         EXPECT_EQ(!log.messages.empty(), c.reported) << "the repair is reported";
         ExpectLoadedHierarchyConsistent(c.what);
 
-        std::vector<Object*> gameObjects;
-        FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
-        std::vector<int32_t> ids;
-        for (Object* object : gameObjects)
-            ids.push_back(object->GetInstanceID());
-        for (int32_t id : ids)
-            if (Object* object = InstanceIDMapFind(id))
-                DestroyObjectChecked(object, false);
+        DestroyGameObjectsOneByOne();
     }
 }
 
@@ -622,15 +632,7 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
                 ExpectLoadedHierarchyConsistent(c.what);
             }
 
-            // Torn down as the player's shutdown does it.
-            std::vector<Object*> gameObjects;
-            FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
-            std::vector<int32_t> ids;
-            for (Object* object : gameObjects)
-                ids.push_back(object->GetInstanceID());
-            for (int32_t id : ids)
-                if (Object* object = InstanceIDMapFind(id))
-                    DestroyObjectChecked(object, false);
+            DestroyGameObjectsOneByOne();
             WaitForBatchDeletes();
         }
 }
