@@ -141,6 +141,12 @@ void Animation::CleanupClass()
 void Animation::ReleaseBeforeDestroy()
 {
     UnregisterFromManagers();
+    // The states go here, on the destroying thread, and not with the object on the deletion thread:
+    // each is linked into its clip's list, which the clip walks when it is destroyed, and the clip
+    // may be destroyed meanwhile. States kept for an update still in progress only leave the lists.
+    DeleteAllStates();
+    for (AnimationState* state : m_RetiredStates)
+        state->LeaveClipList();
     Super::ReleaseBeforeDestroy();
 }
 

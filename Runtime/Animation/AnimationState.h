@@ -143,6 +143,8 @@ public:
     float GetStopTime() const { return m_StopTime; }
     float GetLength() const { return m_StopTime; }
     AnimationClip* GetClip() const { return m_Clip; }
+    // Takes the state out of its clip's list of states; the clip no longer tells it of changes.
+    void LeaveClipList() { m_ClipLink.Unlink(); }
     const std::string& GetName() const { return m_Name; }
     const std::string& GetSourceName() const { return m_SourceName; }
     void SetSourceName(const std::string& name) { m_SourceName = name; }

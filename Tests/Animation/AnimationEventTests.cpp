@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestSupport.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/Animation.h"
 #include "Scripts/Engine/Object.h"
@@ -167,6 +169,39 @@ TEST_F(AnimationEventTest, ACallbackThatReplacesThePlayingClipLeavesNoStateDangl
     ASSERT_NE(animation->GetState("Act"), nullptr);
     EXPECT_EQ(animation->GetState("Act")->GetClip()->GetName(), std::string("Act"));
     EXPECT_EQ(animation->GetStateCount(), 1);
+}
+// A destroyed animation waits for the deletion thread; its states must not: each is in its clip's
+// list, which the clip walks when it is destroyed, on the main thread and perhaps before the deletion
+// thread gets to the animation. Whether the animation goes at once or by Destroy from its own event,
+// its states have left the list when the destruction is done, and the clip destroyed right after
+// touches nothing the deletion thread frees.
+TEST_F(AnimationEventTest, ADestroyedAnimationsStatesLeaveTheirClipBeforeTheDeletionThreadFreesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromItsOwnEvent;
+    };
+    for (const Case& c : {Case{"at once, between frames", false}, Case{"by Destroy from its own event", true}})
+    {
+        PlayWithEvents(kWrapModeLoop, {MakeEvent(0.05f, "Step")});
+        ASSERT_TRUE(clip->GetStateList().IsLinked()) << c.name;
+        WaitForBatchDeletes();
+        if (c.fromItsOwnEvent)
+        {
+            notes->hook = [this](EventNotes&) { QuarnEngine::Object::Destroy(WrapperOf(*actor)); };
+            harness.StepFrames(5);
+            EXPECT_EQ(notes->Methods(), std::vector<std::string>{"Step"}) << c.name;
+        }
+        else
+        {
+            harness.StepFrames(2);
+            DestroyObjectChecked(actor, false);
+        }
+        EXPECT_FALSE(clip->GetStateList().IsLinked()) << c.name;
+        DestroyObjectNow(clip);
+        WaitForBatchDeletes();
+    }
 }
 } // namespace
 } // namespace animtest
