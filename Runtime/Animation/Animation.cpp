@@ -141,9 +141,11 @@ void Animation::CleanupClass()
 void Animation::ReleaseBeforeDestroy()
 {
     UnregisterFromManagers();
-    // The states go here, on the destroying thread, and not with the object on the deletion thread:
-    // each is linked into its clip's list, which the clip walks when it is destroyed, and the clip
-    // may be destroyed meanwhile. States kept for an update still in progress only leave the lists.
+    // What other objects hold of this one goes here, on the destroying thread, and not with the
+    // object on the deletion thread: the renderers' callbacks, and the states, each linked into its
+    // clip's list, which the clip walks when it is destroyed. A renderer or a clip may change or be
+    // destroyed meanwhile. States kept for an update still in progress only leave the lists.
+    ClearCullingRenderers();
     DeleteAllStates();
     for (AnimationState* state : m_RetiredStates)
         state->LeaveClipList();
