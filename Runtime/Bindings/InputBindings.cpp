@@ -2,6 +2,8 @@
 // key-code ranges live with the input manager (InputScriptChecks.h); these read its state.
 #include "Runtime/Bindings/InputBindings.h"
 
+#include <vector>
+
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/Shell/LocationService.h"
 #include "Runtime/Bindings/BindingRegistration.h"
@@ -47,10 +49,11 @@ scripting::Ref<scripting::Array<std::string>> Input_GetJoystickNames()
 scripting::Ref<scripting::Array<int32_t>> Input_GetKeysDownInOrder()
 {
     const InputManager* input = GetInputManager();
-    const size_t count = input != nullptr ? input->GetKeysDownInOrder().size() : 0;
-    auto array = scripting::Array<int32_t>::New(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        (*array)[static_cast<int32_t>(i)] = input->GetKeysDownInOrder()[i];
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& keys = input != nullptr ? input->GetKeysDownInOrder() : none;
+    auto array = scripting::Array<int32_t>::New(static_cast<int32_t>(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = keys[i];
     return array;
 }
 

@@ -71,9 +71,6 @@ inline IphoneNewLabelAllocator* DirectNewDelete()
     return router != nullptr ? router->GetNewDeleteAllocator() : nullptr;
 }
 
-// AllocateWithLabel's request, with null on failure (reported).
-void* AllocateWithLabelOrNull(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
-
 // As the router allocates under "NewDelete": the router raises the alignment to 16, and a failure
 // takes the router's path, which reports it.
 inline void* NewWithLabel(size_t size, const char* file)
@@ -81,7 +78,7 @@ inline void* NewWithLabel(size_t size, const char* file)
     if (IphoneNewLabelAllocator* direct = DirectNewDelete())
         if (void* p = direct->Allocate(size, 16))
             return p;
-    return AllocateWithLabelOrNull(size, kMemNewDelete, 16, file, 0);
+    return AllocateAlignedWithLabel(size, 16, kMemNewDelete, kAllocateOptionNone, file, 0);
 }
 
 inline void DeleteWithLabel(void* ptr) noexcept
@@ -187,17 +184,9 @@ void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label,
     return router.Allocate(size, alignment, label, options, file, line);
 }
 
-namespace
-{
-void* AllocateWithLabelOrNull(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
-{
-    return AllocateAlignedWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
-}
-}
-
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    void* p = AllocateWithLabelOrNull(size, label, alignment, file, line);
+    void* p = AllocateAlignedWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
     // The caller builds at what comes back: without the memory there is nothing to go on with.
     if (p == nullptr)
         ExitForMissingMemory("the engine", size);
@@ -250,7 +239,7 @@ void* EngineAllocNoThrow(size_t size) noexcept
 {
     try
     {
-        return AllocateWithLabelOrNull(size, kMemNewDelete, 16, "Overloaded New", 0);
+        return AllocateAlignedWithLabel(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
     }
     catch (...)
     {

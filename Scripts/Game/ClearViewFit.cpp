@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Camera.h"
@@ -163,7 +164,18 @@ void ClearViewFit::Fit()
     const float height = static_cast<float>(QuarnEngine::Screen::get_height());
     if (!(width > 0.0f && height > 0.0f))
         return;
-    const Placement placement = Place(width, height, areaSize.x, areaSize.y, Covers(width, height));
+    std::vector<ScreenBox> covers = Covers(width, height);
+    if (!m_Placed || width != m_PlacedWidth || height != m_PlacedHeight || areaSize.x != m_PlacedAreaSize.x ||
+        areaSize.y != m_PlacedAreaSize.y || covers != m_PlacedCovers)
+    {
+        m_Placement = Place(width, height, areaSize.x, areaSize.y, covers);
+        m_Placed = true;
+        m_PlacedWidth = width;
+        m_PlacedHeight = height;
+        m_PlacedAreaSize = areaSize;
+        m_PlacedCovers = std::move(covers);
+    }
+    const Placement& placement = m_Placement;
     camera->set_orthographicSize(0.5f * height / placement.scale);
     // The camera looks at the world point that the screen's middle shows with the area in its place.
     const float middleX = placement.left + 0.5f * areaSize.x * placement.scale;

@@ -41,6 +41,7 @@ class ClearViewFit final : public QuarnEngine::ScriptBehaviour
     struct ScreenBox
     {
         float left, bottom, right, top;
+        bool operator==(const ScreenBox&) const = default;
     };
     // Where the area shows: pixels per world unit, and its bottom left corner on the screen.
     struct Placement
@@ -65,5 +66,12 @@ class ClearViewFit final : public QuarnEngine::ScriptBehaviour
 
 private:
     bool m_Reported = false;
+    // The last placement and what it was found for: the search runs again only when one of these
+    // changes, not in every frame.
+    bool m_Placed = false;
+    float m_PlacedWidth = 0.0f, m_PlacedHeight = 0.0f;
+    QuarnEngine::Vector2 m_PlacedAreaSize;
+    std::vector<ScreenBox> m_PlacedCovers;
+    Placement m_Placement{};
 };
 } // namespace Quarn::Game

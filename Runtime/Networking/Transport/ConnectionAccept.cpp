@@ -69,6 +69,13 @@ bool AcceptSameSource(const TransportConnection& connection, const HandshakeAnsw
         return false;
     return !relayed || (connection.relay.peerNode == answer.peerNode && connection.relay.networkId == answer.networkId);
 }
+
+// Whether the connection is one this side took in and still holds.
+bool AcceptedAndLive(const TransportConnection& connection)
+{
+    const int32_t state = connection.slot->LoadState();
+    return (state == kSlotAccepted || state == kSlotConnectedWaiting || state == kSlotConnected) && connection.accepted;
+}
 } // namespace
 
 uint16_t HostReactor::NextFreeName()
@@ -293,9 +300,7 @@ TransportConnection* HostReactor::AcceptedFrom(const HandshakeAnswer& answer)
     for (uint32_t id = m_Host.GetTopology().SpecialCount() + 1; id < slots; ++id)
     {
         TransportConnection& connection = m_Host.GetConnection(id);
-        const int32_t state = connection.slot->LoadState();
-        if ((state == kSlotAccepted || state == kSlotConnectedWaiting || state == kSlotConnected) && connection.accepted &&
-            connection.peerConnectionId == answer.peerConnectionId && AcceptSameSource(connection, answer))
+        if (AcceptedAndLive(connection) && connection.peerConnectionId == answer.peerConnectionId && AcceptSameSource(connection, answer))
             return &connection;
     }
     return nullptr;
@@ -315,8 +320,7 @@ bool HostReactor::AcceptCapReached(const HandshakeAnswer& answer)
     for (uint32_t id = topology.SpecialCount() + 1; id < slots; ++id)
     {
         const TransportConnection& connection = m_Host.GetConnection(id);
-        const int32_t state = connection.slot->LoadState();
-        if ((state != kSlotAccepted && state != kSlotConnectedWaiting && state != kSlotConnected) || !connection.accepted)
+        if (!AcceptedAndLive(connection))
             continue;
         fromSource += AcceptSameSource(connection, answer) ? 1 : 0;
         fromAddress += connection.relay.state != kRelayRouted && SameNetworkAddress(connection.peerAddress, answer.address) ? 1 : 0;

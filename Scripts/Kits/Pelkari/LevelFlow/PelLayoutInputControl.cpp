@@ -320,11 +320,9 @@ void PelLayoutInputControl::MoveFocus(const Ref<PelIconNavigation>& way, const R
         FocusIcon(next);
 }
 
-bool PelLayoutInputControl::TakeKeyPresses(const Ref<PelIconLayout>& layout, const Ref<PelIconNavigation>& way)
+bool PelLayoutInputControl::TakeKeyPresses(const Ref<PelIconLayout>& layout, const Ref<PelIconNavigation>& way, const bool (&allowed)[4])
 {
     const int32_t keys[] = {keyLeft, keyRight, keyUp, keyDown};
-    const bool allowed[] = {way && way->get_canMoveLeft(), way && way->get_canMoveRight(), way && way->get_canMoveUp(),
-                            way && way->get_canMoveDown()};
     const Ref<scripting::Array<int32_t>> presses = QuarnEngine::Input::GetKeysDownInOrder();
     bool taken = false;
     for (int32_t i = 0; presses && i < presses->Length(); ++i)
@@ -381,24 +379,20 @@ void PelLayoutInputControl::Update()
         return;
     }
     const Ref<PelIconNavigation> way = navigation;
-    if (inputMode == PelInputMode::Keys && TakeKeyPresses(layout, way))
+    // Left, right, up, down.
+    const bool allowed[4] = {way && way->get_canMoveLeft(), way && way->get_canMoveRight(), way && way->get_canMoveUp(),
+                             way && way->get_canMoveDown()};
+    if (inputMode == PelInputMode::Keys && TakeKeyPresses(layout, way, allowed))
         return;
-    const struct
+    const bool pressed[4] = {left, right, up, down};
+    for (int which = 0; which < 4; ++which)
     {
-        bool pressed, allowed;
-        int which;
-    } directions[] = {{left, way && way->get_canMoveLeft(), 0},
-                      {right, way && way->get_canMoveRight(), 1},
-                      {up, way && way->get_canMoveUp(), 2},
-                      {down, way && way->get_canMoveDown(), 3}};
-    for (const auto& d : directions)
-    {
-        if (!d.pressed || !d.allowed)
+        if (!pressed[which] || !allowed[which])
             continue;
         // Only a direction held on from an earlier frame gets here with keys: it moves again once the
         // repeat interval has passed.
         if (get_canMove())
-            MoveFocus(way, focused, d.which);
+            MoveFocus(way, focused, which);
         return;
     }
     if (IsActivatePressed())

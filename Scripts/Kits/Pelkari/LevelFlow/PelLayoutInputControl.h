@@ -140,8 +140,9 @@ private:
     void MoveFocus(const scripting::Ref<PelIconNavigation>& way, const scripting::Ref<PelLevelIcon>& focused, int which);
     // Keys: every direction key (of an allowed direction) and the activate key that went down this
     // frame acts once, in the order the keys went down, each from the focus the one before left, so
-    // that presses of different keys within one frame all count. False when there were none.
-    bool TakeKeyPresses(const scripting::Ref<PelIconLayout>& layout, const scripting::Ref<PelIconNavigation>& way);
+    // that presses of different keys within one frame all count. allowed: the directions the navigation
+    // allows, in MoveFocus's order. False when there were none.
+    bool TakeKeyPresses(const scripting::Ref<PelIconLayout>& layout, const scripting::Ref<PelIconNavigation>& way, const bool (&allowed)[4]);
     void ReportBadInputMode();
 
     bool m_IsHandheld = false;
