@@ -29,15 +29,6 @@ TransportHostTopology MakeTopology(uint16_t connections, std::initializer_list<Q
     return topology;
 }
 
-sockaddr_in LoopbackAddress(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 RawUdpSocket::RawUdpSocket()
 {
     m_Descriptor = ::socket(AF_INET, SOCK_DGRAM, 0);

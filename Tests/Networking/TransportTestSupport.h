@@ -12,6 +12,7 @@
 
 #include "Runtime/Networking/Transport/TransportConfig.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
+#include "Tests/Support/LoopbackAddress.h"
 
 // A millisecond clock for libraries without a worker thread.
 struct ManualTransportClock
@@ -23,8 +24,6 @@ struct ManualTransportClock
 TransportLibraryOptions SinglePassOptions(ManualTransportClock& clock);
 
 TransportHostTopology MakeTopology(uint16_t connections, std::initializer_list<QosType> channels, bool longAcks = false);
-
-sockaddr_in LoopbackAddress(int port);
 
 // A plain datagram socket on 127.0.0.1 with an ephemeral port.
 class RawUdpSocket

@@ -5,23 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
-sockaddr_in LossyRelayLoopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-} // namespace
+#include "Tests/Support/LoopbackAddress.h"
 
 LossyLoopbackRelay::LossyLoopbackRelay(int serverPort, uint32_t seed, uint32_t dropBelow, uint32_t doubleFrom)
     : m_ServerPort(serverPort), m_DropBelow(dropBelow), m_DoubleFrom(doubleFrom), m_Random(seed)
 {
     m_Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = LossyRelayLoopback(0);
+    sockaddr_in address = LoopbackAddress(0);
     ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);
     ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
@@ -53,7 +43,7 @@ void LossyLoopbackRelay::Pump()
         if (roll < m_DropBelow)
             continue;
         const int copies = roll >= m_DoubleFrom ? 2 : 1;
-        const sockaddr_in to = fromServer ? m_Client : LossyRelayLoopback(m_ServerPort);
+        const sockaddr_in to = fromServer ? m_Client : LoopbackAddress(m_ServerPort);
         for (int i = 0; i < copies; ++i)
             ::sendto(m_Socket, bytes, static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     }

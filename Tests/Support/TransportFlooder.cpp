@@ -6,18 +6,7 @@
 #include <unistd.h>
 
 #include "Runtime/Networking/Transport/PacketFormat.h"
-
-namespace
-{
-sockaddr_in FlooderLoopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-} // namespace
+#include "Tests/Support/LoopbackAddress.h"
 
 TransportFlooder::TransportFlooder(int hostPort, uint32_t checksum, const Plan& plan, uint32_t seed)
     : m_HostPort(hostPort), m_Checksum(checksum), m_Plan(plan), m_Random(seed)
@@ -25,7 +14,7 @@ TransportFlooder::TransportFlooder(int hostPort, uint32_t checksum, const Plan& 
     for (int i = 0; i < plan.sockets; ++i)
     {
         const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address = FlooderLoopback(0);
+        sockaddr_in address = LoopbackAddress(0);
         ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         socklen_t length = sizeof(address);
         ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
@@ -55,7 +44,7 @@ void TransportFlooder::Pump(uint32_t nowMs)
         m_Started = true;
         m_Start = nowMs;
     }
-    const sockaddr_in host = FlooderLoopback(m_HostPort);
+    const sockaddr_in host = LoopbackAddress(m_HostPort);
     // One request at the start, then one each time the rate has come round.
     const uint64_t due = uint64_t(nowMs - m_Start) * static_cast<uint64_t>(m_Plan.perSecond) / 1000 + 1;
     while (static_cast<uint64_t>(requestsSent) < due && (m_Plan.requests == 0 || requestsSent < m_Plan.requests))
@@ -104,7 +93,7 @@ void TransportFlooder::Answer(int socket, const uint8_t* ping, uint32_t nowMs)
     answer.echoSession = heard.session;
     uint8_t bytes[kPingPacketSize];
     WritePingPacket(bytes, header, answer);
-    const sockaddr_in host = FlooderLoopback(m_HostPort);
+    const sockaddr_in host = LoopbackAddress(m_HostPort);
     ::sendto(m_Sockets[static_cast<size_t>(socket)], bytes, sizeof(bytes), 0, reinterpret_cast<const sockaddr*>(&host), sizeof(host));
     ++pingsAnswered;
 }
