@@ -247,8 +247,10 @@ void ViewHandling::showGameUI()
 {
     HideActivityIndicator();
     HideSplashScreen();
+    // The surface was built when the graphics device came up, before the first scene: it is built
+    // again only when what it was built for has changed since (the size, or the first scene's settings).
     if (m_QuarnView != nullptr)
-        m_QuarnView->recreateGLESSurface();
+        m_QuarnView->recreateGLESSurfaceIfNeeded();
     if (m_Window != nullptr && m_RootView != nullptr)
     {
         m_Window->addSubview(m_RootView);

@@ -50,7 +50,8 @@ public:
     // The window (on the main screen, showing the backend's main window), the main view, the root
     // controller. Without a window and view this raises the assertions and does nothing.
     void createUI();
-    // The game becomes visible: the main view's surface is built and the root view shown.
+    // The game becomes visible: the main view's surface is brought up to date (built again only when
+    // it no longer fits what is asked of it) and the root view shown.
     void showGameUI();
     // The root controller follows the device's orientation where it may.
     void followDeviceOrientation();
