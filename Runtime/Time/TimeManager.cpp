@@ -157,6 +157,7 @@ void TimeManager::ResetTime(bool playing)
 
     m_FrameCount = 0;
     m_RenderFrameCount = 0;
+    m_FixedStepsThisFrame = 0;
     m_ZeroTime = m_RealZeroTime = m_Clock();
     m_RealtimeStartOfFrame = 0.0;
     m_UnscaledDeltaTime = 0.0;
@@ -174,6 +175,7 @@ void TimeManager::Update(int)
 {
     ++m_FrameCount;
     ++m_RenderFrameCount;
+    m_FixedStepsThisFrame = 0;
 
     const double now = m_Clock();
     const double realTime = now - m_RealZeroTime;
@@ -213,6 +215,7 @@ void TimeManager::Update(int)
 
     m_DynamicTime.smoothingWeight = m_DynamicTime.smoothingWeight * 0.8f + 0.2f;
     const float share = 0.2f / m_DynamicTime.smoothingWeight;
+    m_FrameSmoothingShare = share;
     m_DynamicTime.smoothDeltaTime = (1.0f - share) * m_DynamicTime.smoothDeltaTime + share * m_DynamicTime.deltaTime;
 
     m_ActiveTime = m_DynamicTime;
@@ -235,6 +238,14 @@ bool TimeManager::NextFixedStep()
         m_InFixedTimeStep = false;
         return false;
     }
+    if (m_FixedStepsThisFrame >= kMaximumFixedStepsPerFrame)
+    {
+        DropTimeLeftOverBySteps();
+        m_ActiveTime = m_DynamicTime;
+        m_InFixedTimeStep = false;
+        return false;
+    }
+    ++m_FixedStepsThisFrame;
     m_FixedTime.previousTime = m_FixedTime.currentTime;
     if (!m_FirstFixedFrameAfterReset)
         m_FixedTime.currentTime = next;
@@ -242,6 +253,31 @@ bool TimeManager::NextFixedStep()
     m_InFixedTimeStep = true;
     m_FirstFixedFrameAfterReset = false;
     return true;
+}
+
+void TimeManager::DropTimeLeftOverBySteps()
+{
+    // Never back past the previous frame (a fixed timestep made much smaller during the frame's steps
+    // could leave the fixed clock there): the frame's delta time stays at or above zero.
+    const double kept = std::max(m_FixedTime.currentTime, m_DynamicTime.previousTime);
+    const double dropped = m_DynamicTime.currentTime - kept;
+    if (!m_ToldDroppedSteps)
+    {
+        m_ToldDroppedSteps = true;
+        WarningStringObject(FormatToString("TimeManager: a frame had more than %d fixed steps due (fixed timestep %g, maximum allowed "
+                                           "timestep %g, time scale %g); frames run at most %d and drop the game time left over, as "
+                                           "after a stall (%g seconds this time).",
+                                           kMaximumFixedStepsPerFrame, m_FixedTime.deltaTime, m_MaximumTimestep, m_TimeScale,
+                                           kMaximumFixedStepsPerFrame, dropped),
+                            GetInstanceID());
+    }
+    const float oldDelta = m_DynamicTime.deltaTime;
+    m_DynamicTime.currentTime = kept;
+    m_DynamicTime.deltaTime = static_cast<float>(m_DynamicTime.currentTime - m_DynamicTime.previousTime);
+    m_DynamicTime.invDeltaTime = InverseDeltaTime(m_DynamicTime.deltaTime);
+    m_DynamicTime.smoothDeltaTime += m_FrameSmoothingShare * (m_DynamicTime.deltaTime - oldDelta);
+    // As Update leaves it: the next frame measures the real time since this one from the new frame time.
+    m_ZeroTime += dropped;
 }
 
 void TimeManager::SetFixedDeltaTime(float seconds)

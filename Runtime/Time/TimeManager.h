@@ -31,6 +31,12 @@ class TimeManager : public GlobalGameManager
     static constexpr float kMinimumFixedTimestep = 0.0001f;
     static constexpr float kMaximumFixedTimestep = 10.0f;
     static constexpr float kMaximumTimeScale = 100.0f;
+    // The most fixed steps one frame runs. Each setting may be within its range while their product is
+    // not (a fixed timestep of 0.0001, a maximum of 10 and a scale of 100 ask for ten million steps a
+    // frame), and a frame that takes longer than the game time it runs makes the next one longer still.
+    // The defaults run at most 17 after a stall (a third of a second in steps of 0.02), 167 at a time
+    // scale of 10; ordinary play a handful.
+    static constexpr int32_t kMaximumFixedStepsPerFrame = 1000;
 
     explicit TimeManager(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~TimeManager() override;
@@ -46,7 +52,9 @@ class TimeManager : public GlobalGameManager
 
     // The start of every frame. The argument is not used.
     void Update(int unused = 0);
-    // One fixed step per true answer; the player loop asks until false.
+    // One fixed step per true answer; the player loop asks until false. After
+    // kMaximumFixedStepsPerFrame steps in one frame the game time still left over is dropped, as a long
+    // stall's rest is: the frame clock goes back to the fixed clock (told once).
     bool NextFixedStep();
     void ResetTime(bool playing = true);
     void NotifyLevelLoaded();
@@ -93,6 +101,9 @@ class TimeManager : public GlobalGameManager
 private:
     // The setters' rules applied to the stored values; with tell, each value replaced is said.
     void MakeStoredValuesUsable(bool tell);
+    // The frame has run its most fixed steps and more are due: the frame clock goes back to the fixed
+    // clock, and the next frame measures from there.
+    void DropTimeLeftOverBySteps();
 
     TimeRecord m_FixedTime;
     TimeRecord m_DynamicTime;
@@ -108,6 +119,10 @@ private:
     double m_RealtimeStartOfFrame = 0.0;
     double m_UnscaledDeltaTime = 0.0;
     bool m_InFixedTimeStep = false;
+    int32_t m_FixedStepsThisFrame = 0;
+    // The share the frame's delta time had in the smoothed delta time, kept for a drop to redo it.
+    float m_FrameSmoothingShare = 0.0f;
+    bool m_ToldDroppedSteps = false;
     float m_TimeScale = 1.0f;
     float m_MaximumTimestep = kDefaultMaximumTimestep;
     int32_t m_VSyncFrameRate = -1;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -114,6 +115,76 @@ TEST_F(TimeManagerTest, LongStallIsCappedAndRunsTheWholeFixedStepsThatFit)
     // The next frame measures from the end of the stall: the lost time does not come back.
     RunFrame(0.05);
     EXPECT_NEAR(m_Time->GetDeltaTime(), 0.05f, 1e-6f);
+}
+
+// Settings each within its range can ask for millions of fixed steps a frame together. A frame runs
+// at most the bound, its clock goes back to where the fixed steps reached, and the next frame measures
+// the real time from there: the rest is dropped as a stall's is, and that is told once.
+TEST_F(TimeManagerTest, AFrameRunsAtMostTheBoundOfFixedStepsAndDropsTheRest)
+{
+    const size_t bound = TimeManager::kMaximumFixedStepsPerFrame;
+    const struct
+    {
+        float fixedStep, maximumStep, scale;
+        double gap; // real seconds between frames
+        bool bounded;
+    } cases[] = {
+        {0.0001f, 10.0f, 100.0f, 0.05, true},
+        {0.0001f, 0.3333333f, 100.0f, 0.05, true},
+        {0.0001f, 0.3333333f, 1.0f, 0.2, true},
+        {0.02f, 10.0f, 100.0f, 1.0, true},
+        // The defaults, and a stall with them, never meet the bound.
+        {0.02f, TimeManager::kDefaultMaximumTimestep, 1.0f, 0.016, false},
+        {0.02f, TimeManager::kDefaultMaximumTimestep, 1.0f, 1.0, false},
+        {0.005f, TimeManager::kDefaultMaximumTimestep, 2.0f, 0.033, false},
+        {0.02f, TimeManager::kDefaultMaximumTimestep, 10.0f, 1.0, false},
+        {0.001f, TimeManager::kDefaultMaximumTimestep, 1.0f, 1.0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.fixedStep << ", " << c.maximumStep << ", " << c.scale << ", " << c.gap);
+        TearDown();
+        SetUp();
+        m_Time->SetFixedDeltaTime(c.fixedStep);
+        m_Time->SetMaximumTimestep(c.maximumStep);
+        m_Time->SetTimeScale(c.scale);
+        m_Time->ResetTime(true);
+        LogCapture log;
+        RunFrame(0.0);
+        size_t boundedFrames = 0;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            const double before = m_Time->GetFrameTime();
+            const double fixedBefore = m_Time->GetFixedStepTime();
+            const std::vector<double> steps = RunFrame(c.gap);
+            ASSERT_LE(steps.size(), bound);
+            const double due = (std::min(c.gap, double(c.maximumStep)) * c.scale) / c.fixedStep;
+            if (frame > 0 && due > bound + 1.0)
+            {
+                ++boundedFrames;
+                EXPECT_EQ(steps.size(), bound);
+                // The frame stands where its last fixed step did: no step is due, and the frame's delta
+                // time is the game time it ran.
+                EXPECT_EQ(m_Time->GetFrameTime(), m_Time->GetFixedStepTime());
+                EXPECT_NEAR(m_Time->GetFixedStepTime() - fixedBefore, bound * double(c.fixedStep), 1e-6);
+                EXPECT_FLOAT_EQ(m_Time->GetDeltaTime(), float(m_Time->GetFrameTime() - before));
+                EXPECT_FALSE(m_Time->NextFixedStep());
+            }
+        }
+        // The time left over is gone: the next ordinary frame moves by its own real time only.
+        m_Time->SetTimeScale(1.0f);
+        const double before = m_Time->GetFrameTime();
+        RunFrame(0.005);
+        EXPECT_NEAR(m_Time->GetFrameTime() - before, 0.005, 1e-6);
+        EXPECT_NEAR(m_Time->GetUnscaledDeltaTime(), 0.005, 1e-9);
+
+        EXPECT_EQ(boundedFrames > 0, c.bounded);
+        size_t told = 0;
+        for (const std::string& message : log.messages)
+            if (message.starts_with("TimeManager: a frame had more than " + std::to_string(bound) + " fixed steps due"))
+                ++told;
+        EXPECT_EQ(told, c.bounded ? 1u : 0u) << log.printed;
+    }
 }
 
 TEST_F(TimeManagerTest, FramesAtScaleOneFollowRealTime)

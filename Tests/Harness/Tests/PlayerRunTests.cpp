@@ -121,33 +121,41 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
 
 // A stored fixed step the frames cannot run on (the physics refuses a step that is not a positive
 // number, and a tiny one never lets a frame's fixed steps end), or a maximum step that caps nothing (a
-// frame after a stall would run every fixed step of it), is told once with the step used instead, and
-// the player plays the frames asked and ends with 0.
+// frame after a stall would run every fixed step of it), is told once with the step used instead; steps
+// that are each within range but ask together for more fixed steps a frame than a frame runs (up to ten
+// million) have the rest dropped, told once. Either way the player plays the frames asked at once and
+// ends with 0.
 TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
 {
     const std::string fixedRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
     const std::string maximumRule = "The maximum allowed timestep must be from the fixed timestep to 10 seconds. Using ";
+    const std::string dropped = "TimeManager: a frame had more than 1000 fixed steps due (fixed timestep ";
     const float maximum = TimeManager::kDefaultMaximumTimestep;
     const struct
     {
         float fixedStep;
         float maximumStep;
+        float scale;
         std::string told;
     } cases[] = {
-        {0.0f, maximum, "\"Fixed Timestep\" stored as 0: " + fixedRule + "0.0001.\n"},
-        {-0.02f, maximum, "\"Fixed Timestep\" stored as -0.02: " + fixedRule + "0.0001.\n"},
-        {std::numeric_limits<float>::quiet_NaN(), maximum, "\"Fixed Timestep\" stored as nan: " + fixedRule + "0.02.\n"},
-        {std::numeric_limits<float>::infinity(), maximum, "\"Fixed Timestep\" stored as inf: " + fixedRule + "10.\n"},
-        {1e-30f, maximum, "\"Fixed Timestep\" stored as 1e-30: " + fixedRule + "0.0001.\n"},
-        {0.02f, std::numeric_limits<float>::infinity(), "\"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10.\n"},
-        {0.02f, 1e30f, "\"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10.\n"},
+        {0.0f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 0: " + fixedRule + "0.0001.\n"},
+        {-0.02f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as -0.02: " + fixedRule + "0.0001.\n"},
+        {std::numeric_limits<float>::quiet_NaN(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as nan: " + fixedRule + "0.02.\n"},
+        {std::numeric_limits<float>::infinity(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as inf: " + fixedRule + "10.\n"},
+        {1e-30f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 1e-30: " + fixedRule + "0.0001.\n"},
+        {0.02f, std::numeric_limits<float>::infinity(), 1.0f,
+         "TimeManager \"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10.\n"},
+        {0.02f, 1e30f, 1.0f, "TimeManager \"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10.\n"},
+        {0.0001f, 10.0f, 100.0f, dropped + "0.0001, maximum allowed timestep 10, time scale 100)"},
+        {0.0001f, 0.3333333f, 100.0f, dropped + "0.0001, maximum allowed timestep 0.333333, time scale 100)"},
+        {0.0001f, 10.0f, 10.0f, dropped + "0.0001, maximum allowed timestep 10, time scale 10)"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.told);
         PlayerRunBundle bundle([&c](DataFolderWriter& data) {
             // The record as stored: fixed step, maximum step, time scale. The setters would clamp the steps.
-            const float record[3] = {c.fixedStep, c.maximumStep, 1.0f};
+            const float record[3] = {c.fixedStep, c.maximumStep, c.scale};
             const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record + 3));
             ASSERT_NE(data.GetManager(kTimeManagerSlot), nullptr);
             ASSERT_TRUE(ReadObjectFromVector(*data.GetManager(kTimeManagerSlot), bytes));
@@ -156,10 +164,9 @@ TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
         const std::string& out = result.output;
         EXPECT_EQ(result.status, 0) << out;
         EXPECT_NE(out.find("Ran 30 frames"), std::string::npos) << out;
-        const std::string told = "TimeManager " + c.told;
-        const size_t at = out.find(told);
+        const size_t at = out.find(c.told);
         EXPECT_NE(at, std::string::npos) << out;
-        EXPECT_EQ(out.find(told, at + 1), std::string::npos) << "told once\n" << out;
+        EXPECT_EQ(out.find(c.told, at + 1), std::string::npos) << "told once\n" << out;
         EXPECT_EQ(out.find("Scene::simulate"), std::string::npos) << out;
         EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
     }
