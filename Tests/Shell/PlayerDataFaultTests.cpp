@@ -142,8 +142,12 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         const char* name;
         std::function<std::string(std::string)> damage;
         std::string reason;
-        const char* engineSays = nullptr; // the engine's own report of the file, once
+        std::string engineSays = {}; // the engine's own report of the file, once
     };
+    const std::string anotherTarget =
+        "The file can not be loaded because it was created for another build target that is not compatible with this "
+        "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
+        "Build target is: ";
     const std::vector<Case> cases = {
         {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
          "is truncated: " + std::to_string(good.size() / 2) + " bytes where its header gives " + std::to_string(good.size())},
@@ -160,15 +164,21 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
              return bytes;
          },
          "has an object table out of range: object "},
+        // The engine names the stored target as it is; the player's line tells a real target from damage.
+        {"made for another build target",
+         [](std::string bytes) {
+             // The target follows the engine version's text, in the file's (little-endian) byte order.
+             const size_t at = bytes.find('\0', 20) + 1;
+             bytes[at] = 13;
+             return bytes;
+         },
+         "was made for another build target (13)", anotherTarget + "13\n"},
         {"garbage from the engine version on",
          [](std::string bytes) {
              Scramble(bytes, 20, bytes.size());
              return bytes;
          },
-         "was made for another build target (",
-         "The file can not be loaded because it was created for another build target that is not compatible with this "
-         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
-         "Build target is: "},
+         "has a damaged header: it gives build target ", anotherTarget},
     };
     for (const Case& c : cases)
     {
@@ -184,8 +194,8 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         EXPECT_EQ(Count(out, "The player's data file '"), 1u) << out;
         EXPECT_NE(out.find(system, namedAt), std::string::npos) << "the engine's own line follows\n" << out;
         // The player's look at the file adds its name, and repeats nothing the engine said of it.
-        EXPECT_EQ(Count(out, "created for another build target"), c.engineSays != nullptr ? 1u : 0u) << out;
-        if (c.engineSays != nullptr)
+        EXPECT_EQ(Count(out, "created for another build target"), c.engineSays.empty() ? 0u : 1u) << out;
+        if (!c.engineSays.empty())
             EXPECT_LT(out.find(c.engineSays), namedAt) << out;
         EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
