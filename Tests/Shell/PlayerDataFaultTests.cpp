@@ -433,20 +433,45 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
     std::error_code noFolder;
     for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
         files.push_back(entry.path().string());
-    if (files.size() < 2)
+    if (files.empty())
         GTEST_SKIP() << "the driver keeps no program binaries here";
     std::sort(files.begin(), files.end());
     const std::string path = files[0];
-    const std::string format = ReadBytes(files[1]).substr(0, 4);
-    // Garbage from the first byte: the format word too, which the driver raises an error on.
-    WriteBytes(path, std::string(ReadBytes(path).size(), '\x5a'));
-
-    const ProgramResult second = Play();
-    const std::string& out = second.output;
-    EXPECT_EQ(second.status, 0) << out;
-    EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), 1u) << out;
-    EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
-    EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
-    EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
-    EXPECT_EQ(ReadBytes(path).substr(0, 4), format) << "the program's file is written anew";
+    const std::string good = ReadBytes(path);
+    ASSERT_GT(good.size(), 8u);
+    // The damage the cache sees is told. Garbage after the format word, the length kept, is refused by
+    // the driver as a binary of another driver version is, and replaced as one without a word: the
+    // files carry no checksum of their own.
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        size_t told;
+    };
+    const Case cases[] = {
+        // The format word too, which the driver raises an error on.
+        {"garbage from the first byte", [](std::string bytes) { return std::string(bytes.size(), '\x5a'); }, 1},
+        {"cut short", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); }, 1},
+        {"empty", [](std::string) { return std::string(); }, 1},
+        {"garbage after the format word",
+         [](std::string bytes) {
+             Scramble(bytes, 4, bytes.size());
+             return bytes;
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.damage(good));
+        const ProgramResult second = Play();
+        const std::string& out = second.output;
+        EXPECT_EQ(second.status, 0) << out;
+        EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), c.told) << out;
+        EXPECT_EQ(Count(out, "is corrupted!"), c.told) << out;
+        EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+        EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+        EXPECT_EQ(ReadBytes(path), good) << "the program's file is written anew";
+    }
 }
