@@ -555,7 +555,11 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
             return false;
         if (m_BuildTarget != kSupportedBuildTarget)
         {
-            m_OpenFailure = FormatToString("was made for another build target (%d)", m_BuildTarget);
+            // The report below names whatever value is stored; the reason tells a target some build
+            // writes from damage.
+            m_OpenFailure = IsBuildTarget(m_BuildTarget)
+                                ? FormatToString("was made for another build target (%d)", m_BuildTarget)
+                                : FormatToString("has a damaged header: it gives build target %d, which no build writes", m_BuildTarget);
             ReportOpenError(FormatToString("The file can not be loaded because it was created for another build target that is not "
                                            "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
                                            "target platform that it is used by.\nFile's Build target is: %d\n",

@@ -149,6 +149,11 @@ public:
     static constexpr uint32_t kNewestFormatVersion = 15;
     static constexpr int kResourceImageCount = 3; // "resG", "res", "resS"
     static constexpr int32_t kSupportedBuildTarget = 9;
+    // The targets builds write are small positive codes (the highest this engine knows of is 25); the
+    // bound leaves room for targets added later. A stored value outside them was written by no build:
+    // the header is damaged, not made for another target.
+    static constexpr int32_t kHighestBuildTarget = 63;
+    static constexpr bool IsBuildTarget(int32_t target) { return target >= 1 && target <= kHighestBuildTarget; }
     static constexpr const char* kExpectedEngineVersion = "5.1.2p3";
     static constexpr const char* kDefaultResourcesPath = "library/quarn default resources";
     static constexpr const char* kEditorResourcesPath = "library/quarn editor resources";

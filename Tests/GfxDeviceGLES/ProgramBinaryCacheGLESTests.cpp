@@ -151,21 +151,33 @@ TEST_F(ProgramBinaryCacheGLESTest, LinkedProgramsAreStoredAndLoadedAgain)
     EXPECT_EQ(CacheReadBytes(CacheFile()).back(), 0xC3);
 }
 
-// A binary the driver merely refuses (one of another driver version) is replaced without a word; a
-// file whose format word the driver raises an error on is damaged and told with the advice to remove
-// it. Either way the program is built from source, the file written anew, and no error is left for the
-// next check to find.
+// A binary the driver merely refuses (one of another driver version) is replaced without a word. A
+// file that is damaged is told with the advice to remove it: one the store never leaves (no binary
+// after the format word), one whose format word the driver raises an error on, and one the driver
+// refuses that holds the binary it makes of the program cut short or with bytes added. Either way the
+// program is built from source, the file written anew, and no error is left for the next check to find.
 TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreRewritten)
 {
+    const std::vector<unsigned char> word = {0x30, 0x91, 0, 0};
+    std::vector<unsigned char> whole = word;
+    whole.insert(whole.end(), fake.programBinary.begin(), fake.programBinary.end());
+    std::vector<unsigned char> grown = whole;
+    grown.push_back(0xEE);
     const struct
     {
         const char* name;
+        std::vector<unsigned char> file;
         bool refused;
-        unsigned char formatByte;
+        bool loaded; // handed to the driver
         size_t advised;
     } cases[] = {
-        {"refused by the driver", true, 0x30, 0},
-        {"a format word the driver does not know", false, 0x7e, 1},
+        {"refused by the driver", {0x30, 0x91, 0, 0, 0xD1, 0xD2}, true, true, 0},
+        {"a format word the driver does not know", {0x7e, 0x91, 0, 0, 0xD1, 0xD2}, false, true, 1},
+        {"cut short", std::vector<unsigned char>(whole.begin(), whole.end() - 2), true, true, 1},
+        {"with bytes added", grown, true, true, 1},
+        {"empty", {}, false, false, 1},
+        {"shorter than the format word", {0x30, 0x91}, false, false, 1},
+        {"the format word alone", word, false, false, 1},
     };
     Start();
     ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
@@ -174,14 +186,13 @@ TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreR
         SCOPED_TRACE(c.name);
         {
             std::ofstream file(CacheFile(), std::ios::binary | std::ios::trunc);
-            const unsigned char bytes[] = {c.formatByte, 0x91, 0, 0, 0xD1, 0xD2};
-            file.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+            file.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
         }
         fake.acceptProgramBinary = !c.refused;
         fake.ClearCalls();
         LogCapture log;
         ASSERT_TRUE(BuildOnce());
-        EXPECT_EQ(fake.Count("glProgramBinary("), 1);
+        EXPECT_EQ(fake.Count("glProgramBinary("), c.loaded ? 1 : 0);
         EXPECT_EQ(fake.Count("glCompileShader("), 2);
         size_t advised = 0;
         for (const std::string& message : log.messages)
@@ -189,8 +200,7 @@ TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreR
         EXPECT_EQ(advised, c.advised) << log.printed;
         EXPECT_EQ(log.messages.size(), c.advised) << log.printed;
         EXPECT_EQ(fake.pendingError, static_cast<GLenum>(GL_NO_ERROR)) << "the driver's error was taken";
-        EXPECT_EQ(CacheReadBytes(CacheFile()).size(), fake.programBinary.size() + 4) << "the file is written anew";
-        EXPECT_EQ(CacheReadBytes(CacheFile()).front(), 0x30);
+        EXPECT_EQ(CacheReadBytes(CacheFile()), whole) << "the file is written anew";
     }
 }
 
@@ -223,20 +233,6 @@ TEST_F(ProgramBinaryCacheGLESTest, ADriverOutOfMemoryLeavesTheFileAsItWasAndUnto
     ASSERT_TRUE(BuildOnce());
     EXPECT_EQ(fake.Count("glCompileShader("), 0);
     EXPECT_EQ(fake.lastLoadedBinary, fake.programBinary);
-}
-
-TEST_F(ProgramBinaryCacheGLESTest, FilesWithoutAFormatWordAreIgnored)
-{
-    Start();
-    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
-    {
-        std::ofstream shortFile(CacheFile(), std::ios::binary);
-        shortFile.write("\x30\x91", 2);
-    }
-    ASSERT_TRUE(BuildOnce());
-    EXPECT_EQ(fake.Count("glProgramBinary("), 0);
-    EXPECT_EQ(fake.Count("glCompileShader("), 2);
-    EXPECT_EQ(CacheReadBytes(CacheFile()).size(), fake.programBinary.size() + 4) << "the next link writes a whole file";
 }
 
 TEST_F(ProgramBinaryCacheGLESTest, CacheStaysOffWhereItCannotWork)

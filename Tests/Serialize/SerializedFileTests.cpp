@@ -349,30 +349,51 @@ TEST_F(SerializedFileTest, EngineVersionMattersOnlyForFilesWithoutTypeTrees)
     }
 }
 
+// Every target but this platform's is refused with the engine's own paragraph, which names the value as
+// stored. The reason tells a target some build writes from a value none writes, which is damage.
 TEST_F(SerializedFileTest, OtherBuildTargetsAreRefused)
 {
-    SerializedFileWriter writer(15, false);
-    writer.SetBuildTarget(13);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(writer.Write(bytes));
-    LogCapture log;
-    OpenedFile file(bytes);
-    EXPECT_EQ(file.Result(), -1);
-    const std::string paragraph = "The file can not be loaded because it was created for another build target that is not "
-                                  "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
-                                  "target platform that it is used by.\nFile's Build target is: 13\n";
-    EXPECT_EQ(log.Count(paragraph), 1u);
-
-    // A check of the file tells it again; a quiet one, for a file the engine has told about already,
-    // gives only the reason.
-    TemporaryFolder folder("other-build-target");
-    const std::string path = folder.Path("bundle");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    for (const bool quiet : {false, true})
+    const struct
     {
-        LogCapture check;
-        EXPECT_EQ(SerializedFileOpenFailure(path, 0, nullptr, quiet), "was made for another build target (13)");
-        EXPECT_EQ(check.Count(paragraph), quiet ? 0u : 1u) << quiet;
+        int32_t target;
+        const char* reason;
+    } cases[] = {
+        {13, "was made for another build target (13)"},
+        {1, "was made for another build target (1)"},
+        {63, "was made for another build target (63)"},
+        {64, "has a damaged header: it gives build target 64, which no build writes"},
+        {0, "has a damaged header: it gives build target 0, which no build writes"},
+        {-2, "has a damaged header: it gives build target -2, which no build writes"},
+        {2111644573, "has a damaged header: it gives build target 2111644573, which no build writes"},
+    };
+    TemporaryFolder folder("other-build-target");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        SerializedFileWriter writer(15, false);
+        writer.SetBuildTarget(c.target);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes));
+        LogCapture log;
+        OpenedFile file(bytes);
+        EXPECT_EQ(file.Result(), -1);
+        const std::string paragraph = "The file can not be loaded because it was created for another build target that is not "
+                                      "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                                      "target platform that it is used by.\nFile's Build target is: " +
+                                      std::to_string(c.target) + "\n";
+        EXPECT_EQ(log.Count(paragraph), 1u);
+
+        // A check of the file tells it again; a quiet one, for a file the engine has told about already,
+        // gives only the reason.
+        const std::string path = folder.Path("bundle");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        for (const bool quiet : {false, true})
+        {
+            LogCapture check;
+            EXPECT_EQ(SerializedFileOpenFailure(path, 0, nullptr, quiet), c.reason);
+            EXPECT_EQ(check.Count(paragraph), quiet ? 0u : 1u) << quiet;
+        }
     }
 }
 

@@ -142,8 +142,12 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         const char* name;
         std::function<std::string(std::string)> damage;
         std::string reason;
-        const char* engineSays = nullptr; // the engine's own report of the file, once
+        std::string engineSays = {}; // the engine's own report of the file, once
     };
+    const std::string anotherTarget =
+        "The file can not be loaded because it was created for another build target that is not compatible with this "
+        "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
+        "Build target is: ";
     const std::vector<Case> cases = {
         {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
          "is truncated: " + std::to_string(good.size() / 2) + " bytes where its header gives " + std::to_string(good.size())},
@@ -160,15 +164,21 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
              return bytes;
          },
          "has an object table out of range: object "},
+        // The engine names the stored target as it is; the player's line tells a real target from damage.
+        {"made for another build target",
+         [](std::string bytes) {
+             // The target follows the engine version's text, in the file's (little-endian) byte order.
+             const size_t at = bytes.find('\0', 20) + 1;
+             bytes[at] = 13;
+             return bytes;
+         },
+         "was made for another build target (13)", anotherTarget + "13\n"},
         {"garbage from the engine version on",
          [](std::string bytes) {
              Scramble(bytes, 20, bytes.size());
              return bytes;
          },
-         "was made for another build target (",
-         "The file can not be loaded because it was created for another build target that is not compatible with this "
-         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
-         "Build target is: "},
+         "has a damaged header: it gives build target ", anotherTarget},
     };
     for (const Case& c : cases)
     {
@@ -184,8 +194,8 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         EXPECT_EQ(Count(out, "The player's data file '"), 1u) << out;
         EXPECT_NE(out.find(system, namedAt), std::string::npos) << "the engine's own line follows\n" << out;
         // The player's look at the file adds its name, and repeats nothing the engine said of it.
-        EXPECT_EQ(Count(out, "created for another build target"), c.engineSays != nullptr ? 1u : 0u) << out;
-        if (c.engineSays != nullptr)
+        EXPECT_EQ(Count(out, "created for another build target"), c.engineSays.empty() ? 0u : 1u) << out;
+        if (!c.engineSays.empty())
             EXPECT_LT(out.find(c.engineSays), namedAt) << out;
         EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
@@ -423,20 +433,45 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
     std::error_code noFolder;
     for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
         files.push_back(entry.path().string());
-    if (files.size() < 2)
+    if (files.empty())
         GTEST_SKIP() << "the driver keeps no program binaries here";
     std::sort(files.begin(), files.end());
     const std::string path = files[0];
-    const std::string format = ReadBytes(files[1]).substr(0, 4);
-    // Garbage from the first byte: the format word too, which the driver raises an error on.
-    WriteBytes(path, std::string(ReadBytes(path).size(), '\x5a'));
-
-    const ProgramResult second = Play();
-    const std::string& out = second.output;
-    EXPECT_EQ(second.status, 0) << out;
-    EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), 1u) << out;
-    EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
-    EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
-    EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
-    EXPECT_EQ(ReadBytes(path).substr(0, 4), format) << "the program's file is written anew";
+    const std::string good = ReadBytes(path);
+    ASSERT_GT(good.size(), 8u);
+    // The damage the cache sees is told. Garbage after the format word, the length kept, is refused by
+    // the driver as a binary of another driver version is, and replaced as one without a word: the
+    // files carry no checksum of their own.
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        size_t told;
+    };
+    const Case cases[] = {
+        // The format word too, which the driver raises an error on.
+        {"garbage from the first byte", [](std::string bytes) { return std::string(bytes.size(), '\x5a'); }, 1},
+        {"cut short", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); }, 1},
+        {"empty", [](std::string) { return std::string(); }, 1},
+        {"garbage after the format word",
+         [](std::string bytes) {
+             Scramble(bytes, 4, bytes.size());
+             return bytes;
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.damage(good));
+        const ProgramResult second = Play();
+        const std::string& out = second.output;
+        EXPECT_EQ(second.status, 0) << out;
+        EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), c.told) << out;
+        EXPECT_EQ(Count(out, "is corrupted!"), c.told) << out;
+        EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+        EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+        EXPECT_EQ(ReadBytes(path), good) << "the program's file is written anew";
+    }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,16 @@ namespace
 std::string g_ProgramBinaryCacheFolder;
 // A cache that cannot be written is told once per device start, not once per program.
 bool g_ProgramBinaryCacheWriteReported = false;
+// The file the driver refused last, kept until the program is built from source and stored: what the
+// driver then makes of the same program shows whether the file was cut short (or grown).
+std::string g_RefusedFilePath;
+std::vector<uint8_t> g_RefusedFileBytes;
+
+void ForgetRefusedProgramBinary()
+{
+    g_RefusedFilePath.clear();
+    std::vector<uint8_t>().swap(g_RefusedFileBytes);
+}
 
 // Writes every byte to the descriptor; false with errno set when the system refuses.
 bool ProgramBinaryWriteAll(int fd, const uint8_t* bytes, size_t size)
@@ -75,12 +86,19 @@ bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>&
     return ok;
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+enum class ProgramBinaryRead
+{
+    kRead,
+    kAbsent,     // there is no file to open
+    kUnreadable, // the file opens but cannot be read whole
+};
+
+// The whole file.
+ProgramBinaryRead ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr)
-        return false;
+        return ProgramBinaryRead::kAbsent;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
     ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
@@ -90,7 +108,16 @@ bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
         ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
-    return ok;
+    return ok ? ProgramBinaryRead::kRead : ProgramBinaryRead::kUnreadable;
+}
+
+// Whether one of the two holds the other's bytes and more: a file the driver refused, against what the
+// same driver makes of the same program. A binary of another driver version differs within the
+// shorter; one cut short, or with bytes added at its end, agrees to there.
+bool ProgramBinaryCutOrGrown(const std::vector<uint8_t>& file, const std::vector<uint8_t>& made)
+{
+    const size_t shorter = std::min(file.size(), made.size());
+    return file.size() != made.size() && std::memcmp(file.data(), made.data(), shorter) == 0;
 }
 
 // Takes the errors the driver raised since the last look; true when there was one.
@@ -160,12 +187,18 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
     if (g_ProgramBinaryCacheFolder.empty())
         return false;
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
+    ForgetRefusedProgramBinary();
     std::vector<uint8_t> bytes;
-    if (!ProgramBinaryReadFile(path, bytes))
+    const ProgramBinaryRead read = ProgramBinaryReadFile(path, bytes);
+    if (read == ProgramBinaryRead::kAbsent)
         return false;
-    // A file without its format word is treated as absent.
-    if (bytes.size() < 4)
+    // The store puts a file in place whole, with a binary after the format word: a file without one,
+    // or that cannot be read, is damaged.
+    if (read == ProgramBinaryRead::kUnreadable || bytes.size() <= 4)
+    {
+        ReportCorruptedFile(path);
         return false;
+    }
     program = api.CreateProgram();
     if (GlslBindVertexAttributes(api, vertexText, channels, program))
     {
@@ -184,7 +217,14 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
         if (linked != 0 && error == GL_NO_ERROR)
             return true;
         if (damaged)
+        {
             ReportCorruptedFile(path);
+        }
+        else if (error == GL_NO_ERROR)
+        {
+            g_RefusedFilePath = path;
+            g_RefusedFileBytes = std::move(bytes);
+        }
     }
     api.DeleteProgram(program);
     return false;
@@ -207,6 +247,9 @@ void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& 
     const uint32_t formatWord = format;
     std::memcpy(bytes.data(), &formatWord, 4);
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
+    if (path == g_RefusedFilePath && ProgramBinaryCutOrGrown(g_RefusedFileBytes, bytes))
+        ReportCorruptedFile(path);
+    ForgetRefusedProgramBinary();
     std::string reason;
     if (ProgramBinaryWriteFile(path, bytes, reason) || g_ProgramBinaryCacheWriteReported)
         return;
