@@ -214,6 +214,8 @@ ScreenSettings ScreenSettingsFromEnvironment()
                                   screen.empty() ? "is empty" : "is not <width>x<height> or <width>x<height>@<scale> (scale above 0, at most 8)", used);
         else if (width <= 0 || height <= 0)
             ReportUnusableSetting("QUARN_SCREEN", screen, "has no area", used);
+        else if (width * static_cast<double>(scale) < 1.0 || height * static_cast<double>(scale) < 1.0)
+            ReportUnusableSetting("QUARN_SCREEN", screen, "makes a window less than 1 pixel wide or tall", used);
         else if (std::lround(width * scale) > kMaxWindowSide || std::lround(height * scale) > kMaxWindowSide)
             ReportUnusableSetting("QUARN_SCREEN", screen,
                                   "makes a window wider or taller than " + std::to_string(kMaxWindowSide) + " pixels", used);

@@ -46,7 +46,7 @@ constexpr int kMaxWindowSide = 8192;
 DeviceIdentity DeviceIdentityFromEnvironment();
 // QUARN_SCREEN as "<width>x<height>" or "<width>x<height>@<scale>" and QUARN_ORIENTATION (1 to 6).
 // A value that cannot be used (see EnvironmentSettings.h) is reported and the default kept, as are
-// screens whose window would be wider or taller than kMaxWindowSide pixels. The identity's
+// screens whose window would be less than 1 pixel or more than kMaxWindowSide pixels a side. The identity's
 // variables likewise: an unknown model, an empty or overlong name, a malformed language code, system
 // version (whole numbers separated by dots) or density.
 ScreenSettings ScreenSettingsFromEnvironment();

@@ -463,7 +463,8 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
                    GetMemoryLabelName(label));
         AppendLine(text, "Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
         AppendMemoryOverview(text);
-        LogPrintf("%s", text.c_str());
+        // The log entry prints itself on the console as well as reaching the listener: printing the
+        // text first would show the report twice.
         ReportMessage(text.c_str(), 0, "", 965, kLogModeInternalError, 0);
     }
     catch (...)

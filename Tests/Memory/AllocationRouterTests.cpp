@@ -18,6 +18,7 @@
 #include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Memory/MemoryTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -171,16 +172,21 @@ TEST(AllocationRouter, OutOfMemoryIsReportedWithTheLabelUnlessTheRequestMayFail)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        CapturedLog log;
+        LogCapture log;
         EXPECT_EQ(router.Allocate(impossible, 16, c.label, c.options, "", 4321), nullptr);
+        // Each report is on the console once, as the listener got it.
+        std::string reports;
+        for (const std::string& message : log.messages)
+            reports += message;
+        EXPECT_EQ(log.Printed(), reports);
         if (c.name == nullptr)
         {
-            EXPECT_EQ(log.Count(), 0u);
+            EXPECT_EQ(log.messages.size(), 0u);
             continue;
         }
         // TempAlloc reports twice: the overflow heap under "TempOverflow", then the retry as "Default".
-        ASSERT_GE(log.Count(), 1u);
-        std::string message = log.Messages().back();
+        ASSERT_GE(log.messages.size(), 1u);
+        std::string message = log.messages.back();
         EXPECT_EQ(message.rfind("Could not allocate memory: System out of memory!\n", 0), 0u);
         EXPECT_NE(message.find(std::string("Trying to allocate: ") + std::to_string(impossible) + "B with 16 alignment. " + c.name + "\n"),
                   std::string::npos) << message;

@@ -129,6 +129,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SCREEN=", "QUARN_SCREEN=\"\" is empty; using 568x320@2"},
         {"QUARN_SCREEN=9000x9000@1", "makes a window wider or taller than 8192 pixels; using 568x320@2"},
         {"QUARN_SCREEN=0x320", "has no area; using 568x320@2"},
+        {"QUARN_SCREEN=568x320@1e-9", "QUARN_SCREEN=\"568x320@1e-9\" makes a window less than 1 pixel wide or tall; using 568x320@2"},
+        {"QUARN_SCREEN=1x320@0.5", "makes a window less than 1 pixel wide or tall; using 568x320@2"},
         {"QUARN_SCREEN=568x320@0", "QUARN_SCREEN=\"568x320@0\" is not"},
         {"QUARN_ORIENTATION=9", "QUARN_ORIENTATION=\"9\" is not a number from 1 to 6; using 3"},
         {"QUARN_DEVICE_MODEL=toaster", "QUARN_DEVICE_MODEL=\"toaster\" is not a device model this player knows"},
