@@ -222,6 +222,19 @@ enum class EscapeForm
     kTerminal,
 };
 
+// Whether the eight bytes are all printable ASCII (a backslash counts as one only when allowed): the
+// word-wide tests are exact, so the byte loop below sees only the words that hold something else.
+bool AllPrintableAscii(uint64_t word, bool backslashAllowed)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    const uint64_t belowSpace = (word - 0x20 * kOnes) & ~word;
+    const uint64_t fromDel = (word + kOnes) | word;
+    const uint64_t backslashes = word ^ ('\\' * kOnes);
+    const uint64_t backslash = backslashAllowed ? 0 : (backslashes - kOnes) & ~backslashes;
+    return ((belowSpace | fromDel | backslash) & kHighBits) == 0;
+}
+
 // The length of the run of bytes from text[at] that the form keeps as they are; 0 when the byte there
 // is escaped.
 size_t KeptRunLength(const char* text, size_t size, size_t at, EscapeForm form)
@@ -229,6 +242,15 @@ size_t KeptRunLength(const char* text, size_t size, size_t at, EscapeForm form)
     size_t end = at;
     while (end < size)
     {
+        if (uint64_t word; size - end >= sizeof(word))
+        {
+            std::memcpy(&word, text + end, sizeof(word));
+            if (AllPrintableAscii(word, form == EscapeForm::kTerminal))
+            {
+                end += sizeof(word);
+                continue;
+            }
+        }
         const unsigned byte = static_cast<unsigned char>(text[end]);
         if ((byte >= 0x20 && byte < 0x7F && byte != '\\') ||
             (form == EscapeForm::kTerminal && (byte == '\\' || byte == '\n' || byte == '\t' || byte == '\r')))
