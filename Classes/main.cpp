@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParsePlayerOptions(argc, argv, std::getenv("QUARN_MAX_FRAMES"), options, error))
     {
-        std::fprintf(stderr, "quarn: %s\n%s", error.c_str(), PlayerUsage());
+        PrintToStandardError("quarn: %s\n%s", error.c_str(), PlayerUsage());
         return 2;
     }
     if (options.help)

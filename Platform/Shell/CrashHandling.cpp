@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <unistd.h>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 
 namespace
@@ -85,8 +86,7 @@ void HandleUncaughtException()
         type != nullptr && (*type == typeid(std::bad_alloc) || *type == typeid(std::bad_array_new_length)))
         ExitForMissingMemory("the engine", LastFailedNewSize());
     std::string report = DescribeUncaughtException(std::current_exception(), CurrentStack());
-    std::fputs(report.c_str(), stderr);
-    std::fflush(stderr);
+    PrintToStandardError("%s", report.c_str());
     syslog(LOG_USER | LOG_CRIT, "%s", report.c_str());
     if (g_Previous != nullptr && g_Previous != &HandleUncaughtException)
         g_Previous();

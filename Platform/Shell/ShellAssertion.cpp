@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Runtime/Core/Log.h"
+
 namespace
 {
 InternalConsistencyHandler g_ConsistencyHandler = nullptr;
@@ -18,6 +20,6 @@ void RaiseInternalConsistencyFailure(const char* text)
         return;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "*** Assertion failure: %s\n", text);
+    PrintToStandardError("*** Assertion failure: %s\n", text);
     std::abort();
 }

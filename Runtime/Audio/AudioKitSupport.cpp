@@ -43,7 +43,7 @@ void AudioLoopGuard::Step()
     if (ElapsedTimeSeconds() - m_Start <= 15.0)
         return;
     const std::string message = FormatToString("Stuck in loop at %s line %d", m_File, m_Line);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    PrintToStandardError("%s\n", message.c_str());
     ReportMessage(message.c_str(), 0, m_File, m_Line, kLogModeError, 0);
     std::exit(1);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -477,7 +478,8 @@ void ImageFilters::BlitMaterial(Texture* source, RenderTexture* destination, Mat
         else if (pass >= 0 && pass < passCount)
             DrawBlitQuad(material->SetPass(pass, context, subShader), flip, uMax, vMax);
         else
-            ErrorStringObject(FormatToString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass, material->GetName(), passCount),
+            ErrorStringObject(FormatToString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass,
+                                             EscapeStoredText(material->GetName()).c_str(), passCount),
                               material->GetInstanceID());
     }
     if (setMainTex)

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -136,6 +139,51 @@ std::string FormatToString(const char* format, ...)
     return result;
 }
 
+namespace
+{
+// Long enough for every entry and line the engine prints but a few listings; longer texts are
+// formatted again into a buffer of their own.
+constexpr size_t kConsoleLineBufferSize = 2048;
+
+void WriteToStream(const char* piece, size_t length, void* stream) { std::fwrite(piece, 1, length, static_cast<FILE*>(stream)); }
+
+// Formats the text and writes it to the stream with what a terminal would act on escaped, then
+// flushes: a byte of the data quoted in a message cannot colour the terminal, ring it or move its
+// cursor. Allocates nothing unless the text is longer than the stack buffer; when even that fails the
+// text is written as far as the stack buffer holds it.
+void WriteEscaped(FILE* stream, const char* format, va_list args)
+{
+    char local[kConsoleLineBufferSize];
+    va_list copy;
+    va_copy(copy, args);
+    const int formatted = FormatToBuffer(local, sizeof(local), format, copy);
+    va_end(copy);
+    if (formatted < 0)
+        return;
+    size_t length = static_cast<size_t>(formatted);
+    const char* text = local;
+    std::unique_ptr<char[]> grown;
+    if (length >= sizeof(local))
+    {
+        grown.reset(new (std::nothrow) char[length + 1]);
+        if (grown != nullptr)
+        {
+            va_copy(copy, args);
+            FormatToBuffer(grown.get(), length + 1, format, copy);
+            va_end(copy);
+            text = grown.get();
+        }
+        else
+            length = sizeof(local) - 1;
+    }
+    // One print is one piece of the output however many pieces the escaping writes.
+    flockfile(stream);
+    WriteTerminalText(text, length, &WriteToStream, stream);
+    std::fflush(stream);
+    funlockfile(stream);
+}
+}
+
 void PrintToConsole(int level, const char* format, va_list args)
 {
     if (PrintHook hook = g_PrintHook.load())
@@ -155,11 +203,15 @@ void PrintToConsole(int level, const char* format, va_list args)
     }
     if (console == nullptr)
         return;
-    va_list copy;
-    va_copy(copy, args);
-    std::vfprintf(console, format, copy);
-    va_end(copy);
-    std::fflush(console);
+    WriteEscaped(console, format, args);
+}
+
+void PrintToStandardError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteEscaped(stderr, format, args);
+    va_end(args);
 }
 
 static void PrintToConsoleLevel(int level, const char* format, ...)

@@ -41,10 +41,16 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
 void ReportMessageOnce(const std::string& message, int32_t mode, int instanceID);
 void ClearReportedMessages();
 
+// Console output: the print hook hears the format and arguments as given; the console stream gets the
+// text with what a terminal would act on escaped (EscapeTerminalText), so that nothing a message
+// quotes from data or scripts reaches the terminal raw. The listener keeps the message as it was given.
 void PrintToConsole(int level, const char* format, va_list args);
 void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints a long text line by line; -1 means lines of at most 1023 characters.
 void PrintLongText(const char* text, int maxLineLength = -1);
+// The player's fatal lines: printf-style text to standard error, escaped as the console's is, and
+// flushed. No hook hears it.
+void PrintToStandardError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // printf into a new string of at most 10,239 characters.
 std::string FormatToString(const char* format, ...) __attribute__((format(printf, 1, 2)));

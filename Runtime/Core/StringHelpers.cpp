@@ -186,7 +186,7 @@ namespace
 // The length of the valid UTF-8 sequence of a printable character starting at text[at], 0 when the
 // bytes there are not one: overlong forms, surrogates, code points past U+10FFFF and the C1 controls
 // are not.
-size_t PrintableUtf8Length(const std::string& text, size_t at)
+size_t PrintableUtf8Length(const char* text, size_t size, size_t at)
 {
     const unsigned lead = static_cast<unsigned char>(text[at]);
     size_t length = 0;
@@ -199,7 +199,7 @@ size_t PrintableUtf8Length(const std::string& text, size_t at)
         length = 4, code = lead & 0x07;
     else
         return 0;
-    if (text.size() - at < length)
+    if (size - at < length)
         return 0;
     for (size_t i = 1; i < length; ++i)
     {
@@ -213,38 +213,98 @@ size_t PrintableUtf8Length(const std::string& text, size_t at)
         return 0;
     return length;
 }
+
+// A stored text's printed form must give its bytes back, so it escapes line breaks and doubles the
+// backslash; a terminal's keeps the line layout, and a backslash there is text like any other.
+enum class EscapeForm
+{
+    kStored,
+    kTerminal,
+};
+
+// Whether the eight bytes are all printable ASCII (a backslash counts as one only when allowed): the
+// word-wide tests are exact, so the byte loop below sees only the words that hold something else.
+bool AllPrintableAscii(uint64_t word, bool backslashAllowed)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    const uint64_t belowSpace = (word - 0x20 * kOnes) & ~word;
+    const uint64_t fromDel = (word + kOnes) | word;
+    const uint64_t backslashes = word ^ ('\\' * kOnes);
+    const uint64_t backslash = backslashAllowed ? 0 : (backslashes - kOnes) & ~backslashes;
+    return ((belowSpace | fromDel | backslash) & kHighBits) == 0;
 }
 
-std::string EscapeStoredText(const std::string& text)
+// The length of the run of bytes from text[at] that the form keeps as they are; 0 when the byte there
+// is escaped.
+size_t KeptRunLength(const char* text, size_t size, size_t at, EscapeForm form)
 {
-    static const char kHexDigits[] = "0123456789abcdef";
-    std::string printed;
-    printed.reserve(text.size());
-    for (size_t at = 0; at < text.size();)
+    size_t end = at;
+    while (end < size)
     {
-        const unsigned byte = static_cast<unsigned char>(text[at]);
+        if (uint64_t word; size - end >= sizeof(word))
+        {
+            std::memcpy(&word, text + end, sizeof(word));
+            if (AllPrintableAscii(word, form == EscapeForm::kTerminal))
+            {
+                end += sizeof(word);
+                continue;
+            }
+        }
+        const unsigned byte = static_cast<unsigned char>(text[end]);
+        if ((byte >= 0x20 && byte < 0x7F && byte != '\\') ||
+            (form == EscapeForm::kTerminal && (byte == '\\' || byte == '\n' || byte == '\t' || byte == '\r')))
+        {
+            ++end;
+            continue;
+        }
+        const size_t length = byte >= 0x80 ? PrintableUtf8Length(text, size, end) : 0;
+        if (length == 0)
+            break;
+        end += length;
+    }
+    return end - at;
+}
+
+// Hands the escaped text to the sink in pieces, in order: each run kept as it is, and the escape of
+// each other byte. A text with nothing to escape is one piece, the text itself.
+template <class Sink>
+void EscapeInPieces(const char* text, size_t size, EscapeForm form, Sink&& sink)
+{
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    for (size_t at = 0; at < size;)
+    {
+        if (const size_t kept = KeptRunLength(text, size, at, form); kept != 0)
+        {
+            sink(text + at, kept);
+            at += kept;
+            continue;
+        }
+        const unsigned byte = static_cast<unsigned char>(text[at++]);
         if (byte == '\\')
         {
-            printed += "\\\\";
-            ++at;
+            sink("\\\\", 2);
             continue;
         }
-        if (byte >= 0x20 && byte < 0x7F)
-        {
-            printed += char(byte);
-            ++at;
-            continue;
-        }
-        if (const size_t length = byte >= 0x80 ? PrintableUtf8Length(text, at) : 0; length != 0)
-        {
-            printed.append(text, at, length);
-            at += length;
-            continue;
-        }
-        printed += "\\x";
-        printed += kHexDigits[byte >> 4];
-        printed += kHexDigits[byte & 0xF];
-        ++at;
+        const char escape[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+        sink(escape, sizeof(escape));
     }
+}
+
+std::string EscapedCopy(const std::string& text, EscapeForm form)
+{
+    std::string printed;
+    printed.reserve(text.size());
+    EscapeInPieces(text.data(), text.size(), form, [&printed](const char* piece, size_t length) { printed.append(piece, length); });
     return printed;
+}
+}
+
+std::string EscapeStoredText(const std::string& text) { return EscapedCopy(text, EscapeForm::kStored); }
+
+std::string EscapeTerminalText(const std::string& text) { return EscapedCopy(text, EscapeForm::kTerminal); }
+
+void WriteTerminalText(const char* text, size_t length, TextPieceWriter write, void* context)
+{
+    EscapeInPieces(text, length, EscapeForm::kTerminal, [write, context](const char* piece, size_t size) { write(piece, size, context); });
 }

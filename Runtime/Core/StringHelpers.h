@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,3 +56,14 @@ std::string ToUpperAscii(const std::string& text);
 // backslash as two backslashes, so that the printed text tells the stored bytes exactly and nothing
 // in it acts on a terminal.
 std::string EscapeStoredText(const std::string& text);
+
+// A text as a terminal is given it: what EscapeStoredText keeps stays as it is, and so do line feeds,
+// tabs, carriage returns and backslashes; every other control byte (ESC, BEL and NUL among them), DEL,
+// the C1 controls raw or encoded, and every byte that is not part of valid UTF-8 is written \xNN as
+// EscapeStoredText writes it. A backslash stays single, so a text EscapeStoredText made passes
+// unchanged.
+std::string EscapeTerminalText(const std::string& text);
+// Hands EscapeTerminalText's result for the text to write in pieces, in order, without building it, for
+// a writer that must not allocate. A text with nothing to escape is one piece, the text itself.
+using TextPieceWriter = void (*)(const char* piece, size_t length, void* context);
+void WriteTerminalText(const char* text, size_t length, TextPieceWriter write, void* context);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -156,7 +157,7 @@ void Joint2D::FinishJoint(b2JointDef& definition)
         return;
     if (bodyA == bodyB)
     {
-        WarningStringObject(FormatToString("Cannot create 2D joint on '%s' as it connects to itself.\n", gameObject->GetName()),
+        WarningStringObject(FormatToString("Cannot create 2D joint on '%s' as it connects to itself.\n", EscapeStoredText(gameObject->GetName()).c_str()),
                             GetInstanceID());
         return;
     }

@@ -193,6 +193,10 @@ TEST_F(AudioMixerTest, TransitionsMoveTheValuesFromWhereTheyAreToTheTarget)
     mixer.Update(0.0f);
     EXPECT_FLOAT_EQ(Value(mixer, 5), 0.0f);
     EXPECT_EQ(log.Count("Snapshot name does not exist: Nope"), 1u);
+    // A name read from data is quoted as the loading messages quote names.
+    AudioMixerSnapshot* named = MakeSnapshot(mixer, "No\x1b[31m\x07pe");
+    mixer.TransitionToSnapshots({named}, {1.0f}, 0.0f);
+    EXPECT_EQ(log.Count("Snapshot name does not exist: No\\x1b[31m\\x07pe"), 1u);
 }
 
 TEST_F(AudioMixerTest, InterpolationTypesShapeTheWayToTheTarget)

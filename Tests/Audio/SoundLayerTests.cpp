@@ -186,6 +186,18 @@ TEST_F(AudioTest, ABankPlaysItsSubsoundAndAFormatThatPrimesLoopsPastThePriming)
     for (const AudioListNode* list : {&Manager().GetSoundManager()->m_Loaded, &Manager().GetSoundManager()->m_Loading})
         for (const AudioListNode* node = list->next; node != list; node = node->next)
             EXPECT_NE(node->Owner<SoundHandle::Instance>()->m_Clip, &broken);
+
+    // A source path read from data is quoted whole and escaped: the file opened ends at the NUL, and the
+    // message still shows what follows it.
+    StreamedResource resource = broken.GetResource();
+    const std::string source = resource.m_Source;
+    resource.m_Source += std::string("\0\x1b[31m", 6);
+    broken.SetResource(resource);
+    EXPECT_FALSE(broken.LoadSound());
+    EXPECT_EQ(log.Count("Error: Cannot create FMOD::Sound instance for resource " + source + "\\x00\\x1b[31m, (" +
+                        SoundKit::ErrorText(SoundKit::kErrFormat) + ")"),
+              1u)
+        << ::testing::PrintToString(log.messages);
 }
 
 // The setup header of this file gives its first codebook no dimensions, which libvorbis would divide

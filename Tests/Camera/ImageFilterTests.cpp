@@ -235,6 +235,11 @@ TEST_F(ImageFilterTest, BlitFailuresAreReportedAndDrawNothing)
         EXPECT_EQ(log.Count("Invalid pass number (5) for Graphics.Blit. Material=Two, npasses=2"), 1u);
         EXPECT_EQ(log.messages.size(), 1u);
         EXPECT_EQ(two->GetTexture(PropertyIDForName("_MainTex")), nullptr);
+        // A name read from data is quoted as the loading messages quote names.
+        two->SetName("T\x1b[31mwo");
+        ImageFilters::BlitMaterial(&source, target, two, 5, true, -1);
+        EXPECT_EQ(log.Count("Invalid pass number (5) for Graphics.Blit. Material=T\\x1b[31mwo, npasses=2"), 1u);
+        two->SetName("Two");
     }
     {
         LogCapture log;

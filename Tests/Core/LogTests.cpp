@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StackTraceLogType.h"
+#include "Runtime/Core/StringHelpers.h"
 
 namespace
 {
@@ -244,6 +245,99 @@ TEST_F(LogTest, PrintHookDecidesWhetherConsoleGetsOutput)
     EXPECT_EQ(out, "shown 2\n");
     ASSERT_EQ(g_Printed.size(), 2u);
     EXPECT_EQ(g_Printed[0].level, kConsoleLevelPlain);
+}
+
+// Whatever a message quotes, the console stream and standard error get nothing a terminal would act
+// on: ESC, BEL and the other C0 controls but line feed, tab and carriage return, DEL, the C1 controls
+// raw or encoded, and bytes that are not UTF-8 are written \xNN; printable text, valid UTF-8 and the
+// backslash stay, so a name the loading messages escaped already passes unchanged. The print hook, the
+// listener and the entry observer keep the text as it was given.
+TEST_F(LogTest, TheWritersEscapeWhatATerminalWouldActOnAndTheHooksHearTheTextAsGiven)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* name;
+        std::string given;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"plain text", "SpriteShaderChoice: no shader", "SpriteShaderChoice: no shader"},
+        {"an escape sequence and the bell", "De\x1b[31m\x07que Sprite", "De\\x1b[31m\\x07que Sprite"},
+        {"a title sequence", "\x1b]0;owned\x1b\\", "\\x1b]0;owned\\x1b\\"},
+        {"other C0 controls", "\x01\x08\x0b\x0c\x1a\x1f", "\\x01\\x08\\x0b\\x0c\\x1a\\x1f"},
+        {"DEL", "a\x7f" "b", "a\\x7fb"},
+        {"a raw C1 CSI", "ch\x9b" "31m", "ch\\x9b31m"},
+        {"an encoded C1 CSI and NEL", "ch\xc2\x9b" "31m\xc2\x85", "ch\\xc2\\x9b31m\\xc2\\x85"},
+        {"bytes that are never UTF-8", "\xff\xfe\xc0\xaf", "\\xff\\xfe\\xc0\\xaf"},
+        {"a sequence cut short, at the end and by a plain byte", "\xe2\x82z\xe2\x82", "\\xe2\\x82z\\xe2\\x82"},
+        {"overlong forms and a surrogate", "\xe0\x80\xaf\xf0\x80\x80\xaf\xed\xa0\x80", "\\xe0\\x80\\xaf\\xf0\\x80\\x80\\xaf\\xed\\xa0\\x80"},
+        {"a lone continuation byte", "a\x80z", "a\\x80z"},
+        {"valid UTF-8 of printable characters", "Caf\xc3\xa9 \xc2\xa0\xe6\x97\xa5\xf0\x9f\x8e\xae", "Caf\xc3\xa9 \xc2\xa0\xe6\x97\xa5\xf0\x9f\x8e\xae"},
+        {"line breaks and tabs", "a\tb\r\nc", "a\tb\r\nc"},
+        {"backslashes", "C:\\data\\x1b", "C:\\data\\x1b"},
+        {"a name the loading messages escaped", EscapeStoredText("sh\x1b[31m\\ared\n\x00"s), "sh\\x1b[31m\\\\ared\\x0a\\x00"},
+    };
+    static std::vector<Observed> observed;
+    SetLogListener(&RecordingListener);
+    SetLogEntryObserver([](const char* message, int32_t mode, int instanceID) { observed.push_back({message, mode, instanceID}); });
+    g_HookResult = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EscapeTerminalText(c.given), c.printed);
+        g_Printed.clear();
+        g_Heard.clear();
+        observed.clear();
+
+        testing::internal::CaptureStdout();
+        LogPrintf("%s", c.given.c_str());
+        const std::string plain = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(plain, c.printed);
+
+        testing::internal::CaptureStdout();
+        ReportMessage(c.given.c_str(), 0, "", 1, kLogModeWarning, 0);
+        const std::string reported = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(reported, c.printed + "\n");
+
+        // A script exception's message and its stack both come from script code.
+        testing::internal::CaptureStdout();
+        FormatAndDispatchLog(c.given.c_str(), "", c.given.c_str(), 0, "", 1, 0x20104, 0);
+        const std::string exception = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(exception, c.printed + "\n" + c.printed + "\n");
+
+        testing::internal::CaptureStderr();
+        PrintToStandardError("%s", c.given.c_str());
+        const std::string fatal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fatal, c.printed);
+
+        ASSERT_EQ(g_Printed.size(), 3u);
+        EXPECT_EQ(g_Printed[0].text, c.given);
+        EXPECT_EQ(g_Printed[1].text, c.given + "\n");
+        ASSERT_EQ(g_Heard.size(), 2u);
+        EXPECT_EQ(g_Heard[0].message, c.given);
+        EXPECT_EQ(g_Heard[1].message, c.given);
+        ASSERT_EQ(observed.size(), 2u);
+        EXPECT_EQ(observed[0].message, c.given);
+
+        // A shader listing: each line printed on its own.
+        if (c.given.find_first_of("\r\n") == std::string::npos)
+        {
+            testing::internal::CaptureStdout();
+            PrintLongText(c.given.c_str());
+            const std::string listing = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(listing, c.printed + "\n");
+        }
+    }
+    // A NUL the format itself writes, and a text longer than the writer's stack buffer with the
+    // control bytes at its far end.
+    testing::internal::CaptureStdout();
+    LogPrintf("a%cb\n", 0);
+    const std::string longText(5000, 'x');
+    LogPrintf("%s\x1b[2J\x9b\n", longText.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "a\\x00b\n" + longText + "\\x1b[2J\\x9b\n");
+    observed.clear();
 }
 
 TEST_F(LogTest, OnceStoreReportsEachTripleOnce)

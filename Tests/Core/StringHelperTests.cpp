@@ -246,6 +246,28 @@ TEST(StringHelpers, EscapeStoredTextWritesEveryUnprintableByteAsHex)
     }
 }
 
+// Each byte value, alone among plain letters at every place of a long text (plain runs are judged a word
+// at a time): printable ASCII stays, as do line feed, tab, carriage return and the backslash for a
+// terminal; every other byte is written \xNN, and a stored text's backslash doubled.
+TEST(StringHelpers, EscapesJudgeEveryByteWhereverItSits)
+{
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned byte = 0; byte < 256; ++byte)
+    {
+        const bool printable = byte >= 0x20 && byte < 0x7f;
+        const std::string hex = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        const std::string stored = byte == '\\' ? "\\\\" : printable ? std::string(1, char(byte)) : hex;
+        const std::string terminal = printable || byte == '\n' || byte == '\t' || byte == '\r' ? std::string(1, char(byte)) : hex;
+        for (size_t at = 0; at < 17; ++at)
+        {
+            const std::string before(at, 'a'), after(9, 'z');
+            const std::string text = before + char(byte) + after;
+            ASSERT_EQ(EscapeStoredText(text), before + stored + after) << byte << " at " << at;
+            ASSERT_EQ(EscapeTerminalText(text), before + terminal + after) << byte << " at " << at;
+        }
+    }
+}
+
 TEST(VersionNumber, PacksDigitsReleaseTypeAndBuild)
 {
     struct Case

@@ -98,6 +98,11 @@ TEST_F(Joint2DTest, SelfConnectionWarnsOncePerAttemptAndMakesNoJoint)
     EXPECT_EQ(log.Count(warning), 2u) << "the next attempt tries again";
     EXPECT_EQ(joint.GetJoint(), nullptr);
     EXPECT_EQ(joint.GetConnectedBody(), body.GetInstanceID()) << "the setting is kept";
+
+    // A name read from data is quoted as the loading messages quote names.
+    Rigidbody2D& named = MakeBody("Lo\x1b[31m\\nely", Vector3f(5.0f, 0.0f, 0.0f));
+    AddJoint<DistanceJoint2D>(named, named.GetInstanceID());
+    EXPECT_EQ(log.Count("Cannot create 2D joint on 'Lo\\x1b[31m\\\\nely' as it connects to itself.\n"), 1u);
 }
 
 TEST_F(Joint2DTest, RopeLetsBodiesCloseInButADistanceJointHoldsThem)

@@ -81,6 +81,19 @@ uint32_t FirstObjectOfClassAt(const std::string& path, int32_t classID)
     return at;
 }
 
+// The class of the file's object whose data holds the byte; 0 when none does.
+int32_t ClassOfObjectHolding(const std::string& path, size_t at)
+{
+    SerializedFile* file = new SerializedFile();
+    int32_t classID = 0;
+    if (file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1) == SerializedFile::kOpenOk)
+        for (int64_t pathID = 1; pathID <= file->GetHighestID() && classID == 0; ++pathID)
+            if (const SerializedObjectInfo* info = file->FindObject(pathID); info != nullptr && info->byteStart <= at && at - info->byteStart < info->byteSize)
+                classID = info->classID;
+    file->Release();
+    return classID;
+}
+
 // What the player printed after the first line that holds the text (a note saying so when none does).
 std::string After(const std::string& text, const std::string& line)
 {
@@ -473,5 +486,87 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
         EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
         EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
         EXPECT_EQ(ReadBytes(path), good) << "the program's file is written anew";
+    }
+}
+
+// Terminal control bytes written into the data, lengths kept, reach the output only escaped, whichever
+// message quotes them: a script's warning quotes the band shaders' names, a script exception's message
+// a line of the bitmap font, and a shader that fails to compile is listed with the damaged line in it.
+// The player plays on or stops as it does for the damage itself, and never with a crash.
+TEST_F(PlayerDataFaultTest, ControlBytesInTheDataReachTheOutputOnlyEscaped)
+{
+    struct Damage
+    {
+        std::string stored;
+        std::string written; // as many bytes as the stored text
+    };
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<std::vector<size_t>(const std::string& path, const std::string& bytes, const std::string& stored)> where;
+        std::vector<Damage> damages; // one for each place, in order
+        std::vector<std::string> printed;
+    };
+    const auto everyPlace = [](const std::string&, const std::string& bytes, const std::string& stored) {
+        std::vector<size_t> places;
+        for (size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+            places.push_back(at);
+        return places;
+    };
+    const std::vector<Case> cases = {
+        {"the band shaders' names, in the scripts' fields",
+         "mainData",
+         [](const std::string& path, const std::string& bytes, const std::string& stored) {
+             std::vector<size_t> places;
+             for (size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+                 if (ClassOfObjectHolding(path, at) == ClassIDs::ScriptBehaviour)
+                     places.push_back(at);
+             return places;
+         },
+         {{"Demo/Opaque Sprite", "De\x1b[31m\x07que Sprite"}, {"Demo/Opaque Sprite", "Demo\x9b\xff\x7f\x01que Sprite"}},
+         {"SpriteShaderChoice: no shader is named \"De\\x1b[31m\\x07que Sprite\"; the sprite keeps",
+          "SpriteShaderChoice: no shader is named \"Demo\\x9b\\xff\\x7f\\x01que Sprite\"; the sprite keeps"}},
+        {"a line of the bitmap font",
+         "mainData",
+         everyPlace,
+         {{"char id=53", "ch\x1b[31m\x07" "53"}},
+         {"PelAssertionException: Unknown bitmap font line: ch\\x1b[31m\\x0753\n"}},
+        {"the sprite shader's fragment programs",
+         "sharedassets0.assets",
+         [](const std::string&, const std::string& bytes, const std::string& stored) {
+             const size_t shader = bytes.find("Shader \"Demo/Opaque Sprite\" {");
+             const size_t next = bytes.find("Shader \"", shader + 1);
+             std::vector<size_t> places;
+             for (size_t at = bytes.find(stored, shader); at < next; at = bytes.find(stored, at + 1))
+                 places.push_back(at);
+             return places;
+         },
+         {{"(_MainTex, v_TexCoord);", "(_M\x1b[31m\x07x, v\x9b\xff\x7f" "Coord);"},
+          {"(_MainTex, v_TexCoord);", "(_M\x1b[31m\x07x, v\x9b\xff\x7f" "Coord);"}},
+         {"-------- Shader compilation failed\n", "(_M\\x1b[31m\\x07x, v\\x9b\\xff\\x7fCoord);\n",
+          "Creation of internal variant of shader 'Demo/Opaque Sprite' failed"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = DataFile(c.file);
+        const std::string good = ReadBytes(path);
+        const std::vector<size_t> places = c.where(path, good, c.damages[0].stored);
+        ASSERT_EQ(places.size(), c.damages.size()) << "the data holds the text where it did";
+        std::string bytes = good;
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            ASSERT_EQ(c.damages[i].written.size(), c.damages[i].stored.size());
+            bytes.replace(places[i], c.damages[i].stored.size(), c.damages[i].written);
+        }
+        WriteBytes(path, bytes);
+        const ProgramResult result = Play();
+        WriteBytes(path, good);
+        const std::string& out = result.output;
+        EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << "\n" << out;
+        for (const std::string& line : c.printed)
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+        EXPECT_FALSE(HoldsRawUnprintable(out)) << out;
     }
 }

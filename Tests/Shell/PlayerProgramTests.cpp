@@ -88,6 +88,7 @@ TEST_F(PlayerProgramTest, BadOptionsAreRefusedWithTheUsageAndHelpSucceeds)
         {{"-frames", "1", "stray"}, 2, "quarn: unexpected argument stray"},
         {{"-frames"}, 2, "quarn: -frames needs a frame count"},
         {{"-frames", "ten"}, 2, "quarn: -frames needs a frame count, not ten"},
+        {{"-frames", "t\x1b[31men\x07"}, 2, "quarn: -frames needs a frame count, not t\\x1b[31men\\x07\n"},
         {{"-acceleration", "1,2"}, 2, "quarn: -acceleration needs three numbers as x,y,z, not 1,2"},
         {{"-pref", "color"}, 2, "quarn: -pref needs KEY=VALUE, not color"},
         {{"-h"}, 0, "usage: quarn"},
@@ -102,6 +103,7 @@ TEST_F(PlayerProgramTest, BadOptionsAreRefusedWithTheUsageAndHelpSucceeds)
         // The usage follows every refusal; nothing starts.
         EXPECT_NE(out.find("usage: quarn"), std::string::npos) << c.arguments[0];
         EXPECT_EQ(out.find("applicationDidFinishLaunching"), std::string::npos) << c.arguments[0];
+        EXPECT_EQ(out.find_first_of("\x1b\x07"), std::string::npos) << out;
     }
     ProgramResult help = Player({"--help"});
     for (const char* option : {"-frames N", "-acceleration x,y,z", "-pref KEY=VALUE", "-batchmode", "-automated", "-nographics", "--help"})

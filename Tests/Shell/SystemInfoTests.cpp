@@ -231,9 +231,10 @@ TEST(CrashHandlingDeathTest, UncaughtExceptionIsLoggedThenHandedOn)
             InstallUncaughtExceptionHandler();
             InstallUncaughtExceptionHandler(); // a second install must not lose the earlier handler
             // Escaping a thread's body leaves no caller to catch it: the terminate handler runs.
-            std::thread([] { throw std::logic_error("bad state"); }).join();
+            // The message may come from data: the terminal gets its control bytes escaped.
+            std::thread([] { throw std::logic_error("bad \x1b[31m\x07state"); }).join();
         },
-        ::testing::ExitedWithCode(7), "Uncaught exception: std::logic_error: bad state(.|\n)*previous handler ran");
+        ::testing::ExitedWithCode(7), "Uncaught exception: std::logic_error: bad \\\\x1b\\[31m\\\\x07state(.|\n)*previous handler ran");
 }
 
 TEST(CrashHandlingDeathTest, UncaughtOutOfMemoryEndsTheProgramWithOneLineAndStatus1)

@@ -68,7 +68,7 @@ void AudioMixer::Transfer(TransferFunction& transfer)
     if (m_Constant == nullptr)
     {
         if (transfer.IsWriting())
-            ErrorString(FormatToString("Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName()));
+            ErrorString(FormatToString("Unable to generate valid runtime data for serialization of AudioMixer: %s.", EscapeStoredText(GetName()).c_str()));
         AudioMixerConstant empty;
         transfer.Transfer(empty, "m_MixerConstant");
         return;
@@ -232,7 +232,8 @@ void AudioMixer::ConnectOutput()
         if (routed != nullptr)
             target = routed;
         else
-            ErrorString(FormatToString("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", GetName()));
+            ErrorString(FormatToString("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.",
+                                       EscapeStoredText(GetName()).c_str()));
     }
     if (m_Runtime != nullptr)
         AudioMixerRuntimeOps::ConnectTo(*m_Runtime, target);
@@ -291,7 +292,7 @@ int32_t AudioMixer::FindSnapshotIndex(AudioMixerSnapshot* snapshot)
     const int32_t index = m_Constant->FindSnapshotByName(snapshot->GetName());
     if (index < 0)
     {
-        ErrorString(FormatToString("Snapshot name does not exist: %s", snapshot->GetName()));
+        ErrorString(FormatToString("Snapshot name does not exist: %s", EscapeStoredText(snapshot->GetName()).c_str()));
         return 0;
     }
     return index;
@@ -331,7 +332,7 @@ void AudioMixer::TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& s
         const int32_t index = snapshot != nullptr ? m_Constant->FindSnapshotByName(snapshot->GetName()) : -1;
         if (index < 0)
         {
-            ErrorString(FormatToString("Snapshot name does not exist: %s", snapshot != nullptr ? snapshot->GetName() : ""));
+            ErrorString(FormatToString("Snapshot name does not exist: %s", EscapeStoredText(snapshot != nullptr ? snapshot->GetName() : "").c_str()));
             return;
         }
         indices.push_back(index);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -419,7 +420,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
     }
     if (result != SoundKit::kOK)
     {
-        ErrorStringObject(FormatToString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.m_Source.c_str(),
+        ErrorStringObject(FormatToString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", EscapeStoredText(resource.m_Source).c_str(),
                                          SoundKit::ErrorText(result)),
                           clip != nullptr ? clip->GetInstanceID() : 0);
         DeleteInstance(instance);

@@ -86,7 +86,7 @@ int GetInterfaceAddresses(InterfaceAddressTable& table)
         address.s_addr = entry.ipv4Address;
         if (inet_ntop(AF_INET, &address, table[count], kInterfaceAddressSlotSize) == nullptr)
         {
-            std::printf("%s: inet_ntop failed!\n", entry.name.c_str());
+            LogPrintf("%s: inet_ntop failed!\n", entry.name.c_str());
             std::memset(table[count], 0, kInterfaceAddressSlotSize);
             continue;
         }

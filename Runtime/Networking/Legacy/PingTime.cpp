@@ -145,7 +145,7 @@ void* PingThread(void* userData)
     if (received < 0)
         perror("Ping: Error receiving ICMP packet response. Possibly a timeout.");
     else if (received == 0)
-        std::printf("Ping: Nothing to receive\n");
+        LogPrintf("Ping: Nothing to receive\n");
     else
         time = static_cast<int>(PeerKit::GetTime() - sentAt);
     if (close(fd) != 0)
