@@ -2,6 +2,12 @@
 // Transfer of a plain object pointer held by a class (a component's owner, a transform's parent) in
 // the stored reference form: a "PPtr<Class>" of "m_FileID" and "m_PathID". Include it in the .cpp that
 // holds the class's transfer routine.
+//
+// A pointer read from a file names an object of that same file; a stored reference to an object of
+// another file reads as none. A file's objects go with each other (a scene's with the scene, an asset
+// file's as they fall out of use), another file's at their own time, or unwoken when damaged data stops
+// the reads: a pointer into another file could outlive its object. Files of a build store no such
+// link; damaged ones can.
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -33,6 +39,15 @@ inline thread_local constinit const std::type_info* t_KnownTypesOf[2] = {nullptr
 template<class T>
 T* ResolveObjectOfClassForLoadingFromModel(int32_t instanceID, bool threaded, PersistentObject* queued, const std::type_info* type)
 {
+    // What the batch's tables hold or own is of the file being read. Anything else is asked about
+    // before it is looked for, so that an object of another file is not even made for the link.
+    if (threaded && queued == nullptr && instanceID != 0)
+    {
+        const BatchReadTables* tables = t_BatchReadTables;
+        if (tables == nullptr || !BatchOwnsInstanceID(*tables, instanceID))
+            if (PersistenceHooks* hooks = GetPersistenceHooks(); hooks != nullptr && !hooks->IsOfFileBeingRead(instanceID))
+                return nullptr;
+    }
     // The long way finds the same queued object; whether it is a T follows from its type alone.
     T* resolved = ObjectOfClass<T>(ResolvePPtrForLoading(instanceID, threaded));
     if (queued != nullptr && resolved != nullptr && type != nullptr &&

@@ -354,6 +354,13 @@ public:
         return manager->LocalIdentifierToInstanceID(manager->GetActiveReadStream(), LocalIdentifier{fileID, pathID});
     }
 
+    // The read holds the manager's stream lock, as for the identifiers above.
+    bool IsOfFileBeingRead(int32_t instanceID) override
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        return manager == nullptr || manager->IsOfActiveReadStream(instanceID);
+    }
+
     // The manager exists from engine start to shutdown, so a lock taken here is released on it.
     void Lock() override
     {

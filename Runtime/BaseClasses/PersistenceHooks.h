@@ -28,6 +28,9 @@ public:
     virtual void RaiseInstanceIDFloors() = 0;
     virtual void InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int64_t& pathID) = 0;
     virtual int32_t LocalIdentifierToInstanceID(int32_t fileID, int64_t pathID) = 0;
+    // For reference readers on the loading thread: whether the ID names an object stored in the file
+    // this thread is reading. True while it reads none, and where no files are kept.
+    virtual bool IsOfFileBeingRead(int32_t instanceID) { return true; }
 
     // The loading lock (recursive), for the manager loading's multi-step work.
     virtual void Lock() = 0;

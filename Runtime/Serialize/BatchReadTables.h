@@ -34,7 +34,19 @@ struct BatchReadTables
     uint64_t queuedCount = 0;
     const std::atomic<uint64_t>* removals = nullptr;
     uint64_t removalMark = 0;
+    // Every ID from ownFirstInstanceID to ownLastInstanceID names an object of the stream being read
+    // (the IDs the batch handed out to it, or its preallocated range); none when the first is above
+    // the last.
+    int32_t ownFirstInstanceID = 0;
+    int32_t ownLastInstanceID = -1;
 };
+
+// Whether the tables know the ID to name an object of the stream being read; false when they cannot
+// tell.
+inline bool BatchOwnsInstanceID(const BatchReadTables& tables, int32_t instanceID)
+{
+    return instanceID >= tables.ownFirstInstanceID && instanceID <= tables.ownLastInstanceID;
+}
 
 // The place of an ID in tables of one entry per two IDs from base (IDs are handed out two apart): half
 // the distance from base. An odd distance, or one below 0, lands past every place: its low bit is

@@ -288,6 +288,14 @@ int32_t PersistentManager::LocalIdentifierToInstanceID(int32_t streamIndex, cons
     return m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{global, local.pathID});
 }
 
+bool PersistentManager::IsOfActiveReadStream(int32_t instanceID) const
+{
+    if (m_ActiveReadStream == -1)
+        return true;
+    GlobalIdentifier global;
+    return m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global) && global.streamIndex == m_ActiveReadStream;
+}
+
 LocalIdentifier PersistentManager::InstanceIDToLocalIdentifier(int32_t instanceID)
 {
     GlobalIdentifier global;

@@ -102,6 +102,9 @@ public:
     // The stream being read or written (-1 = none); the loading code sets them around each object.
     void SetActiveReadStream(int32_t streamIndex) { m_ActiveReadStream = streamIndex; }
     int32_t GetActiveReadStream() const { return m_ActiveReadStream; }
+    // Whether the ID names an object stored in the stream being read; true while none is. Run inside a
+    // read, which holds StreamMutex.
+    bool IsOfActiveReadStream(int32_t instanceID) const;
     void SetActiveWriteStream(int32_t streamIndex) { m_ActiveWriteStream = streamIndex; }
     int32_t GetActiveWriteStream() const { return m_ActiveWriteStream; }
 
@@ -174,8 +177,9 @@ private:
     // The same when every listed ID but 0 is known to lie in lowest .. highest.
     void MarkUnseenWithin(const std::vector<int32_t>& instanceIDs, int32_t lowest, int32_t highest, size_t count);
     bool IsUnseen(int32_t instanceID) const;
-    // Called as the object of the ID enters the queue; the caller holds StreamMutex and IntegrationMutex.
-    void ForgetUnseen(int32_t instanceID, PersistentObject* object);
+    // Called as the object of the ID, stored in the stream, enters the queue; the caller holds
+    // StreamMutex and IntegrationMutex.
+    void ForgetUnseen(int32_t instanceID, PersistentObject* object, int32_t streamIndex);
     // The object of an ID of the unseen span that this batch queued, while no entry whatever has left
     // the queue since the batch began (so it is still queued there); null otherwise, and then the
     // caller looks under IntegrationMutex. The caller holds StreamMutex only: the answer is what a look
@@ -200,7 +204,7 @@ private:
                                             bool markRead, const SerializedObjectInfo* info = nullptr);
     // Enters a produced object under an ID the queue does not hold; the caller holds StreamMutex and
     // IntegrationMutex.
-    ActivationEntry* QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead);
+    ActivationEntry* QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead, int32_t streamIndex);
     // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held, and its entry's
     // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
@@ -248,6 +252,10 @@ private:
     // tables keep their length between batches; entries past the span are never read.
     int32_t m_UnseenBase = 0;
     size_t m_UnseenSpan = 0;
+    // The batch's stream: the tables hold its objects only (the span may take in IDs of other streams'
+    // objects, which the batch's reads may queue), so that what they answer a read of the stream is one
+    // of its own objects.
+    int32_t m_UnseenStream = -1;
     uint32_t m_UnseenStamp = 0;
     std::vector<uint32_t> m_BatchStamps;
     // Each queued object with its dynamic type, m_BatchQueuedCapacity entries. Left uninitialised:

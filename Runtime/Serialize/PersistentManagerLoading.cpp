@@ -177,10 +177,11 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
         info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
-    return QueueProducedObject(instanceID, object, markRead);
+    return QueueProducedObject(instanceID, object, markRead, streamIndex);
 }
 
-ActivationEntry* PersistentManager::QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead)
+ActivationEntry* PersistentManager::QueueProducedObject(int32_t instanceID, PersistentObject* object, bool markRead,
+                                                        int32_t streamIndex)
 {
     ActivationEntry entry;
     entry.instanceID = instanceID;
@@ -190,7 +191,7 @@ ActivationEntry* PersistentManager::QueueProducedObject(int32_t instanceID, Pers
     if (stored == nullptr)
         return nullptr;
     // Once queued, the object may be integrated by another thread at any time.
-    ForgetUnseen(instanceID, object);
+    ForgetUnseen(instanceID, object, streamIndex);
     if (!markRead)
         ++m_UnreadQueued;
     return stored;
@@ -412,6 +413,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     else
         m_Remapper.ReserveStream(streamIndex, listed, wholeStream); // a whole stream lists in table order
     m_Remapper.GlobalIdentifiersToInstanceIDs(streamIndex, listed.data(), size_t(count), instanceIDs.data());
+    // What the remapper handed out since highestBefore went to this stream's listed objects.
+    const int32_t highestAfterListed = m_Remapper.GetHighestInstanceID();
     // The IDs to read: the loaded ones are dropped from a copy, which the caller's list needs when some
     // may be loaded. When none may, every ID but 0 was handed out just now, above highestBefore.
     const bool mayBeLoaded = !preallocate && AnyMayBeLoaded(instanceIDs.data(), instanceIDs.size(), highestBefore);
@@ -421,6 +424,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     const std::vector<int32_t>& ids = !callerLists || mayBeLoaded ? idsCopy : instanceIDs;
     if (!preallocate)
     {
+        m_UnseenStream = streamIndex;
         if (mayBeLoaded)
         {
             DropLoadedIDs(idsCopy.data(), idsCopy.size(), highestBefore);
@@ -463,8 +467,15 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         // Most references of the batch's reads name objects of its stream: they are found through
         // the remapper's path table and the batch's queued objects without the object model's hooks.
         BatchReadTables tables;
-        if (!preallocate)
+        if (preallocate)
         {
+            tables.ownFirstInstanceID = m_Remapper.GetPreallocatedBase();
+            tables.ownLastInstanceID = m_Remapper.GetPreallocatedEnd();
+        }
+        else
+        {
+            tables.ownFirstInstanceID = highestBefore + 1;
+            tables.ownLastInstanceID = highestAfterListed;
             if (const std::vector<int32_t>* pathTable = m_Remapper.PathTableOf(streamIndex))
             {
                 tables.instanceIDsByPathID = pathTable->data();
@@ -1106,14 +1117,15 @@ bool PersistentManager::IsUnseen(int32_t instanceID) const
     return index < m_UnseenSpan && m_BatchStamps[size_t(index)] == m_UnseenStamp;
 }
 
-void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object)
+void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object, int32_t streamIndex)
 {
     const uint64_t index = BatchTableIndex(instanceID, m_UnseenBase);
     if (index >= m_UnseenSpan)
         return;
     // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
-    // removal is never remembered, since the lookups would not trust it anyway.
-    if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
+    // removal is never remembered, since the lookups would not trust it anyway. Nor is one of another
+    // stream: the batch's reads take what the tables answer for an object of their own file.
+    if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark && streamIndex == m_UnseenStream)
     {
         m_BatchQueued[size_t(index)].object = object;
         m_BatchQueued[size_t(index)].type = &typeid(*object);

@@ -425,6 +425,74 @@ void DestroyGameObjectsOneByOne()
         if (Object* object = InstanceIDMapFind(id))
             DestroyObjectChecked(object, false);
 }
+
+// Damages a stored file as a few runs of changed bytes do: from the object at the path ID to the end,
+// every stored count and length reads as -1.
+void DamageFromObjectOn(const std::string& path, int64_t pathID)
+{
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1), SerializedFile::kOpenOk);
+    const uint32_t at = file->FindObject(pathID)->byteStart;
+    file->Release();
+    std::fstream bytes(path, std::ios::binary | std::ios::in | std::ios::out);
+    bytes.seekg(0, std::ios::end);
+    const std::streamoff size = bytes.tellg();
+    bytes.seekp(at);
+    const std::string ones(static_cast<size_t>(size - at), '\xff');
+    bytes.write(ones.data(), static_cast<std::streamsize>(ones.size()));
+}
+
+// Writes the objects at path IDs 1, 2, ... of the file; references to the other file's objects (at
+// its path IDs 1, 2, ...) name it through the file's one external reference.
+void WriteFileLinkedTo(const std::string& path, const std::vector<Object*>& objects, const std::string& otherPath,
+                       const std::vector<Object*>& others)
+{
+    SerializedFileWriter writer;
+    const int32_t other = writer.AddExternal(ExternalFileReference{otherPath});
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i) + 1});
+    for (size_t i = 0; i < others.size(); ++i)
+        writer.MapReference(others[i]->GetInstanceID(), LocalIdentifier{other, int64_t(i) + 1});
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.AddObject(int64_t(i) + 1, objects[i]->GetClassID(), *objects[i]);
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+}
+
+// Ends what a run left as the player's shutdown does: the scene's game objects one by one, each
+// looked up again first, then, once the batches are freed, every other object that was not there
+// before, one at a time and without a walk.
+void ShutDownAsThePlayerDoes(const std::vector<int32_t>& liveBefore)
+{
+    std::vector<Object*> gameObjects;
+    FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+    std::vector<int32_t> ids;
+    for (Object* object : gameObjects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Object* object = InstanceIDMapFind(id); object != nullptr && !object->IsPersistent())
+            DestroyObjectChecked(object, false);
+    WaitForBatchDeletes();
+    std::vector<Object*> all;
+    FindObjectsOfClass(ClassIDs::Object, &all, false);
+    ids.clear();
+    for (Object* object : all)
+        if (std::find(liveBefore.begin(), liveBefore.end(), object->GetInstanceID()) == liveBefore.end())
+            ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Object* object = InstanceIDMapFind(id))
+            DeleteObjectLocked(object);
+    WaitForBatchDeletes();
+}
+
+std::vector<int32_t> LiveInstanceIDs()
+{
+    std::vector<Object*> all;
+    FindObjectsOfClass(ClassIDs::Object, &all, false);
+    std::vector<int32_t> ids;
+    for (Object* object : all)
+        ids.push_back(object->GetInstanceID());
+    return ids;
+}
 } // namespace
 
 // A level file changed in a few bytes can link objects that disagree: each such link is repaired when the
@@ -593,19 +661,7 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
                 DestroyObjectChecked(gameObject, false);
             DestroyObjectNow(scene.stray);
             if (damaged)
-            {
-                // Every stored count and length of the last game object and its transform reads as -1.
-                SerializedFile* file = new SerializedFile();
-                ASSERT_EQ(file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1), SerializedFile::kOpenOk);
-                const uint32_t tailAt = file->FindObject(8)->byteStart;
-                file->Release();
-                std::fstream bytes(path, std::ios::binary | std::ios::in | std::ios::out);
-                bytes.seekg(0, std::ios::end);
-                const std::streamoff size = bytes.tellg();
-                bytes.seekp(tailAt);
-                const std::string ones(static_cast<size_t>(size - tailAt), '\xff');
-                bytes.write(ones.data(), static_cast<std::streamsize>(ones.size()));
-            }
+                DamageFromObjectOn(path, 8); // the last game object and its transform
 
             const size_t liveBefore = InstanceIDMapLiveCount();
             LogCapture log;
@@ -635,6 +691,249 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
             DestroyGameObjectsOneByOne();
             WaitForBatchDeletes();
         }
+}
+
+// A scene and its shared assets as a few changed bytes leave them: a reference of a component list,
+// a component's game object or a transform's parent or children names an object of the other file.
+// Undamaged, the scene wakes and is replaced by the next one, with the unused-asset collection behind
+// each load; damaged in either file, the reads stop. Then everything goes as the player's shutdown
+// takes it down. No link joins an object of one file to one of the other, so nothing reaches an
+// object that went with its own file's objects.
+TEST_F(LevelLoadTest, LinksBetweenASceneAndItsSharedAssetsNeverReachAnObjectThatIsGone)
+{
+    struct Files
+    {
+        // The shared assets: a prefab of a transform and a component (its preload list first, another
+        // prefab last); the level: a child game object of a transform and a component, under a parent.
+        GameObject* prefab;
+        Transform* prefabTransform;
+        Component* prefabComponent;
+        GameObject* child;
+        Transform* childTransform;
+        Transform* parentTransform;
+        Component* listener;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Files&)> damage;
+        std::function<void(Files&)> undo;
+    };
+    const auto dropLast = [](GameObject* gameObject) { gameObject->DetachComponentAt(gameObject->GetComponentCount() - 1); };
+    const auto owner = [](Component* component, GameObject* gameObject) { component->SetGameObjectInternal(gameObject); };
+    const Case cases[] = {
+        {"a prefab lists a component of the level",
+         [&](Files& f) {
+             f.prefab->AttachComponentQuietly(f.listener);
+             owner(f.listener, f.child);
+         },
+         [&](Files& f) {
+             dropLast(f.prefab);
+             owner(f.listener, f.child);
+         }},
+        {"a game object of the level lists a component of the prefab",
+         [&](Files& f) { f.child->AttachComponentQuietly(f.prefabComponent); owner(f.prefabComponent, f.prefab); },
+         [&](Files& f) { dropLast(f.child); owner(f.prefabComponent, f.prefab); }},
+        {"a component of the level names the prefab, which lists it",
+         [&](Files& f) {
+             f.child->DetachComponentAt(1);
+             f.prefab->AttachComponentQuietly(f.listener);
+         },
+         [&](Files& f) {
+             dropLast(f.prefab);
+             f.child->AttachComponentQuietly(f.listener);
+         }},
+        {"a component of the prefab names a game object of the level, which lists it",
+         [&](Files& f) { f.child->AttachComponentQuietly(f.prefabComponent); },
+         [&](Files& f) { dropLast(f.child); owner(f.prefabComponent, f.prefab); }},
+        {"a transform of the level has the prefab's for its parent, which lists it",
+         [&](Files& f) {
+             f.parentTransform->GetChildrenInternal().clear();
+             f.childTransform->SetParentInternal(f.prefabTransform);
+             f.prefabTransform->GetChildrenInternal().push_back(f.childTransform);
+         },
+         [&](Files& f) {
+             f.prefabTransform->GetChildrenInternal().clear();
+             f.childTransform->SetParentInternal(f.parentTransform);
+             f.parentTransform->GetChildrenInternal().push_back(f.childTransform);
+         }},
+        {"the prefab's transform has one of the level for its parent, which lists it",
+         [&](Files& f) {
+             f.prefabTransform->SetParentInternal(f.childTransform);
+             f.childTransform->GetChildrenInternal().push_back(f.prefabTransform);
+         },
+         [&](Files& f) {
+             f.prefabTransform->SetParentInternal(nullptr);
+             f.childTransform->GetChildrenInternal().clear();
+         }},
+    };
+    // Whether any link of a loaded object joins it to an object of the other file: scene objects are
+    // the ones not persistent.
+    const auto linkAcrossFiles = [](std::string& which) {
+        std::vector<Object*> gameObjects, transforms;
+        FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+        FindObjectsOfClass(ClassIDs::Transform, &transforms, false);
+        const auto across = [&which](const Object& one, const Object* other, const char* link) {
+            if (other == nullptr || other->IsPersistent() == one.IsPersistent())
+                return false;
+            which = std::string(one.GetName()) + ": " + link;
+            return true;
+        };
+        for (Object* object : gameObjects)
+        {
+            auto& gameObject = static_cast<GameObject&>(*object);
+            for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                Component* component = gameObject.GetComponentAt(i);
+                if (across(gameObject, component, "a listed component") ||
+                    (component != nullptr && across(*component, component->GetGameObjectPtr(), "its component's game object")))
+                    return true;
+            }
+        }
+        for (Object* object : transforms)
+        {
+            auto& transform = static_cast<Transform&>(*object);
+            if (across(transform, transform.GetGameObjectPtr(), "the transform's game object") ||
+                across(transform, transform.GetParent(), "the parent"))
+                return true;
+            for (Transform* child : transform.GetChildren())
+                if (across(transform, child, "a child"))
+                    return true;
+        }
+        return false;
+    };
+    enum class Damaged
+    {
+        kNeither,
+        kLevel,
+        kSharedAssets
+    };
+    for (const Case& c : cases)
+        for (const Damaged damaged : {Damaged::kNeither, Damaged::kLevel, Damaged::kSharedAssets})
+        {
+            const std::string name = std::to_string(&c - cases) + "-" + std::to_string(static_cast<int>(damaged));
+            SCOPED_TRACE(std::string(c.what) + (damaged == Damaged::kLevel          ? ", later level data damaged"
+                                                : damaged == Damaged::kSharedAssets ? ", later shared data damaged"
+                                                                                    : ""));
+            const std::vector<int32_t> liveBefore = LiveInstanceIDs();
+            const std::string levelPath = m_Folder.Path("linked" + name);
+            const std::string sharedPath = m_Folder.Path("linked" + name + ".assets");
+            Files f{};
+            auto* preload = static_cast<Object*>(ProduceObject(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            f.prefab = MakeGameObject("Prefab", "LevelListener");
+            f.prefabTransform = QueryTransform(*f.prefab);
+            f.prefabComponent = f.prefab->FindComponentOfClass(LevelListener::kClassID);
+            GameObject* sharedTail = MakeGameObject("SharedTail");
+            GameObject* parent = MakeGameObject("Parent");
+            f.child = MakeGameObject("Child", "LevelListener");
+            GameObject* tail = MakeGameObject("Tail");
+            f.parentTransform = QueryTransform(*parent);
+            f.childTransform = QueryTransform(*f.child);
+            f.childTransform->SetParent(f.parentTransform);
+            f.listener = f.child->FindComponentOfClass(LevelListener::kClassID);
+            const std::vector<Object*> shared = {preload,    f.prefab,  f.prefabTransform, f.prefabComponent,
+                                                 sharedTail, QueryTransform(*sharedTail)};
+            const std::vector<Object*> level = {parent,     f.parentTransform, f.child, f.childTransform,
+                                                f.listener, tail,              QueryTransform(*tail)};
+            c.damage(f);
+            WriteFileLinkedTo(sharedPath, shared, levelPath, level);
+            WriteFileLinkedTo(levelPath, level, sharedPath, shared);
+            c.undo(f);
+            for (GameObject* gameObject : {f.prefab, sharedTail, parent, tail})
+                DestroyObjectChecked(gameObject, false);
+            DestroyObjectNow(preload);
+            if (damaged == Damaged::kLevel)
+                DamageFromObjectOn(levelPath, 6);
+            else if (damaged == Damaged::kSharedAssets)
+                DamageFromObjectOn(sharedPath, 5);
+            const std::string nextLevel = WriteOneObjectLevel("next" + name, "Next");
+
+            GameObject* running = MakeGameObject("Running");
+            const int32_t runningID = running->GetInstanceID();
+            LogCapture log;
+            WatchPlayerDataFolder(m_Folder.Path());
+            LoadSceneOperation* operation = CreateLoadSceneOperation(levelPath, sharedPath, 1, kLoadSingleScene, false);
+            FinishAll();
+            ASSERT_TRUE(operation->IsDone());
+            operation->Release();
+            std::string which;
+            EXPECT_FALSE(linkAcrossFiles(which)) << which;
+            if (damaged == Damaged::kNeither)
+            {
+                EXPECT_EQ(GameObjectsNamed("Child").size(), 1u) << "the level's game object, and no copy of it";
+                EXPECT_TRUE(GameObjectsNamed("Running").empty()) << "the scene was replaced";
+                // The next scene replaces this one, the shared assets now unused.
+                operation = CreateLoadSceneOperation(nextLevel, "", 2, kLoadSingleScene, false);
+                FinishAll();
+                operation->Release();
+                EXPECT_TRUE(GameObjectsNamed("Child").empty());
+                EXPECT_EQ(GameObjectsNamed("Next").size(), 1u);
+                EXPECT_FALSE(linkAcrossFiles(which)) << which;
+            }
+            else
+            {
+                const std::string told = "The player's data is damaged: '" + (damaged == Damaged::kLevel ? levelPath : sharedPath) +
+                                         "' holds object data that cannot be read";
+                EXPECT_NE(log.Printed().find(told), std::string::npos) << log.Printed();
+                EXPECT_TRUE(GameObjectsNamed("Child").empty()) << "nothing of the level is left";
+                EXPECT_EQ(InstanceIDMapFind(runningID), running) << "the running level stays";
+            }
+            StopWatchingPlayerDataFolder();
+            ShutDownAsThePlayerDoes(liveBefore);
+        }
+}
+
+// A batch's reads look first among the objects it has queued. When the IDs of its file were handed out
+// at different times, as references from earlier scenes hand them out, an object of a third file can
+// hold an ID among them; one that a read of the batch made (a field resolved as it is read) is still
+// no object of the batch's file, and a stored link of the hierarchy to it reads as none.
+TEST_F(LevelLoadTest, AHierarchyLinkToAnObjectOfAThirdFileThatTheBatchMadeReadsAsNone)
+{
+    const std::string otherPath = m_Folder.Path("other.assets");
+    const std::string sharedPath = m_Folder.Path("sharedassets1.assets");
+    GameObject* other = MakeGameObject("Other");
+    auto* preload = static_cast<Object*>(ProduceObject(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* link = static_cast<ReadResolvedLink*>(ProduceObject(ReadResolvedLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    GameObject* prefab = MakeGameObject("Prefab", "LevelListener");
+    Component* listener = prefab->FindComponentOfClass(LevelListener::kClassID);
+    link->m_Target = PPtr<Object>(other->GetInstanceID());
+    listener->SetGameObjectInternal(other);
+    const std::vector<Object*> shared = {preload, link, prefab, QueryTransform(*prefab), listener};
+    {
+        SerializedFileWriter writer;
+        const int32_t otherFile = writer.AddExternal(ExternalFileReference{otherPath});
+        writer.MapReference(other->GetInstanceID(), LocalIdentifier{otherFile, 1});
+        for (size_t i = 0; i < shared.size(); ++i)
+            writer.MapReference(shared[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i) + 1});
+        for (size_t i = 0; i < shared.size(); ++i)
+            writer.AddObject(int64_t(i) + 1, shared[i]->GetClassID(), *shared[i]);
+        ASSERT_TRUE(writer.WriteFile(sharedPath)) << writer.GetError();
+    }
+    listener->SetGameObjectInternal(prefab);
+    ASSERT_NO_FATAL_FAILURE(WriteFileLinkedTo(otherPath, {other, QueryTransform(*other)}, sharedPath, {}));
+    for (GameObject* gameObject : {other, prefab})
+        DestroyObjectChecked(gameObject, false);
+    DestroyObjectNow(link);
+    DestroyObjectNow(preload);
+    // The link's ID first, then the third file's game object's: the prefab's come after both.
+    PersistentManager& manager = GetPersistentManager();
+    const int32_t linkID = manager.PathAndPathIDToInstanceID(sharedPath, 2);
+    const int32_t otherID = manager.PathAndPathIDToInstanceID(otherPath, 1);
+    ASSERT_LT(linkID, otherID);
+    const std::string level = WriteOneObjectLevel("level", "Thing");
+
+    LoadSceneOperation* operation = CreateLoadSceneOperation(level, sharedPath, 1, kLoadAdditiveScene, false);
+    FinishAll();
+    operation->Release();
+    auto* loadedLink = dynamic_cast<ReadResolvedLink*>(InstanceIDMapFind(linkID));
+    ASSERT_NE(loadedLink, nullptr);
+    ASSERT_NE(loadedLink->m_Resolved, nullptr) << "the field named the third file's game object, which was made for it";
+    EXPECT_EQ(loadedLink->m_Resolved, InstanceIDMapFind(otherID));
+    const std::vector<GameObject*> prefabs = GameObjectsNamed("Prefab");
+    ASSERT_EQ(prefabs.size(), 1u);
+    Component* loadedListener = prefabs[0]->FindComponentOfClass(LevelListener::kClassID);
+    ASSERT_NE(loadedListener, nullptr);
+    EXPECT_EQ(loadedListener->GetGameObjectPtr(), nullptr) << "the component names a game object of another file";
 }
 
 TEST_F(LevelLoadTest, SingleSceneLoadReplacesTheSceneAndKeepsWhatWasAskedFor)

@@ -48,11 +48,23 @@ void AssetLink::Transfer(TransferFunction& transfer)
 IMPLEMENT_TRANSFER_PASSES(AssetLink)
 QUARN_IMPLEMENT_OBJECT_CLASS(AssetLink, kConcreteClass);
 
+template<class TransferFunction>
+void ReadResolvedLink::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+    if (transfer.IsReading())
+        m_Resolved = ResolvePPtrForLoading(m_Target.GetInstanceID(), transfer.HasFlag(kTransferOnLoadingThread));
+}
+IMPLEMENT_TRANSFER_PASSES(ReadResolvedLink)
+QUARN_IMPLEMENT_OBJECT_CLASS(ReadResolvedLink, kConcreteClass);
+
 void RegisterLevelTestClasses()
 {
     RegisterNativeClass_LevelListener();
     RegisterNativeClass_AssetHolder();
     RegisterNativeClass_AssetLink();
+    RegisterNativeClass_ReadResolvedLink();
 }
 
 bool WriteObjectsToFile(const std::string& path, const std::vector<Object*>& objects, std::string& error)

@@ -42,6 +42,18 @@ class AssetLink : public NamedObject
     PPtr<Object> m_Target;
 };
 
+// An asset whose reference is resolved as it is read, as a script's field that names an engine object
+// is: the object named is made then, read later in the same load.
+class ReadResolvedLink : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(ReadResolvedLink, NamedObject, 208)
+    DECLARE_TRANSFER_PASSES(override)
+    explicit ReadResolvedLink(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : NamedObject(label, mode) {}
+
+    PPtr<Object> m_Target;
+    Object* m_Resolved = nullptr;
+};
+
 // A script-side engine object held only by the static field.
 class HeldWrapper : public EngineObjectWrapper
 {
