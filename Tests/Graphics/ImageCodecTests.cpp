@@ -9,7 +9,6 @@
 
 #include <png.h>
 
-#include "ImageTestSupport.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Graphics/ImageLoading.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Image/ImageView.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "TextureTestSupport.h"

@@ -9,13 +9,13 @@
 
 #include <png.h>
 
-#include "ImageTestSupport.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageLoading.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_Texture();

@@ -1,4 +1,4 @@
-#include "ImageTestSupport.h"
+#include "Tests/Support/ImageFiles.h"
 
 #include <csetjmp>
 #include <cstdio>
