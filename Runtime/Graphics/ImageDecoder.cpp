@@ -102,6 +102,10 @@ bool PngDecoderReadInfo(png_structp png, png_infop info, ImageDecoder* decoder, 
         return false;
     // Larger headers fail in png_read_info, before the library allocates rows for them.
     png_set_user_limits(png, ImageDecoder::kMaxImageSide, ImageDecoder::kMaxImageSide);
+    // Text is never read. A compressed text chunk of a few kilobytes inflates to megabytes, which the
+    // library would inflate twice and keep, for each of up to a thousand chunks: skipped unread.
+    static const png_byte kPngDecoderSkippedChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kPngDecoderSkippedChunks, 3);
     png_set_read_fn(png, decoder, &PngDecoderRead);
     png_read_info(png, info);
     *width = png_get_image_width(png, info);

@@ -9,6 +9,20 @@
 
 #include <png.h>
 
+// Under a sanitizer the allocator is the sanitizer's, and so is the count of what it holds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_CODEC_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_CODEC_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef QUARN_CODEC_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -55,6 +69,17 @@ std::vector<uint8_t> CodecDecode(ImageDecoder& decoder, const std::vector<uint8_
 }
 
 std::vector<uint8_t> CodecBytes(const dynamic_array<uint8_t>& array) { return std::vector<uint8_t>(array.begin(), array.end()); }
+
+// The bytes the process's allocator has handed out and not had back.
+size_t CodecHeapBytes()
+{
+#ifdef QUARN_CODEC_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 uint32_t CodecCrc32(const uint8_t* bytes, size_t count)
 {
@@ -654,6 +679,33 @@ TEST_F(ImageCodec, AJpegWhoseScansAskTooMuchLoadsAsTheErrorImage)
         for (int y = 0; y < c.side; ++y)
             ASSERT_EQ(std::memcmp(stored + size_t(c.side - 1 - y) * rowBytes, reference.data() + size_t(y) * rowBytes, rowBytes), 0) << "row " << y;
         DestroyObjectNow(texture);
+    }
+}
+
+// Text is no part of the picture, and a compressed text chunk of some kilobytes inflates to megabytes,
+// which libpng would inflate twice and keep, for each of up to a thousand chunks. The decoder skips
+// text unread.
+TEST_F(ImageCodec, APngsTextIsNeitherInflatedNorKept)
+{
+    for (const bool international : {false, true})
+    {
+        SCOPED_TRACE(international ? "iTXt" : "zTXt");
+        PngFixture pixel{1, 1, 8, PNG_COLOR_TYPE_RGB, false, {10, 20, 30}};
+        pixel.compressedText = 7900000;
+        pixel.internationalText = international;
+        const std::vector<uint8_t> file = RepeatPngChunk(MakePng(pixel), international ? "iTXt" : "zTXt", 8);
+        ASSERT_LT(file.size(), 100000u);
+        const size_t before = CodecHeapBytes();
+        {
+            PngDecoder decoder;
+            decoder.InitFromMemory(file.data(), file.size());
+            ASSERT_FALSE(decoder.IsFailed());
+            EXPECT_LT(CodecHeapBytes(), before + 1000000) << "the header read holds none of the 63 MB of text";
+            std::vector<uint8_t> pixels(4);
+            decoder.Decode(pixels.data(), 4, false, kTexFormatRGBA32);
+            EXPECT_FALSE(decoder.IsFailed());
+            EXPECT_EQ(pixels, (std::vector<uint8_t>{10, 20, 30, 255}));
+        }
     }
 }
 

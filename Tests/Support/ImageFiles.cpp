@@ -20,8 +20,9 @@ void ImageFixtureAppend(png_structp png, png_bytep data, size_t length)
 }
 void ImageFixtureFlush(png_structp) {}
 
+// text holds the fixture's compressed text, when it has one, ended by a NUL.
 bool ImageFixtureWritePng(png_structp png, png_infop info, const PngFixture* f, png_bytep* rows, png_color* palette, int paletteCount,
-                          std::vector<uint8_t>* out)
+                          char* text, std::vector<uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -40,6 +41,16 @@ bool ImageFixtureWritePng(png_structp png, png_infop info, const PngFixture* f, 
     }
     if (f->gamma != 0.0)
         png_set_gAMA(png, info, f->gamma);
+    char keyword[] = "k";
+    if (f->compressedText > 0)
+    {
+        png_text chunk = {};
+        chunk.compression = f->internationalText ? PNG_ITXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_zTXt;
+        chunk.key = keyword;
+        chunk.text = text;
+        chunk.text_length = f->compressedText;
+        png_set_text(png, info, &chunk, 1);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -235,10 +246,34 @@ std::vector<uint8_t> MakePng(const PngFixture& fixture)
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < fixture.palette.size(); i += 3)
         palette.push_back({fixture.palette[i], fixture.palette[i + 1], fixture.palette[i + 2]});
-    if (!ImageFixtureWritePng(png, info, &fixture, rows.data(), palette.data(), int(palette.size()), &out))
+    std::vector<char> text(fixture.compressedText + 1, 'a');
+    text.back() = '\0';
+    if (!ImageFixtureWritePng(png, info, &fixture, rows.data(), palette.data(), int(palette.size()), text.data(), &out))
         out.clear();
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::vector<uint8_t> RepeatPngChunk(const std::vector<uint8_t>& file, const char* type, int copies)
+{
+    size_t at = 8;
+    while (at + 12 <= file.size())
+    {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        const size_t end = at + 12 + length;
+        if (end > file.size())
+            break;
+        if (std::memcmp(&file[at + 4], type, 4) == 0)
+        {
+            std::vector<uint8_t> out(file.begin(), file.begin() + long(at));
+            for (int i = 0; i < copies; ++i)
+                out.insert(out.end(), file.begin() + long(at), file.begin() + long(end));
+            out.insert(out.end(), file.begin() + long(end), file.end());
+            return out;
+        }
+        at = end;
+    }
+    return file;
 }
 
 std::vector<uint8_t> MakeJpegFromRows(int width, int height, int components, int quality, JpegCoding coding,

@@ -27,9 +27,13 @@ struct PngFixture
     std::vector<uint8_t> paletteAlpha; // tRNS of a palette image
     int transparentGray = -1;          // tRNS key of a gray image
     double gamma = 0.0;                // gAMA when not 0
+    size_t compressedText = 0;         // when not 0, a zTXt chunk before the data: keyword "k", this many "a"s
+    bool internationalText = false;    // the compressed text as an iTXt chunk instead
 };
 
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
+// The file with its first chunk of the type repeated so that it appears copies times in a row.
+std::vector<uint8_t> RepeatPngChunk(const std::vector<uint8_t>& file, const char* type, int copies);
 
 // How a JPEG is coded (colour is 4:2:0 unless said): baseline with libjpeg's standard tables, as the
 // engine's writer codes, or with tables optimised for the image; progressive in libjpeg's usual order
