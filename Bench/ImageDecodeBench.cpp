@@ -247,9 +247,9 @@ QUARN_CRAFTED_BENCHMARK(CraftedHuffmanFullColourEveryStep, [] { return CraftedEv
 QUARN_CRAFTED_BENCHMARK(CraftedArithmeticFewScansZerosTo64KiB, CraftedFewScansWithZerosAfter);
 QUARN_CRAFTED_BENCHMARK(CraftedArithmeticDcScansAtTheBound, CraftedDcScansAtTheBound);
 QUARN_CRAFTED_BENCHMARK(CraftedArithmeticLastCoefficient100Scans, [] { return CraftedLastCoefficients(100); });
-// 8 scans of 63 coefficients and the DC scan: 505 coefficients for each 8 x 8 pixels, which the loader
+// 7 scans of 63 coefficients and the DC scan: 442 coefficients for each 8 x 8 pixels, which the loader
 // still takes.
-QUARN_CRAFTED_BENCHMARK(CraftedArithmeticLastCoefficientAtTheBound, [] { return CraftedLastCoefficients(8); });
+QUARN_CRAFTED_BENCHMARK(CraftedArithmeticLastCoefficientAtTheBound, [] { return CraftedLastCoefficients(7); });
 QUARN_CRAFTED_BENCHMARK(CraftedFlatPng, [] { return CraftedFlatPng(false); });
 QUARN_CRAFTED_BENCHMARK(CraftedFlatInterlacedPng, [] { return CraftedFlatPng(true); });
 QUARN_CRAFTED_BENCHMARK(CraftedOnePixelPngWithTexts, CraftedPngWithTexts);

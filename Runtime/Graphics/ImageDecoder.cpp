@@ -81,11 +81,11 @@ constexpr uint64_t kJpegDecoderMaxBlocksPerBlock = 32;
 // Arithmetic decoding also spends a decision (about 3 ns) on every coefficient of a block's band up to
 // its last nonzero one, and the data can make that the band's last at a few bytes a scan, where
 // Huffman coding pays for every run in bits. So arithmetic-coded scans may also decode at most this
-// many coefficients for every 8 x 8 pixels, 8 times the picture's: libjpeg's own progressions come to
+// many coefficients for every 8 x 8 pixels, 7 times the picture's: libjpeg's own progressions come to
 // 191 (gray), 255 (colour) and 447 (colour at full resolution). A file at this bound costs some four
-// and a half times an honest progressive colour file of its size, less than an honest arithmetic-coded
-// photograph of that size does (about seven).
-constexpr uint64_t kJpegDecoderMaxArithmeticCoefficientsPerBlock = 8 * 64;
+// times an honest progressive colour file of its size, less than an honest arithmetic-coded photograph
+// of that size does (about seven).
+constexpr uint64_t kJpegDecoderMaxArithmeticCoefficientsPerBlock = 7 * 64;
 
 // ---- PNG ----
 

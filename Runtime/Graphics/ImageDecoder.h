@@ -88,7 +88,7 @@ private:
 // A file of more than 1024 pixels for each byte up to its end-of-image marker is damaged too (no
 // Huffman-coded image comes near that), and so is one whose scans would decode more than 32 blocks
 // for every 8 x 8 pixels (libjpeg's own progressions decode at most 14) or, arithmetic-coded, more than
-// 512 coefficients (at most 447): each is told once. A file whose bytes are that few in all is refused
+// 448 coefficients (at most 447): each is told once. A file whose bytes are that few in all is refused
 // at the header, before anything is sized or decoded; one grown past its end once the library has read
 // the end (for a multi-scan file before any row is made); one of too many scans as the scan that goes
 // over starts, before its data is read.

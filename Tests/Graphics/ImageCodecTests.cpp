@@ -591,7 +591,7 @@ TEST_F(ImageCodec, HonestJpegsOfTheLargestSizeLoadWhole)
 // libjpeg passes over every block of a scan's components whatever its data, and arithmetic-coded over
 // every coefficient up to the last nonzero one of each block's band, so a few bytes a scan (none for an
 // empty arithmetic-coded one) would buy seconds or minutes of decoding. The scans may decode at most
-// 32 blocks for each 8 x 8 pixels, and arithmetic-coded ones at most 512 coefficients; past either the
+// 32 blocks for each 8 x 8 pixels, and arithmetic-coded ones at most 448 coefficients; past either the
 // file is a damaged image, told once as the scan that goes over starts, and loads as the error image.
 // Up to the bounds a file loads whole.
 TEST_F(ImageCodec, AJpegWhoseScansAskTooMuchLoadsAsTheErrorImage)
@@ -623,7 +623,7 @@ TEST_F(ImageCodec, AJpegWhoseScansAskTooMuchLoadsAsTheErrorImage)
     };
     const auto coefficients = [](int scans, int side) {
         return "Damaged JPEG data: " + std::to_string(scans) +
-               " arithmetic-coded scans decode more than 512 coefficients for each 8 x 8 pixels of an image of " + std::to_string(side) + " x " +
+               " arithmetic-coded scans decode more than 448 coefficients for each 8 x 8 pixels of an image of " + std::to_string(side) + " x " +
                std::to_string(side) + " pixels\n";
     };
     struct Case
@@ -641,13 +641,13 @@ TEST_F(ImageCodec, AJpegWhoseScansAskTooMuchLoadsAsTheErrorImage)
         {"Huffman-coded gray, every step", everyBit(8192, 1, false, 0), 8192, blocks(33, 8192)},
         {"Huffman-coded, three components at full resolution, every step", everyBit(8192, 3, false, 0), 8192, blocks(33, 8192)},
         {"arithmetic-coded, every block's band run to its last coefficient, scan after scan",
-         PadJpegWithComments(MakeJpegOfLastCoefficients(2048, true, 100), 4096), 2048, coefficients(10, 2048)},
+         PadJpegWithComments(MakeJpegOfLastCoefficients(2048, true, 100), 4096), 2048, coefficients(9, 2048)},
         {"gray, 32 scans", firstSteps(64, 32), 64, ""},
         {"gray, 33 scans", firstSteps(64, 33), 64, blocks(33, 64)},
         {"three components, 10 DC scans and 2 AC scans", dcScans(2), 64, ""},
         {"three components, 10 DC scans and 3 AC scans", dcScans(3), 64, blocks(13, 64)},
-        {"arithmetic-coded, 505 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 8), 64, ""},
-        {"arithmetic-coded, 568 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 9), 64, coefficients(10, 64)},
+        {"arithmetic-coded, 442 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 7), 64, ""},
+        {"arithmetic-coded, 505 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 8), 64, coefficients(9, 64)},
         // Huffman coding spends bits on every coefficient it decodes.
         {"Huffman-coded, 568 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, false, 9), 64, ""},
     };
