@@ -38,6 +38,20 @@ struct JpegDecoderSource
     ImageDecoder* decoder;
     // Bytes the byte source has handed over so far (the appended end-of-image markers not counted).
     uint64_t delivered;
+    // 2 while the buffer ends with an appended end-of-image marker, else 0.
+    size_t appended;
+};
+
+// Watches the scans as the library starts each one, and the end of the data once it is read.
+struct JpegDecoderMonitor
+{
+    jpeg_progress_mgr manager;
+    // The last scan counted, and the blocks and (arithmetic-coded) coefficients the scans counted so
+    // far decode.
+    int scan;
+    uint64_t blocks;
+    uint64_t coefficients;
+    bool endChecked;
 };
 
 // With Huffman coding the data spends at least one bit on every 8 x 8 block of every component (the
@@ -50,9 +64,28 @@ struct JpegDecoderSource
 // file claiming a large picture over no data looks like, so those beyond the bound are refused too;
 // the engine never writes arithmetic coding.
 constexpr uint64_t kJpegDecoderMaxPixelsPerByte = 1024;
-// A source that filled the whole first buffer passes at any size the header may claim, so the bytes
-// delivered while the header was read are as good as the file's size: the bound holds for any source.
+// The bound is checked twice. At the header, on the bytes delivered while it was read: a source that
+// filled the whole first buffer passes there at any size the header may claim, but a small file is
+// refused before anything is sized for it. Then on the bytes up to the end-of-image marker, once the
+// library has read it: what follows the picture (zeros grown onto a file, say) is not its data. A
+// multi-scan file reads its end before its first row is made; a single-scan one only after its last.
 static_assert(ImageDecoder::kMaxImagePixels <= kJpegDecoderMaxPixelsPerByte * kJpegDecoderInputBytes);
+// Every scan passes over all the blocks of the components it codes, whatever its data: a progressive
+// file may hold any number of empty scans (one coefficient each, at every bit of precision, or over
+// again), each a few bytes or, arithmetic-coded, none, and each costing the decoder 5 to 30 ns a block.
+// So the scans may decode at most this many blocks for every 8 x 8 pixels of the picture, counted as
+// each scan starts, before its data is read. libjpeg's own progressions come to 6 (gray), 8 (colour)
+// and 14 (colour at full resolution); a file at the bound costs about three times as much as an
+// honest progressive colour file of its size.
+constexpr uint64_t kJpegDecoderMaxBlocksPerBlock = 32;
+// Arithmetic decoding also spends a decision (about 3 ns) on every coefficient of a block's band up to
+// its last nonzero one, and the data can make that the band's last at a few bytes a scan, where
+// Huffman coding pays for every run in bits. So arithmetic-coded scans may also decode at most this
+// many coefficients for every 8 x 8 pixels, 7 times the picture's: libjpeg's own progressions come to
+// 191 (gray), 255 (colour) and 447 (colour at full resolution). A file at this bound costs some four
+// times an honest progressive colour file of its size, less than an honest arithmetic-coded photograph
+// of that size does (about seven).
+constexpr uint64_t kJpegDecoderMaxArithmeticCoefficientsPerBlock = 7 * 64;
 
 // ---- PNG ----
 
@@ -69,6 +102,10 @@ bool PngDecoderReadInfo(png_structp png, png_infop info, ImageDecoder* decoder, 
         return false;
     // Larger headers fail in png_read_info, before the library allocates rows for them.
     png_set_user_limits(png, ImageDecoder::kMaxImageSide, ImageDecoder::kMaxImageSide);
+    // Text is never read. A compressed text chunk of a few kilobytes inflates to megabytes, which the
+    // library would inflate twice and keep, for each of up to a thousand chunks: skipped unread.
+    static const png_byte kPngDecoderSkippedChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kPngDecoderSkippedChunks, 3);
     png_set_read_fn(png, decoder, &PngDecoderRead);
     png_read_info(png, info);
     *width = png_get_image_width(png, info);
@@ -186,12 +223,14 @@ boolean JpegDecoderFillInput(j_decompress_ptr info)
     JpegDecoderSource* source = reinterpret_cast<JpegDecoderSource*>(info->src);
     size_t count = source->decoder->ReadBytes(source->buffer, kJpegDecoderInputBytes);
     source->delivered += count;
+    source->appended = 0;
     if (count < kJpegDecoderInputBytes)
     {
         // A truncated or exactly consumed stream always ends cleanly.
         source->buffer[count] = 0xFF;
         source->buffer[count + 1] = JPEG_EOI;
         count += 2;
+        source->appended = 2;
     }
     source->manager.next_input_byte = source->buffer;
     source->manager.bytes_in_buffer = count;
@@ -213,6 +252,64 @@ void JpegDecoderSkipInput(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= left;
 }
 
+void JpegDecoderTellTooFewBytes(uint64_t bytes, JDIMENSION width, JDIMENSION height)
+{
+    LogPrintf("Damaged JPEG data: %llu bytes are too few for an image of %u x %u pixels\n", static_cast<unsigned long long>(bytes), width,
+              height);
+}
+
+// Once the library has read the end-of-image marker: false, told, when the bytes up to it are too few
+// for the picture.
+bool JpegDecoderEndHoldsPicture(j_decompress_ptr info)
+{
+    JpegDecoderSource* source = reinterpret_cast<JpegDecoderSource*>(info->src);
+    reinterpret_cast<JpegDecoderMonitor*>(info->progress)->endChecked = true;
+    const size_t unread = source->manager.bytes_in_buffer;
+    const uint64_t bytes = source->delivered - (unread > source->appended ? unread - source->appended : 0);
+    if (uint64_t(info->image_width) * info->image_height <= kJpegDecoderMaxPixelsPerByte * bytes)
+        return true;
+    JpegDecoderTellTooFewBytes(bytes, info->image_width, info->image_height);
+    return false;
+}
+
+// Called before each step of input (an iMCU row of a scan, or the markers before the next scan) and
+// before each scanline is made. Leaves as an error does, once told.
+void JpegDecoderMonitorProgress(j_common_ptr common)
+{
+    j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    JpegDecoderMonitor* monitor = reinterpret_cast<JpegDecoderMonitor*>(info->progress);
+    JpegDecoderErrorManager* error = reinterpret_cast<JpegDecoderErrorManager*>(info->err);
+    if (info->input_scan_number != monitor->scan)
+    {
+        // The library has read this scan's header and set up its MCUs; none of its data is read yet.
+        monitor->scan = info->input_scan_number;
+        const uint64_t blocks = uint64_t(info->MCUs_per_row) * info->MCU_rows_in_scan * uint64_t(info->blocks_in_MCU);
+        monitor->blocks += blocks;
+        // A sequential scan codes every coefficient, whatever its header says.
+        if (info->arith_code)
+            monitor->coefficients += blocks * uint64_t(info->progressive_mode ? info->Se - info->Ss + 1 : 64);
+        // The picture's blocks in whole MCUs, as an interleaved scan pads them.
+        const uint64_t h = uint64_t(info->max_h_samp_factor), v = uint64_t(info->max_v_samp_factor);
+        const uint64_t pictureBlocks =
+            (uint64_t(info->image_width) + 8 * h - 1) / (8 * h) * h * ((uint64_t(info->image_height) + 8 * v - 1) / (8 * v) * v);
+        if (monitor->blocks > kJpegDecoderMaxBlocksPerBlock * pictureBlocks)
+        {
+            LogPrintf("Damaged JPEG data: %d scans decode more than %d blocks for each 8 x 8 pixels of an image of %u x %u pixels\n",
+                      monitor->scan, int(kJpegDecoderMaxBlocksPerBlock), info->image_width, info->image_height);
+            std::longjmp(error->jump, 1);
+        }
+        if (monitor->coefficients > kJpegDecoderMaxArithmeticCoefficientsPerBlock * pictureBlocks)
+        {
+            LogPrintf("Damaged JPEG data: %d arithmetic-coded scans decode more than %d coefficients for each 8 x 8 pixels of an image of %u "
+                      "x %u pixels\n",
+                      monitor->scan, int(kJpegDecoderMaxArithmeticCoefficientsPerBlock), info->image_width, info->image_height);
+            std::longjmp(error->jump, 1);
+        }
+    }
+    if (!monitor->endChecked && jpeg_input_complete(info) && !JpegDecoderEndHoldsPicture(info))
+        std::longjmp(error->jump, 1);
+}
+
 bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* error, ImageDecoder* decoder, uint32_t* width,
                          uint32_t* height, uint64_t* bytes)
 {
@@ -231,12 +328,22 @@ bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* 
         (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kJpegDecoderInputBytes + 2));
     source->decoder = decoder;
     source->delivered = 0;
+    source->appended = 0;
     source->manager.init_source = &JpegDecoderInitSource;
     source->manager.fill_input_buffer = &JpegDecoderFillInput;
     source->manager.skip_input_data = &JpegDecoderSkipInput;
     source->manager.resync_to_restart = &jpeg_resync_to_restart;
     source->manager.term_source = &JpegDecoderTermSource;
     info->src = &source->manager;
+    JpegDecoderMonitor* monitor = static_cast<JpegDecoderMonitor*>(
+        (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegDecoderMonitor)));
+    monitor->manager = {};
+    monitor->manager.progress_monitor = &JpegDecoderMonitorProgress;
+    monitor->scan = 0;
+    monitor->blocks = 0;
+    monitor->coefficients = 0;
+    monitor->endChecked = false;
+    info->progress = &monitor->manager;
     JpegDecoderFillInput(info);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
         return false;
@@ -283,7 +390,9 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
         return true;
     }
     jpeg_finish_decompress(info);
-    return true;
+    // A single-scan file's end is read only here, after its rows.
+    const JpegDecoderMonitor* monitor = reinterpret_cast<const JpegDecoderMonitor*>(info->progress);
+    return monitor->endChecked || JpegDecoderEndHoldsPicture(info);
 }
 } // namespace
 
@@ -421,8 +530,7 @@ void JpegDecoder::ReadHeader()
     // library makes up whatever the data leaves out.
     if (uint64_t(width) * height > kJpegDecoderMaxPixelsPerByte * bytes)
     {
-        LogPrintf("Damaged JPEG data: %llu bytes are too few for an image of %u x %u pixels\n", static_cast<unsigned long long>(bytes), width,
-                  height);
+        JpegDecoderTellTooFewBytes(bytes, width, height);
         Fail();
         return;
     }

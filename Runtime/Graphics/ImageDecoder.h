@@ -85,8 +85,13 @@ private:
 // (all of them for a multi-scan image whose first scan is whole), the rest black. Data that reaches
 // fewer than half the rows makes a damaged image, and the decode fails; so does a progressive image
 // whose scans break the progression (an AC scan of a component before its DC scan, say), at that scan.
-// A file of more than 1024 pixels for each of its bytes is damaged too (no Huffman-coded image comes
-// near that): it is told once and refused at the header, before anything is sized or decoded.
+// A file of more than 1024 pixels for each byte up to its end-of-image marker is damaged too (no
+// Huffman-coded image comes near that), and so is one whose scans would decode more than 32 blocks
+// for every 8 x 8 pixels (libjpeg's own progressions decode at most 14) or, arithmetic-coded, more than
+// 448 coefficients (at most 447): each is told once. A file whose bytes are that few in all is refused
+// at the header, before anything is sized or decoded; one grown past its end once the library has read
+// the end (for a multi-scan file before any row is made); one of too many scans as the scan that goes
+// over starts, before its data is read.
 class JpegDecoder : public ImageDecoder
 {
 public:

@@ -9,7 +9,20 @@
 
 #include <png.h>
 
-#include "ImageTestSupport.h"
+// Under a sanitizer the allocator is the sanitizer's, and so is the count of what it holds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_CODEC_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_CODEC_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef QUARN_CODEC_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +31,7 @@
 #include "Runtime/Graphics/ImageLoading.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Image/ImageView.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "TextureTestSupport.h"
@@ -55,6 +69,17 @@ std::vector<uint8_t> CodecDecode(ImageDecoder& decoder, const std::vector<uint8_
 }
 
 std::vector<uint8_t> CodecBytes(const dynamic_array<uint8_t>& array) { return std::vector<uint8_t>(array.begin(), array.end()); }
+
+// The bytes the process's allocator has handed out and not had back.
+size_t CodecHeapBytes()
+{
+#ifdef QUARN_CODEC_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 uint32_t CodecCrc32(const uint8_t* bytes, size_t count)
 {
@@ -360,8 +385,9 @@ TEST_F(ImageCodec, AProgressiveJpegLoadsAsTheBaselineOneDoes)
 // bytes must not cost a texture of that size, its decode and its upload. Such a file loads as the
 // error image, told in one line, and the texture is never sized for it. Grown by comments to as many
 // bytes as the picture may take, a file whose data stops at once or whose progression is broken is
-// still a damaged image, and still loads as the error image. A PNG cannot buy its rows so: the rows
-// its data leaves out fail the decode.
+// still a damaged image, and still loads as the error image. Grown by zeros after its end instead, a
+// file is judged on its bytes up to the end once they are read, and is refused then. A PNG cannot buy
+// its rows so: the rows its data leaves out fail the decode.
 TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
 {
     // A baseline file claiming 8192 x 8192, cut four bytes into its scan's data.
@@ -378,6 +404,15 @@ TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
     const std::vector<uint8_t> arithmetic = MakeArithmeticJpegWithEmptyScan();
     const std::vector<uint8_t> oneDcScan = MakeJpegWithOneChromaDcScan();
     const std::vector<uint8_t> noDcScan = MakeJpegWithoutDcScan();
+    const auto zerosAfter = [](std::vector<uint8_t> file, size_t size) {
+        file.resize(size, 0);
+        return file;
+    };
+    // Ten arithmetic-coded scans of the gray DC, refined bit by bit: the library reads them all, and
+    // the end, before it makes a row.
+    std::vector<JpegScanFixture> tenScans = JpegScansOfEveryBit(1);
+    tenScans.resize(10);
+    const std::vector<uint8_t> multiScan = MakeProgressiveJpeg({8192, 1, true, tenScans});
     ASSERT_EQ(arithmetic.size(), 96u);
     ASSERT_EQ(oneDcScan.size(), 8316u);
     ASSERT_EQ(noDcScan.size(), 244u);
@@ -400,6 +435,8 @@ TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
          "Inconsistent progression sequence for component 0 coefficient 0\n"},
         {"a scan cut after four bytes, grown to 64 KiB", PadJpegWithComments(cut, 65536), true,
          "Corrupt JPEG data: premature end of data segment\n"},
+        {"an arithmetic-coded scan holding no byte, zeros after its end to 64 KiB", zerosAfter(arithmetic, 65536), true, tooFew(96)},
+        {"ten arithmetic-coded scans, zeros after their end to 1 MiB", zerosAfter(multiScan, 1048576), true, tooFew(multiScan.size())},
         {"a PNG holding one of its rows", oneRow, true, ""},
     };
     for (const Case& c : cases)
@@ -450,16 +487,17 @@ TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
 
 // Honest files of the largest size load whole, the flattest among them too: libjpeg's fewest bytes for
 // a flat picture (gray with optimised tables, gray with its whole DC in one scan, the fewest bits
-// Huffman coding can spend, colour progressive), the engine's own writer, and noise.
+// Huffman coding can spend, colour progressive), its progressions that decode the most blocks (gray,
+// and colour at full resolution: 6 and 14 for each 8 x 8 pixels), the engine's own writer, and noise.
 TEST_F(ImageCodec, HonestJpegsOfTheLargestSizeLoadWhole)
 {
     constexpr int kSide = 8192;
     const auto flat = [](int components, JpegCoding coding) {
-        return MakeJpegFromRows(kSide, kSide, components, 75, coding, [components](int, uint8_t* row) {
-            for (int x = 0; x < kSide; ++x)
-                for (int c = 0; c < components; ++c)
-                    row[x * components + c] = uint8_t(components == 1 ? 128 : 200 - 80 * c);
-        });
+        std::vector<uint8_t> flatRow(size_t(kSide) * size_t(components));
+        for (size_t i = 0; i < flatRow.size(); ++i)
+            flatRow[i] = uint8_t(components == 1 ? 128 : 200 - 80 * int(i % 3));
+        return MakeJpegFromRows(kSide, kSide, components, 75, coding,
+                                [&flatRow](int, uint8_t* row) { std::memcpy(row, flatRow.data(), flatRow.size()); });
     };
     // The engine writes the view's rows; row bytes of 0 make every row the one given.
     std::vector<uint8_t> flatRow(size_t(kSide) * 3);
@@ -488,6 +526,8 @@ TEST_F(ImageCodec, HonestJpegsOfTheLargestSizeLoadWhole)
         {"flat gray, baseline, optimised tables", flat(1, JpegCoding::kBaselineOptimised), kSide, 1},
         {"flat gray, progressive, the whole DC in one scan", flat(1, JpegCoding::kProgressiveWholeDc), kSide, 1},
         {"flat colour, progressive", flat(3, JpegCoding::kProgressive), kSide, 3},
+        {"flat gray, progressive", flat(1, JpegCoding::kProgressive), kSide, 1},
+        {"flat colour at full resolution, progressive", flat(3, JpegCoding::kProgressiveFullColour), kSide, 3},
         {"flat colour, the engine's writer", CodecBytes(written), kSide, 3},
         {"noisy gray, baseline", noise(1, JpegCoding::kBaseline), 1024, 0},
         {"noisy colour, progressive", noise(3, JpegCoding::kProgressive), 1024, 0},
@@ -523,22 +563,150 @@ TEST_F(ImageCodec, HonestJpegsOfTheLargestSizeLoadWhole)
     }
     pixels = {};
 
-    // Loaded into a texture, the one nearest the bound fills all of it.
-    const std::vector<uint8_t>& nearest = cases[1].file;
-    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
-    device->uploads.clear();
-    LogCapture log;
-    ASSERT_TRUE(LoadImageIntoTexture(*texture, nearest.data(), nearest.size(), 0, false));
-    EXPECT_EQ(log.Printed(), "");
-    ASSERT_EQ(texture->GetSourceWidth(), kSide);
-    ASSERT_EQ(texture->GetSourceHeight(), kSide);
-    ASSERT_EQ(device->uploads.size(), 1u);
-    EXPECT_EQ(device->uploads[0].width, kSide);
-    const uint8_t* stored = texture->GetTextureData()->GetPixels();
-    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 3), (std::vector<uint8_t>{128, 128, 128}));
-    const uint8_t* last = stored + (size_t(kSide) * kSide - 1) * 3;
-    EXPECT_EQ(std::vector<uint8_t>(last, last + 3), (std::vector<uint8_t>{128, 128, 128}));
-    DestroyObjectNow(texture);
+    // Loaded into a texture, the ones nearest the bounds fill all of it: the fewest bytes for their
+    // pixels, and the most blocks decoded for them.
+    for (const Case* nearest : {&cases[1], &cases[5]})
+    {
+        SCOPED_TRACE(nearest->label);
+        Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+        device->uploads.clear();
+        LogCapture log;
+        ASSERT_TRUE(LoadImageIntoTexture(*texture, nearest->file.data(), nearest->file.size(), 0, false));
+        EXPECT_EQ(log.Printed(), "");
+        ASSERT_EQ(texture->GetSourceWidth(), kSide);
+        ASSERT_EQ(texture->GetSourceHeight(), kSide);
+        ASSERT_EQ(device->uploads.size(), 1u);
+        EXPECT_EQ(device->uploads[0].width, kSide);
+        const std::vector<uint8_t> pixel = nearest->components == 1 ? std::vector<uint8_t>{128, 128, 128} : std::vector<uint8_t>{200, 120, 40};
+        const uint8_t* stored = texture->GetTextureData()->GetPixels();
+        for (const uint8_t* at : {stored, stored + (size_t(kSide) * kSide - 1) * 3})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(at[c], pixel[size_t(c)], 3);
+        device->uploads.clear();
+        DestroyObjectNow(texture);
+    }
+}
+
+// Progressive files whose scans are legal steps of the progression, as many as a file cares to hold:
+// libjpeg passes over every block of a scan's components whatever its data, and arithmetic-coded over
+// every coefficient up to the last nonzero one of each block's band, so a few bytes a scan (none for an
+// empty arithmetic-coded one) would buy seconds or minutes of decoding. The scans may decode at most
+// 32 blocks for each 8 x 8 pixels, and arithmetic-coded ones at most 448 coefficients; past either the
+// file is a damaged image, told once as the scan that goes over starts, and loads as the error image.
+// Up to the bounds a file loads whole.
+TEST_F(ImageCodec, AJpegWhoseScansAskTooMuchLoadsAsTheErrorImage)
+{
+    const auto everyBit = [](int side, int components, bool arithmetic, size_t zerosTo) {
+        std::vector<uint8_t> file = MakeProgressiveJpeg({side, components, arithmetic, JpegScansOfEveryBit(components)});
+        if (file.size() < zerosTo)
+            file.resize(zerosTo, 0);
+        return file;
+    };
+    // The first scans of every step, for one gray component each decoding all of its blocks.
+    const auto firstSteps = [](int side, size_t scans) {
+        std::vector<JpegScanFixture> steps = JpegScansOfEveryBit(1);
+        steps.resize(scans);
+        return MakeProgressiveJpeg({side, 1, true, steps});
+    };
+    // Ten DC scans over all three components at once (three blocks each) and then AC scans.
+    const auto dcScans = [](int acScans) {
+        std::vector<JpegScanFixture> scans = {{{0, 1, 2}, 0, 0, 0, 13}};
+        for (int bit = 13; bit > 4; --bit)
+            scans.push_back({{0, 1, 2}, 0, 0, bit, bit - 1});
+        for (int i = 0; i < acScans; ++i)
+            scans.push_back({{i % 3}, 1, 63, 0, 13});
+        return MakeProgressiveJpeg({64, 3, true, scans});
+    };
+    const auto blocks = [](int scans, int side) {
+        return "Damaged JPEG data: " + std::to_string(scans) + " scans decode more than 32 blocks for each 8 x 8 pixels of an image of " +
+               std::to_string(side) + " x " + std::to_string(side) + " pixels\n";
+    };
+    const auto coefficients = [](int scans, int side) {
+        return "Damaged JPEG data: " + std::to_string(scans) +
+               " arithmetic-coded scans decode more than 448 coefficients for each 8 x 8 pixels of an image of " + std::to_string(side) + " x " +
+               std::to_string(side) + " pixels\n";
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> file;
+        int side;
+        std::string told; // empty for a file that loads whole
+    };
+    const Case cases[] = {
+        {"arithmetic-coded gray, every step, zeros after the end to 64 KiB", everyBit(8192, 1, true, 65536), 8192, blocks(33, 8192)},
+        {"arithmetic-coded gray, every step, zeros after the end to 1 MiB", everyBit(8192, 1, true, 1048576), 8192, blocks(33, 8192)},
+        {"arithmetic-coded, three components at full resolution, every step, zeros to 256 KiB", everyBit(8192, 3, true, 262144), 8192,
+         blocks(33, 8192)},
+        {"Huffman-coded gray, every step", everyBit(8192, 1, false, 0), 8192, blocks(33, 8192)},
+        {"Huffman-coded, three components at full resolution, every step", everyBit(8192, 3, false, 0), 8192, blocks(33, 8192)},
+        {"arithmetic-coded, every block's band run to its last coefficient, scan after scan",
+         PadJpegWithComments(MakeJpegOfLastCoefficients(2048, true, 100), 4096), 2048, coefficients(9, 2048)},
+        {"gray, 32 scans", firstSteps(64, 32), 64, ""},
+        {"gray, 33 scans", firstSteps(64, 33), 64, blocks(33, 64)},
+        {"three components, 10 DC scans and 2 AC scans", dcScans(2), 64, ""},
+        {"three components, 10 DC scans and 3 AC scans", dcScans(3), 64, blocks(13, 64)},
+        {"arithmetic-coded, 442 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 7), 64, ""},
+        {"arithmetic-coded, 505 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, true, 8), 64, coefficients(9, 64)},
+        // Huffman coding spends bits on every coefficient it decodes.
+        {"Huffman-coded, 568 coefficients for each 8 x 8 pixels", MakeJpegOfLastCoefficients(64, false, 9), 64, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.label << ", " << c.file.size() << " bytes");
+        ASSERT_GT(c.file.size(), 2u);
+        Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+        device->uploads.clear();
+        LogCapture log;
+        EXPECT_EQ(LoadImageIntoTexture(*texture, c.file.data(), c.file.size(), 0, false), c.told.empty());
+        EXPECT_EQ(log.Printed(), c.told) << "told once";
+        EXPECT_TRUE(log.messages.empty());
+        ASSERT_EQ(device->uploads.size(), 1u);
+        if (!c.told.empty())
+        {
+            EXPECT_EQ(texture->GetSourceWidth(), 8);
+            EXPECT_EQ(device->uploads[0].width, 8) << "only the error image is uploaded";
+            DestroyObjectNow(texture);
+            continue;
+        }
+        int readWidth = 0, readHeight = 0;
+        const std::vector<uint8_t> reference = ReadJpegFile(c.file, readWidth, readHeight);
+        ASSERT_EQ(readHeight, c.side);
+        ASSERT_EQ(texture->GetSourceWidth(), c.side);
+        // Stored bottom first.
+        const size_t rowBytes = size_t(c.side) * 3;
+        const uint8_t* stored = texture->GetTextureData()->GetPixels();
+        for (int y = 0; y < c.side; ++y)
+            ASSERT_EQ(std::memcmp(stored + size_t(c.side - 1 - y) * rowBytes, reference.data() + size_t(y) * rowBytes, rowBytes), 0) << "row " << y;
+        DestroyObjectNow(texture);
+    }
+}
+
+// Text is no part of the picture, and a compressed text chunk of some kilobytes inflates to megabytes,
+// which libpng would inflate twice and keep, for each of up to a thousand chunks. The decoder skips
+// text unread.
+TEST_F(ImageCodec, APngsTextIsNeitherInflatedNorKept)
+{
+    for (const bool international : {false, true})
+    {
+        SCOPED_TRACE(international ? "iTXt" : "zTXt");
+        PngFixture pixel{1, 1, 8, PNG_COLOR_TYPE_RGB, false, {10, 20, 30}};
+        pixel.compressedText = 7900000;
+        pixel.internationalText = international;
+        const std::vector<uint8_t> file = RepeatPngChunk(MakePng(pixel), international ? "iTXt" : "zTXt", 8);
+        ASSERT_LT(file.size(), 100000u);
+        const size_t before = CodecHeapBytes();
+        {
+            PngDecoder decoder;
+            decoder.InitFromMemory(file.data(), file.size());
+            ASSERT_FALSE(decoder.IsFailed());
+            EXPECT_LT(CodecHeapBytes(), before + 1000000) << "the header read holds none of the 63 MB of text";
+            std::vector<uint8_t> pixels(4);
+            decoder.Decode(pixels.data(), 4, false, kTexFormatRGBA32);
+            EXPECT_FALSE(decoder.IsFailed());
+            EXPECT_EQ(pixels, (std::vector<uint8_t>{10, 20, 30, 255}));
+        }
+    }
 }
 
 TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "TextureTestSupport.h"
 

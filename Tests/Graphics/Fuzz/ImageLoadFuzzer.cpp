@@ -9,13 +9,13 @@
 
 #include <png.h>
 
-#include "ImageTestSupport.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageLoading.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_Texture();
@@ -40,7 +40,11 @@ std::vector<uint8_t> ImageFuzzGradient(int width, int height, int channels)
 // PNGs of every colour type, depth and interlacing the decoder expands, JPEGs in colour and gray, and
 // whole JPEGs of the largest size over data that could never code it: a progressive one whose only
 // scan comes before its DC scan, an arithmetic-coded one whose scan holds no byte, and a progressive
-// one whose one scan is the DC of one chroma component.
+// one whose one scan is the DC of one chroma component. Then smaller JPEGs that ask for more work than
+// their pictures take, cheap to run however the fuzzer grows them: every legal empty step of the
+// progression, arithmetic-coded (gray with zeros after its end, and three components) and
+// Huffman-coded (gray and three components); arithmetic-coded scans whose every block's band runs to
+// its last coefficient; and the scan that holds no byte with zeros after its end.
 void WriteImageFuzzSeeds(const char* folder)
 {
     std::vector<std::vector<uint8_t>> seeds;
@@ -61,6 +65,16 @@ void WriteImageFuzzSeeds(const char* folder)
     seeds.push_back(MakeJpegWithoutDcScan());
     seeds.push_back(MakeArithmeticJpegWithEmptyScan());
     seeds.push_back(MakeJpegWithOneChromaDcScan());
+    std::vector<uint8_t> everyStep = MakeProgressiveJpeg({256, 1, true, JpegScansOfEveryBit(1)});
+    everyStep.resize(16384, 0);
+    seeds.push_back(everyStep);
+    seeds.push_back(MakeProgressiveJpeg({64, 3, true, JpegScansOfEveryBit(3)}));
+    seeds.push_back(MakeProgressiveJpeg({128, 1, false, JpegScansOfEveryBit(1)}));
+    seeds.push_back(MakeProgressiveJpeg({64, 3, false, JpegScansOfEveryBit(3)}));
+    seeds.push_back(MakeJpegOfLastCoefficients(256, true, 12));
+    std::vector<uint8_t> zerosAfter = MakeArithmeticJpegWithEmptyScan(1024);
+    zerosAfter.resize(2048, 0);
+    seeds.push_back(zerosAfter);
     int index = 0;
     for (const std::vector<uint8_t>& seed : seeds)
     {

@@ -1,4 +1,4 @@
-#include "ImageTestSupport.h"
+#include "Tests/Support/ImageFiles.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -20,8 +20,9 @@ void ImageFixtureAppend(png_structp png, png_bytep data, size_t length)
 }
 void ImageFixtureFlush(png_structp) {}
 
+// text holds the fixture's compressed text, when it has one, ended by a NUL.
 bool ImageFixtureWritePng(png_structp png, png_infop info, const PngFixture* f, png_bytep* rows, png_color* palette, int paletteCount,
-                          std::vector<uint8_t>* out)
+                          char* text, std::vector<uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -40,6 +41,16 @@ bool ImageFixtureWritePng(png_structp png, png_infop info, const PngFixture* f, 
     }
     if (f->gamma != 0.0)
         png_set_gAMA(png, info, f->gamma);
+    char keyword[] = "k";
+    if (f->compressedText > 0)
+    {
+        png_text chunk = {};
+        chunk.compression = f->internationalText ? PNG_ITXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_zTXt;
+        chunk.key = keyword;
+        chunk.text = text;
+        chunk.text_length = f->compressedText;
+        png_set_text(png, info, &chunk, 1);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -74,7 +85,15 @@ bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* er
     jpeg_set_quality(info, quality, TRUE);
     if (coding == JpegCoding::kBaselineOptimised)
         info->optimize_coding = TRUE;
-    if (coding == JpegCoding::kProgressive)
+    if (coding == JpegCoding::kProgressiveFullColour)
+    {
+        for (int c = 0; c < components; ++c)
+        {
+            info->comp_info[c].h_samp_factor = 1;
+            info->comp_info[c].v_samp_factor = 1;
+        }
+    }
+    if (coding == JpegCoding::kProgressive || coding == JpegCoding::kProgressiveFullColour)
         jpeg_simple_progression(info);
     if (coding == JpegCoding::kProgressiveWholeDc)
     {
@@ -99,6 +118,48 @@ bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* er
         JSAMPROW rows = row;
         jpeg_write_scanlines(info, &rows, 1);
     }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+bool ImageFixtureWriteCoefficients(jpeg_compress_struct* info, ImageFixtureJpegError* error, int side, bool arithmetic, jpeg_scan_info* scans,
+                                   unsigned char** out, unsigned long* outSize)
+{
+    info->err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = &ImageFixtureJpegExit;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, out, outSize);
+    info->image_width = JDIMENSION(side);
+    info->image_height = JDIMENSION(side);
+    info->input_components = 1;
+    info->in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, 100, TRUE);
+    info->arith_code = arithmetic ? TRUE : FALSE;
+    info->optimize_coding = arithmetic ? FALSE : TRUE;
+    scans[0] = {};
+    scans[0].comps_in_scan = 1;
+    scans[1] = scans[0];
+    scans[1].Ss = 1;
+    scans[1].Se = 63;
+    info->scan_info = scans;
+    info->num_scans = 2;
+    const JDIMENSION blocks = JDIMENSION((side + 7) / 8);
+    jvirt_barray_ptr array =
+        (*info->mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, TRUE, blocks, blocks, 1);
+    (*info->mem->realize_virt_arrays)(reinterpret_cast<j_common_ptr>(info));
+    for (JDIMENSION y = 0; y < blocks; ++y)
+    {
+        JBLOCKARRAY row = (*info->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(info), array, y, 1, TRUE);
+        for (JDIMENSION x = 0; x < blocks; ++x)
+        {
+            std::memset(row[0][x], 0, sizeof(JBLOCK));
+            row[0][x][63] = 1; // the 63rd in zigzag order is the last in natural order too
+        }
+    }
+    jpeg_write_coefficients(info, &array);
     jpeg_finish_compress(info);
     return true;
 }
@@ -185,10 +246,34 @@ std::vector<uint8_t> MakePng(const PngFixture& fixture)
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < fixture.palette.size(); i += 3)
         palette.push_back({fixture.palette[i], fixture.palette[i + 1], fixture.palette[i + 2]});
-    if (!ImageFixtureWritePng(png, info, &fixture, rows.data(), palette.data(), int(palette.size()), &out))
+    std::vector<char> text(fixture.compressedText + 1, 'a');
+    text.back() = '\0';
+    if (!ImageFixtureWritePng(png, info, &fixture, rows.data(), palette.data(), int(palette.size()), text.data(), &out))
         out.clear();
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::vector<uint8_t> RepeatPngChunk(const std::vector<uint8_t>& file, const char* type, int copies)
+{
+    size_t at = 8;
+    while (at + 12 <= file.size())
+    {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        const size_t end = at + 12 + length;
+        if (end > file.size())
+            break;
+        if (std::memcmp(&file[at + 4], type, 4) == 0)
+        {
+            std::vector<uint8_t> out(file.begin(), file.begin() + long(at));
+            for (int i = 0; i < copies; ++i)
+                out.insert(out.end(), file.begin() + long(at), file.begin() + long(end));
+            out.insert(out.end(), file.begin() + long(end), file.end());
+            return out;
+        }
+        at = end;
+    }
+    return file;
 }
 
 std::vector<uint8_t> MakeJpegFromRows(int width, int height, int components, int quality, JpegCoding coding,
@@ -303,6 +388,95 @@ std::vector<uint8_t> PadJpegWithComments(std::vector<uint8_t> file, size_t size)
         file.insert(file.begin() + 2, comment.begin(), comment.end());
     }
     return file;
+}
+
+std::vector<uint8_t> MakeProgressiveJpeg(const ProgressiveJpegFixture& fixture)
+{
+    const int side = fixture.side, components = fixture.components;
+    std::vector<uint8_t> file = ImageFixtureJpegStart();
+    // Progressive frame (SOF2 Huffman, SOF10 arithmetic): 8-bit samples, the side twice, then the
+    // components, numbered from 1, each 1 x 1 with quantisation table 0.
+    const uint8_t frame[] = {0xFF, uint8_t(fixture.arithmetic ? 0xCA : 0xC2), 0x00, uint8_t(8 + 3 * components), 0x08,
+                             uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), uint8_t(side), uint8_t(components)};
+    file.insert(file.end(), frame, frame + sizeof(frame));
+    for (int c = 0; c < components; ++c)
+    {
+        const uint8_t component[] = {uint8_t(c + 1), 0x11, 0x00};
+        file.insert(file.end(), component, component + 3);
+    }
+    if (!fixture.arithmetic)
+    {
+        // DC table 0 and AC table 0 with one one-bit code "0" each: a difference of category 0, and an
+        // end-of-band run of 2^14 plus 14 more bits.
+        const uint8_t tables[] = {0xFF, 0xC4, 0x00, 0x26, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,
+                                  0x10, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0};
+        file.insert(file.end(), tables, tables + sizeof(tables));
+    }
+    const size_t blocks = size_t((side + 7) / 8) * size_t((side + 7) / 8);
+    for (const JpegScanFixture& scan : fixture.scans)
+    {
+        const size_t count = scan.components.size();
+        const uint8_t header[] = {0xFF, 0xDA, 0x00, uint8_t(6 + 2 * count), uint8_t(count)};
+        file.insert(file.end(), header, header + sizeof(header));
+        for (int c : scan.components)
+        {
+            file.push_back(uint8_t(c + 1));
+            file.push_back(0x00);
+        }
+        const uint8_t band[] = {uint8_t(scan.Ss), uint8_t(scan.Se), uint8_t(scan.Ah << 4 | scan.Al)};
+        file.insert(file.end(), band, band + sizeof(band));
+        if (fixture.arithmetic)
+            continue;
+        // A run may go past the scan's last block; the rest of it is dropped.
+        const size_t bits = scan.Ss == 0 ? blocks * count : (blocks + 16383) / 16384 * 15;
+        file.insert(file.end(), (bits + 7) / 8, 0x00);
+    }
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
+}
+
+std::vector<uint8_t> MakeJpegOfLastCoefficients(int side, bool arithmetic, int acScans)
+{
+    jpeg_compress_struct info = {};
+    ImageFixtureJpegError error = {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_scan_info scans[2] = {};
+    const bool written = ImageFixtureWriteCoefficients(&info, &error, side, arithmetic, scans, &buffer, &size);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> file;
+    if (written)
+        file.assign(buffer, buffer + size);
+    std::free(buffer);
+    // The AC scan runs from its SOS marker to the EOI at the end.
+    size_t scan = file.size() >= 2 ? file.size() - 2 : 0;
+    while (scan > 2 && !(file[scan] == 0xFF && file[scan + 1] == 0xDA))
+        --scan;
+    if (scan <= 2)
+        return {};
+    const std::vector<uint8_t> ac(file.begin() + long(scan), file.end() - 2);
+    file.resize(scan);
+    for (int i = 0; i < acScans; ++i)
+        file.insert(file.end(), ac.begin(), ac.end());
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
+}
+
+std::vector<JpegScanFixture> JpegScansOfEveryBit(int components)
+{
+    std::vector<JpegScanFixture> scans;
+    for (int c = 0; c < components; ++c)
+    {
+        for (int k = 0; k < 64; ++k)
+        {
+            scans.push_back({{c}, k, k, 0, 13});
+            for (int bit = 13; bit > 0; --bit)
+                scans.push_back({{c}, k, k, bit, bit - 1});
+        }
+    }
+    return scans;
 }
 
 PngReadBack ReadPngFile(const std::vector<uint8_t>& bytes)
