@@ -1,6 +1,10 @@
 // Loading as a level load does it: a file of 10,000 game objects with transforms (1,000 roots with 9
 // children each), written by the serialized-file writer, read through the persistent manager into
-// live, registered and post-loaded objects; beside a plain read of the same file's bytes.
+// live, registered and post-loaded objects; beside a plain read of the same file's bytes. Integrated
+// all at once (argument 0, as a load of one object awakes what waits with it), or handed over and
+// integrated one at a time (argument 1, as a scene's shared assets are), the first integration making
+// the links of everything handed over agree.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -76,8 +81,26 @@ size_t ReadBytes(const std::string& path, std::vector<char>& buffer)
     return total;
 }
 
+// As a load operation's integration queue takes them: each ID handed over, integrated under the
+// integration mutex, which the call releases. Answers how long the first one took.
+double IntegrateOneByOne(PersistentManager& manager, const std::vector<int32_t>& handedOver)
+{
+    Mutex& lock = manager.GetIntegrationMutex();
+    double firstSeconds = 0.0;
+    for (size_t i = 0; i < handedOver.size(); ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        lock.Lock();
+        manager.IntegrateQueuedObject(handedOver[i]);
+        if (i == 0)
+            firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return firstSeconds;
+}
+
 void LoadSceneBesidePlainRead(benchmark::State& state)
 {
+    const bool oneByOne = state.range(0) != 0;
     TemporaryFolder folder("loading-bench");
     const std::string path = folder.Path("scene");
     CreatePersistentManager();
@@ -96,10 +119,12 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
     PairedTiming halves(true);
     // The fastest single load, as a peer's best-of figure is taken.
     double bestLoadSeconds = 0.0;
+    double firstIntegrationSeconds = 0.0;
     for (auto _ : state)
     {
         std::vector<int64_t> pathIDs;
         std::vector<int32_t> instanceIDs;
+        std::vector<int32_t> handedOver;
         const double loadsBefore = timing.WorkloadSeconds();
         timing.Workload([&] {
             halves.Workload([&] {
@@ -107,8 +132,16 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
                 manager.Lock();
                 manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
                 manager.Unlock();
+                if (oneByOne)
+                    manager.PushQueuedIDs([](int32_t id, void* ids) { static_cast<std::vector<int32_t>*>(ids)->push_back(id); },
+                                          &handedOver);
             });
-            halves.Baseline([&] { manager.IntegrateAllPending(); });
+            halves.Baseline([&] {
+                if (oneByOne)
+                    firstIntegrationSeconds += IntegrateOneByOne(manager, handedOver);
+                else
+                    manager.IntegrateAllPending();
+            });
         });
         const double loadSeconds = timing.WorkloadSeconds() - loadsBefore;
         if (bestLoadSeconds == 0.0 || loadSeconds < bestLoadSeconds)
@@ -134,10 +167,12 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
         state.counters["integrate_part_cpu_us"] = halves.BaselineCpuSeconds() * 1e6 / iterations;
         state.counters["game_objects_per_s"] = double(kGameObjectCount) * iterations / timing.WorkloadSeconds();
         state.counters["objects_per_s"] = double(loadedObjects) * iterations / timing.WorkloadSeconds();
+        if (oneByOne)
+            state.counters["first_integration_us"] = firstIntegrationSeconds * 1e6 / iterations;
     }
     CleanupPersistentManager();
 }
-BENCHMARK(LoadSceneBesidePlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSceneBesidePlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -17,11 +17,15 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 
 namespace
 {
 void RepairReport(const std::string& message, const Object* subject)
 {
+    // Once damaged data has stopped the reads, the line that told it is the last said of the data.
+    if (AreObjectReadsStopped())
+        return;
     ReportMessage(message.c_str(), 0, "", 0, kLogModeError, subject != nullptr ? subject->GetInstanceID() : 0);
 }
 

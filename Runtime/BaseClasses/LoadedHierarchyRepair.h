@@ -26,7 +26,8 @@ class Transform;
 // - a transform without a game object leaves the hierarchy;
 // - a parent's list keeps only the children that name it, once; a child that names a parent not listing
 //   it joins that parent's list; a parent link that closes a loop is cut.
-// Each repair is reported as an error naming the object. Main thread.
+// Each repair is reported as an error naming the object, unless damaged data has stopped the reads
+// (AreObjectReadsStopped): the line that told it is the last said of the data. Main thread.
 void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue);
 
 // The checks the repair makes of an undamaged load, made while the objects are queued (each at hand

@@ -186,6 +186,41 @@ public:
             [entries](size_t i) { return entries[i].instanceID; });
     }
 
+    void RepairLinksOfLoaded(PersistentObject* const* objects, size_t count) override
+    {
+        // The repair's own queue, of the game objects and components only: nothing is registered from
+        // it or post-loaded. Its reports name classes as registered objects have them cached. Each
+        // object is checked as it is queued, with the next ones fetched ahead, as the awake does.
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        LoadedHierarchyCheck check;
+        int32_t askedClassID = ClassIDs::GameObject;
+        bool linked = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (i + 16 < count)
+                if (const char* ahead = reinterpret_cast<const char*>(objects[i + 16]))
+                {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
+            Object* object = AsObject(objects[i]);
+            if (object == nullptr)
+                continue;
+            const int32_t classID = object->GetClassID();
+            if (classID != askedClassID)
+            {
+                askedClassID = classID;
+                linked = classID == ClassIDs::GameObject || IsDerivedFrom(classID, ClassIDs::Component);
+            }
+            if (!linked)
+                continue;
+            object->CacheClassID(classID);
+            queue.Add(*object);
+            check.Visit(*object, classID);
+        }
+        RepairLoadedHierarchy(queue, check);
+    }
+
     // Lets go of the kept queue's storage, unless an awake is using it, while the engine's allocators
     // still stand: the object model stops before them.
     void ReleaseKeptQueue()

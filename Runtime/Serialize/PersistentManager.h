@@ -142,10 +142,12 @@ public:
     bool LoadStreamThreaded(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& instanceIDs,
                             int32_t count, bool preallocate, LoadProgress& progress);
     // Every queued instance ID, in table order, handed to push (the load operation's integration queue).
+    // The batches that queued them are read to their end.
     void PushQueuedIDs(void (*push)(int32_t instanceID, void* userData), void* userData);
     // Moves the listed entries out of the activation queue; their objects are appended to taken.
     void TakeQueuedForAwake(const int32_t* instanceIDs, size_t count, std::vector<PersistentObjectModel::LoadedObject>& taken);
-    // Entered holding IntegrationMutex; leaves it released. Null unless the entry is complete.
+    // Entered holding IntegrationMutex; leaves it released. Null unless the entry is complete. The links
+    // among what PushQueuedIDs handed over are made to agree before the first of it is integrated.
     PersistentObject* IntegrateQueuedObject(int32_t instanceID);
     void AwakeAllQueued();
     // The caller holds StreamMutex.
@@ -169,6 +171,9 @@ private:
     void RegisterExternals(int32_t streamIndex);
     // The queued object of the ID, else the live one; the caller holds IntegrationMutex.
     PersistentObject* FindQueuedOrLiveObject(int32_t instanceID);
+    // The object model's repair of links over the objects the last PushQueuedIDs handed over that are
+    // still queued; the caller holds IntegrationMutex.
+    void RepairHandedOverLinks();
     // The unseen IDs of a stream batch: neither queued nor live when it started (after DropLoadedIDs)
     // and not queued since. Such an object cannot be live: objects become live only out of the queue,
     // and only the batch's thread, which holds StreamMutex, queues anything meanwhile. A reference to
@@ -242,6 +247,14 @@ private:
     Mutex m_IntegrationMutex;
     ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
     size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
+    // What the last PushQueuedIDs handed to an integration, unless a repair of links has seen it since:
+    // each entry's ID and its place in the queue's entry array then. Guarded by m_IntegrationMutex.
+    struct HandedOverEntry
+    {
+        int32_t instanceID;
+        uint32_t position;
+    };
+    std::vector<HandedOverEntry> m_HandedOver;
     // The entry storage the queue and AwakeAllQueued trade: the queue's entries go to the object model
     // as they are, and the queue goes on in this storage, used before. Empty while an integration has it.
     std::vector<ActivationEntry> m_SpareEntries;

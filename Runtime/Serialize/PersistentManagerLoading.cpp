@@ -867,6 +867,31 @@ void PersistentManager::PushQueuedIDs(void (*push)(int32_t instanceID, void* use
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     m_ActivationQueue.ForEach([&](ActivationEntry& entry) { push(entry.instanceID, userData); });
+    // Every queued entry was pushed, those an earlier push handed over and still queued among them. The
+    // repair takes them in the order they were queued, which is mostly their order in memory.
+    m_HandedOver.clear();
+    m_HandedOver.reserve(m_ActivationQueue.Size());
+    m_ActivationQueue.ForEachInInsertionOrder([&](ActivationEntry& entry) {
+        m_HandedOver.push_back(HandedOverEntry{entry.instanceID, m_ActivationQueue.PositionOf(&entry)});
+    });
+}
+
+void PersistentManager::RepairHandedOverLinks()
+{
+    std::vector<PersistentObject*> objects;
+    objects.reserve(m_HandedOver.size());
+    for (const HandedOverEntry& handedOver : m_HandedOver)
+    {
+        // Where it was pushed, unless an erasure since moved the entries.
+        const ActivationEntry* entry = m_ActivationQueue.EntryAt(handedOver.position, handedOver.instanceID);
+        if (entry == nullptr)
+            entry = m_ActivationQueue.Find(handedOver.instanceID);
+        if (entry != nullptr && entry->complete && entry->object != nullptr)
+            objects.push_back(entry->object);
+    }
+    m_HandedOver.clear();
+    if (PersistentObjectModel* model = GetPersistentObjectModel(); model != nullptr && !objects.empty())
+        model->RepairLinksOfLoaded(objects.data(), objects.size());
 }
 
 void PersistentManager::TakeQueuedForAwake(const int32_t* instanceIDs, size_t count,
@@ -896,6 +921,15 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
+    // Integrated one at a time, the objects would keep their links as read, and one that disagrees with
+    // its other end (a prefab listing a component twice, or one that another prefab lists) would lead
+    // every walk through it (a copy, a destroy, a search) to an object twice, or after it went. What
+    // PushQueuedIDs handed over was read to its end, so the repair sees both ends of each link.
+    if (!m_HandedOver.empty())
+    {
+        RepairHandedOverLinks();
+        entry = m_ActivationQueue.Find(instanceID);
+    }
     PersistentObject* object = entry->object;
     if (!entry->read)
         --m_UnreadQueued;
@@ -924,18 +958,32 @@ void PersistentManager::AwakeAllQueued()
         m_ActivationQueue.ClearSwappingEntries(entries);
         NoteQueueRemoval();
         m_UnreadQueued = 0;
+        // The awake repairs the links of all of them.
+        m_HandedOver.clear();
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel(); model != nullptr)
     {
         if (!AreObjectReadsStopped())
             model->AwakeQueuedObjects(entries.data(), entries.size());
         else
-            // Once reads are stopped the objects stay as they were read, none of them woken; they are
-            // registered all the same, so that the shutdown that follows destroys them.
+        {
+            // Once reads are stopped the objects stay as they were read, none of them woken. They are
+            // registered all the same: the load that called this gives one of them to its caller, and
+            // objects integrated before them may name them; the shutdown that follows destroys them
+            // one at a time. Their links are made to agree first, as the awake would, so that a walk
+            // before then (a script copying or destroying a prefab) reaches none of them twice.
+            std::vector<PersistentObject*> objects;
+            objects.reserve(entries.size());
+            for (const ActivationEntry& entry : entries)
+                if (entry.instanceID != ActivationQueue::kEmptyKey && entry.instanceID != ActivationQueue::kDeletedKey &&
+                    entry.object != nullptr)
+                    objects.push_back(entry.object);
+            model->RepairLinksOfLoaded(objects.data(), objects.size());
             for (const ActivationEntry& entry : entries)
                 if (entry.instanceID != ActivationQueue::kEmptyKey && entry.instanceID != ActivationQueue::kDeletedKey &&
                     entry.object != nullptr)
                     model->RegisterInstanceID(entry.object, entry.instanceID);
+        }
     }
     entries.clear();
     Mutex::AutoLock lock(m_IntegrationMutex);

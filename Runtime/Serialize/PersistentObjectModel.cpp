@@ -61,3 +61,5 @@ void PersistentObjectModel::AwakeQueuedObjects(const ActivationEntry* entries, s
             objects.push_back(LoadedObject{entries[i].object, entries[i].instanceID});
     AwakeLoadedObjects(objects.data(), objects.size());
 }
+
+void PersistentObjectModel::RepairLinksOfLoaded(PersistentObject* const*, size_t) {}

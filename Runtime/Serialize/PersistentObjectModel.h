@@ -111,6 +111,11 @@ public:
     // out. Here:
     // AwakeLoadedObjects over the others.
     virtual void AwakeQueuedObjects(const ActivationEntry* entries, size_t count);
+    // Makes whatever links the object model keeps between the objects agree (for the engine, game
+    // objects, their components and transforms, as the awake calls above make them agree), before any
+    // of them is integrated on its own or is left unwoken. None is registered or post-loaded here, and
+    // none is destroyed. Here: nothing.
+    virtual void RepairLinksOfLoaded(PersistentObject* const* objects, size_t count);
 };
 
 // Installs (or, with null, removes) the object model. Not owned.

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
@@ -582,18 +583,26 @@ TEST_F(LevelLoadTest, DamagedHierarchyLinksAreRepairedBeforeAnythingWalksThem)
     }
 }
 
-// A game object's component list as a few changed bytes leave it: a component listed twice, the
-// transform listed twice, a component listed by two game objects, an entry naming an object of another
-// class. In a level that reads to its end, each is mended as the level wakes. In one whose later data
-// cannot be read, the reads stop and nothing of the level wakes: its objects go at once, each once,
-// and the teardown that follows (the player's shutdown, game object by game object) finds none of them.
-TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedWhenTheReadsStop)
+// A game object's component list or a transform's links as a few changed bytes leave them: a component
+// listed twice, the transform listed twice, a component listed by two game objects, an entry naming an
+// object of another class, a child its parent does not list, a parent listing a transform that names no
+// parent, two transforms each the other's parent. Stored in a level, each is mended as the level wakes;
+// stored in its shared assets (prefabs the level holds), as those are integrated, whether one by one by
+// the load or all at once by a load from the main thread meanwhile. When later data of either file
+// cannot be read, the reads stop: nothing of the level wakes and its objects go at once, each once; the
+// shared assets' objects read so far stay, unwoken, their links agreeing; and nothing more is said of
+// the data. Then what a script may do with such an object (copy it, destroy the copy, destroy the
+// object), the collection behind the next load and the teardown as the player's shutdown takes it touch
+// nothing that is gone.
+TEST_F(LevelLoadTest, InconsistentHierarchyLinksOfASceneOrItsSharedAssetsAreMendedAndNeverWalkedIntoWhatIsGone)
 {
     struct Scene
     {
         GameObject* child;
         GameObject* other;
+        Transform* parentTransform;
         Transform* childTransform;
+        Transform* otherTransform;
         Component* listener;
         Component* stray; // listed by the child, stored as a reference to the other game object
     };
@@ -602,6 +611,7 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
         const char* what;
         std::function<void(Scene&)> damage;
         std::function<void(Scene&)> undo;
+        bool reported = true; // a child missing from its parent's list joins it silently
     };
     const auto dropLast = [](GameObject* gameObject) { gameObject->DetachComponentAt(gameObject->GetComponentCount() - 1); };
     const Case cases[] = {
@@ -626,11 +636,84 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
          }},
         {"an entry naming an object of another class", [](Scene& s) { s.child->AttachComponentQuietly(s.stray); },
          [&](Scene& s) { dropLast(s.child); }},
+        {"a child its parent does not list", [](Scene& s) { s.parentTransform->GetChildrenInternal().clear(); },
+         [](Scene& s) { s.parentTransform->GetChildrenInternal().push_back(s.childTransform); }, false},
+        {"a parent listing a transform that names no parent",
+         [](Scene& s) { s.parentTransform->GetChildrenInternal().push_back(s.otherTransform); },
+         [](Scene& s) { s.parentTransform->GetChildrenInternal().pop_back(); }},
+        {"two transforms each the other's parent",
+         [](Scene& s) {
+             s.parentTransform->SetParentInternal(s.childTransform);
+             s.childTransform->GetChildrenInternal().push_back(s.parentTransform);
+         },
+         [](Scene& s) {
+             s.parentTransform->SetParentInternal(nullptr);
+             s.childTransform->GetChildrenInternal().clear();
+         }},
     };
-    for (const Case& c : cases)
-        for (const bool damaged : {false, true})
+    enum class Damaged
+    {
+        kNeither,
+        kLevel,
+        kSharedAssets
+    };
+    struct Arrangement
+    {
+        const char* what;
+        bool inShared; // the objects of the case are stored in the shared assets, not in the level
+        Damaged damaged;
+        bool allAtOnce;
+    };
+    const Arrangement arrangements[] = {
+        {"in the level", false, Damaged::kNeither, false},
+        {"in the level, its later data damaged", false, Damaged::kLevel, false},
+        {"in the shared assets", true, Damaged::kNeither, false},
+        {"in the shared assets, integrated all at once", true, Damaged::kNeither, true},
+        {"in the shared assets, the level's later data damaged", true, Damaged::kLevel, false},
+        {"in the shared assets, the level's later data damaged, integrated all at once", true, Damaged::kLevel, true},
+        {"in the shared assets, their later data damaged", true, Damaged::kSharedAssets, false},
+        {"in the shared assets, their later data damaged, integrated all at once", true, Damaged::kSharedAssets, true},
+    };
+    // What a load from the main thread reads meanwhile: an asset of a file of its own.
+    const int32_t looseID = [&] {
+        auto* loose = static_cast<Object*>(ProduceObject(AssetLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        const std::string path = m_Folder.Path("loose.assets");
+        std::string error;
+        EXPECT_TRUE(WriteObjectsToFile(path, {loose}, error)) << error;
+        DestroyObjectNow(loose);
+        return GetPersistentManager().PathAndPathIDToInstanceID(path, 1);
+    }();
+    // As a script may: a copy of each, the copy destroyed, then each destroyed, one whose lists another
+    // names before that other (the other game object before the parent, the parent before the child).
+    const auto copyAndDestroy = [](const std::string& when) {
+        const char* const names[] = {"Other", "Parent", "Child"};
+        for (const char* name : names)
+            for (GameObject* gameObject : GameObjectsNamed(name))
+            {
+                Object* copy = InstantiateWithPose(*gameObject, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity);
+                ASSERT_NE(copy, nullptr) << when;
+                ExpectLoadedHierarchyConsistent(when + ", with a copy of " + name);
+                DestroyObjectChecked(copy, false);
+            }
+        for (const char* name : names)
         {
-            SCOPED_TRACE(std::string(c.what) + (damaged ? ", later data damaged" : ""));
+            for (GameObject* gameObject : GameObjectsNamed(name))
+                DestroyObjectChecked(gameObject, false);
+            WaitForBatchDeletes();
+            ExpectLoadedHierarchyConsistent(when + ", " + name + " destroyed");
+        }
+    };
+    const std::string nextLevel = WriteOneObjectLevel("next", "Next");
+    // What the first load makes for every load after it (the scripting manager, which the collection
+    // behind a load asks for) stays, and says nothing again.
+    CreateLoadSceneOperation(nextLevel, "", 4, kLoadSingleScene, false)->Release();
+    FinishAll();
+    for (const Case& c : cases)
+        for (const Arrangement& a : arrangements)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", " + a.what);
+            const std::string name = std::to_string(&c - cases) + "-" + std::to_string(&a - arrangements);
+            const std::vector<int32_t> liveBefore = LiveInstanceIDs();
             GameObject* running = MakeGameObject("Running");
             const int32_t runningID = running->GetInstanceID();
             Scene scene{};
@@ -638,58 +721,117 @@ TEST_F(LevelLoadTest, InconsistentComponentListsAreMendedOnWakingAndNeverWalkedW
             scene.child = MakeGameObject("Child", "LevelListener");
             scene.other = MakeGameObject("Other");
             GameObject* tail = MakeGameObject("Tail");
+            scene.parentTransform = QueryTransform(*parent);
             scene.childTransform = QueryTransform(*scene.child);
-            scene.childTransform->SetParent(QueryTransform(*parent));
+            scene.otherTransform = QueryTransform(*scene.other);
+            scene.childTransform->SetParent(scene.parentTransform);
             scene.listener = scene.child->FindComponentOfClass(LevelListener::kClassID);
             scene.stray = static_cast<Component*>(ProduceObject(LevelListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-            const std::vector<Object*> objects = {parent,         QueryTransform(*parent), scene.child,          scene.childTransform,
-                                                  scene.listener, scene.other,             QueryTransform(*scene.other), tail,
-                                                  QueryTransform(*tail)};
+            std::vector<Object*> objects = {parent,         scene.parentTransform, scene.child,          scene.childTransform,
+                                            scene.listener, scene.other,           scene.otherTransform, tail,
+                                            QueryTransform(*tail)};
+            // In the shared assets the objects follow the preload list, and the level holds the child and
+            // the other game object, as a scene holds the prefabs it makes copies of.
+            const bool inShared = a.inShared;
+            const std::string levelPath = m_Folder.Path("lists" + name);
+            const std::string sharedPath = inShared ? m_Folder.Path("lists" + name + ".assets") : std::string();
+            Object* preload = nullptr;
+            std::vector<GameObject*> holders;
+            std::vector<Object*> holding; // the level's objects, in order
+            if (inShared)
+            {
+                preload = static_cast<Object*>(ProduceObject(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+                objects.insert(objects.begin(), preload);
+                for (GameObject* held : {scene.child, scene.other})
+                {
+                    GameObject* holder = MakeGameObject("Holder", "AssetHolder");
+                    auto* asset = static_cast<AssetHolder*>(holder->FindComponentOfClass(AssetHolder::kClassID));
+                    asset->m_Asset = PPtr<Object>(held->GetInstanceID());
+                    holders.push_back(holder);
+                    holding.insert(holding.end(), {holder, QueryTransform(*holder), asset});
+                }
+                holders.push_back(MakeGameObject("LevelTail"));
+                holding.insert(holding.end(), {holders.back(), QueryTransform(*holders.back())});
+            }
             c.damage(scene);
-            const std::string path = m_Folder.Path("lists" + std::to_string(&c - cases) + (damaged ? "-damaged" : ""));
             {
                 SerializedFileWriter writer;
+                const int64_t base = inShared ? 1 : 0;
                 for (size_t i = 0; i < objects.size(); ++i)
                     writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i) + 1});
-                writer.MapReference(scene.stray->GetInstanceID(), LocalIdentifier{0, 6}); // the other game object
+                writer.MapReference(scene.stray->GetInstanceID(), LocalIdentifier{0, base + 6}); // the other game object
                 for (size_t i = 0; i < objects.size(); ++i)
                     writer.AddObject(int64_t(i) + 1, objects[i]->GetClassID(), *objects[i]);
-                ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+                ASSERT_TRUE(writer.WriteFile(inShared ? sharedPath : levelPath)) << writer.GetError();
             }
+            if (inShared)
+                ASSERT_NO_FATAL_FAILURE(WriteFileLinkedTo(levelPath, holding, sharedPath, objects));
             c.undo(scene);
             for (GameObject* gameObject : {parent, scene.other, tail})
                 DestroyObjectChecked(gameObject, false);
+            for (GameObject* holder : holders)
+                DestroyObjectChecked(holder, false);
             DestroyObjectNow(scene.stray);
-            if (damaged)
-                DamageFromObjectOn(path, 8); // the last game object and its transform
+            DestroyObjectNow(preload);
+            if (a.damaged == Damaged::kLevel)
+                DamageFromObjectOn(levelPath, inShared ? 7 : 8); // the last game object and its transform
+            else if (a.damaged == Damaged::kSharedAssets)
+                DamageFromObjectOn(sharedPath, 9);
 
-            const size_t liveBefore = InstanceIDMapLiveCount();
+            const size_t liveCountBefore = InstanceIDMapLiveCount();
             LogCapture log;
             WatchPlayerDataFolder(m_Folder.Path());
-            LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 3, kLoadSingleScene, false);
+            LoadSceneOperation* operation = CreateLoadSceneOperation(levelPath, sharedPath, 3, kLoadSingleScene, false);
+            // Read to the end, or to where the damage stops the reads, before anything is integrated.
+            WaitUntilRead(*operation);
+            Object* loose = nullptr;
+            if (a.allAtOnce)
+            {
+                loose = LoadObjectForInstanceID(looseID);
+                ASSERT_NE(loose, nullptr);
+                EXPECT_EQ(InstanceIDMapFind(looseID), loose);
+            }
             FinishAll();
-            StopWatchingPlayerDataFolder();
             ASSERT_TRUE(operation->IsDone());
             operation->Release();
             const std::string printed = log.Printed();
-            const std::string told = "The player's data is damaged: '" + path + "' holds object data that cannot be read";
-            EXPECT_EQ(printed.find(told) != std::string::npos, damaged) << printed;
-            if (damaged)
+            // Unless the collection behind the load found it unused.
+            if (a.allAtOnce && a.damaged != Damaged::kNeither)
+                EXPECT_EQ(InstanceIDMapFind(looseID), loose) << "what the load gave stays";
+            if (a.damaged != Damaged::kNeither)
             {
-                EXPECT_EQ(InstanceIDMapLiveCount(), liveBefore) << "nothing of the level is left";
-                EXPECT_TRUE(GameObjectsNamed("Child").empty());
-                EXPECT_EQ(InstanceIDMapFind(runningID), running) << "the running level stays";
+                const std::string told = "The player's data is damaged: '" + (a.damaged == Damaged::kLevel ? levelPath : sharedPath) +
+                                         "' holds object data that cannot be read";
+                EXPECT_NE(printed.find(told), std::string::npos) << printed;
                 EXPECT_EQ(log.messages.size(), 0u) << "nothing more is said of the data";
+                EXPECT_EQ(InstanceIDMapFind(runningID), running) << "the running level stays";
+                if (inShared)
+                    EXPECT_TRUE(GameObjectsNamed("Holder").empty()) << "nothing of the level is left";
+                else
+                    EXPECT_EQ(InstanceIDMapLiveCount(), liveCountBefore) << "nothing of the level is left";
+                EXPECT_EQ(GameObjectsNamed("Child").size(), inShared ? 1u : 0u) << "the prefab read before the damage stays";
             }
             else
             {
+                EXPECT_EQ(printed.find("The player's data is damaged"), std::string::npos) << printed;
                 EXPECT_EQ(GameObjectsNamed("Child").size(), 1u);
-                EXPECT_FALSE(log.messages.empty()) << "the repair is reported";
-                ExpectLoadedHierarchyConsistent(c.what);
+                EXPECT_EQ(!log.messages.empty(), c.reported) << "the repair is reported";
             }
-
-            DestroyGameObjectsOneByOne();
-            WaitForBatchDeletes();
+            ExpectLoadedHierarchyConsistent("loaded");
+            copyAndDestroy("loaded");
+            if (a.damaged == Damaged::kNeither)
+            {
+                // The next scene, and the collection behind it, which unloads the shared assets.
+                operation = CreateLoadSceneOperation(nextLevel, "", 4, kLoadSingleScene, false);
+                FinishAll();
+                operation->Release();
+                EXPECT_EQ(GameObjectsNamed("Next").size(), 1u);
+                EXPECT_TRUE(GameObjectsNamed("Holder").empty()) << "the scene was replaced";
+                ExpectLoadedHierarchyConsistent("replaced");
+            }
+            StopWatchingPlayerDataFolder();
+            log.messages.clear();
+            ShutDownAsThePlayerDoes(liveBefore);
         }
 }
 
@@ -923,6 +1065,11 @@ TEST_F(LevelLoadTest, AHierarchyLinkToAnObjectOfAThirdFileThatTheBatchMadeReadsA
     const std::string level = WriteOneObjectLevel("level", "Thing");
 
     LoadSceneOperation* operation = CreateLoadSceneOperation(level, sharedPath, 1, kLoadAdditiveScene, false);
+    // As read, before the integration makes the prefab's links agree.
+    WaitUntilRead(*operation);
+    auto* readListener = dynamic_cast<Component*>(manager.FindQueuedObject(manager.PathAndPathIDToInstanceID(sharedPath, 5)));
+    ASSERT_NE(readListener, nullptr);
+    EXPECT_EQ(readListener->GetGameObjectPtr(), nullptr) << "the component names a game object of another file";
     FinishAll();
     operation->Release();
     auto* loadedLink = dynamic_cast<ReadResolvedLink*>(InstanceIDMapFind(linkID));
@@ -933,7 +1080,7 @@ TEST_F(LevelLoadTest, AHierarchyLinkToAnObjectOfAThirdFileThatTheBatchMadeReadsA
     ASSERT_EQ(prefabs.size(), 1u);
     Component* loadedListener = prefabs[0]->FindComponentOfClass(LevelListener::kClassID);
     ASSERT_NE(loadedListener, nullptr);
-    EXPECT_EQ(loadedListener->GetGameObjectPtr(), nullptr) << "the component names a game object of another file";
+    EXPECT_EQ(loadedListener->GetGameObjectPtr(), prefabs[0]) << "the prefab that lists it, once integrated";
 }
 
 TEST_F(LevelLoadTest, SingleSceneLoadReplacesTheSceneAndKeepsWhatWasAskedFor)

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Core/Log.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
@@ -58,6 +59,14 @@ public:
         harnessscripts::TouchReadings().push_back(reading);
     }
 };
+
+// Holds two game objects, as a scene holds the prefabs it makes copies of; does nothing itself.
+class PrefabHolder : public QuarnEngine::ScriptBehaviour
+{
+public:
+    scripting::Ref<QuarnEngine::GameObject> prefab;
+    scripting::Ref<QuarnEngine::GameObject> other;
+};
 }
 
 SCRIPT_REGISTER_CLASS(HarnessGame::Logger, "HarnessGame.dll", "HarnessGame", "Logger")
@@ -76,6 +85,13 @@ SCRIPT_REGISTER_CLASS(HarnessGame::TouchProbe, "HarnessGame.dll", "HarnessGame",
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&HarnessGame::TouchProbe::Awake>("Awake");
     c.Method<&HarnessGame::TouchProbe::Update>("Update");
+}
+
+SCRIPT_REGISTER_CLASS(HarnessGame::PrefabHolder, "HarnessGame.dll", "HarnessGame", "PrefabHolder")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Field("prefab", &HarnessGame::PrefabHolder::prefab);
+    c.Field("other", &HarnessGame::PrefabHolder::other);
 }
 
 namespace harnessscripts
@@ -117,6 +133,12 @@ void AddLogger(SceneWriter& scene, const std::string& label, bool warn, bool fai
 void AddTouchProbe(SceneWriter& scene)
 {
     EXPECT_NE(scene.AddScript(scene.AddGameObject("Probe"), "HarnessGame.dll", "HarnessGame", "TouchProbe"), nullptr)
+        << scene.GetError();
+}
+
+void AddPrefabHolder(SceneWriter& scene)
+{
+    EXPECT_NE(scene.AddScript(scene.AddGameObject("Keep"), "HarnessGame.dll", "HarnessGame", "PrefabHolder"), nullptr)
         << scene.GetError();
 }
 }

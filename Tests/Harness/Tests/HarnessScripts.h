@@ -41,4 +41,8 @@ constexpr int kProbeKey = 97;
 void AddLogger(SceneWriter& scene, const std::string& label, bool warn = false, bool fail = false);
 // A game object "Probe" with a TouchProbe, which reads the screen when it wakes and the input in each Update.
 void AddTouchProbe(SceneWriter& scene);
+// A game object "Keep" with a PrefabHolder, whose two game-object fields ("prefab", then "other") are
+// the last of its stored data, stored empty: a writer without the engine's managers has no script
+// objects for the objects they would name.
+void AddPrefabHolder(SceneWriter& scene);
 }

@@ -1,15 +1,19 @@
-// A scene whose stored links name objects of its shared assets, as a few changed bytes leave them,
-// loaded over the first scene by the player and shut down with it.
+// A scene whose stored links name objects of its shared assets, or shared assets whose own links
+// disagree, as a few changed bytes leave them, loaded over the first scene by the player and shut down
+// with it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "HarnessScripts.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -18,6 +22,9 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Resources.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
@@ -182,6 +189,163 @@ TEST(LinkedSceneLoad, ASceneNamingObjectsOfItsSharedAssetsLoadsAndShutsDownWitho
                 EXPECT_NE(SceneHarness::FindGameObject("Tail"), nullptr);
             }
             // What the repairs and the damage report is expected here.
+            harness.Log().Clear();
+            harness.Stop();
+        }
+}
+
+// Prefabs of the shared assets whose own links disagree, as a few changed bytes leave them: a prefab
+// listing its collider where its transform should be (so twice), another prefab listing the first
+// one's collider, the two prefabs' transforms each the other's parent. The scene's script holds both.
+// Read to its end, the scene wakes and the prefabs' links are made to agree as they are integrated,
+// which is told; with the scene's or the shared assets' later data damaged, the reads stop and nothing
+// more is said. Then what a script may do with them (find them, copy each, destroy the copy, destroy
+// the prefab), the next scene with the collection behind it, and the player's shutdown reach nothing
+// twice and nothing that is gone.
+TEST(LinkedSceneLoad, PrefabsWhoseLinksDisagreeAreCopiedDestroyedAndShutDownWithoutReachingAnythingTwice)
+{
+    SceneHarness writer; // writes the data, with the script runtime the script's fields need
+    ASSERT_TRUE(writer.Start([](DataFolderWriter& data) {
+        data.AddScene("Assets/Start.scene").AddGameObject("Start");
+        SceneWriter& scene = data.AddScene("Assets/Holding.scene");
+        // The shared assets: at path IDs 2 to 4 the prefab (game object, transform, collider), at 5
+        // and 6 the other prefab, from 7 on a last game object.
+        GameObject* prefab = CreateGameObjectWithHideFlags("Prefab", false, 0, "Transform", "BoxCollider2D", nullptr);
+        GameObject* other = CreateGameObjectWithHideFlags("Other", false, 0, "Transform", nullptr);
+        GameObject* tail = CreateGameObjectWithHideFlags("SharedTail", false, 0, "Transform", nullptr);
+        ASSERT_TRUE(prefab != nullptr && other != nullptr && tail != nullptr);
+        Component* collider = prefab->FindComponentOfClass(ClassIDs::BoxCollider2D);
+        for (Object* object : std::initializer_list<Object*>{prefab, QueryTransform(*prefab), collider, other, QueryTransform(*other), tail,
+                                                             QueryTransform(*tail)})
+            data.AddSharedAsset(1, object);
+        harnessscripts::AddPrefabHolder(scene);
+        scene.AddGameObject("Tail");
+        data.AddScene("Assets/Next.scene").AddGameObject("Next");
+    })) << writer.GetError();
+    writer.Stop();
+    const std::string folder = writer.GetDataFolder();
+    const std::string levelPath = folder + "/level0"; // the scene after the first
+    const std::string sharedPath = folder + "/sharedassets1.assets";
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Where the stored object of the path ID lies in its file, and where the scene's last game object does.
+    // Where the stored object of the path ID begins and ends in its file (0 for the last game object),
+    // and the file ID by which the file names the shared assets.
+    struct Stored
+    {
+        uint32_t at = 0, end = 0;
+        int32_t sharedFileID = 0;
+    };
+    const auto objectAt = [](const std::string& path, int64_t pathID) {
+        SerializedFile* file = new SerializedFile();
+        Stored stored;
+        if (file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1) == SerializedFile::kOpenOk)
+        {
+            for (int64_t id = 1; id <= file->GetHighestID(); ++id)
+                if (const SerializedObjectInfo* info = file->FindObject(id);
+                    info != nullptr && (id == pathID || (pathID == 0 && info->classID == ClassIDs::GameObject)))
+                    stored = Stored{info->byteStart, info->byteStart + info->byteSize};
+            for (size_t i = 0; i < file->GetExternals().size(); ++i)
+                if (file->GetExternals()[i].path == "sharedassets1.assets")
+                    stored.sharedFileID = static_cast<int32_t>(i) + 1;
+        }
+        file->Release();
+        return stored;
+    };
+    std::string level = bytesOf(levelPath);
+    const std::string shared = bytesOf(sharedPath);
+    // The scene's file: the script's asset, the holder's game object, its transform and its script,
+    // then the last game object. The script's two fields name the two prefabs.
+    const Stored holder = objectAt(levelPath, 4);
+    ASSERT_NE(holder.sharedFileID, 0);
+    ASSERT_EQ(level.substr(holder.end - 24, 24), std::string(24, '\0')) << "two empty references end the script's data";
+    LinkedScenePatchReference(level, holder.end - 24, holder.sharedFileID, 2);
+    LinkedScenePatchReference(level, holder.end - 12, holder.sharedFileID, 5);
+    const uint32_t prefabAt = objectAt(sharedPath, 2).at, prefabTransformAt = objectAt(sharedPath, 3).at;
+    const uint32_t otherAt = objectAt(sharedPath, 5).at, otherTransformAt = objectAt(sharedPath, 6).at;
+    const uint32_t sharedTailAt = objectAt(sharedPath, 7).at, levelTailAt = objectAt(levelPath, 0).at;
+    ASSERT_TRUE(prefabAt != 0 && otherAt != 0 && sharedTailAt != 0 && levelTailAt != 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::string& bytes)> patch;
+        const char* told; // what the repair says
+    };
+    // A game object's first entry (its transform) is a class ID and a reference after the entry
+    // count; references of the file to itself have file ID 0.
+    const Case cases[] = {
+        {"the prefab lists its collider in place of its transform",
+         [&](std::string& bytes) { LinkedScenePatchReference(bytes, prefabAt + 4 + 4, 0, 4); }, "has multiple entries of the same"},
+        {"the other prefab lists the prefab's collider",
+         [&](std::string& bytes) { LinkedScenePatchReference(bytes, otherAt + 4 + 4, 0, 4); },
+         "Failed to load component (BoxCollider2D)! Removing it!"},
+        {"the two prefabs' transforms each the other's parent",
+         [&](std::string& bytes) {
+             LinkedScenePatchReference(bytes, prefabTransformAt + kLinkedSceneParentAt, 0, 6);
+             LinkedScenePatchReference(bytes, otherTransformAt + kLinkedSceneParentAt, 0, 3);
+         },
+         "Transform hierarchy loops back on itself"},
+    };
+    for (const Case& c : cases)
+        for (const char* damaged : {"", "level", "shared"})
+        {
+            SCOPED_TRACE(std::string(c.what) + (*damaged != '\0' ? std::string(", later ") + damaged + " data damaged" : ""));
+            std::string levelBytes = level, sharedBytes = shared;
+            c.patch(sharedBytes);
+            if (std::string(damaged) == "level")
+                std::fill(levelBytes.begin() + levelTailAt, levelBytes.end(), '\xff');
+            else if (std::string(damaged) == "shared")
+                std::fill(sharedBytes.begin() + sharedTailAt, sharedBytes.end(), '\xff');
+            std::ofstream(levelPath, std::ios::binary | std::ios::trunc) << levelBytes;
+            std::ofstream(sharedPath, std::ios::binary | std::ios::trunc) << sharedBytes;
+
+            SceneHarness harness;
+            ASSERT_TRUE(harness.StartFromDataFolder(folder)) << harness.GetError();
+            harness.Log().Clear();
+            QuarnEngine::Application::LoadLevel(1);
+            // The scene, then the unused-asset collection behind it.
+            ASSERT_TRUE(harness.StepFramesUntil([] { return !GetPreloadManager().HasPendingOperations(); }));
+            harness.StepFrame();
+            if (*damaged == '\0')
+            {
+                EXPECT_NE(SceneHarness::FindGameObject("Keep"), nullptr);
+                EXPECT_EQ(harness.Log().CountContaining(c.told), 1u) << harness.Log().Printed();
+            }
+            else
+            {
+                const std::string file = std::string(damaged) == "level" ? levelPath : sharedPath;
+                EXPECT_EQ(SceneHarness::FindGameObject("Keep"), nullptr) << "nothing of the half-read scene is left";
+                EXPECT_EQ(harness.Log().CountContaining("The player's data is damaged: '" + file + "'"), 1u);
+                EXPECT_EQ(harness.Log().CountContaining(c.told), 0u) << "nothing more is said of the data";
+            }
+            // As a script may, in a frame that runs or in its last calls as the player ends.
+            const auto prefabs = QuarnEngine::Resources::FindObjectsOfTypeAll<QuarnEngine::GameObject>();
+            std::vector<scripting::Ref<QuarnEngine::GameObject>> found;
+            for (const scripting::Ref<QuarnEngine::GameObject>& gameObject : *prefabs)
+                if (gameObject->get_name() == "Prefab" || gameObject->get_name() == "Other")
+                    found.push_back(gameObject);
+            EXPECT_EQ(found.size(), 2u) << "the shared assets read before the damage stay";
+            for (const scripting::Ref<QuarnEngine::GameObject>& prefab : found)
+            {
+                // The other prefab may have gone with the first, as its child.
+                if (!QuarnEngine::Object::OperatorBool(prefab))
+                    continue;
+                QuarnEngine::Object::DestroyImmediate(QuarnEngine::Object::Instantiate(scripting::Ref<QuarnEngine::Object>(prefab)));
+                QuarnEngine::Object::DestroyImmediate(prefab, true);
+                // Freed now, not whenever the deleting thread comes to it.
+                WaitForBatchDeletes();
+            }
+            if (*damaged == '\0')
+            {
+                QuarnEngine::Application::LoadLevel(2);
+                ASSERT_TRUE(harness.StepFramesUntil([] { return !GetPreloadManager().HasPendingOperations(); }));
+                harness.StepFrame();
+                EXPECT_NE(SceneHarness::FindGameObject("Next"), nullptr);
+            }
+            // What the repairs and the damage report is expected here; the player's shutdown follows.
             harness.Log().Clear();
             harness.Stop();
         }
