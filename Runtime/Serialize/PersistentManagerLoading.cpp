@@ -972,17 +972,18 @@ void PersistentManager::AwakeAllQueued()
             // objects integrated before them may name them; the shutdown that follows destroys them
             // one at a time. Their links are made to agree first, as the awake would, so that a walk
             // before then (a script copying or destroying a prefab) reaches none of them twice.
+            const auto unused = [](const ActivationEntry& entry) {
+                return entry.instanceID == ActivationQueue::kEmptyKey || entry.instanceID == ActivationQueue::kDeletedKey ||
+                       entry.object == nullptr;
+            };
+            entries.erase(std::remove_if(entries.begin(), entries.end(), unused), entries.end());
             std::vector<PersistentObject*> objects;
             objects.reserve(entries.size());
             for (const ActivationEntry& entry : entries)
-                if (entry.instanceID != ActivationQueue::kEmptyKey && entry.instanceID != ActivationQueue::kDeletedKey &&
-                    entry.object != nullptr)
-                    objects.push_back(entry.object);
+                objects.push_back(entry.object);
             model->RepairLinksOfLoaded(objects.data(), objects.size());
             for (const ActivationEntry& entry : entries)
-                if (entry.instanceID != ActivationQueue::kEmptyKey && entry.instanceID != ActivationQueue::kDeletedKey &&
-                    entry.object != nullptr)
-                    model->RegisterInstanceID(entry.object, entry.instanceID);
+                model->RegisterInstanceID(entry.object, entry.instanceID);
         }
     }
     entries.clear();

@@ -232,15 +232,11 @@ void TimeManager::Update(int)
 bool TimeManager::NextFixedStep()
 {
     const double next = m_FixedTime.currentTime + m_FixedTime.deltaTime;
-    if (next > m_DynamicTime.currentTime && !m_FirstFixedFrameAfterReset)
+    const bool due = next <= m_DynamicTime.currentTime || m_FirstFixedFrameAfterReset;
+    if (!due || m_FixedStepsThisFrame >= kMaximumFixedStepsPerFrame)
     {
-        m_ActiveTime = m_DynamicTime;
-        m_InFixedTimeStep = false;
-        return false;
-    }
-    if (m_FixedStepsThisFrame >= kMaximumFixedStepsPerFrame)
-    {
-        DropTimeLeftOverBySteps();
+        if (due)
+            DropTimeLeftOverBySteps();
         m_ActiveTime = m_DynamicTime;
         m_InFixedTimeStep = false;
         return false;
