@@ -16,6 +16,7 @@
 
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -86,47 +87,6 @@ private:
 
 std::atomic<DefaultsStore::ReadFunction> g_ReadFunction{nullptr};
 std::atomic<DefaultsStore::WriteFunction> g_WriteFunction{nullptr};
-
-enum class ReadResult { kRead, kMissing, kFailed };
-
-// The whole file, or why not. A path whose folder is missing or is not a folder holds no file.
-ReadResult ReadWholeFile(const std::string& path, std::string& out, int& error)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        error = errno;
-        return error == ENOENT || error == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
-    }
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-    {
-        close(fd);
-        error = EISDIR;
-        return ReadResult::kFailed;
-    }
-    DefaultsStore::ReadFunction readBytes = g_ReadFunction.load();
-    if (readBytes == nullptr)
-        readBytes = &read;
-    char buffer[65536];
-    for (;;)
-    {
-        ssize_t n = readBytes(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            error = errno;
-            close(fd);
-            return ReadResult::kFailed;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return ReadResult::kRead;
-}
 
 std::string ParentFolder(const std::string& path)
 {
@@ -371,35 +331,36 @@ void DefaultsStore::LoadLocked()
 void DefaultsStore::ReadFileLocked()
 {
     std::string data;
-    int error = 0;
     std::map<std::string, Value> values;
-    switch (ReadWholeFile(m_Path, data, error))
+    const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
+    if (read.outcome == OwnFileRead::kFailed)
     {
-        case ReadResult::kMissing: break;
-        case ReadResult::kFailed:
-            m_ReadError = std::strerror(error);
+        m_ReadError = std::strerror(read.error);
+        if (m_State == kNotLoaded)
+            WarnOnce("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError +
+                     "); it is kept as it is and not saved over until it can be read.");
+        m_State = kUnreadable;
+        return;
+    }
+    // A folder, a pipe, a device or a file over the bound stands where the file should: damage of the
+    // file, set aside as a file that does not parse is.
+    const bool refused = read.outcome == OwnFileRead::kNotAFile || read.outcome == OwnFileRead::kTooLarge;
+    if (refused || (read.outcome == OwnFileRead::kRead && !ParseFile(data, values)))
+    {
+        values.clear();
+        const std::string damage = refused ? read.reason : "is damaged";
+        std::string aside;
+        if (!SetAsideDamagedFile(m_Path, aside))
+        {
+            const std::string why = std::strerror(errno);
+            m_ReadError = "it " + damage + ", and it could not be moved aside: " + why;
             if (m_State == kNotLoaded)
-                WarnOnce("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError +
-                         "); it is kept as it is and not saved over until it can be read.");
+                WarnOnce("Player preferences file '" + m_Path + "' " + damage + ", and it could not be moved aside: " + why +
+                         "; it is kept as it is and not saved over.");
             m_State = kUnreadable;
             return;
-        case ReadResult::kRead:
-            if (!ParseFile(data, values))
-            {
-                values.clear();
-                std::string aside;
-                if (!SetAsideDamagedFile(m_Path, aside))
-                {
-                    m_ReadError = std::string("damaged, and it could not be moved aside: ") + std::strerror(errno);
-                    if (m_State == kNotLoaded)
-                        WarnOnce("Player preferences file '" + m_Path + "' is " + m_ReadError +
-                                 "; it is kept as it is and not saved over.");
-                    m_State = kUnreadable;
-                    return;
-                }
-                m_Pending.push_back("Player preferences file '" + m_Path + "' is damaged; moved to '" + aside + "' and starting empty.");
-            }
-            break;
+        }
+        m_Pending.push_back("Player preferences file '" + m_Path + "' " + damage + "; moved to '" + aside + "' and starting empty.");
     }
     // Only what this process changed goes over the file: keys another player saved meanwhile stay.
     for (const std::string& key : m_Removed)
@@ -543,7 +504,15 @@ bool DefaultsStore::Synchronize()
                  m_ReadError + "), and saving would replace it.");
         return false;
     }
-    if (!WriteFileLocked(Serialize(m_Values), reason))
+    const std::string data = Serialize(m_Values);
+    // A file the next read would refuse is not written: the one there stays as it is.
+    if (data.size() > kOwnFileMaxBytes)
+    {
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': they come to " + std::to_string(data.size()) +
+                 " bytes, more than the " + std::to_string(kOwnFileMaxBytes) + " a preferences file may hold.");
+        return false;
+    }
+    if (!WriteFileLocked(data, reason))
     {
         WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
         return false;

@@ -17,8 +17,10 @@
 //
 // Nothing is lost to a bad file: a damaged file is set aside under a name of its own and the store
 // starts empty; a file that exists but cannot be read is kept, reported, and never written over
-// until a later read succeeds (values set meanwhile are merged over it then). Every failure to read
-// or write is reported as a warning naming the file and the reason.
+// until a later read succeeds (values set meanwhile are merged over it then). The file is read as the
+// player's own files are (ReadOwnFile): a folder, a pipe or a device in its place, or a file of more
+// than kOwnFileMaxBytes, is damage of the file, and a save that would come to more is refused. Every
+// failure to read or write is reported as a warning naming the file and the reason.
 //
 // Several processes (or stores) may share one file: a save locks the file's ".lock" companion, reads
 // the file again, lays over it only the keys this store set or removed since its last save, and

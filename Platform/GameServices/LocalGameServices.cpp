@@ -17,6 +17,9 @@ namespace
 {
 constexpr char kLocalStoreMagic[4] = {'Q', 'G', 'S', '1'};
 constexpr uint32_t kLocalStoreMaxEntries = 100000;
+// The largest store the format holds (both counts at the most, every identifier at the longest) is
+// read whole.
+static_assert(12 + 2 * uint64_t(kLocalStoreMaxEntries) * (2 + GameServicesProvider::kMaxIdentifierBytes + 16) <= kOwnFileMaxBytes);
 const char* const kNotAuthenticated = "The local player is not authenticated.";
 
 void PutLittle(std::string& out, uint64_t value, int bytes)
@@ -162,25 +165,41 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
     std::string contents;
-    if (ReadWholeFile(m_StorePath, contents))
+    const OwnFileResult read = ReadOwnFile(m_StorePath, kOwnFileMaxBytes, contents);
+    if (read.outcome == OwnFileRead::kMissing || (read.outcome == OwnFileRead::kRead && DecodeLocalGameServicesData(contents, m_Data)))
+        return;
+    if (read.outcome == OwnFileRead::kFailed)
     {
-        if (!DecodeLocalGameServicesData(contents, m_Data))
-        {
-            std::string aside;
-            if (SetAsideDamagedFile(m_StorePath, aside))
-                WarningString("The game-services store " + m_StorePath + " is damaged; it was kept as " + aside +
-                              " and an empty store is used");
-            else
-                WarningString("The game-services store " + m_StorePath + " is damaged and could not be set aside (" +
-                              std::strerror(errno) + "); an empty store is used and the file is left as it is");
-        }
+        m_KeptUnread = read.reason;
+        WarningString("The game-services store " + m_StorePath + " " + read.reason +
+                      "; an empty store is used and the file is not saved over");
+        return;
     }
+    // Damaged, or a folder, a pipe, a device or a file over the bound where the store should be.
+    const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
+    std::string aside;
+    if (SetAsideDamagedFile(m_StorePath, aside))
+    {
+        WarningString("The game-services store " + m_StorePath + " " + damage + "; it was kept as " + aside +
+                      " and an empty store is used");
+        return;
+    }
+    const std::string why = std::strerror(errno);
+    m_KeptUnread = damage + ", and could not be set aside (" + why + ")";
+    WarningString("The game-services store " + m_StorePath + " " + m_KeptUnread +
+                  "; an empty store is used and the file is left as it is");
 }
 
 LocalGameServicesProvider::~LocalGameServicesProvider() = default;
 
 std::string LocalGameServicesProvider::Save()
 {
+    if (!m_KeptUnread.empty())
+        return "The game-services store " + m_StorePath + " is not saved over: it " + m_KeptUnread;
+    // A store the next start would refuse to read is not written: the file keeps what it had.
+    if (m_Data.achievements.size() > kLocalStoreMaxEntries || m_Data.scores.size() > kLocalStoreMaxEntries)
+        return "The game-services store " + m_StorePath + " keeps at most " + std::to_string(kLocalStoreMaxEntries) +
+               " achievements and as many leaderboards";
     const std::string bytes = EncodeLocalGameServicesData(m_Data);
     const std::string temporary = m_StorePath + ".tmp." + std::to_string(getpid());
     MakeParentFolders(m_StorePath);

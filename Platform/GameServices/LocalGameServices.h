@@ -31,8 +31,10 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
-    // The file is read here: a damaged one is reported once, kept under "<path>.corrupt" and replaced
-    // by an empty store.
+    // The file is read here, as the player's own files are (ReadOwnFile): a damaged one, or a folder, a
+    // pipe, a device or a file over the bound in its place, is reported once, kept under
+    // "<path>.corrupt" and replaced by an empty store. One that cannot be read, or set aside, is
+    // reported and never written over: every change then fails with the reason.
     LocalGameServicesProvider(std::string storePath, std::string alias);
     ~LocalGameServicesProvider() override;
     LocalGameServicesProvider(const LocalGameServicesProvider&) = delete;
@@ -69,6 +71,9 @@ private:
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
+    // Why the file found at start is neither read nor set aside, when it is not: it is then never
+    // written over. Set in the constructor only.
+    std::string m_KeptUnread;
 
     GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

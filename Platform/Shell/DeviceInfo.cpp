@@ -12,6 +12,7 @@
 #include "Platform/Shell/PlatformInfo.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/WholeFile.h"
 
 namespace
 {
@@ -58,16 +59,12 @@ bool IsUuidText(const std::string& text)
     return text.size() == 36 && uuid_parse(text.c_str(), parsed) == 0;
 }
 
+// The identifier file's text; empty when it cannot be read, or is longer than an identifier with a
+// line break or two could be.
 std::string ReadFileText(const std::string& path)
 {
     std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rbe"))
-    {
-        char buffer[64];
-        size_t n = std::fread(buffer, 1, sizeof(buffer), file);
-        text.assign(buffer, n);
-        std::fclose(file);
-    }
+    ReadOwnFile(path, 64, text);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

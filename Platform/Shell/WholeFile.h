@@ -1,7 +1,44 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 // The whole of a file (a system file under /proc or /sys, or one of the shell's own) into out. The
 // file is opened close-on-exec, so a program the process starts meanwhile does not inherit it. False
 // when it cannot be opened or read; out then holds what was read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// The files the player keeps in its own folders (the shader cache, the preferences, the game-services
+// store, the vendor identifier, ...) are read only through ReadOwnFile: whatever stands at such a path
+// (a folder, a named pipe, a link to a device, a sparse file of many gigabytes) neither blocks the
+// player nor makes it read or allocate more than the caller's bound.
+//
+// The bound that every store of the player's own folders reads with, far above anything the engine
+// writes there: a store whose contents would come to more is not written.
+constexpr size_t kOwnFileMaxBytes = size_t(64) << 20;
+
+enum class OwnFileRead
+{
+    kRead,     // out holds the whole file
+    kMissing,  // nothing stands at the path, or a folder on the way is missing or is not a folder
+    kNotAFile, // a folder, a named pipe, a device or a socket stands there; it is not opened
+    kTooLarge, // a file of more than the bound; none of it is read
+    kFailed,   // it could not be opened or read (the reason is the system's)
+};
+
+struct OwnFileResult
+{
+    OwnFileRead outcome = OwnFileRead::kRead;
+    // Why the file was not read, as a phrase that follows the file's name ("is a named pipe, not a
+    // file"); empty when it was read or is missing.
+    std::string reason;
+    int error = 0; // errno for kFailed
+};
+
+using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
+
+// Reads the regular file at path, of at most maxBytes, into out (emptied first, and left empty unless
+// the whole file was read). A link is followed, to a regular file only. The file is opened without
+// blocking, so a pipe put there after the check cannot stall the read either. readBytes stands in for
+// read(2) where tests need a failing one.
+OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string& out, OwnFileReadFunction readBytes = nullptr);

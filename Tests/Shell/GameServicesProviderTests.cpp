@@ -6,8 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Tests/Support/LogCapture.h"
 #include "Platform/Defaults/DefaultsStore.h"
@@ -29,6 +35,23 @@ std::string ReadGameServicesFile(const std::string& path)
 void WriteGameServicesFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder in which nothing may be added or moved, root included where the file system has the flag;
+// false when neither the flag nor the permissions can lock it here.
+bool GameServicesFolderLocked(const std::string& path, bool locked)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (ok)
+        return true;
+    chmod(path.c_str(), locked ? 0500 : 0700);
+    return !locked || access(path.c_str(), W_OK) != 0;
 }
 
 // Runs one request to its answer.
@@ -266,4 +289,74 @@ TEST(LocalGameServices, ADamagedStoreIsReportedOnceKeptAsideAndReplacedByAnEmpty
         EXPECT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), rewritten));
         EXPECT_EQ(rewritten.scores.size(), 1u);
     }
+}
+
+// A folder, a pipe, a device or a file over the bound where the store should be is damage of the
+// store: reported once, set aside as it is, and an empty store saved in its place. A store that
+// cannot be read, or set aside, is reported and never written over: every change fails with why.
+TEST(LocalGameServices, AnythingButAStoreFileIsSetAsideAndWhatCannotBeIsNeverWrittenOver)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> arrange;
+        const char* told;
+        std::filesystem::file_type kind; // of what was set aside
+    } cases[] = {
+        {"a folder", [](const std::string& path) { return std::filesystem::create_directory(path); }, "is a folder, not a file",
+         std::filesystem::file_type::directory},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }, "is a named pipe, not a file",
+         std::filesystem::file_type::fifo},
+        {"a link to a device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+         "is a device, not a file", std::filesystem::file_type::symlink},
+        {"a sparse file of 8 GiB",
+         [](const std::string& path) { return std::ofstream(path).good() && truncate(path.c_str(), off_t(8) << 30) == 0; },
+         "holds 8589934592 bytes, more than the 67108864 it may hold", std::filesystem::file_type::regular},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder("gameservices");
+        const std::string path = folder / "game-services.bin";
+        ASSERT_TRUE(c.arrange(path));
+        LogCapture log;
+        {
+            LocalGameServicesProvider provider(path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            EXPECT_EQ(calls.ReportScore("s", 3), "");
+        }
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "The game-services store " + path + " " + c.told + "; it was kept as " + path +
+                                       ".corrupt and an empty store is used");
+        EXPECT_EQ(std::filesystem::symlink_status(path + ".corrupt").type(), c.kind) << "set aside as it was";
+        LocalGameServicesData rewritten;
+        EXPECT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), rewritten));
+        EXPECT_EQ(rewritten.scores.size(), 1u);
+    }
+
+    // A pipe in a folder nothing may be moved in.
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    if (!GameServicesFolderLocked(folder.Path(), true))
+        GTEST_SKIP() << "a folder cannot be made read-only here";
+    LogCapture log;
+    std::string answer;
+    {
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        answer = calls.ReportScore("s", 3);
+    }
+    GameServicesFolderLocked(folder.Path(), false);
+    ASSERT_EQ(log.messages.size(), 1u);
+    const std::string told = "The game-services store " + path + " is a named pipe, not a file, and could not be set aside (";
+    ASSERT_EQ(log.messages[0].rfind(told, 0), 0u) << log.messages[0];
+    const std::string why = log.messages[0].substr(told.size(), log.messages[0].find(')', told.size()) - told.size());
+    EXPECT_TRUE(why == "Operation not permitted" || why == "Permission denied") << why;
+    EXPECT_EQ(log.messages[0], told + why + "); an empty store is used and the file is left as it is");
+    EXPECT_EQ(answer, "The game-services store " + path + " is not saved over: it is a named pipe, not a file, and could not be set aside (" +
+                          why + ")");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::fifo);
 }

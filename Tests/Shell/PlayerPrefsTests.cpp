@@ -208,6 +208,90 @@ TEST_F(PlayerPrefsTest, DamagedFilesAreSetAsideWithoutReplacingEarlierCopies)
     EXPECT_EQ(FileBytes(m_Path + ".corrupt.1"), damaged[1]);
 }
 
+// Whatever stands where the file should, other than a file of the bound at most, is damage of the
+// file: it is set aside as it is, the store starts empty and the next save writes a file there. Where
+// it cannot be set aside, it is kept and never saved over.
+TEST_F(PlayerPrefsTest, AnythingButAFileWithinTheBoundIsSetAsideAsDamage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> arrange;
+        const char* told;
+        mode_t kind; // of what was set aside
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }, "is a folder, not a file", S_IFDIR},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }, "is a named pipe, not a file",
+         S_IFIFO},
+        {"a link to a device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+         "is a device, not a file", S_IFLNK},
+        {"a sparse file of 8 GiB",
+         [](const std::string& path) { return std::ofstream(path).good() && truncate(path.c_str(), off_t(8) << 30) == 0; },
+         "holds 8589934592 bytes, more than the 67108864 it may hold", S_IFREG},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
+        const std::string path = folder + "/prefs.bin";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_TRUE(c.arrange(path));
+        g_Warnings.clear();
+        DefaultsStore::SetStandardPath(path);
+        EXPECT_FALSE(PrefsHasKey("score"));
+        ASSERT_EQ(g_Warnings.size(), 1u);
+        EXPECT_EQ(g_Warnings[0], "Player preferences file '" + path + "' " + c.told + "; moved to '" + path +
+                                     ".corrupt' and starting empty.");
+        struct stat aside;
+        ASSERT_EQ(lstat((path + ".corrupt").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_mode & S_IFMT, c.kind) << "set aside as it was";
+        PrefsSetInt("score", 10);
+        EXPECT_TRUE(PrefsFlush());
+        DefaultsStore::SetStandardPath(path);
+        EXPECT_EQ(PrefsGetInt("score"), 10);
+    }
+
+    // A pipe in a folder nothing may be moved in: told, kept and not saved over.
+    const std::string folder = m_Folder + "/kept";
+    const std::string path = folder + "/prefs.bin";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    if (!SetImmutable(folder, true) && (geteuid() == 0 || chmod(folder.c_str(), 0555) != 0))
+        GTEST_SKIP() << "a folder cannot be made read-only here";
+    g_Warnings.clear();
+    DefaultsStore::SetStandardPath(path);
+    PrefsSetInt("score", 10);
+    const bool saved = PrefsFlush();
+    SetImmutable(folder, false);
+    chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(g_Warnings.empty());
+    EXPECT_EQ(g_Warnings[0].rfind("Player preferences file '" + path + "' is a named pipe, not a file, and it could not be moved aside: ", 0),
+              0u)
+        << g_Warnings[0];
+    EXPECT_NE(g_Warnings[0].find("; it is kept as it is and not saved over."), std::string::npos) << g_Warnings[0];
+    struct stat kept;
+    ASSERT_EQ(lstat(path.c_str(), &kept), 0);
+    EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+}
+
+// A save that would make a file the next read refuses is not made: the file keeps what it had.
+TEST_F(PlayerPrefsTest, ASaveOverTheBoundIsRefusedAndTheFileKept)
+{
+    PrefsSetInt("kept", 1);
+    ASSERT_TRUE(PrefsFlush());
+    const std::string before = FileBytes(m_Path);
+    PrefsSetString("huge", std::string(64 << 20, 'x'));
+    EXPECT_FALSE(PrefsFlush());
+    EXPECT_TRUE(Warned(m_Path, "more than the 67108864 a preferences file may hold")) << ::testing::PrintToString(g_Warnings);
+    EXPECT_EQ(FileBytes(m_Path), before);
+    PrefsDeleteKey("huge");
+    EXPECT_TRUE(PrefsFlush());
+    DefaultsStore::SetStandardPath(m_Path);
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+}
+
 TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
 {
     struct Case
@@ -217,8 +301,6 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
         std::vector<const char*> reasons;                   // one of them is given
     };
     const Case cases[] = {
-        {"the path is a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; },
-         {"Is a directory"}},
         {"the parent is a file",
          [](const std::string& path) {
              std::string parent = path.substr(0, path.rfind('/'));

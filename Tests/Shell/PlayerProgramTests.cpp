@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -240,6 +242,46 @@ TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWith
     EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
         << out;
     EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+}
+
+// Whatever stands where the preferences file goes, other than a file of the bound at most, is damage
+// of the file: set aside as it is, and the player plays on with empty preferences and saves them.
+TEST_F(PlayerProgramTest, AnythingButAPreferencesFileInItsPlaceIsSetAsideAndThePlayerPlaysOn)
+{
+    const std::string folder = m_Home + "/.config/quarn3d/Quarn";
+    const std::string path = folder + "/prefs.bin";
+    const struct
+    {
+        const char* name;
+        std::function<bool()> arrange;
+        const char* told;
+    } cases[] = {
+        {"a folder", [&] { return mkdir(path.c_str(), 0755) == 0; }, "is a folder, not a file"},
+        {"a named pipe", [&] { return mkfifo(path.c_str(), 0644) == 0; }, "is a named pipe, not a file"},
+        {"a link to /dev/zero", [&] { return symlink("/dev/zero", path.c_str()) == 0; }, "is a device, not a file"},
+        {"a sparse file of 8 GiB", [&] { return std::ofstream(path).good() && truncate(path.c_str(), off_t(8) << 30) == 0; },
+         "holds 8589934592 bytes, more than the 67108864 it may hold"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_Home + "/.config");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(c.arrange());
+        // Ended after two minutes, so that a player that blocks fails the test instead of holding it up.
+        const ProgramResult result =
+            RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3", "-pref", "color=red"}, Environment());
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        EXPECT_EQ(ProgramOutputCount(out, "Player preferences file '" + path + "' " + c.told + "; moved to '" + path +
+                                              ".corrupt' and starting empty.\n"),
+                  1u)
+            << out;
+        EXPECT_NE(out.find("Preference 'color' was unset, now 'red'"), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << "saved in its place";
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt")));
+    }
 }
 
 TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
