@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -75,6 +76,27 @@ private:
     void (*m_Signal)(int) = SIG_DFL;
 };
 
+// A cache file as the store writes it.
+std::vector<unsigned char> CacheFileOf(uint32_t format, const std::vector<unsigned char>& binary)
+{
+    const std::string file = EncodeProgramBinaryCacheFile(format, binary.data(), binary.size());
+    return std::vector<unsigned char>(file.begin(), file.end());
+}
+
+void CacheWriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t CacheAdvice(const LogCapture& log, const std::string& path)
+{
+    size_t advised = 0;
+    for (const std::string& message : log.messages)
+        advised += message.find("The file '" + path + "' is corrupted! Remove it and launch quarn again!") == 0 ? 1 : 0;
+    return advised;
+}
+
 size_t CacheWarningsNaming(const LogCapture& log, const std::string& text)
 {
     size_t count = 0;
@@ -121,14 +143,15 @@ TEST_F(ProgramBinaryCacheGLESTest, LinkedProgramsAreStoredAndLoadedAgain)
     ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
     EXPECT_TRUE(DirectoryExists(folder.Path() + "/QuarnShaderCache"));
 
-    // First build: compiled, linked, written as format word + binary.
+    // First build: compiled, linked, written as format word + binary + the check of both.
     ASSERT_TRUE(BuildOnce());
     EXPECT_EQ(fake.Count("glCompileShader("), 2);
     EXPECT_EQ(fake.Count("glLinkProgram("), 1);
     const std::vector<unsigned char> file = CacheReadBytes(CacheFile());
-    ASSERT_EQ(file.size(), fake.programBinary.size() + 4);
+    ASSERT_EQ(file.size(), fake.programBinary.size() + 4 + 16);
     EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 4), (std::vector<unsigned char>{0x30, 0x91, 0, 0}));
-    EXPECT_EQ(std::vector<unsigned char>(file.begin() + 4, file.end()), fake.programBinary);
+    EXPECT_EQ(std::vector<unsigned char>(file.begin() + 4, file.end() - 16), fake.programBinary);
+    EXPECT_EQ(file, CacheFileOf(0x9130, fake.programBinary));
     EXPECT_EQ(ProgramBinaryCacheFileName(kCachedProgramSource).find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(ProgramBinaryCacheFileName(kCachedProgramSource).size(), 32u);
 
@@ -147,22 +170,24 @@ TEST_F(ProgramBinaryCacheGLESTest, LinkedProgramsAreStoredAndLoadedAgain)
     fake.ClearCalls();
     ASSERT_TRUE(BuildOnce());
     EXPECT_EQ(fake.Count("glCompileShader("), 2);
-    EXPECT_EQ(CacheReadBytes(CacheFile()).size(), 7u);
-    EXPECT_EQ(CacheReadBytes(CacheFile()).back(), 0xC3);
+    EXPECT_EQ(CacheReadBytes(CacheFile()), CacheFileOf(0x9130, {0xC1, 0xC2, 0xC3}));
 }
 
-// A binary the driver merely refuses (one of another driver version) is replaced without a word. A
-// file that is damaged is told with the advice to remove it: one the store never leaves (no binary
-// after the format word), one whose format word the driver raises an error on, and one the driver
-// refuses that holds the binary it makes of the program cut short or with bytes added. Either way the
-// program is built from source, the file written anew, and no error is left for the next check to find.
+// A whole binary the driver merely refuses (one of another driver version) is replaced without a
+// word. A file that is damaged is told with the advice to remove it: one whose check does not agree
+// with its bytes (cut short, grown, changed with its length kept, or of no layout the store writes),
+// and one whose format word the driver raises an error on. Either way the program is built from
+// source, the file written anew, and no error is left for the next check to find.
 TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreRewritten)
 {
     const std::vector<unsigned char> word = {0x30, 0x91, 0, 0};
-    std::vector<unsigned char> whole = word;
-    whole.insert(whole.end(), fake.programBinary.begin(), fake.programBinary.end());
+    const std::vector<unsigned char> whole = CacheFileOf(0x9130, fake.programBinary);
     std::vector<unsigned char> grown = whole;
     grown.push_back(0xEE);
+    std::vector<unsigned char> changed = whole;
+    changed[5] ^= 0x40;
+    std::vector<unsigned char> bare = word;
+    bare.insert(bare.end(), fake.programBinary.begin(), fake.programBinary.end());
     const struct
     {
         const char* name;
@@ -171,36 +196,77 @@ TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreR
         bool loaded; // handed to the driver
         size_t advised;
     } cases[] = {
-        {"refused by the driver", {0x30, 0x91, 0, 0, 0xD1, 0xD2}, true, true, 0},
-        {"a format word the driver does not know", {0x7e, 0x91, 0, 0, 0xD1, 0xD2}, false, true, 1},
-        {"cut short", std::vector<unsigned char>(whole.begin(), whole.end() - 2), true, true, 1},
-        {"with bytes added", grown, true, true, 1},
+        {"refused by the driver", CacheFileOf(0x9130, {0xD1, 0xD2}), true, true, 0},
+        {"a format word the driver does not know", CacheFileOf(0x917e, {0xD1, 0xD2}), false, true, 1},
+        {"cut short", std::vector<unsigned char>(whole.begin(), whole.end() - 2), false, false, 1},
+        {"cut by its last byte", std::vector<unsigned char>(whole.begin(), whole.end() - 1), false, false, 1},
+        {"with bytes added", grown, false, false, 1},
+        {"a byte of the binary changed", changed, false, false, 1},
+        {"the format word and the binary without their check", bare, false, false, 1},
         {"empty", {}, false, false, 1},
         {"shorter than the format word", {0x30, 0x91}, false, false, 1},
-        {"the format word alone", word, false, false, 1},
+        {"the format word and its check alone", CacheFileOf(0x9130, {}), false, false, 1},
     };
     Start();
     ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        {
-            std::ofstream file(CacheFile(), std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
-        }
+        CacheWriteBytes(CacheFile(), c.file);
         fake.acceptProgramBinary = !c.refused;
         fake.ClearCalls();
         LogCapture log;
         ASSERT_TRUE(BuildOnce());
         EXPECT_EQ(fake.Count("glProgramBinary("), c.loaded ? 1 : 0);
         EXPECT_EQ(fake.Count("glCompileShader("), 2);
-        size_t advised = 0;
-        for (const std::string& message : log.messages)
-            advised += message.find("The file '" + CacheFile() + "' is corrupted! Remove it and launch quarn again!") == 0 ? 1 : 0;
-        EXPECT_EQ(advised, c.advised) << log.printed;
+        EXPECT_EQ(CacheAdvice(log, CacheFile()), c.advised) << log.printed;
         EXPECT_EQ(log.messages.size(), c.advised) << log.printed;
         EXPECT_EQ(fake.pendingError, static_cast<GLenum>(GL_NO_ERROR)) << "the driver's error was taken";
         EXPECT_EQ(CacheReadBytes(CacheFile()), whole) << "the file is written anew";
+    }
+}
+
+// What stands in place of a cache file and is no file of the bound at most is neither opened for
+// reading nor read: it is told as damaged, the program built from source, and the file written in its
+// place where a file can be (a folder stays, and that the file could not be written is told once).
+TEST_F(ProgramBinaryCacheGLESTest, AnythingButACacheFileIsToldAndReplacedWhereItCanBe)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> arrange;
+        bool replaced;
+    } cases[] = {
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }, true},
+        {"a link to a device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }, true},
+        {"a sparse file of 4 GiB",
+         [](const std::string& path) { return std::ofstream(path).good() && truncate(path.c_str(), off_t(4) << 30) == 0; }, true},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }, false},
+    };
+    const std::vector<unsigned char> whole = CacheFileOf(0x9130, fake.programBinary);
+    Start();
+    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(CacheFile());
+        ASSERT_TRUE(c.arrange(CacheFile()));
+        fake.ClearCalls();
+        LogCapture log;
+        ASSERT_TRUE(BuildOnce());
+        EXPECT_EQ(fake.Count("glProgramBinary("), 0);
+        EXPECT_EQ(fake.Count("glCompileShader("), 2);
+        EXPECT_EQ(CacheAdvice(log, CacheFile()), 1u) << log.printed;
+        if (c.replaced)
+        {
+            EXPECT_EQ(log.messages.size(), 1u) << log.printed;
+            EXPECT_EQ(CacheReadBytes(CacheFile()), whole) << "the file is written in its place";
+        }
+        else
+        {
+            EXPECT_EQ(CacheWarningsNaming(log, CacheFile() + "' could not be written (Is a directory)"), 1u) << log.printed;
+            EXPECT_TRUE(std::filesystem::is_directory(CacheFile()));
+        }
     }
 }
 
@@ -212,7 +278,7 @@ TEST_F(ProgramBinaryCacheGLESTest, ADriverOutOfMemoryLeavesTheFileAsItWasAndUnto
     ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
     ASSERT_TRUE(BuildOnce());
     const std::vector<unsigned char> stored = CacheReadBytes(CacheFile());
-    ASSERT_EQ(stored.size(), fake.programBinary.size() + 4);
+    ASSERT_EQ(stored, CacheFileOf(0x9130, fake.programBinary));
 
     fake.programBinaryError = GL_OUT_OF_MEMORY;
     fake.ClearCalls();
@@ -269,7 +335,7 @@ TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
     Start();
     ASSERT_TRUE(BuildOnce());
     const std::vector<unsigned char> before = CacheReadBytes(CacheFile());
-    ASSERT_EQ(before.size(), fake.programBinary.size() + 4);
+    ASSERT_EQ(before, CacheFileOf(0x9130, fake.programBinary));
 
     // The driver refuses the cached binary, so each build links again and stores a longer one.
     fake.acceptProgramBinary = false;
@@ -288,7 +354,7 @@ TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
 
     // With room again the next link writes the new binary whole.
     ASSERT_TRUE(BuildOnce());
-    EXPECT_EQ(CacheReadBytes(CacheFile()).size(), 68u);
+    EXPECT_EQ(CacheReadBytes(CacheFile()), CacheFileOf(0x9130, fake.programBinary));
 }
 
 // A folder the cache cannot use is told in one line, with the system's reason, and its writes, which

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -122,11 +125,16 @@ protected:
         std::filesystem::copy(built, m_Home.Path("bundle/Data"), std::filesystem::copy_options::recursive);
     }
     std::string DataFile(const std::string& name) const { return m_Home.Path("bundle/Data/" + name); }
-    // Three frames on the damaged copy, with the player's folders in the test's home.
-    ProgramResult Play() const
+    // Three frames on the damaged copy, with the player's folders in the test's home. With the
+    // driver's binaries the driver keeps its own shader cache (in the test's home), without which it
+    // hands out no program binaries and the player's shader cache stays off; the run is then ended
+    // after two minutes, so that a player that blocks fails the test instead of holding it up.
+    ProgramResult Play(bool driverBinaries = false) const
     {
         std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                                 "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        if (driverBinaries)
+            environment.emplace_back("MESA_SHADER_CACHE_DISABLE");
         // None of the user's settings, then the damaged copy as the bundle.
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "QUARN_", 6) == 0)
@@ -136,6 +144,8 @@ protected:
         // The GL driver is unloaded before the player exits; its blocks cannot be told from ours.
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
+        if (driverBinaries)
+            return RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3"}, environment);
         return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
     }
 
@@ -434,12 +444,13 @@ TEST_F(PlayerDataFaultTest, ADamagedReferenceIsToldAsDamageOfTheFileThatHoldsIt)
     }
 }
 
-// A file of the shader cache is the caches folder's, not the player's own data: damaged, it is told
-// with the advice to remove it, the player plays on, the program is built again and its file written
-// anew, and no stray driver error is printed after it.
+// A file of the shader cache is the caches folder's, not the player's own data: damaged, or anything
+// but a file of the bound at most in its place, it is told with the advice to remove it, the player
+// plays on, the program is built again and its file written anew where a file can be, and no stray
+// driver error is printed after it.
 TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlayerPlaysOn)
 {
-    const ProgramResult first = Play();
+    const ProgramResult first = Play(true);
     ASSERT_EQ(first.status, 0) << first.output;
     const std::filesystem::path folder = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
     std::vector<std::string> files;
@@ -449,43 +460,62 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
     if (files.empty())
         GTEST_SKIP() << "the driver keeps no program binaries here";
     std::sort(files.begin(), files.end());
-    const std::string path = files[0];
-    const std::string good = ReadBytes(path);
-    ASSERT_GT(good.size(), 8u);
-    // The damage the cache sees is told. Garbage after the format word, the length kept, is refused by
-    // the driver as a binary of another driver version is, and replaced as one without a word: the
-    // files carry no checksum of their own.
+    std::vector<std::string> good;
+    for (const std::string& file : files)
+        good.push_back(ReadBytes(file));
+    ASSERT_GT(good[0].size(), 8u);
+    const auto damageFirst = [&](std::function<std::string(std::string)> damage) {
+        return [&, damage](const std::string& path) { return WriteBytes(path, damage(good[0])), true; };
+    };
     struct Case
     {
         const char* name;
-        std::function<std::string(std::string)> damage;
-        size_t told;
+        std::function<bool(const std::string& path)> damage; // of the first file
+        bool everyFile = false;
+        bool replaced = true; // a file can stand where the damage is
     };
     const Case cases[] = {
-        // The format word too, which the driver raises an error on.
-        {"garbage from the first byte", [](std::string bytes) { return std::string(bytes.size(), '\x5a'); }, 1},
-        {"cut short", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); }, 1},
-        {"empty", [](std::string) { return std::string(); }, 1},
-        {"garbage after the format word",
-         [](std::string bytes) {
+        // The format word too, which the cache's check finds before the driver does.
+        {"garbage from the first byte", damageFirst([](std::string bytes) { return std::string(bytes.size(), '\x5a'); })},
+        {"cut short", damageFirst([](std::string bytes) { return bytes.substr(0, bytes.size() / 2); })},
+        {"cut to 1000 bytes", damageFirst([](std::string bytes) { return bytes.substr(0, 1000); })},
+        {"cut by its last byte", damageFirst([](std::string bytes) { return bytes.substr(0, bytes.size() - 1); })},
+        {"empty", damageFirst([](std::string) { return std::string(); })},
+        {"garbage after the format word, the length kept", damageFirst([](std::string bytes) {
              Scramble(bytes, 4, bytes.size());
              return bytes;
-         },
-         0},
+         })},
+        {"a named pipe", [](const std::string& path) { return unlink(path.c_str()) == 0 && mkfifo(path.c_str(), 0644) == 0; }},
+        {"a link to a device", [](const std::string& path) { return unlink(path.c_str()) == 0 && symlink("/dev/zero", path.c_str()) == 0; }},
+        {"a sparse file of 4 GiB", [](const std::string& path) { return truncate(path.c_str(), off_t(4) << 30) == 0; }},
+        {"every file a folder",
+         [](const std::string& path) { return unlink(path.c_str()) == 0 && mkdir(path.c_str(), 0755) == 0; }, true, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        WriteBytes(path, c.damage(good));
-        const ProgramResult second = Play();
+        const size_t damaged = c.everyFile ? files.size() : 1;
+        for (size_t i = 0; i < damaged; ++i)
+            ASSERT_TRUE(c.damage(files[i])) << std::strerror(errno);
+        const ProgramResult second = Play(true);
         const std::string& out = second.output;
         EXPECT_EQ(second.status, 0) << out;
-        EXPECT_EQ(Count(out, "The file '" + path + "' is corrupted! Remove it and launch quarn again!"), c.told) << out;
-        EXPECT_EQ(Count(out, "is corrupted!"), c.told) << out;
+        size_t told = 0;
+        for (size_t i = 0; i < damaged; ++i)
+            told += Count(out, "The file '" + files[i] + "' is corrupted! Remove it and launch quarn again!");
+        EXPECT_EQ(told, damaged) << out;
+        EXPECT_EQ(Count(out, "is corrupted!"), damaged) << out;
+        EXPECT_EQ(Count(out, "Shader binary cache: "), c.replaced ? 0u : 1u) << out;
         EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
         EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
         EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
-        EXPECT_EQ(ReadBytes(path), good) << "the program's file is written anew";
+        for (size_t i = 0; i < damaged; ++i)
+        {
+            if (c.replaced)
+                EXPECT_EQ(ReadBytes(files[i]), good[i]) << "the program's file is written anew";
+            else
+                ASSERT_TRUE(std::filesystem::remove(files[i]));
+        }
     }
 }
 

@@ -1,16 +1,17 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SpookyHash.h"
@@ -26,19 +27,44 @@ namespace
 std::string g_ProgramBinaryCacheFolder;
 // A cache that cannot be written is told once per device start, not once per program.
 bool g_ProgramBinaryCacheWriteReported = false;
-// The file the driver refused last, kept until the program is built from source and stored: what the
-// driver then makes of the same program shows whether the file was cut short (or grown).
-std::string g_RefusedFilePath;
-std::vector<uint8_t> g_RefusedFileBytes;
+// The damaged files told since the device started and not written anew since: a program built twice
+// finds its file damaged twice when it cannot be written anew (a folder in its place), and is told once.
+std::set<std::string> g_ProgramBinaryDamageTold;
 
-void ForgetRefusedProgramBinary()
+void ReportDamagedProgramBinary(const std::string& path)
 {
-    g_RefusedFilePath.clear();
-    std::vector<uint8_t>().swap(g_RefusedFileBytes);
+    if (g_ProgramBinaryDamageTold.insert(path).second)
+        ReportCorruptedFile(path);
+}
+
+// Files of the first layout (the format word and the binary, nothing after) were named by the hash of
+// the source alone: this layout's names hash it with another seed, so those files are never read and
+// told as damaged, only left behind as the files of a changed source are.
+constexpr uint64_t kProgramBinaryLayoutSeed = 2;
+constexpr size_t kProgramBinaryWordBytes = 4;
+constexpr size_t kProgramBinaryCheckBytes = sizeof(Hash128::bytes);
+
+Hash128 ProgramBinaryCheckOf(const char* bytes, size_t size)
+{
+    Hash128 check;
+    SpookyHash128(bytes, size, check);
+    return check;
+}
+
+// Whether the file is whole as the store wrote it: a binary after the format word, and a check that
+// agrees with every byte before it. A file cut short, grown or changed anywhere fails the check,
+// whatever the driver would have made of it.
+bool ProgramBinaryFileIsWhole(const std::string& file)
+{
+    if (file.size() <= kProgramBinaryWordBytes + kProgramBinaryCheckBytes)
+        return false;
+    const size_t checked = file.size() - kProgramBinaryCheckBytes;
+    const Hash128 check = ProgramBinaryCheckOf(file.data(), checked);
+    return std::memcmp(check.bytes, file.data() + checked, kProgramBinaryCheckBytes) == 0;
 }
 
 // Writes every byte to the descriptor; false with errno set when the system refuses.
-bool ProgramBinaryWriteAll(int fd, const uint8_t* bytes, size_t size)
+bool ProgramBinaryWriteAll(int fd, const char* bytes, size_t size)
 {
     while (size > 0)
     {
@@ -59,7 +85,7 @@ bool ProgramBinaryWriteAll(int fd, const uint8_t* bytes, size_t size)
 
 // The file goes in place whole or not at all: written under a name of its own, then renamed over
 // the old one, so a full disk or a crash never leaves a short file where the next run looks.
-bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason)
+bool ProgramBinaryWriteFile(const std::string& path, const std::string& bytes, std::string& reason)
 {
     const std::string temporary = path + ".tmp." + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -86,41 +112,6 @@ bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>&
     return ok;
 }
 
-enum class ProgramBinaryRead
-{
-    kRead,
-    kAbsent,     // there is no file to open
-    kUnreadable, // the file opens but cannot be read whole
-};
-
-// The whole file.
-ProgramBinaryRead ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "rbe");
-    if (file == nullptr)
-        return ProgramBinaryRead::kAbsent;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
-    {
-        bytes.resize(static_cast<size_t>(size));
-        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok ? ProgramBinaryRead::kRead : ProgramBinaryRead::kUnreadable;
-}
-
-// Whether one of the two holds the other's bytes and more: a file the driver refused, against what the
-// same driver makes of the same program. A binary of another driver version differs within the
-// shorter; one cut short, or with bytes added at its end, agrees to there.
-bool ProgramBinaryCutOrGrown(const std::vector<uint8_t>& file, const std::vector<uint8_t>& made)
-{
-    const size_t shorter = std::min(file.size(), made.size());
-    return file.size() != made.size() && std::memcmp(file.data(), made.data(), shorter) == 0;
-}
-
-// Takes the errors the driver raised since the last look; true when there was one.
 // The first error the driver raised (GL_NO_ERROR for none); the others are taken too.
 GLenum ProgramBinaryTakeErrors(GlesApi& api)
 {
@@ -140,9 +131,22 @@ GLenum ProgramBinaryTakeErrors(GlesApi& api)
 
 const std::string& GetProgramBinaryCacheFolder() { return g_ProgramBinaryCacheFolder; }
 
+std::string EncodeProgramBinaryCacheFile(uint32_t format, const void* binary, size_t size)
+{
+    std::string file(kProgramBinaryWordBytes + size + kProgramBinaryCheckBytes, '\0');
+    std::memcpy(file.data(), &format, kProgramBinaryWordBytes);
+    if (size != 0)
+        std::memcpy(file.data() + kProgramBinaryWordBytes, binary, size);
+    const size_t checked = kProgramBinaryWordBytes + size;
+    const Hash128 check = ProgramBinaryCheckOf(file.data(), checked);
+    std::memcpy(file.data() + checked, check.bytes, kProgramBinaryCheckBytes);
+    return file;
+}
+
 std::string ProgramBinaryCacheFileName(std::string_view source)
 {
     Hash128 hash;
+    hash.u64[0] = kProgramBinaryLayoutSeed;
     SpookyHash128(source.data(), source.size(), hash);
     static const char kDigits[] = "0123456789abcdef";
     std::string name;
@@ -178,6 +182,7 @@ bool InitProgramBinaryCache(GlesApi& api)
     const bool folderFailed =
         !DirectoryExists(caches) || (!FileExists(g_ProgramBinaryCacheFolder) && !CreateDirectory(g_ProgramBinaryCacheFolder));
     g_ProgramBinaryCacheWriteReported = folderFailed;
+    g_ProgramBinaryDamageTold.clear();
     return true;
 }
 
@@ -187,44 +192,36 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
     if (g_ProgramBinaryCacheFolder.empty())
         return false;
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
-    ForgetRefusedProgramBinary();
-    std::vector<uint8_t> bytes;
-    const ProgramBinaryRead read = ProgramBinaryReadFile(path, bytes);
-    if (read == ProgramBinaryRead::kAbsent)
+    std::string bytes;
+    const OwnFileResult read = ReadOwnFile(path, kOwnFileMaxBytes, bytes);
+    if (read.outcome == OwnFileRead::kMissing)
         return false;
-    // The store puts a file in place whole, with a binary after the format word: a file without one,
-    // or that cannot be read, is damaged.
-    if (read == ProgramBinaryRead::kUnreadable || bytes.size() <= 4)
+    // Whatever else stands there (a file that cannot be read, a folder, a pipe, a file over the bound,
+    // one the store never left) is damaged.
+    if (read.outcome != OwnFileRead::kRead || !ProgramBinaryFileIsWhole(bytes))
     {
-        ReportCorruptedFile(path);
+        ReportDamagedProgramBinary(path);
         return false;
     }
     program = api.CreateProgram();
     if (GlslBindVertexAttributes(api, vertexText, channels, program))
     {
         uint32_t format = 0;
-        std::memcpy(&format, bytes.data(), 4);
-        api.gl.ProgramBinary(program, format, bytes.data() + 4, static_cast<GLsizei>(bytes.size() - 4));
+        std::memcpy(&format, bytes.data(), kProgramBinaryWordBytes);
+        const size_t binarySize = bytes.size() - kProgramBinaryWordBytes - kProgramBinaryCheckBytes;
+        api.gl.ProgramBinary(program, format, bytes.data() + kProgramBinaryWordBytes, static_cast<GLsizei>(binarySize));
         // A binary of another driver version is refused quietly (not linked) and simply replaced by the
         // next link. A file the driver raises an error on (a format word it does not know) is damaged:
         // it is told with the advice for damaged cache files, and the error is taken here, where it
         // belongs, instead of surfacing at some later check. A driver out of memory says nothing about
         // the file.
         const GLenum error = ProgramBinaryTakeErrors(api);
-        const bool damaged = error != GL_NO_ERROR && error != GL_OUT_OF_MEMORY;
         GLint linked = 0;
         api.gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != 0 && error == GL_NO_ERROR)
             return true;
-        if (damaged)
-        {
-            ReportCorruptedFile(path);
-        }
-        else if (error == GL_NO_ERROR)
-        {
-            g_RefusedFilePath = path;
-            g_RefusedFileBytes = std::move(bytes);
-        }
+        if (error != GL_NO_ERROR && error != GL_OUT_OF_MEMORY)
+            ReportDamagedProgramBinary(path);
     }
     api.DeleteProgram(program);
     return false;
@@ -238,20 +235,23 @@ void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& 
     api.gl.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0)
         return;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length) + 4, 0);
+    std::vector<uint8_t> binary(static_cast<size_t>(length), 0);
     GLenum format = 0;
-    api.gl.GetProgramBinary(program, length, nullptr, &format, bytes.data() + 4);
+    api.gl.GetProgramBinary(program, length, nullptr, &format, binary.data());
     // A binary the driver could not hand out (out of memory, most often) would be a damaged file.
     if (ProgramBinaryTakeErrors(api) != GL_NO_ERROR || format == 0)
         return;
-    const uint32_t formatWord = format;
-    std::memcpy(bytes.data(), &formatWord, 4);
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
-    if (path == g_RefusedFilePath && ProgramBinaryCutOrGrown(g_RefusedFileBytes, bytes))
-        ReportCorruptedFile(path);
-    ForgetRefusedProgramBinary();
     std::string reason;
-    if (ProgramBinaryWriteFile(path, bytes, reason) || g_ProgramBinaryCacheWriteReported)
+    bool written = false;
+    // A file the next read would refuse is not written.
+    if (kProgramBinaryWordBytes + binary.size() + kProgramBinaryCheckBytes > kOwnFileMaxBytes)
+        reason = "its binary of " + std::to_string(binary.size()) + " bytes is more than a cache file may hold";
+    else
+        written = ProgramBinaryWriteFile(path, EncodeProgramBinaryCacheFile(format, binary.data(), binary.size()), reason);
+    if (written)
+        g_ProgramBinaryDamageTold.erase(path);
+    if (written || g_ProgramBinaryCacheWriteReported)
         return;
     g_ProgramBinaryCacheWriteReported = true;
     WarningString("Shader binary cache: '" + path + "' could not be written (" + reason +

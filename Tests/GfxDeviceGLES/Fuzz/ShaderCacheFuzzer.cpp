@@ -1,14 +1,17 @@
-// libFuzzer target over the shader binary cache: the input is the cache file of a program, as a later
-// run finds it in the caches folder. The cache hands it to Mesa's OpenGL ES driver (llvmpipe, headless
-// EGL); a binary the driver takes is then built into a program as the device builds one, which finds
-// it in the cache again and gathers its parameters from the driver. With QUARN_FUZZ_SEEDS naming a
-// folder, the program is built once and the file the cache writes for it is the first seed.
+// libFuzzer target over the shader binary cache: the input is the format word and the binary of a
+// program's cache file, which the target writes with the check a whole file ends with, so that it
+// passes the cache's own check and reaches Mesa's OpenGL ES driver (llvmpipe, headless EGL); a file
+// whose check fails never gets that far, and the cache's tests cover those. A binary the driver takes
+// is then built into a program as the device builds one, which finds it in the cache again and
+// gathers its parameters from the driver. With QUARN_FUZZ_SEEDS naming a folder, the program is built
+// once and the file the cache writes for it, without its check, is the first seed.
 //
 // The seeds are what this machine's Mesa writes: another Mesa refuses them (the driver checks its
 // build and a checksum of the binary), which the target handles like any refused file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -85,9 +88,11 @@ void CacheFuzzWriteSeeds(const std::string& folder)
         record.Destroy();
     }
     std::ifstream in(g_CacheFile, std::ios::binary);
-    const std::vector<uint8_t> binary{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (binary.size() <= 4)
+    std::vector<uint8_t> binary{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The check that ends the file is the target's to add.
+    if (binary.size() <= 4 + 16)
         CacheFuzzGiveUp("the driver gave no binary for the seed program");
+    binary.resize(binary.size() - 16);
     CacheFuzzWrite(folder + "/seed-cache-0", binary);
     // The format word alone and a file cut in the middle of the binary.
     CacheFuzzWrite(folder + "/seed-cache-1", std::vector<uint8_t>(binary.begin(), binary.begin() + 4));
@@ -140,7 +145,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CacheFuzzWrite(g_CacheFile, std::vector<uint8_t>(data, data + size));
+    uint32_t format = 0;
+    if (size >= 4)
+        std::memcpy(&format, data, 4);
+    const std::string file = size >= 4 ? EncodeProgramBinaryCacheFile(format, data + 4, size - 4) : std::string(data, data + size);
+    CacheFuzzWrite(g_CacheFile, std::vector<uint8_t>(file.begin(), file.end()));
     GlesApi& api = *GetCurrentGlesApi();
     ChannelAssigns channels;
     GLuint program = 0;
