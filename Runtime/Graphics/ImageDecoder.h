@@ -14,9 +14,10 @@ using ImageReadFunction = size_t (*)(void* user, void* destination, size_t count
 
 // A PNG or JPEG image read from a byte source: Init reads the header (the size), Decode the pixels.
 // Any failure marks the decoder failed with size 0 x 0, after which it does nothing more; failures
-// are never reported. Images larger than 16384 pixels on a side, or of more than 8192 x 8192 pixels in
-// all, are refused at the header, before anything is allocated for them (a few bytes of header can
-// claim any size). A short-lived object on the caller's stack.
+// are never reported to the log's listeners (what the libraries say of a damaged file is printed on
+// the console, see each decoder). Images larger than 16384 pixels on a side, or of more than
+// 8192 x 8192 pixels in all, are refused at the header, before anything is allocated for them (a few
+// bytes of header can claim any size). A short-lived object on the caller's stack.
 class ImageDecoder
 {
 public:
@@ -61,7 +62,9 @@ private:
 };
 
 // Decodes to RGBA32, ARGB32 or BGRA32 (8 bits per channel; palettes, low-bit gray, tRNS keys and gray
-// expanded; 16-bit channels stripped; gAMA applied against a screen gamma of 2.0).
+// expanded; 16-bit channels stripped; gAMA applied against a screen gamma of 2.0). The library's
+// messages are printed as "PNG warning: ..." (the first of an image only; the decode goes on) and
+// "PNG error: ..." (the decode fails), with what they quote of the file escaped.
 class PngDecoder : public ImageDecoder
 {
 public:
@@ -78,6 +81,7 @@ private:
     png_struct_def* m_Png = nullptr;
     png_info_def* m_Info = nullptr;
     bool m_CheckCRC = true;
+    bool m_WarningTold = false;
 };
 
 // Decodes to RGB24, RGBA32, ARGB32, BGR24 or BGRA32 (alpha 255). A stream that ends early is ended

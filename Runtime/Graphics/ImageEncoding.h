@@ -24,6 +24,7 @@ bool WriteImageAsPNGFile(const ImageView& image, const char* path);
 
 // The library-level writers: 8-bit RGB (format RGB24) or RGBA (any other format, whose pixels must
 // be RGBA32) PNG at compression level 1, and baseline-free RGB JPEG of RGB24 pixels. Rows are written
-// from the last to the first. False when the library reports an error.
+// from the last to the first. False when the library reports an error. The library's messages are
+// printed as the PNG decoder's are.
 bool WritePNGImage(const void* pixels, int width, int height, int rowBytes, TextureFormat format, void* sink, ByteSinkAppend append);
 bool WriteJPGImage(const void* pixels, int width, int height, int rowBytes, int quality, void* sink, ByteSinkAppend append);

@@ -258,8 +258,10 @@ int SerializedFile::ReadHeader(bool wholeReadsFollow)
     if (metadataSize == 0xFFFFFFFFu || m_FormatVersion == 1)
         return FailOpen(FormatToString("has a wrong header: format version %u, metadata size %u", m_FormatVersion, metadataSize));
     if (m_FormatVersion > kNewestFormatVersion)
-        return FailOpen(FormatToString("has a wrong header: format version %u, newer than this reader's %u", m_FormatVersion,
-                                       kNewestFormatVersion),
+        return FailOpen(m_FormatVersion <= kHighestFormatVersion
+                            ? FormatToString("has a wrong header: format version %u, newer than this reader's %u", m_FormatVersion,
+                                             kNewestFormatVersion)
+                            : FormatToString("has a damaged header: it gives format version %u, which no build writes", m_FormatVersion),
                         kOpenNewerVersion);
 
     uint64_t metadataStart = 0;

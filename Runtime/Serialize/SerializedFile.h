@@ -147,6 +147,12 @@ class SerializedFile
 {
 public:
     static constexpr uint32_t kNewestFormatVersion = 15;
+    // The versions builds write count up by one at each change of the layout: 2 to 15 so far. A stored
+    // version past this reader's and up to the bound may be a later build's and is told as newer (the
+    // bound leaves room for more changes than the format has had in its life); one above it no build
+    // writes, so the header is damaged. Both open as kOpenNewerVersion, which the engine's own message
+    // is made from: only the reason tells them apart.
+    static constexpr uint32_t kHighestFormatVersion = 31;
     static constexpr int kResourceImageCount = 3; // "resG", "res", "resS"
     static constexpr int32_t kSupportedBuildTarget = 9;
     // The targets builds write are small positive codes (the highest this engine knows of is 25); the

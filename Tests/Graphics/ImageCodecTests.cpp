@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 // Under a sanitizer the allocator is the sanitizer's, and so is the count of what it holds.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -118,6 +123,50 @@ std::vector<uint8_t> CodecClaimSize(std::vector<uint8_t> file, uint32_t width, u
         }
     return file;
 }
+
+// What the process writes to standard error while it lives, kept in a file at the path.
+class CodecStandardError
+{
+public:
+    explicit CodecStandardError(const std::string& path) : m_Path(path)
+    {
+        std::fflush(stderr);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0)
+            return;
+        m_Saved = dup(STDERR_FILENO);
+        m_Captured = m_Saved >= 0 && dup2(file, STDERR_FILENO) >= 0;
+        close(file);
+    }
+    ~CodecStandardError() { Restore(); }
+    CodecStandardError(const CodecStandardError&) = delete;
+    CodecStandardError& operator=(const CodecStandardError&) = delete;
+
+    // Puts standard error back; what was written to it.
+    std::string Take()
+    {
+        Restore();
+        if (!m_Captured)
+            return "(standard error could not be captured)";
+        std::ifstream in(m_Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    void Restore()
+    {
+        if (m_Saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
+        m_Saved = -1;
+    }
+
+    std::string m_Path;
+    int m_Saved = -1;
+    bool m_Captured = false;
+};
 
 TEST_F(ImageCodec, BytesThatAreNeitherImageLeaveTheErrorImage)
 {
@@ -271,6 +320,72 @@ TEST_F(ImageCodec, DecodersFailQuietlyAndCompletely)
     EXPECT_FALSE(LoadImageIntoTexture(*texture, wideJpeg.data(), wideJpeg.size(), 0, false));
     EXPECT_TRUE(log.messages.empty());
     EXPECT_EQ(texture->GetSourceWidth(), 8);
+}
+
+// libpng's messages reach the engine's console, never standard error: a warning once an image (the
+// first, as libjpeg's), with the image loaded as it is without the chunk complained of; an error once,
+// with the error image. What a message quotes of the file (a profile's name) is escaped on one line.
+TEST_F(ImageCodec, PngMessagesAreToldOnTheConsoleAndNeverOnStandardError)
+{
+    PngFixture picture{2, 2, 8, PNG_COLOR_TYPE_RGB, false, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}};
+    picture.compressedText = 16;
+    const std::vector<uint8_t> png = MakePng(picture);
+    // A profile of a header alone, its length given right, without the signature a profile carries.
+    std::vector<uint8_t> unsignedProfile(132, 0);
+    unsignedProfile[3] = 132;
+    const auto withProfile = [&](const std::string& name) { return InsertPngChunk(png, "iCCP", PngIccpChunkData(name, unsignedProfile)); };
+    const std::vector<uint8_t> cut(png.begin(), png.end() - 20);
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> file;
+        bool loads;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a text chunk with a bad CRC", CorruptPngChunkCrc(png, "zTXt"), true, "PNG warning: zTXt: CRC error\n"},
+        {"a profile without its signature", withProfile("icc"), true, "PNG warning: iCCP: profile 'icc': 0h: invalid signature\n"},
+        {"a profile named with terminal control bytes and a line feed", withProfile("\x1b[2J\x07\nX"), true,
+         "PNG warning: iCCP: profile '\\x1b[2J\\x07\\x0aX': 0h: invalid signature\n"},
+        {"a profile without its signature, then a text chunk with a bad CRC", CorruptPngChunkCrc(withProfile("icc"), "zTXt"), true,
+         "PNG warning: iCCP: profile 'icc': 0h: invalid signature\n"},
+        {"a bad CRC on the image data", CorruptPngChunkCrc(png, "IDAT"), false, "PNG error: IDAT: CRC error\n"},
+        {"cut inside the image data", cut, false, "PNG error: the data ends early\n"},
+    };
+    Texture2D* intact = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+    ASSERT_TRUE(LoadImageIntoTexture(*intact, png.data(), png.size(), 0, false));
+    const std::vector<uint8_t> intactPixels(intact->GetTextureData()->GetPixels(), intact->GetTextureData()->GetPixels() + 2 * 2 * 4);
+    TemporaryFolder folder("png-messages");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+        LogCapture log;
+        CodecStandardError standardError(folder.Path("stderr"));
+        EXPECT_EQ(LoadImageIntoTexture(*texture, c.file.data(), c.file.size(), 0, false), c.loads);
+        EXPECT_EQ(standardError.Take(), "");
+        EXPECT_EQ(log.Printed(), c.told);
+        EXPECT_TRUE(log.messages.empty());
+        if (c.loads)
+        {
+            ASSERT_EQ(texture->GetSourceWidth(), 2);
+            EXPECT_EQ(std::vector<uint8_t>(texture->GetTextureData()->GetPixels(), texture->GetTextureData()->GetPixels() + 2 * 2 * 4),
+                      intactPixels);
+        }
+        else
+            EXPECT_EQ(texture->GetSourceWidth(), 8) << "the error image";
+        DestroyObjectNow(texture);
+    }
+    DestroyObjectNow(intact);
+
+    // The writer's messages go the same way: a picture of no width is refused by the library.
+    LogCapture log;
+    CodecStandardError standardError(folder.Path("stderr"));
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    dynamic_array<uint8_t> sink;
+    EXPECT_FALSE(WritePNGImage(pixel, 0, 1, 4, kTexFormatRGBA32, &sink, &AppendToByteSink));
+    EXPECT_EQ(standardError.Take(), "");
+    EXPECT_EQ(log.Printed(), "PNG warning: Image width is zero in IHDR\nPNG error: Invalid IHDR data\n");
 }
 
 TEST_F(ImageCodec, JpegDecodesInEveryOrderAndWhenCutShort)
@@ -437,7 +552,7 @@ TEST_F(ImageCodec, AFileWhoseBytesCannotHoldItsPictureLoadsAsTheErrorImage)
          "Corrupt JPEG data: premature end of data segment\n"},
         {"an arithmetic-coded scan holding no byte, zeros after its end to 64 KiB", zerosAfter(arithmetic, 65536), true, tooFew(96)},
         {"ten arithmetic-coded scans, zeros after their end to 1 MiB", zerosAfter(multiScan, 1048576), true, tooFew(multiScan.size())},
-        {"a PNG holding one of its rows", oneRow, true, ""},
+        {"a PNG holding one of its rows", oneRow, true, "PNG error: Not enough image data\n"},
     };
     for (const Case& c : cases)
     {

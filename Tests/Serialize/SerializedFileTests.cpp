@@ -133,6 +133,37 @@ TEST_F(SerializedFileTest, HeaderChecksRefuseDamagedAndNewerFiles)
     }
 }
 
+// A version past this reader's that a later build may write is told as newer; one far past what any
+// build writes is a damaged header (random bytes over the first 20 give such a number). The open
+// answers "newer" for both, so the engine's own message stays the same.
+TEST_F(SerializedFileTest, FormatVersionsNoBuildWritesAreToldAsADamagedHeader)
+{
+    const struct
+    {
+        uint32_t version;
+        int result;
+        const char* reason;
+    } cases[] = {
+        {15, SerializedFile::kOpenOk, ""},
+        {16, SerializedFile::kOpenNewerVersion, "has a wrong header: format version 16, newer than this reader's 15"},
+        {31, SerializedFile::kOpenNewerVersion, "has a wrong header: format version 31, newer than this reader's 15"},
+        {32, SerializedFile::kOpenNewerVersion, "has a damaged header: it gives format version 32, which no build writes"},
+        {2286775792u, SerializedFile::kOpenNewerVersion, "has a damaged header: it gives format version 2286775792, which no build writes"},
+        {0xFFFFFFFFu, SerializedFile::kOpenNewerVersion, "has a damaged header: it gives format version 4294967295, which no build writes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        std::vector<uint8_t> bytes = WriteCrates(15, false);
+        PutBigEndian(bytes, 8, c.version);
+        LogCapture log;
+        OpenedFile file(bytes);
+        EXPECT_EQ(file.Result(), c.result);
+        EXPECT_EQ(file.File().GetOpenFailure(), c.reason);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+}
+
 // How the reader answers damaged data: the starts of every message it may report.
 const char* const kReaderMessages[] = {
     kCorrupted,

@@ -171,6 +171,8 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
         "The file can not be loaded because it was created for another build target that is not compatible with this "
         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
         "Build target is: ";
+    std::string garbledHeader = good;
+    Scramble(garbledHeader, 0, 20);
     const std::vector<Case> cases = {
         {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
          "is truncated: " + std::to_string(good.size() / 2) + " bytes where its header gives " + std::to_string(good.size())},
@@ -181,6 +183,9 @@ TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
              return bytes;
          },
          "has a wrong header: format version 1"},
+        // Random bytes give a format version far past any build's: damage, not a file of a newer player.
+        {"garbage over the header", [garbledHeader](std::string) { return garbledHeader; },
+         "has a damaged header: it gives format version " + std::to_string(BigEndianAt(garbledHeader, 8)) + ", which no build writes"},
         {"object table out of range",
          [dataOffset](std::string bytes) {
              SetBigEndianAt(bytes, 4, dataOffset + 1); // the header says the objects' data ends after one byte

@@ -541,3 +541,69 @@ std::vector<uint8_t> CorruptPngChunkCrc(std::vector<uint8_t> bytes, const char* 
     }
     return bytes;
 }
+
+namespace
+{
+uint32_t ImageFixtureCrc32(const uint8_t* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void ImageFixturePutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+} // namespace
+
+std::vector<uint8_t> InsertPngChunk(const std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& data)
+{
+    // The signature (8 bytes), then the IHDR chunk: length, type, 13 bytes of data, CRC.
+    const size_t afterHeader = 8 + 12 + 13;
+    if (file.size() < afterHeader)
+        return file;
+    std::vector<uint8_t> chunk;
+    ImageFixturePutBigEndian(chunk, uint32_t(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    ImageFixturePutBigEndian(chunk, ImageFixtureCrc32(chunk.data() + 4, chunk.size() - 4));
+    std::vector<uint8_t> out(file.begin(), file.begin() + long(afterHeader));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), file.begin() + long(afterHeader), file.end());
+    return out;
+}
+
+std::vector<uint8_t> PngIccpChunkData(const std::string& name, const std::vector<uint8_t>& profile)
+{
+    std::vector<uint8_t> out(name.begin(), name.end());
+    out.push_back(0);
+    out.push_back(0);
+    // zlib header (deflate, 32 KiB window, no dictionary, a check that makes it a multiple of 31), then
+    // one final stored block of at most 65535 bytes: its length and the length's complement, little
+    // end first, the bytes, and the Adler-32 of the bytes, big end first.
+    out.push_back(0x78);
+    out.push_back(0x01);
+    const uint16_t length = uint16_t(profile.size());
+    const uint16_t complement = uint16_t(~length);
+    out.push_back(0x01);
+    out.push_back(uint8_t(length));
+    out.push_back(uint8_t(length >> 8));
+    out.push_back(uint8_t(complement));
+    out.push_back(uint8_t(complement >> 8));
+    out.insert(out.end(), profile.begin(), profile.begin() + length);
+    uint32_t a = 1, b = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        a = (a + profile[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    ImageFixturePutBigEndian(out, b << 16 | a);
+    return out;
+}

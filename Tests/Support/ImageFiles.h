@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,3 +117,8 @@ std::vector<uint8_t> ReadJpegFile(const std::vector<uint8_t>& bytes, int& width,
 
 // The same bytes with the CRC of the first chunk of the type changed.
 std::vector<uint8_t> CorruptPngChunkCrc(std::vector<uint8_t> bytes, const char* type);
+// The file with a chunk of the type holding the data (its length and CRC written) right after its IHDR.
+std::vector<uint8_t> InsertPngChunk(const std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& data);
+// The data of an iCCP chunk naming the profile as given, byte for byte, whatever it holds: the name,
+// a NUL, compression method 0 and the profile's bytes as a zlib stream of one stored block.
+std::vector<uint8_t> PngIccpChunkData(const std::string& name, const std::vector<uint8_t>& profile);

@@ -126,7 +126,7 @@ TEST_F(WriterProgramTest, FailuresGiveTheReason)
         {{"--list", "@/missing"}, "@/missing: No such file or directory"},
         {{"--list", "@/folder"}, "@/folder: is a folder"},
         {{"--list", "@/empty"}, "@/empty: is empty"},
-        {{"--list", "@/garbage"}, "@/garbage: not a serialized file this reader accepts (it has a wrong header: "},
+        {{"--list", "@/garbage"}, "@/garbage: not a serialized file this reader accepts (it has a damaged header: it gives format version "},
         {{"-o", "@/folder"}, "'@/folder' is a folder"},
         {{"-o", "@/no/such/out"}, "could not write '@/no/such/out': No such file or directory"},
     };
