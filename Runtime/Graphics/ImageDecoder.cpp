@@ -90,38 +90,6 @@ constexpr uint64_t kJpegDecoderMaxArithmeticCoefficientsPerBlock = 7 * 64;
 
 // ---- PNG ----
 
-// libpng's messages are printed as libjpeg's are, never to standard error. A message may quote the
-// file (an ICC profile's name, say): escaped, so that it stays one line and nothing in it acts on a
-// terminal. Nothing may be thrown through the library's frames: a message that cannot be escaped for
-// want of memory is left out.
-void PngDecoderTell(const char* kind, png_const_charp message)
-{
-    try
-    {
-        LogPrintf("PNG %s: %s\n", kind, EscapeStoredText(message).c_str());
-    }
-    catch (...)
-    {
-    }
-}
-
-// The library reads on after a warning, leaving out what it complains of. As libjpeg does, only the
-// first warning of an image is told; the error pointer is the decoder's flag for it.
-void PngDecoderWarning(png_structp png, png_const_charp message)
-{
-    bool* told = static_cast<bool*>(png_get_error_ptr(png));
-    if (*told)
-        return;
-    *told = true;
-    PngDecoderTell("warning", message);
-}
-
-[[noreturn]] void PngDecoderError(png_structp png, png_const_charp message)
-{
-    PngDecoderTell("error", message);
-    png_longjmp(png, 1);
-}
-
 void PngDecoderRead(png_structp png, png_bytep data, size_t length)
 {
     ImageDecoder* decoder = static_cast<ImageDecoder*>(png_get_io_ptr(png));
@@ -427,7 +395,40 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     const JpegDecoderMonitor* monitor = reinterpret_cast<const JpegDecoderMonitor*>(info->progress);
     return monitor->endChecked || JpegDecoderEndHoldsPicture(info);
 }
+
+// libpng's messages are printed as libjpeg's are, never to standard error. A message may quote the
+// file (an ICC profile's name, say): escaped, so that it stays one line and nothing in it acts on a
+// terminal. Nothing may be thrown through the library's frames: a message that cannot be escaped for
+// want of memory is left out.
+void PngDecoderTell(const char* kind, const char* message)
+{
+    try
+    {
+        LogPrintf("PNG %s: %s\n", kind, EscapeStoredText(message).c_str());
+    }
+    catch (...)
+    {
+    }
+}
 } // namespace
+
+// The library reads (or writes) on after a warning, leaving out what it complains of. As libjpeg
+// does, only the first warning of an image is told; the error pointer is the reader's or the writer's
+// flag for it.
+void PngLibraryWarning(png_struct_def* png, const char* message)
+{
+    bool* told = static_cast<bool*>(png_get_error_ptr(png));
+    if (*told)
+        return;
+    *told = true;
+    PngDecoderTell("warning", message);
+}
+
+void PngLibraryError(png_struct_def* png, const char* message)
+{
+    PngDecoderTell("error", message);
+    png_longjmp(png, 1);
+}
 
 // ---- ImageDecoder ----
 
@@ -490,7 +491,7 @@ void PngDecoder::ReadHeader()
     if (m_Failed)
         return;
     m_WarningTold = false;
-    m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_WarningTold, &PngDecoderError, &PngDecoderWarning);
+    m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);
     uint32_t width = 0, height = 0;

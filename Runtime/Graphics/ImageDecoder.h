@@ -9,6 +9,12 @@ struct png_info_def;
 struct jpeg_decompress_struct;
 struct JpegDecoderErrorManager;
 
+// libpng's warning and error handlers for the PNG reader and writer: each message is printed as
+// "PNG warning: ..." (the first of an image only; the error pointer is a bool that says whether one was
+// told) or "PNG error: ..." (after which the library's jump is taken), with what it quotes escaped.
+void PngLibraryWarning(png_struct_def* png, const char* message);
+[[noreturn]] void PngLibraryError(png_struct_def* png, const char* message);
+
 // Delivers up to count bytes into destination; returns how many arrived (fewer at the end).
 using ImageReadFunction = size_t (*)(void* user, void* destination, size_t count);
 

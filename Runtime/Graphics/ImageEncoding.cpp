@@ -10,7 +10,7 @@
 #include <png.h>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Image/ImageBuffer.h"
 #include "Runtime/Image/ImageView.h"
@@ -35,35 +35,6 @@ void PngEncoderWrite(png_structp png, png_bytep data, size_t length)
 }
 
 void PngEncoderFlush(png_structp) {}
-
-// libpng's messages are printed as the decoder's are, never to standard error: the first warning of
-// an image only (the error pointer is the writer's flag for it), and the error that ends the write.
-// Nothing may be thrown through the library's frames.
-void PngEncoderTell(const char* kind, png_const_charp message)
-{
-    try
-    {
-        LogPrintf("PNG %s: %s\n", kind, EscapeStoredText(message).c_str());
-    }
-    catch (...)
-    {
-    }
-}
-
-void PngEncoderWarning(png_structp png, png_const_charp message)
-{
-    bool* told = static_cast<bool*>(png_get_error_ptr(png));
-    if (*told)
-        return;
-    *told = true;
-    PngEncoderTell("warning", message);
-}
-
-[[noreturn]] void PngEncoderError(png_structp png, png_const_charp message)
-{
-    PngEncoderTell("error", message);
-    png_longjmp(png, 1);
-}
 
 bool PngEncoderWriteImage(png_structp png, png_infop info, const uint8_t* pixels, int width, int height, int rowBytes, int colorType,
                           PngEncoderOutput* output)
@@ -208,7 +179,7 @@ bool WritePNGImage(const void* pixels, int width, int height, int rowBytes, Text
     if (pixels == nullptr)
         return false;
     bool warningTold = false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &warningTold, &PngEncoderError, &PngEncoderWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &warningTold, &PngLibraryError, &PngLibraryWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -86,18 +86,6 @@ size_t CodecHeapBytes()
 #endif
 }
 
-uint32_t CodecCrc32(const uint8_t* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i)
-    {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The same file claiming another size: the PNG's IHDR (checksum renewed) or the JPEG's frame header.
 std::vector<uint8_t> CodecClaimSize(std::vector<uint8_t> file, uint32_t width, uint32_t height, bool png)
 {
@@ -107,7 +95,7 @@ std::vector<uint8_t> CodecClaimSize(std::vector<uint8_t> file, uint32_t width, u
         const uint8_t size[8] = {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
                                  uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height)};
         std::memcpy(&file[16], size, 8);
-        const uint32_t crc = CodecCrc32(&file[12], 17);
+        const uint32_t crc = PngChunkCrc32(&file[12], 17);
         const uint8_t crcBytes[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
         std::memcpy(&file[29], crcBytes, 4);
         return file;

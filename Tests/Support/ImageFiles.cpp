@@ -542,9 +542,7 @@ std::vector<uint8_t> CorruptPngChunkCrc(std::vector<uint8_t> bytes, const char* 
     return bytes;
 }
 
-namespace
-{
-uint32_t ImageFixtureCrc32(const uint8_t* bytes, size_t count)
+uint32_t PngChunkCrc32(const uint8_t* bytes, size_t count)
 {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < count; ++i)
@@ -555,6 +553,9 @@ uint32_t ImageFixtureCrc32(const uint8_t* bytes, size_t count)
     }
     return ~crc;
 }
+
+namespace
+{
 
 void ImageFixturePutBigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -573,7 +574,7 @@ std::vector<uint8_t> InsertPngChunk(const std::vector<uint8_t>& file, const char
     ImageFixturePutBigEndian(chunk, uint32_t(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
-    ImageFixturePutBigEndian(chunk, ImageFixtureCrc32(chunk.data() + 4, chunk.size() - 4));
+    ImageFixturePutBigEndian(chunk, PngChunkCrc32(chunk.data() + 4, chunk.size() - 4));
     std::vector<uint8_t> out(file.begin(), file.begin() + long(afterHeader));
     out.insert(out.end(), chunk.begin(), chunk.end());
     out.insert(out.end(), file.begin() + long(afterHeader), file.end());

@@ -33,6 +33,8 @@ struct PngFixture
 };
 
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
+// The CRC a PNG chunk ends with, over the bytes given (its type and data).
+uint32_t PngChunkCrc32(const uint8_t* bytes, size_t count);
 // The file with its first chunk of the type repeated so that it appears copies times in a row.
 std::vector<uint8_t> RepeatPngChunk(const std::vector<uint8_t>& file, const char* type, int copies);
 
