@@ -23,10 +23,7 @@ bool ReadWholeFile(const std::string& path, std::string& out)
     return ok;
 }
 
-namespace
-{
-// What stands at the path when it is not a regular file, as the end of a sentence about it.
-std::string OwnFileKindReason(mode_t mode)
+std::string FileKindReason(mode_t mode)
 {
     if (S_ISDIR(mode))
         return "is a folder, not a file";
@@ -39,6 +36,8 @@ std::string OwnFileKindReason(mode_t mode)
     return "is not a file";
 }
 
+namespace
+{
 OwnFileResult OwnFileRefused(OwnFileRead outcome, std::string reason, int error = 0)
 {
     OwnFileResult result;
@@ -64,7 +63,7 @@ bool OwnFileCheck(const struct stat& info, size_t maxBytes, OwnFileResult& refus
 {
     if (!S_ISREG(info.st_mode))
     {
-        refused = OwnFileRefused(OwnFileRead::kNotAFile, OwnFileKindReason(info.st_mode));
+        refused = OwnFileRefused(OwnFileRead::kNotAFile, FileKindReason(info.st_mode));
         return false;
     }
     if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes)

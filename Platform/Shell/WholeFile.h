@@ -35,6 +35,10 @@ struct OwnFileResult
     int error = 0; // errno for kFailed
 };
 
+// What stands at a path that is not a regular file, as the end of a sentence about it ("is a named
+// pipe, not a file"). The engine's file layer tells its refusals in the same words.
+std::string FileKindReason(mode_t mode);
+
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
 // Reads the regular file at path, of at most maxBytes, into out (emptied first, and left empty unless

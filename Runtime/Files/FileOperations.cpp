@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Log.h"
@@ -139,6 +140,15 @@ bool DirectoryExists(const std::string& path)
     return entry.Exists() && entry.IsDirectory();
 }
 
+bool IsOtherThanFile(const std::string& path)
+{
+    FileEntry entry(path);
+    if (!IsFileSystemCreated() || entry.m_Owner != static_cast<FileSystemHandler*>(GetFileSystem().GetLocalFileSystem()))
+        return entry.IsDirectory();
+    struct stat status;
+    return stat(entry.Path(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 bool IsAbsoluteFilePath(const std::string& path) { return IsFileSystemCreated() && GetFileSystem().IsAbsolutePath(path.c_str()); }
 
 std::string ToAbsolutePath(const std::string& path)
@@ -212,26 +222,69 @@ bool GetFolderContents(const std::string& path, std::set<std::string>& contents)
     return true;
 }
 
-bool ReadStringFromFile(std::string& text, const std::string& path)
+bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t maxBytes, FileReadFailure* failure)
 {
-    uint64_t size = FileSizeOf(path);
+    FileReadFailure ignored;
+    FileReadFailure& why = failure != nullptr ? *failure : ignored;
+    why = FileReadFailure();
     FileAccessor accessor;
     if (!accessor.Open(path.c_str(), kFileRead))
+    {
+        FileEntry& entry = accessor.Entry();
+        const bool local = IsFileSystemCreated() && entry.m_Accessor == static_cast<FileAccessorHandler*>(GetFileSystem().GetLocalFileSystem());
+        why.missing = !entry.Exists();
+        why.reason = why.missing ? std::string("is missing") : local ? LocalFileSystemPosix::LastOpenFailureText() : std::string("cannot be opened");
         return false;
+    }
+    // The size of what was opened, checked before anything is sized from it.
+    const uint64_t size = accessor.Size();
+    if (size > maxBytes)
+    {
+        why.reason = FormatToString("holds %llu bytes, more than the %llu it may hold", static_cast<unsigned long long>(size),
+                                    static_cast<unsigned long long>(maxBytes));
+        accessor.Close();
+        text.clear();
+        return false;
+    }
+    std::string bytes;
     bool ok = true;
     try
     {
-        text.resize(static_cast<size_t>(size));
+        bytes.reserve(static_cast<size_t>(size));
     }
     catch (const std::bad_alloc&)
     {
+        why.reason = FormatToString("holds %llu bytes, more than memory can take", static_cast<unsigned long long>(size));
         ok = false;
     }
-    uint64_t bytesRead = 0;
-    if (ok && size != 0)
-        ok = accessor.ReadAt(0, size, text.data(), &bytesRead) && bytesRead == size;
+    // Read to the end rather than to the size: a file that grows while it is read is held to the bound
+    // all the same, and one that shrinks is not padded.
+    char chunk[16384];
+    uint64_t position = 0;
+    while (ok)
+    {
+        uint64_t bytesRead = 0;
+        if (!accessor.ReadAt(position, sizeof(chunk), chunk, &bytesRead))
+        {
+            why.reason = "could not be read";
+            ok = false;
+            break;
+        }
+        if (bytesRead == 0)
+            break;
+        if (bytesRead > maxBytes - bytes.size())
+        {
+            why.reason = FormatToString("grew past the %llu bytes it may hold while it was read", static_cast<unsigned long long>(maxBytes));
+            ok = false;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(bytesRead));
+        position += bytesRead;
+    }
     accessor.Close();
-    if (!ok)
+    if (ok)
+        text = std::move(bytes);
+    else
         text.clear();
     return ok;
 }

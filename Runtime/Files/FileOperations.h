@@ -13,6 +13,9 @@ class FileEntry;
 bool FileExists(const std::string& path);
 // The path exists and is a directory.
 bool DirectoryExists(const std::string& path);
+// Something stands at the path that the file system opens only when asked for another kind
+// (kFileOpenAnyKind): a folder, a named pipe, a device, a socket, or a link to one of them.
+bool IsOtherThanFile(const std::string& path);
 bool IsAbsoluteFilePath(const std::string& path);
 std::string ToAbsolutePath(const std::string& path);
 // One level: false on an existing file (silently), true on an existing directory; a failure to
@@ -27,8 +30,19 @@ bool ChangeFileFlags(const std::string& path, uint32_t mask, uint32_t value);
 bool IsPathLocked(const std::string& path);
 // Inserts the path of every direct child; always true.
 bool GetFolderContents(const std::string& path, std::set<std::string>& contents);
-// The whole file; on failure the text is emptied (or, when the file cannot be opened, left alone).
-bool ReadStringFromFile(std::string& text, const std::string& path);
+// Why a whole-file read failed, as a phrase that follows the file's name ("is a named pipe, not a
+// file", "holds 8589934592 bytes, more than the 65536 it may hold"); empty when it worked.
+struct FileReadFailure
+{
+    bool missing = false; // nothing stands at the path
+    std::string reason;
+};
+
+// The whole file, of at most maxBytes bytes: the caller's bound for what the file may hold. A file
+// that holds more, or grows past it while it is read, is not read (no buffer is sized from a size not
+// checked against the bound); nor is anything but a regular file. On failure the text is emptied (or,
+// when the file cannot be opened, left alone) and failure, when given, says why.
+bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t maxBytes, FileReadFailure* failure = nullptr);
 bool WriteBytesToFile(const void* bytes, uint64_t count, const std::string& path);
 bool ReadFromFile(const std::string& path, void* buffer, uint64_t position, uint64_t count);
 // When the path exists: whether it is a directory; else whether one was made.

@@ -22,6 +22,12 @@ enum FilePermission
     kFileAppend = 3,     // a missing file is created; writing starts at the end
 };
 
+// Open flag: the path may name what is not a regular file (a device, a named pipe, a socket). Without
+// it the local file system opens only regular files and refuses anything else unopened, so that a pipe
+// or a device where a file of the player's is expected can neither block nor feed a read without end.
+// A caller that truly reads such a thing says so with this flag where it opens it.
+constexpr uint32_t kFileOpenAnyKind = 0x04;
+
 // Any other origin counts from the start.
 enum FileSeekOrigin
 {
@@ -64,7 +70,8 @@ class FileAccessorHandler
 public:
     virtual ~FileAccessorHandler() = default;
 
-    // On success the entry holds the handle and names this handler as owner and accessor handler.
+    // On success the entry holds the handle and names this handler as owner and accessor handler. The
+    // only flag a handler looks at is kFileOpenAnyKind.
     virtual bool Open(FileEntry& entry, int mode, uint32_t flags) = 0;
     virtual bool ReadAt(FileEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) = 0;
     virtual bool Read(FileEntry& entry, uint64_t count, void* buffer, uint64_t* bytesRead) = 0;

@@ -20,7 +20,8 @@ public:
 };
 
 // The handler operations over stdio streams and POSIX calls. No state: any thread may use it on
-// its own entries.
+// its own entries. An open never waits: it refuses what is not a regular file unless the caller
+// passes kFileOpenAnyKind, and opens without blocking.
 class LocalFileSystemPosix : public LocalFileSystemHandler
 {
 public:
@@ -55,6 +56,9 @@ public:
     bool Enumerate(FileEntry& entry, DirectoryListing& listing, bool recursive, uint32_t filter) override;
     bool Exists(FileEntry& entry) override;
 
+    // Why this thread's last open failed, as a phrase that follows the file's name ("is a named pipe,
+    // not a file", "cannot be opened (Permission denied)"); empty after one that worked.
+    static std::string LastOpenFailureText();
     // Why this thread's last directory creation failed (the system's text); empty after one that
     // worked or before any.
     static std::string LastFailureText();

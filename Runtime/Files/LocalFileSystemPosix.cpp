@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "Platform/Shell/BackupExclusion.h"
 #include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -50,32 +52,73 @@ bool IsListedKindFiltered(bool isDirectory, bool isHidden, const char* name, uin
 std::atomic<bool> g_ReportedBackupMarkInMemory{false};
 // errno of this thread's last failed directory creation, 0 after one that worked.
 thread_local int t_LastMakeDirectoryError = 0;
+// Why this thread's last open failed, as a phrase that follows the file's name; empty after one that
+// worked.
+thread_local std::string t_LastOpenFailure;
 }
 
 bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
 {
-    FILE* stream = nullptr;
-    switch (mode)
-    {
-        case kFileRead: stream = std::fopen(entry.m_Path, "rbe"); break;
-        case kFileWrite: stream = std::fopen(entry.m_Path, "wbe"); break;
-        case kFileReadWrite:
-            stream = std::fopen(entry.m_Path, "r+be");
-            if (stream == nullptr)
-                stream = std::fopen(entry.m_Path, "w+be");
-            break;
-        case kFileAppend:
-            stream = std::fopen(entry.m_Path, "abe");
-            if (stream != nullptr)
-                fseeko(stream, 0, SEEK_END);
-            break;
-        default: break;
-    }
-    entry.m_Handle = stream;
     entry.m_Owner = this;
     entry.m_Accessor = this;
-    return stream != nullptr;
+    entry.m_Handle = nullptr;
+    t_LastOpenFailure.clear();
+    const bool anyKind = (flags & kFileOpenAnyKind) != 0;
+    int access = 0;
+    const char* streamMode = nullptr;
+    switch (mode)
+    {
+        case kFileRead: access = O_RDONLY; streamMode = "rb"; break;
+        case kFileWrite: access = O_WRONLY | O_CREAT | O_TRUNC; streamMode = "wb"; break;
+        case kFileReadWrite: access = O_RDWR | O_CREAT; streamMode = "r+b"; break;
+        case kFileAppend: access = O_WRONLY | O_CREAT | O_APPEND; streamMode = "ab"; break;
+        default: t_LastOpenFailure = "cannot be opened in that mode"; return false;
+    }
+    // Looked at before it is opened: opening a device can have effects of its own, and opening a named
+    // pipe waits for its other end.
+    struct stat status;
+    if (!anyKind && stat(entry.m_Path, &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        t_LastOpenFailure = FileKindReason(status.st_mode);
+        return false;
+    }
+    // Opened without waiting, so that a pipe put there after the look cannot stall the open either.
+    const int descriptor = open(entry.m_Path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+    {
+        t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!anyKind)
+    {
+        if (fstat(descriptor, &status) != 0)
+            t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        else if (!S_ISREG(status.st_mode))
+            t_LastOpenFailure = FileKindReason(status.st_mode);
+        if (!t_LastOpenFailure.empty())
+        {
+            close(descriptor);
+            return false;
+        }
+    }
+    // Reads and writes of what was opened wait as usual.
+    const int statusFlags = fcntl(descriptor, F_GETFL);
+    if (statusFlags >= 0)
+        fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK);
+    FILE* stream = fdopen(descriptor, streamMode);
+    if (stream == nullptr)
+    {
+        t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        close(descriptor);
+        return false;
+    }
+    if (mode == kFileAppend)
+        fseeko(stream, 0, SEEK_END);
+    entry.m_Handle = stream;
+    return true;
 }
+
+std::string LocalFileSystemPosix::LastOpenFailureText() { return t_LastOpenFailure; }
 
 bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
@@ -166,8 +209,10 @@ bool LocalFileSystemPosix::SetLength(FileEntry& entry, uint64_t length)
 
 uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
 {
+    // An open file's own size: the path may name another file by now.
     struct stat status;
-    if (stat(entry.m_Path, &status) != 0)
+    FILE* stream = Stream(entry);
+    if (stream != nullptr ? fstat(fileno(stream), &status) != 0 : stat(entry.m_Path, &status) != 0)
         return 0;
     return static_cast<uint64_t>(status.st_size);
 }
@@ -238,14 +283,15 @@ bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
     }
     if (!FileExists(path))
         return false;
-    FILE* stream = std::fopen(entry.m_Path, "rbe");
-    if (stream == nullptr)
-        return true;
-    int descriptor = fileno(stream);
+    // Only a regular file is opened to ask; a pipe or a device is never opened, and no writer holds it.
+    FileEntry probe(entry);
+    if (!Open(probe, kFileRead, 0))
+        return t_LastOpenFailure.rfind("cannot be opened", 0) == 0;
+    int descriptor = fileno(Stream(probe));
     bool refused = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
     if (!refused)
         flock(descriptor, LOCK_UN);
-    std::fclose(stream);
+    Close(probe);
     return refused;
 }
 
@@ -262,11 +308,10 @@ bool LocalFileSystemPosix::SetFileFlags(FileEntry& entry, uint32_t mask, uint32_
 
 bool LocalFileSystemPosix::MakeEmptyFile(FileEntry& entry)
 {
-    FILE* stream = std::fopen(entry.m_Path, "we");
-    if (stream == nullptr)
+    FileEntry made(entry);
+    if (!Open(made, kFileWrite, 0))
         return false;
-    std::fclose(stream);
-    return true;
+    return Close(made);
 }
 
 bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry)

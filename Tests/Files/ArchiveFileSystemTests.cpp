@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -15,7 +16,7 @@ namespace
 std::string ReadWhole(const std::string& path)
 {
     std::string text = "<failed>";
-    ReadStringFromFile(text, path);
+    ReadStringFromFile(text, path, kOwnFileMaxBytes);
     return text;
 }
 }

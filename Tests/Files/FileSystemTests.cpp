@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -62,7 +63,7 @@ void WriteMemoryFile(const std::string& path, const std::string& bytes)
 std::string ReadWhole(const std::string& path)
 {
     std::string text = "<failed>";
-    ReadStringFromFile(text, path);
+    ReadStringFromFile(text, path, kOwnFileMaxBytes);
     return text;
 }
 }
@@ -224,12 +225,12 @@ TEST(FileSystem, ReadStringFromFileOfEmptyMissingAndPresentFiles)
     WriteRawFile(dir / "empty", "");
     WriteRawFile(dir / "full", std::string("a\0b", 3));
     std::string text = "old";
-    EXPECT_TRUE(ReadStringFromFile(text, dir / "empty"));
+    EXPECT_TRUE(ReadStringFromFile(text, dir / "empty", kOwnFileMaxBytes));
     EXPECT_EQ(text, "");
     text = "old";
-    EXPECT_FALSE(ReadStringFromFile(text, dir / "missing"));
+    EXPECT_FALSE(ReadStringFromFile(text, dir / "missing", kOwnFileMaxBytes));
     EXPECT_EQ(text, "old");
-    EXPECT_TRUE(ReadStringFromFile(text, dir / "full"));
+    EXPECT_TRUE(ReadStringFromFile(text, dir / "full", kOwnFileMaxBytes));
     EXPECT_EQ(text, std::string("a\0b", 3));
 
     char buffer[2] = {};

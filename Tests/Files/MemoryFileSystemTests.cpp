@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -147,7 +148,7 @@ TEST_F(MemoryFileSystemTest, SingleBlockDataUsesTheCallersBytesInPlace)
     std::memcpy(taken, "own", 3);
     ASSERT_TRUE(m_Memory.MountMemoryFile("mem:/taken", taken, 3, true));
     std::string text;
-    EXPECT_TRUE(ReadStringFromFile(text, "mem:/taken"));
+    EXPECT_TRUE(ReadStringFromFile(text, "mem:/taken", kOwnFileMaxBytes));
     EXPECT_EQ(text, "own");
 }
 
@@ -194,7 +195,7 @@ TEST_F(MemoryFileSystemTest, AppendAndSeek)
     EXPECT_TRUE(appender.Write(1, "+", &n));
     appender.Close();
     std::string text;
-    ASSERT_TRUE(ReadStringFromFile(text, "mem:/s"));
+    ASSERT_TRUE(ReadStringFromFile(text, "mem:/s", kOwnFileMaxBytes));
     EXPECT_EQ(text, "0123456789abcdef+");
 
     MemoryFile file(nullptr, kFileReadWrite, kMemFile);

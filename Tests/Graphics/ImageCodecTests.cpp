@@ -28,6 +28,7 @@
 #include <malloc.h>
 #endif
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -931,7 +932,7 @@ TEST_F(ImageCodec, ByteSinkGrowsByHalfItsCapacityAndFilesAreWritten)
     const ImageView view(2, 2, 6, kTexFormatRGB24, pixels);
     ASSERT_TRUE(WriteImageAsPNGFile(view, folder.Path("shot.png").c_str()));
     std::string text;
-    ASSERT_TRUE(ReadStringFromFile(text, folder.Path("shot.png")));
+    ASSERT_TRUE(ReadStringFromFile(text, folder.Path("shot.png"), kOwnFileMaxBytes));
     const PngReadBack back = ReadPngFile(std::vector<uint8_t>(text.begin(), text.end()));
     EXPECT_EQ(back.rows, (std::vector<uint8_t>{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
     EXPECT_FALSE(WriteImageAsPNGFile(view, folder.Path("missing/shot.png").c_str()));

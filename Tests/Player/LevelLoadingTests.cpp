@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -1409,7 +1410,7 @@ TEST_F(LevelLoadTest, AStreamedSceneOfABundleReadFromAWebStreamLoadsByItsSceneNa
     // The scene's file, as a downloaded streamed-scene bundle carries it.
     const std::string written = WriteOneObjectLevel("cave-source", "Stalactite");
     std::string scene;
-    ASSERT_TRUE(ReadStringFromFile(scene, written));
+    ASSERT_TRUE(ReadStringFromFile(scene, written, kOwnFileMaxBytes));
     const std::vector<uint8_t> stream = BundleSourceStream({{"BuildPlayer-Cave", scene}});
     auto* job = new WebStreamDecompressionJob(nullptr, 0, 0, 0);
     job->AddReference();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Shell/BackupExclusion.h"
+#include "Platform/Shell/WholeFile.h"
 #include "ProceduralMaterialTestSupport.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
@@ -134,7 +135,7 @@ TEST_F(ProceduralCacheTest, AGenerationIsWrittenListedMarkedAndThenReadInsteadOf
     EXPECT_NE(first->GetFlags() & kProceduralCached, 0u);
     EXPECT_TRUE(IsExcludedFromBackup(path.c_str()));
     std::string stored;
-    ASSERT_TRUE(ReadStringFromFile(stored, path));
+    ASSERT_TRUE(ReadStringFromFile(stored, path, kOwnFileMaxBytes));
     ASSERT_EQ(stored.size(), 20 + generated.size());
     EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 20, stored.end()), generated);
     SubstanceTexture written;
@@ -161,7 +162,7 @@ TEST_F(ProceduralCacheTest, AGenerationIsWrittenListedMarkedAndThenReadInsteadOf
     EXPECT_EQ(device->uploads.back().bytes[2], 255);
     EXPECT_NE(second->GetFlags() & kProceduralChangedWhileCached, 0u);
     std::string kept;
-    ASSERT_TRUE(ReadStringFromFile(kept, JoinPath(FolderOf(*second), "10.cache")));
+    ASSERT_TRUE(ReadStringFromFile(kept, JoinPath(FolderOf(*second), "10.cache"), kOwnFileMaxBytes));
     EXPECT_EQ(uint8_t(kept[20]), kCacheTestPlanted);
 
     // Behaviour 1 has no cache: the planted file is not looked at.
@@ -212,7 +213,7 @@ TEST_F(ProceduralCacheTest, RefusedFilesAreDeletedUnlistedAndGeneratedAgain)
         ASSERT_FALSE(shown.empty()) << c.what;
         EXPECT_EQ(shown[0], 255) << c.what;
         std::string rewritten;
-        ASSERT_TRUE(ReadStringFromFile(rewritten, JoinPath(loadedFolder, "10.cache"))) << c.what;
+        ASSERT_TRUE(ReadStringFromFile(rewritten, JoinPath(loadedFolder, "10.cache"), kOwnFileMaxBytes)) << c.what;
         EXPECT_EQ(rewritten.size(), 20 + size) << c.what;
     }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileOperations.h"
@@ -109,7 +110,7 @@ TEST_F(AssetCacheTest, TheIndexDeletesItemsUnusedFor150DaysAndThoseThatCannotSay
 
     // The cache's own record: the expiry, the layout, the oldest use.
     std::string record;
-    ASSERT_TRUE(ReadStringFromFile(record, JoinPath(Shared(), "__info")));
+    ASSERT_TRUE(ReadStringFromFile(record, JoinPath(Shared(), "__info"), kOwnFileMaxBytes));
     EXPECT_EQ(record, std::to_string(cache.GetExpiryTime()) + "\n1\n" + std::to_string(now - 200 * kAssetCacheTestDay) + "\n");
 }
 
@@ -284,7 +285,7 @@ TEST_F(AssetCacheTest, ACachedStreamIsMovedIntoItsFolderWithTheWholeUrlAndACrcMi
     EXPECT_TRUE(job->IsDone());
     EXPECT_NE(log.printed.find(url + " cached to " + item + "\n"), std::string::npos) << log.printed;
     std::string bytes;
-    ASSERT_TRUE(ReadStringFromFile(bytes, JoinPath(item, "two.bin")));
+    ASSERT_TRUE(ReadStringFromFile(bytes, JoinPath(item, "two.bin"), kOwnFileMaxBytes));
     EXPECT_EQ(bytes, "second");
     EXPECT_EQ(job->GetStream()->GetFiles()[1].fullPath, JoinPath(item, "two.bin"));
     EXPECT_FALSE(FileExists(JoinPath(item, "__lock")));
@@ -336,7 +337,7 @@ std::vector<std::pair<std::string, std::string>> AssetCacheFetch(const std::stri
     for (const WebStreamFileEntry& entry : job->GetFileStream()->GetFiles())
     {
         std::string bytes;
-        ReadStringFromFile(bytes, entry.fullPath);
+        ReadStringFromFile(bytes, entry.fullPath, kOwnFileMaxBytes);
         files.emplace_back(entry.name, bytes);
     }
     return files;

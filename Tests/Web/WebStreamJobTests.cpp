@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Web/CompressedFileStream.h"
@@ -193,7 +194,7 @@ std::vector<StreamJobFile> StreamJobWritten(WebStreamDecompressionJob* job)
     {
         std::string bytes;
         if (!entry.fullPath.empty())
-            ReadStringFromFile(bytes, entry.fullPath);
+            ReadStringFromFile(bytes, entry.fullPath, kOwnFileMaxBytes);
         files.push_back({entry.fullPath.empty() ? "(incomplete) " + entry.name : entry.name, bytes});
     }
     return files;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileEntry.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudJobScheduler.h"
@@ -247,7 +248,7 @@ CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& f
     if (!FileExists(headerPath))
         return kCloudBlockUnusable;
     // An empty "s" is the header of a store configured without one: its events are sent with none.
-    if (!ReadStringFromFile(header, headerPath))
+    if (!ReadStringFromFile(header, headerPath, kOwnFileMaxBytes))
         return kCloudBlockNotRead;
     block.headerText = std::move(header);
     block.dirty = 0;

@@ -21,6 +21,10 @@ namespace
 const char* const kAssetCacheInfoName = "__info";
 const char* const kAssetCacheLockName = "__lock";
 const char* const kAssetCacheUrlPrefix = "url=";
+// The most an "__info" file may hold, far above what the cache writes (a record of a few numbers, or
+// an item's list of file names and its URL): one of more is not read, and an item whose list would
+// come to more is not recorded.
+constexpr uint64_t kAssetCacheInfoMaxBytes = uint64_t(4) << 20;
 
 std::string g_AssetCacheBaseFolder;
 bool g_AssetCacheBaseFolderSet = false;
@@ -110,7 +114,12 @@ bool AssetCacheWriteText(const std::string& path, const std::string& text)
 {
     File file;
     if (!file.Open(path, kFileWrite))
-        return false;
+    {
+        // What stands there and is not a file (a folder, a pipe, a link to a device) is no record of
+        // the cache's: it goes, and the record is written in its place. A link goes, not its target.
+        if (!IsOtherThanFile(path) || !DeleteIfExists(path, true) || !file.Open(path, kFileWrite))
+            return false;
+    }
     ChangeFileFlags(path, 10, 10);
     const bool written = file.Write(text.data(), text.size());
     return file.Close() && written;
@@ -209,7 +218,7 @@ bool MoveIntoCache(const std::string& from, const std::string& to)
 bool ReadCacheEntryInfo(const std::string& folder, int64_t* lastUse, std::vector<std::string>* names, std::string* url)
 {
     std::string text;
-    if (!ReadStringFromFile(text, JoinPath(folder, kAssetCacheInfoName)))
+    if (!ReadStringFromFile(text, JoinPath(folder, kAssetCacheInfoName), kAssetCacheInfoMaxBytes))
         return false;
     const std::vector<std::string> lines = AssetCacheLines(text);
     int64_t layout = 0, time = 0, count = 0;
@@ -244,6 +253,8 @@ uint64_t WriteCacheEntryInfo(const std::string& folder, const std::vector<std::s
     // A URL that would break the line layout is left out: the item then never matches a download.
     if (!url.empty() && url.find('\n') == std::string::npos && url.find('\r') == std::string::npos)
         text += kAssetCacheUrlPrefix + url + "\n";
+    if (text.size() > kAssetCacheInfoMaxBytes)
+        return 0;
     return AssetCacheWriteText(JoinPath(folder, kAssetCacheInfoName), text) ? text.size() : 0;
 }
 
@@ -311,7 +322,7 @@ void AssetCache::StartIndex(const std::string& name)
     m_Name = name;
     m_ExpiryTime = AssetCacheNow() + m_ExpiryPeriod;
     std::string text;
-    if (ReadStringFromFile(text, GetPath(kAssetCacheInfoName, false)))
+    if (ReadStringFromFile(text, GetPath(kAssetCacheInfoName, false), kAssetCacheInfoMaxBytes))
     {
         const std::vector<std::string> lines = AssetCacheLines(text);
         int64_t expiry = 0;
