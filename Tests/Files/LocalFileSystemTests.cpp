@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -10,11 +12,13 @@
 
 #include "Platform/Shell/BackupExclusion.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Tests/Files/FilesTestSupport.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/OpenDescriptors.h"
 
 namespace
@@ -310,4 +314,116 @@ TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
     EXPECT_EQ(Local().LastErrorText(), "") << "nothing has failed on this thread";
     SetBundlePath(bundle);
     SetCachesDirectory(caches);
+}
+
+
+// Whatever stands where a file is expected, an open of any mode returns at once: what is not a regular
+// file is refused unopened, with its kind as the reason, and left as it was.
+TEST(LocalFileSystem, OpensOnlyRegularFilesAndNeverWaits)
+{
+    TemporaryFolder folder("localfs");
+    for (const OddFile& odd : OddFiles())
+    {
+        SCOPED_TRACE(odd.name);
+        const std::string path = folder / ("odd" + std::to_string(&odd - OddFiles().data()));
+        ASSERT_TRUE(odd.plant(path)) << std::strerror(errno);
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        for (int mode : {kFileRead, kFileWrite, kFileReadWrite, kFileAppend})
+        {
+            SCOPED_TRACE(mode);
+            bool opened = true;
+            std::string reason;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] {
+                FileAccessor accessor;
+                opened = accessor.Open(path.c_str(), mode);
+                reason = LocalFileSystemPosix::LastOpenFailureText();
+            }));
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(reason, odd.reason);
+            struct stat after;
+            ASSERT_EQ(lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        // Nor is it taken for a file that a writer holds, or made empty.
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { EXPECT_FALSE(IsPathLocked(path)); }));
+        FileEntry entry(path);
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { EXPECT_FALSE(Local().MakeEmptyFile(entry)); }));
+    }
+    FileAccessor missing;
+    EXPECT_FALSE(missing.Open((folder / "missing").c_str(), kFileRead));
+    EXPECT_EQ(LocalFileSystemPosix::LastOpenFailureText(), "cannot be opened (No such file or directory)");
+}
+
+// A caller that reads a pipe or a device says so; the open still returns at once, and reads then wait
+// for the writer as reads of a pipe do.
+TEST(LocalFileSystem, AnyKindOpensAPipeOrADeviceAtOnce)
+{
+    TemporaryFolder folder("localfs");
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    File reader;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(pipe, [&] { EXPECT_TRUE(reader.Open(pipe, kFileRead, kFileOpenAnyKind)); }));
+    ASSERT_TRUE(reader.IsOpen());
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "abc", 3), 3);
+    close(writer);
+    char bytes[8] = {};
+    EXPECT_EQ(reader.Read(bytes, sizeof(bytes)), 3u);
+    EXPECT_STREQ(bytes, "abc");
+    reader.Close();
+
+    File zero;
+    ASSERT_TRUE(zero.Open("/dev/zero", kFileRead, kFileOpenAnyKind));
+    bytes[0] = 'x';
+    EXPECT_EQ(zero.Read(bytes, 4), 4u);
+    EXPECT_EQ(bytes[0], '\0');
+}
+
+// A whole-file read holds the file to its caller's bound, and says why it read nothing.
+TEST(LocalFileSystem, WholeFileReadsHoldTheFileToTheCallersBound)
+{
+    TemporaryFolder folder("localfs");
+    const uint64_t bound = 1024;
+    WriteRawFile(folder / "at-bound", std::string(bound, 'a'));
+    ASSERT_TRUE(MakeSparseFile(folder / "over", off_t(bound) + 1));
+    ASSERT_TRUE(MakeSparseFile(folder / "sparse", off_t(8) << 30));
+    struct Case
+    {
+        const char* name;
+        bool read;
+        bool missing;
+        const char* reason;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"at-bound", true, false, "", std::string(bound, 'a')},
+        {"over", false, false, "holds 1025 bytes, more than the 1024 it may hold", ""},
+        // Sized from its length, an 8 GiB sparse file would take 8 GiB of memory.
+        {"sparse", false, false, "holds 8589934592 bytes, more than the 1024 it may hold", ""},
+        {"missing", false, true, "is missing", "left"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text = "left";
+        FileReadFailure failure;
+        EXPECT_EQ(ReadStringFromFile(text, folder / c.name, bound, &failure), c.read);
+        EXPECT_EQ(failure.missing, c.missing);
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_EQ(text, c.text);
+    }
+    for (const OddFile& odd : OddFiles())
+    {
+        SCOPED_TRACE(odd.name);
+        const std::string path = folder / ("odd" + std::to_string(&odd - OddFiles().data()));
+        ASSERT_TRUE(odd.plant(path));
+        std::string text;
+        FileReadFailure failure;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { EXPECT_FALSE(ReadStringFromFile(text, path, bound, &failure)); }));
+        EXPECT_EQ(failure.reason, odd.reason);
+        EXPECT_FALSE(failure.missing);
+    }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <lzma.h>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "Runtime/Web/WebStreamDiskCache.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "WebTestSupport.h"
 
@@ -378,4 +381,46 @@ TEST_F(AssetCacheRequests, ACachedDownloadIsReadFromTheCacheNextTimeWithoutARequ
     EXPECT_FALSE(FindCachedDownload("http://elsewhere.invalid/a/b.bundle?x=1", 0, 0, found));
     EXPECT_EQ(MakeCacheFolderName("http://elsewhere.invalid/a/b.bundle?x=1", 0, 0), LastPathComponent(item));
     PumpWebUntilIdle();
+}
+
+// What is not a file where the cache keeps a record (a folder, a pipe, a link to a device, a socket, a
+// sparse file of 8 GiB) neither stalls the cache nor is read: at the cache's own "__info" it is
+// replaced by the record, at an item's the item goes, and the manager is made and destroyed at once.
+TEST_F(AssetCacheTest, WhatIsNotAFileWhereARecordIsExpectedIsDroppedAndTheRecordRebuilt)
+{
+    struct Plant
+    {
+        std::string name;
+        std::function<bool(const std::string&)> plant;
+    };
+    std::vector<Plant> plants;
+    for (const OddFile& odd : OddFiles())
+        plants.push_back({odd.name, odd.plant});
+    plants.push_back({"a sparse file of 8 GiB", [](const std::string& path) { return MakeSparseFile(path, off_t(8) << 30); }});
+    const int64_t now = AssetCacheNow();
+    for (const Plant& plant : plants)
+    {
+        for (const bool atItem : {false, true})
+        {
+            SCOPED_TRACE(plant.name + (atItem ? " at an item's record" : " at the cache's record"));
+            DeletePath(m_Base);
+            const std::string kept = MakeItem("kept", now - kAssetCacheTestDay);
+            const std::string odd = atItem ? JoinPath(MakeItem("odd", now), "__info") : JoinPath(Shared(), "__info");
+            DeleteIfExists(odd, false);
+            ASSERT_TRUE(plant.plant(odd)) << std::strerror(errno);
+
+            AssetCache* cache = nullptr;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [&] {
+                cache = &GetAssetCacheManager().GetCurrentCache();
+                cache->WaitForIndex();
+            }));
+            ASSERT_NE(cache, nullptr);
+            EXPECT_EQ(AssetCacheFolders(*cache), std::vector<std::string>{"kept"});
+            EXPECT_EQ(DirectoryExists(JoinPath(Shared(), "odd")), false);
+            std::string record;
+            ASSERT_TRUE(ReadStringFromFile(record, JoinPath(Shared(), "__info"), kOwnFileMaxBytes));
+            EXPECT_EQ(record, std::to_string(cache->GetExpiryTime()) + "\n1\n" + std::to_string(now - kAssetCacheTestDay) + "\n");
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [] { DestroyAssetCacheManager(); }));
+        }
+    }
 }

@@ -1,0 +1,63 @@
+#include "Tests/Support/OddFiles.h"
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+bool PlantFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
+bool PlantPipe(const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }
+bool PlantDeviceLink(const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }
+
+bool PlantSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+} // namespace
+
+const std::vector<OddFile>& OddFiles()
+{
+    static const std::vector<OddFile> kinds = {
+        {"a folder", &PlantFolder, "is a folder, not a file"},
+        {"a named pipe", &PlantPipe, "is a named pipe, not a file"},
+        {"a link to a device", &PlantDeviceLink, "is a device, not a file"},
+        {"a socket", &PlantSocket, "is a socket, not a file"},
+    };
+    return kinds;
+}
+
+bool MakeSparseFile(const std::string& path, off_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok = fd >= 0 && ftruncate(fd, size) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function<void()>& call)
+{
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return true;
+    const int other = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    done.wait();
+    if (other >= 0)
+        close(other);
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// What can stand where a file of the player's is expected and is not a regular file, put there for a
+// test, each with the words the file layer and the own-file reader tell it in.
+struct OddFile
+{
+    const char* name;
+    bool (*plant)(const std::string& path); // false (errno set) when it could not be made
+    const char* reason;
+};
+
+// A folder, a named pipe (which an open for reading waits on for good), a link to /dev/zero (read to
+// its end, it never ends) and a socket.
+const std::vector<OddFile>& OddFiles();
+
+// A file of the size whose bytes take no room on the disk.
+bool MakeSparseFile(const std::string& path, off_t size);
+
+// Runs the call on a thread of its own and gives it 20 s; a call that waits on the named pipe at the
+// path for its other end is let go by opening that end, and counts as having waited (false).
+bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function<void()>& call);
