@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/WholeFile.h"
 
 namespace
 {
@@ -14,10 +17,17 @@ AdSource* g_InstalledAdSource = nullptr;
 // The whole file, or an error text.
 bool ReadAdImage(const std::string& path, const char* name, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    std::string reason;
+    int failure = 0;
+    const int fd = OpenFileDescriptor(path, O_RDONLY, false, reason, &failure);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr)
     {
-        error = std::string("the ad folder has no ") + name;
+        if (fd >= 0)
+            close(fd);
+        // A pipe or a device named like an image is never opened: it could block or feed the read
+        // without end.
+        error = fd < 0 && failure == 0 ? std::string("the ad image ") + name + " " + reason : std::string("the ad folder has no ") + name;
         return false;
     }
     bytes.clear();

@@ -36,6 +36,48 @@ std::string FileKindReason(mode_t mode)
     return "is not a file";
 }
 
+int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::string& reason, int* error)
+{
+    reason.clear();
+    int failed = 0;
+    auto refuse = [&](std::string why, int code) {
+        reason = std::move(why);
+        failed = code;
+        if (error != nullptr)
+            *error = failed;
+        return -1;
+    };
+    auto cannot = [&](int code) { return refuse(std::string("cannot be opened (") + std::strerror(code) + ")", code); };
+    struct stat info;
+    if (!anyKind && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return refuse(FileKindReason(info.st_mode), 0);
+    // Without waiting, so that a pipe put there after the look cannot stall the open either.
+    const int fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return cannot(errno);
+    if (!anyKind)
+    {
+        if (fstat(fd, &info) != 0)
+        {
+            const int code = errno;
+            close(fd);
+            return cannot(code);
+        }
+        if (!S_ISREG(info.st_mode))
+        {
+            close(fd);
+            return refuse(FileKindReason(info.st_mode), 0);
+        }
+    }
+    // Reads and writes of what was opened wait as usual.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (error != nullptr)
+        *error = 0;
+    return fd;
+}
+
 namespace
 {
 OwnFileResult OwnFileRefused(OwnFileRead outcome, std::string reason, int error = 0)
@@ -90,13 +132,16 @@ OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string&
     OwnFileResult refused;
     if (!OwnFileCheck(info, maxBytes, refused))
         return refused;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string reason;
+    int openError = 0;
+    const int fd = OpenFileDescriptor(path, O_RDONLY, false, reason, &openError);
     if (fd < 0)
     {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+        if (openError == ENOENT || openError == ENOTDIR)
             return OwnFileRefused(OwnFileRead::kMissing, std::string());
-        return OwnFileFailed(error);
+        if (openError == 0)
+            return OwnFileRefused(OwnFileRead::kNotAFile, reason);
+        return OwnFileFailed(openError);
     }
     // What was opened may have been put there after the look.
     if (fstat(fd, &info) != 0)

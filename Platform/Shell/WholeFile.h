@@ -39,6 +39,15 @@ struct OwnFileResult
 // pipe, not a file"). The engine's file layer tells its refusals in the same words.
 std::string FileKindReason(mode_t mode);
 
+// The one open of a file by path for the engine's file layer and the platform's readers. It never
+// waits: a named pipe or a device opens without blocking, and unless anyKind only a regular file is
+// opened at all; anything else is refused unopened (looked at first: opening a device can have effects
+// of its own) and the reason is its kind. The descriptor is close-on-exec, never a controlling
+// terminal, and in blocking mode once open. access holds O_RDONLY, O_WRONLY or O_RDWR and any of
+// O_CREAT, O_TRUNC, O_APPEND. -1 on failure, with the reason ("is a named pipe, not a file", "cannot
+// be opened (Permission denied)") and, when given, errno (0 for a refused kind).
+int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::string& reason, int* error = nullptr);
+
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
 // Reads the regular file at path, of at most maxBytes, into out (emptied first, and left empty unless

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <mpg123.h>
@@ -11,6 +14,7 @@
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Platform/SoundKit/Internal/SoundKitInternal.h"
 
 namespace SoundKit::detail
@@ -852,9 +856,19 @@ Result OpenFileSource(const char* name, const FileCallbacks& callbacks, uint32_t
                                                       length == 0 ? available : std::min(length, available));
         return kOK;
     }
-    std::FILE* file = std::fopen(name, "rbe");
+    // Opened as the engine opens its files: a pipe or a device in a sound file's place neither blocks
+    // nor streams without end.
+    std::string reason;
+    int error = 0;
+    const int fd = OpenFileDescriptor(name, O_RDONLY, false, reason, &error);
+    if (fd < 0)
+        return error == 0 ? kErrFileBad : kErrFileNotFound;
+    std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr)
+    {
+        close(fd);
         return kErrFileNotFound;
+    }
     if (std::fseek(file, 0, SEEK_END) != 0)
     {
         std::fclose(file);

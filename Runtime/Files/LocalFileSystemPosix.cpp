@@ -74,37 +74,9 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
         case kFileAppend: access = O_WRONLY | O_CREAT | O_APPEND; streamMode = "ab"; break;
         default: t_LastOpenFailure = "cannot be opened in that mode"; return false;
     }
-    // Looked at before it is opened: opening a device can have effects of its own, and opening a named
-    // pipe waits for its other end.
-    struct stat status;
-    if (!anyKind && stat(entry.m_Path, &status) == 0 && !S_ISREG(status.st_mode))
-    {
-        t_LastOpenFailure = FileKindReason(status.st_mode);
-        return false;
-    }
-    // Opened without waiting, so that a pipe put there after the look cannot stall the open either.
-    const int descriptor = open(entry.m_Path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int descriptor = OpenFileDescriptor(entry.m_Path, access, anyKind, t_LastOpenFailure);
     if (descriptor < 0)
-    {
-        t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
         return false;
-    }
-    if (!anyKind)
-    {
-        if (fstat(descriptor, &status) != 0)
-            t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
-        else if (!S_ISREG(status.st_mode))
-            t_LastOpenFailure = FileKindReason(status.st_mode);
-        if (!t_LastOpenFailure.empty())
-        {
-            close(descriptor);
-            return false;
-        }
-    }
-    // Reads and writes of what was opened wait as usual.
-    const int statusFlags = fcntl(descriptor, F_GETFL);
-    if (statusFlags >= 0)
-        fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK);
     FILE* stream = fdopen(descriptor, streamMode);
     if (stream == nullptr)
     {

@@ -19,6 +19,7 @@
 #include "Platform/SoundKit/SoundKit.h"
 #include "SoundFixtures.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -577,6 +578,16 @@ TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
     EXPECT_EQ(Open(std::vector<uint8_t>(64, 7), kModeCreateSample, nullptr, kErrFormat), nullptr);
     Sound* missing = nullptr;
     EXPECT_EQ(m_System->CreateSound((m_Folder / "none").c_str(), kModeCreateSample, nullptr, &missing), kErrFileNotFound);
+    // What is not a file in a sound file's place is refused at once, never opened.
+    for (const OddFile& odd : OddFiles())
+    {
+        const std::string path = m_Folder / ("odd" + std::to_string(&odd - OddFiles().data()));
+        ASSERT_TRUE(odd.plant(path)) << odd.name;
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream})
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] {
+                EXPECT_EQ(m_System->CreateSound(path.c_str(), mode, nullptr, &missing), kErrFileBad) << odd.name;
+            })) << odd.name;
+    }
 }
 
 // Damage that used to crash or exhaust the kit: each file is refused, or kept within bounds.

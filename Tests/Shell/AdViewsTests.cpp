@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
@@ -34,6 +36,7 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MesaContext.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -161,6 +164,12 @@ TEST_F(AdViews, ABannerThatFailsToLoadPrintsWhyAndMovesBelowTheParent)
     QuarnADBanner missing(&parent, 1, 1);
     PumpAds();
     EXPECT_EQ(PrintedCount("ADBannerView error: the ad folder has no rectangle.png\n"), 1u);
+    // A named pipe in a picture's place is told at once, never opened.
+    ASSERT_EQ(mkfifo((folder / "banner.png").c_str(), 0644), 0);
+    QuarnADBanner piped(&parent, 1, 0);
+    EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(folder / "banner.png", [&] { PumpAds(); }));
+    EXPECT_EQ(PrintedCount("ADBannerView error: the ad image banner.png is a named pipe, not a file\n"), 1u);
+    ASSERT_EQ(unlink((folder / "banner.png").c_str()), 0);
     std::ofstream(folder / "banner.png") << "\x89PNG\r\n\x1a\n not really";
     QuarnADBanner damaged(&parent, 1, 0);
     PumpAds();
