@@ -2,7 +2,9 @@
 # Holds every raw file open of the engine, platform, application, script and tool code to a list of
 # the places that may open a file themselves, each with what it opens. A file of the player's own is
 # read through the file layer (Runtime/Files) or Platform/Shell/WholeFile.cpp, which refuse what is not
-# a regular file and bound what they read; any other open is a choice someone has looked at.
+# a regular file and bound what they read; any other open is a choice someone has looked at. A reader
+# elsewhere that opens a path by itself does so through OpenFileDescriptor (Platform/Shell/WholeFile.h),
+# the one open that decides what may be opened, which this check does not count.
 #
 # Scanned: the C and C++ sources and headers (and the grammar files) under Runtime/, Platform/,
 # Classes/, Scripts/ and Tools/, except Runtime/Files/ and Platform/Shell/WholeFile.cpp. Tests/ and
