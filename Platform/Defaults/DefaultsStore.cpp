@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -117,14 +115,34 @@ bool CreateParentFolders(const std::string& path, std::string& reason)
 // Holds an exclusive lock on the file beside the preferences that every saving process locks, so that
 // two players sharing the file save one after the other and each sees what the other saved. Without
 // the lock file (a folder that cannot be written) the save goes on unlocked and its write says why.
+// The lock file is never followed nor waited on: a link there would make (or truncate) whatever it
+// names, and a pipe or a device is no file to lock; the save then goes on unlocked and Problem says why.
 class SaveLock
 {
 public:
-    explicit SaveLock(const std::string& path)
+    explicit SaveLock(const std::string& path) : m_Path(path + ".lock")
     {
-        m_File = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_File < 0)
+        struct stat info;
+        if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        {
+            m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : "is not a file";
             return;
+        }
+        m_File = open(m_Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        if (m_File < 0)
+        {
+            if (errno == ELOOP)
+                m_Problem = "is a symbolic link, not a file";
+            return;
+        }
+        // What was opened may have been put there after the look.
+        if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            m_Problem = "is not a file";
+            close(m_File);
+            m_File = -1;
+            return;
+        }
         while (flock(m_File, LOCK_EX) != 0)
         {
             if (errno != EINTR)
@@ -139,7 +157,13 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
+    const std::string& LockPath() const { return m_Path; }
+    // Why something standing at the lock's path was not used; empty otherwise.
+    const std::string& Problem() const { return m_Problem; }
+
 private:
+    std::string m_Path;
+    std::string m_Problem;
     int m_File = -1;
 };
 
@@ -372,31 +396,14 @@ void DefaultsStore::ReadFileLocked()
     m_State = kLoaded;
 }
 
-// A write killed before its rename leaves prefs.bin.tmp.<pid> behind; one whose process is gone is
-// removed. A live process's temporary (another player sharing the file) is left alone.
+// A write killed before its rename leaves prefs.bin.tmp.<pid> behind, beside the file or, when the file
+// is a link, beside its target.
 void DefaultsStore::RemoveStaleTemporaries()
 {
-    const std::string folder = ParentFolder(m_Path);
-    const std::string prefix = m_Path.substr(m_Path.rfind('/') + 1) + ".tmp.";
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-        return;
-    while (dirent* entry = readdir(directory))
-    {
-        const char* name = entry->d_name;
-        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        const char* digits = name + prefix.size();
-        char* end = nullptr;
-        errno = 0;
-        long pid = std::strtol(digits, &end, 10);
-        if (end == digits || *end != '\0' || errno != 0 || pid <= 0 || pid > INT32_MAX)
-            continue;
-        if (static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        unlinkat(dirfd(directory), name, 0);
-    }
-    closedir(directory);
+    RemoveStaleOwnTemporaries(m_Path);
+    const std::string target = OwnFileSaveTarget(m_Path);
+    if (target != m_Path)
+        RemoveStaleOwnTemporaries(target);
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
@@ -497,6 +504,12 @@ bool DefaultsStore::Synchronize()
     }
     // Locked from the read to the rename: the file read is the file replaced.
     SaveLock saving(m_Path);
+    if (!saving.Problem().empty() && !m_ToldLockUnusable)
+    {
+        m_ToldLockUnusable = true;
+        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                            "; it is left as it is and preferences are saved without the lock.");
+    }
     ReadFileLocked();
     if (m_State != kLoaded)
     {
@@ -526,9 +539,14 @@ bool DefaultsStore::Synchronize()
 
 bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)
 {
+    // A link stays: its target is what is replaced.
+    const std::string target = OwnFileSaveTarget(m_Path);
     // One temporary name per process: two players sharing a file never write into each other's copy.
-    const std::string temporary = m_Path + ".tmp." + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever stands at it is a leftover of this process's pid (or put there): removed, and the name
+    // made afresh, so that neither a link nor a pipe planted there is followed or waited on.
+    const std::string temporary = target + ".tmp." + std::to_string(getpid());
+    unlink(temporary.c_str());
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
     {
         reason = std::strerror(errno);
@@ -561,7 +579,7 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
         reason = std::strerror(errno);
         ok = false;
     }
-    if (ok && std::rename(temporary.c_str(), m_Path.c_str()) != 0)
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
     {
         reason = std::strerror(errno);
         ok = false;
@@ -572,30 +590,11 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
         return false;
     }
     // The rename is an entry in the folder: synced too, so that it survives a power loss.
-    int folder = open(ParentFolder(m_Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
     {
         fsync(folder);
         close(folder);
     }
     return true;
-}
-
-bool SetAsideDamagedFile(const std::string& path, std::string& aside)
-{
-    // A hard link claims a name atomically.
-    for (int attempt = 0; attempt < 1000; ++attempt)
-    {
-        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
-        if (link(path.c_str(), aside.c_str()) == 0)
-            return unlink(path.c_str()) == 0;
-        if (errno == EEXIST)
-            continue;
-        // File systems without hard links: take the name if it is free.
-        struct stat info;
-        if (lstat(aside.c_str(), &info) == 0)
-            continue;
-        return std::rename(path.c_str(), aside.c_str()) == 0;
-    }
-    return false;
 }

@@ -25,6 +25,10 @@
 // Several processes (or stores) may share one file: a save locks the file's ".lock" companion, reads
 // the file again, lays over it only the keys this store set or removed since its last save, and
 // writes the result, so each keeps what the others saved.
+//
+// A file that is a symbolic link is read through it and saved onto the file it leads to: the link
+// stays. The lock file is never followed: a link or anything else but a file there is told once, and
+// the store saves without the lock.
 class DefaultsStore
 {
 public:
@@ -112,9 +116,6 @@ private:
     bool m_Dirty = false;
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
+    bool m_ToldLockUnusable = false;
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };
-
-// Keeps a damaged file under the first free name of "<path>.corrupt", "<path>.corrupt.1", ... (a set-aside
-// copy never replaces an earlier one), naming it in aside. False, with errno set, when it cannot.
-bool SetAsideDamagedFile(const std::string& path, std::string& aside);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
@@ -164,6 +163,7 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
+    RemoveStaleOwnTemporaries(OwnFileSaveTarget(m_StorePath));
     std::string contents;
     const OwnFileResult read = ReadOwnFile(m_StorePath, kOwnFileMaxBytes, contents);
     if (read.outcome == OwnFileRead::kMissing || (read.outcome == OwnFileRead::kRead && DecodeLocalGameServicesData(contents, m_Data)))
@@ -201,15 +201,20 @@ std::string LocalGameServicesProvider::Save()
         return "The game-services store " + m_StorePath + " keeps at most " + std::to_string(kLocalStoreMaxEntries) +
                " achievements and as many leaderboards";
     const std::string bytes = EncodeLocalGameServicesData(m_Data);
-    const std::string temporary = m_StorePath + ".tmp." + std::to_string(getpid());
+    // A store that is a link stays one: its target is what is replaced.
+    const std::string target = OwnFileSaveTarget(m_StorePath);
+    // Whatever stands at this process's temporary name is a leftover (or was put there): it is removed
+    // and the name made afresh, so that a link or a pipe there is neither followed nor waited on.
+    const std::string temporary = target + ".tmp." + std::to_string(getpid());
     MakeParentFolders(m_StorePath);
-    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    unlink(temporary.c_str());
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
         return "Could not write " + temporary + ": " + std::strerror(errno);
     bool ok = WriteAllBytes(file, bytes) && fsync(file) == 0;
     const int savedErrno = errno;
     ok = close(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), m_StorePath.c_str()) == 0)
+    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0)
         return std::string();
     const std::string error = "Could not write " + m_StorePath + ": " + std::strerror(ok ? errno : savedErrno);
     unlink(temporary.c_str());

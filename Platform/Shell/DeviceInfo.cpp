@@ -1,11 +1,15 @@
 #include "Platform/Shell/DeviceInfo.h"
 
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
@@ -13,6 +17,7 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/WholeFile.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
@@ -59,29 +64,204 @@ bool IsUuidText(const std::string& text)
     return text.size() == 36 && uuid_parse(text.c_str(), parsed) == 0;
 }
 
-// The identifier file's text; empty when it cannot be read, or is longer than an identifier with a
-// line break or two could be.
-std::string ReadFileText(const std::string& path)
+// A file holds an identifier's 36 characters and perhaps a line break or two: a longer one is not read.
+constexpr size_t kVendorFileMaxBytes = 64;
+
+// Where the identifier file is made without hard links, a reader may find it before the maker has
+// written it: a start of an identifier is read again, every few milliseconds for about a second,
+// before it is called damage.
+constexpr int kVendorFileRereads = 200;
+constexpr useconds_t kVendorFileRereadWait = 5000;
+
+std::atomic<VendorIdentifierLinkFunction> g_VendorLink{nullptr};
+std::atomic<unsigned> g_VendorTemporaries{0};
+
+std::string NewIdentifier()
 {
-    std::string text;
-    ReadOwnFile(path, 64, text);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
+    uuid_t id;
+    uuid_generate(id);
+    char text[37];
+    uuid_unparse_upper(id, text);
     return text;
 }
 
-// Written whole to a temporary file and renamed, so that a reader never sees half an identifier.
-bool WriteFileAtomically(const std::string& path, const std::string& text)
+// True for a proper beginning of an identifier's text (the empty text too): what a reader finds while
+// the file is being written where it cannot be written beside and linked.
+bool IsIdentifierBeginning(const std::string& text)
 {
-    std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (text.size() >= 36)
         return false;
-    bool good = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    good = close(fd) == 0 && good;
-    if (good && rename(temporary.c_str(), path.c_str()) == 0)
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : std::isxdigit(static_cast<unsigned char>(text[i])) == 0)
+            return false;
+    }
+    return true;
+}
+
+struct VendorFile
+{
+    enum State { kIdentifier, kMissing, kBeginning, kDamaged, kUnreadable };
+    State state = kMissing;
+    std::string text;   // the identifier, for kIdentifier
+    std::string reason; // the end of a sentence about the file, for kDamaged and kUnreadable
+    dev_t device = 0;   // what stood at the path when it was looked at
+    ino_t inode = 0;
+};
+
+bool SameEntry(const std::string& path, const VendorFile& file)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && info.st_dev == file.device && info.st_ino == file.inode;
+}
+
+VendorFile ReadVendorFile(const std::string& path)
+{
+    VendorFile file;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0)
+    {
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+    }
+    std::string bytes;
+    const OwnFileResult read = ReadOwnFile(path, kVendorFileMaxBytes, bytes);
+    switch (read.outcome)
+    {
+        case OwnFileRead::kMissing: file.state = VendorFile::kMissing; return file;
+        case OwnFileRead::kFailed:
+            file.state = VendorFile::kUnreadable;
+            file.reason = read.reason;
+            return file;
+        case OwnFileRead::kNotAFile:
+        case OwnFileRead::kTooLarge:
+            file.state = VendorFile::kDamaged;
+            file.reason = read.reason;
+            return file;
+        case OwnFileRead::kRead: break;
+    }
+    std::string text = bytes;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (IsUuidText(text))
+    {
+        file.state = VendorFile::kIdentifier;
+        file.text = text;
+    }
+    else if (text.size() == bytes.size() && IsIdentifierBeginning(text))
+    {
+        file.state = VendorFile::kBeginning;
+        file.reason = text.empty() ? "is empty" : "holds only the beginning of an identifier";
+    }
+    else
+    {
+        file.state = VendorFile::kDamaged;
+        file.reason = "does not hold an identifier";
+    }
+    return file;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool WriteWhole(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return fsync(fd) == 0;
+}
+
+// Where the file system has no hard links: the name made only if it is free, then written. Readers
+// meanwhile find an empty or short file, which they read again before they call it damage.
+bool MakeVendorFileInPlace(const std::string& target, const std::string& text, std::string& reason)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        if (errno == EEXIST)
+            return true; // another process got there first: its identifier is the one
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = WriteWhole(fd, text);
+    const int error = errno;
+    const bool closed = close(fd) == 0;
+    if (written && closed)
         return true;
+    reason = std::strerror(written ? errno : error);
+    // Left empty it would hold others up, and then be set aside as damage.
+    unlink(target.c_str());
+    return false;
+}
+
+bool LinkUnsupported(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
+// Stores a new identifier at the path unless another process stores one first; either way true when
+// the file now stands there, to be read back. False, with the system's reason, when nothing could be
+// stored. The identifier is written whole to a temporary file of this process's own and linked into
+// place: a link never replaces a name, so the first to link wins and every other reads its identifier.
+bool ClaimVendorFile(const std::string& path, std::string& reason)
+{
+    if (!MakeFolders(FolderOf(path)))
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // A link to nothing there names where the identifier goes; the link stays.
+    const std::string target = OwnFileSaveTarget(path);
+    const std::string text = NewIdentifier();
+    const std::string temporary =
+        target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_VendorTemporaries.fetch_add(1));
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool written = WriteWhole(fd, text);
+    int error = errno;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed)
+    {
+        reason = std::strerror(written ? errno : error);
+        unlink(temporary.c_str());
+        return false;
+    }
+    VendorIdentifierLinkFunction linkName = g_VendorLink.load();
+    if (linkName == nullptr)
+        linkName = &link;
+    const bool linked = linkName(temporary.c_str(), target.c_str()) == 0;
+    error = errno;
     unlink(temporary.c_str());
+    if (linked || error == EEXIST)
+    {
+        // The new name is an entry in the folder: synced, so that it survives a power loss.
+        const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0)
+        {
+            fsync(folder);
+            close(folder);
+        }
+        return true;
+    }
+    if (LinkUnsupported(error))
+        return MakeVendorFileInPlace(target, text, reason);
+    reason = std::strerror(error);
     return false;
 }
 
@@ -95,24 +275,64 @@ std::string VendorFolder()
     return slash == 0 ? std::string("/") : app.substr(0, slash);
 }
 
+// An identifier for this run alone, told with the reason none is kept.
+std::string IdentifierForThisRun(const std::string& why)
+{
+    WarningString(why + ", and this run uses an identifier of its own.");
+    return NewIdentifier();
+}
+
+// The identifier kept in the vendor folder, stored first if there is none. Whatever else stands there
+// (a folder, a pipe, a device, a file too large or one that holds no identifier) is damage: set aside,
+// told, and a new identifier stored in its place. A file that cannot be read is kept as it is.
 std::string LoadOrMakeVendorIdentifier()
 {
-    std::string folder = VendorFolder();
-    std::string path = folder.empty() ? std::string() : folder + "/vendor-identifier";
-    if (!path.empty())
+    const std::string folder = VendorFolder();
+    if (folder.empty())
+        return IdentifierForThisRun("There is no folder to keep the vendor identifier in");
+    const std::string path = folder + "/vendor-identifier";
+    const std::string told = "The vendor identifier file '" + path + "' ";
+    RemoveStaleOwnTemporaries(path);
+    const std::string target = OwnFileSaveTarget(path);
+    if (target != path)
+        RemoveStaleOwnTemporaries(target);
+    int rereads = 0;
+    // Each turn reads the file and, unless it holds an identifier, changes what is there; a file that
+    // keeps changing under this process ends the turns.
+    for (int turn = 0; turn < 8;)
     {
-        std::string stored = ReadFileText(path);
-        if (IsUuidText(stored))
-            return stored;
+        VendorFile file = ReadVendorFile(path);
+        if (file.state == VendorFile::kIdentifier)
+            return file.text;
+        if (file.state == VendorFile::kBeginning && rereads < kVendorFileRereads)
+        {
+            ++rereads;
+            usleep(kVendorFileRereadWait);
+            continue;
+        }
+        ++turn;
+        if (file.state == VendorFile::kUnreadable)
+            return IdentifierForThisRun(told + file.reason + "; it is kept as it is");
+        if (file.state == VendorFile::kMissing)
+        {
+            std::string reason;
+            if (!ClaimVendorFile(path, reason))
+                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "' (" + reason + ")");
+            continue;
+        }
+        // Damaged, or a beginning that stayed one: set aside unless another process replaced it meanwhile.
+        if (!SameEntry(path, file))
+            continue;
+        std::string aside;
+        if (!SetAsideDamagedFile(path, aside))
+        {
+            const std::string why = std::strerror(errno);
+            return IdentifierForThisRun(told + file.reason + ", and it could not be moved aside (" + why + "); it is kept as it is");
+        }
+        WarningString(told + file.reason + "; moved to '" + aside + "' and a new identifier is stored.");
+        rereads = 0;
     }
-    uuid_t id;
-    uuid_generate(id);
-    char text[37];
-    uuid_unparse_upper(id, text);
-    // When the file cannot be written the identifier still holds for this run.
-    if (!path.empty() && MakeFolders(folder))
-        WriteFileAtomically(path, text);
-    return text;
+    return IdentifierForThisRun(told + "kept changing while it was read");
 }
 
 // The number that follows a prefix, read as atoi reads it: 0 when there is none.
@@ -122,6 +342,8 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 }
 
 const char* VendorIdentifier() { return g_Vendor.Get(LoadOrMakeVendorIdentifier); }
+
+void SetVendorIdentifierLinkFunction(VendorIdentifierLinkFunction function) { g_VendorLink.store(function); }
 
 const char* DeviceUniqueIdentifier()
 {

@@ -4,7 +4,16 @@
 // A query whose source yields nothing answers null and is asked again next time; other answers are
 // kept until the shell's settings change (ShellSettings.h). Main thread only.
 
-const char* VendorIdentifier();       // a UUID text, the same on every run (kept beside the application folder)
+// A UUID text, the same on every run and for every player started at once: kept in the file
+// "vendor-identifier" in the folder above the application folder. Anything else there (a folder, a
+// pipe, a device, a file too large or one that holds no identifier) is set aside as
+// "vendor-identifier.corrupt" (then ".corrupt.1", ...), told, and a new identifier stored; a file that
+// cannot be read is told and kept, and the run uses an identifier of its own.
+const char* VendorIdentifier();
+// The call that puts the stored identifier's file in place (link(2)); tests put one of a file system
+// without hard links in its place. Null restores link(2).
+using VendorIdentifierLinkFunction = int (*)(const char* existing, const char* name);
+void SetVendorIdentifierLinkFunction(VendorIdentifierLinkFunction function);
 const char* DeviceUniqueIdentifier(); // the vendor identifier, kept in a cache of its own
 const char* DeviceName();
 const char* SystemName();

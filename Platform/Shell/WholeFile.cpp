@@ -1,8 +1,13 @@
 #include "Platform/Shell/WholeFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,4 +190,93 @@ OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string&
     close(fd);
     out = std::move(bytes);
     return OwnFileResult();
+}
+
+namespace
+{
+std::string OwnFileFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+} // namespace
+
+std::string OwnFileSaveTarget(const std::string& path)
+{
+    std::string target = path;
+    // As many links as the system itself follows; a loop of links ends at the last one looked at.
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        char resolved[PATH_MAX];
+        if (realpath(target.c_str(), resolved) != nullptr)
+            return resolved;
+        // A link to nothing: the path it names, taken one link at a time.
+        char named[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), named, sizeof(named) - 1);
+        if (length <= 0)
+            return target;
+        std::string next(named, static_cast<size_t>(length));
+        target = next[0] == '/' ? next : OwnFileFolder(target) + "/" + next;
+    }
+    return target;
+}
+
+bool SetAsideDamagedFile(const std::string& path, std::string& aside)
+{
+    // A hard link claims a name atomically; link(2) does not follow a symbolic link, so a link is
+    // set aside as the link it is.
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        if (link(path.c_str(), aside.c_str()) == 0)
+            return unlink(path.c_str()) == 0;
+        if (errno == EEXIST)
+            continue;
+        // File systems without hard links: take the name if it is free.
+        struct stat info;
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+void RemoveStaleOwnTemporaries(const std::string& path)
+{
+    const std::string folder = OwnFileFolder(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp.";
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (dirent* entry = readdir(directory))
+    {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const char* digits = name + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || errno != 0 || pid <= 0 || pid > INT32_MAX)
+            continue;
+        // The pid alone, or the pid and a number of the process's own.
+        if (*end == '.')
+        {
+            const char* count = end + 1;
+            if (std::isdigit(static_cast<unsigned char>(*count)) == 0)
+                continue;
+            std::strtoul(count, &end, 10);
+        }
+        if (*end != '\0')
+            continue;
+        if (static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        unlinkat(dirfd(directory), name, 0);
+    }
+    closedir(directory);
 }

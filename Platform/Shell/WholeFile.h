@@ -55,3 +55,18 @@ using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 // blocking, so a pipe put there after the check cannot stall the read either. readBytes stands in for
 // read(2) where tests need a failing one.
 OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string& out, OwnFileReadFunction readBytes = nullptr);
+
+// Where a save of the file at path goes: the path itself, or, when a symbolic link stands there, the
+// file the link leads to in the end (for a link to nothing, the path that the last link names). A
+// save writes its temporary file beside that target and renames it onto the target, so the link stays
+// and its target gets the new bytes.
+std::string OwnFileSaveTarget(const std::string& path);
+
+// Keeps a damaged file under the first free name of "<path>.corrupt", "<path>.corrupt.1", ... (a set-aside
+// copy never replaces an earlier one), naming it in aside. A link is moved itself, never its target.
+// False, with errno set, when it cannot.
+bool SetAsideDamagedFile(const std::string& path, std::string& aside);
+
+// A write killed before its rename leaves "<path>.tmp.<pid>" (or "<path>.tmp.<pid>.<n>") behind; those
+// whose process is gone are removed. A live process's temporary (another player's) is left alone.
+void RemoveStaleOwnTemporaries(const std::string& path);

@@ -360,3 +360,32 @@ TEST(LocalGameServices, AnythingButAStoreFileIsSetAsideAndWhatCannotBeIsNeverWri
                           why + ")");
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::fifo);
 }
+
+// A store that is a symbolic link stays one: a report is saved to the file it leads to.
+TEST(LocalGameServices, AStoreThatIsALinkStaysOneAndItsTargetGetsTheSave)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "prefs/game-services.bin";
+    const std::string target = folder / "kept/store.bin";
+    std::filesystem::create_directories(folder / "prefs");
+    std::filesystem::create_directories(folder / "kept");
+    {
+        LocalGameServicesProvider provider(target, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        ASSERT_EQ(calls.ReportScore("old", 1), "");
+    }
+    ASSERT_EQ(symlink("../kept/store.bin", path.c_str()), 0);
+    {
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        ASSERT_EQ(calls.ReportScore("new", 2), "");
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::symlink) << "the link stays";
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target), stored));
+    EXPECT_EQ(stored.scores.size(), 2u) << "the target holds what it held and the new score";
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "kept"))
+        EXPECT_EQ(entry.path().filename(), "store.bin") << "no temporary is left beside the target";
+}

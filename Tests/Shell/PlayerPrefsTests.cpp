@@ -518,3 +518,98 @@ TEST_F(PlayerPrefsTest, TwoPlayersSavingAtOnceLoseNothing)
     DefaultsStore reader(m_Path);
     EXPECT_EQ(reader.Keys().size(), size_t(kPlayers * kSaves));
 }
+
+// A preferences file that is a symbolic link stays one: a save goes to the file it leads to (or, for a
+// link to nothing, to the path it names), and no temporary is left beside either.
+TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
+{
+    struct Case
+    {
+        const char* name;
+        bool targetExists;
+    };
+    const Case cases[] = {{"a link to a file", true}, {"a link to nothing", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
+        const std::string path = folder + "/app/prefs.bin";
+        const std::string target = folder + "/kept/prefs-target.bin";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((folder + "/app").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((folder + "/kept").c_str(), 0755), 0);
+        if (c.targetExists)
+        {
+            DefaultsStore first(target);
+            first.SetInteger("old", 1);
+            ASSERT_TRUE(first.Synchronize());
+        }
+        ASSERT_EQ(symlink("../kept/prefs-target.bin", path.c_str()), 0);
+        {
+            DefaultsStore store(path);
+            DefaultsStore::Value value;
+            EXPECT_EQ(store.Get("old", value), c.targetExists) << "read through the link";
+            store.SetInteger("new", 2);
+            ASSERT_TRUE(store.Synchronize());
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        DefaultsStore reader(target);
+        DefaultsStore::Value value;
+        ASSERT_TRUE(reader.Get("new", value)) << "the target has the save";
+        EXPECT_EQ(value.IntValue(), 2);
+        EXPECT_EQ(reader.Has("old"), c.targetExists);
+        for (const std::string& beside : {path, target})
+            EXPECT_NE(access((beside + ".tmp." + std::to_string(getpid())).c_str(), F_OK), 0);
+    }
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
+}
+
+// The lock file is never followed: a link there would make the file it names. What stands there is
+// told once and left as it is, and the store saves without the lock.
+TEST_F(PlayerPrefsTest, ALockFileThatIsNoFileIsNotFollowedAndTheSaveGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& lock, const std::string& target)> arrange;
+        const char* told;
+        mode_t kind;
+    };
+    const Case cases[] = {
+        {"a link to nothing", [](const std::string& lock, const std::string& target) { return symlink(target.c_str(), lock.c_str()) == 0; },
+         "is a symbolic link, not a file", S_IFLNK},
+        {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; }, "is not a file",
+         S_IFIFO},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
+        const std::string path = folder + "/prefs.bin";
+        const std::string lock = path + ".lock";
+        const std::string target = folder + "/made-through-the-link";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_TRUE(c.arrange(lock, target));
+        g_Warnings.clear();
+        {
+            DefaultsStore store(path);
+            store.SetInteger("score", 1);
+            EXPECT_TRUE(store.Synchronize());
+            store.SetInteger("score", 2);
+            EXPECT_TRUE(store.Synchronize());
+        }
+        ASSERT_EQ(g_Warnings.size(), 1u) << "told once";
+        EXPECT_EQ(g_Warnings[0], "Player preferences lock file '" + lock + "' " + c.told +
+                                     "; it is left as it is and preferences are saved without the lock.");
+        EXPECT_NE(access(target.c_str(), F_OK), 0) << "the link's target is not made";
+        struct stat info;
+        ASSERT_EQ(lstat(lock.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+        DefaultsStore reader(path);
+        DefaultsStore::Value value;
+        ASSERT_TRUE(reader.Get("score", value));
+        EXPECT_EQ(value.IntValue(), 2);
+    }
+}

@@ -1,0 +1,392 @@
+// The vendor identifier kept beside the application folder: the same on every run, the same for
+// players started at once, and whatever odd thing stands in its file's place is told and set aside,
+// never silently replaced.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sstream>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <uuid/uuid.h>
+#include <vector>
+
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/ShellSettings.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+std::string VendorFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool IsIdentifier(const std::string& text)
+{
+    uuid_t parsed;
+    return text.size() == 36 && uuid_parse(text.c_str(), parsed) == 0;
+}
+
+// A folder in which nothing may be added or moved, root included, where the file system has the flag.
+bool VendorFolderImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+int LinkRefused(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+// Each test keeps its vendor folder in a temporary folder, and a "run" starts over as a new process
+// would: the shell's settings change, which empties every cached answer.
+class VendorIdentifierTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_SavedFolder = ApplicationDataFolder(); }
+    void TearDown() override
+    {
+        SetVendorIdentifierLinkFunction(nullptr);
+        SetApplicationDataFolder(m_SavedFolder);
+        NewRun();
+    }
+    // The vendor folder for the application folder <vendor>/Game.
+    void UseVendorFolder(const std::string& vendor)
+    {
+        SetApplicationDataFolder(vendor + "/Game");
+        NewRun();
+    }
+    static void NewRun() { SetDeviceIdentity(GetDeviceIdentity()); }
+    static std::string Run()
+    {
+        NewRun();
+        const char* id = VendorIdentifier();
+        return id != nullptr ? id : std::string();
+    }
+
+    TemporaryFolder m_Folder{"vendorid"};
+    std::string m_SavedFolder;
+};
+
+// Lowers the test thread's power to read any file (a root test process has it), so that a file without
+// read permission cannot be read here either; raised again at the end. Capabilities are the thread's own.
+class WithoutReadOverride
+{
+public:
+    WithoutReadOverride()
+    {
+        m_Header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_Header.pid = 0;
+        if (syscall(SYS_capget, &m_Header, m_Saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_Saved[0], m_Saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_Lowered = syscall(SYS_capset, &m_Header, lowered) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_Lowered)
+            syscall(SYS_capset, &m_Header, m_Saved);
+    }
+    bool Lowered() const { return m_Lowered; }
+
+private:
+    __user_cap_header_struct m_Header{};
+    __user_cap_data_struct m_Saved[2]{};
+    bool m_Lowered = false;
+};
+
+// Starts three players at once in a vendor folder with nothing stored, and gives back what each
+// handed out.
+std::vector<std::string> StartTogether(int players)
+{
+    int start[2], answers[2];
+    if (pipe(start) != 0 || pipe(answers) != 0)
+        return {};
+    std::vector<pid_t> children;
+    for (int i = 0; i < players; ++i)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(start[1]);
+            close(answers[0]);
+            char go = 0;
+            // Every player waits for the others to be started: the parent closing its end lets all go.
+            while (read(start[0], &go, 1) < 0 && errno == EINTR)
+            {
+            }
+            SetDeviceIdentity(GetDeviceIdentity());
+            const char* id = VendorIdentifier();
+            std::string answer = (id != nullptr ? std::string(id) : std::string()) + "\n";
+            answer.resize(37, '?');
+            const bool sent = write(answers[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+            _exit(sent ? 0 : 1);
+        }
+        if (child > 0)
+            children.push_back(child);
+    }
+    close(start[0]);
+    close(answers[1]);
+    close(start[1]);
+    std::string all;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(answers[0], buffer, sizeof(buffer))) != 0)
+    {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        all.append(buffer, static_cast<size_t>(n));
+    }
+    close(answers[0]);
+    for (pid_t child : children)
+        waitpid(child, nullptr, 0);
+    std::vector<std::string> handedOut;
+    for (size_t at = 0; at + 37 <= all.size(); at += 37)
+        handedOut.push_back(all.substr(at, 36));
+    return handedOut;
+}
+} // namespace
+
+TEST_F(VendorIdentifierTest, OddThingsInTheFilesPlaceAreToldSetAsideAndANewIdentifierThenHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> arrange;
+        const char* told;
+        mode_t kind; // of what was set aside
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }, "is a folder, not a file", S_IFDIR},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }, "is a named pipe, not a file",
+         S_IFIFO},
+        {"a link to a device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+         "is a device, not a file", S_IFLNK},
+        {"a file of 65 bytes", [](const std::string& path) { return std::ofstream(path) << std::string(65, 'A'), true; },
+         "holds 65 bytes, more than the 64 it may hold", S_IFREG},
+        {"text that is no identifier", [](const std::string& path) { return std::ofstream(path) << "not an identifier\n", true; },
+         "does not hold an identifier", S_IFREG},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string vendor = m_Folder / std::to_string(&c - cases);
+        const std::string path = vendor + "/vendor-identifier";
+        ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+        ASSERT_TRUE(c.arrange(path));
+        UseVendorFolder(vendor);
+        std::string first, second;
+        {
+            LogCapture log;
+            first = Run();
+            ASSERT_EQ(log.messages.size(), 1u);
+            EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path + "' " + c.told + "; moved to '" + path +
+                                           ".corrupt' and a new identifier is stored.");
+            EXPECT_EQ(log.types[0], kLogTypeWarning);
+        }
+        EXPECT_TRUE(IsIdentifier(first)) << first;
+        struct stat aside;
+        ASSERT_EQ(lstat((path + ".corrupt").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_mode & S_IFMT, c.kind) << "set aside as it was";
+        EXPECT_EQ(VendorFileBytes(path), first) << "stored";
+        LogCapture quiet;
+        second = Run();
+        EXPECT_EQ(second, first) << "the next run holds the same identifier";
+        EXPECT_TRUE(quiet.messages.empty());
+    }
+}
+
+TEST_F(VendorIdentifierTest, AFileThatCannotBeReadIsToldAndKeptAndTheRunUsesAnIdentifierOfItsOwn)
+{
+    const std::string vendor = m_Folder / "vendor";
+    const std::string path = vendor + "/vendor-identifier";
+    UseVendorFolder(vendor);
+    const std::string stored = Run();
+    ASSERT_TRUE(IsIdentifier(stored));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    std::string own, again;
+    {
+        WithoutReadOverride lowered;
+        const int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (probe >= 0)
+            close(probe);
+        if (probe >= 0 || !lowered.Lowered())
+            GTEST_SKIP() << "a file without read permission can be read here";
+        LogCapture log;
+        own = Run();
+        again = VendorIdentifier();
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path +
+                                       "' could not be read (Permission denied); it is kept as it is, and this run uses an "
+                                       "identifier of its own.");
+    }
+    EXPECT_TRUE(IsIdentifier(own));
+    EXPECT_NE(own, stored);
+    EXPECT_EQ(again, own) << "one identifier for the whole run";
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(VendorFileBytes(path), stored) << "never written over";
+    struct stat aside;
+    EXPECT_NE(lstat((path + ".corrupt").c_str(), &aside), 0) << "nor moved";
+    EXPECT_EQ(Run(), stored) << "once it can be read, it is the identifier again";
+}
+
+TEST_F(VendorIdentifierTest, AnOddFileThatCannotBeSetAsideIsToldAndKept)
+{
+    const std::string vendor = m_Folder / "vendor";
+    const std::string path = vendor + "/vendor-identifier";
+    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    if (!VendorFolderImmutable(vendor, true))
+        GTEST_SKIP() << "a folder cannot be made immutable here";
+    UseVendorFolder(vendor);
+    std::string own, again;
+    {
+        LogCapture log;
+        own = Run();
+        again = VendorIdentifier();
+        VendorFolderImmutable(vendor, false);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path +
+                                       "' is a named pipe, not a file, and it could not be moved aside (Operation not "
+                                       "permitted); it is kept as it is, and this run uses an identifier of its own.");
+    }
+    EXPECT_TRUE(IsIdentifier(own));
+    EXPECT_EQ(again, own);
+    struct stat kept;
+    ASSERT_EQ(lstat(path.c_str(), &kept), 0);
+    EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+}
+
+TEST_F(VendorIdentifierTest, PlayersStartedTogetherHoldTheOneStored)
+{
+    struct Case
+    {
+        const char* name;
+        VendorIdentifierLinkFunction link;
+        int rounds;
+    };
+    const Case cases[] = {
+        {"hard links", nullptr, 50},
+        // The name is made in place: the others meanwhile find it empty or short and must wait for it.
+        {"no hard links", &LinkRefused, 30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetVendorIdentifierLinkFunction(c.link);
+        int disagreements = 0;
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            TemporaryFolder vendor("vendorid-race");
+            UseVendorFolder(vendor.Path());
+            const std::vector<std::string> handedOut = StartTogether(3);
+            ASSERT_EQ(handedOut.size(), 3u) << "round " << round;
+            const std::string stored = VendorFileBytes(vendor / "vendor-identifier");
+            ASSERT_TRUE(IsIdentifier(stored)) << "round " << round;
+            bool agreed = true;
+            for (const std::string& id : handedOut)
+                agreed = agreed && id == stored;
+            disagreements += agreed ? 0 : 1;
+            struct stat aside;
+            EXPECT_NE(lstat((vendor / "vendor-identifier.corrupt").c_str(), &aside), 0) << "nothing was taken for damage";
+        }
+        EXPECT_EQ(disagreements, 0) << "rounds in which a player handed out another identifier than the one stored";
+    }
+}
+
+// Made in place, the file is empty for a moment: one that gets its identifier soon is waited for, one
+// that stays empty is damage.
+TEST_F(VendorIdentifierTest, AnEmptyFileIsWaitedForBeforeItIsCalledDamage)
+{
+    const std::string vendor = m_Folder / "vendor";
+    const std::string path = vendor + "/vendor-identifier";
+    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+    const std::string written = "0F4A1C2E-9B3D-4E5F-8A7B-6C5D4E3F2A1B";
+    std::ofstream(path).flush();
+    UseVendorFolder(vendor);
+    std::thread writer([&] {
+        usleep(50 * 1000);
+        std::ofstream(path, std::ios::app) << written;
+    });
+    std::string found;
+    {
+        LogCapture log;
+        found = Run();
+        writer.join();
+        EXPECT_TRUE(log.messages.empty());
+    }
+    EXPECT_EQ(found, written);
+
+    std::ofstream(path, std::ios::trunc).flush();
+    LogCapture log;
+    const std::string replaced = Run();
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path + "' is empty; moved to '" + path +
+                                   ".corrupt' and a new identifier is stored.");
+    EXPECT_TRUE(IsIdentifier(replaced));
+    EXPECT_EQ(VendorFileBytes(path), replaced);
+}
+
+TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
+{
+    const std::string vendor = m_Folder / "vendor";
+    const std::string path = vendor + "/vendor-identifier";
+    const std::string target = m_Folder / "elsewhere/id";
+    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((m_Folder / "elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../elsewhere/id", path.c_str()), 0);
+    UseVendorFolder(vendor);
+    const std::string first = Run();
+    EXPECT_TRUE(IsIdentifier(first));
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    EXPECT_EQ(VendorFileBytes(target), first);
+    EXPECT_EQ(Run(), first);
+}
+
+TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemoved)
+{
+    const std::string vendor = m_Folder / "vendor";
+    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string stale = vendor + "/vendor-identifier.tmp." + std::to_string(gone) + ".0";
+    const std::string live = vendor + "/vendor-identifier.tmp.1.0"; // pid 1 is always there
+    std::ofstream(stale) << "0F4A1C2E";
+    std::ofstream(live) << "0F4A1C2E";
+    UseVendorFolder(vendor);
+    EXPECT_TRUE(IsIdentifier(Run()));
+    EXPECT_NE(access(stale.c_str(), F_OK), 0);
+    EXPECT_EQ(access(live.c_str(), F_OK), 0);
+}
