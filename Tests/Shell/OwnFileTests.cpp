@@ -4,16 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -21,30 +19,6 @@ namespace
 void OwnFileWrite(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A file of the size that holds no data: the reader must not read it to learn that it is too large.
-bool OwnFileSparse(const std::string& path, off_t size)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool ok = fd >= 0 && ftruncate(fd, size) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
-
-bool OwnFileSocket(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::strcpy(address.sun_path, path.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
 }
 
 ssize_t OwnFileFailWithIOError(int, void*, size_t)
@@ -93,10 +67,10 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
         // Read to its end, a link to /dev/zero never ends.
         {"a link to a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }, OwnFileRead::kNotAFile,
          "is a device, not a file", ""},
-        {"a socket", [](const std::string& p) { return OwnFileSocket(p); }, OwnFileRead::kNotAFile, "is a socket, not a file", ""},
-        {"a file one byte over the bound", [&](const std::string& p) { return OwnFileSparse(p, off_t(bound) + 1); },
+        {"a socket", [](const std::string& p) { return MakeSocketFile(p); }, OwnFileRead::kNotAFile, "is a socket, not a file", ""},
+        {"a file one byte over the bound", [&](const std::string& p) { return MakeSparseFile(p, off_t(bound) + 1); },
          OwnFileRead::kTooLarge, "holds 1048577 bytes, more than the 1048576 it may hold", ""},
-        {"a sparse file of 4 GiB", [](const std::string& p) { return OwnFileSparse(p, off_t(4) << 30); }, OwnFileRead::kTooLarge,
+        {"a sparse file of 4 GiB", [](const std::string& p) { return MakeSparseFile(p, off_t(4) << 30); }, OwnFileRead::kTooLarge,
          "holds 4294967296 bytes, more than the 1048576 it may hold", ""},
         {"a file that grows while it is read", [](const std::string& p) { return OwnFileWrite(p, "short"), true; },
          OwnFileRead::kTooLarge, "grew past the 1048576 bytes it may hold while it was read", "", &OwnFileEndless},
@@ -123,7 +97,7 @@ TEST(OwnFile, LeavesNoDescriptorOpen)
     TemporaryFolder folder("ownfile");
     OwnFileWrite(folder / "file", "bytes");
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
-    ASSERT_TRUE(OwnFileSparse(folder / "large", 4096));
+    ASSERT_TRUE(MakeSparseFile(folder / "large", 4096));
     const int before = dup(0);
     ASSERT_GE(before, 0);
     close(before);

@@ -14,8 +14,9 @@ namespace
 bool PlantFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 bool PlantPipe(const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }
 bool PlantDeviceLink(const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }
+} // namespace
 
-bool PlantSocket(const std::string& path)
+bool MakeSocketFile(const std::string& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -28,7 +29,6 @@ bool PlantSocket(const std::string& path)
         close(fd);
     return ok;
 }
-} // namespace
 
 const std::vector<OddFile>& OddFiles()
 {
@@ -36,7 +36,7 @@ const std::vector<OddFile>& OddFiles()
         {"a folder", &PlantFolder, "is a folder, not a file"},
         {"a named pipe", &PlantPipe, "is a named pipe, not a file"},
         {"a link to a device", &PlantDeviceLink, "is a device, not a file"},
-        {"a socket", &PlantSocket, "is a socket, not a file"},
+        {"a socket", &MakeSocketFile, "is a socket, not a file"},
     };
     return kinds;
 }

@@ -17,6 +17,9 @@ struct OddFile
 // its end, it never ends) and a socket.
 const std::vector<OddFile>& OddFiles();
 
+// A socket bound at the path (and closed: the name stays).
+bool MakeSocketFile(const std::string& path);
+
 // A file of the size whose bytes take no room on the disk.
 bool MakeSparseFile(const std::string& path, off_t size);
 
