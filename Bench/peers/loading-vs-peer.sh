@@ -18,7 +18,8 @@
 #
 # Ends with status 1, saying why on stderr and giving no ratio for the round, when the benchmark does
 # not list the case compared (it names the cases it has), or when a round's figure of ours or of the
-# peer's is missing or not a positive number; with status 2 when the benchmark or the peer is missing.
+# peer's is missing or not a number of microseconds from 0.001 to 1e9 (one that overflows to inf or
+# underflows to 0 included); with status 2 when the benchmark or the peer is missing.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -70,9 +71,15 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/loading-vs-peer.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# A figure has to be a positive number: a zero or an empty one would give an endless ratio.
+# A figure is a time in microseconds from 0.001 (a nanosecond) to 1e9 (over a quarter of an hour for
+# one load): anything outside is no measurement of a load, and awk reads a figure past a double's range
+# as inf, or below it as 0 or a denormal, which would give a ratio of 0.00 or inf. A zero or an empty
+# figure is refused the same way.
+figure_min_us=0.001
+figure_max_us=1e9
 is_figure() {
-  awk -v v="$1" 'BEGIN { exit !(v ~ /^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ && v + 0 > 0) }'
+  awk -v v="$1" -v lo="$figure_min_us" -v hi="$figure_max_us" \
+    'BEGIN { exit !(v ~ /^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ && v + 0 >= lo + 0 && v + 0 <= hi + 0) }'
 }
 
 # Our figures: the benchmark's mean and fastest wall time of one load, in microseconds ("mean best").
@@ -90,8 +97,8 @@ ours_us() {
   mean="$(sed -n 's/^ *"workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
   best="$(sed -n 's/^ *"best_workload_us": *\([-0-9.eE+]*\),\{0,1\}$/\1/p' "$work/ours.json" | head -n 1)"
   if ! is_figure "$mean" || ! is_figure "$best"; then
-    echo "loading-vs-peer: the benchmark's case $bench_case printed no positive workload_us and best_workload_us" \
-      "(workload_us '$mean', best_workload_us '$best'); what it printed:" >&2
+    echo "loading-vs-peer: the benchmark's case $bench_case printed no workload_us and best_workload_us from" \
+      "$figure_min_us to $figure_max_us (workload_us '$mean', best_workload_us '$best'); what it printed:" >&2
     cat "$work/ours.err" "$work/ours.json" >&2
     return 1
   fi
@@ -115,7 +122,8 @@ peer_us() {
   local value
   value="$(sed -n 's/^peer_load_us \([0-9]*\)$/\1/p' "$work/peer.out" | head -n 1)"
   if ! is_figure "$value"; then
-    echo "loading-vs-peer: the peer $peer_program printed no positive peer_load_us figure ('$value'); what it printed:" >&2
+    echo "loading-vs-peer: the peer $peer_program printed no peer_load_us figure from $figure_min_us to" \
+      "$figure_max_us ('$value'); what it printed:" >&2
     cat "$work/peer.out" >&2
     return 1
   fi

@@ -3,10 +3,12 @@
 # no benchmark programs, and the peer is not installed for the tests):
 #   loading-vs-peer-test.sh REPOSITORY                a ratio only from two figures: given both in every
 #                                                     round it prints the rounds' and the medians'; a
-#                                                     figure missing, zero or failed in any round, of
-#                                                     ours or of the peer's, or a case the benchmark does
-#                                                     not list, ends it nonzero with a message on stderr
-#                                                     and no ratio for that round
+#                                                     figure missing, zero, outside 0.001 us to 1e9 us
+#                                                     (overflowing to inf or underflowing included) or
+#                                                     failed in any round, of ours or of the peer's, or
+#                                                     a case the benchmark does not list, ends it
+#                                                     nonzero with a message on stderr and no ratio for
+#                                                     that round
 #   loading-vs-peer-test.sh --registered REPOSITORY   the case the script compares is one that
 #                                                     Bench/LoadingBench.cpp registers
 set -uo pipefail
@@ -122,6 +124,8 @@ chmod +x "$work/build/Bench/bench_loadingbench" "$work/peer"
 
 ours_and_other="$bench_case LoadSceneBesidePlainRead/other"
 stale_cases="LoadSceneRenamed/0 LoadSceneRenamed/1"
+# 401 digits: a whole number past the largest double, which awk reads as inf.
+huge_digits="1$(printf '%0400d' 0)"
 failures=0
 # Each case: its name; rounds; the cases the benchmark lists; our figures and the peer's, round by
 # round; the exit status expected; how many lines with a ratio ("peer / ours") stdout may have; what
@@ -168,6 +172,13 @@ a zero figure of ours|1|$ours_and_other|0:0|8000|1|0|round 1 has no figure of ou
 no figure of the peer's in round 1|2|$ours_and_other|2000:1000 2000:1000|none 8000|1|0|round 1 has no figure of the peer's
 no figure of the peer's in round 3|3|$ours_and_other|2000:1000 2000:1000 2000:1000|8000 8000 none|1|2|round 3 has no figure of the peer's
 the peer crashing|1|$ours_and_other|2000:1000|fail|1|0|the peer $work/peer failed (status 1)
+a figure of ours past a double's range|1|$ours_and_other|1e400:1e400|8000|1|0|round 1 has no figure of ours
+a best of ours below a double's normal range|1|$ours_and_other|2000:1e-320|8000|1|0|round 1 has no figure of ours
+a mean of ours too large to be a load|2|$ours_and_other|2000:1000 1e300:1000|8000 8000|1|1|round 2 has no figure of ours
+a best of ours too small to be a load|1|$ours_and_other|2000:1e-300|8000|1|0|round 1 has no figure of ours
+a peer's figure past a double's range|1|$ours_and_other|2000:1000|$huge_digits|1|0|round 1 has no figure of the peer's
+a peer's figure too large to be a load|1|$ours_and_other|2000:1000|100000000000000|1|0|round 1 has no figure of the peer's
+figures at the ends of the range|1|$ours_and_other|1000000000:0.001|1000000000|0|2|peer / ours 1.00 (mean), 1000000000000.00 (best)
 EOF
 
 if [ "$failures" -ne 0 ]; then
