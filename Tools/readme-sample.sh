@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Rewrites the sample run in README.md (the block between its "sample run" markers) from a real run of
 # the player: offscreen, with a fresh home folder, none of the QUARN_* settings and British English. The home folder
-# becomes /home/you, the player's folder /src/quarn/build/Classes, and the context's extension list
-# (printed over several lines) is cut after two names. The test Shell.ReadmeSample.* compares the README's lines that do not depend
-# on the machine with a run; after a change to what the player prints at start-up, run this and commit
-# README.md.
+# becomes /home/you, the player's folder /src/quarn/build/Classes, and the context's extension list,
+# printed over as many lines as it takes (each starts with " GL_"), becomes one line of its first two
+# names, up to the device's "OPENGL LOG:" line. The test Shell.ReadmeSample.* compares the README's
+# lines that do not depend on the machine with a run; after a change to what the player prints at
+# start-up, run this and commit README.md.
 #
 #   Tools/readme-sample.sh [BUILD_DIR]      the player is BUILD_DIR/Classes/quarn (default: build)
 set -euo pipefail
@@ -35,7 +36,7 @@ fi
 
 sample=$(printf '%s\n' "$output" | sed -e "s#$home#/home/you#g" -e "s#$bundle#/src/quarn/build/Classes#g" |
   awk '/^OPENGL LOG:/ { extensions = 0 }
-       /^ GL_/ { print " " $1 " " $2 " ... (the context'"'"'s extensions)"; extensions = 1; next }
+       /^ GL_/ && !extensions { print " " $1 " " $2 " ... (the context'"'"'s extensions)"; extensions = 1; next }
        !extensions { print }')
 
 begin='<!-- sample run: Tools/readme-sample.sh writes it from a real run -->'
