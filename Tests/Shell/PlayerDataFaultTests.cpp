@@ -350,6 +350,59 @@ TEST_F(PlayerDataFaultTest, AMissingOrDamagedBuiltinResourceFileIsOneLineAndStat
     }
 }
 
+// Data/Art holds the pictures, which only the data writer reads (it imports them into the shared
+// assets), and the coins' chime, which the player reads as the clip loads and can play without: no
+// fault there ends the run. A chime that cannot be opened is one error naming it and what the sound
+// kit found; a picture is never opened, so its loss is not even told.
+TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
+{
+    const std::filesystem::path builtArt = std::filesystem::path(QUARN_PLAYER_PROGRAM).parent_path() / "Data/Art";
+    const auto garble = [](std::string bytes) {
+        Scramble(bytes, 0, bytes.size());
+        return bytes;
+    };
+    const auto empty = [](std::string) { return std::string(); };
+    struct Case
+    {
+        const char* name;
+        const char* file;                                // inside the data folder
+        std::function<std::string(std::string)> damage; // none: the file or folder is removed
+        const char* chimeSays;                           // null: nothing names the art folder
+    };
+    const std::vector<Case> cases = {
+        {"the chime removed", "Art/Coin.wav", nullptr, "(The file was not found.)"},
+        {"the chime empty", "Art/Coin.wav", empty, "(The end of the file was reached.)"},
+        {"the chime garbled", "Art/Coin.wav", garble, "(The data is not in a format the kit can open.)"},
+        {"the folder removed", "Art", nullptr, "(The file was not found.)"},
+        {"a picture removed", "Art/Ball.png", nullptr, nullptr},
+        {"a picture garbled", "Art/Coin.png", garble, nullptr},
+        {"a picture empty", "Art/GroundTile.png", empty, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = DataFile(c.file);
+        if (c.damage)
+            WriteBytes(path, c.damage(ReadBytes(path)));
+        else
+            std::filesystem::remove_all(path);
+        const ProgramResult result = Play();
+        std::filesystem::remove_all(DataFile("Art"));
+        std::filesystem::copy(builtArt, DataFile("Art"), std::filesystem::copy_options::recursive);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        EXPECT_NE(out.find("-> applicationWillTerminate()\nRan 3 frames on offscreen\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("The player's data is damaged"), std::string::npos) << out;
+        if (c.chimeSays != nullptr)
+        {
+            EXPECT_EQ(Count(out, std::string("for resource Art/Coin.wav, ") + c.chimeSays + "\n"), 1u) << out;
+            EXPECT_EQ(Count(out, "Coin.wav"), 1u) << out;
+        }
+        else
+            EXPECT_EQ(out.find("Art/"), std::string::npos) << out;
+    }
+}
+
 // Garbage over the metadata of a level's file or of a scene's shared assets, or a level file that is
 // gone: every level is opened before anything starts, so the player names the file, what the reader
 // found and the level it belongs to, once, and ends with status 1, instead of playing on without the
@@ -370,6 +423,7 @@ TEST_F(PlayerDataFaultTest, ALevelThatCannotBeLoadedIsNamedBeforeAnythingStarts)
         {"the first scene's shared assets", "sharedassets0.assets", 5000, 200000, false, "), so level 'Select' (0) cannot be loaded"},
         {"the demo level's file", "level0", 11000, 0, false, "), so level 'Level' (1) cannot be loaded"},
         {"the demo level's file removed", "level0", 0, 0, true, "is missing, so level 'Level' (1) cannot be loaded"},
+        {"shared assets that no scene names", "sharedassets1.assets", 20, 0, false, "), so level 'Level' (1) cannot be loaded"},
     };
     for (const Case& c : cases)
     {
