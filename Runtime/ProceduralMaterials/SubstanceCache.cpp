@@ -8,7 +8,9 @@
 
 #include "Platform/Shell/BackupExclusion.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Graphics/Texture.h"
@@ -21,8 +23,6 @@
 
 namespace
 {
-constexpr int64_t kSubstanceCacheMaxBlock = INT32_MAX;
-
 // The bytes of every level a record of that size and mip count (0: the full chain) needs in the format;
 // 0 when the record describes no texture.
 uint64_t SubstanceCacheLevelsBytes(int width, int height, int mipCount, TextureFormat format)
@@ -55,6 +55,20 @@ void SubstanceCacheForget(std::vector<std::string>& listing, const std::string& 
 {
     listing.erase(std::remove(listing.begin(), listing.end(), path), listing.end());
 }
+
+// Clears a cache file's name inside a material's folder: a file, a named pipe, a socket or a link goes
+// itself (a link's target, even a folder, is left alone, and so is the place a dangling link names), a
+// folder with everything in it. True when nothing stands there any more.
+bool SubstanceCacheClearName(const std::string& path)
+{
+    FileEntry entry(path);
+    if (!entry.HasOwner())
+        return false;
+    const bool link = entry.m_Owner->IsSymbolicLink(entry);
+    if (!link && !entry.Exists())
+        return true;
+    return GetFileSystem().DeleteEntry(entry, true);
+}
 } // namespace
 
 std::string SubstanceCacheFolderName(const Hash128& hash)
@@ -75,12 +89,18 @@ std::string CacheFileName(uint32_t stableIdentifier)
 bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture, SubstanceTexture& record)
 {
     std::memset(&record, 0, sizeof(record));
-    File file;
-    if (!file.Open(path, kFileRead))
+    FileAccessor file;
+    // Only a regular file opens; a pipe, a device or a folder at the name is refused unopened.
+    if (!file.Open(path.c_str(), kFileRead))
         return false;
-    const uint64_t fileSize = FileSizeOf(path);
+    // The size of what was opened, not of what the path names by now; no file the writer makes is
+    // larger than the head and the largest block.
+    const uint64_t fileSize = file.Size();
+    if (fileSize < kSubstanceCacheHeadSize || fileSize > kSubstanceCacheMaxFileSize)
+        return false;
     uint8_t head[kSubstanceCacheHeadSize];
-    if (fileSize < kSubstanceCacheHeadSize || file.Read(head, kSubstanceCacheHeadSize) != kSubstanceCacheHeadSize)
+    uint64_t got = 0;
+    if (!file.Read(kSubstanceCacheHeadSize, head, &got) || got != kSubstanceCacheHeadSize)
         return false;
     SubstanceTexture stored;
     std::memset(&stored, 0, sizeof(stored));
@@ -91,7 +111,8 @@ bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture,
     stored.mipmapCount = head[14];
     stored.spare = head[15];
     const int32_t size = int32_t(uint32_t(head[16]) | uint32_t(head[17]) << 8 | uint32_t(head[18]) << 16 | uint32_t(head[19]) << 24);
-    // Every check against the file comes before the pixel block is allocated.
+    // Every check against the file comes before the pixel block is allocated; the block is then at most
+    // kSubstanceCacheMaxBlock bytes, as the file is.
     if (size < 0 || uint64_t(size) > fileSize - kSubstanceCacheHeadSize)
         return false;
     const uint64_t needed = SubstanceCacheLevelsBytes(stored.width, stored.height, stored.mipmapCount, texture.GetFormatCode());
@@ -100,7 +121,8 @@ bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture,
     void* block = SubstanceSystem::OnMalloc(size_t(size), 16);
     if (block == nullptr)
         return false;
-    if (file.Read(block, uint64_t(size)) != uint64_t(size))
+    got = 0;
+    if (!file.Read(uint64_t(size), block, &got) || got != uint64_t(size))
     {
         SubstanceSystem::OnFree(block);
         return false;
@@ -117,6 +139,11 @@ SubstanceCacheWrite WriteCachedOutput(const std::string& path, const ProceduralT
         return SubstanceCacheWrite::kFailed;
     if (!GetAssetCacheManager().GetCurrentCache().MakeRoom(int64_t(size + kSubstanceCacheHeadSize)))
         return SubstanceCacheWrite::kNoSpace;
+    // What stands at the name and is no regular file of the cache's own (a link, a pipe, a folder) goes
+    // first, so that the file is made in the folder and not wherever a link points.
+    FileEntry existing(path);
+    if (existing.HasOwner() && (existing.m_Owner->IsSymbolicLink(existing) || IsOtherThanFile(path)) && !SubstanceCacheClearName(path))
+        return SubstanceCacheWrite::kFailed;
     File file;
     if (!file.Open(path, kFileWrite))
         return SubstanceCacheWrite::kFailed;
@@ -165,7 +192,7 @@ bool ProceduralMaterial::LoadCachedOutputs(std::set<uint32_t>& fromCache)
             fromCache.insert(texture->GetStableIdentifier());
             continue;
         }
-        DeleteIfExists(path, false);
+        SubstanceCacheClearName(path);
         SubstanceCacheForget(listing, path);
         all = false;
     }
@@ -219,7 +246,7 @@ void ProceduralMaterial::StoreCachedOutputs(const SubstanceOutputMap& outputs, c
                     listing.push_back(path);
                 break;
             case SubstanceCacheWrite::kFailed:
-                DeleteIfExists(path, false);
+                SubstanceCacheClearName(path);
                 SubstanceCacheForget(listing, path);
                 break;
             case SubstanceCacheWrite::kNoSpace:

@@ -13,6 +13,10 @@
 class ProceduralTexture;
 
 constexpr uint64_t kSubstanceCacheHeadSize = 20;
+// The largest pixel block the writer stores, and so the largest cache file: a larger one is damage and
+// is not read.
+constexpr uint64_t kSubstanceCacheMaxBlock = INT32_MAX;
+constexpr uint64_t kSubstanceCacheMaxFileSize = kSubstanceCacheHeadSize + kSubstanceCacheMaxBlock;
 
 // The 16 bytes of the hash as unsigned decimal numbers joined in byte order (bytes 0, 12, 255 and
 // thirteen zeros give "012255" and thirteen zeros).
@@ -21,9 +25,10 @@ std::string SubstanceCacheFolderName(const Hash128& hash);
 std::string CacheFileName(uint32_t stableIdentifier);
 
 // Reads a cache file into the record; its pixel block comes from the substance allocator. False, with
-// nothing allocated, when the file is shorter than its head, its byte count is negative, larger than
-// the bytes left or not what the record's size, mip count and the texture's format need, or the record
-// describes no texture (width or height 0, more levels than the full chain).
+// nothing allocated, when what stands at the path is not a regular file, the file is shorter than its
+// head or larger than kSubstanceCacheMaxFileSize, its byte count is negative, larger than the bytes left
+// or not what the record's size, mip count and the texture's format need, or the record describes no
+// texture (width or height 0, more levels than the full chain).
 bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture, SubstanceTexture& record);
 
 enum class SubstanceCacheWrite
@@ -32,5 +37,7 @@ enum class SubstanceCacheWrite
     kNoSpace, // the cache could not free the room: nothing was written
     kFailed,  // the file may be there in part
 };
-// Writes the record and every level of its pixel data; the file is left out of the device backup.
+// Writes the record and every level of its pixel data (kFailed for a block over kSubstanceCacheMaxBlock);
+// a link, a pipe or a folder at the path is removed first, never written through. The file is left out
+// of the device backup.
 SubstanceCacheWrite WriteCachedOutput(const std::string& path, const ProceduralTexture& texture, const SubstanceTexture& record);

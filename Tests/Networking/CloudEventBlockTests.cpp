@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudEventStore.h"
+#include "Runtime/Networking/Cloud/CloudServiceConfig.h"
+#include "Runtime/Networking/Cloud/DataDispatcher.h"
 #include "Tests/Networking/CloudTestSupport.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 using cloud_test::ReadWholeFile;
@@ -150,4 +157,117 @@ TEST(CloudEventBlock, FoldersWithoutEventsOrHeaderAreUnusableAndABufferlessReadI
     ASSERT_EQ(block.events.size(), 2u);
     EXPECT_EQ(block.events[1]->text, "b");
     EXPECT_EQ(block.events[1]->tag, 3u);
+}
+
+namespace
+{
+// What the store never wrote, put at a block file's path; maxBytes is the most that file may hold and
+// outside a folder beside the store.
+struct CloudOddPlant
+{
+    std::string name;
+    std::function<bool(const std::string& path, uint64_t maxBytes, const std::string& outside)> plant;
+};
+
+std::vector<CloudOddPlant> CloudOddPlants()
+{
+    std::vector<CloudOddPlant> plants;
+    for (const OddFile& odd : OddFiles())
+        plants.push_back({odd.name, [plant = odd.plant](const std::string& path, uint64_t, const std::string&) { return plant(path); }});
+    plants.push_back({"a sparse file one byte past the bound", [](const std::string& path, uint64_t maxBytes, const std::string&) {
+                          return MakeSparseFile(path, off_t(maxBytes + 1));
+                      }});
+    plants.push_back({"a link to a sparse file outside the store, past the bound",
+                      [](const std::string& path, uint64_t maxBytes, const std::string& outside) {
+                          const std::string target = JoinPath(outside, "big");
+                          return MakeSparseFile(target, off_t(maxBytes + 1)) && symlink(target.c_str(), path.c_str()) == 0;
+                      }});
+    return plants;
+}
+} // namespace
+
+// Each is refused at once (a pipe is never waited on, no byte past the bound is read) as a folder with
+// nothing to send, not as one that may be read later: the dispatcher deletes the folder (a link in it
+// goes, its target stays) and takes the next one, so the folder is not offered again.
+TEST(CloudEventBlock, WhatIsNotABlockFileTheStoreWroteIsUnusableAndItsFolderGoes)
+{
+    struct BlockFile
+    {
+        const char* name;
+        uint64_t maxBytes;
+    };
+    const BlockFile files[] = {{"e", kCloudEventsFileMaxBytes}, {"s", kCloudHeaderMaxBytes}};
+    TemporaryFolder folder("cloudblock");
+    TemporaryFolder outside("cloudoutside");
+    uint8_t buffer[64];
+    for (const BlockFile& file : files)
+    {
+        for (const CloudOddPlant& plant : CloudOddPlants())
+        {
+            SCOPED_TRACE(plant.name + std::string(" at \"") + file.name + "\"");
+            // What a row left (a pipe the store failed to drop) is never written to.
+            DeletePath(JoinPath(outside.Path(), "big"));
+            DeletePath(JoinPath(folder.Path(), "1.00000001"));
+            MakeCloudBlockFolder(folder.Path(), "1.00000001", "a\n", "{}");
+            MakeCloudBlockFolder(folder.Path(), "2.00000001", "b\n", "{}");
+            const std::string odd = JoinPath(JoinPath(folder.Path(), "1.00000001"), file.name);
+            ASSERT_TRUE(DeleteIfExists(odd, false));
+            ASSERT_TRUE(plant.plant(odd, file.maxBytes, outside.Path())) << std::strerror(errno);
+
+            CloudEventBlock block;
+            block.baseFolder = folder.Path();
+            CloudBlockLoadResult result = kCloudBlockLoaded;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [&] { result = ReadEventBlock(block, "1.00000001", buffer, sizeof(buffer)); }));
+            EXPECT_EQ(result, kCloudBlockUnusable);
+            EXPECT_TRUE(block.events.empty());
+
+            CloudServiceConfig config;
+            QuarnEngine::CloudWebService::DataDispatcher dispatcher;
+            dispatcher.Configure(&config, folder.Path(), "", nullptr, nullptr, buffer, sizeof(buffer), {});
+            dispatcher.state = 1;
+            CloudEventBlock* pending = nullptr;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [&] { pending = dispatcher.LoadNextPendingBlock(); }));
+            dispatcher.state = 0;
+            ASSERT_NE(pending, nullptr);
+            EXPECT_EQ(pending->folderName, "2.00000001");
+            EXPECT_EQ(cloud_test::BlockFolders(folder.Path()), std::vector<std::string>{"2.00000001"});
+            struct stat target;
+            if (plant.name.find("outside") != std::string::npos)
+                EXPECT_TRUE(stat(JoinPath(outside.Path(), "big").c_str(), &target) == 0 && uint64_t(target.st_size) == file.maxBytes + 1);
+            DeletePath(JoinPath(folder.Path(), "2.00000001"));
+        }
+    }
+}
+
+// The largest block the store writes (every event as long as it may be, with the longest tag, and the
+// longest header) is written and reads back; one byte more in "e" or in "s" and it is not written.
+TEST(CloudEventBlock, TheLargestBlockTheStoreWritesReadsBackAndALargerOneIsNotWritten)
+{
+    TemporaryFolder folder("cloudblock");
+    CloudEventBlock block;
+    block.baseFolder = folder.Path();
+    block.headerText = std::string(kCloudHeaderMaxBytes, 'h');
+    for (size_t i = 0; i < kCloudBlockMaxEvents; ++i)
+        block.AddEntry(CloudEventEntry::Create(std::string(kCloudEventMaxTextBytes, 'x'), UINT32_MAX));
+    ASSERT_TRUE(SaveEventBlock(block));
+    const std::string path = JoinPath(folder.Path(), block.folderName);
+    struct stat events;
+    ASSERT_EQ(stat(JoinPath(path, "e").c_str(), &events), 0);
+    EXPECT_EQ(uint64_t(events.st_size), kCloudEventsFileMaxBytes);
+    std::vector<uint8_t> buffer(16384);
+    CloudEventBlock loaded;
+    loaded.baseFolder = folder.Path();
+    ASSERT_EQ(ReadEventBlock(loaded, block.folderName, buffer.data(), buffer.size()), kCloudBlockLoaded);
+    EXPECT_EQ(loaded.events.size(), kCloudBlockMaxEvents);
+    EXPECT_EQ(loaded.headerText, block.headerText);
+
+    DeletePath(path);
+    block.folderName.clear();
+    block.headerText.push_back('h');
+    EXPECT_FALSE(SaveEventBlock(block));
+    EXPECT_TRUE(cloud_test::BlockFolders(folder.Path()).empty());
+    block.headerText.pop_back();
+    block.events.back()->text.push_back('x');
+    EXPECT_FALSE(SaveEventBlock(block));
+    EXPECT_TRUE(cloud_test::BlockFolders(folder.Path()).empty());
 }

@@ -122,11 +122,22 @@ TEST(CloudWebServices, RefusesWhatWouldLeaveTheFolderOrBreakALine)
     EXPECT_EQ(scope.handler->GetPendingDownloadCount(), 0u);
     EXPECT_FALSE(scope.handler->AddEvent("{\"a\":1}\n{\"b\":2}"));
     EXPECT_TRUE(scope.handler->AddEvent("{\"a\":1}"));
+    // No event is longer than a block's reader takes it.
+    EXPECT_FALSE(scope.handler->AddEvent("\"" + std::string(kCloudEventMaxTextBytes - 1, 'a') + "\""));
+    EXPECT_EQ(log.Count("A cloud event's text holds 32769 bytes, more than the 32768 an event may hold; the event was not added."), 1u);
+    EXPECT_TRUE(scope.handler->AddEvent("\"" + std::string(kCloudEventMaxTextBytes - 2, 'a') + "\""));
 
     // A second handler cannot take a key in use.
     CloudServiceHandlerBehaviour* other = static_cast<CloudServiceHandlerBehaviour*>(
         ProduceObject(ClassIDs::CloudServiceHandlerBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_EQ(other->StartCloudService(1, CloudServiceStartSettings()), 0);
+    // Nor does one whose header is longer than a block's reader takes it.
+    CloudServiceStartSettings longHeader = scope.EventSettings(server);
+    longHeader.headerText = "\"" + std::string(kCloudHeaderMaxBytes - 1, 'h') + "\"";
+    EXPECT_EQ(other->StartCloudService(2, std::move(longHeader)), 0);
+    EXPECT_EQ(log.Count("The cloud service's header text holds 65537 bytes, more than the 65536 a header may hold; the service was not "
+                        "started."),
+              1u);
     DestroyObjectChecked(other, true);
     EXPECT_EQ(scope.manager->GetHandlers().at(1), scope.handler);
 }
@@ -419,6 +430,32 @@ TEST(CloudDispatcher, PendingFoldersGoOldestFirstAndTheBlockBeingWrittenNever)
     const auto requests = server.Requests();
     EXPECT_EQ(requests[0].body, "{\"header\":{\"old\":true},\"events\":[[1]]}");
     EXPECT_EQ(requests[1].body, "{\"header\":{\"old\":true},\"events\":[[3]]}");
+}
+
+// A block that holds as many events as a block may is finished at the next event, however busy the
+// writing: it is sent whole, and the next event starts a block of its own.
+TEST(CloudEventStore, AFullBlockIsFinishedAndTheNextEventStartsAnother)
+{
+    CloudServiceScope scope;
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return CloudReply(200); });
+    CloudServiceStartSettings settings = scope.EventSettings(server);
+    settings.reachabilityFunction = &CloudAlwaysReachable;
+    settings.flushIntervalSeconds = 1000;
+    settings.config.eventsPerBatch = kCloudBlockMaxEvents + 1;
+    ASSERT_EQ(scope.handler->StartCloudService(10, std::move(settings)), 1);
+    for (size_t i = 0; i <= kCloudBlockMaxEvents; ++i)
+        ASSERT_TRUE(scope.handler->AddEvent(std::to_string(i)));
+    ASSERT_TRUE(WaitForCloudWrites(scope.handler->GetEventStore(), kCloudBlockMaxEvents + 1));
+    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 1 && BlockFolders(scope.eventFolder).empty(); }));
+    std::string sent = "{\"header\":{\"app\":\"test\"},\"events\":[0";
+    for (size_t i = 1; i < kCloudBlockMaxEvents; ++i)
+        sent += "," + std::to_string(i);
+    EXPECT_EQ(server.Requests()[0].body, sent + "]}");
+
+    EXPECT_EQ(scope.handler->StopCloudService(), 1);
+    const std::vector<std::string> folders = BlockFolders(scope.eventFolder);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(JoinPath(JoinPath(scope.eventFolder, folders[0]), "e")), std::to_string(kCloudBlockMaxEvents) + "\n");
 }
 
 TEST(CloudEventStore, FlushesOnlyAfterTheIdleIntervalAndAStopKeepsWhatWasNotSent)

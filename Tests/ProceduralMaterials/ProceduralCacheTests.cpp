@@ -1,10 +1,14 @@
 // The output cache of procedural materials: folder and file names, what a generation writes (files,
 // the folder's listing, the flag, the backup mark), outputs read back instead of computed, and stored
-// files that are refused, deleted and generated again.
+// files that are refused, deleted and generated again, and what is not a cache file at a file's name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/Shell/BackupExclusion.h"
@@ -14,6 +18,7 @@
 #include "Runtime/Files/PathString.h"
 #include "Runtime/ProceduralMaterials/SubstanceCache.h"
 #include "Runtime/Web/AssetCache/AssetCache.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/ProceduralWriter/ProceduralPackageWriter.h"
 
@@ -80,7 +85,9 @@ protected:
         ReadCacheEntryInfo(folder, nullptr, &names);
         return names;
     }
-    static void Plant(const std::string& folder, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+    // The files, and a listing of them and of the further names.
+    static void Plant(const std::string& folder, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                      const std::vector<std::string>& alsoListed = {})
     {
         ASSERT_TRUE(CreateDirectoryAndParents(folder));
         std::vector<std::string> names;
@@ -90,6 +97,8 @@ protected:
             ASSERT_TRUE(WriteBytesToFile(file.second.data(), file.second.size(), path));
             names.push_back(path);
         }
+        for (const std::string& name : alsoListed)
+            names.push_back(JoinPath(folder, name));
         ASSERT_NE(WriteCacheEntryInfo(folder, names, AssetCacheNow()), 0u);
     }
 
@@ -220,23 +229,148 @@ TEST_F(ProceduralCacheTest, RefusedFilesAreDeletedUnlistedAndGeneratedAgain)
 
 TEST_F(ProceduralCacheTest, UnreadableListingsCountAsEmptyAndWritesWithoutRoomAreDropped)
 {
-    // A listing the cache cannot read: nothing is read from the folder, which is deleted; the output is
-    // generated and written.
-    ProceduralMaterial* material = MakeCachedMaterial(kProceduralLoadCache, 40);
-    const std::string folder = FolderOf(*material);
-    ASSERT_TRUE(CreateDirectoryAndParents(folder));
-    const std::vector<uint8_t> planted = CacheTestValidFile();
-    ASSERT_TRUE(WriteBytesToFile(planted.data(), planted.size(), JoinPath(folder, "10.cache")));
-    const std::string garbage = "not a listing";
-    ASSERT_TRUE(WriteBytesToFile(garbage.data(), garbage.size(), JoinPath(folder, "__info")));
-    EXPECT_EQ(LoadAndUpload(material)[0], 255);
-    EXPECT_EQ(Listing(folder), std::vector<std::string>{JoinPath(folder, "10.cache")});
+    // A listing the cache cannot read (one that is no listing, a named pipe, a sparse file of 8 GiB):
+    // nothing is read from the folder; the output is generated and written, and so is a listing in the
+    // place of what stood there.
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"not a listing", [](const std::string& path) { return WriteBytesToFile("not a listing", 13, path); }},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"a sparse file of 8 GiB", [](const std::string& path) { return MakeSparseFile(path, off_t(8) << 30); }},
+    };
+    uint8_t hashByte = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProceduralMaterial* material = MakeCachedMaterial(kProceduralLoadCache, hashByte++);
+        const std::string folder = FolderOf(*material);
+        ASSERT_TRUE(CreateDirectoryAndParents(folder));
+        const std::vector<uint8_t> planted = CacheTestValidFile();
+        ASSERT_TRUE(WriteBytesToFile(planted.data(), planted.size(), JoinPath(folder, "10.cache")));
+        ASSERT_TRUE(c.plant(JoinPath(folder, "__info"))) << std::strerror(errno);
+        EXPECT_EQ(LoadAndUpload(material)[0], 255);
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{JoinPath(folder, "10.cache")});
+    }
 
     // A cache that cannot make room: nothing is written, no listing, no flag.
     GetAssetCacheManager().SetCurrentCache("Small", 64);
     GetAssetCacheManager().GetCurrentCache().WaitForIndex();
-    ProceduralMaterial* cramped = MakeCachedMaterial(kProceduralLoadCache, 41);
+    ProceduralMaterial* cramped = MakeCachedMaterial(kProceduralLoadCache, hashByte);
     EXPECT_EQ(LoadAndUpload(cramped)[0], 255);
     EXPECT_FALSE(DirectoryExists(FolderOf(*cramped)));
     EXPECT_EQ(cramped->GetFlags() & kProceduralCached, 0u);
+}
+
+namespace
+{
+// What the cache never wrote, put at a cache file's name; outside is a folder beside the cache.
+struct CacheOddPlant
+{
+    std::string name;
+    std::function<bool(const std::string& path, const std::string& outside)> plant;
+};
+
+std::vector<CacheOddPlant> CacheOddPlants()
+{
+    std::vector<CacheOddPlant> plants;
+    for (const OddFile& odd : OddFiles())
+        plants.push_back({odd.name, [plant = odd.plant](const std::string& path, const std::string&) { return plant(path); }});
+    plants.push_back({"a folder holding a file", [](const std::string& path, const std::string&) {
+                          const std::string inner = JoinPath(path, "inner");
+                          return mkdir(path.c_str(), 0755) == 0 && WriteBytesToFile("x", 1, inner);
+                      }});
+    plants.push_back({"a link to a folder outside the cache", [](const std::string& path, const std::string& outside) {
+                          return symlink(JoinPath(outside, "folder").c_str(), path.c_str()) == 0;
+                      }});
+    plants.push_back({"a link to a file outside the cache", [](const std::string& path, const std::string& outside) {
+                          return symlink(JoinPath(outside, "file").c_str(), path.c_str()) == 0;
+                      }});
+    plants.push_back({"a link to nothing outside the cache", [](const std::string& path, const std::string& outside) {
+                          return symlink(JoinPath(outside, "nothing").c_str(), path.c_str()) == 0;
+                      }});
+    // Its head is sound and its first bytes are what the head asks for: only its size gives it away.
+    plants.push_back({"a sparse file one byte past the largest cache file", [](const std::string& path, const std::string&) {
+                          const std::vector<uint8_t> bytes = CacheTestValidFile();
+                          return WriteBytesToFile(bytes.data(), bytes.size(), path) &&
+                                 truncate(path.c_str(), off_t(kSubstanceCacheMaxFileSize + 1)) == 0;
+                      }});
+    return plants;
+}
+
+// Whatever stands at the path, a dangling link included.
+bool AnythingAt(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+bool RegularFileOfSize(const std::string& path, uint64_t size)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && uint64_t(status.st_size) == size;
+}
+} // namespace
+
+// Each is refused at once (a pipe is never waited on, a sparse file never read through) and goes as
+// damage does: read on their own, it is deleted (a link itself, never its target) and unlisted while
+// the other output's file stays; loaded, the output is generated and written as a file in its place,
+// whether the listing names it or there is no listing. Nothing outside the cache is touched.
+TEST_F(ProceduralCacheTest, WhatIsNotACacheFileAtAnOutputsNameGoesAndIsGeneratedAgain)
+{
+    const size_t size = size_t(kCacheTestSide) * kCacheTestSide * 4;
+    const std::string outside = m_Folder.Path("outside");
+    // A cache file one byte short: read through a link, it is damage.
+    const std::vector<uint8_t> outsideFile = CacheTestValidFile();
+    uint8_t hashByte = 60;
+    for (const CacheOddPlant& plant : CacheOddPlants())
+    {
+        SCOPED_TRACE(plant.name);
+        DeletePath(outside);
+        ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(outside, "folder")));
+        ASSERT_TRUE(WriteBytesToFile("kept", 4, JoinPath(outside, "folder/kept")));
+        ASSERT_TRUE(WriteBytesToFile(outsideFile.data(), outsideFile.size() - 1, JoinPath(outside, "file")));
+        ProceduralMaterial* material = MakeCachedMaterial(kProceduralLoadCache, hashByte++);
+        ProceduralTexture* other = MakeTexture(20);
+        material->m_Textures.push_back(PPtr<ProceduralTexture>(other->GetInstanceID()));
+        material->ResolveTextures();
+        const std::string folder = FolderOf(*material);
+        const std::string odd = JoinPath(folder, "10.cache");
+        Plant(folder, {{"20.cache", CacheTestValidFile()}}, {"10.cache"});
+        ASSERT_TRUE(plant.plant(odd, outside)) << std::strerror(errno);
+        std::set<uint32_t> fromCache;
+        bool all = true;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [&] { all = material->LoadCachedOutputs(fromCache); }));
+        EXPECT_FALSE(all);
+        EXPECT_FALSE(AnythingAt(odd));
+        EXPECT_TRUE(FileExists(JoinPath(folder, "20.cache")));
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{JoinPath(folder, "20.cache")});
+
+        for (const bool listed : {true, false})
+        {
+            SCOPED_TRACE(listed ? "listed" : "with no listing");
+            ProceduralMaterial* loaded = MakeCachedMaterial(kProceduralLoadCache, hashByte++);
+            const std::string loadedFolder = FolderOf(*loaded);
+            const std::string loadedOdd = JoinPath(loadedFolder, "10.cache");
+            ASSERT_TRUE(CreateDirectoryAndParents(loadedFolder));
+            if (listed)
+                Plant(loadedFolder, {}, {"10.cache"});
+            ASSERT_TRUE(plant.plant(loadedOdd, outside)) << std::strerror(errno);
+            const std::vector<uint8_t> shown = LoadAndUpload(loaded);
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0], 255);
+            EXPECT_TRUE(RegularFileOfSize(loadedOdd, 20 + size));
+            EXPECT_EQ(Listing(loadedFolder), std::vector<std::string>{loadedOdd});
+        }
+
+        std::string kept, file;
+        EXPECT_TRUE(ReadStringFromFile(kept, JoinPath(outside, "folder/kept"), 16));
+        EXPECT_EQ(kept, "kept");
+        EXPECT_TRUE(ReadStringFromFile(file, JoinPath(outside, "file"), kOwnFileMaxBytes));
+        EXPECT_EQ(file, std::string(outsideFile.begin(), outsideFile.end() - 1));
+        EXPECT_FALSE(AnythingAt(JoinPath(outside, "nothing")));
+    }
 }

@@ -8,7 +8,6 @@
 
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileEntry.h"
-#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudJobScheduler.h"
@@ -136,12 +135,18 @@ bool SaveEventBlock(CloudEventBlock& block)
 {
     if (block.folderName.empty())
         NameEventBlock(block);
-    const std::string path = JoinPath(block.baseFolder, block.folderName);
-    if (!MakeDirectoryIfMissing(path))
+    if (block.headerText.size() > kCloudHeaderMaxBytes)
         return false;
     std::string lines;
     for (const CloudEventEntry* entry : block.events)
+    {
         lines += FormatEventLine(*entry);
+        if (lines.size() > kCloudEventsFileMaxBytes)
+            return false;
+    }
+    const std::string path = JoinPath(block.baseFolder, block.folderName);
+    if (!MakeDirectoryIfMissing(path))
+        return false;
     const bool eventsWritten = WriteCloudFile(JoinPath(path, "e"), lines);
     const bool headerWritten = WriteCloudFile(JoinPath(path, "s"), block.headerText);
     if (!eventsWritten || !headerWritten)
@@ -175,21 +180,38 @@ void ParseEventLine(CloudEventBlock& block, const char* line, size_t length)
 
 namespace
 {
+// Opens one of a block's files for reading, of at most maxBytes. Unusable when nothing, or nothing but a
+// regular file, stands at the path (the open refuses a pipe or a device unopened, so nothing waits) or
+// the file is larger than the store writes it; not read when a file there could not be opened.
+CloudBlockLoadResult OpenCloudBlockFile(FileAccessor& file, const std::string& path, uint64_t maxBytes, uint64_t& size)
+{
+    size = 0;
+    if (!file.Open(path.c_str(), kFileRead))
+    {
+        file.Close();
+        return !FileExists(path) || IsOtherThanFile(path) ? kCloudBlockUnusable : kCloudBlockNotRead;
+    }
+    // The size of what was opened, checked before anything is read.
+    size = file.Size();
+    if (size > maxBytes)
+    {
+        file.Close();
+        return kCloudBlockUnusable;
+    }
+    return kCloudBlockLoaded;
+}
+
 CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::string& path, uint8_t* buffer, size_t capacity)
 {
     if (buffer == nullptr || capacity == 0)
         return kCloudBlockNotRead;
     block.RemoveFirstEntries(block.events.size());
     block.flaggedCount = 0;
-    if (!FileExists(path))
-        return kCloudBlockUnusable;
     FileAccessor file;
-    if (!file.Open(path.c_str(), kFileRead))
-    {
-        file.Close();
-        return kCloudBlockNotRead;
-    }
-    const uint64_t size = file.Size();
+    uint64_t size = 0;
+    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudEventsFileMaxBytes, size);
+    if (opened != kCloudBlockLoaded)
+        return opened;
     if (size == 0)
     {
         file.Close();
@@ -198,6 +220,7 @@ CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::stri
     std::string carried;
     uint64_t total = 0;
     CloudBlockLoadResult result = kCloudBlockLoaded;
+    // Never past the size checked at the open, however the file grows meanwhile.
     while (total < size)
     {
         const uint64_t want = std::min<uint64_t>(capacity, size - total);
@@ -234,6 +257,25 @@ CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::stri
         block.RemoveFirstEntries(block.events.size());
     return result;
 }
+
+CloudBlockLoadResult ReadCloudHeaderFile(const std::string& path, std::string& header)
+{
+    FileAccessor file;
+    uint64_t size = 0;
+    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudHeaderMaxBytes, size);
+    if (opened != kCloudBlockLoaded)
+        return opened;
+    header.assign(static_cast<size_t>(size), '\0');
+    uint64_t got = 0;
+    const bool read = size == 0 || (file.Read(size, header.data(), &got) && got == size);
+    file.Close();
+    if (!read)
+    {
+        header.clear();
+        return kCloudBlockNotRead;
+    }
+    return kCloudBlockLoaded;
+}
 } // namespace
 
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
@@ -243,13 +285,15 @@ CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& f
     const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), buffer, capacity);
     if (events != kCloudBlockLoaded)
         return events;
-    std::string header;
-    const std::string headerPath = JoinPath(path, "s");
-    if (!FileExists(headerPath))
-        return kCloudBlockUnusable;
     // An empty "s" is the header of a store configured without one: its events are sent with none.
-    if (!ReadStringFromFile(header, headerPath, kOwnFileMaxBytes))
-        return kCloudBlockNotRead;
+    std::string header;
+    const CloudBlockLoadResult headerRead = ReadCloudHeaderFile(JoinPath(path, "s"), header);
+    if (headerRead != kCloudBlockLoaded)
+    {
+        // A block is read whole or not at all.
+        block.RemoveFirstEntries(block.events.size());
+        return headerRead;
+    }
     block.headerText = std::move(header);
     block.dirty = 0;
     return kCloudBlockLoaded;
@@ -290,7 +334,7 @@ bool CloudEventStore::AddEvent(const std::string& text, uint32_t tag)
     const int32_t current = state.load(std::memory_order_acquire);
     if ((current != 1 && current != 2) || scheduler == nullptr)
         return false;
-    if (text.find('\n') != std::string::npos)
+    if (text.find('\n') != std::string::npos || text.size() > kCloudEventMaxTextBytes)
         return false;
     CloudAppendTask* task = new CloudAppendTask{this, CloudEventEntry::Create(text, tag)};
     if (scheduler->ScheduleJob(kCloudFileSystemQueue, &AppendEventJob, task) == 0)
@@ -335,6 +379,14 @@ void CloudEventStore::AppendEventJob(void* argument)
     delete task;
     const int32_t current = store.state.load(std::memory_order_acquire);
     CloudEventBlock* block = current == 1 || current == 2 ? store.BlockForWriting() : nullptr;
+    // A full block is finished now, as the idle flush would finish it, and the event starts the next:
+    // no block's "e" grows past what a reader takes.
+    if (block != nullptr && block->events.size() >= kCloudBlockMaxEvents)
+    {
+        block->flushRequested.store(1, std::memory_order_release);
+        FinishBlockJob(block);
+        block = store.BlockForWriting();
+    }
     if (block == nullptr)
     {
         // Stopped (the event came after the stop), or every block is busy being saved or sent.

@@ -35,6 +35,16 @@ struct CloudEventEntry
     void Release();
 };
 
+// What the store writes, and so the most it reads back: an event's text of at most
+// kCloudEventMaxTextBytes bytes, a line of "e" of at most kCloudEventMaxLineBytes (the text, a tag as
+// "(4294967295)" and the "\n"), a block of at most kCloudBlockMaxEvents events (a full block is finished
+// and the next one started), and a header text ("s") of at most kCloudHeaderMaxBytes.
+constexpr size_t kCloudEventMaxTextBytes = 32 * 1024;
+constexpr size_t kCloudEventMaxLineBytes = kCloudEventMaxTextBytes + 13;
+constexpr size_t kCloudBlockMaxEvents = 1024;
+constexpr uint64_t kCloudEventsFileMaxBytes = uint64_t(kCloudBlockMaxEvents) * kCloudEventMaxLineBytes;
+constexpr uint64_t kCloudHeaderMaxBytes = 64 * 1024;
+
 // A block of events, kept on disk as a folder with the files "e" (one event per line) and "s" (the
 // header text). Touched by one thread at a time: the file-system thread, or its owner once that has
 // stopped; only flushRequested is set from the main thread.
@@ -73,19 +83,23 @@ struct CloudEventBlock
 
 // Gives the block its id (when it has none) and its folder name.
 void NameEventBlock(CloudEventBlock& block);
-// Writes the block's folder ("e" and "s"); true when both files were written, which clears dirty.
+// Writes the block's folder ("e" and "s"); true when both files were written, which clears dirty. A
+// block whose "e" would hold more than kCloudEventsFileMaxBytes, or whose header is longer than
+// kCloudHeaderMaxBytes, is not written (false): it could not be read back.
 bool SaveEventBlock(CloudEventBlock& block);
 
 enum CloudBlockLoadResult
 {
     kCloudBlockLoaded,
-    // "e" or "s" is missing or empty (or is not a file): the folder holds nothing to send.
+    // "e" or "s" is missing, "e" is empty, either is not a regular file (a folder, a named pipe, a
+    // device, a socket, a link to one) or is larger than the store ever writes it: the folder holds
+    // nothing to send, and none of this mends itself. Neither file is read; the folder may go.
     kCloudBlockUnusable,
-    // No buffer to read with, or a read failed: the folder may well be fine.
+    // No buffer to read with, or a file could not be opened or read: the folder may well be fine.
     kCloudBlockNotRead,
 };
 // Reads the block folder of that name under the block's base folder through the buffer, in chunks of
-// at most its capacity.
+// at most its capacity. Unless it is loaded, the block is left without events.
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity);
 inline bool LoadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
 {
@@ -115,7 +129,7 @@ public:
                    QuarnEngine::CloudWebService::IDataProducerListener* producerListener);
 
     // Queues the event for writing. False, with nothing queued, when the store is not running or the
-    // text holds a line break (a line of "e" is one event).
+    // text holds a line break (a line of "e" is one event) or more than kCloudEventMaxTextBytes bytes.
     bool AddEvent(const std::string& text, uint32_t tag);
     // The main thread's check, every frame (now: ElapsedTimeSeconds).
     void CheckIdleFlush();

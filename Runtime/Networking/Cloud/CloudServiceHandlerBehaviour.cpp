@@ -59,6 +59,13 @@ int CloudServiceHandlerBehaviour::StartCloudService(int32_t handlerKey, CloudSer
         ErrorString("A cloud service that sends events needs a folder for them; the service was not started.");
         return 0;
     }
+    if (withEvents && settings.headerText.size() > kCloudHeaderMaxBytes)
+    {
+        ErrorString(FormatToString("The cloud service's header text holds %zu bytes, more than the %llu a header may hold; the service "
+                                   "was not started.",
+                                   settings.headerText.size(), static_cast<unsigned long long>(kCloudHeaderMaxBytes)));
+        return 0;
+    }
     if (withEvents && !CreateDirectoryAndParents(settings.eventFolder))
     {
         ErrorString(FormatToString("The cloud service's event folder '%s' could not be made; the service was not started.",
@@ -142,6 +149,12 @@ bool CloudServiceHandlerBehaviour::AddEvent(const std::string& text, uint32_t ta
     if (text.find('\n') != std::string::npos)
     {
         ErrorString("A cloud event's text holds a line break; the event was not added.");
+        return false;
+    }
+    if (text.size() > kCloudEventMaxTextBytes)
+    {
+        ErrorString(FormatToString("A cloud event's text holds %zu bytes, more than the %zu an event may hold; the event was not added.",
+                                   text.size(), kCloudEventMaxTextBytes));
         return false;
     }
     return m_EventStore.AddEvent(text, tag);
