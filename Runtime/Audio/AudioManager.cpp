@@ -76,7 +76,8 @@ SoundKit::Result ManagerFileOpen(const char* name, int, uint32_t* fileSize, void
     {
         file->~FileAccessor();
         FreeWithLabel(file, kMemAudio);
-        return SoundKit::kErrFileNotFound;
+        // A folder, a pipe or a device in a sound file's place is there, but is no sound file.
+        return IsOtherThanFile(path) ? SoundKit::kErrFileBad : SoundKit::kErrFileNotFound;
     }
     const uint64_t size = file->Size();
     *fileSize = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);

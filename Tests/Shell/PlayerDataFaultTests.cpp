@@ -368,12 +368,16 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
         const char* file;                                // inside the data folder
         std::function<std::string(std::string)> damage; // none: the file or folder is removed
         const char* chimeSays;                           // null: nothing names the art folder
+        std::function<void(const std::string&)> replace = {}; // puts something else in the removed file's place
     };
     const std::vector<Case> cases = {
         {"the chime removed", "Art/Coin.wav", nullptr, "(The file was not found.)"},
         {"the chime empty", "Art/Coin.wav", empty, "(The end of the file was reached.)"},
         {"the chime garbled", "Art/Coin.wav", garble, "(The data is not in a format the kit can open.)"},
         {"the folder removed", "Art", nullptr, "(The file was not found.)"},
+        // Opened for reading, a pipe would hold the player up for good.
+        {"the chime a named pipe", "Art/Coin.wav", nullptr, "(The file handle is bad, or the file could not be closed.)",
+         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
         {"a picture removed", "Art/Ball.png", nullptr, nullptr},
         {"a picture garbled", "Art/Coin.png", garble, nullptr},
         {"a picture empty", "Art/GroundTile.png", empty, nullptr},
@@ -386,6 +390,8 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
             WriteBytes(path, c.damage(ReadBytes(path)));
         else
             std::filesystem::remove_all(path);
+        if (c.replace)
+            c.replace(path);
         const ProgramResult result = Play();
         std::filesystem::remove_all(DataFile("Art"));
         std::filesystem::copy(builtArt, DataFile("Art"), std::filesystem::copy_options::recursive);
