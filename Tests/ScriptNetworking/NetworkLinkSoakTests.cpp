@@ -48,11 +48,13 @@ TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
     config->ResendTimeout = 100;
     config->DisconnectTimeout = 10000;
     config->MaxSentMessageQueueSize = 512;
-    // The relay's loss is the soak's own, not a congested network's: above the default 5 % threshold
-    // the transport would widen the link's send interval by an eighth at every ping, so that the longer
-    // the soak ran on the wall clock (a busy machine), the slower it sent, until the interval passed
-    // the disconnect timeout and the link was dropped with messages still queued.
-    config->NetworkDropThreshold = 50;
+    // The relay's loss (and what a slow reader overflows) is the soak's own, not a congested network's:
+    // above the default 5 % thresholds the transport would widen the link's send interval by an eighth
+    // at every ping, so that the longer the soak ran on the wall clock (a busy machine), the slower it
+    // sent, until the interval passed the disconnect timeout and the link was dropped with messages
+    // still queued.
+    config->NetworkDropThreshold = 100;
+    config->OverflowDropThreshold = 100;
     Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 4);
     topology->ReceivedMessagePoolSize = 1024;
     const int32_t server = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
