@@ -158,7 +158,6 @@ void LoadSceneOperation::RunOnLoaderThread()
         std::vector<int32_t> instanceIDs;
         manager.LoadStreamThreaded(m_SharedAssetsPath, pathIDs, instanceIDs, -1, false, progress);
     }
-    manager.PushQueuedIDs(&SceneLoadPushForIntegration, &GetIntegrationQueue());
 
     manager.Lock();
     if (!levelList.empty())
@@ -182,8 +181,13 @@ void LoadSceneOperation::RunOnLoaderThread()
             object->SetInstanceID(loaded.instanceID);
             m_AwakeQueue.Add(*object);
         }
-        manager.PushQueuedIDs(&SceneLoadPushForIntegration, &GetIntegrationQueue());
     }
+    // The scene's objects are handed to the main thread once, after the level file is read as well as
+    // the shared assets: the first integration makes their links agree (and tells what it repaired), and
+    // by then damage anywhere in the scene's files has stopped the reads, so whether a repair is told
+    // never depends on how far the loader thread got before the main thread's next frame. (Textures,
+    // meshes and clips are queued the moment they are read; their integration repairs nothing.)
+    manager.PushQueuedIDs(&SceneLoadPushForIntegration, &GetIntegrationQueue());
     CloseLoadedSceneFiles();
     manager.Unlock();
     SetProgress(kSceneReadShare);

@@ -24,7 +24,10 @@ using scripting::Ref;
 constexpr int kSoakMessages = 5000;
 constexpr int16_t kSoakKind = 60;
 
-float SoakClock() { return std::chrono::duration<float>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+// Seconds since the soak began: a float count since the machine started would lose the batcher's
+// hundredths of a second on a machine that has been up for days.
+std::chrono::steady_clock::time_point g_SoakStart;
+float SoakClock() { return std::chrono::duration<float>(std::chrono::steady_clock::now() - g_SoakStart).count(); }
 
 std::vector<uint8_t> SoakFrame(uint32_t sequence)
 {
@@ -35,6 +38,7 @@ std::vector<uint8_t> SoakFrame(uint32_t sequence)
 
 TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
 {
+    g_SoakStart = std::chrono::steady_clock::now();
     qnet::SetNetworkClockSource(&SoakClock);
     qnet::NetworkTransport::Init();
     Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
@@ -44,6 +48,13 @@ TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
     config->ResendTimeout = 100;
     config->DisconnectTimeout = 10000;
     config->MaxSentMessageQueueSize = 512;
+    // The relay's loss (and what a slow reader overflows) is the soak's own, not a congested network's:
+    // above the default 5 % thresholds the transport would widen the link's send interval by an eighth
+    // at every ping, so that the longer the soak ran on the wall clock (a busy machine), the slower it
+    // sent, until the interval passed the disconnect timeout and the link was dropped with messages
+    // still queued.
+    config->NetworkDropThreshold = 100;
+    config->OverflowDropThreshold = 100;
     Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 4);
     topology->ReceivedMessagePoolSize = 1024;
     const int32_t server = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");

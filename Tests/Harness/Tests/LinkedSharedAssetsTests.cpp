@@ -3,13 +3,17 @@
 // with it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HarnessScripts.h"
@@ -19,12 +23,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
+#include "Tests/Harness/HarnessLog.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
@@ -99,6 +105,47 @@ void LinkedScenePatchReference(std::string& bytes, size_t at, int32_t fileID, in
     std::memcpy(bytes.data() + at, &fileID, sizeof(fileID));
     std::memcpy(bytes.data() + at + sizeof(fileID), &pathID, sizeof(pathID));
 }
+
+// What the hold below waits for and the handler it passes each damage report on to.
+std::atomic<const HarnessLog*> g_LinkedSceneLog{nullptr};
+const char* g_LinkedSceneTold = nullptr;
+std::atomic<CorruptedFileHandler> g_LinkedSceneNextHandler{nullptr};
+std::thread::id g_LinkedSceneMainThread;
+
+// Damage the loader thread finds waits before it is reported and stops the reads, until the repair's
+// line is in the log or half a second went by: the main thread meanwhile integrates whatever the load
+// handed over before the damage, as it does on a busy machine where the loader thread falls behind.
+bool LinkedSceneHoldAtDamage(const std::string& path)
+{
+    if (std::this_thread::get_id() != g_LinkedSceneMainThread)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (g_LinkedSceneLog.load()->CountContaining(g_LinkedSceneTold) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const CorruptedFileHandler next = g_LinkedSceneNextHandler.load();
+    return next != nullptr && next(path);
+}
+
+// The hold in place of the player's handler while it lives.
+struct LinkedSceneDamageHold
+{
+    LinkedSceneDamageHold(const HarnessLog& log, const char* told)
+    {
+        g_LinkedSceneMainThread = std::this_thread::get_id();
+        g_LinkedSceneTold = told;
+        g_LinkedSceneLog.store(&log);
+        g_LinkedSceneNextHandler.store(GetCorruptedFileHandler());
+        SetCorruptedFileHandler(&LinkedSceneHoldAtDamage);
+    }
+    ~LinkedSceneDamageHold()
+    {
+        SetCorruptedFileHandler(g_LinkedSceneNextHandler.load());
+        g_LinkedSceneLog.store(nullptr);
+    }
+    LinkedSceneDamageHold(const LinkedSceneDamageHold&) = delete;
+    LinkedSceneDamageHold& operator=(const LinkedSceneDamageHold&) = delete;
+};
 
 bool LinkedSceneHasLinkAcrossFiles(const GameObject& gameObject)
 {
@@ -199,9 +246,10 @@ TEST(LinkedSceneLoad, ASceneNamingObjectsOfItsSharedAssetsLoadsAndShutsDownWitho
 // one's collider, the two prefabs' transforms each the other's parent. The scene's script holds both.
 // Read to its end, the scene wakes and the prefabs' links are made to agree as they are integrated,
 // which is told; with the scene's or the shared assets' later data damaged, the reads stop and nothing
-// more is said. Then what a script may do with them (find them, copy each, destroy the copy, destroy
-// the prefab), the next scene with the collection behind it, and the player's shutdown reach nothing
-// twice and nothing that is gone.
+// more is said, however far the main thread integrates while the loader thread reads up to the damage.
+// Then what a script may do with them (find them, copy each, destroy the copy, destroy the prefab), the
+// next scene with the collection behind it, and the player's shutdown reach nothing twice and nothing
+// that is gone.
 TEST(LinkedSceneLoad, PrefabsWhoseLinksDisagreeAreCopiedDestroyedAndShutDownWithoutReachingAnythingTwice)
 {
     SceneHarness writer; // writes the data, with the script runtime the script's fields need
@@ -305,6 +353,9 @@ TEST(LinkedSceneLoad, PrefabsWhoseLinksDisagreeAreCopiedDestroyedAndShutDownWith
             SceneHarness harness;
             ASSERT_TRUE(harness.StartFromDataFolder(folder)) << harness.GetError();
             harness.Log().Clear();
+            std::optional<LinkedSceneDamageHold> hold;
+            if (*damaged != '\0')
+                hold.emplace(harness.Log(), c.told);
             QuarnEngine::Application::LoadLevel(1);
             // The scene, then the unused-asset collection behind it.
             ASSERT_TRUE(harness.StepFramesUntil([] { return !GetPreloadManager().HasPendingOperations(); }));
@@ -345,7 +396,9 @@ TEST(LinkedSceneLoad, PrefabsWhoseLinksDisagreeAreCopiedDestroyedAndShutDownWith
                 harness.StepFrame();
                 EXPECT_NE(SceneHarness::FindGameObject("Next"), nullptr);
             }
-            // What the repairs and the damage report is expected here; the player's shutdown follows.
+            // What the repairs and the damage report is expected here; the player's shutdown follows,
+            // with the player's own handler back.
+            hold.reset();
             harness.Log().Clear();
             harness.Stop();
         }
