@@ -24,6 +24,7 @@
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Core/Log.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
