@@ -256,9 +256,11 @@ bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
     if (!FileExists(path))
         return false;
     // Only a regular file is opened to ask; a pipe or a device is never opened, and no writer holds it.
+    if (IsOtherThanFile(path))
+        return false;
     FileEntry probe(entry);
     if (!Open(probe, kFileRead, 0))
-        return t_LastOpenFailure.rfind("cannot be opened", 0) == 0;
+        return true;
     int descriptor = fileno(Stream(probe));
     bool refused = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
     if (!refused)
