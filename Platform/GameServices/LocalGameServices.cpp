@@ -84,21 +84,6 @@ void MakeParentFolders(const std::string& path)
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0700);
 }
-
-bool WriteAllBytes(int file, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 std::string EncodeLocalGameServicesData(const LocalGameServicesData& data)

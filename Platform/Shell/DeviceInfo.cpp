@@ -168,20 +168,7 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool WriteWhole(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return fsync(fd) == 0;
-}
+bool WriteWhole(int fd, const std::string& text) { return WriteAllBytes(fd, text) && fsync(fd) == 0; }
 
 // Where the file system has no hard links: the name made only if it is free, then written. Readers
 // meanwhile find an empty or short file, which they read again before they call it damage.

@@ -83,6 +83,21 @@ int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::s
     return fd;
 }
 
+bool WriteAllBytes(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
 namespace
 {
 OwnFileResult OwnFileRefused(OwnFileRead outcome, std::string reason, int error = 0)

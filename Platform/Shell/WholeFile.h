@@ -48,6 +48,10 @@ std::string FileKindReason(mode_t mode);
 // be opened (Permission denied)") and, when given, errno (0 for a refused kind).
 int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::string& reason, int* error = nullptr);
 
+// Writes every byte to the descriptor, again after an interrupted or short write; false (errno set)
+// when a write fails or writes nothing.
+bool WriteAllBytes(int fd, const std::string& bytes);
+
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
 // Reads the regular file at path, of at most maxBytes, into out (emptied first, and left empty unless
