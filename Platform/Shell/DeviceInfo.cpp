@@ -162,12 +162,6 @@ VendorFile ReadVendorFile(const std::string& path)
     return file;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 bool WriteWhole(int fd, const std::string& text) { return WriteAllBytes(fd, text) && fsync(fd) == 0; }
 
 // Where the file system has no hard links: the name made only if it is free, then written. Readers
@@ -204,7 +198,7 @@ bool LinkUnsupported(int error)
 // place: a link never replaces a name, so the first to link wins and every other reads its identifier.
 bool ClaimVendorFile(const std::string& path, std::string& reason)
 {
-    if (!MakeFolders(FolderOf(path)))
+    if (!MakeFolders(OwnFileFolder(path)))
     {
         reason = std::strerror(errno);
         return false;
@@ -238,7 +232,7 @@ bool ClaimVendorFile(const std::string& path, std::string& reason)
     if (linked || error == EEXIST)
     {
         // The new name is an entry in the folder: synced, so that it survives a power loss.
-        const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = open(OwnFileFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0)
         {
             fsync(folder);

@@ -207,8 +207,6 @@ OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string&
     return OwnFileResult();
 }
 
-namespace
-{
 std::string OwnFileFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -216,7 +214,6 @@ std::string OwnFileFolder(const std::string& path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
-} // namespace
 
 std::string OwnFileSaveTarget(const std::string& path)
 {

@@ -48,6 +48,9 @@ std::string FileKindReason(mode_t mode);
 // be opened (Permission denied)") and, when given, errno (0 for a refused kind).
 int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::string& reason, int* error = nullptr);
 
+// The folder that holds the path: "." for a bare name, "/" for a name at the root.
+std::string OwnFileFolder(const std::string& path);
+
 // Writes every byte to the descriptor, again after an interrupted or short write; false (errno set)
 // when a write fails or writes nothing.
 bool WriteAllBytes(int fd, const std::string& bytes);
