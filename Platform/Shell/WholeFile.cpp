@@ -1,5 +1,6 @@
 #include "Platform/Shell/WholeFile.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,37 +260,271 @@ bool SetAsideDamagedFile(const std::string& path, std::string& aside)
     return false;
 }
 
-void RemoveStaleOwnTemporaries(const std::string& path)
+namespace
 {
-    const std::string folder = OwnFileFolder(path);
-    const std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp.";
+// What marks a temporary of WriteOwnFile's: "<name>.quarn-save.<pid>.<n>".
+constexpr std::string_view kOwnTemporaryMark = ".quarn-save.";
+std::atomic<unsigned> g_OwnTemporaryCount{0};
+
+std::string OwnFileLeafName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SystemReason(int error) { return std::string(" (") + std::strerror(error) + ")"; }
+
+// The pid a temporary's name carries, or 0 when the name is not one of WriteOwnFile's temporaries. With
+// name, the temporary must be of the file of that name.
+long OwnTemporaryPid(std::string_view entry, std::string_view name)
+{
+    const size_t mark = entry.rfind(kOwnTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0 || (!name.empty() && entry.substr(0, mark) != name))
+        return 0;
+    std::string_view rest = entry.substr(mark + kOwnTemporaryMark.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 10 || dot + 1 == rest.size() || rest.size() - dot - 1 > 10)
+        return 0;
+    long pid = 0;
+    for (size_t i = 0; i < rest.size(); ++i)
+    {
+        if (i == dot)
+            continue;
+        if (std::isdigit(static_cast<unsigned char>(rest[i])) == 0)
+            return 0;
+        if (i < dot)
+            pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid > 0 && pid <= INT32_MAX ? pid : 0;
+}
+
+void RemoveStaleTemporaries(const std::string& folder, std::string_view name)
+{
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr)
         return;
     while (dirent* entry = readdir(directory))
     {
-        const char* name = entry->d_name;
-        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
+        const long pid = OwnTemporaryPid(entry->d_name, name);
+        if (pid == 0 || static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
-        const char* digits = name + prefix.size();
-        char* end = nullptr;
-        errno = 0;
-        const long pid = std::strtol(digits, &end, 10);
-        if (end == digits || errno != 0 || pid <= 0 || pid > INT32_MAX)
+        // A link, a folder or another user's file named like one is no temporary of ours.
+        struct stat info;
+        if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid())
             continue;
-        // The pid alone, or the pid and a number of the process's own.
-        if (*end == '.')
-        {
-            const char* count = end + 1;
-            if (std::isdigit(static_cast<unsigned char>(*count)) == 0)
-                continue;
-            std::strtoul(count, &end, 10);
-        }
-        if (*end != '\0')
-            continue;
-        if (static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        unlinkat(dirfd(directory), name, 0);
+        unlinkat(dirfd(directory), entry->d_name, 0);
     }
     closedir(directory);
 }
+
+bool LinkUnsupported(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
+OwnFileWriteResult OwnWriteFailed(std::string reason, int error)
+{
+    OwnFileWriteResult result;
+    result.outcome = OwnFileWrite::kFailed;
+    result.reason = std::move(reason);
+    result.error = error;
+    return result;
+}
+
+// Every piece, again after an interrupted or short write; false (errno set) when a write fails.
+bool WritePieces(int fd, const std::vector<std::string_view>& pieces, OwnFileWriteFunction writeBytes)
+{
+    for (std::string_view piece : pieces)
+    {
+        size_t done = 0;
+        while (done < piece.size())
+        {
+            const ssize_t written = writeBytes(fd, piece.data() + done, piece.size() - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                if (written == 0)
+                    errno = EIO;
+                return false;
+            }
+            done += static_cast<size_t>(written);
+        }
+    }
+    return true;
+}
+
+// Writes, flushes and closes the file; the reason names it when any of that fails.
+bool FinishOwnFile(int fd, const std::string& path, const std::vector<std::string_view>& pieces, OwnFileWriteFunction writeBytes,
+                   std::string& reason, int& error)
+{
+    bool ok = WritePieces(fd, pieces, writeBytes != nullptr ? writeBytes : &write);
+    if (!ok)
+    {
+        error = errno;
+        reason = "'" + path + "' could not be written" + SystemReason(error);
+    }
+    else if (fsync(fd) != 0)
+    {
+        error = errno;
+        reason = "'" + path + "' could not be flushed to the disk" + SystemReason(error);
+        ok = false;
+    }
+    if (close(fd) != 0 && ok)
+    {
+        error = errno;
+        reason = "'" + path + "' could not be written" + SystemReason(error);
+        ok = false;
+    }
+    return ok;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// Where the file system has no hard links: the name made only where it is free, then written.
+OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::vector<std::string_view>& pieces,
+                                        const OwnFileWriteOptions& options)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
+    if (fd < 0)
+    {
+        if (errno == EEXIST)
+        {
+            OwnFileWriteResult exists;
+            exists.outcome = OwnFileWrite::kExists;
+            exists.written = target;
+            return exists;
+        }
+        return OwnWriteFailed("'" + target + "' could not be made" + SystemReason(errno), errno);
+    }
+    std::string reason;
+    int error = 0;
+    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, reason, error))
+    {
+        // Left short it would be taken for the file.
+        unlink(target.c_str());
+        return OwnWriteFailed(reason, error);
+    }
+    OwnFileWriteResult result;
+    result.written = target;
+    return result;
+}
+} // namespace
+
+OwnFileWriteResult WriteOwnFile(const std::string& path, std::string_view bytes, const OwnFileWriteOptions& options)
+{
+    return WriteOwnFile(path, std::vector<std::string_view>{bytes}, options);
+}
+
+OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::string_view>& pieces, const OwnFileWriteOptions& options)
+{
+    const std::string target = options.target == OwnFileWriteTarget::kLinkTarget ? OwnFileSaveTarget(path) : path;
+    const std::string folder = OwnFileFolder(target);
+    // The mode of the file replaced, when a regular file is replaced.
+    struct stat info;
+    const bool keepsMode = !options.createOnly && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::string temporary;
+    int fd = -1;
+    int error = 0;
+    // A name of this process's own: whatever stands there is a leftover of a process that had this pid,
+    // or was put there. A folder there stays, and the next name is taken.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        temporary = target + std::string(kOwnTemporaryMark) + std::to_string(getpid()) + "." +
+                    std::to_string(g_OwnTemporaryCount.fetch_add(1, std::memory_order_relaxed));
+        unlink(temporary.c_str());
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
+        error = fd < 0 ? errno : 0;
+        if (fd < 0 && error != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(error), error);
+    if (keepsMode)
+        fchmod(fd, info.st_mode & 0777);
+    std::string reason;
+    if (!FinishOwnFile(fd, temporary, pieces, options.writeBytes, reason, error))
+    {
+        unlink(temporary.c_str());
+        return OwnWriteFailed(reason, error);
+    }
+    OwnFileWriteResult result;
+    result.written = target;
+    if (options.createOnly)
+    {
+        // A link never replaces a name: the first writer's file is the one.
+        const OwnFileLinkFunction linkName = options.linkName != nullptr ? options.linkName : &link;
+        const bool linked = linkName(temporary.c_str(), target.c_str()) == 0;
+        error = linked ? 0 : errno;
+        unlink(temporary.c_str());
+        if (!linked && LinkUnsupported(error))
+            result = CreateOwnFileInPlace(target, pieces, options);
+        else if (!linked && error == EEXIST)
+            result.outcome = OwnFileWrite::kExists;
+        else if (!linked)
+            return OwnWriteFailed("'" + temporary + "' could not be linked to '" + target + "'" + SystemReason(error), error);
+    }
+    else if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        error = errno;
+        unlink(temporary.c_str());
+        return OwnWriteFailed("'" + temporary + "' could not be renamed to '" + target + "'" + SystemReason(error), error);
+    }
+    // The new name is an entry of the folder: synced too, so that it survives a power loss.
+    if (options.sync == OwnFileSync::kFileAndFolder && result.outcome == OwnFileWrite::kWritten)
+        SyncFolder(folder);
+    return result;
+}
+
+OwnFileSaveLock::OwnFileSaveLock(const std::string& path) : m_Path(OwnFileSaveTarget(path) + ".lock")
+{
+    struct stat info;
+    if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : FileKindReason(info.st_mode);
+        return;
+    }
+    m_File = open(m_Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (m_File < 0)
+    {
+        if (errno == ELOOP)
+            m_Problem = "is a symbolic link, not a file";
+        return;
+    }
+    // What was opened may have been put there after the look.
+    if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        m_Problem = "is not a file";
+        close(m_File);
+        m_File = -1;
+        return;
+    }
+    while (flock(m_File, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+}
+
+OwnFileSaveLock::~OwnFileSaveLock()
+{
+    if (m_File >= 0)
+        close(m_File); // releases the lock
+}
+
+void RemoveStaleOwnTemporaries(const std::string& path)
+{
+    const std::string name = OwnFileLeafName(path);
+    if (!name.empty())
+        RemoveStaleTemporaries(OwnFileFolder(path), name);
+}
+
+void RemoveStaleOwnTemporariesIn(const std::string& folder) { RemoveStaleTemporaries(folder, std::string_view()); }
+
+bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }

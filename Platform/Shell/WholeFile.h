@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // The whole of a file (a system file under /proc or /sys, or one of the shell's own) into out. The
 // file is opened close-on-exec, so a program the process starts meanwhile does not inherit it. False
@@ -74,6 +76,101 @@ std::string OwnFileSaveTarget(const std::string& path);
 // False, with errno set, when it cannot.
 bool SetAsideDamagedFile(const std::string& path, std::string& aside);
 
-// A write killed before its rename leaves "<path>.tmp.<pid>" (or "<path>.tmp.<pid>.<n>") behind; those
-// whose process is gone are removed. A live process's temporary (another player's) is left alone.
+// The one write of the player's own files (the preferences, the game-services store, the vendor
+// identifier, the caches' records and files, the cloud event blocks). The bytes go whole to a temporary
+// file of this process's own beside the file, "<name>.quarn-save.<pid>.<n>", made where whatever stood
+// at that name was removed first (O_CREAT|O_EXCL|O_NOFOLLOW|O_NONBLOCK: a link or a pipe planted there
+// is neither followed nor waited on), flushed to the disk, and renamed over the file: a reader, and a
+// kill at any moment, finds the old file or the new one whole, never a mix. A file made anew keeps the
+// mode of the one it replaces (a 0600 file stays 0600).
+
+// Where the new file goes.
+enum class OwnFileWriteTarget
+{
+    kName,       // the name itself: whatever stands there, a link too, gives way (caches)
+    kLinkTarget, // a link at the name stays and the file it leads to is replaced (stores a user may link)
+};
+
+// How much of the save must survive a power loss.
+enum class OwnFileSync
+{
+    kFile,          // the file's bytes reach the disk before its name does: the old or the new file, whole
+    kFileAndFolder, // and the folder's entry as well: a save that returned survives (the stores)
+};
+
+// Stands in for write(2) and link(2) where tests need failing ones.
+using OwnFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+using OwnFileLinkFunction = int (*)(const char* existing, const char* name);
+
+struct OwnFileWriteOptions
+{
+    OwnFileWriteTarget target = OwnFileWriteTarget::kName;
+    OwnFileSync sync = OwnFileSync::kFileAndFolder;
+    // The file is made only where nothing stands: the whole temporary is linked to the name, which
+    // never replaces one, so of several writers the first wins and the others find its file
+    // (kExists). Where the file system has no hard links, the name is made O_CREAT|O_EXCL and written
+    // in place, and a reader may meanwhile find it short.
+    bool createOnly = false;
+    mode_t mode = 0644; // of a file made where none stood (the umask applies)
+    OwnFileWriteFunction writeBytes = nullptr;
+    OwnFileLinkFunction linkName = nullptr;
+};
+
+enum class OwnFileWrite
+{
+    kWritten,
+    kExists, // createOnly: a file stood at the name already; nothing was written
+    kFailed,
+};
+
+struct OwnFileWriteResult
+{
+    OwnFileWrite outcome = OwnFileWrite::kWritten;
+    // For kFailed, what failed and where, as a phrase of its own: "no file could be made in '/a/b'
+    // (Permission denied)", "'/a/b/prefs.bin.quarn-save.12.0' could not be written (No space left on
+    // device)". It names the folder or file where the write failed, the link's target for kLinkTarget.
+    std::string reason;
+    int error = 0;
+    std::string written; // the path the file was written to (the link's target, for kLinkTarget)
+};
+
+OwnFileWriteResult WriteOwnFile(const std::string& path, std::string_view bytes, const OwnFileWriteOptions& options = {});
+// The file is the pieces one after another, never gathered in memory (a cache's head and its block).
+OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                                const OwnFileWriteOptions& options = {});
+
+// Holds the lock that every saver of one own file takes from its read to its rename, so that players
+// sharing the file save one after the other and each lays its change over what the others saved. The
+// lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
+// one file share one lock. The lock file is never followed nor waited on to open: a link there would
+// make (or open) whatever it names, and a pipe or a device is no file to lock; the save then goes on
+// unlocked and Problem says why. Without the lock file (a folder that cannot be written) it goes on
+// unlocked too, and its write tells why it failed.
+class OwnFileSaveLock
+{
+public:
+    // Waits until the lock is held.
+    explicit OwnFileSaveLock(const std::string& path);
+    ~OwnFileSaveLock();
+    OwnFileSaveLock(const OwnFileSaveLock&) = delete;
+    OwnFileSaveLock& operator=(const OwnFileSaveLock&) = delete;
+
+    bool Held() const { return m_File >= 0; }
+    const std::string& LockPath() const { return m_Path; }
+    // Why something standing at the lock's path was not used; empty otherwise.
+    const std::string& Problem() const { return m_Problem; }
+
+private:
+    std::string m_Path;
+    std::string m_Problem;
+    int m_File = -1;
+};
+
+// A write killed before its rename leaves its temporary behind. These remove the temporaries of the
+// file at path (beside it), or of every file in a folder, whose process is gone; only a regular file of
+// this user's, named as WriteOwnFile names its temporaries, is taken to be one. A live process's
+// temporary (another player's) and everything else are left alone.
 void RemoveStaleOwnTemporaries(const std::string& path);
+void RemoveStaleOwnTemporariesIn(const std::string& folder);
+// Whether the name is one WriteOwnFile gives its temporaries (a cache leaves them out of its listing).
+bool IsOwnTemporaryName(std::string_view name);

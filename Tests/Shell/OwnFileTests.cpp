@@ -1,14 +1,23 @@
-// The reader of the player's own files: whatever stands at the path, it returns at once, reads no
-// more than the bound and hands out the whole file or nothing.
+// The reader and the writer of the player's own files: whatever stands at the path, the reader returns
+// at once, reads no more than the bound and hands out the whole file or nothing; the writer puts a
+// whole file in place through nothing that was planted, and leaves the old one whole when it fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Support/OddFiles.h"
@@ -16,7 +25,7 @@
 
 namespace
 {
-void OwnFileWrite(const std::string& path, const std::string& bytes)
+void OwnFilePut(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -50,11 +59,11 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
         OwnFileReadFunction readBytes = nullptr;
     };
     const Case cases[] = {
-        {"a file", [](const std::string& p) { return OwnFileWrite(p, "prefs"), true; }, OwnFileRead::kRead, "", "prefs"},
-        {"an empty file", [](const std::string& p) { return OwnFileWrite(p, ""), true; }, OwnFileRead::kRead, "", ""},
-        {"a file at the bound", [&](const std::string& p) { return OwnFileWrite(p, atBound), true; }, OwnFileRead::kRead, "", atBound},
+        {"a file", [](const std::string& p) { return OwnFilePut(p, "prefs"), true; }, OwnFileRead::kRead, "", "prefs"},
+        {"an empty file", [](const std::string& p) { return OwnFilePut(p, ""), true; }, OwnFileRead::kRead, "", ""},
+        {"a file at the bound", [&](const std::string& p) { return OwnFilePut(p, atBound), true; }, OwnFileRead::kRead, "", atBound},
         {"a link to a file",
-         [&](const std::string& p) { return OwnFileWrite(folder / "target", "linked"), symlink((folder / "target").c_str(), p.c_str()) == 0; },
+         [&](const std::string& p) { return OwnFilePut(folder / "target", "linked"), symlink((folder / "target").c_str(), p.c_str()) == 0; },
          OwnFileRead::kRead, "", "linked"},
         {"nothing", [](const std::string&) { return true; }, OwnFileRead::kMissing, "", ""},
         {"a link to nothing", [&](const std::string& p) { return symlink((folder / "gone").c_str(), p.c_str()) == 0; },
@@ -72,9 +81,9 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
          OwnFileRead::kTooLarge, "holds 1048577 bytes, more than the 1048576 it may hold", ""},
         {"a sparse file of 4 GiB", [](const std::string& p) { return MakeSparseFile(p, off_t(4) << 30); }, OwnFileRead::kTooLarge,
          "holds 4294967296 bytes, more than the 1048576 it may hold", ""},
-        {"a file that grows while it is read", [](const std::string& p) { return OwnFileWrite(p, "short"), true; },
+        {"a file that grows while it is read", [](const std::string& p) { return OwnFilePut(p, "short"), true; },
          OwnFileRead::kTooLarge, "grew past the 1048576 bytes it may hold while it was read", "", &OwnFileEndless},
-        {"a file that cannot be read", [](const std::string& p) { return OwnFileWrite(p, "prefs"), true; }, OwnFileRead::kFailed,
+        {"a file that cannot be read", [](const std::string& p) { return OwnFilePut(p, "prefs"), true; }, OwnFileRead::kFailed,
          "could not be read (Input/output error)", "", &OwnFileFailWithIOError},
     };
     for (const Case& c : cases)
@@ -95,7 +104,7 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
 TEST(OwnFile, LeavesNoDescriptorOpen)
 {
     TemporaryFolder folder("ownfile");
-    OwnFileWrite(folder / "file", "bytes");
+    OwnFilePut(folder / "file", "bytes");
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
     ASSERT_TRUE(MakeSparseFile(folder / "large", 4096));
     const int before = dup(0);
@@ -110,4 +119,355 @@ TEST(OwnFile, LeavesNoDescriptorOpen)
     const int after = dup(0);
     close(after);
     EXPECT_EQ(after, before);
+}
+
+namespace
+{
+std::string OwnFileText(const std::string& path)
+{
+    std::string out;
+    ReadOwnFile(path, 1 << 26, out);
+    return out;
+}
+
+// What the folder holds besides the names given: a temporary left behind shows here.
+std::vector<std::string> OwnFileOthers(const std::string& folder, std::initializer_list<std::string> known)
+{
+    std::vector<std::string> others;
+    DIR* directory = opendir(folder.c_str());
+    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    if (directory != nullptr)
+        closedir(directory);
+    return others;
+}
+
+// The pid of a process that has ended.
+pid_t OwnFileGonePid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+ssize_t OwnFileNoSpace(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+int OwnFileNoHardLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+} // namespace
+
+// Whatever stands at the name, the new file takes its place whole, through nothing planted there; a
+// link stays only where the store asks for its target to be written.
+TEST(OwnFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string user = folder / "user.txt";
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> arrange;
+        OwnFileWriteTarget target;
+        bool linkStays; // the name is still a link to the user's file, which now holds the new bytes
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) { return true; }, OwnFileWriteTarget::kName, false},
+        {"a file", [](const std::string& p) { return OwnFilePut(p, "old"), true; }, OwnFileWriteTarget::kName, false},
+        {"a link to a user's file", [&](const std::string& p) { return symlink(user.c_str(), p.c_str()) == 0; },
+         OwnFileWriteTarget::kName, false},
+        {"a link kept on purpose", [&](const std::string& p) { return symlink(user.c_str(), p.c_str()) == 0; },
+         OwnFileWriteTarget::kLinkTarget, true},
+        {"a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, OwnFileWriteTarget::kName, false},
+        {"a link to a device", [](const std::string& p) { return symlink("/dev/null", p.c_str()) == 0; }, OwnFileWriteTarget::kName,
+         false},
+        {"a socket", [](const std::string& p) { return MakeSocketFile(p); }, OwnFileWriteTarget::kName, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OwnFilePut(user, "the user's own");
+        const std::string name = "case" + std::to_string(&c - cases);
+        const std::string path = folder / name;
+        ASSERT_TRUE(c.arrange(path)) << std::strerror(errno);
+        OwnFileWriteOptions options;
+        options.target = c.target;
+        bool returned = false;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] {
+            const OwnFileWriteResult result = WriteOwnFile(path, "new record", options);
+            EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
+            EXPECT_EQ(result.written, c.linkStays ? user : path);
+            returned = true;
+        }));
+        ASSERT_TRUE(returned);
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), c.linkStays);
+        EXPECT_EQ(OwnFileText(path), "new record");
+        EXPECT_EQ(OwnFileText(user), c.linkStays ? "new record" : "the user's own");
+        EXPECT_EQ(OwnFileOthers(folder.Path(), {"user.txt", "case0", "case1", "case2", "case3", "case4", "case5", "case6"}),
+                  std::vector<std::string>()) << "no temporary is left";
+    }
+}
+
+// The temporary's name is this process's own, but anything may have been put there: a pipe is not
+// waited on, and neither a symbolic nor a hard link to a user's file gets it written over.
+TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string user = folder / "user.txt";
+    const std::string path = folder / "record";
+    OwnFilePut(user, "the user's own");
+    const std::string pid = std::to_string(getpid());
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (int n = 0; n < 1024; ++n)
+        {
+            const std::string name = path + ".quarn-save." + pid + "." + std::to_string(n);
+            unlink(name.c_str());
+            rmdir(name.c_str());
+            switch (round)
+            {
+                case 0: ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); break;
+                case 1: ASSERT_EQ(symlink(user.c_str(), name.c_str()), 0); break;
+                case 2: ASSERT_EQ(link(user.c_str(), name.c_str()), 0); break;
+                case 3: ASSERT_EQ(mkdir(name.c_str(), 0755), 0); break;
+            }
+        }
+        const std::string bytes = "record " + std::to_string(round);
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path + ".quarn-save." + pid + ".0", [&] {
+            // A folder at every name this process tries stops the write, and it says where.
+            const OwnFileWriteResult result = WriteOwnFile(path, bytes);
+            if (round == 3)
+            {
+                EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
+                EXPECT_EQ(result.reason, "no file could be made in '" + folder.Path() + "' (File exists)");
+            }
+            else
+                EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
+        }));
+        EXPECT_EQ(OwnFileText(user), "the user's own");
+        if (round != 3)
+            EXPECT_EQ(OwnFileText(path), bytes);
+    }
+}
+
+// A replaced file keeps its mode; a new one takes the mode asked for.
+TEST(OwnFile, AReplacedFileKeepsItsMode)
+{
+    TemporaryFolder folder("ownfile");
+    const mode_t mask = umask(022);
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644)})
+    {
+        SCOPED_TRACE(mode);
+        const std::string path = folder / ("file" + std::to_string(mode));
+        OwnFilePut(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(WriteOwnFile(path, "new").outcome, OwnFileWrite::kWritten);
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+    }
+    OwnFileWriteOptions options;
+    options.mode = 0600;
+    ASSERT_EQ(WriteOwnFile(folder / "new", "new", options).outcome, OwnFileWrite::kWritten);
+    struct stat info;
+    ASSERT_EQ(stat((folder / "new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    umask(mask);
+}
+
+// A write that fails leaves the old file as it was, no temporary behind, and says where it failed: the
+// folder of a link's target, not the link's.
+TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
+{
+    TemporaryFolder folder("ownfile");
+    ASSERT_EQ(mkdir((folder / "target").c_str(), 0755), 0);
+    const std::string target = folder / "target/prefs.bin";
+    const std::string link = folder / "prefs.bin";
+    OwnFilePut(target, "old");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kLinkTarget;
+    options.writeBytes = &OwnFileNoSpace;
+    OwnFileWriteResult result = WriteOwnFile(link, "new", options);
+    EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
+    EXPECT_EQ(result.error, ENOSPC);
+    EXPECT_EQ(result.reason.rfind("'" + target + ".quarn-save." + std::to_string(getpid()) + ".", 0), 0u) << result.reason;
+    EXPECT_NE(result.reason.find("' could not be written (No space left on device)"), std::string::npos) << result.reason;
+    EXPECT_EQ(OwnFileText(target), "old");
+    EXPECT_EQ(OwnFileOthers(folder / "target", {"prefs.bin"}), std::vector<std::string>());
+
+    // A folder the user cannot write (root writes anywhere: the folder is then made a file's place).
+    options.writeBytes = nullptr;
+    ASSERT_EQ(chmod((folder / "target").c_str(), 0555), 0);
+    result = WriteOwnFile(link, "new", options);
+    ASSERT_EQ(chmod((folder / "target").c_str(), 0755), 0);
+    if (geteuid() != 0)
+    {
+        EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
+        EXPECT_EQ(result.reason, "no file could be made in '" + folder.Path("target") + "' (Permission denied)");
+    }
+    // A folder at the name is not replaced.
+    ASSERT_EQ(mkdir((folder / "taken").c_str(), 0755), 0);
+    result = WriteOwnFile(folder / "taken", "new");
+    EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
+    EXPECT_NE(result.reason.find("' could not be renamed to '" + folder.Path("taken") + "' (Is a directory)"), std::string::npos)
+        << result.reason;
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {"target", "prefs.bin", "taken"}), std::vector<std::string>());
+}
+
+// Of several writers that make a file only where none stands, the first wins and the others find it,
+// with hard links and without.
+TEST(OwnFile, ACreateOnlyWriteNeverReplacesAFile)
+{
+    TemporaryFolder folder("ownfile");
+    for (const bool hardLinks : {true, false})
+    {
+        SCOPED_TRACE(hardLinks);
+        const std::string path = folder / (hardLinks ? "linked" : "in-place");
+        OwnFileWriteOptions options;
+        options.createOnly = true;
+        options.linkName = hardLinks ? nullptr : &OwnFileNoHardLinks;
+        EXPECT_EQ(WriteOwnFile(path, "first", options).outcome, OwnFileWrite::kWritten);
+        EXPECT_EQ(WriteOwnFile(path, "second", options).outcome, OwnFileWrite::kExists);
+        EXPECT_EQ(OwnFileText(path), "first");
+        // A failed write in place leaves no short file to be taken for the real one.
+        options.writeBytes = &OwnFileNoSpace;
+        EXPECT_EQ(WriteOwnFile(path + ".2", "third", options).outcome, OwnFileWrite::kFailed);
+        struct stat info;
+        EXPECT_NE(lstat((path + ".2").c_str(), &info), 0);
+    }
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {"linked", "in-place"}), std::vector<std::string>());
+}
+
+// A process killed at any moment of its saves leaves the old file or a new one whole.
+TEST(OwnFile, AKillDuringSavesLeavesAWholeFile)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string path = folder / "store";
+    // A save is its number, then that many bytes of one letter, and the number again.
+    auto save = [](unsigned n) {
+        return std::to_string(n) + "|" + std::string(4096 + (n * 7919) % 200000, static_cast<char>('a' + n % 26)) + "|" +
+               std::to_string(n);
+    };
+    ASSERT_EQ(WriteOwnFile(path, save(0)).outcome, OwnFileWrite::kWritten);
+    unsigned seed = 12345;
+    for (int round = 0; round < 30; ++round)
+    {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (unsigned n = 1;; ++n)
+                if (WriteOwnFile(path, save(n), OwnFileWriteOptions{OwnFileWriteTarget::kName, OwnFileSync::kFile}).outcome !=
+                    OwnFileWrite::kWritten)
+                    _exit(1);
+        }
+        seed = seed * 1103515245u + 12345u;
+        usleep(2000 + (seed >> 8) % 40000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string text = OwnFileText(path);
+        const size_t bar = text.find('|');
+        ASSERT_NE(bar, std::string::npos);
+        const unsigned n = static_cast<unsigned>(std::stoul(text.substr(0, bar)));
+        EXPECT_EQ(text, save(n));
+        RemoveStaleOwnTemporaries(path);
+        EXPECT_EQ(OwnFileOthers(folder.Path(), {"store"}), std::vector<std::string>()) << "the killed save's temporary goes";
+    }
+}
+
+// Only what the write would have left behind, of a process that is gone, is removed.
+TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string gone = std::to_string(OwnFileGonePid());
+    const std::string live = std::to_string(getppid());
+    const std::string path = folder / "report.bin";
+    OwnFilePut(path, "the user's");
+    OwnFilePut(folder / "elsewhere", "the user's");
+    const std::vector<std::string> ours = {"report.bin.quarn-save." + gone + ".0", "report.bin.quarn-save." + gone + ".17"};
+    const std::vector<std::string> kept = {
+        // Another program's temporaries, named as an earlier layout of ours named them.
+        "report.bin.tmp." + gone, "report.bin.tmp." + gone + ".1",
+        // A live process's write, another file's, and names that only look like ours.
+        "report.bin.quarn-save." + live + ".0", "other.bin.quarn-save." + gone + ".0", "report.bin.quarn-save." + gone,
+        "report.bin.quarn-save." + gone + ".0x", "report.bin.quarn-save.x.0",
+        // A link named like one of ours is not one.
+        "report.bin.quarn-save." + gone + ".3"};
+    for (const std::string& name : ours)
+        OwnFilePut(folder / name, "left by a killed save");
+    for (const std::string& name : kept)
+        if (name != kept.back())
+            OwnFilePut(folder / name, "not ours");
+    ASSERT_EQ(symlink((folder / "elsewhere").c_str(), (folder / kept.back()).c_str()), 0);
+    RemoveStaleOwnTemporaries(path);
+    struct stat info;
+    for (const std::string& name : ours)
+        EXPECT_NE(lstat((folder / name).c_str(), &info), 0) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(lstat((folder / name).c_str(), &info), 0) << name;
+    // The folder-wide clean-up takes every file's stale temporaries, and still nothing else.
+    RemoveStaleOwnTemporariesIn(folder.Path());
+    EXPECT_NE(lstat((folder / ("other.bin.quarn-save." + gone + ".0")).c_str(), &info), 0);
+    for (const std::string& name : kept)
+        if (name != "other.bin.quarn-save." + gone + ".0")
+            EXPECT_EQ(lstat((folder / name).c_str(), &info), 0) << name;
+    EXPECT_EQ(OwnFileText(folder / "elsewhere"), "the user's");
+    EXPECT_TRUE(IsOwnTemporaryName("e.quarn-save.12.0"));
+    EXPECT_FALSE(IsOwnTemporaryName("e.quarn-save.12"));
+    EXPECT_FALSE(IsOwnTemporaryName(".quarn-save.12.0"));
+}
+
+// Two links to one file lock one lock file, beside the file; nothing at the lock's name is followed.
+TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
+{
+    TemporaryFolder folder("ownfile");
+    ASSERT_EQ(mkdir((folder / "a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "b").c_str(), 0755), 0);
+    const std::string file = folder / "shared.bin";
+    OwnFilePut(file, "prefs");
+    ASSERT_EQ(symlink(file.c_str(), (folder / "a/prefs.bin").c_str()), 0);
+    ASSERT_EQ(symlink(file.c_str(), (folder / "b/prefs.bin").c_str()), 0);
+    {
+        std::optional<OwnFileSaveLock> first(std::in_place, folder / "a/prefs.bin");
+        EXPECT_TRUE(first->Held());
+        EXPECT_EQ(first->LockPath(), file + ".lock");
+        // A second saver through the other link waits for the first.
+        std::atomic<bool> held{false};
+        std::thread second([&] {
+            OwnFileSaveLock other(folder / "b/prefs.bin");
+            held = other.Held();
+        });
+        usleep(200000);
+        EXPECT_FALSE(held.load()) << "the second saver holds the lock too";
+        first.reset();
+        second.join();
+        EXPECT_TRUE(held.load());
+    }
+    const std::string user = folder / "user.txt";
+    OwnFilePut(user, "the user's own");
+    ASSERT_EQ(symlink(user.c_str(), (folder / "linked.lock").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder / "piped.lock").c_str(), 0644), 0);
+    const OwnFileSaveLock linked(folder / "linked");
+    EXPECT_FALSE(linked.Held());
+    EXPECT_EQ(linked.Problem(), "is a symbolic link, not a file");
+    const OwnFileSaveLock piped(folder / "piped");
+    EXPECT_FALSE(piped.Held());
+    EXPECT_EQ(piped.Problem(), "is a named pipe, not a file");
+    EXPECT_EQ(OwnFileText(user), "the user's own");
 }
