@@ -8,20 +8,74 @@
 #
 # Scanned: the C and C++ sources and headers (and the grammar files) under Runtime/, Platform/,
 # Classes/, Scripts/ and Tools/, except Runtime/Files/ and Platform/Shell/WholeFile.cpp. Tests/ and
-# Bench/ are not scanned. An open is a call of
-#   fopen, freopen, open, openat, creat (and their 64-bit forms), opendir, scandir, mkstemp, mkostemp,
-#   mkdtemp, tmpfile, dlopen of a path (not of nullptr), and the library calls that open a path
-#   themselves: FT_New_Face, FT_Open_Face, avformat_open_input, avio_open, sf_open, mpg123_open,
-#   ov_fopen, xmlReadFile, xmlParseFile, SDL_RWFromFile, SDL_LoadFile, SDL_LoadObject, gzopen,
-#   xmp_load_module;
-#   a file stream (std::ifstream, std::ofstream, std::fstream) made with a name, and open(...) called
-#   on a member or pointer in a file whose own text or header names a file stream;
-#   a folder iterator (std::filesystem::directory_iterator) made with a path.
+# Bench/ are not scanned. An open is
+#   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
+#   temporary files by a name they make, gio's by a GFile, which is a name) or, popen, a pipe to a
+#   command, except dlopen of nullptr, NULL or 0 (the program itself);
+#   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
+#   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
+#   made with a name, and open(...) called on a member or pointer in a file whose own text or header
+#   names a file stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf);
+#   a folder iterator (std::filesystem::directory_iterator, recursive_directory_iterator) made with a
+#   path, and a call of std::filesystem::copy_file or std::filesystem::copy (written with its
+#   "filesystem::").
+# The functions (the check reads its list from these lines: what stands here is what it looks for):
+#   C library: fopen fopen64 freopen freopen64 open open64 openat openat64 creat creat64 popen
+#     tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64 mkostemp mkostemp64 mkostemps
+#     mkostemps64 mkdtemp opendir scandir scandir64 scandirat glob glob64 ftw ftw64 nftw nftw64 fts_open
+#   dynamic loader: dlopen dlmopen
+#   FreeType: FT_New_Face FT_Open_Face FT_Attach_File
+#   fontconfig: FcConfigParseAndLoad FcConfigAppFontAddFile FcConfigAppFontAddDir FcFreeTypeQuery
+#     FcFreeTypeQueryAll FcFileScan FcDirScan FcDirSave FcDirCacheLoad FcDirCacheLoadFile
+#     FcDirCacheRead FcDirCacheRescan FcAtomicLock
+#   libpng: png_image_begin_read_from_file png_image_write_to_file
+#   libsndfile: sf_open sf_wchar_open
+#   libvorbisfile: ov_fopen
+#   mpg123: mpg123_open mpg123_open_fixed mpg123_topen
+#   libxmp: xmp_load_module xmp_test_module xmp_smix_load_sample
+#   FFmpeg: avformat_open_input avio_open avio_open2 avio_open_dir av_file_map
+#   SDL: SDL_RWFromFile SDL_LoadFile SDL_LoadObject SDL_LoadBMP SDL_SaveBMP SDL_LoadWAV
+#     SDL_GameControllerAddMappingsFromFile
+#   libxml2: xmlReadFile xmlParseFile xmlCtxtReadFile xmlRecoverFile xmlSAXParseFile
+#     xmlSAXParseFileWithData xmlSAXUserParseFile xmlCreateFileParserCtxt xmlCreateURLParserCtxt
+#     xmlReaderForFile xmlReaderNewFile xmlNewTextReaderFilename xmlParserInputBufferCreateFilename
+#     xmlNewInputFromFile xmlLoadExternalEntity xmlFileOpen xmlParseCatalogFile xmlLoadCatalog
+#     xmlLoadCatalogs xmlLoadACatalog xmlSchemaNewParserCtxt xmlRelaxNGNewParserCtxt
+#     xmlSchematronNewParserCtxt xmlSchemaValidateFile xmlModuleOpen xmlSaveFile xmlSaveFileEnc
+#     xmlSaveFormatFile xmlSaveFormatFileEnc xmlSaveToFilename xmlNewTextWriterFilename
+#     xmlOutputBufferCreateFilename xmlC14NDocSave htmlReadFile htmlParseFile htmlCtxtReadFile
+#     htmlSAXParseFile htmlCreateFileParserCtxt htmlSaveFile htmlSaveFileEnc htmlSaveFileFormat
+#   zlib: gzopen gzopen64 gzopen_w
+#   glib: g_fopen g_freopen g_open g_creat g_mkstemp g_mkstemp_full g_mkdtemp g_mkdtemp_full
+#     g_file_open_tmp g_dir_make_tmp g_dir_open g_file_get_contents g_file_set_contents
+#     g_file_set_contents_full g_mapped_file_new g_io_channel_new_file g_key_file_load_from_file
+#     g_key_file_load_from_dirs g_key_file_load_from_data_dirs g_key_file_save_to_file
+#   gio: g_file_read g_file_read_async g_file_append_to g_file_append_to_async g_file_create
+#     g_file_create_async g_file_replace g_file_replace_async g_file_open_readwrite
+#     g_file_open_readwrite_async g_file_create_readwrite g_file_create_readwrite_async
+#     g_file_replace_readwrite g_file_replace_readwrite_async g_file_load_contents
+#     g_file_load_contents_async g_file_load_partial_contents_async g_file_load_bytes
+#     g_file_load_bytes_async g_file_replace_contents g_file_replace_contents_async
+#     g_file_replace_contents_bytes_async g_file_enumerate_children g_file_enumerate_children_async
+#     g_file_copy g_file_copy_async g_file_new_tmp g_file_new_tmp_async g_file_new_tmp_dir_async
+# (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
+# SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
+# face in memory is FT_New_Memory_Face.)
 # A call counts only where a call can stand: after an operator, a bracket, a comma, "return" or at the
-# start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" (our own
-# classes), "callbacks.open(name)" (a table of functions, with no file stream about) and
-# "Foo::open(...)" are not opens. Comments and the text of string literals are not looked at; fdopen
-# wraps a descriptor already open and is not an open.
+# start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
+# "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
+# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. A name that ends its line with
+# its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
+# text of string literals are not looked at; fdopen wraps a descriptor already open and is not an open.
+#
+# What a scan of the text cannot see, and review must: an open through a function pointer or a table
+# of functions ("auto read = &fopen;", a library's callbacks), a raw system call
+# ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
+# alias, a macro or wrapper of our own), a file stream declared in a header that is not beside its
+# source (the same name but for the extension), and what a library opens that it is not handed here: a
+# name in a setting of its own (an SDL hint, an environment variable), a name in the data it parses
+# (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
+# files it reads of itself (fontconfig's configuration and caches).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -42,8 +96,9 @@
 #                                           faults and one summary line
 #   check-file-opens.sh --self-test REPOSITORY
 #                                           the check itself, on a copy of the tree: an unlisted open of
-#                                           each form, a listed open taken out and a bad line of the list
-#                                           must be named, and calls that are not opens must not be
+#                                           each form and of each function listed above, a listed open
+#                                           taken out and a bad line of the list must be named, and calls
+#                                           that are not opens must not be
 set -uo pipefail
 
 self_test=0
@@ -57,7 +112,20 @@ list=${2:-$root/Tests/Layout/file-opens.txt}
 script="$root/Tests/Layout/check-file-opens.sh"
 list_name="Tests/Layout/file-opens.txt"
 
-# Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY.
+# The names of the functions that open, from the header's block of them (after "# The functions",
+# its lines indented by three spaces or more; a label up to ": " names the library), joined by "|".
+calls=$(awk '/^# The functions/ { block = 1; next }
+  block && !/^#   / { exit }
+  block { sub(/^#[ \t]+/, ""); sub(/^[^:]*: /, ""); gsub(/[ \t]+/, "\n"); print }' "${BASH_SOURCE[0]}" | grep -v '^$')
+bad_names=$(grep -vxE '[A-Za-z_][A-Za-z0-9_]*' <<<"$calls")
+if [ -z "$calls" ] || [ -n "$bad_names" ]; then
+  echo "check-file-opens: the header's list of functions is empty or holds what is not a name: ${bad_names//$'\n'/ }"
+  exit 2
+fi
+calls=${calls//$'\n'/|}
+
+# Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY:
+# each of the calls as a word (open among them, for ".open"), and each file stream or buffer.
 candidates() {
   local folder=$1 dirs=()
   for dir in Runtime Platform Classes Scripts Tools; do
@@ -68,7 +136,7 @@ candidates() {
     --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.h' --include='*.hh' \
     --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp' --include='*.m' --include='*.mm' \
     --include='*.y' --include='*.l' \
-    'open|fstream|creat|tmpfile|mkstemp|mkostemp|mkdtemp|scandir|FT_New_Face|xmlReadFile|xmlParseFile|SDL_RWFromFile|SDL_Load|directory_iterator' \
+    "\b($calls)\b|fstream|filebuf|directory_iterator|copy_file|filesystem::copy" \
     "${dirs[@]}")
 }
 
@@ -150,23 +218,39 @@ function found(path, number, call, key) {
     print path ":" number ": " call " is not listed: " path " | " call " | ? | " key
   }
 }
+# The code of the first line after line NUMBER of PATH that has any, "" at the end of the file; the
+# file's lines are kept while its candidates come (they come file by file).
+function next_code(path, number,   file, line, i, c) {
+  file = root "/" path
+  if (file != loaded_file) {
+    split("", loaded)
+    loaded_count = 0
+    while ((getline line < file) > 0)
+      loaded[++loaded_count] = line
+    close(file)
+    loaded_file = file
+  }
+  for (i = number + 1; i <= loaded_count; i++) {
+    c = code_of(loaded[i])
+    if (c ~ /[^ \t]/)
+      return c
+  }
+  return ""
+}
 BEGIN {
   to_move = "own file: to move to the file layer"
   before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])return)[ \t]*"
-  calls = "fopen|fopen64|freopen|freopen64|open|open64|openat|openat64|creat|creat64|opendir|scandir|" \
-          "mkstemp|mkstemps|mkostemp|mkostemps|mkdtemp|tmpfile|tmpfile64|dlopen|FT_New_Face|FT_Open_Face|" \
-          "avformat_open_input|avio_open|avio_open2|sf_open|mpg123_open|ov_fopen|xmlReadFile|xmlParseFile|" \
-          "SDL_RWFromFile|SDL_LoadFile|SDL_LoadObject|gzopen|gzopen64|xmp_load_module"
   call_re = before "((std)?::)?(" calls ")[ \t]*\\("
-  stream = "(std::)?(basic_)?[io]?fstream(<[^>]*>)?"
+  stream = "(std::)?(basic_)?w?[io]?fstream(<[^>]*>)?"
   named_stream_re = "(^|[^A-Za-z0-9_:])" stream "[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({][ \t]*[^ \t)}]"
   temporary_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]*[({][ \t]*[^ \t)}]"
   made_stream_re = "make_(unique|shared)<" stream ">[ \t]*\\([ \t]*[^ \t)]"
   member_open_re = "(\\.|->)[ \t]*open[ \t]*\\("
   folder_iterator_re = "(^|[^A-Za-z0-9_])(recursive_)?directory_iterator([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*[^ \t)}]"
-  input = 0
+  copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|filesystem::copy)[ \t]*\\("
 }
-FNR == 1 { input++ }
+# Told apart by name, as an empty list has no first line.
+FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : 3 }
 # The list: its kinds, then its entries.
 input == 1 {
   if ($0 ~ /^# kind "[^"]+"/) {
@@ -215,40 +299,74 @@ input == 1 {
 }
 # The files that name a file stream, and the sources beside such headers.
 input == 2 {
-  if (code ~ /fstream/)
+  if (code ~ /fstream|filebuf/)
     streams[stem(path)] = 1
   next
 }
+# A line that ends in a name is matched with the next line of code after it, for a call or a stream
+# whose "(" comes there; only what starts on the line itself counts for it.
 input == 3 {
   key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
+  limit = length(code)
+  if (code ~ /[A-Za-z0-9_>][ \t]*$/)
+    code = code " " next_code(path, number)
   s = code
+  done = 0
   while (match(s, call_re)) {
     m = substr(s, RSTART, RLENGTH)
     s = substr(s, RSTART + RLENGTH)
     sub(/[ \t]*\($/, "", m)
+    at = done + RSTART + length(m)
+    done += RSTART + RLENGTH - 1
     sub(/.*[^A-Za-z0-9_]/, "", m)
+    if (at - length(m) > limit)
+      break
     if (m == "dlopen" && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
       continue
     found(path, number, m, key)
   }
   s = code
+  done = 0
   while (match(s, named_stream_re) || match(s, temporary_stream_re) || match(s, made_stream_re)) {
     m = substr(s, RSTART, RLENGTH)
+    if (done + RSTART > limit)
+      break
+    done += RSTART + RLENGTH - 1
     s = substr(s, RSTART + RLENGTH)
-    match(m, /(basic_)?[io]?fstream/)
+    match(m, /(basic_)?w?[io]?fstream/)
     found(path, number, "std::" substr(m, RSTART, RLENGTH), key)
   }
   if (stem(path) in streams) {
     s = code
+    done = 0
     while (match(s, member_open_re)) {
+      if (done + RSTART > limit)
+        break
+      done += RSTART + RLENGTH - 1
       s = substr(s, RSTART + RLENGTH)
       found(path, number, ".open", key)
     }
   }
   s = code
+  done = 0
   while (match(s, folder_iterator_re)) {
+    if (done + RSTART > limit)
+      break
+    done += RSTART + RLENGTH - 1
     s = substr(s, RSTART + RLENGTH)
     found(path, number, "directory_iterator", key)
+  }
+  s = code
+  done = 0
+  while (match(s, copy_re)) {
+    m = substr(s, RSTART, RLENGTH)
+    if (done + RSTART > limit)
+      break
+    done += RSTART + RLENGTH - 1
+    s = substr(s, RSTART + RLENGTH)
+    sub(/[ \t]*\($/, "", m)
+    sub(/^[^A-Za-z]*/, "", m)
+    found(path, number, m, key)
   }
 }
 END {
@@ -273,7 +391,7 @@ check() {
     return 2
   fi
   lines=$(candidates "$folder")
-  output=$(awk -v list_name="$list_name" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines"))
+  output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines"))
   summary=$(grep '^#summary ' <<<"$output")
   read -r _ opens moving faults <<<"$summary"
   grep -v '^#summary ' <<<"$output" | sort -t: -k1,1 -k2,2n | grep -v '^$'
@@ -290,9 +408,9 @@ if [ "$self_test" -eq 0 ]; then
   exit $?
 fi
 
-# The self-test: a copy of the scanned folders, checked as is (it must pass, saying one line), then with
-# a listed open taken out and made-up files added: the opens among their lines must be named, each at
-# its line, and the calls that are not opens must not be.
+# The self-test: a copy of the scanned folders, checked as is (it must pass, saying one line) and against
+# an empty list, then with a listed open taken out and made-up files added: the opens among their lines
+# must be named, each at its line, and the calls that are not opens must not be.
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 for dir in Runtime Platform Classes Scripts Tools; do
@@ -335,6 +453,12 @@ removed_call=${removed_rest%% | *}
 removed_key=${entry#* | * | * | }
 removed_line=$(awk -v key="$removed_key" '{ line = $0; sub(/[ \t]*\/\/.*$/, "", line); gsub(/[ \t]+/, " ", line); sub(/^ /, "", line); sub(/ $/, "", line) }
   line == key { print FNR; exit }' "$tree/$removed_file" 2>/dev/null)
+# An empty list: each open of the tree is unlisted, the first entry's among them.
+: >"$tree/empty-file-opens.txt"
+empty_output=$(bash "$script" "$tree" "$tree/empty-file-opens.txt" 2>&1) && fault "the check passed the tree against an empty list"
+grep -qF -- "is not listed: $removed_file | $removed_call | ? | $removed_key" <<<"$empty_output" ||
+  fault "against an empty list, the open of the first entry was not named"
+
 if [ -z "$entry" ] || [ -z "$removed_line" ]; then
   fault "the first entry of the list was not found in the source: '$entry'"
 else
@@ -357,6 +481,10 @@ cases_with_streams=(
   'open std::fstream|    auto both = std::make_unique<std::fstream>(path);'
   'open .open|    log.open(path, std::ios::app);'
   'open .open|    streams[0]->open(path);'
+  'open .open|    log.open'
+  'not|        (path, std::ios::app);'
+  'open std::wofstream|    std::wofstream wide(path);'
+  'open std::basic_ifstream|    std::basic_ifstream<char> typed{path};'
   'not|    std::ifstream quiet;'
   'not|    void Read(std::ifstream& in, std::ofstream &out);'
 )
@@ -393,6 +521,35 @@ cases_without_streams=(
   'not|    sf_open_virtual(&io, SFM_READ, &info, data);'
   'not|    const int openCount = reopen(1000);'
   'open fopen|    const long limit = 1'"'"'000; FILE* file = fopen(path, "rb");'
+  'open FT_Open_Face|    if (FT_Open_Face(library, &arguments, 0, &face) != 0)'
+  'not|    if (FT_New_Memory_Face(library, bytes, size, 0, &face) != 0)'
+  'open xmp_load_module|    if (xmp_load_module(context, path.c_str()) != 0)'
+  'not|    if (xmp_load_module_from_memory(context, bytes, size) != 0)'
+  'open g_file_get_contents|    if (!g_file_get_contents(path, &text, &length, &error))'
+  'open png_image_begin_read_from_file|    if (!png_image_begin_read_from_file(&image, path.c_str()))'
+  'not|    if (!png_image_begin_read_from_memory(&image, bytes, size))'
+  'open popen|    FILE* pipe = popen(command.c_str(), "r");'
+  'not|    x.popen(command);'
+  'not|    FILE* file = my_fopen(path, "rb");'
+  'open fopen|    std::FILE* file = std::fopen'
+  'not|        (path, "rb");'
+  'open open|    const int fd = ::open // the cached copy'
+  'not|'
+  'not|        (path, O_RDONLY);'
+  'not|    return'
+  'open fopen|        fopen(path, "rb");'
+  'not|    return open'
+  'not|        && ready;'
+  'not|    Report("fopen", name'
+  'open fopen|        , fopen(path, "rb"));'
+  'open copy_file|    std::filesystem::copy_file(from, to, error);'
+  'open filesystem::copy|    std::filesystem::copy(from, to, error);'
+  'not|    std::copy(from.begin(), from.end(), to);'
+)
+# A file buffer opened by name where no file stream is named (<fstream> comes through another header).
+cases_file_buffer=(
+  'not|    std::filebuf buffer;'
+  'open .open|    if (buffer.open(path, std::ios::in) == nullptr)'
 )
 # A source whose header beside it holds the stream.
 cases_stream_header=(
@@ -418,9 +575,16 @@ write_cases() {
 expected_lines=()
 write_cases Runtime/Web/MadeUpStreamOpens.cpp "${cases_with_streams[@]}"
 write_cases Runtime/Web/MadeUpOpens.cpp "${cases_without_streams[@]}"
+write_cases Runtime/Web/MadeUpFileBuffer.cpp "${cases_file_buffer[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.h "${cases_stream_header[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.cpp "${cases_stream_source[@]}"
 write_cases Runtime/Files/MadeUpLayerOpens.cpp "${cases_in_the_layer[@]}"
+# Every function of the header's list, called with a name: none may be missed by the first grep.
+cases_each_call=()
+for call in ${calls//|/ }; do
+  cases_each_call+=("open $call|    Use($call(path));")
+done
+write_cases Runtime/Web/MadeUpCallOpens.cpp "${cases_each_call[@]}"
 
 output=$(bash "$script" "$tree" "$list" 2>&1)
 status=$?
