@@ -46,8 +46,8 @@ std::string FileKindReason(mode_t mode);
 // opened at all; anything else is refused unopened (looked at first: opening a device can have effects
 // of its own) and the reason is its kind. The descriptor is close-on-exec, never a controlling
 // terminal, and in blocking mode once open. access holds O_RDONLY, O_WRONLY or O_RDWR and any of
-// O_CREAT, O_TRUNC, O_APPEND. -1 on failure, with the reason ("is a named pipe, not a file", "cannot
-// be opened (Permission denied)") and, when given, errno (0 for a refused kind).
+// O_CREAT, O_TRUNC, O_APPEND, O_NOFOLLOW. -1 on failure, with the reason ("is a named pipe, not a
+// file", "cannot be opened (Permission denied)") and, when given, errno (0 for a refused kind).
 int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::string& reason, int* error = nullptr);
 
 // The folder that holds the path: "." for a bare name, "/" for a name at the root.

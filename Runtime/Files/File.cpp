@@ -58,7 +58,7 @@ bool File::Open(const FileEntry& entry, int mode, uint32_t flags)
     {
         if (attempt > 0)
             ThreadSleep(kOpenRetryPause);
-        if (m_Accessor->Open(*m_Entry, mode, flags & kFileOpenAnyKind))
+        if (m_Accessor->Open(*m_Entry, mode, flags & (kFileOpenAnyKind | kFileOpenNoFollow)))
             return true;
     }
     m_Accessor->Close();

@@ -17,8 +17,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Closes what the file held first. On failure the file is left empty. kFileOpenAnyKind is handed on
-    // to the handler; no other flag reaches it.
+    // Closes what the file held first. On failure the file is left empty. kFileOpenAnyKind and
+    // kFileOpenNoFollow are handed on to the handler; no other flag reaches it.
     bool Open(const FileEntry& entry, int mode, uint32_t flags = 0);
     bool Open(const char* path, int mode, uint32_t flags = 0);
     bool Open(const std::string& path, int mode, uint32_t flags = 0) { return Open(path.c_str(), mode, flags); }

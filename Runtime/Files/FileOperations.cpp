@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
@@ -334,6 +335,17 @@ bool DeleteIfExists(const std::string& path, bool recursive)
     if (!entry.Exists())
         return false;
     return GetFileSystem().DeleteEntry(entry, recursive);
+}
+
+bool OpenFolderLockFile(File& file, const std::string& path)
+{
+    FileEntry entry(path);
+    if (!entry.HasOwner())
+        return false;
+    const bool link = entry.m_Owner->IsSymbolicLink(entry);
+    if ((link || IsOtherThanFile(path)) && !GetFileSystem().DeleteEntry(entry, true))
+        return false;
+    return file.Open(path, kFileReadWrite, kFileOpenNoFollow);
 }
 
 bool CopyFileOrDirectory(FileEntry& from, FileEntry& to)

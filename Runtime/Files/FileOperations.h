@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+class File;
 class FileEntry;
 
 // Path-level operations over the one file system. Each resolves its path into a temporary entry;
@@ -51,6 +52,12 @@ bool MakeDirectoryIfMissing(const std::string& path);
 bool MakeEmptyFileIfMissing(const std::string& path);
 // False when nothing is at the path.
 bool DeleteIfExists(const std::string& path, bool recursive);
+// Opens the lock file that a writer holds while it writes a folder of its own (a cache item's
+// "__lock"). What stands at the path and is no regular file (a link, even one to a file or to nothing,
+// a folder with everything in it, a named pipe) goes first, a link itself and never its target; the
+// lock file is then made, or a regular file there opened as it is: never truncated, never written, and
+// never through a link put there meanwhile. False when it cannot be opened.
+bool OpenFolderLockFile(File& file, const std::string& path);
 // Renames within a file system, else copies and deletes the source once the copy succeeded.
 bool MoveFileOrDirectory(const std::string& from, const std::string& to);
 // Copies a file or a directory tree, replacing the target. The copy is made under a temporary

@@ -27,6 +27,10 @@ enum FilePermission
 // or a device where a file of the player's is expected can neither block nor feed a read without end.
 // A caller that truly reads such a thing says so with this flag where it opens it.
 constexpr uint32_t kFileOpenAnyKind = 0x04;
+// Open flag: a symbolic link at the path is not followed and the open fails, so that a file the
+// caller makes or holds in a folder of its own (a writer's "__lock") is never one a link names
+// elsewhere. Handlers without links take no notice of it.
+constexpr uint32_t kFileOpenNoFollow = 0x08;
 
 // Any other origin counts from the start.
 enum FileSeekOrigin
@@ -71,7 +75,7 @@ public:
     virtual ~FileAccessorHandler() = default;
 
     // On success the entry holds the handle and names this handler as owner and accessor handler. The
-    // only flag a handler looks at is kFileOpenAnyKind.
+    // only flags a handler looks at are kFileOpenAnyKind and kFileOpenNoFollow.
     virtual bool Open(FileEntry& entry, int mode, uint32_t flags) = 0;
     virtual bool ReadAt(FileEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) = 0;
     virtual bool Read(FileEntry& entry, uint64_t count, void* buffer, uint64_t* bytesRead) = 0;

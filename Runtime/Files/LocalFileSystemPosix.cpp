@@ -6,7 +6,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileEntry.h"
-#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Memory/Allocation.h"
@@ -74,6 +72,8 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
         case kFileAppend: access = O_WRONLY | O_CREAT | O_APPEND; streamMode = "ab"; break;
         default: t_LastOpenFailure = "cannot be opened in that mode"; return false;
     }
+    if ((flags & kFileOpenNoFollow) != 0)
+        access |= O_NOFOLLOW;
     const int descriptor = OpenFileDescriptor(entry.m_Path, access, anyKind, t_LastOpenFailure);
     if (descriptor < 0)
         return false;
@@ -241,25 +241,30 @@ FileTime LocalFileSystemPosix::LastWriteTime(FileEntry& entry)
 
 bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 {
-    std::string path(entry.m_Path);
-    if (DirectoryExists(path))
+    // A link is no file a writer holds: it is neither followed nor opened, so a link to a file elsewhere
+    // is never asked about and a link back up a tree never makes the walk loop.
+    struct stat status;
+    if (lstat(entry.m_Path, &status) != 0 || S_ISLNK(status.st_mode))
+        return false;
+    if (S_ISDIR(status.st_mode))
     {
-        std::set<std::string> children;
-        GetFolderContents(path, children);
-        for (const std::string& child : children)
+        DirectoryListing children;
+        Enumerate(entry, children, false, 0);
+        for (const DirectoryListingEntry& child : children)
         {
-            if (IsPathLocked(child))
+            FileEntry childEntry;
+            childEntry.SetPathText(child.m_Path);
+            InitEntry(childEntry);
+            if (IsLocked(childEntry))
                 return true;
         }
         return false;
     }
-    if (!FileExists(path))
-        return false;
     // Only a regular file is opened to ask; a pipe or a device is never opened, and no writer holds it.
-    if (IsOtherThanFile(path))
+    if (!S_ISREG(status.st_mode))
         return false;
     FileEntry probe(entry);
-    if (!Open(probe, kFileRead, 0))
+    if (!Open(probe, kFileRead, kFileOpenNoFollow))
         return true;
     int descriptor = fileno(Stream(probe));
     bool refused = flock(descriptor, LOCK_EX | LOCK_NB) != 0;

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Shell/BackupExclusion.h"
-#include "Runtime/Files/File.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
@@ -139,18 +140,24 @@ SubstanceCacheWrite WriteCachedOutput(const std::string& path, const ProceduralT
         return SubstanceCacheWrite::kFailed;
     if (!GetAssetCacheManager().GetCurrentCache().MakeRoom(int64_t(size + kSubstanceCacheHeadSize)))
         return SubstanceCacheWrite::kNoSpace;
-    // What stands at the name and is no regular file of the cache's own (a link, a pipe, a folder) goes
-    // first, so that the file is made in the folder and not wherever a link points.
+    // The rename below replaces a link, a pipe or a socket at the name (a link itself, never what it
+    // names), but not a folder: one there goes first, with what it holds.
     FileEntry existing(path);
-    if (existing.HasOwner() && (existing.m_Owner->IsSymbolicLink(existing) || IsOtherThanFile(path)) && !SubstanceCacheClearName(path))
-        return SubstanceCacheWrite::kFailed;
-    File file;
-    if (!file.Open(path, kFileWrite))
+    if (existing.HasOwner() && !existing.m_Owner->IsSymbolicLink(existing) && existing.IsDirectory() && !SubstanceCacheClearName(path))
         return SubstanceCacheWrite::kFailed;
     uint8_t head[kSubstanceCacheHeadSize];
     SubstanceCacheWriteHead(head, record, uint32_t(size));
-    const bool written = file.Write(head, kSubstanceCacheHeadSize) && file.Write(record.buffer, size);
-    if (!file.Close() || !written)
+    // The head and the block go as they are, never gathered into one buffer (the block may be 2 GiB),
+    // to a temporary beside the name that is renamed over it: a killed write leaves no short file at
+    // the name. Only the file is synced: a cache file whose name a power cut loses is generated again.
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kName;
+    options.sync = OwnFileSync::kFile;
+    const std::vector<std::string_view> pieces = {
+        std::string_view(reinterpret_cast<const char*>(head), kSubstanceCacheHeadSize),
+        std::string_view(static_cast<const char*>(record.buffer), size_t(size)),
+    };
+    if (WriteOwnFile(path, pieces, options).outcome != OwnFileWrite::kWritten)
         return SubstanceCacheWrite::kFailed;
     SetExcludeFromBackup(path.c_str(), true);
     return SubstanceCacheWrite::kWritten;

@@ -35,9 +35,10 @@ enum class SubstanceCacheWrite
 {
     kWritten,
     kNoSpace, // the cache could not free the room: nothing was written
-    kFailed,  // the file may be there in part
+    kFailed,  // no new file stands at the name (what stood there before may)
 };
-// Writes the record and every level of its pixel data (kFailed for a block over kSubstanceCacheMaxBlock);
-// a link, a pipe or a folder at the path is removed first, never written through. The file is left out
-// of the device backup.
+// Writes the record and every level of its pixel data (kFailed for a block over kSubstanceCacheMaxBlock)
+// whole to a temporary beside the path and renames it over the path: a link, a pipe or a folder there
+// gives way, never written through, and a killed write leaves no short file at the name. The file is
+// left out of the device backup.
 SubstanceCacheWrite WriteCachedOutput(const std::string& path, const ProceduralTexture& texture, const SubstanceTexture& record);

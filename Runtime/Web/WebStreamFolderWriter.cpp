@@ -51,7 +51,7 @@ bool WebStreamFolderWriter::StartFolder(uint64_t totalSize)
     if (m_Folder.empty())
         return false;
     ChangeFileFlags(m_Folder, 3, 3);
-    m_LockFile.Open(JoinPath(m_Folder, kWebStreamLockName), kFileWrite);
+    OpenFolderLockFile(m_LockFile, JoinPath(m_Folder, kWebStreamLockName));
     // Files of no bytes are never covered by a window: they are complete as soon as the folder is.
     for (WebStreamFileEntry& file : m_Stream.GetFiles())
     {
@@ -59,7 +59,9 @@ bool WebStreamFolderWriter::StartFolder(uint64_t totalSize)
             continue;
         const std::string path = JoinPath(m_Folder, file.name);
         CreateDirectoryAndParents(DirectoryOfPath(path));
-        if (!m_Target.CreateMemoryFile(path, 0) || !WriteBytesToFile("", 0, path))
+        // Made in the folder, never through a link at its name.
+        File empty;
+        if (!m_Target.CreateMemoryFile(path, 0) || !empty.Open(path, kFileWrite, kFileOpenNoFollow) || !empty.Close())
             m_Stream.SetError("Couldn't open the cache file!");
         else
             file.fullPath = path;
@@ -122,7 +124,9 @@ void WebStreamFolderWriter::WriteEntries(const uint8_t* bytes, size_t length, ui
                 m_Stream.SetError("Couldn't create cache file in memory!");
                 continue;
             }
-            if (!m_DataFile.Open(path, kFileReadWrite))
+            // The folder is the stream's own and fresh; a link put at a file's name meanwhile is not
+            // written through.
+            if (!m_DataFile.Open(path, kFileReadWrite, kFileOpenNoFollow))
             {
                 m_Stream.SetError("Couldn't open the cache file!");
                 continue;

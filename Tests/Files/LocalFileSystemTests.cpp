@@ -239,6 +239,35 @@ TEST(LocalFileSystem, IsLockedSeesAnotherWritersLockAlsoBelowADirectory)
     EXPECT_FALSE(IsPathLocked(path));
 }
 
+// A link is neither followed nor opened to ask: a loop of links does not make the walk go on for good,
+// and a file elsewhere that a writer holds, reached through a link or a linked folder, is not this
+// folder's.
+TEST(LocalFileSystem, IsLockedFollowsNoLink)
+{
+    TemporaryFolder dir;
+    for (const char* folder : {"loop", "tree", "elsewhere"})
+        ASSERT_EQ(mkdir((dir / folder).c_str(), 0755), 0);
+    WriteRawFile(dir / "loop/f", "x");
+    WriteRawFile(dir / "tree/f", "x");
+    WriteRawFile(dir / "elsewhere/held", "x");
+    ASSERT_TRUE(MakeLinkLoop(dir / "loop")) << std::strerror(errno);
+    ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "tree/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "elsewhere/held").c_str(), (dir / "tree/file-link").c_str()), 0);
+    const int descriptor = open((dir / "elsewhere/held").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(flock(descriptor, LOCK_EX), 0);
+
+    for (const std::string& path : {dir / "loop", dir / "tree", dir / "tree/file-link", dir / "tree/folder-link"})
+    {
+        SCOPED_TRACE(path);
+        bool locked = true;
+        EXPECT_TRUE(EndsBeforeItIsLetGo([&] { locked = IsPathLocked(path); }, [&] { RemoveLinkLoop(dir / "loop"); }));
+        EXPECT_FALSE(locked);
+    }
+    EXPECT_TRUE(IsPathLocked(dir / "elsewhere")) << "the held file itself is still seen";
+    close(descriptor);
+}
+
 TEST(LocalFileSystem, BackupFlagIsSetAndRemoved)
 {
     TemporaryFolder dir;

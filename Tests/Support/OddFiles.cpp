@@ -61,3 +61,24 @@ bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function
         close(other);
     return false;
 }
+
+bool MakeLinkLoop(const std::string& folder)
+{
+    return symlink(".", (folder + "/x").c_str()) == 0 && symlink(".", (folder + "/y").c_str()) == 0;
+}
+
+void RemoveLinkLoop(const std::string& folder)
+{
+    unlink((folder + "/x").c_str());
+    unlink((folder + "/y").c_str());
+}
+
+bool EndsBeforeItIsLetGo(const std::function<void()>& call, const std::function<void()>& letGo)
+{
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return true;
+    letGo();
+    done.wait();
+    return false;
+}

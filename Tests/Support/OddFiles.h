@@ -26,3 +26,14 @@ bool MakeSparseFile(const std::string& path, off_t size);
 // Runs the call on a thread of its own and gives it 20 s; a call that waits on the named pipe at the
 // path for its other end is let go by opening that end, and counts as having waited (false).
 bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function<void()>& call);
+
+// A loop of links in the folder: "x" and "y", each leading to the folder itself. A walk that follows
+// links never finishes on it: each level is twice as wide as the one above, until the paths are too
+// long. RemoveLinkLoop takes the links away again.
+bool MakeLinkLoop(const std::string& folder);
+void RemoveLinkLoop(const std::string& folder);
+
+// Runs the call on a thread of its own and gives it 20 s; a call still running then is let go by letGo
+// (which takes away what keeps it going, such as a loop of links), waited for, and counts as not having
+// ended (false).
+bool EndsBeforeItIsLetGo(const std::function<void()>& call, const std::function<void()>& letGo);

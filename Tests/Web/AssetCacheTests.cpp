@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <lzma.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/Shell/WholeFile.h"
@@ -423,4 +427,205 @@ TEST_F(AssetCacheTest, WhatIsNotAFileWhereARecordIsExpectedIsDroppedAndTheRecord
             EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [] { DestroyAssetCacheManager(); }));
         }
     }
+}
+
+namespace
+{
+bool AssetCacheTestIsRegularFile(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string AssetCacheTestText(const std::string& path)
+{
+    std::string text;
+    ReadStringFromFile(text, path, kOwnFileMaxBytes);
+    return text;
+}
+
+// A pid above any the system gives out: no process has it, so a temporary that names it is stale.
+const std::string kAssetCacheTestGonePid = std::to_string(INT32_MAX);
+} // namespace
+
+// A record of the cache's at a name where a link to a user's file stands (the cache's own, the base
+// folder's, an item's at a use) replaces the link with a file of the cache's and leaves the user's file
+// as it was. The user's item record reads like one of the cache's, so that the use rewrites it.
+TEST_F(AssetCacheTest, ARecordReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    const int64_t now = AssetCacheNow();
+    const std::string userRecord = "-1\n" + std::to_string(now - kAssetCacheTestDay) + "\n1\ndata\n";
+    struct Case
+    {
+        const char* what;
+        std::string link;
+        std::string userText;
+    };
+    const Case cases[] = {
+        {"the cache's record at the first use", Shared() + "/__info", "the user's notes\n"},
+        {"the base folder's record at the first use", m_Base + "/__info", "the user's notes\n"},
+        {"an item's record at a use", Shared() + "/item/__info", userRecord},
+    };
+    const std::string user = m_Folder.Path("user-file");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DestroyAssetCacheManager();
+        DeletePath(m_Base);
+        ASSERT_TRUE(WriteBytesToFile(c.userText.data(), c.userText.size(), user));
+        const std::string item = MakeItem("item", now - kAssetCacheTestDay);
+        DeleteIfExists(c.link, false);
+        ASSERT_EQ(symlink(user.c_str(), c.link.c_str()), 0) << std::strerror(errno);
+
+        AssetCache& cache = StartCache();
+        if (c.link == JoinPath(item, "__info"))
+        {
+            ASSERT_EQ(cache.GetEntries().size(), 1u) << "the record read through the link is a record";
+            cache.Touch(item, now + 100);
+            int64_t lastUse = 0;
+            std::vector<std::string> names;
+            ASSERT_TRUE(ReadCacheEntryInfo(item, &lastUse, &names));
+            EXPECT_EQ(lastUse, now + 100);
+            EXPECT_EQ(names, std::vector<std::string>{"data"});
+        }
+        else
+        {
+            const std::string tail = c.link == m_Base + "/__info" ? "\n1\n0\n" : "\n1\n" + std::to_string(now - kAssetCacheTestDay) + "\n";
+            const std::string record = AssetCacheTestText(c.link);
+            ASSERT_NE(record.find('\n'), std::string::npos) << record;
+            EXPECT_EQ(record.substr(record.find('\n')), tail);
+        }
+        EXPECT_TRUE(AssetCacheTestIsRegularFile(c.link)) << "the cache's own file in the link's place";
+        EXPECT_EQ(AssetCacheTestText(user), c.userText);
+    }
+}
+
+// What stands at a lock's name goes before the lock file is made in the item's folder: a link itself,
+// never what it names, which is neither emptied nor made.
+TEST_F(AssetCacheTest, ALockIsMadeInItsFolderAndNeverThroughALink)
+{
+    const std::string user = m_Folder.Path("user-file");
+    const std::string nowhere = m_Folder.Path("nowhere");
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a link to a user's file", [&](const std::string& path) { return symlink(user.c_str(), path.c_str()) == 0; }},
+        {"a link to nothing", [&](const std::string& path) { return symlink(nowhere.c_str(), path.c_str()) == 0; }},
+        {"a folder holding a file",
+         [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0 && WriteBytesToFile("x", 1, path + "/x"); }},
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytesToFile("the user's", 10, user));
+        const std::string item = MakeItem("item", AssetCacheNow());
+        const std::string lockPath = JoinPath(item, "__lock");
+        ASSERT_TRUE(c.plant(lockPath)) << std::strerror(errno);
+        {
+            std::unique_ptr<AssetCacheLock> lock;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(lockPath, [&] { lock = std::make_unique<AssetCacheLock>(item); }));
+            EXPECT_TRUE(lock->IsHeld());
+            EXPECT_TRUE(AssetCacheTestIsRegularFile(lockPath));
+        }
+        struct stat status;
+        EXPECT_NE(lstat(lockPath.c_str(), &status), 0) << "the lock goes with its holder";
+        EXPECT_EQ(AssetCacheTestText(user), "the user's");
+        EXPECT_NE(lstat(nowhere.c_str(), &status), 0);
+        DeletePath(item);
+    }
+}
+
+// Links in an item are not walked: a loop of them neither keeps the index from completing nor keeps
+// room from being made, and a linked folder or file elsewhere is not counted (nor deleted with the
+// item).
+TEST_F(AssetCacheTest, TheIndexFollowsNoLinkInAnItem)
+{
+    const int64_t now = AssetCacheNow();
+    const std::string loop = MakeItem("loop", now - 2);
+    ASSERT_TRUE(MakeLinkLoop(loop)) << std::strerror(errno);
+    const std::string outward = MakeItem("outward", now - 1, 20);
+    const std::string elsewhere = m_Folder.Path("elsewhere");
+    ASSERT_TRUE(CreateDirectoryAndParents(elsewhere));
+    const std::string big(1000, 'u');
+    ASSERT_TRUE(WriteBytesToFile(big.data(), big.size(), JoinPath(elsewhere, "big")));
+    ASSERT_EQ(symlink(elsewhere.c_str(), JoinPath(outward, "folder-link").c_str()), 0);
+    ASSERT_EQ(symlink(JoinPath(elsewhere, "big").c_str(), JoinPath(outward, "file-link").c_str()), 0);
+    const auto own = [](const std::string& item) {
+        return int64_t(FileSizeOf(JoinPath(item, "data")) + FileSizeOf(JoinPath(item, "__info")));
+    };
+    const auto letGo = [&] { RemoveLinkLoop(loop); };
+
+    AssetCache* cache = nullptr;
+    EXPECT_TRUE(EndsBeforeItIsLetGo(
+        [&] {
+            cache = &GetAssetCacheManager().GetCurrentCache();
+            cache->WaitForIndex();
+        },
+        letGo));
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(cache->IsIndexComplete());
+    const std::vector<AssetCacheEntry> entries = cache->GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].size, own(loop));
+    EXPECT_EQ(entries[1].size, own(outward)) << "the linked folder and file are not the item's";
+    EXPECT_EQ(CacheFolderSize(outward), own(outward));
+
+    cache->SetMaximumBytes(0);
+    bool room = false;
+    EXPECT_TRUE(EndsBeforeItIsLetGo([&] { room = cache->MakeRoom(1); }, letGo));
+    EXPECT_FALSE(room);
+    EXPECT_FALSE(DirectoryExists(loop));
+    EXPECT_FALSE(DirectoryExists(outward));
+    EXPECT_EQ(AssetCacheTestText(JoinPath(elsewhere, "big")), big);
+}
+
+// The manager's destruction, while its index thread may still be walking an item, ends.
+TEST_F(AssetCacheTest, DestroyingTheManagerEndsWhileItsIndexWalksALoopOfLinks)
+{
+    const std::string loop = MakeItem("loop", AssetCacheNow());
+    ASSERT_TRUE(MakeLinkLoop(loop)) << std::strerror(errno);
+    GetAssetCacheManager();
+    // Long enough for the index to be deep in the item.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(EndsBeforeItIsLetGo([] { DestroyAssetCacheManager(); }, [&] { RemoveLinkLoop(loop); }));
+}
+
+// What a killed write left (a record's or a file's temporary) is neither an item nor one of an item's
+// files: the index counts none of them and removes those whose writer is gone, a live writer's stays.
+TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesGo)
+{
+    const int64_t now = AssetCacheNow();
+    const std::string item = MakeItem("item", now);
+    const int64_t itemSize = CacheFolderSize(item);
+    const std::string gone = kAssetCacheTestGonePid;
+    const std::string live = std::to_string(getpid());
+    const std::vector<std::string> stale = {Shared() + "/__info.quarn-save." + gone + ".0", m_Base + "/__info.quarn-save." + gone + ".1",
+                                            item + "/data.quarn-save." + gone + ".2"};
+    const std::string writing = item + "/__info.quarn-save." + live + ".3";
+    const std::string half(500, 'h');
+    for (const std::string& path : stale)
+        ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), path));
+    ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), writing));
+
+    AssetCache& cache = StartCache();
+    EXPECT_EQ(AssetCacheFolders(cache), std::vector<std::string>{"item"});
+    EXPECT_EQ(cache.GetUsedBytes(), itemSize);
+    EXPECT_EQ(CacheFolderSize(item), itemSize);
+    struct stat status;
+    for (const std::string& path : stale)
+        EXPECT_NE(lstat(path.c_str(), &status), 0) << path;
+    EXPECT_TRUE(AssetCacheTestIsRegularFile(writing));
+
+    // An item listing a file named like one is never served from the cache.
+    const std::string url = "http://127.0.0.1/t.bundle";
+    const std::string listed = cache.GetPath(MakeCacheFolderName(url, 0, 0), true);
+    const std::string name = "t.quarn-save." + gone + ".0";
+    ASSERT_TRUE(WriteBytesToFile("x", 1, JoinPath(listed, name)));
+    ASSERT_NE(WriteCacheEntryInfo(listed, {name}, now, url), 0u);
+    CachedDownload found;
+    EXPECT_FALSE(FindCachedDownload(url, 0, 0, found));
 }

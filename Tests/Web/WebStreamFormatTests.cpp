@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Web/FileStream.h"
+#include "Runtime/Web/WebStreamFolderWriter.h"
 #include "Runtime/Web/WebStreamFormat.h"
 #include "Runtime/Core/Crc32.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -273,4 +277,66 @@ TEST(WebStreamFolder, UsesAnAssetBundleNameElseTheFirstFreeNumberedFolder)
 
     RecordingFileStream empty;
     EXPECT_EQ(CreateWebStreamFolder(root, empty), root + "QuarnWebStream-4");
+}
+
+namespace
+{
+// The writer's folder is one of the test's own.
+struct FixedFolderTarget final : WebStreamFolderWriter::Target
+{
+    explicit FixedFolderTarget(const std::string& path) : folder(path) {}
+    std::string PrepareFolder() override { return folder; }
+    bool CreateMemoryFile(const std::string&, uint64_t) override { return true; }
+    std::string folder;
+};
+} // namespace
+
+// The writer's lock and files are made in its folder. A link at the lock's name goes (a link itself);
+// a link at a file's name, which the writer never makes, is not written through: that file fails to
+// open. What a link names, a user's file or nothing, is neither emptied nor written nor made.
+TEST(WebStreamFolder, TheLockAndTheFilesAreMadeInTheFolderNeverThroughALink)
+{
+    TemporaryFolder folder("webstream");
+    const std::string user = folder / "user-file";
+    const std::string nowhere = folder / "nowhere";
+    const std::string streamFolder = folder / "stream";
+    // "data" of 5 bytes and "empty" of none, after the 31 bytes of the directory.
+    std::vector<uint8_t> payload = BuildDirectory({{"data", 31, 5}, {"empty", 36, 0}});
+    ASSERT_EQ(payload.size(), 31u);
+    payload.insert(payload.end(), {'b', 'y', 't', 'e', 's'});
+    for (const char* at : {"__lock", "data", "empty"})
+    {
+        for (const std::string& linked : {user, nowhere})
+        {
+            SCOPED_TRACE(std::string(at) + " -> " + linked);
+            DeletePath(streamFolder);
+            ASSERT_TRUE(CreateDirectoryAndParents(streamFolder));
+            ASSERT_TRUE(WriteBytesToFile("the user's", 10, user));
+            const std::string link = streamFolder + "/" + at;
+            ASSERT_EQ(symlink(linked.c_str(), link.c_str()), 0);
+            RecordingFileStream stream;
+            FixedFolderTarget target(streamFolder);
+            {
+                WebStreamFolderWriter writer(stream, target);
+                writer.Write(payload.data(), payload.size(), 0, payload.size());
+                struct stat status;
+                if (std::string(at) == "__lock")
+                {
+                    EXPECT_EQ(stream.GetError(), "");
+                    EXPECT_TRUE(lstat(link.c_str(), &status) == 0 && S_ISREG(status.st_mode)) << "the writer's own lock file";
+                    std::string data;
+                    EXPECT_TRUE(ReadStringFromFile(data, streamFolder + "/data", 16));
+                    EXPECT_EQ(data, "bytes");
+                }
+                else
+                    EXPECT_EQ(stream.GetError(), "Couldn't open the cache file!");
+                writer.ReleaseLock();
+            }
+            std::string kept;
+            EXPECT_TRUE(ReadStringFromFile(kept, user, 16));
+            EXPECT_EQ(kept, "the user's");
+            struct stat status;
+            EXPECT_NE(lstat(nowhere.c_str(), &status), 0);
+        }
+    }
 }

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 #include <uuid/uuid.h>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/PathString.h"
@@ -110,19 +113,25 @@ bool AssetCacheParseNumber(const std::string& line, int64_t& value)
     return true;
 }
 
+// A record is the cache's own file: it goes whole to a temporary beside the name and is renamed over
+// it, so whatever stood there (a link to a user's file, a pipe, a socket) is replaced, never written
+// through, and a kill leaves the old record or the new one whole. Only the file is synced: a record
+// whose name a power cut loses reads as missing, and the cache makes it again (the expiry from then
+// on; an item that cannot say what it holds is deleted and downloaded again).
 bool AssetCacheWriteText(const std::string& path, const std::string& text)
 {
-    File file;
-    if (!file.Open(path, kFileWrite))
-    {
-        // What stands there and is not a file (a folder, a pipe, a link to a device) is no record of
-        // the cache's: it goes, and the record is written in its place. A link goes, not its target.
-        if (!IsOtherThanFile(path) || !DeleteIfExists(path, true) || !file.Open(path, kFileWrite))
-            return false;
-    }
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kName;
+    options.sync = OwnFileSync::kFile;
+    OwnFileWriteResult result = WriteOwnFile(path, text, options);
+    // A folder at the name takes no rename: it is no record of the cache's, so it goes with what it
+    // holds and the record is written in its place.
+    if (result.outcome != OwnFileWrite::kWritten && DirectoryExists(path) && DeleteIfExists(path, true))
+        result = WriteOwnFile(path, text, options);
+    if (result.outcome != OwnFileWrite::kWritten)
+        return false;
     ChangeFileFlags(path, 10, 10);
-    const bool written = file.Write(text.data(), text.size());
-    return file.Close() && written;
+    return true;
 }
 
 // No path component of the folder steps out of where it stands.
@@ -258,21 +267,54 @@ uint64_t WriteCacheEntryInfo(const std::string& folder, const std::vector<std::s
     return AssetCacheWriteText(JoinPath(folder, kAssetCacheInfoName), text) ? text.size() : 0;
 }
 
-int64_t CacheFolderSize(const std::string& folder)
+int64_t CacheFolderSize(const std::string& folder, const std::function<bool()>& stopped)
 {
-    if (!DirectoryExists(folder))
-        return 0;
-    std::set<std::string> children;
-    GetFolderContents(folder, children);
     int64_t size = 0;
-    for (const std::string& child : children)
-        size += DirectoryExists(child) ? CacheFolderSize(child) : static_cast<int64_t>(FileSizeOf(child));
+    // Folders still to list; a link is never one of them, so a link back up the tree cannot make the
+    // walk loop and a link to a folder elsewhere is not counted.
+    std::vector<std::string> pending;
+    {
+        FileEntry top(folder);
+        if (!top.HasOwner() || top.m_Owner->IsSymbolicLink(top) || !top.IsDirectory())
+            return 0;
+    }
+    pending.push_back(folder);
+    while (!pending.empty())
+    {
+        const std::string at = std::move(pending.back());
+        pending.pop_back();
+        std::set<std::string> children;
+        GetFolderContents(at, children);
+        bool temporaries = false;
+        for (const std::string& child : children)
+        {
+            if (stopped && stopped())
+                return size;
+            // What a killed write left is none of the item's files; those of writers gone are removed
+            // below, where one was seen.
+            if (IsOwnTemporaryName(LastPathComponent(child)))
+            {
+                temporaries = true;
+                continue;
+            }
+            FileEntry entry(child);
+            // A link counts as itself, which holds no bytes of the item's.
+            if (!entry.HasOwner() || entry.m_Owner->IsSymbolicLink(entry))
+                continue;
+            if (entry.IsDirectory())
+                pending.push_back(child);
+            else
+                size += static_cast<int64_t>(entry.Size());
+        }
+        if (temporaries)
+            RemoveStaleOwnTemporariesIn(at);
+    }
     return size;
 }
 
 AssetCacheLock::AssetCacheLock(const std::string& folder) : m_Folder(folder)
 {
-    m_LockFile.Open(JoinPath(folder, kAssetCacheLockName), kFileWrite);
+    OpenFolderLockFile(m_LockFile, JoinPath(folder, kAssetCacheLockName));
 }
 
 AssetCacheLock::~AssetCacheLock()
@@ -349,15 +391,33 @@ void* AssetCache::IndexThreadMain(void* self)
 
 void AssetCache::BuildIndex()
 {
+    const std::string root = GetPath(std::string(), false);
     std::set<std::string> children;
-    GetFolderContents(GetPath(std::string(), false), children);
+    GetFolderContents(root, children);
+    // Asked inside the walk of an item too, so that the cache's destruction ends promptly however
+    // large the tree.
+    const std::function<bool()> stopped = [this] { return IsIndexComplete() || m_IndexThread.IsQuitSignaled(); };
+    bool temporaries = false;
     for (const std::string& child : children)
     {
-        if (IsIndexComplete() || m_IndexThread.IsQuitSignaled())
+        if (stopped())
             break;
-        if (DirectoryExists(child))
-            AddEntry(child, CacheFolderSize(child));
+        // A temporary of the cache's record left by a killed write is no item.
+        if (IsOwnTemporaryName(LastPathComponent(child)))
+        {
+            temporaries = true;
+            continue;
+        }
+        if (!DirectoryExists(child))
+            continue;
+        const int64_t size = CacheFolderSize(child, stopped);
+        // Cut short: the size is not the item's.
+        if (stopped())
+            break;
+        AddEntry(child, size);
     }
+    if (temporaries)
+        RemoveStaleOwnTemporariesIn(root);
     Mutex::AutoLock lock(m_IndexLock);
     WriteCacheInfo(false);
     m_IndexComplete.store(true, std::memory_order_release);
@@ -480,8 +540,11 @@ void AssetCacheManager::SetCurrentCache(const std::string& name, int64_t maximum
 void AssetCacheManager::Initialize()
 {
     SetCurrentCache(kSharedCacheName, AssetCache::kUnlimited);
-    // Temporary folders left by an interrupted write go, unless another writer still holds one.
     const std::string base = GetAssetCacheBaseFolder();
+    // What a killed write of the base folder's record left beside it.
+    if (!base.empty())
+        RemoveStaleOwnTemporaries(JoinPath(base, kAssetCacheInfoName));
+    // Temporary folders left by an interrupted write go, unless another writer still holds one.
     const std::string temp = base.empty() ? std::string() : JoinPath(base, "Temp");
     if (!temp.empty() && DirectoryExists(temp))
     {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,7 +20,8 @@ struct AssetCacheEntry
     int64_t lastUse = 0; // seconds since 1970; 0 when its "__info" gave none
 };
 
-// A folder being written: holds its "__lock" file open until it goes, then deletes it.
+// A folder being written: holds its "__lock" file open until it goes, then deletes it. The lock file
+// is made in the folder itself: a link or anything else at its name goes first (OpenFolderLockFile).
 class AssetCacheLock
 {
 public:
@@ -154,8 +156,11 @@ bool ReadCacheEntryInfo(const std::string& folder, int64_t* lastUse, std::vector
 // Writes folder/"__info"; the bytes written, 0 on failure. The URL goes on a line after the names.
 uint64_t WriteCacheEntryInfo(const std::string& folder, const std::vector<std::string>& names, int64_t time,
                              const std::string& url = std::string());
-// Total size of the files below the folder; 0 for what is not a folder.
-int64_t CacheFolderSize(const std::string& folder);
+// Total size of the files below the folder; 0 for what is not a folder, a link to one included. Links
+// are never followed (one counts no bytes), and the temporaries killed writes left (IsOwnTemporaryName)
+// are not counted: those whose writer is gone are removed. stopped, when given, is asked at every entry;
+// once it says so the walk ends and the size is the part counted by then.
+int64_t CacheFolderSize(const std::string& folder, const std::function<bool()>& stopped = nullptr);
 // A relative name without ".." components (an item's file name).
 bool AssetCacheNameIsPlain(const std::string& name);
 // Seconds since 1970 by the system clock.

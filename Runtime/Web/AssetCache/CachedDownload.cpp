@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Web/AssetCache/AssetCache.h"
@@ -112,8 +113,10 @@ bool FindCachedDownload(const std::string& url, uint64_t hashLow, uint64_t hashH
     std::string storedUrl;
     if (!ReadCacheEntryInfo(folder, nullptr, &names, &storedUrl) || storedUrl != url)
         return false;
+    // A file named like a killed write's temporary is none of an item's files (the index may remove it).
     for (const std::string& name : names)
-        if (name.empty() || !AssetCacheNameIsPlain(name) || !FileExists(JoinPath(folder, name)))
+        if (name.empty() || !AssetCacheNameIsPlain(name) || IsOwnTemporaryName(LastPathComponent(name)) ||
+            !FileExists(JoinPath(folder, name)))
             return false;
     found.folder = folder;
     found.names = std::move(names);
