@@ -365,6 +365,39 @@ TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
     }
 }
 
+// Beside a block's files, the temporaries of saves (a killed one's, of a process that is gone, and a
+// live process's, pid 1's) are no part of the block: the dispatcher takes the block whole, with the
+// events of "e" alone, the killed save's temporary goes and the live one's stays.
+TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
+{
+    TemporaryFolder folder("cloudblock");
+    MakeCloudBlockFolder(folder.Path(), "1.00000001", "a\n(3)b\n", "{}");
+    const std::string block = JoinPath(folder.Path(), "1.00000001");
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".0");
+    const std::string live = JoinPath(block, "e.quarn-save.1.0");
+    WriteWholeFile(stale, "a\n(3)b\nkilled\n");
+    WriteWholeFile(live, "a\n(3)b\nbeing written\n");
+    WriteWholeFile(JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1"), "");
+
+    uint8_t buffer[16];
+    CloudServiceConfig config;
+    QuarnEngine::CloudWebService::DataDispatcher dispatcher;
+    dispatcher.Configure(&config, folder.Path(), "", nullptr, nullptr, buffer, sizeof(buffer), {});
+    dispatcher.state = 1;
+    CloudEventBlock* pending = dispatcher.LoadNextPendingBlock();
+    dispatcher.state = 0;
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->folderName, "1.00000001");
+    EXPECT_EQ(pending->headerText, "{}");
+    ASSERT_EQ(pending->events.size(), 2u);
+    EXPECT_EQ(pending->events[1]->text, "b");
+    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", "s"}));
+}
+
 namespace
 {
 // Takes the jobs it is given and runs them when asked.
