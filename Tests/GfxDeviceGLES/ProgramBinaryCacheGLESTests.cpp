@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
 #include <iterator>
@@ -26,7 +29,9 @@
 #include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -87,6 +92,16 @@ void CacheWriteBytes(const std::string& path, const std::vector<unsigned char>& 
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The pid of a process that has ended.
+pid_t CacheGonePid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
 }
 
 size_t CacheAdvice(const LogCapture& log, const std::string& path)
@@ -264,10 +279,73 @@ TEST_F(ProgramBinaryCacheGLESTest, AnythingButACacheFileIsToldAndReplacedWhereIt
         }
         else
         {
-            EXPECT_EQ(CacheWarningsNaming(log, CacheFile() + "' could not be written (Is a directory)"), 1u) << log.printed;
+            EXPECT_EQ(CacheWarningsNaming(log, "could not be renamed to '" + CacheFile() + "' (Is a directory)"), 1u) << log.printed;
             EXPECT_TRUE(std::filesystem::is_directory(CacheFile()));
         }
     }
+}
+
+// Whatever stands at the name of the temporary a write of this process goes through (the name the
+// cache used, "<file>.tmp.<pid>", and the first the own-file layer takes) is never opened: a named pipe
+// does not hold the build, a link to a user's file does not get that file overwritten, and the cache
+// file is written whole in its place.
+TEST_F(ProgramBinaryCacheGLESTest, WhatStandsAtTheTemporaryNameIsNeitherOpenedNorWaitedOn)
+{
+    const std::string user = folder.Path("user-notes.txt");
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> plant;
+    } cases[] = {
+        {"a named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"a hard link to a user's file", [&](const std::string& path) { return link(user.c_str(), path.c_str()) == 0; }},
+        {"a symbolic link to a user's file", [&](const std::string& path) { return symlink(user.c_str(), path.c_str()) == 0; }},
+    };
+    const std::vector<unsigned char> whole = CacheFileOf(0x9130, fake.programBinary);
+    Start();
+    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.Path() + "/QuarnShaderCache");
+        ASSERT_TRUE(std::filesystem::create_directory(folder.Path() + "/QuarnShaderCache"));
+        CacheWriteBytes(user, {'m', 'i', 'n', 'e'});
+        const std::string planted = CacheFile() + ".tmp." + std::to_string(getpid());
+        ASSERT_TRUE(c.plant(planted)) << std::strerror(errno);
+        LogCapture log;
+        bool built = false;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(planted, [&] { built = BuildOnce(); }));
+        EXPECT_TRUE(built);
+        EXPECT_EQ(CacheReadBytes(user), (std::vector<unsigned char>{'m', 'i', 'n', 'e'})) << "the user's file is left alone";
+        struct stat info;
+        ASSERT_EQ(lstat(CacheFile().c_str(), &info), 0);
+        ASSERT_TRUE(S_ISREG(info.st_mode)) << "a pipe renamed into place would hold the next read";
+        EXPECT_EQ(CacheReadBytes(CacheFile()), whole);
+        EXPECT_EQ(CacheWarningsNaming(log, ""), 0u) << log.printed;
+    }
+}
+
+// A temporary that a run killed while it wrote left behind, of either name, is removed when the cache
+// starts; a live process's temporary and the cache's files stay.
+TEST_F(ProgramBinaryCacheGLESTest, TheTemporariesOfGoneProcessesAreRemovedWhenTheCacheStarts)
+{
+    const std::string cache = folder.Path() + "/QuarnShaderCache/";
+    ASSERT_TRUE(std::filesystem::create_directory(cache));
+    const std::string name = ProgramBinaryCacheFileName(kCachedProgramSource);
+    const std::string gone = std::to_string(CacheGonePid());
+    const std::string live = std::to_string(getppid());
+    const std::vector<std::string> stale = {name + ".quarn-save." + gone + ".0", name + ".quarn-save." + gone + ".3", name + ".tmp." + gone};
+    const std::vector<std::string> kept = {name, name + ".quarn-save." + live + ".0", name + ".tmp." + live, "notes.tmp." + gone};
+    for (const std::string& file : stale)
+        CacheWriteBytes(cache + file, {1, 2, 3});
+    for (const std::string& file : kept)
+        CacheWriteBytes(cache + file, {1, 2, 3});
+    Start();
+    ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+    for (const std::string& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(cache + file)) << file;
+    for (const std::string& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(cache + file)) << file;
 }
 
 // A driver out of memory neither loads nor hands out a binary: that says nothing about the file, which
@@ -350,7 +428,7 @@ TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
     EXPECT_EQ(CacheWarningsNaming(log, "File too large"), 1u) << ::testing::PrintToString(log.messages);
     EXPECT_EQ(CacheWarningsNaming(log, CacheFile()), 1u);
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/QuarnShaderCache"))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << "no temporary is left behind";
+        EXPECT_FALSE(IsOwnTemporaryName(entry.path().filename().string())) << "no temporary is left behind";
 
     // With room again the next link writes the new binary whole.
     ASSERT_TRUE(BuildOnce());

@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudEventStore.h"
+#include "Runtime/Networking/Cloud/CloudJobScheduler.h"
 #include "Runtime/Networking/Cloud/CloudServiceConfig.h"
 #include "Runtime/Networking/Cloud/DataDispatcher.h"
 #include "Tests/Networking/CloudTestSupport.h"
@@ -270,4 +277,176 @@ TEST(CloudEventBlock, TheLargestBlockTheStoreWritesReadsBackAndALargerOneIsNotWr
     block.events.back()->text.push_back('x');
     EXPECT_FALSE(SaveEventBlock(block));
     EXPECT_TRUE(cloud_test::BlockFolders(folder.Path()).empty());
+}
+
+namespace
+{
+// The event a save adds as its nth (from 1): every third one tagged, so the tags are read back too.
+std::string CloudKillEventText(uint32_t n) { return "{\"n\":" + std::to_string(n) + "}"; }
+uint32_t CloudKillEventTag(uint32_t n) { return n % 3 == 0 ? n : 0; }
+
+// Saves the block again and again in a child of its own, an event more each time, and writes the count
+// of each save that returned to the pipe; never returns.
+[[noreturn]] void CloudSaveAgainAndAgain(const std::string& base, const std::string& name, const std::string& header, int report)
+{
+    CloudEventBlock block;
+    block.baseFolder = base;
+    block.folderName = name;
+    block.headerText = header;
+    for (uint32_t n = 1;; ++n)
+    {
+        block.AddEntry(CloudEventEntry::Create(CloudKillEventText(n), CloudKillEventTag(n)));
+        block.dirty = 1;
+        if (!SaveEventBlock(block))
+            _exit(1);
+        if (write(report, &n, sizeof(n)) != sizeof(n))
+            _exit(2);
+    }
+}
+} // namespace
+
+// A process that saves one block again and again, an event more each time, is killed at random moments
+// once its first save returned: what it leaves always reads back whole, with its header, and with
+// the events of the last save that returned, or of the one after it that was under way; a temporary the
+// killed save left is removed by the read.
+TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
+{
+    TemporaryFolder folder("cloudkill");
+    const std::string header = "{\"app\":\"demo\",\"build\":\"" + std::string(3000, 'b') + "\"}";
+    unsigned seed = 4711;
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        CloudEventBlock named;
+        named.headerText = header;
+        NameEventBlock(named);
+        int report[2];
+        ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(report[0]);
+            CloudSaveAgainAndAgain(folder.Path(), named.folderName, header, report[1]);
+        }
+        close(report[1]);
+        // The first save returned; then a while of up to some hundred saves.
+        uint32_t last = 0;
+        ASSERT_EQ(read(report[0], &last, sizeof(last)), ssize_t(sizeof(last)));
+        seed = seed * 1103515245u + 12345u;
+        usleep((seed >> 8) % 30000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves failed: " << WEXITSTATUS(status);
+        uint32_t count = 0;
+        while (read(report[0], &count, sizeof(count)) == ssize_t(sizeof(count)))
+            last = count;
+        close(report[0]);
+
+        uint8_t buffer[512];
+        CloudEventBlock block;
+        block.baseFolder = folder.Path();
+        ASSERT_EQ(ReadEventBlock(block, named.folderName, buffer, sizeof(buffer)), kCloudBlockLoaded) << "after " << last << " saves";
+        EXPECT_EQ(block.headerText, header);
+        ASSERT_GE(block.events.size(), last);
+        ASSERT_LE(block.events.size(), last + 1);
+        for (uint32_t n = 1; n <= block.events.size(); ++n)
+        {
+            EXPECT_EQ(block.events[n - 1]->text, CloudKillEventText(n));
+            EXPECT_EQ(block.events[n - 1]->tag, CloudKillEventTag(n));
+        }
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(JoinPath(folder.Path(), named.folderName)))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"e", "s"})) << "the killed save's temporary goes";
+        DeletePath(JoinPath(folder.Path(), named.folderName));
+    }
+}
+
+// Beside a block's files, the temporaries of saves (a killed one's, of a process that is gone, and a
+// live process's, pid 1's) are no part of the block: the dispatcher takes the block whole, with the
+// events of "e" alone, the killed save's temporary goes and the live one's stays.
+TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
+{
+    TemporaryFolder folder("cloudblock");
+    MakeCloudBlockFolder(folder.Path(), "1.00000001", "a\n(3)b\n", "{}");
+    const std::string block = JoinPath(folder.Path(), "1.00000001");
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".0");
+    const std::string live = JoinPath(block, "e.quarn-save.1.0");
+    WriteWholeFile(stale, "a\n(3)b\nkilled\n");
+    WriteWholeFile(live, "a\n(3)b\nbeing written\n");
+    WriteWholeFile(JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1"), "");
+
+    uint8_t buffer[16];
+    CloudServiceConfig config;
+    QuarnEngine::CloudWebService::DataDispatcher dispatcher;
+    dispatcher.Configure(&config, folder.Path(), "", nullptr, nullptr, buffer, sizeof(buffer), {});
+    dispatcher.state = 1;
+    CloudEventBlock* pending = dispatcher.LoadNextPendingBlock();
+    dispatcher.state = 0;
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->folderName, "1.00000001");
+    EXPECT_EQ(pending->headerText, "{}");
+    ASSERT_EQ(pending->events.size(), 2u);
+    EXPECT_EQ(pending->events[1]->text, "b");
+    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", "s"}));
+}
+
+namespace
+{
+// Takes the jobs it is given and runs them when asked.
+class CloudHeldJobs : public QuarnEngine::CloudWebService::ICloudJobScheduler
+{
+public:
+    int Start() override { return 1; }
+    int Stop() override { return 1; }
+    int ScheduleJob(int, QuarnEngine::CloudWebService::CloudJobFunction function, void* argument) override
+    {
+        jobs.emplace_back(function, argument);
+        return 1;
+    }
+    void RunAll()
+    {
+        for (const auto& job : jobs)
+            job.first(job.second);
+        jobs.clear();
+    }
+    std::vector<std::pair<QuarnEngine::CloudWebService::CloudJobFunction, void*>> jobs;
+};
+} // namespace
+
+// An empty text would be written as an empty line, which is no event when the block is read back: it
+// is refused as a text with a line break is, with or without a tag, and nothing is queued.
+TEST(CloudEventStore, AnEmptyEventIsRefusedAndNothingIsQueued)
+{
+    TemporaryFolder folder("cloudempty");
+    CloudHeldJobs jobs;
+    CloudEventStore store;
+    store.Configure(folder.Path(), 1000, "{}", &jobs, nullptr);
+    store.state = 1;
+    const struct
+    {
+        const char* text;
+        uint32_t tag;
+        bool queued;
+    } cases[] = {{"", 0, false}, {"", 5, false}, {"\n", 0, false}, {"a\nb", 0, false}, {"(1)", 0, true}, {"1", 5, true}};
+    size_t queued = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(store.AddEvent(c.text, c.tag), c.queued) << "\"" << c.text << "\" tagged " << c.tag;
+        queued += c.queued ? 1 : 0;
+        EXPECT_EQ(jobs.jobs.size(), queued);
+    }
+    jobs.RunAll();
+    CloudEventBlock& block = store.blocks[store.writePosition.load() & 0xFFFFu];
+    ASSERT_EQ(block.events.size(), 2u);
+    EXPECT_EQ(block.events[0]->text, "(1)");
+    EXPECT_EQ(block.events[1]->text, "1");
+    store.state = 0;
 }

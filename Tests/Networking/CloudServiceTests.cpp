@@ -121,6 +121,11 @@ TEST(CloudWebServices, RefusesWhatWouldLeaveTheFolderOrBreakALine)
         EXPECT_FALSE(scope.handler->RequestDownload(server.Url("/f"), name, {}, nullptr, "")) << name;
     EXPECT_EQ(scope.handler->GetPendingDownloadCount(), 0u);
     EXPECT_FALSE(scope.handler->AddEvent("{\"a\":1}\n{\"b\":2}"));
+    EXPECT_EQ(log.Count("A cloud event's text holds a line break; the event was not added."), 1u);
+    // An empty text would be an empty line, which no read takes for an event.
+    EXPECT_FALSE(scope.handler->AddEvent(""));
+    EXPECT_FALSE(scope.handler->AddEvent("", 5));
+    EXPECT_EQ(log.Count("A cloud event's text is empty; the event was not added."), 2u);
     EXPECT_TRUE(scope.handler->AddEvent("{\"a\":1}"));
     // No event is longer than a block's reader takes it.
     EXPECT_FALSE(scope.handler->AddEvent("\"" + std::string(kCloudEventMaxTextBytes - 1, 'a') + "\""));
@@ -183,6 +188,7 @@ TEST(CloudDownloads, EntityTagsDecideWhetherTheStoredFileIsReplaced)
         ASSERT_TRUE(scope.StepUntil([&] { return !probe->calls.empty(); })) << c.expectedCall;
         EXPECT_EQ(probe->calls, std::vector<std::string>{c.expectedCall});
         EXPECT_EQ(ReadWholeFile(stored), c.expectedFile) << c.expectedCall;
+        EXPECT_EQ(BlockFolders(scope.downloadFolder), std::vector<std::string>{"file.bin"}) << "nothing but the file is left";
         EXPECT_EQ(scope.handler->GetPendingDownloadCount(), 0u);
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);

@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <system_error>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -131,6 +135,24 @@ protected:
     // after two minutes, so that a player that blocks fails the test instead of holding it up.
     ProgramResult Play(bool driverBinaries = false) const
     {
+        const std::vector<std::string> environment = Environment(driverBinaries);
+        if (driverBinaries)
+            return RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3"}, environment);
+        return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
+    }
+    // Play(true) with the player started as the test's own child, so that beforeStart gets the pid it
+    // runs under before it starts; one still running after two minutes is killed.
+    ProgramResult PlayUnderThePidGiven(const std::function<void(pid_t pid)>& beforeStart) const
+    {
+        RunningProgram program(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, Environment(true), beforeStart);
+        const pid_t pid = program.Pid();
+        auto finished = std::async(std::launch::async, [&program] { return program.Finish(); });
+        if (finished.wait_for(std::chrono::minutes(2)) != std::future_status::ready && pid > 0)
+            kill(pid, SIGKILL);
+        return finished.get();
+    }
+    std::vector<std::string> Environment(bool driverBinaries) const
+    {
         std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                                 "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         if (driverBinaries)
@@ -144,9 +166,7 @@ protected:
         // The GL driver is unloaded before the player exits; its blocks cannot be told from ours.
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
-        if (driverBinaries)
-            return RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3"}, environment);
-        return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
+        return environment;
     }
 
     TemporaryFolder m_Home{"player-data-fault"};
@@ -581,6 +601,91 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
             else
                 ASSERT_TRUE(std::filesystem::remove(files[i]));
         }
+    }
+}
+
+// What stands at the names of the temporaries the player's shader cache writes through, planted for
+// the player's pid before it starts (the cache's former "<file>.tmp.<pid>" and the own-file layer's
+// first names), is never opened: named pipes there do not hold the player, and hard links there to a
+// user's file do not get that file overwritten with a program binary. A temporary a run that is gone
+// left behind is removed by the next start. Either way the player plays its frames and writes every
+// program's file whole.
+TEST_F(PlayerDataFaultTest, WhatStandsAtTheShaderCacheTemporariesNeitherHoldsThePlayerNorIsWrittenThrough)
+{
+    const ProgramResult first = Play(true);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::filesystem::path folder = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
+    std::vector<std::string> files;
+    std::error_code noFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
+        files.push_back(entry.path().string());
+    if (files.empty())
+        GTEST_SKIP() << "the driver keeps no program binaries here";
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> good;
+    for (const std::string& file : files)
+        good.push_back(ReadBytes(file));
+    const std::string user = m_Home.Path("notes.txt");
+    const auto playerNames = [](const std::string& file, pid_t pid) {
+        std::vector<std::string> names = {file + ".tmp." + std::to_string(pid)};
+        for (int n = 0; n < 32; ++n)
+            names.push_back(file + ".quarn-save." + std::to_string(pid) + "." + std::to_string(n));
+        return names;
+    };
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    struct Case
+    {
+        const char* name;
+        bool forThePlayer; // planted for the player's pid, else for the pid of a process that is gone
+        std::function<bool(const std::string& path)> plant;
+    };
+    const Case cases[] = {
+        {"named pipes", true, [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"hard links to a user's file", true, [&](const std::string& path) { return link(user.c_str(), path.c_str()) == 0; }},
+        {"temporaries a gone run left", false, [](const std::string& path) { return WriteBytes(path, "left"), true; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(user, "the user's own words");
+        for (const std::string& file : files)
+            ASSERT_TRUE(std::filesystem::remove(file));
+        std::vector<std::string> planted;
+        const auto plant = [&](pid_t pid) {
+            for (const std::string& file : files)
+                for (const std::string& name : playerNames(file, pid))
+                    if (c.plant(name))
+                        planted.push_back(name);
+        };
+        ProgramResult second;
+        if (c.forThePlayer)
+            second = PlayUnderThePidGiven(plant);
+        else
+        {
+            plant(gone);
+            second = Play(true);
+        }
+        const std::string& out = second.output;
+        ASSERT_EQ(planted.size(), files.size() * 33) << std::strerror(errno);
+        EXPECT_EQ(second.status, 0) << out;
+        EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+        EXPECT_EQ(Count(out, "Shader binary cache: "), 0u) << out;
+        EXPECT_EQ(ReadBytes(user), "the user's own words");
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            struct stat info;
+            ASSERT_EQ(lstat(files[i].c_str(), &info), 0) << files[i];
+            ASSERT_TRUE(S_ISREG(info.st_mode)) << files[i] << " (a pipe renamed into place would hold a read)";
+            EXPECT_EQ(ReadBytes(files[i]), good[i]) << "the program's file is written whole";
+        }
+        if (!c.forThePlayer)
+            for (const std::string& name : planted)
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name))) << name;
+        for (const std::string& name : planted)
+            std::filesystem::remove(name);
     }
 }
 

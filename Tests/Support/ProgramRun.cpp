@@ -10,7 +10,7 @@
 extern char** environ;
 
 RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment)
+                               const std::vector<std::string>& environment, const std::function<void(pid_t pid)>& beforeStart)
 {
     // Everything the child needs is made before the fork: only exec-safe calls after it.
     std::vector<std::string> variables;
@@ -37,9 +37,25 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
+    // With beforeStart the child waits for a byte (or the end) on this pipe before it starts the program.
+    int go[2] = {-1, -1};
+    if (beforeStart && pipe2(go, O_CLOEXEC) != 0)
+    {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     m_Pid = fork();
     if (m_Pid == 0)
     {
+        if (go[0] >= 0)
+        {
+            close(go[1]);
+            char byte = 0;
+            while (read(go[0], &byte, 1) < 0 && errno == EINTR)
+            {
+            }
+        }
         int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
         dup2(fds[1], STDOUT_FILENO);
@@ -48,6 +64,17 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
         _exit(127);
     }
     close(fds[1]);
+    if (go[0] >= 0)
+    {
+        close(go[0]);
+        if (m_Pid > 0)
+            beforeStart(m_Pid);
+        const char byte = 1;
+        while (write(go[1], &byte, 1) < 0 && errno == EINTR)
+        {
+        }
+        close(go[1]);
+    }
     m_Output = fds[0];
     if (m_Pid < 0)
     {

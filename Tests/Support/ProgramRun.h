@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,9 +16,12 @@ struct ProgramResult
 class RunningProgram
 {
 public:
-    // environment: "NAME=VALUE" sets or replaces a variable, "NAME" alone removes it.
+    // environment: "NAME=VALUE" sets or replaces a variable, "NAME" alone removes it. beforeStart, when
+    // given, runs here once the child is forked and before it starts the program, with the child's pid,
+    // which the program keeps: a test plants what the program will find under its pid.
     RunningProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment = {});
+                   const std::vector<std::string>& environment = {}, const std::function<void(pid_t pid)>& beforeStart = {});
+    pid_t Pid() const { return m_Pid; }
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

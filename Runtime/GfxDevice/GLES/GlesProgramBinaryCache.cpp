@@ -1,12 +1,13 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -63,53 +65,55 @@ bool ProgramBinaryFileIsWhole(const std::string& file)
     return std::memcmp(check.bytes, file.data() + checked, kProgramBinaryCheckBytes) == 0;
 }
 
-// Writes every byte to the descriptor; false with errno set when the system refuses.
-bool ProgramBinaryWriteAll(int fd, const char* bytes, size_t size)
+// The file goes in place whole or not at all: written to a temporary of this process's own beside it,
+// then renamed over the old one, so a full disk, a crash or a kill never leaves a short file where the
+// next run looks, and whatever stands at the temporary's name (a named pipe, a link to a user's file)
+// is removed, never opened. The file's bytes reach the disk before its name does; the folder is not
+// synced: a file lost with a power cut is compiled again, and a damaged one fails its check, is told
+// and is written anew, so a cache file needs no more.
+OwnFileWriteResult ProgramBinaryWriteFile(const std::string& path, const std::string& bytes)
 {
-    while (size > 0)
-    {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kName;
+    options.sync = OwnFileSync::kFile;
+    return WriteOwnFile(path, bytes, options);
 }
 
-// The file goes in place whole or not at all: written under a name of its own, then renamed over
-// the old one, so a full disk or a crash never leaves a short file where the next run looks.
-bool ProgramBinaryWriteFile(const std::string& path, const std::string& bytes, std::string& reason)
+// Before the writes went through WriteOwnFile, a cache file's temporary was "<name>.tmp.<pid>": one that
+// a killed run left behind is removed as the layer removes its own stale temporaries, when its process
+// is gone and it is a regular file of this user's.
+bool IsFormerProgramBinaryTemporary(const std::string& name, pid_t& pid)
 {
-    const std::string temporary = path + ".tmp." + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-    {
-        reason = std::strerror(errno);
+    constexpr size_t kNameDigits = 32;
+    constexpr std::string_view kMark = ".tmp.";
+    if (name.size() <= kNameDigits + kMark.size() || name.size() > kNameDigits + kMark.size() + 10 ||
+        name.find_first_not_of("0123456789abcdef") < kNameDigits || name.compare(kNameDigits, kMark.size(), kMark) != 0)
         return false;
-    }
-    bool ok = ProgramBinaryWriteAll(fd, bytes.data(), bytes.size());
-    if (!ok)
-        reason = std::strerror(errno);
-    if (close(fd) != 0 && ok)
+    long value = 0;
+    for (size_t i = kNameDigits + kMark.size(); i < name.size(); ++i)
     {
-        reason = std::strerror(errno);
-        ok = false;
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+        value = value * 10 + (name[i] - '0');
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+    pid = static_cast<pid_t>(value);
+    return value > 0 && value <= INT32_MAX;
+}
+
+void RemoveStaleProgramBinaryTemporaries(const std::string& folder)
+{
+    RemoveStaleOwnTemporariesIn(folder);
+    std::set<std::string> entries;
+    GetFolderContents(folder, entries);
+    for (const std::string& entry : entries)
     {
-        reason = std::strerror(errno);
-        ok = false;
+        pid_t pid = 0;
+        if (!IsFormerProgramBinaryTemporary(LastPathComponent(entry), pid) || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info;
+        if (lstat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlink(entry.c_str());
     }
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok;
 }
 
 // The first error the driver raised (GL_NO_ERROR for none); the others are taken too.
@@ -183,6 +187,9 @@ bool InitProgramBinaryCache(GlesApi& api)
         !DirectoryExists(caches) || (!FileExists(g_ProgramBinaryCacheFolder) && !CreateDirectory(g_ProgramBinaryCacheFolder));
     g_ProgramBinaryCacheWriteReported = folderFailed;
     g_ProgramBinaryDamageTold.clear();
+    // What the writes of killed runs left behind; a temporary of a player running now stays.
+    if (!folderFailed)
+        RemoveStaleProgramBinaryTemporaries(g_ProgramBinaryCacheFolder);
     return true;
 }
 
@@ -246,14 +253,19 @@ void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& 
     bool written = false;
     // A file the next read would refuse is not written.
     if (kProgramBinaryWordBytes + binary.size() + kProgramBinaryCheckBytes > kOwnFileMaxBytes)
-        reason = "its binary of " + std::to_string(binary.size()) + " bytes is more than a cache file may hold";
+        reason = "'" + path + "' could not be written (its binary of " + std::to_string(binary.size()) +
+                 " bytes is more than a cache file may hold)";
     else
-        written = ProgramBinaryWriteFile(path, EncodeProgramBinaryCacheFile(format, binary.data(), binary.size()), reason);
+    {
+        const OwnFileWriteResult result = ProgramBinaryWriteFile(path, EncodeProgramBinaryCacheFile(format, binary.data(), binary.size()));
+        written = result.outcome == OwnFileWrite::kWritten;
+        reason = result.reason;
+    }
     if (written)
         g_ProgramBinaryDamageTold.erase(path);
     if (written || g_ProgramBinaryCacheWriteReported)
         return;
     g_ProgramBinaryCacheWriteReported = true;
-    WarningString("Shader binary cache: '" + path + "' could not be written (" + reason +
-                  "); programs that are not cached are compiled again at every start.");
+    // The reason names the file where the write failed: the cache file, or its temporary beside it.
+    WarningString("Shader binary cache: " + reason + "; programs that are not cached are compiled again at every start.");
 }

@@ -34,9 +34,11 @@ std::string EncodeProgramBinaryCacheFile(uint32_t format, const void* binary, si
 // refuses (another driver version's) is replaced without a word.
 bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const std::string& vertexText, ChannelAssigns& channels,
                                 GLuint& program);
-// Writes the linked program's binary under the name, replacing an older file whole (through a
-// temporary file and a rename). A file that cannot be written (or would be over the bound) is left
-// as it was, and the first such failure after each InitProgramBinaryCache is reported as a warning
-// naming the file and the reason (none when the folder itself could not be made: that was told once,
-// as the folder's own failure); the next run compiles that program from source again.
+// Writes the linked program's binary under the name, replacing an older file whole (WriteOwnFile: a
+// temporary of this process's own and a rename; whatever stands at the temporary's name is removed,
+// never opened, and the temporaries that killed runs left are removed when the cache starts). A file
+// that cannot be written (or would be over the bound) is left as it was, and the first such failure
+// after each InitProgramBinaryCache is reported as a warning with the reason, which names the file
+// where the write failed (none when the folder itself could not be made: that was told once, as the
+// folder's own failure); the next run compiles that program from source again.
 void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& fileName);

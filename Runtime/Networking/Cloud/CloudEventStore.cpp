@@ -6,6 +6,7 @@
 #include <ctime>
 #include <new>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -24,22 +25,18 @@ constexpr uint64_t kCloudFolderHashSeed = 0x12345678;
 // The file flags the service's files get (backup-related bits of the file layer).
 constexpr uint32_t kCloudFileFlags = 10;
 
+// Writes the file whole (WriteOwnFile: a temporary beside it, flushed and renamed over it), so that a
+// kill at any moment leaves the old file or the new one, never a file cut short; the folder is synced
+// too, as a block that a save returned for must survive a power loss. The flags go on the new file.
 bool WriteCloudFile(const std::string& path, const std::string& content)
 {
-    if (!MakeEmptyFileIfMissing(path))
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kName;
+    options.sync = OwnFileSync::kFileAndFolder;
+    if (WriteOwnFile(path, content, options).outcome != OwnFileWrite::kWritten)
         return false;
     ChangeFileFlags(path, kCloudFileFlags, kCloudFileFlags);
-    FileAccessor file;
-    // Written from the start with truncation, so no tail of a longer earlier content is left.
-    if (!file.Open(path.c_str(), kFileWrite))
-    {
-        file.Close();
-        return false;
-    }
-    uint64_t written = 0;
-    bool ok = content.empty() || (file.Write(content.size(), content.data(), &written) && written == content.size());
-    ok = file.Close() && ok;
-    return ok;
+    return true;
 }
 
 struct CloudAppendTask
@@ -129,30 +126,6 @@ std::string FormatEventLine(const CloudEventEntry& entry)
     if (entry.tag != 0 || (!entry.text.empty() && entry.text[0] == '('))
         return "(" + std::to_string(entry.tag) + ")" + entry.text + "\n";
     return entry.text + "\n";
-}
-
-bool SaveEventBlock(CloudEventBlock& block)
-{
-    if (block.folderName.empty())
-        NameEventBlock(block);
-    if (block.headerText.size() > kCloudHeaderMaxBytes)
-        return false;
-    std::string lines;
-    for (const CloudEventEntry* entry : block.events)
-    {
-        lines += FormatEventLine(*entry);
-        if (lines.size() > kCloudEventsFileMaxBytes)
-            return false;
-    }
-    const std::string path = JoinPath(block.baseFolder, block.folderName);
-    if (!MakeDirectoryIfMissing(path))
-        return false;
-    const bool eventsWritten = WriteCloudFile(JoinPath(path, "e"), lines);
-    const bool headerWritten = WriteCloudFile(JoinPath(path, "s"), block.headerText);
-    if (!eventsWritten || !headerWritten)
-        return false;
-    block.dirty = 0;
-    return true;
 }
 
 void ParseEventLine(CloudEventBlock& block, const char* line, size_t length)
@@ -278,10 +251,45 @@ CloudBlockLoadResult ReadCloudHeaderFile(const std::string& path, std::string& h
 }
 } // namespace
 
+bool SaveEventBlock(CloudEventBlock& block)
+{
+    if (block.folderName.empty())
+        NameEventBlock(block);
+    if (block.headerText.size() > kCloudHeaderMaxBytes)
+        return false;
+    std::string lines;
+    for (const CloudEventEntry* entry : block.events)
+    {
+        lines += FormatEventLine(*entry);
+        if (lines.size() > kCloudEventsFileMaxBytes)
+            return false;
+    }
+    const std::string path = JoinPath(block.baseFolder, block.folderName);
+    if (!MakeDirectoryIfMissing(path))
+        return false;
+    // What a save killed before its rename left.
+    RemoveStaleOwnTemporariesIn(path);
+    // Each file is replaced whole, and "s" before "e": a reader that finds an "e" finds its header.
+    // The header is the folder's for good (the folder's name carries its hash), so it is written only
+    // when it is missing or is not the block's, and a save again replaces "e" alone.
+    const std::string headerPath = JoinPath(path, "s");
+    std::string header;
+    if ((ReadCloudHeaderFile(headerPath, header) != kCloudBlockLoaded || header != block.headerText) &&
+        !WriteCloudFile(headerPath, block.headerText))
+        return false;
+    if (!WriteCloudFile(JoinPath(path, "e"), lines))
+        return false;
+    block.dirty = 0;
+    return true;
+}
+
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
 {
     block.folderName = folderName;
     const std::string path = JoinPath(block.baseFolder, folderName);
+    // Only "e" and "s" are read: a temporary that a killed save left beside them is no part of the
+    // block, and goes.
+    RemoveStaleOwnTemporariesIn(path);
     const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), buffer, capacity);
     if (events != kCloudBlockLoaded)
         return events;
@@ -334,7 +342,8 @@ bool CloudEventStore::AddEvent(const std::string& text, uint32_t tag)
     const int32_t current = state.load(std::memory_order_acquire);
     if ((current != 1 && current != 2) || scheduler == nullptr)
         return false;
-    if (text.find('\n') != std::string::npos || text.size() > kCloudEventMaxTextBytes)
+    // An empty text would be an empty line of "e", which is no event when read back.
+    if (text.empty() || text.find('\n') != std::string::npos || text.size() > kCloudEventMaxTextBytes)
         return false;
     CloudAppendTask* task = new CloudAppendTask{this, CloudEventEntry::Create(text, tag)};
     if (scheduler->ScheduleJob(kCloudFileSystemQueue, &AppendEventJob, task) == 0)

@@ -83,9 +83,12 @@ struct CloudEventBlock
 
 // Gives the block its id (when it has none) and its folder name.
 void NameEventBlock(CloudEventBlock& block);
-// Writes the block's folder ("e" and "s"); true when both files were written, which clears dirty. A
-// block whose "e" would hold more than kCloudEventsFileMaxBytes, or whose header is longer than
-// kCloudHeaderMaxBytes, is not written (false): it could not be read back.
+// Writes the block's folder ("e" and "s"); true when both files were written, which clears dirty. Each
+// file is replaced whole (WriteOwnFile, with the folder synced) and "s" before "e", where "s" is
+// missing or is not the block's header: a kill at any moment leaves the block of the save before or
+// of this one, never an "e" without its header nor one cut short. Temporaries that killed saves left
+// in the folder are removed. A block whose "e" would hold more than kCloudEventsFileMaxBytes, or whose
+// header is longer than kCloudHeaderMaxBytes, is not written (false): it could not be read back.
 bool SaveEventBlock(CloudEventBlock& block);
 
 enum CloudBlockLoadResult
@@ -99,7 +102,8 @@ enum CloudBlockLoadResult
     kCloudBlockNotRead,
 };
 // Reads the block folder of that name under the block's base folder through the buffer, in chunks of
-// at most its capacity. Unless it is loaded, the block is left without events.
+// at most its capacity. Unless it is loaded, the block is left without events. Only "e" and "s" are
+// read; the temporaries of saves killed in the folder are removed.
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity);
 inline bool LoadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
 {
@@ -129,7 +133,8 @@ public:
                    QuarnEngine::CloudWebService::IDataProducerListener* producerListener);
 
     // Queues the event for writing. False, with nothing queued, when the store is not running or the
-    // text holds a line break (a line of "e" is one event) or more than kCloudEventMaxTextBytes bytes.
+    // text is empty (its empty line would be no event when read back), holds a line break (a line of
+    // "e" is one event) or more than kCloudEventMaxTextBytes bytes.
     bool AddEvent(const std::string& text, uint32_t tag);
     // The main thread's check, every frame (now: ElapsedTimeSeconds).
     void CheckIdleFlush();

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudWebServicesManager.h"
@@ -146,6 +146,11 @@ bool CloudServiceHandlerBehaviour::AddEvent(const std::string& text, uint32_t ta
 {
     if (!IsStarted())
         return false;
+    if (text.empty())
+    {
+        ErrorString("A cloud event's text is empty; the event was not added.");
+        return false;
+    }
     if (text.find('\n') != std::string::npos)
     {
         ErrorString("A cloud event's text holds a line break; the event was not added.");
@@ -218,19 +223,15 @@ bool CloudServiceHandlerBehaviour::SaveDownloadBody(const std::string& fileName,
     if (!IsStarted() || !IsSafeDownloadFileName(fileName))
         return false;
     const std::string path = JoinPath(m_Texts[3], fileName);
-    if (!MakeEmptyFileIfMissing(path))
+    // Replaced whole: a kill or a full disk while it is written leaves the file that was there. The
+    // name is the download folder's own, so whatever stands there gives way, a link included.
+    RemoveStaleOwnTemporaries(path);
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kName;
+    if (WriteOwnFile(path, bytes, options).outcome != OwnFileWrite::kWritten)
         return false;
     ChangeFileFlags(path, kCloudDownloadFileFlags, kCloudDownloadFileFlags);
-    FileAccessor file;
-    if (!file.Open(path.c_str(), kFileWrite))
-    {
-        file.Close();
-        return false;
-    }
-    uint64_t written = 0;
-    bool ok = bytes.empty() || (file.Write(bytes.size(), bytes.data(), &written) && written == bytes.size());
-    ok = file.Close() && ok;
-    return ok;
+    return true;
 }
 
 void CloudServiceHandlerBehaviour::DeliverFinishedDownloads()

@@ -78,7 +78,8 @@ class CloudServiceHandlerBehaviour : public Behaviour, public QuarnEngine::Cloud
     int StopCloudService();
     bool IsStarted() const { return m_Started.load(std::memory_order_acquire) != 0; }
 
-    // Queues an event (main thread); false when refused (not started, no events, a line break).
+    // Queues an event (main thread); false when refused (not started, no events, an empty text, a line
+    // break, a text over kCloudEventMaxTextBytes; the last three are reported).
     bool AddEvent(const std::string& text, uint32_t tag = 0);
     // Queues a download of the URL into the download folder under fileName; when it has ended, the
     // target's method gets (file name, entity tag, changed, status code) on the main thread. False
