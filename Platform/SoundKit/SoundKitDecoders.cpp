@@ -1,6 +1,7 @@
 // Byte sources and decoders: WAV and the other containers libsndfile reads, Ogg Vorbis, MPEG audio,
 // tracker modules, raw PCM and the kit's sound bank.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -857,17 +858,18 @@ Result OpenFileSource(const char* name, const FileCallbacks& callbacks, uint32_t
         return kOK;
     }
     // Opened as the engine opens its files: a pipe or a device in a sound file's place neither blocks
-    // nor streams without end.
+    // nor streams without end. Only nothing at the path is a file not found; what is there and cannot be
+    // opened (another kind of file, a file without read permission) is a bad file.
     std::string reason;
     int error = 0;
     const int fd = OpenFileDescriptor(name, O_RDONLY, false, reason, &error);
     if (fd < 0)
-        return error == 0 ? kErrFileBad : kErrFileNotFound;
+        return error == ENOENT || error == ENOTDIR ? kErrFileNotFound : kErrFileBad;
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr)
     {
         close(fd);
-        return kErrFileNotFound;
+        return kErrFileBad;
     }
     if (std::fseek(file, 0, SEEK_END) != 0)
     {

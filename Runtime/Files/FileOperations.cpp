@@ -32,6 +32,18 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+// Why the accessor's open for reading just failed, asked on the thread that tried it: the local file
+// system keeps its reason per thread.
+FileReadFailure DescribeFailedOpen(FileAccessor& accessor)
+{
+    FileEntry& entry = accessor.Entry();
+    const bool local = IsFileSystemCreated() && entry.m_Accessor == static_cast<FileAccessorHandler*>(GetFileSystem().GetLocalFileSystem());
+    FileReadFailure why;
+    why.missing = !entry.Exists();
+    why.reason = why.missing ? std::string("is missing") : local ? LocalFileSystemPosix::LastOpenFailureText() : std::string("cannot be opened");
+    return why;
+}
+
 bool StreamCopy(FileEntry& from, FileEntry& to)
 {
     FileAccessor source;
@@ -223,6 +235,15 @@ bool GetFolderContents(const std::string& path, std::set<std::string>& contents)
     return true;
 }
 
+FileReadFailure FileOpenFailure(const std::string& path)
+{
+    FileAccessor accessor;
+    if (!accessor.Open(path.c_str(), kFileRead))
+        return DescribeFailedOpen(accessor);
+    accessor.Close();
+    return FileReadFailure();
+}
+
 bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t maxBytes, FileReadFailure* failure)
 {
     FileReadFailure ignored;
@@ -231,10 +252,7 @@ bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t max
     FileAccessor accessor;
     if (!accessor.Open(path.c_str(), kFileRead))
     {
-        FileEntry& entry = accessor.Entry();
-        const bool local = IsFileSystemCreated() && entry.m_Accessor == static_cast<FileAccessorHandler*>(GetFileSystem().GetLocalFileSystem());
-        why.missing = !entry.Exists();
-        why.reason = why.missing ? std::string("is missing") : local ? LocalFileSystemPosix::LastOpenFailureText() : std::string("cannot be opened");
+        why = DescribeFailedOpen(accessor);
         return false;
     }
     // The size of what was opened, checked before anything is sized from it.

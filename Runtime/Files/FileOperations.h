@@ -39,6 +39,11 @@ struct FileReadFailure
     std::string reason;
 };
 
+// Why the file at the path cannot be opened for reading, in the same words ("is missing", "is a named
+// pipe, not a file", "cannot be opened (Permission denied)"); the reason is empty when it opens. It is
+// opened and closed again on the calling thread, with that thread's rights.
+FileReadFailure FileOpenFailure(const std::string& path);
+
 // The whole file, of at most maxBytes bytes: the caller's bound for what the file may hold. A file
 // that holds more, or grows past it while it is read, is not read (no buffer is sized from a size not
 // checked against the bound); nor is anything but a regular file. On failure the text is emptied (or,

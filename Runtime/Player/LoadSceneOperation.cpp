@@ -128,10 +128,10 @@ void LoadSceneOperation::RunOnLoaderThread()
     {
         manager.Lock();
         std::string error = manager.GetLoadError(m_LevelPath);
-        // A file that is not there at all reads as no error: it is one too. Either way nothing of the
-        // file is read, so that the scene in place stays.
+        // A file that is not there at all reads as no error: it is one too, told as the manager tells a
+        // file it cannot open. Either way nothing of the file is read, so that the scene in place stays.
         if (error.empty() && !manager.IsStreamLoaded(m_LevelPath))
-            error = FormatToString("Unknown error occurred while loading '%s'.", EscapeStoredText(m_LevelPath).c_str());
+            error = FormatToString("Failed to load '%s' because it is missing.", EscapeStoredText(m_LevelPath).c_str());
         if (!error.empty())
         {
             ErrorString(error);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/ResourceImage.h"
@@ -15,10 +16,22 @@ namespace
 {
 PersistentManager* g_PersistentManager = nullptr;
 
-bool FileExists(const std::string& path)
+bool CacherFileExists(const std::string& path)
 {
     uint64_t length = 0;
     return GetCacherFileLength(path, length);
+}
+
+// After an open of the stream's file failed: when the file layer cannot open it either, the failure
+// was the file's, not its contents', and the entry says why. Nothing at the path is no error of the
+// manager's (its callers tell a missing file); anything else there is.
+void NoteFileOpenFailure(StreamEntry& entry, const std::string& path)
+{
+    const FileReadFailure failure = FileOpenFailure(path);
+    if (failure.reason.empty())
+        return;
+    entry.errorCode = failure.missing ? 0 : StreamEntry::kCannotBeOpened;
+    entry.openFailure = failure.missing ? std::string() : failure.reason;
 }
 
 bool PathRemapLess(const std::pair<std::string, std::string>& entry, const std::string& path)
@@ -108,8 +121,12 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
     if (path.empty())
         return entry;
     std::string remapped = RemapPath(path);
-    if (!FileExists(remapped))
+    if (!CacherFileExists(remapped))
+    {
+        // Missing, or a folder in the file's place.
+        NoteFileOpenFailure(entry, remapped);
         return entry;
+    }
 
     uint32_t options = 0;
     if (CompareCaseInsensitive(path, SerializedFile::kDefaultResourcesPath) == 0 ||
@@ -122,14 +139,19 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
     for (int slot = 0; slot < SerializedFile::kResourceImageCount; ++slot)
     {
         std::string imagePath = remapped + "." + extensions[slot];
-        if (FileExists(imagePath))
+        if (CacherFileExists(imagePath))
             images[slot] = new ResourceImage(imagePath, slot == 2);
     }
     int result = file->Open(remapped, images, kCacheBlockSize, options, 0, -1, wholeReadsFollow);
     entry.errorCode = result;
+    entry.openFailure.clear();
     if (result != SerializedFile::kOpenOk)
     {
         file->Release();
+        // A file the reader could not get at (one without read permission, a pipe or a device put in
+        // its place, one gone since the look above) reads as too short or unreadable, as damage would.
+        if (result == SerializedFile::kOpenFailed)
+            NoteFileOpenFailure(entry, remapped);
         return m_Streams[size_t(streamIndex)];
     }
     entry.file = file;
@@ -183,7 +205,7 @@ bool PersistentManager::LoadExternalStream(const std::string& path, const std::s
         ErrorString("Tryng to load a stream which is already loaded.");
         return false;
     }
-    if (!FileExists(ToCacherAbsolutePath(filePath)))
+    if (!CacherFileExists(ToCacherAbsolutePath(filePath)))
         return false;
     SerializedFile* file = new SerializedFile();
     int result = file->Open(filePath, nullptr, kCacheBlockSize, options, startOffset, size);
@@ -249,13 +271,16 @@ std::string PersistentManager::GetLoadError(const std::string& path)
 {
     Mutex::AutoLock lock(m_StreamMutex);
     int32_t index = InsertPathName(path, true);
-    switch (GetStream(index).errorCode)
+    const StreamEntry& entry = GetStream(index);
+    switch (entry.errorCode)
     {
     case 0: return std::string();
     case 1:
         return FormatToString("Failed to load '%s' because its serialized file version is higher than what this version of "
                               "Quarn supports.",
                               EscapeStoredText(path).c_str());
+    case StreamEntry::kCannotBeOpened:
+        return FormatToString("Failed to load '%s' because it %s.", EscapeStoredText(path).c_str(), entry.openFailure.c_str());
     default: return FormatToString("Unknown error occurred while loading '%s'.", EscapeStoredText(path).c_str());
     }
 }

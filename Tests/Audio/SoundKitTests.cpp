@@ -10,7 +10,9 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 using namespace SoundKit;
 namespace fx = sound_fixtures;
@@ -587,6 +590,45 @@ TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
             EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] {
                 EXPECT_EQ(m_System->CreateSound(path.c_str(), mode, nullptr, &missing), kErrFileBad) << odd.name;
             })) << odd.name;
+    }
+}
+
+// Only nothing at a sound file's name is a file not found; a file that is there and cannot be opened is
+// a bad file, as anything else in its place is.
+TEST_F(SoundKitTest, OnlyAMissingFileIsNotFoundAndOneThatCannotBeOpenedIsABadFile)
+{
+    const std::string plain = m_Folder / "plain";
+    fx::WriteFile(plain, fx::Wav16(fx::Constant(0.25f, 100), 1, 22050));
+    const std::string locked = m_Folder / "locked";
+    fx::WriteFile(locked, fx::Wav16(fx::Constant(0.25f, 100), 1, 22050));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    struct Case
+    {
+        std::string path;
+        Result told;
+        bool unreadable; // opened without the power to read any file
+    };
+    const Case cases[] = {
+        {m_Folder / "none", kErrFileNotFound, false},
+        {m_Folder / "nowhere/none", kErrFileNotFound, false},
+        {plain + "/none", kErrFileNotFound, false}, // a file where a folder would be
+        {locked, kErrFileBad, true},                // last: skipped where root's power cannot be lowered
+    };
+    for (const Case& c : cases)
+    {
+        std::optional<WithoutReadOverride> lowered;
+        if (c.unreadable)
+        {
+            lowered.emplace();
+            if (!lowered->Lowered() || !lowered->CannotRead(c.path))
+                GTEST_SKIP() << "a file without read permission can be read here";
+        }
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream})
+        {
+            Sound* sound = nullptr;
+            EXPECT_EQ(m_System->CreateSound(c.path.c_str(), mode, nullptr, &sound), c.told) << c.path << " " << mode;
+            EXPECT_EQ(sound, nullptr) << c.path;
+        }
     }
 }
 

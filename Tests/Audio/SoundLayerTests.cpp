@@ -1,6 +1,9 @@
 // Clips, the sound manager's handles and loads, the channel wrapper and the audio module's own slots.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sys/stat.h>
+
 #include "AudioTestSupport.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
@@ -8,6 +11,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Web/WWW.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace fx = sound_fixtures;
 
@@ -227,6 +231,51 @@ TEST_F(AudioTest, AResourceOutsideTheDataFolderIsNotOpened)
         clip.SetResource(resource);
         EXPECT_FALSE(clip.LoadSound()) << source;
         EXPECT_EQ(log.Count(std::string("The streamed resource '") + source + "' lies outside the data folder and is not opened."), 1u);
+    }
+}
+
+// The player's sounds are read through the engine's file layer: only nothing at a resource's name is a
+// file not found; a resource that is there and cannot be opened (without read permission, a folder in
+// its place) is a bad file, as the kit tells anything in a sound file's place that is not one.
+TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsABadFile)
+{
+    const std::vector<uint8_t> wav = fx::Wav16(fx::Constant(0.5f, 100), 1, kRate);
+    fx::WriteFile(m_Data / "plain.wav", wav);
+    fx::WriteFile(m_Data / "locked.wav", wav);
+    ASSERT_EQ(chmod((m_Data / "locked.wav").c_str(), 0), 0);
+    ASSERT_EQ(mkdir((m_Data / "folder.wav").c_str(), 0755), 0);
+    struct Case
+    {
+        const char* source;
+        SoundKit::Result told;
+        bool unreadable; // loaded without the power to read any file
+    };
+    const Case cases[] = {
+        {"missing.wav", SoundKit::kErrFileNotFound, false},
+        {"nowhere/missing.wav", SoundKit::kErrFileNotFound, false},
+        {"plain.wav/missing.wav", SoundKit::kErrFileNotFound, false}, // a file where a folder would be
+        {"folder.wav", SoundKit::kErrFileBad, false},
+        {"locked.wav", SoundKit::kErrFileBad, true}, // last: skipped where root's power cannot be lowered
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip& clip = MakeClip(wav);
+        StreamedResource resource = clip.GetResource();
+        resource.m_Source = c.source;
+        clip.SetResource(resource);
+        std::optional<WithoutReadOverride> lowered;
+        if (c.unreadable)
+        {
+            lowered.emplace();
+            if (!lowered->Lowered() || !lowered->CannotRead(m_Data / c.source))
+                GTEST_SKIP() << "a file without read permission can be read here";
+        }
+        LogCapture log;
+        EXPECT_FALSE(clip.LoadSound()) << c.source;
+        EXPECT_EQ(log.Count(std::string("Error: Cannot create FMOD::Sound instance for resource ") + c.source + ", (" +
+                            SoundKit::ErrorText(c.told) + ")"),
+                  1u)
+            << c.source << "\n" << ::testing::PrintToString(log.messages);
     }
 }
 

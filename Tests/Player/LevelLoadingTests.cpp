@@ -40,6 +40,7 @@
 #include "BundleStreamTestSupport.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -321,23 +322,29 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
 
     struct Case
     {
-        const char* name;
+        std::string name;
         std::vector<char> contents;
-        const char* why; // the report, with the file's path for %s
+        std::string why;                           // the report, with the file's path for %s
+        bool (*plant)(const std::string&) = nullptr; // puts something other than a file there instead
     };
     const char* const unknown = "Unknown error occurred while loading '%s'.";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"truncated", std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)), unknown},
         // The header's version field reads as a huge version.
         {"garbage", std::vector<char>(bytes.size(), 'x'),
          "Failed to load '%s' because its serialized file version is higher than what this version of Quarn supports."},
         {"empty", {}, unknown},
-        {"absent", {}, unknown},
+        // Gone, or something else put in its place, since the level was named: told as it is.
+        {"absent", {}, "Failed to load '%s' because it is missing."},
     };
+    for (const OddFile& odd : OddFiles())
+        cases.push_back({odd.name, {}, std::string("Failed to load '%s' because it ") + odd.reason + ".", odd.plant});
     for (const Case& c : cases)
     {
         const std::string path = m_Folder.Path(c.name);
-        if (std::string(c.name) != "absent")
+        if (c.plant != nullptr)
+            ASSERT_TRUE(c.plant(path)) << c.name;
+        else if (c.name != "absent")
             std::ofstream(path, std::ios::binary).write(c.contents.data(), static_cast<std::streamsize>(c.contents.size()));
         GameObject* running = MakeGameObject("Running", "AssetHolder");
         auto* asset = static_cast<AssetLink*>(ProduceObject(AssetLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -355,7 +362,7 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
         operation->Release();
 
         // Reported on the loader thread, so it reaches the log's output only.
-        const std::string report = FormatToString(c.why, path.c_str());
+        const std::string report = FormatToString(c.why.c_str(), path.c_str());
         EXPECT_NE(log.printed.find(report), std::string::npos) << c.name << "\n" << log.printed;
         EXPECT_EQ(InstanceIDMapFind(runningID), running) << c.name << ": the running level stays";
         EXPECT_EQ(InstanceIDMapFind(assetID), asset) << c.name << ": what it uses stays loaded";

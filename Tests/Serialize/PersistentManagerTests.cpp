@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "SerializeTestSupport.h"
 #include "SerializedTestObjects.h"
+#include "Tests/Support/OddFiles.h"
+#include "Tests/Support/WithoutReadOverride.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -743,6 +748,57 @@ TEST_F(PersistentManagerTest, LoadErrorsNameTheReason)
     EXPECT_EQ(Manager().GetLoadError(m_Folder.Path("absent")), "");
     EXPECT_EQ(Manager().GetLoadError(WriteCrateFile("fine")), "");
     EXPECT_FALSE(Manager().IsStreamLoaded(newer));
+}
+
+// A file the load cannot get at, though something stands at its name, is told with the file layer's
+// reason rather than as an unknown error: what is not a file, and a file without read permission
+// (read by a reader thread started with this thread's lowered rights, as a user's player would be).
+TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
+{
+    const auto failed = [](const std::string& path, const std::string& reason) {
+        return "Failed to load '" + path + "' because it " + reason + ".";
+    };
+    for (const OddFile& odd : OddFiles())
+    {
+        const std::string path = m_Folder.Path("odd" + std::to_string(&odd - OddFiles().data()));
+        ASSERT_TRUE(odd.plant(path)) << odd.name;
+        std::string error;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { error = Manager().GetLoadError(path); })) << odd.name;
+        EXPECT_EQ(error, failed(path, odd.reason)) << odd.name;
+        EXPECT_FALSE(Manager().IsStreamLoaded(path)) << odd.name;
+    }
+
+    // A file that opened and was put aside is told again as the file that now stands there.
+    const std::string replaced = WriteCrateFile("replaced");
+    EXPECT_EQ(Manager().GetLoadError(replaced), "");
+    Manager().UnloadStream(replaced, true);
+    ASSERT_TRUE(std::filesystem::remove(replaced));
+    ASSERT_EQ(mkdir(replaced.c_str(), 0755), 0);
+    EXPECT_EQ(Manager().GetLoadError(replaced), failed(replaced, "is a folder, not a file"));
+    ASSERT_TRUE(std::filesystem::remove(replaced));
+    EXPECT_EQ(Manager().GetLoadError(replaced), "") << "nothing there is no error of the manager's";
+
+    const std::string locked = WriteCrateFile("locked");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    {
+        WithoutReadOverride lowered;
+        // The reader reads with the rights of the thread that starts it: stopped here, the next read
+        // starts it again with these, and stopping it again afterwards gives the rest a reader of full
+        // rights.
+        StopAsyncReader();
+        struct StopReader
+        {
+            ~StopReader() { StopAsyncReader(); }
+        } stopAfterwards;
+        if (!lowered.Lowered() || !lowered.CannotRead(locked))
+            GTEST_SKIP() << "a file without read permission can be read here";
+        LogCapture log;
+        EXPECT_EQ(Manager().GetLoadError(locked), failed(locked, "cannot be opened (Permission denied)"));
+        EXPECT_FALSE(Manager().IsStreamLoaded(locked));
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0644), 0);
+    EXPECT_EQ(Manager().GetLoadError(locked), "") << "once it can be read, it opens";
+    EXPECT_TRUE(Manager().IsStreamLoaded(locked));
 }
 
 TEST_F(PersistentManagerTest, ResourceImagesNextToTheFileAreFound)

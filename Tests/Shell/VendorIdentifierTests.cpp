@@ -8,13 +8,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
@@ -91,34 +90,6 @@ protected:
 
     TemporaryFolder m_Folder{"vendorid"};
     std::string m_SavedFolder;
-};
-
-// Lowers the test thread's power to read any file (a root test process has it), so that a file without
-// read permission cannot be read here either; raised again at the end. Capabilities are the thread's own.
-class WithoutReadOverride
-{
-public:
-    WithoutReadOverride()
-    {
-        m_Header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_Header.pid = 0;
-        if (syscall(SYS_capget, &m_Header, m_Saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_Saved[0], m_Saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_Lowered = syscall(SYS_capset, &m_Header, lowered) == 0;
-    }
-    ~WithoutReadOverride()
-    {
-        if (m_Lowered)
-            syscall(SYS_capset, &m_Header, m_Saved);
-    }
-    bool Lowered() const { return m_Lowered; }
-
-private:
-    __user_cap_header_struct m_Header{};
-    __user_cap_data_struct m_Saved[2]{};
-    bool m_Lowered = false;
 };
 
 // Starts three players at once in a vendor folder with nothing stored, and gives back what each
