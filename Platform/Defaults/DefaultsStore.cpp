@@ -4,13 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/ShellPaths.h"
@@ -86,14 +82,6 @@ private:
 std::atomic<DefaultsStore::ReadFunction> g_ReadFunction{nullptr};
 std::atomic<DefaultsStore::WriteFunction> g_WriteFunction{nullptr};
 
-std::string ParentFolder(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // False, with the folder and the reason, when a missing folder could not be made.
 bool CreateParentFolders(const std::string& path, std::string& reason)
 {
@@ -111,61 +99,6 @@ bool CreateParentFolders(const std::string& path, std::string& reason)
     }
     return true;
 }
-
-// Holds an exclusive lock on the file beside the preferences that every saving process locks, so that
-// two players sharing the file save one after the other and each sees what the other saved. Without
-// the lock file (a folder that cannot be written) the save goes on unlocked and its write says why.
-// The lock file is never followed nor waited on: a link there would make (or truncate) whatever it
-// names, and a pipe or a device is no file to lock; the save then goes on unlocked and Problem says why.
-class SaveLock
-{
-public:
-    explicit SaveLock(const std::string& path) : m_Path(path + ".lock")
-    {
-        struct stat info;
-        if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        {
-            m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : "is not a file";
-            return;
-        }
-        m_File = open(m_Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-        if (m_File < 0)
-        {
-            if (errno == ELOOP)
-                m_Problem = "is a symbolic link, not a file";
-            return;
-        }
-        // What was opened may have been put there after the look.
-        if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
-        {
-            m_Problem = "is not a file";
-            close(m_File);
-            m_File = -1;
-            return;
-        }
-        while (flock(m_File, LOCK_EX) != 0)
-        {
-            if (errno != EINTR)
-                break;
-        }
-    }
-    ~SaveLock()
-    {
-        if (m_File >= 0)
-            close(m_File); // releases the lock
-    }
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
-    const std::string& LockPath() const { return m_Path; }
-    // Why something standing at the lock's path was not used; empty otherwise.
-    const std::string& Problem() const { return m_Problem; }
-
-private:
-    std::string m_Path;
-    std::string m_Problem;
-    int m_File = -1;
-};
 
 std::string DefaultStandardPath()
 {
@@ -396,8 +329,9 @@ void DefaultsStore::ReadFileLocked()
     m_State = kLoaded;
 }
 
-// A write killed before its rename leaves prefs.bin.tmp.<pid> behind, beside the file or, when the file
-// is a link, beside its target.
+// A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind, beside
+// the file or, when the file is a link, beside its target. Only the store's own are removed: another
+// program's files beside a link's target are left as they are.
 void DefaultsStore::RemoveStaleTemporaries()
 {
     RemoveStaleOwnTemporaries(m_Path);
@@ -502,8 +436,9 @@ bool DefaultsStore::Synchronize()
         WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
         return false;
     }
-    // Locked from the read to the rename: the file read is the file replaced.
-    SaveLock saving(m_Path);
+    // Locked from the read to the rename: the file read is the file replaced. The lock stands beside
+    // the file that is written, so players given other links to it take the same lock.
+    OwnFileSaveLock saving(m_Path);
     if (!saving.Problem().empty() && !m_ToldLockUnusable)
     {
         m_ToldLockUnusable = true;
@@ -539,62 +474,14 @@ bool DefaultsStore::Synchronize()
 
 bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)
 {
-    // A link stays: its target is what is replaced.
-    const std::string target = OwnFileSaveTarget(m_Path);
-    // One temporary name per process: two players sharing a file never write into each other's copy.
-    // Whatever stands at it is a leftover of this process's pid (or put there): removed, and the name
-    // made afresh, so that neither a link nor a pipe planted there is followed or waited on.
-    const std::string temporary = target + ".tmp." + std::to_string(getpid());
-    unlink(temporary.c_str());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-    WriteFunction writeBytes = g_WriteFunction.load();
-    if (writeBytes == nullptr)
-        writeBytes = &write;
-    size_t written = 0;
-    while (written < data.size())
-    {
-        ssize_t n = writeBytes(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            reason = n < 0 ? std::strerror(errno) : "nothing could be written";
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == data.size();
-    if (ok && fsync(fd) != 0)
-    {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (close(fd) != 0 && ok)
-    {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-    {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename is an entry in the folder: synced too, so that it survives a power loss.
-    int folder = open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kLinkTarget; // a link stays: its target is what is replaced
+    options.sync = OwnFileSync::kFileAndFolder;
+    options.mode = 0644; // a new file; one replaced keeps its own mode
+    options.writeBytes = g_WriteFunction.load();
+    const OwnFileWriteResult written = WriteOwnFile(m_Path, data, options);
+    if (written.outcome == OwnFileWrite::kWritten)
+        return true;
+    reason = written.reason;
+    return false;
 }

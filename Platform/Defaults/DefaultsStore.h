@@ -22,13 +22,14 @@
 // than kOwnFileMaxBytes, is damage of the file, and a save that would come to more is refused. Every
 // failure to read or write is reported as a warning naming the file and the reason.
 //
-// Several processes (or stores) may share one file: a save locks the file's ".lock" companion, reads
-// the file again, lays over it only the keys this store set or removed since its last save, and
-// writes the result, so each keeps what the others saved.
+// Several processes (or stores) may share one file, through its name or links to it: a save locks the
+// ".lock" companion of the file it writes (OwnFileSaveLock), reads the file again, lays over it only
+// the keys this store set or removed since its last save, and writes the result (WriteOwnFile), so
+// each keeps what the others saved.
 //
 // A file that is a symbolic link is read through it and saved onto the file it leads to: the link
-// stays. The lock file is never followed: a link or anything else but a file there is told once, and
-// the store saves without the lock.
+// stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
+// else but a file there is told once, and the store saves without the lock.
 class DefaultsStore
 {
 public:

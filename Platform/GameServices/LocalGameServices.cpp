@@ -1,11 +1,8 @@
 #include "Platform/GameServices/LocalGameServices.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -145,65 +142,97 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
     return true;
 }
 
+namespace
+{
+enum class StoreRead
+{
+    kRead,       // data holds the file: empty when there is none, or when a damaged one was set aside
+    kUnreadable, // the file could not be read; why says so
+    kKept,       // a damaged file could not be set aside; why says what it is and why it stays
+};
+
+// Reads the store at path as the player's own files are read (ReadOwnFile). A damaged one, or a
+// folder, a pipe, a device or a file over the bound in its place, is told, kept under "<path>.corrupt"
+// and read as an empty store. One that can be neither read nor set aside is to be left as it is.
+StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why)
+{
+    data = LocalGameServicesData();
+    std::string contents;
+    const OwnFileResult read = ReadOwnFile(path, kOwnFileMaxBytes, contents);
+    if (read.outcome == OwnFileRead::kMissing || (read.outcome == OwnFileRead::kRead && DecodeLocalGameServicesData(contents, data)))
+        return StoreRead::kRead;
+    if (read.outcome == OwnFileRead::kFailed)
+    {
+        why = read.reason;
+        return StoreRead::kUnreadable;
+    }
+    const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
+    std::string aside;
+    if (SetAsideDamagedFile(path, aside))
+    {
+        WarningString("The game-services store " + path + " " + damage + "; it was kept as " + aside + " and an empty store is used");
+        return StoreRead::kRead;
+    }
+    const std::string error = std::strerror(errno);
+    why = damage + ", and could not be set aside (" + error + ")";
+    return StoreRead::kKept;
+}
+} // namespace
+
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
+    // A save killed before its rename leaves its temporary beside the file it writes.
     RemoveStaleOwnTemporaries(OwnFileSaveTarget(m_StorePath));
-    std::string contents;
-    const OwnFileResult read = ReadOwnFile(m_StorePath, kOwnFileMaxBytes, contents);
-    if (read.outcome == OwnFileRead::kMissing || (read.outcome == OwnFileRead::kRead && DecodeLocalGameServicesData(contents, m_Data)))
-        return;
-    if (read.outcome == OwnFileRead::kFailed)
+    std::string why;
+    switch (ReadStoreFile(m_StorePath, m_Data, why))
     {
-        m_KeptUnread = read.reason;
-        WarningString("The game-services store " + m_StorePath + " " + read.reason +
-                      "; an empty store is used and the file is not saved over");
-        return;
+        case StoreRead::kRead: break;
+        case StoreRead::kUnreadable:
+            WarningString("The game-services store " + m_StorePath + " " + why + "; an empty store is used and the file is not saved over");
+            break;
+        case StoreRead::kKept:
+            WarningString("The game-services store " + m_StorePath + " " + why + "; an empty store is used and the file is left as it is");
+            break;
     }
-    // Damaged, or a folder, a pipe, a device or a file over the bound where the store should be.
-    const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
-    std::string aside;
-    if (SetAsideDamagedFile(m_StorePath, aside))
-    {
-        WarningString("The game-services store " + m_StorePath + " " + damage + "; it was kept as " + aside +
-                      " and an empty store is used");
-        return;
-    }
-    const std::string why = std::strerror(errno);
-    m_KeptUnread = damage + ", and could not be set aside (" + why + ")";
-    WarningString("The game-services store " + m_StorePath + " " + m_KeptUnread +
-                  "; an empty store is used and the file is left as it is");
 }
 
 LocalGameServicesProvider::~LocalGameServicesProvider() = default;
 
-std::string LocalGameServicesProvider::Save()
+std::string LocalGameServicesProvider::SaveChange(const std::function<bool(LocalGameServicesData& data)>& change)
 {
-    if (!m_KeptUnread.empty())
-        return "The game-services store " + m_StorePath + " is not saved over: it " + m_KeptUnread;
+    MakeParentFolders(m_StorePath);
+    // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
+    // (through the same name or another link to it) saves before or after, never in between.
+    OwnFileSaveLock saving(m_StorePath);
+    if (!saving.Problem().empty() && !m_ToldLockUnusable)
+    {
+        m_ToldLockUnusable = true;
+        WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
+                      "; it is left as it is and the store is saved without the lock");
+    }
+    LocalGameServicesData data;
+    std::string why;
+    if (ReadStoreFile(m_StorePath, data, why) != StoreRead::kRead)
+        return "The game-services store " + m_StorePath + " is not saved over: it " + why;
+    // What the file holds now, with the others' saves, is what this store holds from here on; the
+    // change joins it once it is written.
+    m_Data = data;
+    if (!change(data))
+        return std::string();
     // A store the next start would refuse to read is not written: the file keeps what it had.
-    if (m_Data.achievements.size() > kLocalStoreMaxEntries || m_Data.scores.size() > kLocalStoreMaxEntries)
+    if (data.achievements.size() > kLocalStoreMaxEntries || data.scores.size() > kLocalStoreMaxEntries)
         return "The game-services store " + m_StorePath + " keeps at most " + std::to_string(kLocalStoreMaxEntries) +
                " achievements and as many leaderboards";
-    const std::string bytes = EncodeLocalGameServicesData(m_Data);
-    // A store that is a link stays one: its target is what is replaced.
-    const std::string target = OwnFileSaveTarget(m_StorePath);
-    // Whatever stands at this process's temporary name is a leftover (or was put there): it is removed
-    // and the name made afresh, so that a link or a pipe there is neither followed nor waited on.
-    const std::string temporary = target + ".tmp." + std::to_string(getpid());
-    MakeParentFolders(m_StorePath);
-    unlink(temporary.c_str());
-    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0)
-        return "Could not write " + temporary + ": " + std::strerror(errno);
-    bool ok = WriteAllBytes(file, bytes) && fsync(file) == 0;
-    const int savedErrno = errno;
-    ok = close(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0)
-        return std::string();
-    const std::string error = "Could not write " + m_StorePath + ": " + std::strerror(ok ? errno : savedErrno);
-    unlink(temporary.c_str());
-    return error;
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kLinkTarget; // a store that is a link stays one
+    options.sync = OwnFileSync::kFileAndFolder;
+    options.mode = 0600;
+    const OwnFileWriteResult written = WriteOwnFile(m_StorePath, EncodeLocalGameServicesData(data), options);
+    if (written.outcome != OwnFileWrite::kWritten)
+        return "Could not write the game-services store " + m_StorePath + ": " + written.reason;
+    m_Data = std::move(data);
+    return std::string();
 }
 
 bool LocalGameServicesProvider::IsAuthenticated() const { return m_Authenticated.load(); }
@@ -284,12 +313,10 @@ void LocalGameServicesProvider::ReportAchievement(GameServicesAchievement achiev
         achievement.lastReportedDate = NowSeconds();
         achievement.completed = achievement.percentComplete >= 100.0;
         achievement.hidden = false;
-        const LocalGameServicesData before = m_Data;
-        m_Data.achievements[achievement.identifier] = achievement;
-        const std::string error = Save();
-        if (!error.empty())
-            m_Data = before;
-        done(error);
+        done(SaveChange([&](LocalGameServicesData& data) {
+            data.achievements[achievement.identifier] = achievement;
+            return true;
+        }));
     });
 }
 
@@ -298,12 +325,11 @@ void LocalGameServicesProvider::ResetAchievements(std::function<void(const std::
     Post([this, done = std::move(done)] {
         if (!IsAuthenticated())
             return done(kNotAuthenticated);
-        const LocalGameServicesData before = m_Data;
-        m_Data.achievements.clear();
-        const std::string error = Save();
-        if (!error.empty())
-            m_Data = before;
-        done(error);
+        done(SaveChange([](LocalGameServicesData& data) {
+            const bool had = !data.achievements.empty();
+            data.achievements.clear();
+            return had;
+        }));
     });
 }
 
@@ -314,16 +340,14 @@ void LocalGameServicesProvider::ReportScore(std::string category, int64_t value,
             return done(kNotAuthenticated);
         if (!IdentifierUsable(category))
             return done("The leaderboard category is empty or longer than 256 bytes.");
-        auto found = m_Data.scores.find(category);
-        // Only a better score replaces the best one.
-        if (found != m_Data.scores.end() && found->second.value >= value)
-            return done("");
-        const LocalGameServicesData before = m_Data;
-        m_Data.scores[category] = LocalGameServicesData::Best{value, NowSeconds()};
-        const std::string error = Save();
-        if (!error.empty())
-            m_Data = before;
-        done(error);
+        done(SaveChange([&](LocalGameServicesData& data) {
+            // Only a better score than the file's best replaces it; a lower one is no error.
+            auto found = data.scores.find(category);
+            if (found != data.scores.end() && found->second.value >= value)
+                return false;
+            data.scores[category] = LocalGameServicesData::Best{value, NowSeconds()};
+            return true;
+        }));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -28,13 +29,20 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // A player service on this machine alone: one player, signed in when asked, without friends; the
 // achievements and best scores it is told survive in its file. Each reported identifier is described
 // by itself with 0 points. Answers run on its one worker thread, in request order.
+//
+// Several players (processes, or providers) may share one file, through its name or links to it: each
+// report locks the file (OwnFileSaveLock), reads it again, makes its one change to what it holds (a
+// score replaces the best one only where it is better than the file's) and writes the result whole
+// (WriteOwnFile), so that each keeps what the others saved; what it wrote, the others' saves with it,
+// is what the provider answers from then on.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
-    // The file is read here, as the player's own files are (ReadOwnFile): a damaged one, or a folder, a
-    // pipe, a device or a file over the bound in its place, is reported once, kept under
-    // "<path>.corrupt" and replaced by an empty store. One that cannot be read, or set aside, is
-    // reported and never written over: every change then fails with the reason.
+    // The file is read here, and again at every change, as the player's own files are (ReadOwnFile): a
+    // damaged one, or a folder, a pipe, a device or a file over the bound in its place, is reported,
+    // kept under "<path>.corrupt" and replaced by an empty store. One that cannot be read, or set
+    // aside, is reported here and never written over: every change fails with the reason while it
+    // stays so.
     LocalGameServicesProvider(std::string storePath, std::string alias);
     ~LocalGameServicesProvider() override;
     LocalGameServicesProvider(const LocalGameServicesProvider&) = delete;
@@ -64,16 +72,16 @@ public:
 
 private:
     void Post(std::function<void()> job) { m_Worker.Post(std::move(job)); }
-    // Worker thread: writes the store through a temporary name; an error text when that fails.
-    std::string Save();
+    // Worker thread: under the save lock, reads the file again, makes the change to what it holds and
+    // writes the result. The change says whether it changed anything: when not, nothing is written.
+    // An error text when the file could not be read or written.
+    std::string SaveChange(const std::function<bool(LocalGameServicesData& data)>& change);
 
     const std::string m_StorePath;
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
-    // Why the file found at start is neither read nor set aside, when it is not: it is then never
-    // written over. Set in the constructor only.
-    std::string m_KeptUnread;
+    bool m_ToldLockUnusable = false; // worker thread only
 
     GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

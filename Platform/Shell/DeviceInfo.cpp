@@ -3,11 +3,9 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,7 +72,6 @@ constexpr int kVendorFileRereads = 200;
 constexpr useconds_t kVendorFileRereadWait = 5000;
 
 std::atomic<VendorIdentifierLinkFunction> g_VendorLink{nullptr};
-std::atomic<unsigned> g_VendorTemporaries{0};
 
 std::string NewIdentifier()
 {
@@ -162,88 +159,31 @@ VendorFile ReadVendorFile(const std::string& path)
     return file;
 }
 
-bool WriteWhole(int fd, const std::string& text) { return WriteAllBytes(fd, text) && fsync(fd) == 0; }
-
-// Where the file system has no hard links: the name made only if it is free, then written. Readers
-// meanwhile find an empty or short file, which they read again before they call it damage.
-bool MakeVendorFileInPlace(const std::string& target, const std::string& text, std::string& reason)
-{
-    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
-        if (errno == EEXIST)
-            return true; // another process got there first: its identifier is the one
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = WriteWhole(fd, text);
-    const int error = errno;
-    const bool closed = close(fd) == 0;
-    if (written && closed)
-        return true;
-    reason = std::strerror(written ? errno : error);
-    // Left empty it would hold others up, and then be set aside as damage.
-    unlink(target.c_str());
-    return false;
-}
-
-bool LinkUnsupported(int error)
-{
-    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
-}
-
 // Stores a new identifier at the path unless another process stores one first; either way true when
-// the file now stands there, to be read back. False, with the system's reason, when nothing could be
-// stored. The identifier is written whole to a temporary file of this process's own and linked into
-// place: a link never replaces a name, so the first to link wins and every other reads its identifier.
+// the file now stands there, to be read back. False, with the reason, when nothing could be stored.
+// The identifier is written whole beside the file and linked into place: a link never replaces a name,
+// so the first to link wins and every other reads its identifier. Where the file system has no hard
+// links, the name is made in place, and readers meanwhile find it empty or short (and read it again).
 bool ClaimVendorFile(const std::string& path, std::string& reason)
 {
     if (!MakeFolders(OwnFileFolder(path)))
     {
-        reason = std::strerror(errno);
+        reason = "its folder could not be made (" + std::string(std::strerror(errno)) + ")";
         return false;
     }
-    // A link to nothing there names where the identifier goes; the link stays.
-    const std::string target = OwnFileSaveTarget(path);
-    const std::string text = NewIdentifier();
-    const std::string temporary =
-        target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_VendorTemporaries.fetch_add(1));
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    OwnFileWriteOptions options;
+    options.target = OwnFileWriteTarget::kLinkTarget; // a link to nothing there names where it goes; the link stays
+    options.sync = OwnFileSync::kFileAndFolder;
+    options.createOnly = true;
+    options.mode = 0600;
+    options.linkName = g_VendorLink.load();
+    const OwnFileWriteResult written = WriteOwnFile(path, NewIdentifier(), options);
+    if (written.outcome == OwnFileWrite::kFailed)
     {
-        reason = std::strerror(errno);
+        reason = written.reason;
         return false;
     }
-    const bool written = WriteWhole(fd, text);
-    int error = errno;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed)
-    {
-        reason = std::strerror(written ? errno : error);
-        unlink(temporary.c_str());
-        return false;
-    }
-    VendorIdentifierLinkFunction linkName = g_VendorLink.load();
-    if (linkName == nullptr)
-        linkName = &link;
-    const bool linked = linkName(temporary.c_str(), target.c_str()) == 0;
-    error = errno;
-    unlink(temporary.c_str());
-    if (linked || error == EEXIST)
-    {
-        // The new name is an entry in the folder: synced, so that it survives a power loss.
-        const int folder = open(OwnFileFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0)
-        {
-            fsync(folder);
-            close(folder);
-        }
-        return true;
-    }
-    if (LinkUnsupported(error))
-        return MakeVendorFileInPlace(target, text, reason);
-    reason = std::strerror(error);
-    return false;
+    return true; // written, or another process's stood there first (kExists): its identifier is the one
 }
 
 // The folder that holds the application folders of every application of this vendor.
@@ -298,7 +238,7 @@ std::string LoadOrMakeVendorIdentifier()
         {
             std::string reason;
             if (!ClaimVendorFile(path, reason))
-                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "' (" + reason + ")");
+                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "': " + reason);
             continue;
         }
         // Damaged, or a beginning that stayed one: set aside unless another process replaced it meanwhile.

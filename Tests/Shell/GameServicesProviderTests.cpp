@@ -1,18 +1,24 @@
 // The player-service providers: the environment's choice, and the local provider's store of
-// achievements and best scores, which survives a restart, is written through a temporary name and
-// sets a damaged file aside instead of loading part of it.
+// achievements and best scores, which survives a restart, is written through a temporary name, keeps
+// what other players sharing the file saved, and sets a damaged file aside instead of loading part of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Tests/Support/LogCapture.h"
@@ -54,6 +60,16 @@ bool GameServicesFolderLocked(const std::string& path, bool locked)
     return !locked || access(path.c_str(), W_OK) != 0;
 }
 
+// The names in a folder, in order.
+std::vector<std::string> GameServicesFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Runs one request to its answer.
 struct LocalProviderCalls
 {
@@ -68,6 +84,13 @@ struct LocalProviderCalls
     {
         std::string answer = "unanswered";
         provider.ReportAchievement(GameServicesAchievement{id, percent}, [&](const std::string& error) { answer = error; });
+        provider.Drain();
+        return answer;
+    }
+    std::string ResetAchievements()
+    {
+        std::string answer = "unanswered";
+        provider.ResetAchievements([&](const std::string& error) { answer = error; });
         provider.Drain();
         return answer;
     }
@@ -181,8 +204,8 @@ TEST(LocalGameServices, SignsInWhenAskedAndRefusesRequestsBeforeWithoutStoringTh
     EXPECT_EQ(calls.ReportAchievement("../../etc/passwd", 10.0), "");
     ASSERT_EQ(calls.Achievements().size(), 1u);
     EXPECT_EQ(calls.Achievements()[0].identifier, "../../etc/passwd");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
-        << "only the store, and no temporary file left behind";
+    EXPECT_EQ(GameServicesFolderNames(folder.Path()), (std::vector<std::string>{"game-services.bin", "game-services.bin.lock"}))
+        << "only the store and its lock file, and no temporary file left behind";
 }
 
 TEST(LocalGameServices, AchievementsAndBestScoresSurviveARestartAndEachAchievementDescribesItself)
@@ -386,6 +409,261 @@ TEST(LocalGameServices, AStoreThatIsALinkStaysOneAndItsTargetGetsTheSave)
     LocalGameServicesData stored;
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target), stored));
     EXPECT_EQ(stored.scores.size(), 2u) << "the target holds what it held and the new score";
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "kept"))
-        EXPECT_EQ(entry.path().filename(), "store.bin") << "no temporary is left beside the target";
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the player's own";
+    EXPECT_EQ(GameServicesFolderNames(folder / "kept"), (std::vector<std::string>{"store.bin", "store.bin.lock"}))
+        << "the lock beside the target, and no temporary left there";
+    EXPECT_EQ(GameServicesFolderNames(folder / "prefs"), std::vector<std::string>{"game-services.bin"}) << "nothing beside the link";
+}
+
+// Two providers over one file, each made before the other reported: each report is laid over what
+// the file holds then, so neither loses the other's, and a score is judged against the file's best.
+TEST(LocalGameServices, ProvidersSharingAFileKeepEachOthersReportsAndJudgeScoresByTheFilesBest)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    LocalGameServicesProvider first(path, "Ada");
+    LocalGameServicesProvider second(path, "Ada");
+    LocalProviderCalls one{first}, other{second};
+    one.SignIn();
+    other.SignIn();
+    EXPECT_EQ(one.ReportScore("arena", 10), "");
+    EXPECT_EQ(one.ReportAchievement("first.win", 100.0), "");
+    EXPECT_EQ(other.ReportScore("arena", 5), "") << "a lower score than the file's best is no error";
+    EXPECT_EQ(other.ReportAchievement("collector", 40.0), "");
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.scores["arena"].value, 10) << "the better score saved by the other stays";
+    EXPECT_EQ(stored.achievements.size(), 2u);
+    // The provider that saved last answers from what it saved, the other's reports with its own.
+    GameServicesLeaderboard board = other.Scores({"arena", 2, 0, 1, 1, {}});
+    ASSERT_EQ(board.scores.size(), 1u);
+    EXPECT_EQ(board.scores[0].value, 10);
+    EXPECT_EQ(other.Achievements().size(), 2u);
+
+    // A reset clears the achievements in the file, the other's too, and keeps the scores.
+    EXPECT_EQ(one.ResetAchievements(), "");
+    EXPECT_EQ(other.ReportScore("arena", 12), "");
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_TRUE(stored.achievements.empty());
+    EXPECT_EQ(stored.scores["arena"].value, 12);
+
+    // A file damaged meanwhile is told (on the console: the worker thread reports it), set aside, and
+    // the report saved in an empty store.
+    WriteGameServicesFile(path, "QGS1 damaged");
+    {
+        LogCapture log;
+        EXPECT_EQ(one.ReportScore("maze", 3), "");
+        const std::string told = "The game-services store " + path + " is damaged; it was kept as " + path +
+                                 ".corrupt and an empty store is used";
+        const std::string printed = log.Printed();
+        ASSERT_NE(printed.find(told), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(told, printed.find(told) + 1), std::string::npos) << "told once";
+    }
+    EXPECT_EQ(ReadGameServicesFile(path + ".corrupt"), "QGS1 damaged");
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.scores.size(), 1u);
+    EXPECT_EQ(stored.scores["maze"].value, 3);
+
+    // A report that cannot be written is answered with where it failed, and the file keeps what it had.
+    const std::string before = ReadGameServicesFile(path);
+    if (!GameServicesFolderLocked(folder.Path(), true))
+        GTEST_SKIP() << "a folder cannot be made read-only here";
+    const std::string answer = other.ReportScore("arena", 20);
+    GameServicesFolderLocked(folder.Path(), false);
+    const std::string told = "Could not write the game-services store " + path + ": no file could be made in '" + folder.Path() + "' (";
+    EXPECT_EQ(answer.rfind(told, 0), 0u) << answer;
+    EXPECT_EQ(ReadGameServicesFile(path), before);
+    EXPECT_TRUE(other.Scores({"arena", 2, 0, 1, 1, {}}).scores.empty()) << "what was not saved is not answered";
+    EXPECT_EQ(other.Scores({"maze", 2, 0, 1, 1, {}}).scores.size(), 1u) << "what the file held is";
+}
+
+namespace
+{
+// What one player of several started together answered: "" for each report saved.
+struct PlayerAnswers
+{
+    int player = -1;
+    std::vector<std::string> answers;
+};
+
+// Tells a reporting player (this test program run again) its number, the pipes it shares with the
+// test and its store: "<player>:<ready>:<go>:<answers>:<path>".
+constexpr const char* kReportingPlayerVariable = "QUARN_TEST_REPORTING_PLAYER";
+
+// Starts one player per store path, each a process of its own that makes its provider over the file
+// and signs in; once all have, each at once reports a score in a leaderboard of its own ("own<i>" =
+// i + 1), one in the leaderboard they share ("shared" = 100 + i) and an achievement of its own
+// ("done<i>"). The players are this test program run afresh (ReportingPlayer), so that each starts
+// its worker thread in a process of its own making.
+std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    int ready[2], go[2], answers[2];
+    if (length <= 0 || pipe(ready) != 0 || pipe(go) != 0 || pipe(answers) != 0)
+        return {};
+    self[length] = '\0';
+    std::string filter = "--gtest_filter=LocalGameServices.ReportingPlayer";
+    char* const arguments[] = {self, filter.data(), nullptr};
+    std::vector<pid_t> children;
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        // Made before the fork: the child only changes its descriptors and starts the program.
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::string(*variable).rfind(std::string(kReportingPlayerVariable) + "=", 0) != 0)
+                variables.push_back(*variable);
+        variables.push_back(std::string(kReportingPlayerVariable) + "=" + std::to_string(i) + ":" + std::to_string(ready[1]) + ":" +
+                            std::to_string(go[0]) + ":" + std::to_string(answers[1]) + ":" + paths[i]);
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(ready[0]);
+            close(go[1]);
+            close(answers[0]);
+            if (quiet >= 0)
+                dup2(quiet, STDOUT_FILENO); // the player's test report; its failures go to standard error
+            execve(self, arguments, environment.data());
+            _exit(127);
+        }
+        if (quiet >= 0)
+            close(quiet);
+        if (child > 0)
+            children.push_back(child);
+    }
+    close(ready[1]);
+    close(go[0]);
+    close(answers[1]);
+    // Every provider has read the file before any reports.
+    size_t made = 0;
+    char byte = 0;
+    while (made < children.size())
+    {
+        const ssize_t n = read(ready[0], &byte, 1);
+        if (n == 1)
+            ++made;
+        else if (n == 0 || errno != EINTR)
+            break; // a player that ended before it was ready
+    }
+    close(ready[0]);
+    close(go[1]);
+    std::string all;
+    char buffer[512];
+    for (ssize_t n = 0; (n = read(answers[0], buffer, sizeof(buffer))) != 0;)
+    {
+        if (n > 0)
+            all.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(answers[0]);
+    bool allEnded = true;
+    for (pid_t child : children)
+    {
+        int status = 0;
+        allEnded = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allEnded;
+    }
+    EXPECT_TRUE(allEnded) << "every player ran its test to a pass";
+    std::vector<PlayerAnswers> result;
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);)
+    {
+        PlayerAnswers player;
+        std::istringstream fields(line);
+        std::string field;
+        std::getline(fields, field, '\t');
+        player.player = std::atoi(field.c_str());
+        while (std::getline(fields, field, '\t'))
+            player.answers.push_back(field);
+        player.answers.resize(3, "unanswered");
+        result.push_back(player);
+    }
+    return result;
+}
+} // namespace
+
+// One player of PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfTheirReports, run by it alone.
+TEST(LocalGameServices, ReportingPlayer)
+{
+    const char* told = std::getenv(kReportingPlayerVariable);
+    if (told == nullptr)
+        GTEST_SKIP() << "run by PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfTheirReports";
+    int player = 0, ready = -1, go = -1, answers = -1, used = 0;
+    ASSERT_EQ(std::sscanf(told, "%d:%d:%d:%d:%n", &player, &ready, &go, &answers, &used), 4) << told;
+    const std::string path = told + used;
+    LocalGameServicesProvider provider(path, "Ada");
+    LocalProviderCalls calls{provider};
+    calls.SignIn();
+    const char made = 'r';
+    ASSERT_EQ(write(ready, &made, 1), 1);
+    close(ready);
+    char byte = 0;
+    // The test closing its end lets every player go at once.
+    while (read(go, &byte, 1) < 0 && errno == EINTR)
+    {
+    }
+    std::vector<std::string> replies(3, "unanswered");
+    provider.ReportScore("own" + std::to_string(player), player + 1, [&](const std::string& e) { replies[0] = e; });
+    provider.ReportScore("shared", 100 + player, [&](const std::string& e) { replies[1] = e; });
+    provider.ReportAchievement(GameServicesAchievement{"done" + std::to_string(player), 50.0},
+                               [&](const std::string& e) { replies[2] = e; });
+    provider.Drain();
+    std::string line = std::to_string(player) + "\t";
+    for (const std::string& reply : replies)
+        line += reply + "\t";
+    line += "\n";
+    EXPECT_EQ(write(answers, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+// Players started together over one file, one through its name and two through links of their own in
+// folders of their own, each made before any reported: every report answered as saved is in the file
+// afterwards, whichever saved last.
+TEST(LocalGameServices, PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfTheirReports)
+{
+    constexpr int kRounds = 20;
+    int roundsLosing = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TemporaryFolder folder("gameservices-race");
+        for (const char* name : {"kept", "a", "b"})
+            std::filesystem::create_directories(folder / name);
+        const std::string target = folder / "kept/game-services.bin";
+        LocalGameServicesData seed;
+        seed.scores["first"] = LocalGameServicesData::Best{1, 1};
+        WriteGameServicesFile(target, EncodeLocalGameServicesData(seed));
+        const std::vector<std::string> paths = {target, folder / "a/game-services.bin", folder / "b/game-services.bin"};
+        ASSERT_EQ(symlink("../kept/game-services.bin", paths[1].c_str()), 0);
+        ASSERT_EQ(symlink("../kept/game-services.bin", paths[2].c_str()), 0);
+
+        const std::vector<PlayerAnswers> players = ReportTogether(paths);
+        ASSERT_EQ(players.size(), paths.size());
+        LocalGameServicesData stored;
+        ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target), stored));
+        bool lost = stored.scores.count("first") == 0;
+        int64_t bestShared = 0;
+        for (const PlayerAnswers& player : players)
+        {
+            const std::string id = std::to_string(player.player);
+            EXPECT_EQ(player.answers, std::vector<std::string>(3, "")) << "player " << id;
+            if (player.answers[0].empty())
+                lost = lost || stored.scores.count("own" + id) == 0 || stored.scores["own" + id].value != player.player + 1;
+            if (player.answers[1].empty())
+                bestShared = std::max<int64_t>(bestShared, 100 + player.player);
+            if (player.answers[2].empty())
+                lost = lost || stored.achievements.count("done" + id) == 0;
+        }
+        lost = lost || (bestShared != 0 && stored.scores["shared"].value != bestShared);
+        roundsLosing += lost ? 1 : 0;
+        for (size_t i = 1; i < paths.size(); ++i)
+            EXPECT_EQ(std::filesystem::symlink_status(paths[i]).type(), std::filesystem::file_type::symlink) << "the link stays";
+    }
+    EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
 }

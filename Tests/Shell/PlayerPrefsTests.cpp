@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -50,6 +52,35 @@ bool SetImmutable(const std::string& path, bool on)
     ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     close(fd);
     return ok;
+}
+
+// The names in a folder (but "." and "..") that start with the prefix, in order.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    if (DIR* directory = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(directory))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        }
+        closedir(directory);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A pid no process has: that of a child that has ended and been reaped.
+pid_t PidOfAProcessThatIsGone()
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    if (gone > 0)
+        waitpid(gone, nullptr, 0);
+    return gone;
 }
 
 class PlayerPrefsTest : public ::testing::Test
@@ -178,12 +209,14 @@ TEST_F(PlayerPrefsTest, WriteKilledMidWayKeepsThePreviousFileAndLeavesNoTemporar
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // The half-written bytes went to the child's temporary file, never into the file itself.
-    const std::string temporary = m_Path + ".tmp." + std::to_string(child);
-    EXPECT_EQ(access(temporary.c_str(), F_OK), 0);
+    const std::string folder = m_Folder + "/app";
+    const std::vector<std::string> left = NamesStartingWith(folder, "prefs.bin.quarn-save." + std::to_string(child) + ".");
+    ASSERT_EQ(left.size(), 1u) << "the child's temporary";
+    const std::string temporary = folder + "/" + left[0];
     EXPECT_EQ(FileBytes(m_Path), before);
 
     // A temporary of a live process (pid 1 always is) is not this store's to remove.
-    const std::string live = m_Path + ".tmp.1";
+    const std::string live = m_Path + ".quarn-save.1.0";
     std::ofstream(live) << "QDF1 being written";
     DefaultsStore::SetStandardPath(m_Path);
     EXPECT_EQ(PrefsGetInt("kept"), 1);
@@ -529,6 +562,8 @@ TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
         bool targetExists;
     };
     const Case cases[] = {{"a link to a file", true}, {"a link to nothing", false}};
+    const mode_t umaskNow = umask(022);
+    umask(umaskNow);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -543,6 +578,9 @@ TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
             DefaultsStore first(target);
             first.SetInteger("old", 1);
             ASSERT_TRUE(first.Synchronize());
+            ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+            // Made again only if the save through the link locks beside the target.
+            ASSERT_EQ(unlink((target + ".lock").c_str()), 0);
         }
         ASSERT_EQ(symlink("../kept/prefs-target.bin", path.c_str()), 0);
         {
@@ -560,8 +598,12 @@ TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
         ASSERT_TRUE(reader.Get("new", value)) << "the target has the save";
         EXPECT_EQ(value.IntValue(), 2);
         EXPECT_EQ(reader.Has("old"), c.targetExists);
-        for (const std::string& beside : {path, target})
-            EXPECT_NE(access((beside + ".tmp." + std::to_string(getpid())).c_str(), F_OK), 0);
+        struct stat saved;
+        ASSERT_EQ(stat(target.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 0777, c.targetExists ? 0600u : 0644u & ~umaskNow) << "a file replaced keeps its mode";
+        // The lock is the target's, and no temporary is left beside either.
+        EXPECT_EQ(NamesStartingWith(folder + "/app", ""), std::vector<std::string>{"prefs.bin"});
+        EXPECT_EQ(NamesStartingWith(folder + "/kept", ""), (std::vector<std::string>{"prefs-target.bin", "prefs-target.bin.lock"}));
     }
     EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
@@ -580,8 +622,8 @@ TEST_F(PlayerPrefsTest, ALockFileThatIsNoFileIsNotFollowedAndTheSaveGoesOn)
     const Case cases[] = {
         {"a link to nothing", [](const std::string& lock, const std::string& target) { return symlink(target.c_str(), lock.c_str()) == 0; },
          "is a symbolic link, not a file", S_IFLNK},
-        {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; }, "is not a file",
-         S_IFIFO},
+        {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; },
+         "is a named pipe, not a file", S_IFIFO},
     };
     for (const Case& c : cases)
     {
@@ -611,5 +653,210 @@ TEST_F(PlayerPrefsTest, ALockFileThatIsNoFileIsNotFollowedAndTheSaveGoesOn)
         DefaultsStore::Value value;
         ASSERT_TRUE(reader.Get("score", value));
         EXPECT_EQ(value.IntValue(), 2);
+    }
+}
+
+namespace
+{
+// Holds a save between its read of the file and its rename, so that players who do not take turns
+// overlap.
+ssize_t WriteSlowly(int fd, const void* data, size_t size)
+{
+    usleep(20 * 1000);
+    return write(fd, data, size);
+}
+}
+
+// Two players, each given a link of its own (in a folder of its own) to one file, or one the link and
+// the other the file, each read the file before either saves and then set a key of its own at once:
+// they take turns through the lock beside the file that is written, and the file keeps both keys and
+// what it held.
+TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> paths; // of the players, in the round's folder
+    };
+    const Case cases[] = {{"two links", {"a/prefs.bin", "b/prefs.bin"}}, {"a link and the file", {"a/prefs.bin", "kept/prefs.bin"}}};
+    constexpr int kRounds = 15;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int roundsLosing = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string folder = m_Folder + "/" + std::to_string(&c - cases) + "." + std::to_string(round);
+            const std::string target = folder + "/kept/prefs.bin";
+            for (const char* name : {"", "/kept", "/a", "/b"})
+                ASSERT_EQ(mkdir((folder + name).c_str(), 0755), 0);
+            {
+                DefaultsStore seed(target);
+                seed.SetInteger("first", 1);
+                ASSERT_TRUE(seed.Synchronize());
+            }
+            std::vector<std::string> links;
+            for (const std::string& path : c.paths)
+                links.push_back(folder + "/" + path);
+            for (const std::string& link : {folder + "/a/prefs.bin", folder + "/b/prefs.bin"})
+                ASSERT_EQ(symlink("../kept/prefs.bin", link.c_str()), 0);
+
+            int ready[2], go[2];
+            ASSERT_EQ(pipe(ready), 0);
+            ASSERT_EQ(pipe(go), 0);
+            std::vector<pid_t> players;
+            for (size_t i = 0; i < links.size(); ++i)
+            {
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0)
+                {
+                    close(ready[0]);
+                    close(go[1]);
+                    DefaultsStore store(links[i]);
+                    store.Load();
+                    const char made = 'r';
+                    bool told = write(ready[1], &made, 1) == 1;
+                    char byte = 0;
+                    // The parent closing its end lets both go at once.
+                    while (read(go[0], &byte, 1) < 0 && errno == EINTR)
+                    {
+                    }
+                    DefaultsStore::SetWriteFunction(&WriteSlowly);
+                    store.SetInteger("player" + std::to_string(i), 1);
+                    _exit(told && store.Synchronize() ? 0 : 1);
+                }
+                players.push_back(child);
+            }
+            close(ready[1]);
+            close(go[0]);
+            size_t made = 0;
+            char byte = 0;
+            while (made < players.size())
+            {
+                const ssize_t n = read(ready[0], &byte, 1);
+                if (n == 1)
+                    ++made;
+                else if (n == 0 || errno != EINTR)
+                    break;
+            }
+            close(ready[0]);
+            close(go[1]);
+            for (pid_t player : players)
+            {
+                int status = 0;
+                ASSERT_EQ(waitpid(player, &status, 0), player);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "each player's save succeeded";
+            }
+            DefaultsStore reader(target);
+            const bool lost = !reader.Has("first") || !reader.Has("player0") || !reader.Has("player1");
+            roundsLosing += lost ? 1 : 0;
+            for (const std::string& link : {folder + "/a/prefs.bin", folder + "/b/prefs.bin"})
+            {
+                struct stat info;
+                ASSERT_EQ(lstat(link.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+            }
+        }
+        EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a key a player saved";
+    }
+}
+
+// A save killed before its rename leaves its temporary beside the file it writes, the link's target
+// when the preferences file is a link. The next start removes those of processes that are gone, beside
+// the link and beside its target, and nothing else: another program's files beside the target, named
+// as temporaries of another kind, are left as they were.
+TEST_F(PlayerPrefsTest, OnlyTheStoresOwnStaleTemporariesAreRemovedBesideTheFileAndItsTarget)
+{
+    const std::string docs = m_Folder + "/docs";
+    const std::string target = docs + "/report.bin";
+    ASSERT_EQ(mkdir(docs.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    {
+        DefaultsStore kept(target);
+        kept.SetInteger("kept", 1);
+        ASSERT_TRUE(kept.Synchronize());
+    }
+    ASSERT_EQ(symlink("../docs/report.bin", m_Path.c_str()), 0);
+    const std::string gone = std::to_string(PidOfAProcessThatIsGone());
+    const std::vector<std::string> others = {target + ".tmp." + gone, target + ".tmp." + gone + ".1"};
+    const std::vector<std::string> ours = {target + ".quarn-save." + gone + ".0", m_Path + ".quarn-save." + gone + ".3"};
+    for (const std::string& path : others)
+        std::ofstream(path) << "another program's";
+    for (const std::string& path : ours)
+        std::ofstream(path) << "QDF1 half";
+
+    DefaultsStore::SetStandardPath(m_Path);
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+    for (const std::string& path : others)
+        EXPECT_EQ(FileBytes(path), "another program's") << path << " is left as it was";
+    for (const std::string& path : ours)
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << path << " is removed";
+}
+
+// A save through a link that fails is told with where it failed, the link's target or its folder, not
+// only the name the player was given.
+TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
+{
+    const std::string kept = m_Folder + "/kept";
+    const std::string target = kept + "/prefs-target.bin";
+    ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    {
+        DefaultsStore first(target);
+        first.SetInteger("old", 1);
+        ASSERT_TRUE(first.Synchronize());
+    }
+    const std::string before = FileBytes(target);
+    ASSERT_EQ(symlink("../kept/prefs-target.bin", m_Path.c_str()), 0);
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> spoil; // false: cannot be arranged here
+        std::function<void()> mend;
+        std::string told;            // the warning holds it
+    };
+    const Case cases[] = {
+        {"the disk is full",
+         [] {
+             DefaultsStore::SetWriteFunction(&FailWithDiskFull);
+             return true;
+         },
+         [] { DefaultsStore::SetWriteFunction(nullptr); },
+         "': '" + target + ".quarn-save."},
+        {"the target's folder cannot be written",
+         [&] { return SetImmutable(kept, true) || (geteuid() != 0 && chmod(kept.c_str(), 0555) == 0); },
+         [&] {
+             SetImmutable(kept, false);
+             chmod(kept.c_str(), 0755);
+         },
+         "': no file could be made in '" + kept + "' ("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Warnings.clear();
+        DefaultsStore::SetStandardPath(m_Path);
+        PrefsSetInt("score", 10);
+        if (!c.spoil())
+        {
+            ADD_FAILURE() << "could not arrange the case";
+            continue;
+        }
+        const bool saved = PrefsFlush();
+        const std::string after = FileBytes(target);
+        c.mend();
+        // The store given up here saves what it holds, now that it can; the next case starts afresh.
+        PrefsDeleteKey("score");
+        DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(after, before) << "the target keeps what it held";
+        ASSERT_EQ(g_Warnings.size(), 1u);
+        EXPECT_EQ(g_Warnings[0].rfind("Player preferences could not be saved to '" + m_Path + c.told, 0), 0u) << g_Warnings[0];
+        if (&c == cases)
+        {
+            EXPECT_NE(g_Warnings[0].find("' could not be written (No space left on device)"), std::string::npos) << g_Warnings[0];
+        }
     }
 }

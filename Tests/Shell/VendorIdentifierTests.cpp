@@ -256,6 +256,32 @@ TEST_F(VendorIdentifierTest, AnOddFileThatCannotBeSetAsideIsToldAndKept)
     EXPECT_TRUE(S_ISFIFO(kept.st_mode));
 }
 
+// Nothing stored and no file can be made: told with where it failed, and the run uses an identifier of
+// its own, the same for the whole run.
+TEST_F(VendorIdentifierTest, AnIdentifierThatCannotBeStoredIsToldWithWhereItFailed)
+{
+    const std::string vendor = m_Folder / "vendor";
+    const std::string path = vendor + "/vendor-identifier";
+    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+    if (!VendorFolderImmutable(vendor, true))
+        GTEST_SKIP() << "a folder cannot be made immutable here";
+    UseVendorFolder(vendor);
+    std::string own, again;
+    {
+        LogCapture log;
+        own = Run();
+        again = VendorIdentifier();
+        VendorFolderImmutable(vendor, false);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "The vendor identifier could not be stored in '" + path + "': no file could be made in '" + vendor +
+                                       "' (Operation not permitted), and this run uses an identifier of its own.");
+    }
+    EXPECT_TRUE(IsIdentifier(own));
+    EXPECT_EQ(again, own);
+    struct stat info;
+    EXPECT_NE(lstat(path.c_str(), &info), 0);
+}
+
 TEST_F(VendorIdentifierTest, PlayersStartedTogetherHoldTheOneStored)
 {
     struct Case
@@ -344,21 +370,54 @@ TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
     EXPECT_EQ(Run(), first);
 }
 
-TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemoved)
+// A store killed before its link leaves its temporary beside the file it makes (a link's target). The
+// next start removes those of players that are gone, beside the file and beside a link's target; a
+// live player's, and another program's files named as temporaries of another kind, are left.
+TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemovedAndNothingElse)
 {
-    const std::string vendor = m_Folder / "vendor";
-    ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     ASSERT_GT(gone, 0);
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const std::string stale = vendor + "/vendor-identifier.tmp." + std::to_string(gone) + ".0";
-    const std::string live = vendor + "/vendor-identifier.tmp.1.0"; // pid 1 is always there
-    std::ofstream(stale) << "0F4A1C2E";
-    std::ofstream(live) << "0F4A1C2E";
-    UseVendorFolder(vendor);
-    EXPECT_TRUE(IsIdentifier(Run()));
-    EXPECT_NE(access(stale.c_str(), F_OK), 0);
-    EXPECT_EQ(access(live.c_str(), F_OK), 0);
+    const std::string dead = std::to_string(gone);
+    struct Case
+    {
+        const char* name;
+        bool linked; // the vendor identifier a link to elsewhere/vendor-identifier
+    };
+    const Case cases[] = {{"a file", false}, {"a link to a file elsewhere", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string vendor = m_Folder / (std::to_string(&c - cases) + "/vendor");
+        const std::string elsewhere = m_Folder / (std::to_string(&c - cases) + "/elsewhere");
+        const std::string path = vendor + "/vendor-identifier";
+        const std::string written = c.linked ? elsewhere + "/vendor-identifier" : path;
+        ASSERT_EQ(mkdir((m_Folder / std::to_string(&c - cases)).c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+        if (c.linked)
+            ASSERT_EQ(symlink("../elsewhere/vendor-identifier", path.c_str()), 0);
+        std::vector<std::string> stale = {written + ".quarn-save." + dead + ".0"};
+        if (c.linked)
+            stale.push_back(path + ".quarn-save." + dead + ".2");
+        const std::vector<std::string> left = {
+            written + ".quarn-save.1.0", // pid 1 is always there
+            written + ".tmp." + dead,    // another program's
+            written + ".tmp." + dead + ".0",
+        };
+        for (const std::string& file : stale)
+            std::ofstream(file) << "0F4A1C2E";
+        for (const std::string& file : left)
+            std::ofstream(file) << "0F4A1C2E";
+        UseVendorFolder(vendor);
+        const std::string id = Run();
+        EXPECT_TRUE(IsIdentifier(id));
+        EXPECT_EQ(VendorFileBytes(written), id);
+        for (const std::string& file : stale)
+            EXPECT_NE(access(file.c_str(), F_OK), 0) << file << " is removed";
+        for (const std::string& file : left)
+            EXPECT_EQ(VendorFileBytes(file), "0F4A1C2E") << file << " is left as it was";
+    }
 }
