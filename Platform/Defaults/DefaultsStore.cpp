@@ -281,11 +281,12 @@ void DefaultsStore::LoadLocked()
     if (m_State != kNotLoaded)
         return;
     RemoveStaleTemporaries();
-    ReadFileLocked();
+    ReadFileLocked(false);
 }
 
-// Reads the file and lays the values set since (while it could not be read) over what it holds.
-void DefaultsStore::ReadFileLocked()
+// Reads the file and lays the values set since (while it could not be read) over what it holds;
+// underSaveLock when the caller holds the save lock (OwnFileSaveLock, not m_Lock, which every call holds).
+void DefaultsStore::ReadFileLocked(bool underSaveLock)
 {
     std::string data;
     std::map<std::string, Value> values;
@@ -304,6 +305,14 @@ void DefaultsStore::ReadFileLocked()
     const bool refused = read.outcome == OwnFileRead::kNotAFile || read.outcome == OwnFileRead::kTooLarge;
     if (refused || (read.outcome == OwnFileRead::kRead && !ParseFile(data, values)))
     {
+        // Set aside only under the save lock, after a second look: a player sharing the file may be
+        // putting a whole one in its place at that moment, and its save is no damage.
+        if (!underSaveLock)
+        {
+            OwnFileSaveLock saving(m_Path);
+            ReadFileLocked(true);
+            return;
+        }
         values.clear();
         const std::string damage = refused ? read.reason : "is damaged";
         std::string aside;
@@ -445,7 +454,7 @@ bool DefaultsStore::Synchronize()
         m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
                             "; it is left as it is and preferences are saved without the lock.");
     }
-    ReadFileLocked();
+    ReadFileLocked(true);
     if (m_State != kLoaded)
     {
         WarnOnce("Player preferences not saved to '" + m_Path + "': the file there could not be read (" +

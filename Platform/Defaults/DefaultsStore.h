@@ -101,7 +101,7 @@ private:
     };
 
     void LoadLocked();
-    void ReadFileLocked();
+    void ReadFileLocked(bool underSaveLock);
     void SetLocked(const std::string& key, Value value);
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void RemoveStaleTemporaries();

@@ -154,7 +154,9 @@ enum class StoreRead
 // Reads the store at path as the player's own files are read (ReadOwnFile). A damaged one, or a
 // folder, a pipe, a device or a file over the bound in its place, is told, kept under "<path>.corrupt"
 // and read as an empty store. One that can be neither read nor set aside is to be left as it is.
-StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why)
+// Damage is set aside only under the save lock, after a second look: a player sharing the file may be
+// putting a whole one in its place at that moment, and its save is no damage.
+StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock)
 {
     data = LocalGameServicesData();
     std::string contents;
@@ -165,6 +167,11 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
     {
         why = read.reason;
         return StoreRead::kUnreadable;
+    }
+    if (!underSaveLock)
+    {
+        OwnFileSaveLock saving(path);
+        return ReadStoreFile(path, data, why, true);
     }
     const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
     std::string aside;
@@ -185,7 +192,7 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
     // A save killed before its rename leaves its temporary beside the file it writes.
     RemoveStaleOwnTemporaries(OwnFileSaveTarget(m_StorePath));
     std::string why;
-    switch (ReadStoreFile(m_StorePath, m_Data, why))
+    switch (ReadStoreFile(m_StorePath, m_Data, why, false))
     {
         case StoreRead::kRead: break;
         case StoreRead::kUnreadable:
@@ -213,7 +220,7 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     }
     LocalGameServicesData data;
     std::string why;
-    if (ReadStoreFile(m_StorePath, data, why) != StoreRead::kRead)
+    if (ReadStoreFile(m_StorePath, data, why, true) != StoreRead::kRead)
         return "The game-services store " + m_StorePath + " is not saved over: it " + why;
     // What the file holds now, with the others' saves, is what this store holds from here on; the
     // change joins it once it is written.

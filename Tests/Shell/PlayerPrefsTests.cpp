@@ -25,6 +25,7 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -859,4 +860,45 @@ TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
             EXPECT_NE(g_Warnings[0].find("' could not be written (No space left on device)"), std::string::npos) << g_Warnings[0];
         }
     }
+}
+
+namespace
+{
+// Another player's save, put in place while this store reads the damaged file it replaces.
+std::string g_SavedMeanwhilePath;
+std::string g_SavedMeanwhileBytes;
+ssize_t ReadWhileAnotherPlayerSaves(int fd, void* data, size_t size)
+{
+    const ssize_t read = ::read(fd, data, size);
+    if (!g_SavedMeanwhilePath.empty())
+    {
+        WriteOwnFile(g_SavedMeanwhilePath, g_SavedMeanwhileBytes);
+        g_SavedMeanwhilePath.clear();
+    }
+    return read;
+}
+} // namespace
+
+// A damaged file found at the first read is looked at again under the save lock before it is set
+// aside: what another player saved meanwhile is its file, not damage.
+TEST_F(PlayerPrefsTest, AFileSavedWhileADamagedOneIsReadIsNotSetAside)
+{
+    {
+        DefaultsStore other(m_Folder + "/theirs.bin");
+        other.SetInteger("theirs", 7);
+        ASSERT_TRUE(other.Synchronize());
+    }
+    g_SavedMeanwhileBytes = FileBytes(m_Folder + "/theirs.bin");
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    std::ofstream(m_Path, std::ios::binary) << "QDF1 damaged";
+    g_SavedMeanwhilePath = m_Path;
+    DefaultsStore::SetReadFunction(&ReadWhileAnotherPlayerSaves);
+    DefaultsStore store(m_Path);
+    DefaultsStore::Value value;
+    ASSERT_TRUE(store.Get("theirs", value));
+    EXPECT_EQ(value.IntValue(), 7);
+    struct stat info;
+    EXPECT_NE(lstat((m_Path + ".corrupt").c_str(), &info), 0) << "the other player's save was set aside as damage";
+    EXPECT_EQ(FileBytes(m_Path), g_SavedMeanwhileBytes);
+    EXPECT_TRUE(g_Warnings.empty());
 }
