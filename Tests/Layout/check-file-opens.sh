@@ -2,7 +2,8 @@
 # Holds every raw file open of the engine, platform, application, script and tool code to a list of
 # the places that may open a file themselves, each with what it opens. A file of the player's own is
 # read through the file layer (Runtime/Files) or Platform/Shell/WholeFile.cpp, which refuse what is not
-# a regular file and bound what they read; any other open is a choice someone has looked at. A reader
+# a regular file and bound what they read, and written through WriteOwnFile there, which puts a whole
+# file in place through nothing planted at its name; any other open is a choice someone has looked at. A reader
 # elsewhere that opens a path by itself does so through OpenFileDescriptor (Platform/Shell/WholeFile.h),
 # the one open that decides what may be opened, which this check does not count.
 #
