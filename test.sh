@@ -128,10 +128,12 @@ tsan_areas=(
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 # Threaded programs registered under another area's prefix: the program, and its tests' pattern (the
-# video area's decoding, probe thread and movie sound under the mixer run as "Shell.Media*").
-tsan_targets+=(test_shellvideo)
+# video area's decoding, probe thread and movie sound under the mixer run as "Shell.Media*"; the own
+# files' stores, the local game services' worker among them, and the players that share their files,
+# as their suites are named).
+tsan_targets+=(test_shellvideo test_shellstores)
 tsan_patterns="$(IFS='|'; echo "${tsan_areas[*]}")"
-tsan_patterns="^((${tsan_patterns})\\.|Shell\\.Media)"
+tsan_patterns="^((${tsan_patterns})\\.|Shell\\.Media|Shell\\.(OwnFile|PlayerPrefsTest|DefaultsStoreValue|LocalGameServices|GameServicesProvider)$)"
 
 begin tsan-configure
 cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" \
