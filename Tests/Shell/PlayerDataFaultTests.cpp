@@ -151,6 +151,20 @@ protected:
             kill(pid, SIGKILL);
         return finished.get();
     }
+    // The shader cache's files after a run, in order, and their bytes; none where the driver keeps no
+    // program binaries.
+    std::vector<std::string> ShaderCacheFiles(std::vector<std::string>& bytes) const
+    {
+        std::vector<std::string> files;
+        std::error_code noFolder;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache"), noFolder))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        bytes.clear();
+        for (const std::string& file : files)
+            bytes.push_back(ReadBytes(file));
+        return files;
+    }
     std::vector<std::string> Environment(bool driverBinaries) const
     {
         std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -537,17 +551,10 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
 {
     const ProgramResult first = Play(true);
     ASSERT_EQ(first.status, 0) << first.output;
-    const std::filesystem::path folder = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
-    std::vector<std::string> files;
-    std::error_code noFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
-        files.push_back(entry.path().string());
+    std::vector<std::string> good;
+    const std::vector<std::string> files = ShaderCacheFiles(good);
     if (files.empty())
         GTEST_SKIP() << "the driver keeps no program binaries here";
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> good;
-    for (const std::string& file : files)
-        good.push_back(ReadBytes(file));
     ASSERT_GT(good[0].size(), 8u);
     const auto damageFirst = [&](std::function<std::string(std::string)> damage) {
         return [&, damage](const std::string& path) { return WriteBytes(path, damage(good[0])), true; };
@@ -614,17 +621,10 @@ TEST_F(PlayerDataFaultTest, WhatStandsAtTheShaderCacheTemporariesNeitherHoldsThe
 {
     const ProgramResult first = Play(true);
     ASSERT_EQ(first.status, 0) << first.output;
-    const std::filesystem::path folder = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
-    std::vector<std::string> files;
-    std::error_code noFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, noFolder))
-        files.push_back(entry.path().string());
+    std::vector<std::string> good;
+    const std::vector<std::string> files = ShaderCacheFiles(good);
     if (files.empty())
         GTEST_SKIP() << "the driver keeps no program binaries here";
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> good;
-    for (const std::string& file : files)
-        good.push_back(ReadBytes(file));
     const std::string user = m_Home.Path("notes.txt");
     const auto playerNames = [](const std::string& file, pid_t pid) {
         std::vector<std::string> names = {file + ".tmp." + std::to_string(pid)};
