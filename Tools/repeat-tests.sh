@@ -59,7 +59,8 @@ run_one() {
     env "${environment[@]}" timeout "$(cat "$work/$dir/timeout")" taskset -c "$cpus" "${command[@]}") >"$out/log" 2>&1
   local status=$?
   if [ $status -ne 0 ] && [ $status -ne 77 ]; then
-    local kept="$failures/$name.$run.$$.log"
+    # A parameterised suite's name holds slashes: the kept log stays in the one folder.
+    local kept="$failures/${name//\//_}.$run.$$.log"
     cp "$out/log" "$kept"
     echo "$dir" >>"$work/failed"
     echo "FAILED $name run $run (status $status): $kept"

@@ -85,6 +85,12 @@ std::vector<HarnessLog::Entry> HarnessLog::Entries() const
     return m_Entries;
 }
 
+size_t HarnessLog::EntryCount() const
+{
+    std::lock_guard<std::mutex> lock(g_HarnessLogMutex);
+    return m_Entries.size();
+}
+
 std::string HarnessLog::Printed() const
 {
     std::lock_guard<std::mutex> lock(g_HarnessLogMutex);

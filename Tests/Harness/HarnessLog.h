@@ -32,6 +32,8 @@ public:
     HarnessLog& operator=(const HarnessLog&) = delete;
 
     std::vector<Entry> Entries() const;
+    // How many entries there are: the index the next one gets (for Tolerate).
+    size_t EntryCount() const;
     // Console lines printed while installed (the ones entries print included).
     std::string Printed() const;
     void Clear();

@@ -3,15 +3,20 @@
 // seeded 10 % of datagrams. The server changes a shared object's state 2000 times while each client
 // sends 200 commands to its player; every client ends with the server's final state of both. It runs
 // alone, and beside floods of connect requests: from one socket that hears the server's answers, and
-// forged ones from many sockets.
+// forged ones from many sockets. The soak takes as many frames as its changes do, however long they
+// last on the wall clock of a busy machine: the errors the server logs about the flood's own
+// connections meanwhile (the time-out of one that fell silent, a send to one that began again) pass,
+// and a client's connection that times out on the server fails the soak.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,6 +46,7 @@ using scripting::Ref;
 constexpr int kObjectSoakChanges = 2000;
 constexpr int kObjectSoakCommands = 200;
 constexpr int kObjectSoakClients = 3;
+constexpr std::chrono::microseconds kFloodTimePerFrame{2000};
 
 // Both sides: reliable and in order on channel 0, so the last state sent is the last applied.
 Ref<qnet::HostTopology> ObjectSoakTopology()
@@ -51,6 +57,12 @@ Ref<qnet::HostTopology> ObjectSoakTopology()
     config->ResendTimeout = 100;
     config->DisconnectTimeout = 20000;
     config->MaxSentMessageQueueSize = 1024;
+    // The relays' loss (and what a slow reader overflows) is the soak's own, not a congested network's:
+    // above the default 5 % thresholds the transport would widen each link's send interval by an
+    // eighth at every ping, twice a second of the wall clock, so that a soak slowed by a busy machine
+    // sent ever slower until the interval passed the disconnect timeout and the link was dropped.
+    config->NetworkDropThreshold = 100;
+    config->OverflowDropThreshold = 100;
     Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 8);
     topology->ReceivedMessagePoolSize = 1024;
     return topology;
@@ -109,12 +121,51 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
         const uint32_t checksum = TransportLibrary::Get()->FindHost(hostId)->GetTopology().configs[0].checksum;
         flooder = std::make_unique<TransportFlooder>(port, checksum, *flood, 4242u);
     }
-    const auto start = std::chrono::steady_clock::now();
+    // The flood's clock follows the wall clock, but by at most kFloodTimePerFrame between two of the
+    // soak's frames: about what a frame takes on a quiet machine, where the flood keeps its rate. On
+    // a busy one, where each frame takes many times as long, the flood keeps the share of the soak's
+    // work it has on a quiet one, instead of sending at its rate on the wall clock while the soak gets
+    // ever less of the processors until the flood is all they serve.
+    std::chrono::steady_clock::duration floodTime{};
+    auto floodPumped = std::chrono::steady_clock::now();
     const auto pumpFlood = [&] {
-        if (flooder != nullptr)
-            flooder->Pump(static_cast<uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+        if (flooder == nullptr)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        floodTime += std::min<std::chrono::steady_clock::duration>(now - floodPumped, kFloodTimePerFrame);
+        floodPumped = now;
+        flooder->Pump(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(floodTime).count()));
     };
+    // The flood's connections on the hub, by id, with the log entry each began at. The flood's sockets
+    // begin again in new sessions, each time closing the connection they had on the transport's thread:
+    // the hub may still send to the closed one (its greeting, in the same frame as its connect) before
+    // it hears of the close, which the batcher reports as errors naming that connection.
+    std::vector<std::unique_ptr<LossyLoopbackRelay>> relays;
+    std::map<int32_t, size_t> floodConnections;
+    const auto tolerateFloodSends = [&](int32_t connectionId, size_t since) {
+        const std::string named = "connection " + std::to_string(connectionId) + " channel ";
+        harness->Log().Tolerate(since, {"Failed to send batched packet: " + named, "Send error 2, packet dropped: " + named});
+    };
+    qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PeerConnected, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
+        int port = 0;
+        uint64_t network = 0;
+        uint16_t node = 0;
+        TransportError error = TransportError::Ok;
+        const int32_t id = message->connection->connectionId;
+        // A connection the transport has closed already tells no port: only the flood's are closed so soon.
+        TransportLibrary::Get()->GetConnectionInfo(hostId, id, port, network, node, error);
+        for (const std::unique_ptr<LossyLoopbackRelay>& relay : relays)
+            if (error == TransportError::Ok && relay->Port() == port)
+                return;
+        floodConnections[id] = harness->Log().EntryCount();
+    }));
+    qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PeerDisconnected, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
+        const auto flood = floodConnections.find(message->connection->connectionId);
+        if (flood == floodConnections.end())
+            return;
+        tolerateFloodSends(flood->first, flood->second);
+        floodConnections.erase(flood);
+    }));
     std::vector<Ref<QuarnEngine::GameObject>> players;
     qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PlayerAdd, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
         Ref<qnet::AddPlayerPayload> request = MakeRef<qnet::AddPlayerPayload>();
@@ -129,7 +180,6 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
     // The flood has its head start while the clients' programs start.
     pumpFlood();
 
-    std::vector<std::unique_ptr<LossyLoopbackRelay>> relays;
     std::vector<std::unique_ptr<RunningProgram>> clients;
     std::vector<std::future<ProgramResult>> results;
     for (int i = 0; i < kObjectSoakClients; ++i)
@@ -154,6 +204,19 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
     };
     EXPECT_TRUE(PumpUntil(allEnded, 240.0, &relays));
     EXPECT_EQ(changes, kObjectSoakChanges);
+    for (const auto& [id, since] : floodConnections)
+        tolerateFloodSends(id, since);
+    // A connection whose peer falls silent is closed DisconnectTimeout after the last it heard, with an
+    // error: the flood's sockets that answer no more pings are, once the soak has run that long on
+    // the wall clock (a busy machine). A good client's connection must never be.
+    const std::string printed = harness->Log().Printed();
+    const std::string timedOut = "has been disconnected by timeout; address {127.0.0.1:";
+    for (size_t at = printed.find(timedOut); at != std::string::npos; at = printed.find(timedOut, at + 1))
+    {
+        const int port = std::atoi(printed.c_str() + at + timedOut.size());
+        EXPECT_TRUE(flooder != nullptr && flooder->IsFloodPort(port)) << "a client's connection timed out on the server: port " << port;
+    }
+    harness->Log().Tolerate(0, {"aissp: time {"});
     for (std::future<ProgramResult>& result : results)
     {
         const ProgramResult ended = result.get();
