@@ -85,21 +85,6 @@ int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::s
     return fd;
 }
 
-bool WriteAllBytes(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 namespace
 {
 OwnFileResult OwnFileRefused(OwnFileRead outcome, std::string reason, int error = 0)
@@ -298,14 +283,16 @@ long OwnTemporaryPid(std::string_view entry, std::string_view name)
     return pid > 0 && pid <= INT32_MAX ? pid : 0;
 }
 
-void RemoveStaleTemporaries(const std::string& folder, std::string_view name)
+// Removes the entries of the folder for which pidOf gives the pid of a process that is gone.
+template <typename PidOf>
+void RemoveStaleTemporaries(const std::string& folder, PidOf pidOf)
 {
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr)
         return;
     while (dirent* entry = readdir(directory))
     {
-        const long pid = OwnTemporaryPid(entry->d_name, name);
+        const long pid = pidOf(std::string_view(entry->d_name));
         if (pid == 0 || static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
         // A link, a folder or another user's file named like one is no temporary of ours.
@@ -403,7 +390,8 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::ve
             exists.written = target;
             return exists;
         }
-        return OwnWriteFailed("'" + target + "' could not be made" + SystemReason(errno), errno);
+        const int error = errno;
+        return OwnWriteFailed("'" + target + "' could not be made" + SystemReason(error), error);
     }
     std::string reason;
     int error = 0;
@@ -522,9 +510,14 @@ void RemoveStaleOwnTemporaries(const std::string& path)
 {
     const std::string name = OwnFileLeafName(path);
     if (!name.empty())
-        RemoveStaleTemporaries(OwnFileFolder(path), name);
+        RemoveStaleTemporaries(OwnFileFolder(path), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); });
 }
 
-void RemoveStaleOwnTemporariesIn(const std::string& folder) { RemoveStaleTemporaries(folder, std::string_view()); }
+void RemoveStaleOwnTemporariesIn(const std::string& folder)
+{
+    RemoveStaleTemporaries(folder, [](std::string_view entry) { return OwnTemporaryPid(entry, std::string_view()); });
+}
+
+void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf) { RemoveStaleTemporaries(folder, pidOf); }
 
 bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }

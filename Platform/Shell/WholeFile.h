@@ -53,10 +53,6 @@ int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::s
 // The folder that holds the path: "." for a bare name, "/" for a name at the root.
 std::string OwnFileFolder(const std::string& path);
 
-// Writes every byte to the descriptor, again after an interrupted or short write; false (errno set)
-// when a write fails or writes nothing.
-bool WriteAllBytes(int fd, const std::string& bytes);
-
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
 // Reads the regular file at path, of at most maxBytes, into out (emptied first, and left empty unless
@@ -172,5 +168,9 @@ private:
 // temporary (another player's) and everything else are left alone.
 void RemoveStaleOwnTemporaries(const std::string& path);
 void RemoveStaleOwnTemporariesIn(const std::string& folder);
+// The same clean-up for temporaries that a store's writes named otherwise before they went through
+// WriteOwnFile: pidOf gives the pid a name carries, 0 for a name that is no such temporary.
+using TemporaryPidFunction = long (*)(std::string_view name);
+void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf);
 // Whether the name is one WriteOwnFile gives its temporaries (a cache leaves them out of its listing).
 bool IsOwnTemporaryName(std::string_view name);

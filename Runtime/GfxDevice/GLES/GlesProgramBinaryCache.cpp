@@ -1,14 +1,10 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -17,7 +13,6 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -79,41 +74,30 @@ OwnFileWriteResult ProgramBinaryWriteFile(const std::string& path, const std::st
     return WriteOwnFile(path, bytes, options);
 }
 
-// Before the writes went through WriteOwnFile, a cache file's temporary was "<name>.tmp.<pid>": one that
-// a killed run left behind is removed as the layer removes its own stale temporaries, when its process
-// is gone and it is a regular file of this user's.
-bool IsFormerProgramBinaryTemporary(const std::string& name, pid_t& pid)
+// Before the writes went through WriteOwnFile, a cache file's temporary was "<name>.tmp.<pid>": the pid
+// such a name carries, 0 for any other name.
+long FormerProgramBinaryTemporaryPid(std::string_view name)
 {
     constexpr size_t kNameDigits = 32;
     constexpr std::string_view kMark = ".tmp.";
     if (name.size() <= kNameDigits + kMark.size() || name.size() > kNameDigits + kMark.size() + 10 ||
-        name.find_first_not_of("0123456789abcdef") < kNameDigits || name.compare(kNameDigits, kMark.size(), kMark) != 0)
-        return false;
+        name.find_first_not_of("0123456789abcdef") < kNameDigits || name.substr(kNameDigits, kMark.size()) != kMark)
+        return 0;
     long value = 0;
     for (size_t i = kNameDigits + kMark.size(); i < name.size(); ++i)
     {
         if (name[i] < '0' || name[i] > '9')
-            return false;
+            return 0;
         value = value * 10 + (name[i] - '0');
     }
-    pid = static_cast<pid_t>(value);
-    return value > 0 && value <= INT32_MAX;
+    return value <= INT32_MAX ? value : 0;
 }
 
+// The temporaries killed runs left, of either naming, once their process is gone.
 void RemoveStaleProgramBinaryTemporaries(const std::string& folder)
 {
     RemoveStaleOwnTemporariesIn(folder);
-    std::set<std::string> entries;
-    GetFolderContents(folder, entries);
-    for (const std::string& entry : entries)
-    {
-        pid_t pid = 0;
-        if (!IsFormerProgramBinaryTemporary(LastPathComponent(entry), pid) || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat info;
-        if (lstat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
-            unlink(entry.c_str());
-    }
+    RemoveStaleTemporariesNamedBy(folder, &FormerProgramBinaryTemporaryPid);
 }
 
 // The first error the driver raised (GL_NO_ERROR for none); the others are taken too.

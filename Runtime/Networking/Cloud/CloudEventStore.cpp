@@ -267,8 +267,6 @@ bool SaveEventBlock(CloudEventBlock& block)
     const std::string path = JoinPath(block.baseFolder, block.folderName);
     if (!MakeDirectoryIfMissing(path))
         return false;
-    // What a save killed before its rename left.
-    RemoveStaleOwnTemporariesIn(path);
     // Each file is replaced whole, and "s" before "e": a reader that finds an "e" finds its header.
     // The header is the folder's for good (the folder's name carries its hash), so it is written only
     // when it is missing or is not the block's, and a save again replaces "e" alone.

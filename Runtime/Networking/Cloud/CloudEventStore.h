@@ -86,9 +86,10 @@ void NameEventBlock(CloudEventBlock& block);
 // Writes the block's folder ("e" and "s"); true when both files were written, which clears dirty. Each
 // file is replaced whole (WriteOwnFile, with the folder synced) and "s" before "e", where "s" is
 // missing or is not the block's header: a kill at any moment leaves the block of the save before or
-// of this one, never an "e" without its header nor one cut short. Temporaries that killed saves left
-// in the folder are removed. A block whose "e" would hold more than kCloudEventsFileMaxBytes, or whose
-// header is longer than kCloudHeaderMaxBytes, is not written (false): it could not be read back.
+// of this one, never an "e" without its header nor one cut short (the temporaries of killed saves are
+// removed when the block is read back). A block whose "e" would hold more than
+// kCloudEventsFileMaxBytes, or whose header is longer than kCloudHeaderMaxBytes, is not written
+// (false): it could not be read back.
 bool SaveEventBlock(CloudEventBlock& block);
 
 enum CloudBlockLoadResult
