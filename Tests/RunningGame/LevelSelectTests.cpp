@@ -407,6 +407,50 @@ TEST_F(LevelSelect, EveryArrowPressMovesTheFocusHoweverCloseThePressesCome)
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
+// A held arrow is one press: held for two and a half seconds, far past any key repeat's wait, it moves
+// the focus one step, also when that step turns the page, and the next press moves it on from there.
+TEST_F(LevelSelect, AnArrowHeldDownMovesTheFocusOneStepHoweverLongItIsHeld)
+{
+    constexpr int32_t kRight = 275, kDown = 274;
+    constexpr int kHeldFrames = static_cast<int>(2.5 / kFrameTime);
+    Frames(kScreenSettleFrames);
+    const struct
+    {
+        const char* what;
+        int from;
+        int32_t key;
+        int focused, page, next;
+    } cases[] = {
+        {"right", 1, kRight, 2, 0, 3},
+        {"down", 1, kDown, 4, 0, 7},
+        {"right past the page's edge", 3, kRight, 10, 1, 11},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Grid()->LookAtIcon(Icon(c.from), true);
+        Frames(60);
+        // (Focusing the focused icon would start its level.)
+        if (!Icon(c.from)->get_hasFocus())
+            Pel::PelLayoutInputControl::FocusIcon(Icon(c.from));
+        Frames(2);
+        ASSERT_TRUE(Icon(c.from)->get_hasFocus());
+        harness.PressKey(c.key);
+        Frames(kHeldFrames);
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.focused).Get()) << "focused: " << Grid()->get_activeIcon()->get_gameObject()->get_name();
+        EXPECT_EQ(Grid()->get_currentPage(), c.page);
+        harness.ReleaseKey(c.key);
+        Frames(3);
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.focused).Get()) << "letting go moves nothing";
+        harness.PressKey(c.key);
+        Frames(1);
+        harness.ReleaseKey(c.key);
+        Frames(3);
+        EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.next).Get()) << "the next press moves on";
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
 // Presses of different arrow keys before one frame, as the keyboard sends them, each move the focus in
 // the order they came, whether let go before the frame or held on; Return pressed after them before
 // that frame starts the level they reached.
@@ -445,7 +489,7 @@ TEST_F(LevelSelect, DifferentArrowsPressedBeforeOneFrameEachMoveTheFocusInTheOrd
                 harness.ReleaseKey(key);
         Frames(1);
         EXPECT_EQ(Grid()->get_activeIcon().Get(), Icon(c.focused).Get()) << "in the frame of the presses";
-        // Held for less than the repeat's half second.
+        // Held on for a few frames.
         Frames(c.held ? 15 : 3);
         for (int32_t key : c.keys)
             harness.ReleaseKey(key);

@@ -568,8 +568,11 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
 
     // The keys.
     GameObject& keysObject = scene.AddGameObject(Select::kKeysName);
-    if (scene.AddScript(keysObject, flow.assembly, flow.nameSpace, "PelLayoutInputControl") == nullptr)
+    auto* keys = DemoSelectInstance<Pel::PelLayoutInputControl>(scene.AddScript(keysObject, flow.assembly, flow.nameSpace, "PelLayoutInputControl"));
+    if (keys == nullptr)
         return DemoSelectFail(error, "the keys cannot be added: " + scene.GetError());
+    // Each press is one step: a held arrow does not walk on through the icons.
+    keys->repeatWhileHeld = false;
 
     // The background's two layers, following the grid's carrier.
     GameObject& backgroundObject = scene.AddGameObject(Select::kBackgroundName, &panelObject);
