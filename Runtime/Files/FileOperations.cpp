@@ -33,13 +33,14 @@ std::string LowerAscii(std::string text)
 }
 
 // Why the accessor's open for reading just failed, asked on the thread that tried it: the local file
-// system keeps its reason per thread.
+// system keeps its reason per thread. A local file is missing only when its open found nothing there,
+// not when the way to it is denied.
 FileReadFailure DescribeFailedOpen(FileAccessor& accessor)
 {
     FileEntry& entry = accessor.Entry();
     const bool local = IsFileSystemCreated() && entry.m_Accessor == static_cast<FileAccessorHandler*>(GetFileSystem().GetLocalFileSystem());
     FileReadFailure why;
-    why.missing = !entry.Exists();
+    why.missing = local ? LocalFileSystemPosix::LastOpenFoundNothing() : !entry.Exists();
     why.reason = why.missing ? std::string("is missing") : local ? LocalFileSystemPosix::LastOpenFailureText() : std::string("cannot be opened");
     return why;
 }

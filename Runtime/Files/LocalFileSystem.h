@@ -59,6 +59,10 @@ public:
     // Why this thread's last open failed, as a phrase that follows the file's name ("is a named pipe,
     // not a file", "cannot be opened (Permission denied)"); empty after one that worked.
     static std::string LastOpenFailureText();
+    // Whether nothing stood at the path of this thread's last failed open (no such name, or a part of
+    // the path that is no folder). A name in a folder that cannot be searched is not known to be
+    // missing: its open is denied.
+    static bool LastOpenFoundNothing();
     // Why this thread's last directory creation failed (the system's text); empty after one that
     // worked or before any.
     static std::string LastFailureText();

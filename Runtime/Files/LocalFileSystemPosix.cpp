@@ -53,6 +53,8 @@ thread_local int t_LastMakeDirectoryError = 0;
 // Why this thread's last open failed, as a phrase that follows the file's name; empty after one that
 // worked.
 thread_local std::string t_LastOpenFailure;
+// errno of this thread's last failed open; 0 after one that worked, or one refused for its kind.
+thread_local int t_LastOpenError = 0;
 }
 
 bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
@@ -61,6 +63,7 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
     entry.m_Accessor = this;
     entry.m_Handle = nullptr;
     t_LastOpenFailure.clear();
+    t_LastOpenError = 0;
     const bool anyKind = (flags & kFileOpenAnyKind) != 0;
     int access = 0;
     const char* streamMode = nullptr;
@@ -74,13 +77,14 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
     }
     if ((flags & kFileOpenNoFollow) != 0)
         access |= O_NOFOLLOW;
-    const int descriptor = OpenFileDescriptor(entry.m_Path, access, anyKind, t_LastOpenFailure);
+    const int descriptor = OpenFileDescriptor(entry.m_Path, access, anyKind, t_LastOpenFailure, &t_LastOpenError);
     if (descriptor < 0)
         return false;
     FILE* stream = fdopen(descriptor, streamMode);
     if (stream == nullptr)
     {
-        t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        t_LastOpenError = errno;
+        t_LastOpenFailure = std::string("cannot be opened (") + std::strerror(t_LastOpenError) + ")";
         close(descriptor);
         return false;
     }
@@ -91,6 +95,8 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
 }
 
 std::string LocalFileSystemPosix::LastOpenFailureText() { return t_LastOpenFailure; }
+
+bool LocalFileSystemPosix::LastOpenFoundNothing() { return t_LastOpenError == ENOENT || t_LastOpenError == ENOTDIR; }
 
 bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {

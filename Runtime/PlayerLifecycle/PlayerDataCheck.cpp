@@ -1,9 +1,7 @@
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 
 #include <atomic>
-#include <filesystem>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "Runtime/Core/Log.h"
@@ -25,9 +23,9 @@ std::string g_WatchedFolder;
 std::set<std::string> g_ReportedFiles;
 std::atomic<bool> g_DataDamaged{false};
 
-// Tells, once per file, that a file of the watched folder is damaged and marks the run; what says how
-// follows the path. False for a file outside the folder.
-bool TellDamagedPlayerData(const std::string& pathName, const std::string& what)
+// Tells, once per file, what keeps a file of the watched folder from being read, and marks the run:
+// the opening, the path, then what says why. False for a file outside the folder.
+bool TellPlayerDataFault(const std::string& pathName, const char* opening, const std::string& what)
 {
     const std::string path = ToAbsolutePath(pathName);
     {
@@ -40,8 +38,13 @@ bool TellDamagedPlayerData(const std::string& pathName, const std::string& what)
         if (!g_ReportedFiles.insert(path).second)
             return true;
     }
-    ErrorString("The player's data is damaged: '" + EscapeStoredText(path) + "' " + what + "; the player stops");
+    ErrorString(opening + ("'" + EscapeStoredText(path) + "' ") + what + "; the player stops");
     return true;
+}
+
+bool TellDamagedPlayerData(const std::string& pathName, const std::string& what)
+{
+    return TellPlayerDataFault(pathName, "The player's data is damaged: ", what);
 }
 
 bool ReportDamagedPlayerData(const std::string& pathName)
@@ -121,14 +124,22 @@ bool CheckPlayerLevelFiles(const std::string& dataFolder)
         {
             const Needed file = needed.back();
             needed.pop_back();
-            std::error_code error;
-            const bool present = std::filesystem::exists(file.path, error);
+            const FileReadFailure unopened = FileOpenFailure(file.path);
+            const bool present = !unopened.missing;
             if ((!present && file.optional) || !opened.insert(file.path).second)
                 continue;
             if (!present && !file.namedBy.empty() && !IsPlayerDataFileName(file.name, *settings, manager))
             {
                 if (TellDamagedPlayerData(file.namedBy, "refers to '" + EscapeStoredText(file.name) +
                                                             "', and no such file is in the data, so " + level))
+                    sound = false;
+                continue;
+            }
+            // There but not to be opened (no read permission, a folder in its place): nothing of it was
+            // read, so nothing of it is told as damage.
+            if (present && !unopened.reason.empty())
+            {
+                if (TellPlayerDataFault(file.path, "The player's data file ", unopened.reason + ", so " + level))
                     sound = false;
                 continue;
             }

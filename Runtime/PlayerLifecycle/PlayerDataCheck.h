@@ -12,16 +12,20 @@
 // set and cleared on the main thread, each time with the reads going again.
 void WatchPlayerDataFolder(const std::string& dataFolder);
 void StopWatchingPlayerDataFolder();
-// True once a file of the watched folder was reported, until the next watch starts.
+// True once a file of the watched folder was reported (damaged, or one the level check could not
+// open), until the next watch starts.
 bool IsPlayerDataDamaged();
 // Every file a scene of the build settings needs is there and opens, so that no level the player
 // offers fails to load: the scene's own file, its shared-assets file when there is one, and every file
 // these name, and what those name in turn (the built-in resources aside, checked before the engine
-// starts). Each one that does not is told as damaged data, naming what the reader found and the first
-// level that needs it, and marks the run. A file that is not there under a name the build never gives
-// its files is told as damage of the file that names it: which file refers to which name, and that no
-// such file is in the data. Names read from the data are printed escaped (EscapeStoredText). The main
-// data (the first scene's file) is opened with the managers, before this. True when all are sound.
+// starts). Each one that does not is told, with the first level that needs it, and marks the run: one
+// that is there but cannot be opened (no read permission, a folder in its place) with the file layer's
+// reason, "The player's data file '<path>' cannot be opened (Permission denied), so level ...", and one
+// missing or damaged as damaged data, naming what the reader found. A file that is not there under a
+// name the build never gives its files is told as damage of the file that names it: which file refers
+// to which name, and that no such file is in the data. Names read from the data are printed escaped
+// (EscapeStoredText). The main data (the first scene's file) is opened with the managers, before this.
+// True when all are sound.
 bool CheckPlayerLevelFiles(const std::string& dataFolder);
 
 // "The player's data file '<path>' <reason>" when the file cannot be opened as a serialized file (what

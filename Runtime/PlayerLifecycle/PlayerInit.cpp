@@ -2,9 +2,6 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "Platform/Shell/LocationService.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -12,6 +9,7 @@
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
@@ -45,12 +43,6 @@ EngineAssemblyFunction g_EngineAssembly = nullptr;
 bool g_EngineAssembled = false;
 bool g_EngineGraphicsInitialized = false;
 
-bool PlayerInitIsFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 std::string PlayerInitLowerCase(std::string text)
 {
     for (char& c : text)
@@ -76,9 +68,19 @@ void SetEngineAssembly(EngineAssemblyFunction assemble) { g_EngineAssembly = ass
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
 {
-    if (!PlayerInitIsFile(JoinPath(dataFolder, "mainData")))
+    // Only nothing at the name is no mainData. One that is there but cannot be opened (no read
+    // permission, in it or on the way to it, or a folder in its place) is told with the file layer's
+    // reason: nothing of it is read, so nothing of it can read as damage.
+    const std::string mainData = JoinPath(ToAbsolutePath(dataFolder), "mainData");
+    const FileReadFailure unopened = FileOpenFailure(mainData);
+    if (unopened.missing)
     {
         LogPrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    if (!unopened.reason.empty())
+    {
+        LogPrintf("The player's data file '%s' %s\n", EscapeStoredText(mainData).c_str(), unopened.reason.c_str());
         return false;
     }
     if (GetPersistentManagerPtr() == nullptr)

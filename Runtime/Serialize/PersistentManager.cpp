@@ -22,16 +22,17 @@ bool CacherFileExists(const std::string& path)
     return GetCacherFileLength(path, length);
 }
 
-// After an open of the stream's file failed: when the file layer cannot open it either, the failure
-// was the file's, not its contents', and the entry says why. Nothing at the path is no error of the
-// manager's (its callers tell a missing file); anything else there is.
-void NoteFileOpenFailure(StreamEntry& entry, const std::string& path)
+// When the file layer cannot open the stream's file, the failure is the file's, not its contents', and
+// the entry says why (true). Nothing at the path is no error of the manager's (its callers tell a
+// missing file); anything else there is.
+bool NoteFileOpenFailure(StreamEntry& entry, const std::string& path)
 {
     const FileReadFailure failure = FileOpenFailure(path);
     if (failure.reason.empty())
-        return;
+        return false;
     entry.errorCode = failure.missing ? 0 : StreamEntry::kCannotBeOpened;
     entry.openFailure = failure.missing ? std::string() : failure.reason;
+    return true;
 }
 
 bool PathRemapLess(const std::pair<std::string, std::string>& entry, const std::string& path)
@@ -128,6 +129,11 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
         return entry;
     }
 
+    // A file there that cannot be opened (no read permission on it or its folder, a pipe or a device in
+    // its place) is not read at all: the reader's failed reads of it would be told as damage.
+    if (NoteFileOpenFailure(entry, remapped))
+        return entry;
+
     uint32_t options = 0;
     if (CompareCaseInsensitive(path, SerializedFile::kDefaultResourcesPath) == 0 ||
         CompareCaseInsensitive(path, SerializedFile::kEditorResourcesPath) == 0)
@@ -148,8 +154,8 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
     if (result != SerializedFile::kOpenOk)
     {
         file->Release();
-        // A file the reader could not get at (one without read permission, a pipe or a device put in
-        // its place, one gone since the look above) reads as too short or unreadable, as damage would.
+        // A file the reader could not get at all the same (one changed since the look above) reads as
+        // too short or unreadable, as damage would.
         if (result == SerializedFile::kOpenFailed)
             NoteFileOpenFailure(entry, remapped);
         return m_Streams[size_t(streamIndex)];

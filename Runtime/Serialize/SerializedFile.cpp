@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <type_traits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/RecentClassAnswers.h"
 #include "Runtime/Serialize/ResourceImage.h"
@@ -94,11 +94,11 @@ private:
 
 std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals, bool quiet)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        return "is missing";
-    if (!std::filesystem::is_regular_file(path, error))
-        return "is not a file";
+    // A file that is not there, not a file, or not to be opened by this user is told as the file layer
+    // tells it; only one that opens is read, so that nothing of it reads as damage.
+    const FileReadFailure unopened = FileOpenFailure(ToCacherAbsolutePath(path));
+    if (!unopened.reason.empty())
+        return unopened.reason;
     SerializedFile* file = new SerializedFile();
     file->SetQuietOpen(quiet);
     const int result = file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, options, 0, -1);

@@ -132,10 +132,12 @@ struct ExternalFileReference
     int32_t type = 0;
 };
 
-// Opens the file at the path only to check it: empty when it opens, else why not ("is missing", or
-// the reader's reason from GetOpenFailure). A file that opens gives the paths of the files it refers
-// to, in its order, as stored, when externals is not null. quiet: for a file the engine has opened
-// and told about already; the reader's own error reports are left out (SetQuietOpen).
+// Opens the file at the path only to check it: empty when it opens, else why not: the file layer's
+// reason when it cannot be opened at all ("is missing", "is a folder, not a file", "cannot be opened
+// (Permission denied)"), else the reader's from GetOpenFailure. A file that opens gives the paths of
+// the files it refers to, in its order, as stored, when externals is not null. quiet: for a file the
+// engine has opened and told about already; the reader's own error reports are left out
+// (SetQuietOpen).
 std::string SerializedFileOpenFailure(const std::string& path, uint32_t options, std::vector<std::string>* externals = nullptr,
                                       bool quiet = false);
 

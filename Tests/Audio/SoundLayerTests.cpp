@@ -235,27 +235,39 @@ TEST_F(AudioTest, AResourceOutsideTheDataFolderIsNotOpened)
 }
 
 // The player's sounds are read through the engine's file layer: only nothing at a resource's name is a
-// file not found; a resource that is there and cannot be opened (without read permission, a folder in
-// its place) is a bad file, as the kit tells anything in a sound file's place that is not one.
-TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsABadFile)
+// file not found. A resource that is there and cannot be opened (without read permission, in a folder
+// that cannot be searched, a folder in its place) is told with the file layer's reason, not as the kit's
+// bad file handle.
+TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsToldWhy)
 {
     const std::vector<uint8_t> wav = fx::Wav16(fx::Constant(0.5f, 100), 1, kRate);
     fx::WriteFile(m_Data / "plain.wav", wav);
     fx::WriteFile(m_Data / "locked.wav", wav);
     ASSERT_EQ(chmod((m_Data / "locked.wav").c_str(), 0), 0);
     ASSERT_EQ(mkdir((m_Data / "folder.wav").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((m_Data / "shut").c_str(), 0755), 0);
+    fx::WriteFile(m_Data / "shut/inside.wav", wav);
+    struct Reopen
+    {
+        std::string path;
+        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
+    } reopen{m_Data / "shut"};
+    ASSERT_EQ(chmod((m_Data / "shut").c_str(), 0), 0);
+    const std::string notFound = SoundKit::ErrorText(SoundKit::kErrFileNotFound);
     struct Case
     {
         const char* source;
-        SoundKit::Result told;
+        std::string told;
         bool unreadable; // loaded without the power to read any file
     };
     const Case cases[] = {
-        {"missing.wav", SoundKit::kErrFileNotFound, false},
-        {"nowhere/missing.wav", SoundKit::kErrFileNotFound, false},
-        {"plain.wav/missing.wav", SoundKit::kErrFileNotFound, false}, // a file where a folder would be
-        {"folder.wav", SoundKit::kErrFileBad, false},
-        {"locked.wav", SoundKit::kErrFileBad, true}, // last: skipped where root's power cannot be lowered
+        {"missing.wav", notFound, false},
+        {"nowhere/missing.wav", notFound, false},
+        {"plain.wav/missing.wav", notFound, false}, // a file where a folder would be
+        {"folder.wav", "It is a folder, not a file.", false},
+        // Last: skipped where root's power cannot be lowered.
+        {"locked.wav", "It cannot be opened (Permission denied).", true},
+        {"shut/inside.wav", "It cannot be opened (Permission denied).", true},
     };
     for (const Case& c : cases)
     {
@@ -272,10 +284,9 @@ TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsABadFi
         }
         LogCapture log;
         EXPECT_FALSE(clip.LoadSound()) << c.source;
-        EXPECT_EQ(log.Count(std::string("Error: Cannot create FMOD::Sound instance for resource ") + c.source + ", (" +
-                            SoundKit::ErrorText(c.told) + ")"),
-                  1u)
-            << c.source << "\n" << ::testing::PrintToString(log.messages);
+        const std::string line = std::string("Error: Cannot create FMOD::Sound instance for resource ") + c.source + ", (" + c.told + ")";
+        EXPECT_EQ(log.Count(line), 1u) << c.source << "\n" << ::testing::PrintToString(log.messages);
+        EXPECT_EQ(log.messages.size(), 1u) << c.source << "\n" << ::testing::PrintToString(log.messages);
     }
 }
 

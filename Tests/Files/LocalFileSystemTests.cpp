@@ -20,6 +20,7 @@
 #include "Tests/Files/FilesTestSupport.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/OpenDescriptors.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
@@ -454,5 +455,52 @@ TEST(LocalFileSystem, WholeFileReadsHoldTheFileToTheCallersBound)
         EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { EXPECT_FALSE(ReadStringFromFile(text, path, bound, &failure)); }));
         EXPECT_EQ(failure.reason, odd.reason);
         EXPECT_FALSE(failure.missing);
+    }
+}
+
+// Only nothing at a name is a missing file. A file without read permission, and a name in a folder that
+// cannot be searched, whether or not a file stands there, are told with the reason the open was refused:
+// whether the file is there cannot be known, and "is missing" would send the user looking for it.
+TEST(LocalFileSystem, AnOpenDeniedOnTheWayToAFileIsNotAMissingFile)
+{
+    TemporaryFolder folder("localfs-denied");
+    WriteRawFile(folder / "locked", "locked");
+    ASSERT_EQ(chmod((folder / "locked").c_str(), 0), 0);
+    ASSERT_EQ(mkdir((folder / "shut").c_str(), 0755), 0);
+    WriteRawFile(folder / "shut/inside", "inside");
+    struct Reopen
+    {
+        std::string path;
+        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
+    } reopen{folder / "shut"};
+    ASSERT_EQ(chmod((folder / "shut").c_str(), 0), 0);
+    WithoutReadOverride lowered;
+    if (!lowered.Lowered() || !lowered.CannotRead(folder / "locked"))
+        GTEST_SKIP() << "a file without read permission can be read here";
+    const char* const denied = "cannot be opened (Permission denied)";
+    const struct
+    {
+        const char* name;
+        bool missing;
+        const char* reason;
+    } cases[] = {
+        {"none", true, "is missing"},
+        {"locked/none", true, "is missing"}, // a file where a folder would be
+        {"locked", false, denied},
+        {"shut/inside", false, denied},
+        {"shut/none", false, denied},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FileReadFailure failure = FileOpenFailure(folder / c.name);
+        EXPECT_EQ(failure.missing, c.missing);
+        EXPECT_EQ(failure.reason, c.reason);
+        std::string text = "left";
+        FileReadFailure read;
+        EXPECT_FALSE(ReadStringFromFile(text, folder / c.name, 1024, &read));
+        EXPECT_EQ(read.missing, c.missing);
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(text, "left");
     }
 }

@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WithoutReadOverride.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 TEST(PlayerDataCheck, ADamagedFileOfTheBundleIsThePlayersDataAndOthersKeepTheAdvice)
@@ -106,5 +110,57 @@ TEST(PlayerDataCheck, TheBuiltinResourceFileIsNamedWithWhatIsWrong)
               "The player's data file '" + path + "' is truncated: 10 bytes, fewer than the 20 of a header");
     std::filesystem::remove(path);
     std::filesystem::create_directories(path);
-    EXPECT_EQ(DescribeDamagedPlayerDataFile(path, 0), "The player's data file '" + path + "' is not a file");
+    EXPECT_EQ(DescribeDamagedPlayerDataFile(path, 0), "The player's data file '" + path + "' is a folder, not a file");
+}
+
+// A file that is there and cannot be opened is whole as far as anyone knows: the checks tell it with
+// the file layer's reason, and nothing else is said of it (no failed read, no damage). The file without
+// read permission, and the one in a folder that cannot be searched, are checked with a root thread's
+// power to read any file lowered.
+TEST(PlayerDataCheck, AFileThatCannotBeOpenedIsToldWithTheReasonAndNoWordOfDamage)
+{
+    TemporaryFolder bundle("builtin-unopened");
+    std::filesystem::create_directories(bundle.Path("Data"));
+    const std::string path = bundle.Path("Data/quarn default resources");
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    ASSERT_TRUE(writer.AddObjectData(1, 48, std::vector<uint8_t>(64, 0), nullptr));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+    const auto check = [&](const std::string& reason) {
+        LogCapture log;
+        EXPECT_EQ(CheckBuiltinResourceFile(bundle.Path()),
+                  "The built-in resources file '" + path + "' " + reason + "; without its shaders the player cannot draw");
+        EXPECT_EQ(DescribeDamagedPlayerDataFile(path, 0), "The player's data file '" + path + "' " + reason);
+        EXPECT_TRUE(log.messages.empty()) << log.printed;
+    };
+    for (const OddFile& odd : OddFiles())
+    {
+        SCOPED_TRACE(odd.name);
+        ASSERT_TRUE(odd.plant(path));
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { check(odd.reason); }));
+        std::filesystem::remove(path);
+    }
+
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(CheckBuiltinResourceFile(bundle.Path()), "");
+    struct Reopen
+    {
+        std::string path;
+        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
+    } reopen{bundle.Path("Data")};
+    for (const char* shut : {"the file", "its folder"})
+    {
+        SCOPED_TRACE(shut);
+        const std::string locked = shut == std::string("the file") ? path : bundle.Path("Data");
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        {
+            WithoutReadOverride lowered;
+            if (!lowered.Lowered() || !lowered.CannotRead(path))
+                GTEST_SKIP() << "a file without read permission can be read here";
+            check("cannot be opened (Permission denied)");
+        }
+        ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(CheckBuiltinResourceFile(bundle.Path()), "") << "once it can be read, it opens";
 }

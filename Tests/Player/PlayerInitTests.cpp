@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -31,6 +35,7 @@
 #include "Runtime/Web/WebStreamDecompression.h"
 #include "Runtime/Web/WebStreamJob.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Support/WithoutReadOverride.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
 
@@ -80,16 +85,66 @@ protected:
     TemporaryFolder m_Data{"data"};
 };
 
-TEST_F(PlayerInitTest, MissingMainDataStopsBeforeAnythingStarts)
+// Without a mainData nothing starts. Only nothing at its name is no mainData; one that is there and
+// cannot be opened (a folder in its place, no read permission on it or on its folder) is named with the
+// file layer's reason instead, and nothing starts either. The permission cases run with a root
+// thread's power to read any file lowered.
+TEST_F(PlayerInitTest, AMainDataMissingOrNotToBeOpenedStopsBeforeAnythingStarts)
 {
-    for (bool folderInstead : {false, true})
+    const std::string mainData = m_Data.Path() + "/mainData";
+    const std::string denied = "The player's data file '" + mainData + "' cannot be opened (Permission denied)\n";
+    const auto writeMainData = [&] { std::ofstream(mainData, std::ios::binary) << "managers"; };
+    struct Reopen
     {
-        SCOPED_TRACE(folderInstead);
-        if (folderInstead)
-            std::filesystem::create_directory(m_Data.Path() + "/mainData");
+        std::string path;
+        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
+    } reopen{m_Data.Path()};
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> plant; // what is there instead: the path to take the read permission of, if any
+        std::string told;
+    };
+    const Case cases[] = {
+        {"missing", [] { return std::string(); }, "No mainData file was found, quitting player!\n"},
+        {"a folder",
+         [&] {
+             std::filesystem::create_directory(mainData);
+             return std::string();
+         },
+         "The player's data file '" + mainData + "' is a folder, not a file\n"},
+        {"without read permission",
+         [&] {
+             writeMainData();
+             return mainData;
+         },
+         denied},
+        {"in a folder without permission",
+         [&] {
+             writeMainData();
+             return m_Data.Path();
+         },
+         denied},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(mainData);
+        const std::string locked = c.plant();
+        std::optional<WithoutReadOverride> lowered;
+        if (!locked.empty())
+        {
+            ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+            lowered.emplace();
+            if (!lowered->Lowered() || !lowered->CannotRead(mainData))
+                GTEST_SKIP() << "a file without read permission can be read here";
+        }
         LogCapture log;
         EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
-        EXPECT_NE(log.printed.find("No mainData file was found, quitting player!\n"), std::string::npos) << log.printed;
+        lowered.reset();
+        if (!locked.empty())
+            ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+        EXPECT_EQ(log.printed, c.told);
         EXPECT_EQ(g_InitAssemblies, 0);
         EXPECT_EQ(GetGfxDevicePtr(), nullptr);
         EXPECT_FALSE(AreEngineServicesStarted());

@@ -751,8 +751,9 @@ TEST_F(PersistentManagerTest, LoadErrorsNameTheReason)
 }
 
 // A file the load cannot get at, though something stands at its name, is told with the file layer's
-// reason rather than as an unknown error: what is not a file, and a file without read permission
-// (read by a reader thread started with this thread's lowered rights, as a user's player would be).
+// reason rather than as an unknown error, and is not read, so nothing calls it corrupted: what is not a
+// file, a file without read permission and one in a folder that cannot be searched (read by a reader
+// thread started with this thread's lowered rights, as a user's player would be).
 TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
 {
     const auto failed = [](const std::string& path, const std::string& reason) {
@@ -763,9 +764,11 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
         const std::string path = m_Folder.Path("odd" + std::to_string(&odd - OddFiles().data()));
         ASSERT_TRUE(odd.plant(path)) << odd.name;
         std::string error;
+        LogCapture log;
         EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { error = Manager().GetLoadError(path); })) << odd.name;
         EXPECT_EQ(error, failed(path, odd.reason)) << odd.name;
         EXPECT_FALSE(Manager().IsStreamLoaded(path)) << odd.name;
+        EXPECT_TRUE(log.Entries().empty()) << odd.name << ": " << log.Entries().front().message;
     }
 
     // A file that opened and was put aside is told again as the file that now stands there.
@@ -780,6 +783,14 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
 
     const std::string locked = WriteCrateFile("locked");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(mkdir(m_Folder.Path("shut").c_str(), 0755), 0);
+    const std::string shut = WriteCrateFile("shut/inside");
+    struct Reopen
+    {
+        std::string path;
+        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
+    } reopen{m_Folder.Path("shut")};
+    ASSERT_EQ(chmod(m_Folder.Path("shut").c_str(), 0), 0);
     {
         WithoutReadOverride lowered;
         // The reader reads with the rights of the thread that starts it: stopped here, the next read
@@ -793,8 +804,12 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
         if (!lowered.Lowered() || !lowered.CannotRead(locked))
             GTEST_SKIP() << "a file without read permission can be read here";
         LogCapture log;
-        EXPECT_EQ(Manager().GetLoadError(locked), failed(locked, "cannot be opened (Permission denied)"));
-        EXPECT_FALSE(Manager().IsStreamLoaded(locked));
+        for (const std::string& path : {locked, shut})
+        {
+            EXPECT_EQ(Manager().GetLoadError(path), failed(path, "cannot be opened (Permission denied)"));
+            EXPECT_FALSE(Manager().IsStreamLoaded(path));
+        }
+        EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
     }
     ASSERT_EQ(chmod(locked.c_str(), 0644), 0);
     EXPECT_EQ(Manager().GetLoadError(locked), "") << "once it can be read, it opens";

@@ -140,6 +140,30 @@ protected:
             return RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3"}, environment);
         return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
     }
+    // Play() as a user runs the player, who cannot read a file without read permission. A test process
+    // run as root can, and so would the player it starts: the player is then started through setpriv
+    // with that power gone from what it may ever hold, which its start cannot give back.
+    ProgramResult PlayAsAUser() const
+    {
+        const std::vector<std::string> command = AsAUser({QUARN_PLAYER_PROGRAM, "-frames", "3"});
+        return RunProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()), Environment(false));
+    }
+    // Whether a program started as PlayAsAUser starts the player is refused the file (it is not where
+    // root's power cannot be given up).
+    static bool AUserCannotRead(const std::string& path)
+    {
+        const std::vector<std::string> command = AsAUser({"/bin/cat", path});
+        const ProgramResult result = RunProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+        return result.status == 1 && result.output.find("Permission denied") != std::string::npos;
+    }
+    static std::vector<std::string> AsAUser(std::vector<std::string> command)
+    {
+        if (geteuid() != 0)
+            return command;
+        command.insert(command.begin(),
+                       {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all", "--"});
+        return command;
+    }
     // Play(true) with the player started as the test's own child, so that beforeStart gets the pid it
     // runs under before it starts; one still running after two minutes is killed.
     ProgramResult PlayUnderThePidGiven(const std::function<void(pid_t pid)>& beforeStart) const
@@ -386,8 +410,9 @@ TEST_F(PlayerDataFaultTest, AMissingOrDamagedBuiltinResourceFileIsOneLineAndStat
 
 // Data/Art holds the pictures, which only the data writer reads (it imports them into the shared
 // assets), and the coins' chime, which the player reads as the clip loads and can play without: no
-// fault there ends the run. A chime that cannot be opened is one error naming it and what the sound
-// kit found; a picture is never opened, so its loss is not even told.
+// fault there ends the run. A chime that cannot be read is one error naming it and what the sound kit
+// found, or, for one that is there and cannot be opened, the file layer's reason; a picture is never
+// opened, so its loss is not even told.
 TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
 {
     const std::filesystem::path builtArt = std::filesystem::path(QUARN_PLAYER_PROGRAM).parent_path() / "Data/Art";
@@ -400,21 +425,29 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
     {
         const char* name;
         const char* file;                                // inside the data folder
-        std::function<std::string(std::string)> damage; // none: the file or folder is removed
+        std::function<std::string(std::string)> damage; // none: the file or folder is removed, unless locked
         const char* chimeSays;                           // null: nothing names the art folder
         std::function<void(const std::string&)> replace = {}; // puts something else in the removed file's place
+        bool locked = false; // the file or folder without read permission, the player run as a user
     };
+    const char* const denied = "(It cannot be opened (Permission denied).)";
     const std::vector<Case> cases = {
         {"the chime removed", "Art/Coin.wav", nullptr, "(The file was not found.)"},
         {"the chime empty", "Art/Coin.wav", empty, "(The end of the file was reached.)"},
         {"the chime garbled", "Art/Coin.wav", garble, "(The data is not in a format the kit can open.)"},
         {"the folder removed", "Art", nullptr, "(The file was not found.)"},
-        // Opened for reading, a pipe would hold the player up for good.
-        {"the chime a named pipe", "Art/Coin.wav", nullptr, "(The file handle is bad, or the file could not be closed.)",
+        // There but not to be opened: told with the file layer's reason. Opened for reading, a pipe would
+        // hold the player up for good.
+        {"the chime a named pipe", "Art/Coin.wav", nullptr, "(It is a named pipe, not a file.)",
          [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"the chime a folder", "Art/Coin.wav", nullptr, "(It is a folder, not a file.)",
+         [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
         {"a picture removed", "Art/Ball.png", nullptr, nullptr},
         {"a picture garbled", "Art/Coin.png", garble, nullptr},
         {"a picture empty", "Art/GroundTile.png", empty, nullptr},
+        // Last: skipped where root's power to read any file cannot be given up.
+        {"the chime without read permission", "Art/Coin.wav", nullptr, denied, {}, true},
+        {"the folder without permission", "Art", nullptr, denied, {}, true},
     };
     for (const Case& c : cases)
     {
@@ -422,11 +455,22 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
         const std::string path = DataFile(c.file);
         if (c.damage)
             WriteBytes(path, c.damage(ReadBytes(path)));
-        else
+        else if (!c.locked)
             std::filesystem::remove_all(path);
         if (c.replace)
             c.replace(path);
-        const ProgramResult result = Play();
+        if (c.locked)
+        {
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+            if (!AUserCannotRead(DataFile("Art/Coin.wav")))
+            {
+                chmod(path.c_str(), 0755);
+                GTEST_SKIP() << "a file without read permission can be read here";
+            }
+        }
+        const ProgramResult result = c.locked ? PlayAsAUser() : Play();
+        if (c.locked)
+            ASSERT_EQ(chmod(path.c_str(), 0755), 0);
         std::filesystem::remove_all(DataFile("Art"));
         std::filesystem::copy(builtArt, DataFile("Art"), std::filesystem::copy_options::recursive);
         const std::string& out = result.output;
@@ -495,6 +539,87 @@ TEST_F(PlayerDataFaultTest, ALevelThatCannotBeLoadedIsNamedBeforeAnythingStarts)
         EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
         EXPECT_EQ(out.find("build settings"), std::string::npos) << out;
         EXPECT_EQ(out.find("Unknown error occurred"), std::string::npos) << out;
+    }
+}
+
+// A file of the data that is there and cannot be opened, because the user may not read it (or its
+// folder) or because a folder stands in its place, is whole as far as anyone knows: it is told once,
+// named with the file layer's reason and no word of damage, before anything starts, and the run ends
+// with status 1 as for a file that is missing. The levels' files name the first level that needs them.
+TEST_F(PlayerDataFaultTest, ADataFileThatCannotBeOpenedIsToldWithTheReasonBeforeAnythingStarts)
+{
+    const std::string denied = "cannot be opened (Permission denied)";
+    const std::string folder = "is a folder, not a file";
+    const auto stopped = [](const std::string& file, const std::string& reason, const std::string& level) {
+        return "The player's data file '" + file + "' " + reason + ", so level " + level +
+               " cannot be loaded; the player stops\n";
+    };
+    const auto engineStopped = [](const std::string& file, const std::string& reason) {
+        return "The player's data file '" + file + "' " + reason + "\n   engine intialization failed\n";
+    };
+    const auto builtins = [](const std::string& file, const std::string& reason) {
+        return "The built-in resources file '" + file + "' " + reason + "; without its shaders the player cannot draw\n";
+    };
+    struct Case
+    {
+        const char* file; // in the data folder; empty: the folder itself, whose mainData is named
+        bool locked;      // without read permission, the player run as a user; else a folder in its place
+        std::string told; // the whole line
+    };
+    const std::string mainData = DataFile("mainData");
+    const std::string level0 = DataFile("level0");
+    const std::string shared0 = DataFile("sharedassets0.assets");
+    const std::string resources = DataFile("quarn default resources");
+    const std::vector<Case> cases = {
+        {"mainData", false, engineStopped(mainData, folder)},
+        {"level0", false, stopped(level0, folder, "'Level' (1)")},
+        {"sharedassets0.assets", false, stopped(shared0, folder, "'Select' (0)")},
+        {"quarn default resources", false, builtins(resources, folder)},
+        // Last: skipped where root's power to read any file cannot be given up.
+        {"mainData", true, engineStopped(mainData, denied)},
+        {"level0", true, stopped(level0, denied, "'Level' (1)")},
+        {"level1", true, stopped(DataFile("level1"), denied, "'Sprites' (2)")},
+        {"sharedassets0.assets", true, stopped(shared0, denied, "'Select' (0)")},
+        // Shared assets no scene names, opened all the same.
+        {"sharedassets1.assets", true, stopped(DataFile("sharedassets1.assets"), denied, "'Level' (1)")},
+        {"quarn default resources", true, builtins(resources, denied)},
+        // Nothing in it can be opened; the first file looked for in it is named.
+        {"", true, engineStopped(mainData, denied)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.locked ? " without read permission" : " a folder"));
+        const std::string path = c.file[0] == '\0' ? m_Home.Path("bundle/Data") : DataFile(c.file);
+        const std::string named = c.file[0] == '\0' ? mainData : path;
+        const std::string good = c.locked ? std::string() : ReadBytes(path);
+        ProgramResult result;
+        if (c.locked)
+        {
+            struct stat info;
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+            const bool refused = AUserCannotRead(named);
+            if (refused)
+                result = PlayAsAUser();
+            ASSERT_EQ(chmod(path.c_str(), info.st_mode & 07777), 0);
+            if (!refused)
+                GTEST_SKIP() << "a file without read permission can be read here";
+        }
+        else
+        {
+            ASSERT_TRUE(std::filesystem::remove(path));
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            result = Play();
+            ASSERT_TRUE(std::filesystem::remove(path));
+            WriteBytes(path, good);
+        }
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        EXPECT_EQ(Count(out, c.told), 1u) << out;
+        EXPECT_EQ(Count(out, named), 1u) << "told once\n" << out;
+        for (const char* word : {"damaged", "corrupted", "Position out of bounds", "Could not open file", "cannot be read",
+                                 "file handle is bad", "No mainData", "Renderer:", "Ran "})
+            EXPECT_EQ(out.find(word), std::string::npos) << word << "\n" << out;
     }
 }
 
