@@ -125,6 +125,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
     {
         std::string setting;
         std::string message;
+        std::vector<std::string> with = {}; // what makes the player read the setting at all
     };
     const std::vector<Case> cases = {
         {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using the default: no limit in a window, 120 "
@@ -158,6 +159,12 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_MALLOC_ONLY=banana", "QUARN_MALLOC_ONLY=\"banana\" is not 0 or 1; using 1"},
         {"QUARN_STACK_TRACES=log=always", "QUARN_STACK_TRACES=\"log=always\" is not a list of TYPE=none or TYPE=script"},
         {"QUARN_SURVEY=yes", "QUARN_SURVEY=\"yes\" is not 0 or 1; using 0 (no hardware report)"},
+        {"QUARN_SURVEY_HOST=ftp://x", "QUARN_SURVEY_HOST=\"ftp://x\" is not an http or https address without spaces; no hardware "
+                                      "report is sent",
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
     };
     // The runs are independent: they go side by side, a few at a time.
     constexpr size_t kBatch = 6;
@@ -165,16 +172,23 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
     {
         std::vector<std::unique_ptr<RunningProgram>> running;
         for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
+        {
+            std::vector<std::string> settings = cases[i].with;
+            settings.push_back(cases[i].setting);
             running.push_back(std::make_unique<RunningProgram>(QUARN_PLAYER_PROGRAM, std::vector<std::string>{"-frames", "1"},
-                                                               Environment({cases[i].setting})));
+                                                               Environment(settings)));
+        }
         for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
         {
             const Case& c = cases[i];
             ProgramResult result = running[i - first]->Finish();
             const std::string name = c.setting.substr(0, c.setting.find('='));
             EXPECT_EQ(result.status, 0) << c.setting << "\n" << result.output;
-            EXPECT_NE(result.output.find(c.message), std::string::npos) << c.setting << "\n" << result.output;
+            const size_t told = result.output.find(c.message);
+            EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
+            EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
+            EXPECT_EQ(result.output.find("Sending the hardware report"), std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << c.setting << "\n" << result.output;
         }
     }
