@@ -49,7 +49,8 @@ protected:
                                  "QUARN_DEVICE_DPI", "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION",
                                  "QUARN_LANGUAGE", "QUARN_REACHABILITY", "QUARN_APPLICATION_ID", "QUARN_DATA_PATH",
                                  "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH", "QUARN_MALLOC_ONLY",
-                                 "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT"})
+                                 "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT",
+                                 "QUARN_LOCATION", "QUARN_GAME_SERVICES", "QUARN_GAME_SERVICES_PLAYER"})
             environment.push_back(name);
 #ifdef QUARN_SANITIZER
         // The GL driver is unloaded before the player exits, so LeakSanitizer cannot tell its blocks
@@ -165,6 +166,13 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
+        // The services a script starts are looked at when the player starts, not first when a script
+        // starts them: a demo run never does.
+        {"QUARN_GAME_SERVICES=cloud", "QUARN_GAME_SERVICES=\"cloud\" is not none or local; using none"},
+        {"QUARN_GAME_SERVICES_PLAYER=", "QUARN_GAME_SERVICES_PLAYER=\"\" is not a name of 1 to 64 printable bytes; using ",
+         {"QUARN_GAME_SERVICES=local"}},
+        {"QUARN_LOCATION=100,0", "QUARN_LOCATION=\"100,0\" is not \"lat,lon[,alt[,accuracy]]\" (latitude -90 to 90, longitude "
+                                 "-180 to 180, accuracy above 0); using the desktop positioning service"},
     };
     // The runs are independent: they go side by side, a few at a time.
     constexpr size_t kBatch = 6;
