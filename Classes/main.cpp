@@ -14,8 +14,10 @@
 #include "Classes/UI/WebViewController.h"
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/LocationSources.h"
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/Reachability.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -61,6 +63,10 @@ void ReportStartupSettings()
         HardwareReportURL();
         HardwareReportSalt();
     }
+    // The services scripts start are read here too: a run whose scripts never start them would never
+    // tell their settings.
+    ReportGameServicesSettings();
+    FixedLocationFromEnvironment();
     const ScreenSettings& screen = GetScreenSettings();
     const DeviceIdentity& identity = GetDeviceIdentity();
     uint32_t reachability = 0;

@@ -59,17 +59,31 @@ std::string PlayerAlias()
     return fallback;
 }
 
-std::unique_ptr<GameServicesProvider> ProviderFromEnvironment()
+// True for "local"; unset, empty and "none" are none, and anything else is told and none too.
+bool LocalGameServicesChosen()
 {
     std::string kind;
     if (!EnvironmentSettingText("QUARN_GAME_SERVICES", kind) || kind.empty() || kind == "none")
-        return nullptr;
+        return false;
     if (kind == "local")
-        return std::make_unique<LocalGameServicesProvider>(GameServicesStorePath(), PlayerAlias());
+        return true;
     ReportUnusableSetting("QUARN_GAME_SERVICES", kind, "is not none or local", "none");
-    return nullptr;
+    return false;
+}
+
+std::unique_ptr<GameServicesProvider> ProviderFromEnvironment()
+{
+    if (!LocalGameServicesChosen())
+        return nullptr;
+    return std::make_unique<LocalGameServicesProvider>(GameServicesStorePath(), PlayerAlias());
 }
 } // namespace
+
+void ReportGameServicesSettings()
+{
+    if (LocalGameServicesChosen())
+        PlayerAlias();
+}
 
 std::string GameServicesStorePath()
 {

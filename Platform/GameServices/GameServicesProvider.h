@@ -113,6 +113,10 @@ GameServicesProvider* GetGameServicesProvider();
 // the next GetGameServicesProvider choose from the environment again.
 void SetGameServicesProvider(GameServicesProvider* provider);
 void ResetGameServicesProvider();
+// Tells an unusable QUARN_GAME_SERVICES, and with "local" an unusable QUARN_GAME_SERVICES_PLAYER, as
+// choosing the provider does, without choosing it: the player calls it while it starts, so that they
+// are told before any script signs in (the choice then tells them no second time).
+void ReportGameServicesSettings();
 
 // The store's path: "game-services.bin" in the preferences file's folder.
 std::string GameServicesStorePath();

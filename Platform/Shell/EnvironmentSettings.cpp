@@ -30,13 +30,19 @@ bool EnvironmentSettingText(const char* name, std::string& value)
 void ReportUnusableSetting(const char* name, const std::string& value, const std::string& problem,
                            const std::string& used)
 {
+    ReportRefusedSetting(name, value, problem, "using " + used);
+}
+
+void ReportRefusedSetting(const char* name, const std::string& value, const std::string& problem,
+                          const std::string& outcome)
+{
     {
         std::lock_guard<std::mutex> lock(g_ReportedLock);
         if (!g_Reported.insert({name, value}).second)
             return;
     }
     std::string shown = value.size() > kShownValueLength ? value.substr(0, kShownValueLength) + "..." : value;
-    WarningString(std::string(name) + "=\"" + shown + "\" " + problem + "; using " + used);
+    WarningString(std::string(name) + "=\"" + shown + "\" " + problem + "; " + outcome);
 }
 
 bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path)

@@ -12,6 +12,10 @@ bool EnvironmentSettingText(const char* name, std::string& value);
 // are cut in the message.
 void ReportUnusableSetting(const char* name, const std::string& value, const std::string& problem,
                            const std::string& used);
+// The same for a setting that has no stand-in, with what follows from it in place of "using ...":
+// "QUARN_SURVEY_HOST=\"ftp://x\" is not ...; no hardware report is sent". Told once as above.
+void ReportRefusedSetting(const char* name, const std::string& value, const std::string& problem,
+                          const std::string& outcome);
 
 // A path from the environment: set, not empty, absolute or relative, and shorter than the system's
 // path limit; a relative one is made absolute against the current folder. Otherwise reported (with

@@ -97,19 +97,24 @@ void ScriptedLocationSource::StartUpdates(float desiredAccuracy, float distanceF
     lastDistanceFilter = distanceFilter;
 }
 
+std::optional<ShellLocationFix> FixedLocationFromEnvironment()
+{
+    std::string text;
+    if (!EnvironmentSettingText("QUARN_LOCATION", text))
+        return std::nullopt;
+    std::optional<ShellLocationFix> fix = ParseLocationSetting(text);
+    if (!fix)
+        ReportUnusableSetting("QUARN_LOCATION", text,
+                              "is not \"lat,lon[,alt[,accuracy]]\" (latitude -90 to 90, longitude -180 to 180, accuracy above 0)",
+                              "the desktop positioning service");
+    return fix;
+}
+
 LocationSource& PlatformLocationSource()
 {
     static std::unique_ptr<LocationSource> s_Source = [] {
-        std::unique_ptr<LocationSource> source;
-        std::string text;
-        if (EnvironmentSettingText("QUARN_LOCATION", text))
-        {
-            if (std::optional<ShellLocationFix> fix = ParseLocationSetting(text))
-                return std::unique_ptr<LocationSource>(new FixedLocationSource(*fix));
-            ReportUnusableSetting("QUARN_LOCATION", text,
-                                  "is not \"lat,lon[,alt[,accuracy]]\" (latitude -90 to 90, longitude -180 to 180, accuracy above 0)",
-                                  "the desktop positioning service");
-        }
+        if (std::optional<ShellLocationFix> fix = FixedLocationFromEnvironment())
+            return std::unique_ptr<LocationSource>(new FixedLocationSource(*fix));
         return std::unique_ptr<LocationSource>(new GeoClueLocationSource());
     }();
     return *s_Source;

@@ -69,5 +69,10 @@ public:
     float lastDistanceFilter = 0.0f;
 };
 
-// The platform's source as UsePlatformLocationSource picks it, made on first use.
+// QUARN_LOCATION's position; none when it is unset or cannot be used, which is told (once: the player
+// reads it while it starts, before any script starts the service).
+std::optional<ShellLocationFix> FixedLocationFromEnvironment();
+
+// The platform's source as UsePlatformLocationSource picks it, made on first use: the fixed position
+// of QUARN_LOCATION, else the desktop positioning service.
 LocationSource& PlatformLocationSource();

@@ -52,22 +52,24 @@ bool HardwareReportEnabled()
 std::string HardwareReportURL()
 {
     std::string host;
-    if (EnvironmentSettingText(kHardwareReportHostVariable, host))
-    {
-        const size_t schemeEnd = host.rfind("https://", 0) == 0 ? 8 : host.rfind("http://", 0) == 0 ? 7 : 0;
-        bool charactersOk = true;
-        for (unsigned char c : host)
-            if (c <= ' ' || c >= 127 || c == '?' || c == '#')
-                charactersOk = false;
-        std::string trimmed = host;
-        while (trimmed.size() > schemeEnd && trimmed.back() == '/')
-            trimmed.pop_back();
-        if (schemeEnd != 0 && charactersOk && trimmed.size() > schemeEnd)
-            return trimmed + kHardwareReportPath;
-        ReportUnusableSetting(kHardwareReportHostVariable, host, "is not an http or https address without spaces",
-                              kHardwareReportDefaultHost);
-    }
-    return std::string(kHardwareReportDefaultHost) + kHardwareReportPath;
+    if (!EnvironmentSettingText(kHardwareReportHostVariable, host))
+        return std::string(kHardwareReportDefaultHost) + kHardwareReportPath;
+    const size_t schemeEnd = host.rfind("https://", 0) == 0 ? 8 : host.rfind("http://", 0) == 0 ? 7 : 0;
+    bool charactersOk = true;
+    for (unsigned char c : host)
+        if (c <= ' ' || c >= 127 || c == '?' || c == '#')
+            charactersOk = false;
+    std::string trimmed = host;
+    while (trimmed.size() > schemeEnd && trimmed.back() == '/')
+        trimmed.pop_back();
+    if (schemeEnd != 0 && charactersOk && trimmed.size() > schemeEnd)
+        return trimmed + kHardwareReportPath;
+    // A user who named a host meant theirs, mistyped or empty: the report never goes to the built-in one
+    // instead.
+    ReportRefusedSetting(kHardwareReportHostVariable, host,
+                         host.empty() ? "is empty" : "is not an http or https address without spaces",
+                         "no hardware report is sent");
+    return std::string();
 }
 
 std::string HardwareReportSalt()
@@ -213,13 +215,16 @@ void SendHardwareReport(WWW*& holder)
         return;
     if (GetPreferenceBool(kHardwareReportSentKey, false))
         return;
+    // Nothing is stored for a host that cannot be used: once it is mended, the report goes.
+    const std::string url = HardwareReportURL();
+    if (url.empty())
+        return;
     SetPreferenceBool(kHardwareReportSentKey, true);
 
     const std::string body = BuildHardwareReportBody(GatherHardwareReportFields(), HardwareReportSalt());
     const WWWHeaders headers{{"Content-Type", "application/x-www-form-urlencoded"}};
     if (holder != nullptr)
         holder->DropReference();
-    const std::string url = HardwareReportURL();
     // The user turned the report on; the run still says where it goes.
     LogPrintf("Sending the hardware report to %s (QUARN_SURVEY=1)\n", url.c_str());
     holder = CreateWWW(url.c_str(), body.data(), static_cast<int64_t>(body.size()), headers, false, 0, 0, 0);

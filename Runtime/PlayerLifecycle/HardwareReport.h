@@ -12,13 +12,16 @@ struct GraphicsCaps;
 
 // Settings from the environment. QUARN_SURVEY is 1 to send the report, 0 (the default) to send
 // nothing. QUARN_SURVEY_HOST is where the service lives ("http://" or "https://", a host and an
-// optional port); the report goes to its "/HWStats.cgi". QUARN_SURVEY_SALT is the text the report's
-// hash mixes in; it must match the service's and is never printed.
+// optional port); the report goes to its "/HWStats.cgi", and to the built-in host's only while the
+// variable is unset. QUARN_SURVEY_SALT is the text the report's hash mixes in; it must match the
+// service's and is never printed.
 extern const char* const kHardwareReportSwitchVariable;
 extern const char* const kHardwareReportHostVariable;
 extern const char* const kHardwareReportSaltVariable;
 // True only when QUARN_SURVEY is 1; any other value is reported and means off.
 bool HardwareReportEnabled();
+// Empty when QUARN_SURVEY_HOST is set but cannot be used, an empty value included: that is told, and no
+// report is sent.
 std::string HardwareReportURL();
 std::string HardwareReportSalt();
 
@@ -51,7 +54,8 @@ std::string BuildHardwareReportBody(const HardwareReportFields& fields, const st
 HardwareReportFields GatherHardwareReportFields();
 
 // Sends the report unless the user has not turned it on (QUARN_SURVEY), the run is not interactive,
-// the player settings say not to submit analytics (or are missing), or "StatsDone" is already "yes".
+// the player settings say not to submit analytics (or are missing), "StatsDone" is already "yes", or
+// QUARN_SURVEY_HOST cannot be used (then "StatsDone" is left as it is).
 // "StatsDone" is stored before the request is made, so a report that fails is not tried again. The
 // request is kept in the holder (a request already there is dropped first); a line says where it goes.
 void SendHardwareReport(WWW*& holder);

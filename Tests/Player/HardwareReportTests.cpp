@@ -220,11 +220,30 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         EXPECT_EQ(HardwareReportURL(), "http://127.0.0.1:8080/HWStats.cgi");
         EXPECT_EQ(HardwareReportSalt(), "another salt");
     }
-    for (const char* bad : {"", "ftp://host", "http://", "https:///", "http://a b", "stats.example"})
+    // A host the user named but that cannot be used gives no address at all: the report would
+    // otherwise go where the user did not mean it to.
+    const struct
+    {
+        const char* host;
+        const char* problem;
+    } badHosts[] = {
+        {"", "is empty"},
+        {"ftp://host", "is not an http or https address without spaces"},
+        {"https:///", "is not an http or https address without spaces"},
+        {"http://a\tb", "is not an http or https address without spaces"},
+        {"http://stats.example?x", "is not an http or https address without spaces"},
+        {"stats.example", "is not an http or https address without spaces"},
+    };
+    for (const auto& bad : badHosts)
     {
         LogCapture log;
-        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad);
-        EXPECT_EQ(HardwareReportURL(), builtInURL) << bad;
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.host);
+        EXPECT_EQ(HardwareReportURL(), "") << bad.host;
+        EXPECT_NE(log.printed.find(std::string("QUARN_SURVEY_HOST=\"") + bad.host + "\" " + bad.problem +
+                                   "; no hardware report is sent"),
+                  std::string::npos)
+            << log.printed;
+        EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
     }
     LogCapture log;
     ScopedEnvironmentVariable salt(kHardwareReportSaltVariable, "");
@@ -348,6 +367,33 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
     WWW* holder = nullptr;
     SendHardwareReport(holder);
     EXPECT_TRUE(g_ReportRequests.empty()) << "no player settings: nothing says analytics may be sent";
+}
+
+// A host that cannot be used sends nothing anywhere, and stores nothing either: once the user mends
+// the host, the next start sends the report. It is told once however often the report is tried.
+TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
+{
+    for (const char* bad : {"ftp://x", "http://a b", "http://"})
+    {
+        SCOPED_TRACE(bad);
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad);
+        LogCapture log;
+        WWW* holder = nullptr;
+        SendHardwareReport(holder);
+        SendHardwareReport(holder);
+        EXPECT_EQ(holder, nullptr);
+        EXPECT_TRUE(g_ReportRequests.empty());
+        EXPECT_FALSE(PrefsHasKey("StatsDone"));
+        const std::string told = std::string("QUARN_SURVEY_HOST=\"") + bad + "\" is not an http or https address without "
+                                 "spaces; no hardware report is sent";
+        ASSERT_EQ(log.messages.size(), 1u) << log.printed;
+        EXPECT_EQ(log.messages[0], told);
+    }
+    WWW* holder = nullptr;
+    SendHardwareReport(holder);
+    ASSERT_EQ(g_ReportRequests.size(), 1u);
+    EXPECT_EQ(g_ReportRequests[0].url, "http://127.0.0.1:9/HWStats.cgi");
+    holder->DropReference();
 }
 
 TEST_F(HardwareReportSendTest, ReleasingDropsTheHeldRequestOnce)

@@ -49,7 +49,8 @@ protected:
                                  "QUARN_DEVICE_DPI", "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION",
                                  "QUARN_LANGUAGE", "QUARN_REACHABILITY", "QUARN_APPLICATION_ID", "QUARN_DATA_PATH",
                                  "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH", "QUARN_MALLOC_ONLY",
-                                 "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT"})
+                                 "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT",
+                                 "QUARN_LOCATION", "QUARN_GAME_SERVICES", "QUARN_GAME_SERVICES_PLAYER"})
             environment.push_back(name);
 #ifdef QUARN_SANITIZER
         // The GL driver is unloaded before the player exits, so LeakSanitizer cannot tell its blocks
@@ -125,6 +126,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
     {
         std::string setting;
         std::string message;
+        std::vector<std::string> with = {}; // what makes the player read the setting at all
     };
     const std::vector<Case> cases = {
         {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using the default: no limit in a window, 120 "
@@ -158,6 +160,19 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_MALLOC_ONLY=banana", "QUARN_MALLOC_ONLY=\"banana\" is not 0 or 1; using 1"},
         {"QUARN_STACK_TRACES=log=always", "QUARN_STACK_TRACES=\"log=always\" is not a list of TYPE=none or TYPE=script"},
         {"QUARN_SURVEY=yes", "QUARN_SURVEY=\"yes\" is not 0 or 1; using 0 (no hardware report)"},
+        {"QUARN_SURVEY_HOST=ftp://x", "QUARN_SURVEY_HOST=\"ftp://x\" is not an http or https address without spaces; no hardware "
+                                      "report is sent",
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
+        // The services a script starts are looked at when the player starts, not first when a script
+        // starts them: a demo run never does.
+        {"QUARN_GAME_SERVICES=cloud", "QUARN_GAME_SERVICES=\"cloud\" is not none or local; using none"},
+        {"QUARN_GAME_SERVICES_PLAYER=", "QUARN_GAME_SERVICES_PLAYER=\"\" is not a name of 1 to 64 printable bytes; using ",
+         {"QUARN_GAME_SERVICES=local"}},
+        {"QUARN_LOCATION=100,0", "QUARN_LOCATION=\"100,0\" is not \"lat,lon[,alt[,accuracy]]\" (latitude -90 to 90, longitude "
+                                 "-180 to 180, accuracy above 0); using the desktop positioning service"},
     };
     // The runs are independent: they go side by side, a few at a time.
     constexpr size_t kBatch = 6;
@@ -165,16 +180,23 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
     {
         std::vector<std::unique_ptr<RunningProgram>> running;
         for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
+        {
+            std::vector<std::string> settings = cases[i].with;
+            settings.push_back(cases[i].setting);
             running.push_back(std::make_unique<RunningProgram>(QUARN_PLAYER_PROGRAM, std::vector<std::string>{"-frames", "1"},
-                                                               Environment({cases[i].setting})));
+                                                               Environment(settings)));
+        }
         for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
         {
             const Case& c = cases[i];
             ProgramResult result = running[i - first]->Finish();
             const std::string name = c.setting.substr(0, c.setting.find('='));
             EXPECT_EQ(result.status, 0) << c.setting << "\n" << result.output;
-            EXPECT_NE(result.output.find(c.message), std::string::npos) << c.setting << "\n" << result.output;
+            const size_t told = result.output.find(c.message);
+            EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
+            EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
+            EXPECT_EQ(result.output.find("Sending the hardware report"), std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << c.setting << "\n" << result.output;
         }
     }

@@ -170,6 +170,42 @@ TEST(GameServicesProvider, TheEnvironmentChoosesNoneByDefaultTheLocalProviderBes
     }
 }
 
+// The player tells the settings while it starts; the choice a script's sign-in makes later tells them
+// no second time. The player's name is looked at only when the local provider is chosen.
+TEST(GameServicesProvider, TheSettingsAreToldBeforeAnyChoiceAndNotAgainByIt)
+{
+    const struct
+    {
+        const char* kind;
+        const char* player;
+        const char* told; // null: nothing
+    } cases[] = {
+        {"cloud", nullptr, "QUARN_GAME_SERVICES=\"cloud\" is not none or local; using none"},
+        {"local", "", "QUARN_GAME_SERVICES_PLAYER=\"\" is not a name of 1 to 64 printable bytes; using "},
+        {"local", "A\tda", "QUARN_GAME_SERVICES_PLAYER=\"A\tda\" is not a name of 1 to 64 printable bytes; using "},
+        {"none", "B\tob", nullptr},
+        {nullptr, "C\tarl", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind != nullptr ? c.kind : "(unset)") + " " + (c.player != nullptr ? c.player : "(unset)"));
+        ScopedGameServicesVariable kind("QUARN_GAME_SERVICES", c.kind);
+        ScopedGameServicesVariable player("QUARN_GAME_SERVICES_PLAYER", c.player);
+        LogCapture log;
+        ReportGameServicesSettings();
+        if (c.told != nullptr)
+        {
+            ASSERT_EQ(log.messages.size(), 1u) << log.printed;
+            EXPECT_EQ(log.messages[0].rfind(c.told, 0), 0u) << log.messages[0];
+        }
+        else
+            EXPECT_TRUE(log.messages.empty()) << log.printed;
+        const size_t toldAtStart = log.messages.size();
+        GetGameServicesProvider();
+        EXPECT_EQ(log.messages.size(), toldAtStart) << log.printed;
+    }
+}
+
 TEST(LocalGameServices, SignsInWhenAskedAndRefusesRequestsBeforeWithoutStoringThem)
 {
     TemporaryFolder folder("gameservices");
