@@ -211,6 +211,27 @@ TEST_F(AssetCacheTest, TemporaryFoldersLeftByAnInterruptedWriteGoAtTheNextStart)
     EXPECT_FALSE(DirectoryExists(left));
 }
 
+TEST_F(AssetCacheTest, ALinkAtTempLosesNothingOfWhatItLeadsTo)
+{
+    // Temp made a link to a folder of the user's: at the start only what the cache's writes leave there
+    // (folders named as NewCacheTempFolder names them) goes.
+    const std::string theirs = m_Folder.Path() + "/elsewhere";
+    ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "photos")));
+    WriteBytesToFile("keep", 4, JoinPath(theirs, "photos/one.jpg"));
+    WriteBytesToFile("keep", 4, JoinPath(theirs, "notes.txt"));
+    ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+    ASSERT_TRUE(CreateDirectoryAndParents(m_Base));
+    ASSERT_EQ(symlink(theirs.c_str(), (m_Base + "/Temp").c_str()), 0);
+    const std::string left = NewCacheTempFolder();
+    ASSERT_EQ(left.rfind(m_Base + "/Temp/", 0), 0u);
+    StartCache();
+    EXPECT_FALSE(DirectoryExists(JoinPath(theirs, LastPathComponent(left))));
+    std::string bytes;
+    EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "photos/one.jpg"), 16));
+    EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "notes.txt"), 16));
+    EXPECT_TRUE(DirectoryExists(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+}
+
 namespace
 {
 void AssetCacheTestU32(std::vector<uint8_t>& out, uint32_t value)

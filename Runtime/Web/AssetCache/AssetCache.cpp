@@ -202,6 +202,16 @@ std::string MakeCacheFolderName(const std::string& url, uint64_t hashLow, uint64
     return name;
 }
 
+bool IsCacheTempFolderName(const std::string& name)
+{
+    if (name.size() != 32)
+        return false;
+    for (char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 std::string NewCacheTempFolder()
 {
     const std::string base = GetAssetCacheBaseFolder();
@@ -552,8 +562,11 @@ void AssetCacheManager::Initialize()
         GetFolderContents(temp, children);
         for (const std::string& child : children)
         {
+            // Only the folders NewCacheTempFolder makes: whatever else stands there (what a link at
+            // Temp leads to holds, say) is nothing of the cache's.
             const std::string lock = JoinPath(child, kAssetCacheLockName);
-            if (!(FileExists(lock) && IsPathLocked(lock)) && LastPathComponent(child) != ".." && AssetCachePathIsPlain(child))
+            if (IsCacheTempFolderName(LastPathComponent(child)) && !(FileExists(lock) && IsPathLocked(lock)) &&
+                AssetCachePathIsPlain(child))
                 DeletePath(child);
         }
     }

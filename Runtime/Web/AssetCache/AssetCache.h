@@ -146,8 +146,11 @@ void SetAssetCacheBaseFolder(const std::string& folder);
 // The 40 lower-case hexadecimal digits of the SHA-1 of the URL's last path component (cut at its
 // first '?'), followed, when the hash is not all zeros, by the hash's 16 bytes in hexadecimal.
 std::string MakeCacheFolderName(const std::string& url, uint64_t hashLow, uint64_t hashHigh);
-// A new folder base/"Temp"/<uuid> with its parents; empty on failure.
+// A new folder base/"Temp"/<uuid> with its parents, the uuid's 32 lower-case hexadecimal digits; empty
+// on failure.
 std::string NewCacheTempFolder();
+// Whether a name in Temp is one NewCacheTempFolder gives: the only entries a start clears there.
+bool IsCacheTempFolderName(const std::string& name);
 // Moves the finished folder into place; the target's parent must exist.
 bool MoveIntoCache(const std::string& from, const std::string& to);
 // Reads folder/"__info": true when valid, with the last use, the file names and the download's URL
