@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +251,10 @@ namespace
 // What marks a temporary of WriteOwnFile's: "<name>.quarn-save.<pid>.<n>".
 constexpr std::string_view kOwnTemporaryMark = ".quarn-save.";
 std::atomic<unsigned> g_OwnTemporaryCount{0};
+// The most a temporary's name adds after its stem: the mark, a pid and a count of up to ten digits each.
+constexpr size_t kOwnTemporaryTailMax = kOwnTemporaryMark.size() + 10 + 1 + 10;
+// "~" and the sixteen hex digits of a long name's hash.
+constexpr size_t kOwnTemporaryHashLength = 1 + 16;
 
 std::string OwnFileLeafName(const std::string& path)
 {
@@ -257,14 +262,37 @@ std::string OwnFileLeafName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What a temporary's name starts with: the file's own name, or, where that name and the tail would
+// be longer than a folder entry may be, its start (cut between characters, not inside one) with "~"
+// and a hash of the whole name, so that files whose names differ only past the cut keep temporaries of
+// their own. The same name always gives the same stem, so that the clean-up finds what a killed write left.
+std::string OwnTemporaryStem(std::string_view name)
+{
+    if (name.size() + kOwnTemporaryTailMax <= NAME_MAX)
+        return std::string(name);
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    size_t keep = NAME_MAX - kOwnTemporaryTailMax - kOwnTemporaryHashLength;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    char digits[kOwnTemporaryHashLength + 1];
+    std::snprintf(digits, sizeof(digits), "~%016llx", static_cast<unsigned long long>(hash));
+    return std::string(name.substr(0, keep)) + digits;
+}
+
 std::string SystemReason(int error) { return std::string(" (") + std::strerror(error) + ")"; }
 
 // The pid a temporary's name carries, or 0 when the name is not one of WriteOwnFile's temporaries. With
-// name, the temporary must be of the file of that name.
+// name, the temporary must be of the file of that name: its stem is the name, or the name's shortened
+// stem where the name is too long to take the tail.
 long OwnTemporaryPid(std::string_view entry, std::string_view name)
 {
     const size_t mark = entry.rfind(kOwnTemporaryMark);
-    if (mark == std::string_view::npos || mark == 0 || (!name.empty() && entry.substr(0, mark) != name))
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view stem = entry.substr(0, mark);
+    if (!name.empty() && stem != name && (name.size() + kOwnTemporaryTailMax <= NAME_MAX || stem != OwnTemporaryStem(name)))
         return 0;
     std::string_view rest = entry.substr(mark + kOwnTemporaryMark.size());
     const size_t dot = rest.find('.');
@@ -342,11 +370,16 @@ bool WritePieces(int fd, const std::vector<std::string_view>& pieces, OwnFileWri
     return true;
 }
 
-// Writes, flushes and closes the file; the reason names it when any of that fails.
+// Writes, flushes and closes the file; the reason names path (the file the bytes are for) when any of
+// that fails. keptMode is the whole mode the file keeps, 0 for none.
 bool FinishOwnFile(int fd, const std::string& path, const std::vector<std::string_view>& pieces, OwnFileWriteFunction writeBytes,
-                   std::string& reason, int& error)
+                   mode_t keptMode, std::string& reason, int& error)
 {
     bool ok = WritePieces(fd, pieces, writeBytes != nullptr ? writeBytes : &write);
+    // A write by a saver who may not keep them clears the set-user and set-group bits: they are set
+    // again once the bytes are in.
+    if (ok && (keptMode & (S_ISUID | S_ISGID)) != 0)
+        fchmod(fd, keptMode);
     if (!ok)
     {
         error = errno;
@@ -395,7 +428,7 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::ve
     }
     std::string reason;
     int error = 0;
-    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, reason, error))
+    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, 0, reason, error))
     {
         // Left short it would be taken for the file.
         unlink(target.c_str());
@@ -416,9 +449,11 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 {
     const std::string target = options.target == OwnFileWriteTarget::kLinkTarget ? OwnFileSaveTarget(path) : path;
     const std::string folder = OwnFileFolder(target);
-    // The mode of the file replaced, when a regular file is replaced.
+    const std::string leaf = OwnFileLeafName(target);
+    // The owner, group and mode of the file replaced, when a regular file is replaced.
     struct stat info;
-    const bool keepsMode = !options.createOnly && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool keepsFile = !options.createOnly && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::string stem = target.substr(0, target.size() - leaf.size()) + OwnTemporaryStem(leaf);
     std::string temporary;
     int fd = -1;
     int error = 0;
@@ -426,7 +461,7 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     // or was put there. A folder there stays, and the next name is taken.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
     {
-        temporary = target + std::string(kOwnTemporaryMark) + std::to_string(getpid()) + "." +
+        temporary = stem + std::string(kOwnTemporaryMark) + std::to_string(getpid()) + "." +
                     std::to_string(g_OwnTemporaryCount.fetch_add(1, std::memory_order_relaxed));
         unlink(temporary.c_str());
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
@@ -436,10 +471,23 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     }
     if (fd < 0)
         return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(error), error);
-    if (keepsMode)
-        fchmod(fd, info.st_mode & 0777);
+    if (keepsFile)
+    {
+        // Root saving over a user's file gives it back to the user, so that the user's next run can
+        // read and save it. A saver who may not give a file away keeps at least its group where the
+        // saver belongs to it.
+        if (fchown(fd, info.st_uid, info.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0)
+        {
+            // Neither: the new file is the saver's own, and the save goes on.
+        }
+        // After the owner, as a change of owner clears the set-user and set-group bits; before the
+        // bytes, so that those of a file only its owner may read are never open to others.
+        fchmod(fd, info.st_mode & 07777);
+    }
     std::string reason;
-    if (!FinishOwnFile(fd, temporary, pieces, options.writeBytes, reason, error))
+    // A failure names the file, not the temporary, whose number changes at every save: the same
+    // failure reads the same each time it comes.
+    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, keepsFile ? info.st_mode & 07777 : 0, reason, error))
     {
         unlink(temporary.c_str());
         return OwnWriteFailed(reason, error);
@@ -458,13 +506,13 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
         else if (!linked && error == EEXIST)
             result.outcome = OwnFileWrite::kExists;
         else if (!linked)
-            return OwnWriteFailed("'" + temporary + "' could not be linked to '" + target + "'" + SystemReason(error), error);
+            return OwnWriteFailed("the new file could not be linked to '" + target + "'" + SystemReason(error), error);
     }
     else if (std::rename(temporary.c_str(), target.c_str()) != 0)
     {
         error = errno;
         unlink(temporary.c_str());
-        return OwnWriteFailed("'" + temporary + "' could not be renamed to '" + target + "'" + SystemReason(error), error);
+        return OwnWriteFailed("the new file could not be renamed to '" + target + "'" + SystemReason(error), error);
     }
     // The new name is an entry of the folder: synced too, so that it survives a power loss.
     if (options.sync == OwnFileSync::kFileAndFolder && result.outcome == OwnFileWrite::kWritten)
@@ -521,3 +569,5 @@ void RemoveStaleOwnTemporariesIn(const std::string& folder)
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf) { RemoveStaleTemporaries(folder, pidOf); }
 
 bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }
+
+unsigned NextOwnTemporaryNumber() { return g_OwnTemporaryCount.load(std::memory_order_relaxed); }

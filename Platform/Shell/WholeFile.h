@@ -74,11 +74,15 @@ bool SetAsideDamagedFile(const std::string& path, std::string& aside);
 
 // The one write of the player's own files (the preferences, the game-services store, the vendor
 // identifier, the caches' records and files, the cloud event blocks). The bytes go whole to a temporary
-// file of this process's own beside the file, "<name>.quarn-save.<pid>.<n>", made where whatever stood
-// at that name was removed first (O_CREAT|O_EXCL|O_NOFOLLOW|O_NONBLOCK: a link or a pipe planted there
-// is neither followed nor waited on), flushed to the disk, and renamed over the file: a reader, and a
-// kill at any moment, finds the old file or the new one whole, never a mix. A file made anew keeps the
-// mode of the one it replaces (a 0600 file stays 0600).
+// file of this process's own beside the file, "<name>.quarn-save.<pid>.<n>" (for a name too long to
+// take that tail within a folder entry's 255 bytes, the name's start and "~" and a hash of the whole
+// name in place of <name>), made where whatever stood at that name was removed first
+// (O_CREAT|O_EXCL|O_NOFOLLOW|O_NONBLOCK: a link or a pipe planted there is neither followed nor waited
+// on), flushed to the disk, and renamed over the file: a reader, and a kill at any moment, finds the
+// old file or the new one whole, never a mix. A file made anew keeps the whole mode of the one it
+// replaces (a 0600 file stays 0600, a set-group bit stays), and its owner and group where the saver
+// may give them (root saving over a user's file leaves it the user's; a user saving over another's
+// file makes it the user's own, with the group kept where the user belongs to it).
 
 // Where the new file goes.
 enum class OwnFileWriteTarget
@@ -123,8 +127,10 @@ struct OwnFileWriteResult
 {
     OwnFileWrite outcome = OwnFileWrite::kWritten;
     // For kFailed, what failed and where, as a phrase of its own: "no file could be made in '/a/b'
-    // (Permission denied)", "'/a/b/prefs.bin.quarn-save.12.0' could not be written (No space left on
-    // device)". It names the folder or file where the write failed, the link's target for kLinkTarget.
+    // (Permission denied)", "'/a/b/prefs.bin' could not be written (No space left on device)", "the new
+    // file could not be renamed to '/a/b/prefs.bin' (Is a directory)". It names the folder or the file
+    // where the write failed (the link's target for kLinkTarget), never the numbered temporary, so
+    // that the same failure reads the same at every save.
     std::string reason;
     int error = 0;
     std::string written; // the path the file was written to (the link's target, for kLinkTarget)
@@ -174,3 +180,6 @@ using TemporaryPidFunction = long (*)(std::string_view name);
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf);
 // Whether the name is one WriteOwnFile gives its temporaries (a cache leaves them out of its listing).
 bool IsOwnTemporaryName(std::string_view name);
+// The number the next temporary this process makes takes: "<name>.quarn-save.<pid>.<number>" (tests
+// plant things at the names the next write takes).
+unsigned NextOwnTemporaryNumber();

@@ -11,19 +11,21 @@
 # Classes/, Scripts/ and Tools/, except Runtime/Files/ and Platform/Shell/WholeFile.cpp. Tests/ and
 # Bench/ are not scanned. An open is
 #   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
-#   temporary files by a name they make, gio's by a GFile, which is a name) or, popen, a pipe to a
-#   command, except dlopen of nullptr, NULL or 0 (the program itself);
+#   temporary files by a name they make, gio's by a GFile, which is a name, open_by_handle_at by the
+#   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate) or, popen,
+#   opens a pipe to a command, except dlopen of nullptr, NULL or 0 (the program itself);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
 #   made with a name, and open(...) called on a member or pointer in a file whose own text or header
 #   names a file stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf);
 #   a folder iterator (std::filesystem::directory_iterator, recursive_directory_iterator) made with a
-#   path, and a call of std::filesystem::copy_file or std::filesystem::copy (written with its
-#   "filesystem::").
+#   path, and a call of std::filesystem::copy_file, std::filesystem::resize_file or
+#   std::filesystem::copy (written with its "filesystem::").
 # The functions (the check reads its list from these lines: what stands here is what it looks for):
-#   C library: fopen fopen64 freopen freopen64 open open64 openat openat64 creat creat64 popen
-#     tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64 mkostemp mkostemp64 mkostemps
-#     mkostemps64 mkdtemp opendir scandir scandir64 scandirat glob glob64 ftw ftw64 nftw nftw64 fts_open
+#   C library: fopen fopen64 freopen freopen64 open open64 openat openat64 open_by_handle_at creat
+#     creat64 truncate truncate64 popen tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64
+#     mkostemp mkostemp64 mkostemps mkostemps64 mkdtemp opendir scandir scandir64 scandirat glob glob64
+#     ftw ftw64 nftw nftw64 fts_open
 #   dynamic loader: dlopen dlmopen
 #   FreeType: FT_New_Face FT_Open_Face FT_Attach_File
 #   fontconfig: FcConfigParseAndLoad FcConfigAppFontAddFile FcConfigAppFontAddDir FcFreeTypeQuery
@@ -67,7 +69,8 @@
 # "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
 # stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. A name that ends its line with
 # its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
-# text of string literals are not looked at; fdopen wraps a descriptor already open and is not an open.
+# text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
+# wraps a descriptor already open and is not an open, and ftruncate cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
@@ -137,7 +140,7 @@ candidates() {
     --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.h' --include='*.hh' \
     --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp' --include='*.m' --include='*.mm' \
     --include='*.y' --include='*.l' \
-    "\b($calls)\b|fstream|filebuf|directory_iterator|copy_file|filesystem::copy" \
+    "\b($calls)\b|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
     "${dirs[@]}")
 }
 
@@ -155,14 +158,30 @@ function stem(path) {
   return path
 }
 # The line with the text of string and character literals and of comments made spaces (the same
-# length), so that only code is matched; sets cut to where a "//" comment starts (0 for none).
-function code_of(text,   out, i, n, c, next_c, state, previous) {
+# length), so that only code is matched; sets cut to where a "//" comment starts (0 for none). open is
+# what the line starts inside: "" for code, "block" for a block comment, or the end of a raw string
+# literal (")delimiter\"") begun on an earlier line; left_open is set to what the line leaves open for
+# the next. A raw string literal (R"delimiter(...)delimiter", with an encoding prefix or none) ends only
+# at its own end, whatever quotes it holds.
+function code_of(text, open,   out, i, n, c, next_c, state, previous, delimiter, at, body) {
   out = ""
   cut = 0
-  state = "code"
   n = length(text)
   previous = ""
-  for (i = 1; i <= n; i++) {
+  i = 1
+  state = open == "" ? "code" : open == "block" ? "block" : "raw"
+  if (state == "raw") {
+    at = index(text, open)
+    if (at == 0) {
+      left_open = open
+      return blanks(n)
+    }
+    out = blanks(at + length(open) - 2) "\""
+    i = at + length(open)
+    state = "code"
+    previous = "\""
+  }
+  for (; i <= n; i++) {
     c = substr(text, i, 1)
     next_c = substr(text, i + 1, 1)
     if (state == "code") {
@@ -174,6 +193,20 @@ function code_of(text,   out, i, n, c, next_c, state, previous) {
         state = "block"
         out = out "  "
         i++
+        continue
+      }
+      if (c == "\"" && substr(text, 1, i - 1) ~ /(^|[^A-Za-z0-9_])(u8|u|U|L)?R$/ &&
+          match(substr(text, i + 1, 17), /^[^ ()\\\t]*\(/)) {
+        delimiter = substr(text, i + 1, RLENGTH - 1)
+        body = substr(text, i + RLENGTH + 1)
+        at = index(body, ")" delimiter "\"")
+        if (at == 0) {
+          left_open = ")" delimiter "\""
+          return out "\"" blanks(n - i)
+        }
+        out = out "\"" blanks(RLENGTH + at + length(delimiter)) "\""
+        i += RLENGTH + at + length(delimiter) + 1
+        previous = "\""
         continue
       }
       if (c == "\"") {
@@ -205,6 +238,14 @@ function code_of(text,   out, i, n, c, next_c, state, previous) {
     }
     previous = c
   }
+  # A string or a character literal ends with its line; a block comment goes on.
+  left_open = state == "block" ? "block" : ""
+  return out
+}
+function blanks(count,   out) {
+  out = ""
+  while (length(out) < count)
+    out = out " "
   return out
 }
 function found(path, number, call, key) {
@@ -219,24 +260,39 @@ function found(path, number, call, key) {
     print path ":" number ": " call " is not listed: " path " | " call " | ? | " key
   }
 }
-# The code of the first line after line NUMBER of PATH that has any, "" at the end of the file; the
-# file's lines are kept while its candidates come (they come file by file).
-function next_code(path, number,   file, line, i, c) {
+# Keeps the lines of PATH, and what each starts inside (a block comment, a raw string literal: see
+# code_of), while its candidates come (they come file by file).
+function load(path,   file, line, open) {
   file = root "/" path
-  if (file != loaded_file) {
-    split("", loaded)
-    loaded_count = 0
-    while ((getline line < file) > 0)
-      loaded[++loaded_count] = line
-    close(file)
-    loaded_file = file
+  if (file == loaded_file)
+    return
+  split("", loaded)
+  split("", open_at)
+  loaded_count = 0
+  open = ""
+  while ((getline line < file) > 0) {
+    loaded[++loaded_count] = line
+    open_at[loaded_count] = open
+    # Only a line inside or with the start of a comment or raw string changes what is open.
+    if (open != "" || index(line, "/*") > 0 || index(line, "R\"") > 0) {
+      code_of(line, open)
+      open = left_open
+    }
   }
+  close(file)
+  loaded_file = file
+}
+# The code of the first line after line NUMBER of PATH that has any, "" at the end of the file.
+function next_code(path, number,   i, c, saved_cut) {
+  load(path)
+  saved_cut = cut
   for (i = number + 1; i <= loaded_count; i++) {
-    c = code_of(loaded[i])
+    c = code_of(loaded[i], open_at[i])
     if (c ~ /[^ \t]/)
-      return c
+      break
   }
-  return ""
+  cut = saved_cut
+  return i <= loaded_count ? c : ""
 }
 BEGIN {
   to_move = "own file: to move to the file layer"
@@ -248,7 +304,7 @@ BEGIN {
   made_stream_re = "make_(unique|shared)<" stream ">[ \t]*\\([ \t]*[^ \t)]"
   member_open_re = "(\\.|->)[ \t]*open[ \t]*\\("
   folder_iterator_re = "(^|[^A-Za-z0-9_])(recursive_)?directory_iterator([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*[^ \t)}]"
-  copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|filesystem::copy)[ \t]*\\("
+  copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|resize_file|filesystem::copy)[ \t]*\\("
 }
 # Told apart by name, as an empty list has no first line.
 FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : 3 }
@@ -293,7 +349,8 @@ input == 1 {
   text = substr(rest, split_at + 1)
   if (path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp")
     next
-  code = code_of(text)
+  load(path)
+  code = code_of(text, open_at[number])
   # A line inside a block comment.
   if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
     next
@@ -546,6 +603,21 @@ cases_without_streams=(
   'open copy_file|    std::filesystem::copy_file(from, to, error);'
   'open filesystem::copy|    std::filesystem::copy(from, to, error);'
   'not|    std::copy(from.begin(), from.end(), to);'
+  'open truncate|    if (truncate(path.c_str(), 0) != 0)'
+  'not|    if (ftruncate(fd, 0) != 0)'
+  'open resize_file|    std::filesystem::resize_file(path, 0);'
+  'not|    cache.resize_file(entry, 0);'
+  'open open_by_handle_at|    const int fd = open_by_handle_at(mount, handle, O_RDONLY);'
+  'not|    if (name_to_handle_at(AT_FDCWD, path, handle, &mount, 0) != 0)'
+  'open fopen|    const char* usage = R"(say "hi)"; FILE* file = fopen(path, "rb");'
+  'open fopen|    const char* usage = u8R"x(a )" quote)x"; FILE* file = fopen(path, "rb");'
+  'not|    const char* usage = R"(fopen(path, "rb") in the text)";'
+  'not|    const char* usage = R"help(one "quote'
+  'not|    fopen(path) in the text)'
+  'open fopen|    and its end)help"; FILE* file = fopen(path, "rb");'
+  'not|    /* the text of R"( in a comment'
+  'open fopen|    */ FILE* file = fopen(path, "rb");'
+  'not|    const char* notes = BAR"(fopen(path)";'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(

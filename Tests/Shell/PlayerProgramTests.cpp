@@ -1,18 +1,24 @@
 // The player program run as a user runs it: bad options, unusable settings, signals, the preferences
-// from one run to the next, and the fall-backs to offscreen and to the silent sound output.
+// from one run to the next (under a file-size limit too), and the fall-backs to offscreen and to the
+// silent sound output.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Defaults/DefaultsStore.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
 
@@ -439,4 +445,36 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
     ProgramResult later = Player({"-frames", "30"}, {host, screen, "QUARN_SURVEY=1"});
     EXPECT_EQ(later.status, 0) << later.output;
     EXPECT_EQ(server.Requests().size(), 1u) << "the first report stored \"StatsDone\"";
+}
+
+// A limit on the size of the files the player may write (ulimit -f) fails a save past it as a full disk
+// does: told once, the file there kept, and the player plays on to its end.
+TEST_F(PlayerProgramTest, ASavePastTheFileSizeLimitIsToldOnceAndThePlayerPlaysOn)
+{
+    const std::string path = m_Home + "/prefs.bin";
+    {
+        DefaultsStore store(path);
+        store.SetString("large", std::string(100 * 1024, 'l'));
+        ASSERT_TRUE(store.Synchronize());
+    }
+    const auto bytes = [&path] {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes();
+    // As "ulimit -f 50" sets it for the player, and for it alone.
+    RunningProgram player(QUARN_PLAYER_PROGRAM, {"-frames", "5", "-pref", "color=red"}, Environment({"QUARN_PREFS_PATH=" + path}),
+                          [](pid_t pid) {
+                              const rlimit limit = {50 * 1024, 50 * 1024};
+                              EXPECT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+                          });
+    const ProgramResult result = player.Finish();
+    const std::string& out = result.output;
+    EXPECT_EQ(result.status, 0) << "signal " << result.signal << "\n" << out;
+    EXPECT_EQ(ProgramOutputCount(out, "Player preferences could not be saved to '" + path + "'"), 1u) << out;
+    EXPECT_NE(out.find("Player preferences could not be saved to '" + path + "': '" + path + "' could not be written (File too large)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Ran 5 frames"), std::string::npos) << out;
+    EXPECT_EQ(bytes(), before) << "the file there is kept";
 }

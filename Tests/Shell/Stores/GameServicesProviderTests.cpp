@@ -149,11 +149,14 @@ TEST(GameServicesProvider, TheEnvironmentChoosesNoneByDefaultTheLocalProviderBes
         EXPECT_EQ(GetGameServicesProvider(), nullptr);
     }
     {
+        // A value told already is not told again in the process: each run of the test gives a new one.
+        static int run = 0;
+        const std::string online = "online" + std::to_string(run++);
         LogCapture log;
-        ScopedGameServicesVariable other("QUARN_GAME_SERVICES", "online");
+        ScopedGameServicesVariable other("QUARN_GAME_SERVICES", online.c_str());
         EXPECT_EQ(GetGameServicesProvider(), nullptr);
         ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_NE(log.messages[0].find("QUARN_GAME_SERVICES=\"online\" is not none or local; using none"), std::string::npos)
+        EXPECT_NE(log.messages[0].find("QUARN_GAME_SERVICES=\"" + online + "\" is not none or local; using none"), std::string::npos)
             << log.messages[0];
     }
     {

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -233,7 +234,9 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
-        for (int n = 0; n < 1024; ++n)
+        // At the names the next write takes: the count goes on over every write of the process.
+        const unsigned next = NextOwnTemporaryNumber();
+        for (unsigned n = next; n < next + 1024; ++n)
         {
             const std::string name = path + ".quarn-save." + pid + "." + std::to_string(n);
             unlink(name.c_str());
@@ -247,7 +250,7 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
             }
         }
         const std::string bytes = "record " + std::to_string(round);
-        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path + ".quarn-save." + pid + ".0", [&] {
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path + ".quarn-save." + pid + "." + std::to_string(next), [&] {
             // A folder at every name this process tries stops the write, and it says where.
             const OwnFileWriteResult result = WriteOwnFile(path, bytes);
             if (round == 3)
@@ -264,29 +267,168 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
     }
 }
 
-// A replaced file keeps its mode; a new one takes the mode asked for.
-TEST(OwnFile, AReplacedFileKeepsItsMode)
+// The user a root test gives its files to, and the user it saves as: "nobody".
+constexpr uid_t kOwnFileOtherUser = 65534;
+constexpr gid_t kOwnFileOtherGroup = 65534;
+
+// A replaced file keeps its whole mode, set-user, set-group and sticky bits too, and its owner and group
+// where the saver may give them: a run as root leaves a user's file the user's. A new file takes the
+// mode asked for.
+TEST(OwnFile, AReplacedFileKeepsItsOwnerGroupAndWholeMode)
 {
     TemporaryFolder folder("ownfile");
     const mode_t mask = umask(022);
-    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644)})
+    const bool root = geteuid() == 0;
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644), mode_t(02750), mode_t(01644), mode_t(06755)})
     {
         SCOPED_TRACE(mode);
         const std::string path = folder / ("file" + std::to_string(mode));
         OwnFilePut(path, "old");
+        // Root gives the file to another user first; that clears its set-user and set-group bits.
+        if (root)
+            ASSERT_EQ(chown(path.c_str(), kOwnFileOtherUser, kOwnFileOtherGroup), 0) << std::strerror(errno);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
         ASSERT_EQ(WriteOwnFile(path, "new").outcome, OwnFileWrite::kWritten);
         struct stat info;
         ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, mode);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(info.st_uid, before.st_uid);
+        EXPECT_EQ(info.st_gid, before.st_gid);
+        EXPECT_EQ(OwnFileText(path), "new");
     }
     OwnFileWriteOptions options;
     options.mode = 0600;
     ASSERT_EQ(WriteOwnFile(folder / "new", "new", options).outcome, OwnFileWrite::kWritten);
     struct stat info;
     ASSERT_EQ(stat((folder / "new").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_uid, geteuid());
     umask(mask);
+}
+
+// A saver who may not give a file away (here "nobody", started by root) makes the one it replaces its
+// own, with its mode, and the save is no failure; its own file keeps its set-user and set-group bits,
+// which its write of the bytes would clear.
+TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file of another user's and a saver who is not root are made only as root";
+    TemporaryFolder folder("ownfile");
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const std::string roots = shared + "/root's";
+    const std::string users = shared + "/the user's";
+    OwnFilePut(roots, "old");
+    ASSERT_EQ(chmod(roots.c_str(), 0640), 0);
+    OwnFilePut(users, "old");
+    ASSERT_EQ(chown(users.c_str(), kOwnFileOtherUser, kOwnFileOtherGroup), 0);
+    ASSERT_EQ(chmod(users.c_str(), 06750), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (setgroups(0, nullptr) != 0 || setgid(kOwnFileOtherGroup) != 0 || setuid(kOwnFileOtherUser) != 0)
+            _exit(2);
+        if (access(shared.c_str(), W_OK | X_OK) != 0)
+            _exit(3);
+        const bool saved = WriteOwnFile(roots, "new").outcome == OwnFileWrite::kWritten &&
+                           WriteOwnFile(users, "new").outcome == OwnFileWrite::kWritten;
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become another user";
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "the temporary folder is out of another user's reach here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save failed";
+    const struct
+    {
+        const std::string& path;
+        mode_t mode;
+    } files[] = {{roots, 0640}, {users, 06750}};
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.path);
+        struct stat info;
+        ASSERT_EQ(stat(file.path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwnFileOtherUser);
+        EXPECT_EQ(info.st_gid, kOwnFileOtherGroup);
+        EXPECT_EQ(info.st_mode & 07777, file.mode);
+        EXPECT_EQ(OwnFileText(file.path), "new");
+    }
+}
+
+namespace
+{
+// Writes half of what it is given and ends the process, as a save killed midway does.
+ssize_t OwnFileWriteHalfAndEnd(int fd, const void* data, size_t size)
+{
+    if (write(fd, data, size / 2) < 0)
+        _exit(1);
+    _exit(0);
+}
+} // namespace
+
+// A file whose name is as long as a folder entry's may be is saved: its temporary takes a name that
+// fits. A killed save's temporary is removed by the clean-up of its own file and left by that of a file
+// whose name differs from it only at its end; a name longer than the system allows is told with it.
+TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
+{
+    TemporaryFolder folder("ownfile");
+    std::string accented; // 254 bytes of two-byte characters
+    for (int i = 0; i < 127; ++i)
+        accented += "\xc3\xa9";
+    const std::vector<std::string> names = {std::string(240, 'a'), std::string(250, 'b'), std::string(255, 'c'), accented};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name.size());
+        const std::string path = folder / name;
+        for (const char* bytes : {"made", "replaced"})
+        {
+            const OwnFileWriteResult result = WriteOwnFile(path, bytes);
+            EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
+            EXPECT_EQ(OwnFileText(path), bytes);
+        }
+    }
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3]}), std::vector<std::string>()) << "no temporary is left";
+
+    const std::string tooLong = folder / std::string(256, 'e');
+    const OwnFileWriteResult refused = WriteOwnFile(tooLong, "new");
+    EXPECT_EQ(refused.outcome, OwnFileWrite::kFailed);
+    EXPECT_NE(refused.reason.find("'" + tooLong + "' (File name too long)"), std::string::npos) << refused.reason;
+
+    const std::string mine = accented + "1";
+    const std::string sibling = accented + "2";
+    OwnFilePut(folder / mine, "old");
+    OwnFilePut(folder / sibling, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        OwnFileWriteOptions options;
+        options.writeBytes = &OwnFileWriteHalfAndEnd;
+        WriteOwnFile(folder / mine, std::string(4096, 'n'), options);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not end midway";
+    const std::vector<std::string> left = OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling});
+    ASSERT_EQ(left.size(), 1u) << "the killed save's temporary";
+    EXPECT_TRUE(IsOwnTemporaryName(left[0])) << left[0];
+    const std::string start = left[0].substr(0, left[0].find('~'));
+    EXPECT_EQ(start.size() % 2, 0u) << "the name is cut inside a character: " << left[0];
+    EXPECT_EQ(accented.rfind(start, 0), 0u) << left[0];
+    RemoveStaleOwnTemporaries(folder / sibling);
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), left) << "another file's";
+    RemoveStaleOwnTemporaries(folder / mine);
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileText(folder / mine), "old");
 }
 
 // A write that fails leaves the old file as it was, no temporary behind, and says where it failed: the
@@ -305,8 +447,9 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     OwnFileWriteResult result = WriteOwnFile(link, "new", options);
     EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
     EXPECT_EQ(result.error, ENOSPC);
-    EXPECT_EQ(result.reason.rfind("'" + target + ".quarn-save." + std::to_string(getpid()) + ".", 0), 0u) << result.reason;
-    EXPECT_NE(result.reason.find("' could not be written (No space left on device)"), std::string::npos) << result.reason;
+    // The file, not its numbered temporary: the same failure reads the same at the next save.
+    EXPECT_EQ(result.reason, "'" + target + "' could not be written (No space left on device)");
+    EXPECT_EQ(WriteOwnFile(link, "new", options).reason, result.reason);
     EXPECT_EQ(OwnFileText(target), "old");
     EXPECT_EQ(OwnFileOthers(folder / "target", {"prefs.bin"}), std::vector<std::string>());
 
@@ -324,8 +467,7 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     ASSERT_EQ(mkdir((folder / "taken").c_str(), 0755), 0);
     result = WriteOwnFile(folder / "taken", "new");
     EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
-    EXPECT_NE(result.reason.find("' could not be renamed to '" + folder.Path("taken") + "' (Is a directory)"), std::string::npos)
-        << result.reason;
+    EXPECT_EQ(result.reason, "the new file could not be renamed to '" + folder.Path("taken") + "' (Is a directory)");
     EXPECT_EQ(OwnFileOthers(folder.Path(), {"target", "prefs.bin", "taken"}), std::vector<std::string>());
 }
 

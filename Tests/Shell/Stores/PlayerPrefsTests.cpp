@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sstream>
 #include <string>
@@ -387,14 +389,15 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
         DefaultsStore::SetStandardPath(path);
         PrefsSetInt("score", 10);
         EXPECT_FALSE(PrefsFlush());
-        EXPECT_FALSE(DefaultsStore::Standard().Synchronize());
+        // The same failure again is told once, not at every flush.
+        for (int flush = 0; flush < 2; ++flush)
+            EXPECT_FALSE(DefaultsStore::Standard().Synchronize());
         bool reasonGiven = false;
         for (const char* reason : c.reasons)
             reasonGiven = reasonGiven || Warned(path, reason);
         EXPECT_TRUE(reasonGiven) << (g_Warnings.empty() ? std::string("no warning") : g_Warnings.back());
         EXPECT_EQ(FileBytes(path), before);
-        // The same failure again is told once, not at every flush.
-        EXPECT_LE(g_Warnings.size(), 2u);
+        EXPECT_EQ(g_Warnings.size(), 1u) << ::testing::PrintToString(g_Warnings);
 
         DefaultsStore::SetWriteFunction(nullptr);
         SetImmutable(path, false);
@@ -825,7 +828,7 @@ TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
              return true;
          },
          [] { DefaultsStore::SetWriteFunction(nullptr); },
-         "': '" + target + ".quarn-save."},
+         "': '" + target + "' could not be written (No space left on device)"},
         {"the target's folder cannot be written",
          [&] { return SetImmutable(kept, true) || (geteuid() != 0 && chmod(kept.c_str(), 0555) == 0); },
          [&] {
@@ -855,10 +858,6 @@ TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
         EXPECT_EQ(after, before) << "the target keeps what it held";
         ASSERT_EQ(g_Warnings.size(), 1u);
         EXPECT_EQ(g_Warnings[0].rfind("Player preferences could not be saved to '" + m_Path + c.told, 0), 0u) << g_Warnings[0];
-        if (&c == cases)
-        {
-            EXPECT_NE(g_Warnings[0].find("' could not be written (No space left on device)"), std::string::npos) << g_Warnings[0];
-        }
     }
 }
 
@@ -901,4 +900,85 @@ TEST_F(PlayerPrefsTest, AFileSavedWhileADamagedOneIsReadIsNotSetAside)
     EXPECT_NE(lstat((m_Path + ".corrupt").c_str(), &info), 0) << "the other player's save was set aside as damage";
     EXPECT_EQ(FileBytes(m_Path), g_SavedMeanwhileBytes);
     EXPECT_TRUE(g_Warnings.empty());
+}
+
+// A preferences file named as long as a folder entry may be is saved, and read back by the next store.
+TEST_F(PlayerPrefsTest, PreferencesFilesWithTheLongestNamesAreSaved)
+{
+    for (const size_t length : {size_t(240), size_t(250), size_t(255)})
+    {
+        SCOPED_TRACE(length);
+        const std::string path = m_Folder + "/" + std::string(length, 'p');
+        {
+            DefaultsStore store(path);
+            store.SetInteger("length", static_cast<int64_t>(length));
+            EXPECT_TRUE(store.Synchronize());
+        }
+        DefaultsStore reader(path);
+        DefaultsStore::Value value;
+        ASSERT_TRUE(reader.Get("length", value));
+        EXPECT_EQ(value.IntValue(), static_cast<int64_t>(length));
+    }
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
+}
+
+// A run as root saves over the user's 0600 preferences and leaves them the user's: the user's next run
+// reads what root saved, and saves.
+TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root saves over another user's file";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    const std::string folder = m_Folder + "/user";
+    const std::string path = folder + "/prefs.bin";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    {
+        DefaultsStore user(path);
+        user.SetInteger("user", 1);
+        ASSERT_TRUE(user.Synchronize());
+    }
+    ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
+    for (const std::string& made : {folder, path})
+        ASSERT_EQ(chown(made.c_str(), kUser, kGroup), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    {
+        DefaultsStore root(path);
+        root.SetInteger("root", 2);
+        ASSERT_TRUE(root.Synchronize());
+    }
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    EXPECT_EQ(info.st_gid, kGroup);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0)
+            _exit(2);
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            _exit(3);
+        DefaultsStore user(path);
+        DefaultsStore::Value root;
+        DefaultsStore::Value own;
+        if (!user.Get("root", root) || root.IntValue() != 2 || !user.Get("user", own) || own.IntValue() != 1)
+            _exit(4);
+        user.SetInteger("again", 3);
+        _exit(user.Synchronize() ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become the user";
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "the temporary folder is out of another user's reach here";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the user's run could not read what root saved";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    DefaultsStore reader(path);
+    DefaultsStore::Value value;
+    EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
 }
