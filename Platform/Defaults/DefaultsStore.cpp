@@ -310,6 +310,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         if (!underSaveLock)
         {
             OwnFileSaveLock saving(m_Path);
+            TellLockProblem(saving);
             ReadFileLocked(true);
             return;
         }
@@ -347,6 +348,23 @@ void DefaultsStore::RemoveStaleTemporaries()
     const std::string target = OwnFileSaveTarget(m_Path);
     if (target != m_Path)
         RemoveStaleOwnTemporaries(target);
+}
+
+// Told once for the store: the lock file cannot serve, and the store saves without it. A lock that
+// another process held for the whole wait is told each time: that save alone went on without it.
+void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
+{
+    if (saving.Problem().empty())
+        return;
+    if (saving.TimedOut())
+        WarnOnce("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                 "; preferences are saved without the lock this time.");
+    else if (!m_ToldLockUnusable)
+    {
+        m_ToldLockUnusable = true;
+        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                            "; it is left as it is and preferences are saved without the lock.");
+    }
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
@@ -448,12 +466,7 @@ bool DefaultsStore::Synchronize()
     // Locked from the read to the rename: the file read is the file replaced. The lock stands beside
     // the file that is written, so players given other links to it take the same lock.
     OwnFileSaveLock saving(m_Path);
-    if (!saving.Problem().empty() && !m_ToldLockUnusable)
-    {
-        m_ToldLockUnusable = true;
-        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                            "; it is left as it is and preferences are saved without the lock.");
-    }
+    TellLockProblem(saving);
     ReadFileLocked(true);
     if (m_State != kLoaded)
     {

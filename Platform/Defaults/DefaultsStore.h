@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class OwnFileSaveLock;
+
 // The application's entry in the system defaults store: a typed key-value table kept in one file per
 // application. Numbers keep the type code they were written with ('i' int, 'q' long long, 'f' float,
 // 'd' double, 'c' char/bool, ...) because typed reads depend on it. Writes are visible at once and
@@ -29,7 +31,9 @@
 //
 // A file that is a symbolic link is read through it and saved onto the file it leads to: the link
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
-// else but a file there is told once, and the store saves without the lock.
+// else but a file there, or one that can be opened neither for writing nor for reading, is told once,
+// and the store saves without the lock. A lock that another process holds longer than
+// OwnFileSaveLock waits is told, and that save goes on without it.
 class DefaultsStore
 {
 public:
@@ -105,6 +109,7 @@ private:
     void SetLocked(const std::string& key, Value value);
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void RemoveStaleTemporaries();
+    void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);
 
     std::mutex m_Lock;
