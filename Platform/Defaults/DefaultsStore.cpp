@@ -280,7 +280,10 @@ void DefaultsStore::LoadLocked()
 {
     if (m_State != kNotLoaded)
         return;
-    RemoveStaleTemporaries();
+    // A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind,
+    // beside the file or, when the file is a link, beside its target; only the store's own are removed,
+    // and only under the save lock, so that no live save loses its temporary.
+    RemoveStaleSaveTemporaries(m_Path);
     ReadFileLocked(false);
 }
 
@@ -337,17 +340,6 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
             values[key] = found->second;
     m_Values = std::move(values);
     m_State = kLoaded;
-}
-
-// A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind, beside
-// the file or, when the file is a link, beside its target. Only the store's own are removed: another
-// program's files beside a link's target are left as they are.
-void DefaultsStore::RemoveStaleTemporaries()
-{
-    RemoveStaleOwnTemporaries(m_Path);
-    const std::string target = OwnFileSaveTarget(m_Path);
-    if (target != m_Path)
-        RemoveStaleOwnTemporaries(target);
 }
 
 // Told once for the store: the lock file cannot serve, and the store saves without it. A lock that

@@ -108,7 +108,6 @@ private:
     void ReadFileLocked(bool underSaveLock);
     void SetLocked(const std::string& key, Value value);
     bool WriteFileLocked(const std::string& data, std::string& reason);
-    void RemoveStaleTemporaries();
     void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);
 

@@ -208,8 +208,9 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
-    // A save killed before its rename leaves its temporary beside the file it writes.
-    RemoveStaleOwnTemporaries(OwnFileSaveTarget(m_StorePath));
+    // A save killed before its rename leaves its temporary beside the file it writes; only the holder of
+    // the save lock removes it, so that no live save loses its temporary.
+    RemoveStaleSaveTemporaries(m_StorePath);
     std::string why;
     switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_ToldLockUnusable))
     {

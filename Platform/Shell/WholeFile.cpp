@@ -286,13 +286,15 @@ long OwnTemporaryPid(std::string_view entry, std::string_view name)
     return pid > 0 && pid <= INT32_MAX ? pid : 0;
 }
 
-// Removes the entries of the folder for which pidOf gives the pid of a process that is gone.
+// Removes the entries of the folder for which pidOf gives the pid of a process that is gone, or with
+// remove false only looks for one. Whether there was one.
 template <typename PidOf>
-void RemoveStaleTemporaries(const std::string& folder, PidOf pidOf)
+bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, bool remove = true)
 {
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr)
-        return;
+        return false;
+    bool found = false;
     while (dirent* entry = readdir(directory))
     {
         const long pid = pidOf(std::string_view(entry->d_name));
@@ -303,9 +305,13 @@ void RemoveStaleTemporaries(const std::string& folder, PidOf pidOf)
         if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != geteuid())
             continue;
+        found = true;
+        if (!remove)
+            break;
         unlinkat(dirfd(directory), entry->d_name, 0);
     }
     closedir(directory);
+    return found;
 }
 
 bool LinkUnsupported(int error)
@@ -601,5 +607,26 @@ void RemoveStaleOwnTemporariesIn(const std::string& folder)
 }
 
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf) { RemoveStaleTemporaries(folder, pidOf); }
+
+void RemoveStaleSaveTemporaries(const std::string& path)
+{
+    const std::string target = OwnFileSaveTarget(path);
+    std::vector<std::string> paths{path};
+    if (target != path)
+        paths.push_back(target);
+    auto looksStale = [](const std::string& file) {
+        const std::string name = OwnFileLeafName(file);
+        return !name.empty() && RemoveStaleTemporaries(
+                                    OwnFileFolder(file), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); }, false);
+    };
+    // Looked for first, so that a start with nothing to remove neither makes the lock file nor waits.
+    if (std::none_of(paths.begin(), paths.end(), looksStale))
+        return;
+    const OwnFileSaveLock saving(path, false);
+    if (!saving.Held())
+        return;
+    for (const std::string& file : paths)
+        RemoveStaleOwnTemporaries(file);
+}
 
 bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }

@@ -190,5 +190,12 @@ void RemoveStaleOwnTemporariesIn(const std::string& folder);
 // WriteOwnFile: pidOf gives the pid a name carries, 0 for a name that is no such temporary.
 using TemporaryPidFunction = long (*)(std::string_view name);
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf);
+// The clean-up for a file that is saved under OwnFileSaveLock (the preferences, the game-services
+// store), beside the file and beside a link's target: only the holder of the file's save lock removes
+// its temporaries. A saver holds the lock from its read to its rename, so none found under the lock is
+// a live save's, even one of a process this one cannot see (a player in another pid namespace takes
+// every pid outside it for gone). The lock is tried once, and only when a temporary looks stale: when
+// another process holds it, or it cannot be had, the temporaries stay for a later start.
+void RemoveStaleSaveTemporaries(const std::string& path);
 // Whether the name is one WriteOwnFile gives its temporaries (a cache leaves them out of its listing).
 bool IsOwnTemporaryName(std::string_view name);

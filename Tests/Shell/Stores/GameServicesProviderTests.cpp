@@ -762,3 +762,27 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndTheReportsAreSavedWithoutIt
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
     EXPECT_EQ(stored.scores["arena"].value, 3);
 }
+
+// A report killed before its rename leaves its temporary beside the store. A provider made later
+// removes it, but only under the save lock: while another player holds the lock, a temporary whose
+// process this one cannot see (one in another pid namespace) may be that player's live save.
+TEST(LocalGameServices, AStaleTemporaryIsRemovedOnlyUnderTheSaveLock)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string temporary = path + ".quarn-save." + std::to_string(gone) + ".0";
+    WriteGameServicesFile(temporary, "QGS1 half");
+    {
+        StoreLockHeldElsewhere saving(path + ".lock");
+        ASSERT_TRUE(saving.Held());
+        LocalGameServicesProvider provider(path, "Ada");
+        EXPECT_EQ(ReadGameServicesFile(temporary), "QGS1 half") << "it stays while the lock is held";
+    }
+    LocalGameServicesProvider provider(path, "Ada");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}

@@ -816,6 +816,16 @@ TEST_F(PlayerPrefsTest, OnlyTheStoresOwnStaleTemporariesAreRemovedBesideTheFileA
     for (const std::string& path : ours)
         std::ofstream(path) << "QDF1 half";
 
+    // Only the holder of the save lock removes them: while another saver holds it, they may be its
+    // live save's, whose pid this store cannot see (in another pid namespace, say).
+    StoreLockHeldElsewhere saving(target + ".lock");
+    ASSERT_TRUE(saving.Held());
+    DefaultsStore::SetStandardPath(m_Path);
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+    for (const std::string& path : ours)
+        EXPECT_EQ(FileBytes(path), "QDF1 half") << path << " stays while the lock is held";
+    saving.Release();
+
     DefaultsStore::SetStandardPath(m_Path);
     EXPECT_EQ(PrefsGetInt("kept"), 1);
     for (const std::string& path : others)
@@ -999,4 +1009,68 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsASaveAndADamagedStartOnlyAWhile)
     EXPECT_EQ(FileBytes(m_Path + ".corrupt"), "QDF1 damaged") << "set aside without the lock";
     ASSERT_EQ(g_Warnings.size(), 2u);
     EXPECT_EQ(g_Warnings[0], told);
+}
+
+// A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside
+// it for gone. Its stores, opened again and again beside a player that saves, never remove that
+// player's temporary mid-save, so none of its saves fails.
+TEST_F(PlayerPrefsTest, AStoreInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    const std::string stop = m_Folder + "/stop";
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t sandbox = fork();
+    ASSERT_GE(sandbox, 0);
+    if (sandbox == 0)
+    {
+        close(told[0]);
+        // The first child after the unshare is the new namespace's first process.
+        const char answer = unshare(CLONE_NEWPID) == 0 ? 'y' : 'n';
+        const bool sent = write(told[1], &answer, 1) == 1;
+        close(told[1]);
+        if (answer == 'n' || !sent)
+            _exit(0);
+        const pid_t opener = fork();
+        if (opener == 0)
+        {
+            // Opened until told to stop, each store reading the file and cleaning up as a start does.
+            while (access(stop.c_str(), F_OK) != 0)
+            {
+                DefaultsStore store(m_Path);
+                store.Load();
+            }
+            _exit(0);
+        }
+        int status = 0;
+        _exit(opener > 0 && waitpid(opener, &status, 0) == opener && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    }
+    close(told[1]);
+    char answer = 'n';
+    const bool inNamespace = read(told[0], &answer, 1) == 1 && answer == 'y';
+    close(told[0]);
+    if (!inNamespace)
+    {
+        waitpid(sandbox, nullptr, 0);
+        GTEST_SKIP() << "no pid namespace can be made here";
+    }
+
+    constexpr int kSaves = 60;
+    int failed = 0;
+    {
+        DefaultsStore::SetWriteFunction(&WriteSlowly);
+        DefaultsStore saver(m_Path);
+        for (int i = 0; i < kSaves; ++i)
+        {
+            saver.SetInteger("save", i);
+            failed += saver.Synchronize() ? 0 : 1;
+        }
+        DefaultsStore::SetWriteFunction(nullptr);
+    }
+    std::ofstream(stop).put('\n');
+    int status = 0;
+    ASSERT_EQ(waitpid(sandbox, &status, 0), sandbox);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sandboxed player ran to its end";
+    EXPECT_EQ(failed, 0) << "saves that failed";
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
