@@ -332,7 +332,10 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         }
         m_Pending.push_back("Player preferences file '" + m_Path + "' " + damage + "; moved to '" + aside + "' and starting empty.");
     }
-    // Only what this process changed goes over the file: keys another player saved meanwhile stay.
+    // Only what this process changed goes over the file: keys another player saved meanwhile stay,
+    // unless this store removed every key since its last save.
+    if (m_RemovedAll)
+        values.clear();
     for (const std::string& key : m_Removed)
         values.erase(key);
     for (const std::string& key : m_Changed)
@@ -426,12 +429,25 @@ void DefaultsStore::Remove(const std::string& key)
 {
     ReportingLock lock(*this);
     LoadLocked();
-    // The file may hold the key (saved by another player, or unreadable now): it stays removed when
-    // the file is read again at the save.
+    // The file may hold the key though this store does not (another player saved it since this store
+    // read the file, or the file is unreadable now): the save reads the file again and removes it there.
     m_Removed.insert(key);
     m_Changed.erase(key);
-    if (m_Values.erase(key) != 0 || m_State != kLoaded)
-        m_Dirty = true;
+    m_Values.erase(key);
+    m_Dirty = true;
+}
+
+void DefaultsStore::RemoveAll()
+{
+    ReportingLock lock(*this);
+    LoadLocked();
+    // Every key the file holds at the save goes, those that other players saved since this store read
+    // it included; only keys set after this are saved.
+    m_RemovedAll = true;
+    m_Removed.clear();
+    m_Changed.clear();
+    m_Values.clear();
+    m_Dirty = true;
 }
 
 std::vector<std::string> DefaultsStore::Keys()
@@ -482,6 +498,7 @@ bool DefaultsStore::Synchronize()
     m_LastWarning.clear();
     m_Changed.clear();
     m_Removed.clear();
+    m_RemovedAll = false;
     m_Dirty = false;
     return true;
 }

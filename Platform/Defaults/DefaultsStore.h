@@ -26,8 +26,8 @@ class OwnFileSaveLock;
 //
 // Several processes (or stores) may share one file, through its name or links to it: a save locks the
 // ".lock" companion of the file it writes (OwnFileSaveLock), reads the file again, lays over it only
-// the keys this store set or removed since its last save, and writes the result (WriteOwnFile), so
-// each keeps what the others saved.
+// the keys this store set or removed since its last save (after a RemoveAll, the keys set since alone),
+// and writes the result (WriteOwnFile), so each keeps what the others saved.
 //
 // A file that is a symbolic link is read through it and saved onto the file it leads to: the link
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
@@ -78,6 +78,8 @@ public:
     void SetString(const std::string& key, const std::string& value);
     bool Has(const std::string& key);
     void Remove(const std::string& key);
+    // Removes every key: the next save leaves in the file only the keys set after this.
+    void RemoveAll();
     std::vector<std::string> Keys();
 
     // Writes this store's changes to its file now (merged with what the file holds); false (after a
@@ -117,6 +119,7 @@ private:
     // Keys set and keys removed since the last save: what a save lays over the file as it is then.
     std::set<std::string> m_Changed;
     std::set<std::string> m_Removed;
+    bool m_RemovedAll = false; // every key removed since the last save, the file's too
     LoadState m_State = kNotLoaded;
     bool m_Dirty = false;
     std::string m_LastWarning;

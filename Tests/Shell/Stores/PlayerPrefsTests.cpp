@@ -941,6 +941,44 @@ TEST_F(PlayerPrefsTest, AFileSavedWhileADamagedOneIsReadIsNotSetAside)
     EXPECT_TRUE(g_Warnings.empty());
 }
 
+// A removal reaches the file even of a key this store never saw (another player saved it after this
+// store read the file), and a delete-all leaves in the file only the keys set after it.
+TEST_F(PlayerPrefsTest, RemovalsReachTheFileEvenOfKeysAnotherStoreSavedMeanwhile)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    {
+        DefaultsStore seed(m_Path);
+        seed.SetInteger("kept", 1);
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    auto savedByAnother = [&](const std::string& key) {
+        DefaultsStore other(m_Path);
+        other.SetInteger(key, 2);
+        return other.Synchronize();
+    };
+    {
+        DefaultsStore store(m_Path);
+        ASSERT_TRUE(store.Load());
+        ASSERT_TRUE(savedByAnother("Theirs"));
+        store.Remove("Theirs");
+        ASSERT_TRUE(store.Synchronize());
+    }
+    {
+        DefaultsStore reader(m_Path);
+        EXPECT_EQ(reader.Keys(), std::vector<std::string>{"kept"}) << "the removed key stays removed";
+    }
+
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+    ASSERT_TRUE(savedByAnother("Later"));
+    PrefsDeleteAll();
+    EXPECT_FALSE(PrefsHasKey("kept"));
+    PrefsSetInt("after", 3);
+    ASSERT_TRUE(PrefsFlush());
+    DefaultsStore reader(m_Path);
+    EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"}) << "only what was set after the delete-all";
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
+}
+
 // Eight players save at once behind a lock file they cannot write (another user's, or one made
 // read-only): it serves as the lock all the same, and every save answered as saved is in the file.
 TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
