@@ -152,11 +152,14 @@ TEST(GameServicesProvider, TheEnvironmentChoosesNoneByDefaultTheLocalProviderBes
         EXPECT_EQ(GetGameServicesProvider(), nullptr);
     }
     {
+        // A value of its own each time the test runs: a setting's value is told once a process.
+        static int runs = 0;
+        const std::string value = "online" + std::to_string(++runs);
         LogCapture log;
-        ScopedGameServicesVariable other("QUARN_GAME_SERVICES", "online");
+        ScopedGameServicesVariable other("QUARN_GAME_SERVICES", value.c_str());
         EXPECT_EQ(GetGameServicesProvider(), nullptr);
         ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_NE(log.messages[0].find("QUARN_GAME_SERVICES=\"online\" is not none or local; using none"), std::string::npos)
+        EXPECT_NE(log.messages[0].find("QUARN_GAME_SERVICES=\"" + value + "\" is not none or local; using none"), std::string::npos)
             << log.messages[0];
     }
     {

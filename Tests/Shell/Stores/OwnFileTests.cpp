@@ -39,6 +39,28 @@ ssize_t OwnFileFailWithIOError(int, void*, size_t)
     return -1;
 }
 
+// The name of the temporary a write is writing, looked at while it is open.
+std::string g_OwnFileSeenTemporary;
+ssize_t OwnFileNoteTemporary(int fd, const void* data, size_t size)
+{
+    char name[4096];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof(name) - 1);
+    g_OwnFileSeenTemporary.assign(name, length > 0 ? static_cast<size_t>(length) : 0);
+    return write(fd, data, size);
+}
+
+// The number the next temporary of this process takes: the writes before (the other tests', earlier
+// runs of this one) have used those below.
+unsigned long OwnFileNextTemporaryNumber(const std::string& folder)
+{
+    OwnFileWriteOptions options;
+    options.writeBytes = &OwnFileNoteTemporary;
+    g_OwnFileSeenTemporary.clear();
+    WriteOwnFile(folder + "/probe", "probe", options);
+    const size_t dot = g_OwnFileSeenTemporary.rfind('.');
+    return dot == std::string::npos ? 0 : std::stoul(g_OwnFileSeenTemporary.substr(dot + 1)) + 1;
+}
+
 // A file that never ends, as one under /proc that reports no size may not.
 ssize_t OwnFileEndless(int, void* data, size_t size)
 {
@@ -236,7 +258,8 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
-        for (int n = 0; n < 1024; ++n)
+        const unsigned long first = OwnFileNextTemporaryNumber(folder.Path());
+        for (unsigned long n = first; n < first + 1024; ++n)
         {
             const std::string name = path + ".quarn-save." + pid + "." + std::to_string(n);
             unlink(name.c_str());
@@ -250,7 +273,7 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
             }
         }
         const std::string bytes = "record " + std::to_string(round);
-        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path + ".quarn-save." + pid + ".0", [&] {
+        EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path + ".quarn-save." + pid + "." + std::to_string(first), [&] {
             // A folder at every name this process tries stops the write, and it says where.
             const OwnFileWriteResult result = WriteOwnFile(path, bytes);
             if (round == 3)
