@@ -280,7 +280,10 @@ void DefaultsStore::LoadLocked()
 {
     if (m_State != kNotLoaded)
         return;
-    RemoveStaleTemporaries();
+    // A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind,
+    // beside the file or, when the file is a link, beside its target; only the store's own are removed,
+    // and only under the save lock, so that no live save loses its temporary.
+    RemoveStaleSaveTemporaries(m_Path);
     ReadFileLocked(false);
 }
 
@@ -310,6 +313,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         if (!underSaveLock)
         {
             OwnFileSaveLock saving(m_Path);
+            TellLockProblem(saving);
             ReadFileLocked(true);
             return;
         }
@@ -328,7 +332,10 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         }
         m_Pending.push_back("Player preferences file '" + m_Path + "' " + damage + "; moved to '" + aside + "' and starting empty.");
     }
-    // Only what this process changed goes over the file: keys another player saved meanwhile stay.
+    // Only what this process changed goes over the file: keys another player saved meanwhile stay,
+    // unless this store removed every key since its last save.
+    if (m_RemovedAll)
+        values.clear();
     for (const std::string& key : m_Removed)
         values.erase(key);
     for (const std::string& key : m_Changed)
@@ -338,15 +345,21 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     m_State = kLoaded;
 }
 
-// A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind, beside
-// the file or, when the file is a link, beside its target. Only the store's own are removed: another
-// program's files beside a link's target are left as they are.
-void DefaultsStore::RemoveStaleTemporaries()
+// Told once for the store: the lock file cannot serve, and the store saves without it. A lock that
+// another process held for the whole wait is told each time: that save alone went on without it.
+void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
 {
-    RemoveStaleOwnTemporaries(m_Path);
-    const std::string target = OwnFileSaveTarget(m_Path);
-    if (target != m_Path)
-        RemoveStaleOwnTemporaries(target);
+    if (saving.Problem().empty())
+        return;
+    if (saving.TimedOut())
+        WarnOnce("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                 "; preferences are saved without the lock this time.");
+    else if (!m_ToldLockUnusable)
+    {
+        m_ToldLockUnusable = true;
+        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                            "; it is left as it is and preferences are saved without the lock.");
+    }
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
@@ -416,12 +429,25 @@ void DefaultsStore::Remove(const std::string& key)
 {
     ReportingLock lock(*this);
     LoadLocked();
-    // The file may hold the key (saved by another player, or unreadable now): it stays removed when
-    // the file is read again at the save.
+    // The file may hold the key though this store does not (another player saved it since this store
+    // read the file, or the file is unreadable now): the save reads the file again and removes it there.
     m_Removed.insert(key);
     m_Changed.erase(key);
-    if (m_Values.erase(key) != 0 || m_State != kLoaded)
-        m_Dirty = true;
+    m_Values.erase(key);
+    m_Dirty = true;
+}
+
+void DefaultsStore::RemoveAll()
+{
+    ReportingLock lock(*this);
+    LoadLocked();
+    // Every key the file holds at the save goes, those that other players saved since this store read
+    // it included; only keys set after this are saved.
+    m_RemovedAll = true;
+    m_Removed.clear();
+    m_Changed.clear();
+    m_Values.clear();
+    m_Dirty = true;
 }
 
 std::vector<std::string> DefaultsStore::Keys()
@@ -448,12 +474,7 @@ bool DefaultsStore::Synchronize()
     // Locked from the read to the rename: the file read is the file replaced. The lock stands beside
     // the file that is written, so players given other links to it take the same lock.
     OwnFileSaveLock saving(m_Path);
-    if (!saving.Problem().empty() && !m_ToldLockUnusable)
-    {
-        m_ToldLockUnusable = true;
-        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                            "; it is left as it is and preferences are saved without the lock.");
-    }
+    TellLockProblem(saving);
     ReadFileLocked(true);
     if (m_State != kLoaded)
     {
@@ -477,6 +498,7 @@ bool DefaultsStore::Synchronize()
     m_LastWarning.clear();
     m_Changed.clear();
     m_Removed.clear();
+    m_RemovedAll = false;
     m_Dirty = false;
     return true;
 }

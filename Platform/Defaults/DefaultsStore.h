@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class OwnFileSaveLock;
+
 // The application's entry in the system defaults store: a typed key-value table kept in one file per
 // application. Numbers keep the type code they were written with ('i' int, 'q' long long, 'f' float,
 // 'd' double, 'c' char/bool, ...) because typed reads depend on it. Writes are visible at once and
@@ -24,12 +26,14 @@
 //
 // Several processes (or stores) may share one file, through its name or links to it: a save locks the
 // ".lock" companion of the file it writes (OwnFileSaveLock), reads the file again, lays over it only
-// the keys this store set or removed since its last save, and writes the result (WriteOwnFile), so
-// each keeps what the others saved.
+// the keys this store set or removed since its last save (after a RemoveAll, the keys set since alone),
+// and writes the result (WriteOwnFile), so each keeps what the others saved.
 //
 // A file that is a symbolic link is read through it and saved onto the file it leads to: the link
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
-// else but a file there is told once, and the store saves without the lock.
+// else but a file there, or one that can be opened neither for writing nor for reading, is told once,
+// and the store saves without the lock. A lock that another process holds longer than
+// OwnFileSaveLock waits is told, and that save goes on without it.
 class DefaultsStore
 {
 public:
@@ -74,6 +78,8 @@ public:
     void SetString(const std::string& key, const std::string& value);
     bool Has(const std::string& key);
     void Remove(const std::string& key);
+    // Removes every key: the next save leaves in the file only the keys set after this.
+    void RemoveAll();
     std::vector<std::string> Keys();
 
     // Writes this store's changes to its file now (merged with what the file holds); false (after a
@@ -104,7 +110,7 @@ private:
     void ReadFileLocked(bool underSaveLock);
     void SetLocked(const std::string& key, Value value);
     bool WriteFileLocked(const std::string& data, std::string& reason);
-    void RemoveStaleTemporaries();
+    void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);
 
     std::mutex m_Lock;
@@ -113,6 +119,7 @@ private:
     // Keys set and keys removed since the last save: what a save lays over the file as it is then.
     std::set<std::string> m_Changed;
     std::set<std::string> m_Removed;
+    bool m_RemovedAll = false; // every key removed since the last save, the file's too
     LoadState m_State = kNotLoaded;
     bool m_Dirty = false;
     std::string m_LastWarning;

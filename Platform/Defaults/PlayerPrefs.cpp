@@ -68,10 +68,9 @@ void PrefsDeleteKey(const std::string& key)
 
 void PrefsDeleteAll()
 {
-    DefaultsStore& store = DefaultsStore::Standard();
-    // The store's own keys are removed as they stand: no '@' mapping applies to them.
-    for (const std::string& key : store.Keys())
-        store.Remove(key);
+    // Every key goes, as stored (no '@' mapping applies), those another player saved since this store
+    // read the file too.
+    DefaultsStore::Standard().RemoveAll();
 }
 
 bool PrefsFlush()

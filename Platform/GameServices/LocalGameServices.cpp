@@ -144,6 +144,24 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 
 namespace
 {
+// A lock file that cannot serve is told once for the provider (told): the store is then saved without
+// the lock. A lock that another process held for the whole wait is told each time: that save alone
+// went on without it.
+void TellGameServicesLockProblem(const OwnFileSaveLock& saving, bool& told)
+{
+    if (saving.Problem().empty())
+        return;
+    if (saving.TimedOut())
+        WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
+                      "; the store is saved without the lock this time");
+    else if (!told)
+    {
+        told = true;
+        WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
+                      "; it is left as it is and the store is saved without the lock");
+    }
+}
+
 enum class StoreRead
 {
     kRead,       // data holds the file: empty when there is none, or when a damaged one was set aside
@@ -156,7 +174,7 @@ enum class StoreRead
 // and read as an empty store. One that can be neither read nor set aside is to be left as it is.
 // Damage is set aside only under the save lock, after a second look: a player sharing the file may be
 // putting a whole one in its place at that moment, and its save is no damage.
-StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock)
+StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock, bool& toldLock)
 {
     data = LocalGameServicesData();
     std::string contents;
@@ -171,7 +189,8 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
     if (!underSaveLock)
     {
         OwnFileSaveLock saving(path);
-        return ReadStoreFile(path, data, why, true);
+        TellGameServicesLockProblem(saving, toldLock);
+        return ReadStoreFile(path, data, why, true, toldLock);
     }
     const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
     std::string aside;
@@ -189,10 +208,11 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
-    // A save killed before its rename leaves its temporary beside the file it writes.
-    RemoveStaleOwnTemporaries(OwnFileSaveTarget(m_StorePath));
+    // A save killed before its rename leaves its temporary beside the file it writes; only the holder of
+    // the save lock removes it, so that no live save loses its temporary.
+    RemoveStaleSaveTemporaries(m_StorePath);
     std::string why;
-    switch (ReadStoreFile(m_StorePath, m_Data, why, false))
+    switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_ToldLockUnusable))
     {
         case StoreRead::kRead: break;
         case StoreRead::kUnreadable:
@@ -212,15 +232,10 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
     // (through the same name or another link to it) saves before or after, never in between.
     OwnFileSaveLock saving(m_StorePath);
-    if (!saving.Problem().empty() && !m_ToldLockUnusable)
-    {
-        m_ToldLockUnusable = true;
-        WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
-                      "; it is left as it is and the store is saved without the lock");
-    }
+    TellGameServicesLockProblem(saving, m_ToldLockUnusable);
     LocalGameServicesData data;
     std::string why;
-    if (ReadStoreFile(m_StorePath, data, why, true) != StoreRead::kRead)
+    if (ReadStoreFile(m_StorePath, data, why, true, m_ToldLockUnusable) != StoreRead::kRead)
         return "The game-services store " + m_StorePath + " is not saved over: it " + why;
     // What the file holds now, with the others' saves, is what this store holds from here on; the
     // change joins it once it is written.

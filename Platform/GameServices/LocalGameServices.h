@@ -34,7 +34,9 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // report locks the file (OwnFileSaveLock), reads it again, makes its one change to what it holds (a
 // score replaces the best one only where it is better than the file's) and writes the result whole
 // (WriteOwnFile), so that each keeps what the others saved; what it wrote, the others' saves with it,
-// is what the provider answers from then on.
+// is what the provider answers from then on. A lock file that cannot serve is told once and the store
+// saved without it; a lock another process holds longer than OwnFileSaveLock waits is told, and that
+// report is saved without it.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
@@ -81,7 +83,7 @@ private:
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
-    bool m_ToldLockUnusable = false; // worker thread only
+    bool m_ToldLockUnusable = false; // the constructor, then the worker thread only
 
     GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

@@ -1,6 +1,8 @@
 #include "Platform/Shell/WholeFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 bool ReadWholeFile(const std::string& path, std::string& out)
@@ -311,13 +314,15 @@ long OwnTemporaryPid(std::string_view entry, std::string_view name)
     return pid > 0 && pid <= INT32_MAX ? pid : 0;
 }
 
-// Removes the entries of the folder for which pidOf gives the pid of a process that is gone.
+// Removes the entries of the folder for which pidOf gives the pid of a process that is gone, or with
+// remove false only looks for one. Whether there was one.
 template <typename PidOf>
-void RemoveStaleTemporaries(const std::string& folder, PidOf pidOf)
+bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, bool remove = true)
 {
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr)
-        return;
+        return false;
+    bool found = false;
     while (dirent* entry = readdir(directory))
     {
         const long pid = pidOf(std::string_view(entry->d_name));
@@ -328,9 +333,13 @@ void RemoveStaleTemporaries(const std::string& folder, PidOf pidOf)
         if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != geteuid())
             continue;
+        found = true;
+        if (!remove)
+            break;
         unlinkat(dirfd(directory), entry->d_name, 0);
     }
     closedir(directory);
+    return found;
 }
 
 bool LinkUnsupported(int error)
@@ -520,19 +529,62 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     return result;
 }
 
-OwnFileSaveLock::OwnFileSaveLock(const std::string& path) : m_Path(OwnFileSaveTarget(path) + ".lock")
+namespace
 {
+std::atomic<int> g_OwnFileSaveLockWait{OwnFileSaveLock::kWaitMilliseconds};
+
+// Opens the lock file for locking, making it when nothing stands there; made tells which. One that
+// cannot be opened for writing is opened for reading: flock asks for no more.
+int OpenOwnFileLock(const std::string& path, bool& made)
+{
+    constexpr int kLockOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    made = false;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpen, 0644);
+    if (fd >= 0)
+    {
+        made = true;
+        return fd;
+    }
+    if (errno == EEXIST)
+        fd = open(path.c_str(), O_RDWR | kLockOpen);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = open(path.c_str(), O_RDONLY | kLockOpen);
+    return fd;
+}
+
+// The owner and group of the file, or its group alone where this user may give no file away; false
+// when neither could be given.
+bool GiveOwnFileLockTo(int fd, const struct stat& file)
+{
+    return fchown(fd, file.st_uid, file.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), file.st_gid) == 0;
+}
+} // namespace
+
+void OwnFileSaveLock::SetWaitForTests(int milliseconds)
+{
+    g_OwnFileSaveLockWait.store(milliseconds > 0 ? milliseconds : kWaitMilliseconds);
+}
+
+OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
+{
+    const std::string target = OwnFileSaveTarget(path);
+    m_Path = target + ".lock";
     struct stat info;
     if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     {
         m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : FileKindReason(info.st_mode);
         return;
     }
-    m_File = open(m_Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    bool made = false;
+    m_File = OpenOwnFileLock(m_Path, made);
     if (m_File < 0)
     {
-        if (errno == ELOOP)
+        const int error = errno;
+        if (error == ELOOP)
             m_Problem = "is a symbolic link, not a file";
+        // Nothing there and none can be made: the write fails too, and tells why.
+        else if (error != ENOENT && error != ENOTDIR)
+            m_Problem = "cannot be opened" + SystemReason(error);
         return;
     }
     // What was opened may have been put there after the look.
@@ -543,9 +595,45 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path) : m_Path(OwnFileSaveTa
         m_File = -1;
         return;
     }
-    while (flock(m_File, LOCK_EX) != 0 && errno == EINTR)
+    // A lock made by another user (root, say) beside the user's file would be one the user cannot
+    // write: it goes to the file's owner and group, as the file does.
+    struct stat file;
+    if (made && stat(target.c_str(), &file) == 0 && (file.st_uid != info.st_uid || file.st_gid != info.st_gid))
+        GiveOwnFileLockTo(m_File, file);
+    // Polled rather than waited on in the kernel, so that a holder that never lets go (stopped mid-save)
+    // ends the wait at the bound.
+    const int waitMilliseconds = wait ? g_OwnFileSaveLockWait.load() : 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;)
     {
+        if (flock(m_File, LOCK_EX | LOCK_NB) == 0)
+        {
+            m_Held = true;
+            return;
+        }
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+        {
+            m_Problem = "cannot be locked" + SystemReason(error);
+            break;
+        }
+        if (!wait)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+        {
+            m_TimedOut = true;
+            m_Problem = "is still held by another process after " +
+                        (waitMilliseconds % 1000 == 0 ? std::to_string(waitMilliseconds / 1000) + " seconds"
+                                                      : std::to_string(waitMilliseconds) + " milliseconds");
+            break;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2), deadline - now));
     }
+    close(m_File);
+    m_File = -1;
 }
 
 OwnFileSaveLock::~OwnFileSaveLock()
@@ -567,6 +655,27 @@ void RemoveStaleOwnTemporariesIn(const std::string& folder)
 }
 
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf) { RemoveStaleTemporaries(folder, pidOf); }
+
+void RemoveStaleSaveTemporaries(const std::string& path)
+{
+    const std::string target = OwnFileSaveTarget(path);
+    std::vector<std::string> paths{path};
+    if (target != path)
+        paths.push_back(target);
+    auto looksStale = [](const std::string& file) {
+        const std::string name = OwnFileLeafName(file);
+        return !name.empty() && RemoveStaleTemporaries(
+                                    OwnFileFolder(file), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); }, false);
+    };
+    // Looked for first, so that a start with nothing to remove neither makes the lock file nor waits.
+    if (std::none_of(paths.begin(), paths.end(), looksStale))
+        return;
+    const OwnFileSaveLock saving(path, false);
+    if (!saving.Held())
+        return;
+    for (const std::string& file : paths)
+        RemoveStaleOwnTemporaries(file);
+}
 
 bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }
 

@@ -144,28 +144,46 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 // Holds the lock that every saver of one own file takes from its read to its rename, so that players
 // sharing the file save one after the other and each lays its change over what the others saved. The
 // lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
-// one file share one lock. The lock file is never followed nor waited on to open: a link there would
-// make (or open) whatever it names, and a pipe or a device is no file to lock; the save then goes on
-// unlocked and Problem says why. Without the lock file (a folder that cannot be written) it goes on
-// unlocked too, and its write tells why it failed.
+// one file share one lock. The lock needs no write access: a lock file that can only be read (another
+// user's, or one made read-only) serves all the same. One made here beside another user's file is given
+// to that file's owner and group, where this process may. The lock file is never followed nor waited on
+// to open: a link there would make (or open) whatever it names, and a pipe or a device is no file to
+// lock; the save then goes on unlocked and Problem says why, as it does when the lock file can be
+// opened neither way. Without the lock file (a folder that cannot be written) it goes on unlocked too,
+// and its write tells why it failed.
 class OwnFileSaveLock
 {
 public:
-    // Waits until the lock is held.
-    explicit OwnFileSaveLock(const std::string& path);
+    // How long a save waits for a lock that another process holds, far above what a healthy save takes
+    // (milliseconds): a process stopped mid-save does not hold this one's quit for good.
+    static constexpr int kWaitMilliseconds = 10000;
+
+    // Waits until the lock is held, or until kWaitMilliseconds have passed (TimedOut); with wait false
+    // it tries once.
+    explicit OwnFileSaveLock(const std::string& path, bool wait = true);
     ~OwnFileSaveLock();
     OwnFileSaveLock(const OwnFileSaveLock&) = delete;
     OwnFileSaveLock& operator=(const OwnFileSaveLock&) = delete;
 
-    bool Held() const { return m_File >= 0; }
+    bool Held() const { return m_Held; }
+    // Another process held the lock for the whole wait; the caller goes on without it.
+    bool TimedOut() const { return m_TimedOut; }
     const std::string& LockPath() const { return m_Path; }
-    // Why something standing at the lock's path was not used; empty otherwise.
+    // Why the lock is not held, as a phrase that follows the lock file's name ("is a named pipe, not a
+    // file", "cannot be opened (Permission denied)", "is still held by another process after 10
+    // seconds"); empty when it is held, when nothing stands there and none can be made, and when a lock
+    // tried once was busy.
     const std::string& Problem() const { return m_Problem; }
+
+    // Tests only: how long a lock held elsewhere is waited for; 0 puts back kWaitMilliseconds.
+    static void SetWaitForTests(int milliseconds);
 
 private:
     std::string m_Path;
     std::string m_Problem;
     int m_File = -1;
+    bool m_Held = false;
+    bool m_TimedOut = false;
 };
 
 // A write killed before its rename leaves its temporary behind. These remove the temporaries of the
@@ -178,6 +196,13 @@ void RemoveStaleOwnTemporariesIn(const std::string& folder);
 // WriteOwnFile: pidOf gives the pid a name carries, 0 for a name that is no such temporary.
 using TemporaryPidFunction = long (*)(std::string_view name);
 void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf);
+// The clean-up for a file that is saved under OwnFileSaveLock (the preferences, the game-services
+// store), beside the file and beside a link's target: only the holder of the file's save lock removes
+// its temporaries. A saver holds the lock from its read to its rename, so none found under the lock is
+// a live save's, even one of a process this one cannot see (a player in another pid namespace takes
+// every pid outside it for gone). The lock is tried once, and only when a temporary looks stale: when
+// another process holds it, or it cannot be had, the temporaries stay for a later start.
+void RemoveStaleSaveTemporaries(const std::string& path);
 // Whether the name is one WriteOwnFile gives its temporaries (a cache leaves them out of its listing).
 bool IsOwnTemporaryName(std::string_view name);
 // The number the next temporary this process makes takes: "<name>.quarn-save.<pid>.<number>" (tests

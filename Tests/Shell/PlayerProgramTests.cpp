@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,6 +322,33 @@ TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
     EXPECT_NE(first.output.find("Preference 'color' was unset, now 'red'"), std::string::npos) << first.output;
     ProgramResult second = Player({"-frames", "1", "-pref", "color=blue"});
     EXPECT_NE(second.output.find("Preference 'color' was 'red', now 'blue'"), std::string::npos) << second.output;
+}
+
+// A preferences lock that another process holds for good (a player stopped mid-save) holds the quit only
+// up to the bound: the player tells it, saves without the lock and ends as usual.
+TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
+{
+    const std::string folder = m_Home + "/.config/quarn3d/Quarn";
+    std::filesystem::create_directories(folder);
+    const std::string lock = folder + "/prefs.bin.lock";
+    const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto start = std::chrono::steady_clock::now();
+    // Killed after a minute: a player that waits for good fails here rather than holding the test.
+    const ProgramResult result =
+        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=v"}, Environment());
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(held);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "the quit waited for the lock";
+    EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences lock file '" + lock +
+                                                    "' is still held by another process after 10 seconds; preferences are saved "
+                                                    "without the lock this time."),
+              1u)
+        << result.output;
+    const ProgramResult next = Player({"-frames", "1", "-pref", "K=w"});
+    EXPECT_NE(next.output.find("Preference 'K' was 'v', now 'w'"), std::string::npos) << next.output;
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

@@ -25,8 +25,11 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/LocalGameServices.h"
+#include "Platform/Shell/WholeFile.h"
+#include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
@@ -527,16 +530,18 @@ struct PlayerAnswers
     std::vector<std::string> answers;
 };
 
-// Tells a reporting player (this test program run again) its number, the pipes it shares with the
-// test and its store: "<player>:<ready>:<go>:<answers>:<path>".
+// Tells a reporting player (this test program run again) its number, whether it meets the files as a
+// user who is not root would (1) or not (0), the pipes it shares with the test and its store:
+// "<player>:<lowered>:<ready>:<go>:<answers>:<path>".
 constexpr const char* kReportingPlayerVariable = "QUARN_TEST_REPORTING_PLAYER";
 
 // Starts one player per store path, each a process of its own that makes its provider over the file
 // and signs in; once all have, each at once reports a score in a leaderboard of its own ("own<i>" =
 // i + 1), one in the leaderboard they share ("shared" = 100 + i) and an achievement of its own
 // ("done<i>"). The players are this test program run afresh (ReportingPlayer), so that each starts
-// its worker thread in a process of its own making.
-std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths)
+// its worker thread in a process of its own making; with lowered, each meets the files as a user who
+// is not root would.
+std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, bool lowered = false)
 {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -554,7 +559,8 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths)
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::string(*variable).rfind(std::string(kReportingPlayerVariable) + "=", 0) != 0)
                 variables.push_back(*variable);
-        variables.push_back(std::string(kReportingPlayerVariable) + "=" + std::to_string(i) + ":" + std::to_string(ready[1]) + ":" +
+        variables.push_back(std::string(kReportingPlayerVariable) + "=" + std::to_string(i) + ":" + (lowered ? "1:" : "0:") +
+                            std::to_string(ready[1]) + ":" +
                             std::to_string(go[0]) + ":" + std::to_string(answers[1]) + ":" + paths[i]);
         std::vector<char*> environment;
         for (std::string& variable : variables)
@@ -634,9 +640,13 @@ TEST(LocalGameServices, ReportingPlayer)
     const char* told = std::getenv(kReportingPlayerVariable);
     if (told == nullptr)
         GTEST_SKIP() << "run by PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfTheirReports";
-    int player = 0, ready = -1, go = -1, answers = -1, used = 0;
-    ASSERT_EQ(std::sscanf(told, "%d:%d:%d:%d:%n", &player, &ready, &go, &answers, &used), 4) << told;
+    int player = 0, lowered = 0, ready = -1, go = -1, answers = -1, used = 0;
+    ASSERT_EQ(std::sscanf(told, "%d:%d:%d:%d:%d:%n", &player, &lowered, &ready, &go, &answers, &used), 5) << told;
     const std::string path = told + used;
+    // Before the provider starts its worker, which then starts with the power lowered too.
+    std::optional<WithoutReadOverride> power;
+    if (lowered != 0)
+        power.emplace();
     LocalGameServicesProvider provider(path, "Ada");
     LocalProviderCalls calls{provider};
     calls.SignIn();
@@ -705,4 +715,113 @@ TEST(LocalGameServices, PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfThe
             EXPECT_EQ(std::filesystem::symlink_status(paths[i]).type(), std::filesystem::file_type::symlink) << "the link stays";
     }
     EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
+}
+
+// Eight players report at once behind a lock file they cannot write (another user's, or one made
+// read-only): it serves as the lock all the same, and every report answered as saved is in the file.
+TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirReports)
+{
+    constexpr int kPlayers = 8;
+    constexpr int kRounds = 3;
+    for (const StoreLockFile& kind : StoreLockFiles())
+    {
+        if (!kind.lockable)
+            continue;
+        SCOPED_TRACE(kind.name);
+        int roundsLosing = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            TemporaryFolder folder("gameservices-lock");
+            const std::string path = folder / "game-services.bin";
+            ASSERT_TRUE(kind.put(path + ".lock"));
+            const std::vector<PlayerAnswers> players = ReportTogether(std::vector<std::string>(kPlayers, path), true);
+            ASSERT_EQ(players.size(), size_t(kPlayers));
+            LocalGameServicesData stored;
+            ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+            bool lost = false;
+            int64_t bestShared = 0;
+            for (const PlayerAnswers& player : players)
+            {
+                const std::string id = std::to_string(player.player);
+                EXPECT_EQ(player.answers, std::vector<std::string>(3, "")) << "player " << id;
+                if (player.answers[0].empty())
+                    lost = lost || stored.scores.count("own" + id) == 0;
+                if (player.answers[1].empty())
+                    bestShared = std::max<int64_t>(bestShared, 100 + player.player);
+                if (player.answers[2].empty())
+                    lost = lost || stored.achievements.count("done" + id) == 0;
+            }
+            lost = lost || (bestShared != 0 && stored.scores["shared"].value != bestShared);
+            roundsLosing += lost ? 1 : 0;
+        }
+        EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
+    }
+}
+
+// A lock file that can be opened neither way is told once and the reports saved without it; a lock
+// another player holds for good (stopped mid-save) holds a report only up to the bound, which is told,
+// and the report is saved without it.
+TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndTheReportsAreSavedWithoutIt)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    const std::string lock = path + ".lock";
+    {
+        std::ofstream(lock).put('\n');
+        ASSERT_EQ(chmod(lock.c_str(), 0), 0);
+        WithoutReadOverride lowered;
+        if (geteuid() == 0 && !lowered.Lowered())
+            GTEST_SKIP() << "a root test thread cannot lower its power to open any file here";
+        LogCapture log;
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        EXPECT_EQ(calls.ReportScore("arena", 1), "");
+        EXPECT_EQ(calls.ReportScore("arena", 2), "");
+        const std::string told = "The game-services store's lock file " + lock +
+                                 " cannot be opened (Permission denied); it is left as it is and the store is saved without the lock";
+        const std::string printed = log.Printed();
+        ASSERT_NE(printed.find(told), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(told, printed.find(told) + 1), std::string::npos) << "told once";
+    }
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    StoreLockHeldElsewhere stopped(lock);
+    ASSERT_TRUE(stopped.Held());
+    const ShortStoreLockWait shortWait(200);
+    LogCapture log;
+    LocalGameServicesProvider provider(path, "Ada");
+    LocalProviderCalls calls{provider};
+    calls.SignIn();
+    EXPECT_EQ(calls.ReportScore("arena", 3), "");
+    EXPECT_NE(log.Printed().find("The game-services store's lock file " + lock +
+                                 " is still held by another process after 200 milliseconds; the store is saved without the lock this time"),
+              std::string::npos)
+        << log.Printed();
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.scores["arena"].value, 3);
+}
+
+// A report killed before its rename leaves its temporary beside the store. A provider made later
+// removes it, but only under the save lock: while another player holds the lock, a temporary whose
+// process this one cannot see (one in another pid namespace) may be that player's live save.
+TEST(LocalGameServices, AStaleTemporaryIsRemovedOnlyUnderTheSaveLock)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string temporary = path + ".quarn-save." + std::to_string(gone) + ".0";
+    WriteGameServicesFile(temporary, "QGS1 half");
+    {
+        StoreLockHeldElsewhere saving(path + ".lock");
+        ASSERT_TRUE(saving.Held());
+        LocalGameServicesProvider provider(path, "Ada");
+        EXPECT_EQ(ReadGameServicesFile(temporary), "QGS1 half") << "it stays while the lock is held";
+    }
+    LocalGameServicesProvider provider(path, "Ada");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -21,8 +22,10 @@
 #include <vector>
 
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
@@ -612,4 +615,86 @@ TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
     EXPECT_FALSE(piped.Held());
     EXPECT_EQ(piped.Problem(), "is a named pipe, not a file");
     EXPECT_EQ(OwnFileText(user), "the user's own");
+}
+
+// The lock needs no write access: a lock file that can only be read serves as the lock, and keeps a
+// second saver out as any other does. Only one that cannot be opened at all leaves the save unlocked,
+// and says why.
+TEST(OwnFile, ALockFileThatCannotBeWrittenStillServesAsTheLock)
+{
+    for (const StoreLockFile& kind : StoreLockFiles())
+    {
+        SCOPED_TRACE(kind.name);
+        TemporaryFolder folder("ownfile");
+        const std::string file = folder / "prefs.bin";
+        OwnFilePut(file, "prefs");
+        ASSERT_TRUE(kind.put(file + ".lock"));
+        // Lowered before the second saver's thread starts, which then starts with it lowered too.
+        WithoutReadOverride lowered;
+        if (geteuid() == 0 && !lowered.Lowered())
+            GTEST_SKIP() << "a root test thread cannot lower its power to open any file here";
+        std::optional<OwnFileSaveLock> first(std::in_place, file);
+        EXPECT_EQ(first->Held(), kind.lockable);
+        EXPECT_EQ(first->Problem(), kind.lockable ? "" : "cannot be opened (Permission denied)");
+        if (!kind.lockable)
+            continue;
+        std::atomic<bool> held{false};
+        std::thread second([&] {
+            OwnFileSaveLock other(file);
+            held = other.Held();
+        });
+        usleep(200000);
+        EXPECT_FALSE(held.load()) << "the second saver holds the lock too";
+        first.reset();
+        second.join();
+        EXPECT_TRUE(held.load());
+    }
+}
+
+// A lock file that root makes beside a user's file is the user's, as the file is, so that the user's
+// own runs can still open it for writing.
+TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file another user's";
+    TemporaryFolder folder("ownfile");
+    const std::string file = folder / "prefs.bin";
+    OwnFilePut(file, "prefs");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    {
+        const OwnFileSaveLock saving(file);
+        EXPECT_TRUE(saving.Held());
+    }
+    struct stat info;
+    ASSERT_EQ(stat((file + ".lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// A lock that another saver holds (one stopped mid-save) is waited for only up to the bound, and that
+// is told; tried once, it is not waited for at all.
+TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string file = folder / "prefs.bin";
+    StoreLockHeldElsewhere other(file + ".lock");
+    ASSERT_TRUE(other.Held());
+    const ShortStoreLockWait shortWait(300);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const OwnFileSaveLock waited(file);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "it waited the bound";
+        EXPECT_FALSE(waited.Held());
+        EXPECT_TRUE(waited.TimedOut());
+        EXPECT_EQ(waited.Problem(), "is still held by another process after 300 milliseconds");
+    }
+    {
+        const OwnFileSaveLock tried(file, false);
+        EXPECT_FALSE(tried.Held());
+        EXPECT_FALSE(tried.TimedOut());
+        EXPECT_EQ(tried.Problem(), "");
+    }
+    other.Release();
+    const OwnFileSaveLock free(file, false);
+    EXPECT_TRUE(free.Held());
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <grp.h>
 #include <linux/fs.h>
+#include <optional>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
@@ -29,6 +31,8 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
+#include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
@@ -612,9 +616,10 @@ TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
     EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
 
-// The lock file is never followed: a link there would make the file it names. What stands there is
-// told once and left as it is, and the store saves without the lock.
-TEST_F(PlayerPrefsTest, ALockFileThatIsNoFileIsNotFollowedAndTheSaveGoesOn)
+// The lock file is never followed: a link there would make the file it names. What stands there, or a
+// lock file that can be opened neither for writing nor for reading, is told once and left as it is,
+// and the store saves without the lock.
+TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
 {
     struct Case
     {
@@ -628,7 +633,17 @@ TEST_F(PlayerPrefsTest, ALockFileThatIsNoFileIsNotFollowedAndTheSaveGoesOn)
          "is a symbolic link, not a file", S_IFLNK},
         {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; },
          "is a named pipe, not a file", S_IFIFO},
+        {"a file that cannot be opened",
+         [](const std::string& lock, const std::string&) {
+             std::ofstream(lock).put('\n');
+             return chmod(lock.c_str(), 0) == 0;
+         },
+         "cannot be opened (Permission denied)", S_IFREG},
     };
+    // As a user who is not root meets the file that cannot be opened.
+    WithoutReadOverride lowered;
+    if (geteuid() == 0 && !lowered.Lowered())
+        GTEST_SKIP() << "a root test thread cannot lower its power to open any file here";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -669,7 +684,66 @@ ssize_t WriteSlowly(int fd, const void* data, size_t size)
     usleep(20 * 1000);
     return write(fd, data, size);
 }
+
+// Players, each a process of its own, each with a store over its path: once all have read the file,
+// each sets a key of its own ("player<i>" = value) and saves at once, slowly. With lowered, each meets
+// the files as a user who is not root would. Whether each player's save was answered as saved.
+std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths, int value, bool lowered)
+{
+    int ready[2], go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0)
+        return {};
+    std::vector<pid_t> players;
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(ready[0]);
+            close(go[1]);
+            std::optional<WithoutReadOverride> power;
+            if (lowered)
+                power.emplace();
+            DefaultsStore store(paths[i]);
+            store.Load();
+            const char made = 'r';
+            bool told = write(ready[1], &made, 1) == 1;
+            char byte = 0;
+            // The parent closing its end lets all go at once.
+            while (read(go[0], &byte, 1) < 0 && errno == EINTR)
+            {
+            }
+            DefaultsStore::SetWriteFunction(&WriteSlowly);
+            store.SetInteger("player" + std::to_string(i), value);
+            _exit(told && store.Synchronize() ? 0 : 1);
+        }
+        if (child > 0)
+            players.push_back(child);
+    }
+    close(ready[1]);
+    close(go[0]);
+    size_t made = 0;
+    char byte = 0;
+    while (made < players.size())
+    {
+        const ssize_t n = read(ready[0], &byte, 1);
+        if (n == 1)
+            ++made;
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(ready[0]);
+    close(go[1]);
+    std::vector<bool> saved;
+    for (pid_t player : players)
+    {
+        int status = 0;
+        saved.push_back(waitpid(player, &status, 0) == player && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    saved.resize(paths.size(), false);
+    return saved;
 }
+} // namespace
 
 // Two players, each given a link of its own (in a folder of its own) to one file, or one the link and
 // the other the file, each read the file before either saves and then set a key of its own at once:
@@ -706,53 +780,7 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
             for (const std::string& link : {folder + "/a/prefs.bin", folder + "/b/prefs.bin"})
                 ASSERT_EQ(symlink("../kept/prefs.bin", link.c_str()), 0);
 
-            int ready[2], go[2];
-            ASSERT_EQ(pipe(ready), 0);
-            ASSERT_EQ(pipe(go), 0);
-            std::vector<pid_t> players;
-            for (size_t i = 0; i < links.size(); ++i)
-            {
-                const pid_t child = fork();
-                ASSERT_GE(child, 0);
-                if (child == 0)
-                {
-                    close(ready[0]);
-                    close(go[1]);
-                    DefaultsStore store(links[i]);
-                    store.Load();
-                    const char made = 'r';
-                    bool told = write(ready[1], &made, 1) == 1;
-                    char byte = 0;
-                    // The parent closing its end lets both go at once.
-                    while (read(go[0], &byte, 1) < 0 && errno == EINTR)
-                    {
-                    }
-                    DefaultsStore::SetWriteFunction(&WriteSlowly);
-                    store.SetInteger("player" + std::to_string(i), 1);
-                    _exit(told && store.Synchronize() ? 0 : 1);
-                }
-                players.push_back(child);
-            }
-            close(ready[1]);
-            close(go[0]);
-            size_t made = 0;
-            char byte = 0;
-            while (made < players.size())
-            {
-                const ssize_t n = read(ready[0], &byte, 1);
-                if (n == 1)
-                    ++made;
-                else if (n == 0 || errno != EINTR)
-                    break;
-            }
-            close(ready[0]);
-            close(go[1]);
-            for (pid_t player : players)
-            {
-                int status = 0;
-                ASSERT_EQ(waitpid(player, &status, 0), player);
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "each player's save succeeded";
-            }
+            EXPECT_EQ(PrefsPlayersSaveTogether(links, 1, false), std::vector<bool>(links.size(), true)) << "each player's save succeeded";
             DefaultsStore reader(target);
             const bool lost = !reader.Has("first") || !reader.Has("player0") || !reader.Has("player1");
             roundsLosing += lost ? 1 : 0;
@@ -790,6 +818,16 @@ TEST_F(PlayerPrefsTest, OnlyTheStoresOwnStaleTemporariesAreRemovedBesideTheFileA
         std::ofstream(path) << "another program's";
     for (const std::string& path : ours)
         std::ofstream(path) << "QDF1 half";
+
+    // Only the holder of the save lock removes them: while another saver holds it, they may be its
+    // live save's, whose pid this store cannot see (in another pid namespace, say).
+    StoreLockHeldElsewhere saving(target + ".lock");
+    ASSERT_TRUE(saving.Held());
+    DefaultsStore::SetStandardPath(m_Path);
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+    for (const std::string& path : ours)
+        EXPECT_EQ(FileBytes(path), "QDF1 half") << path << " stays while the lock is held";
+    saving.Release();
 
     DefaultsStore::SetStandardPath(m_Path);
     EXPECT_EQ(PrefsGetInt("kept"), 1);
@@ -981,4 +1019,176 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     DefaultsStore reader(path);
     DefaultsStore::Value value;
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
+}
+
+// A removal reaches the file even of a key this store never saw (another player saved it after this
+// store read the file), and a delete-all leaves in the file only the keys set after it.
+TEST_F(PlayerPrefsTest, RemovalsReachTheFileEvenOfKeysAnotherStoreSavedMeanwhile)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    {
+        DefaultsStore seed(m_Path);
+        seed.SetInteger("kept", 1);
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    auto savedByAnother = [&](const std::string& key) {
+        DefaultsStore other(m_Path);
+        other.SetInteger(key, 2);
+        return other.Synchronize();
+    };
+    {
+        DefaultsStore store(m_Path);
+        ASSERT_TRUE(store.Load());
+        ASSERT_TRUE(savedByAnother("Theirs"));
+        store.Remove("Theirs");
+        ASSERT_TRUE(store.Synchronize());
+    }
+    {
+        DefaultsStore reader(m_Path);
+        EXPECT_EQ(reader.Keys(), std::vector<std::string>{"kept"}) << "the removed key stays removed";
+    }
+
+    EXPECT_EQ(PrefsGetInt("kept"), 1);
+    ASSERT_TRUE(savedByAnother("Later"));
+    PrefsDeleteAll();
+    EXPECT_FALSE(PrefsHasKey("kept"));
+    PrefsSetInt("after", 3);
+    ASSERT_TRUE(PrefsFlush());
+    DefaultsStore reader(m_Path);
+    EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"}) << "only what was set after the delete-all";
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
+}
+
+// Eight players save at once behind a lock file they cannot write (another user's, or one made
+// read-only): it serves as the lock all the same, and every save answered as saved is in the file.
+TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
+{
+    constexpr int kPlayers = 8;
+    constexpr int kRounds = 3;
+    const std::vector<StoreLockFile> kinds = StoreLockFiles();
+    for (size_t k = 0; k < kinds.size(); ++k)
+    {
+        const StoreLockFile& kind = kinds[k];
+        if (!kind.lockable)
+            continue;
+        SCOPED_TRACE(kind.name);
+        int roundsLosing = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            const std::string folder = m_Folder + "/" + std::to_string(k) + "." + std::to_string(round);
+            const std::string path = folder + "/prefs.bin";
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            ASSERT_TRUE(kind.put(path + ".lock"));
+            const std::vector<bool> saved = PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), round, true);
+            ASSERT_EQ(saved.size(), size_t(kPlayers));
+            DefaultsStore reader(path);
+            bool lost = false;
+            for (int i = 0; i < kPlayers; ++i)
+            {
+                EXPECT_TRUE(saved[i]) << "player " << i << " in round " << round;
+                DefaultsStore::Value value;
+                lost = lost || (saved[i] && (!reader.Get("player" + std::to_string(i), value) || value.IntValue() != round));
+            }
+            roundsLosing += lost ? 1 : 0;
+        }
+        EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a save answered as saved";
+    }
+}
+
+// A lock that another player holds for good (stopped mid-save) holds a save, and a start that finds the
+// file damaged, only up to the bound: each goes on without the lock, and says so.
+TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsASaveAndADamagedStartOnlyAWhile)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    const std::string lock = m_Path + ".lock";
+    StoreLockHeldElsewhere stopped(lock);
+    ASSERT_TRUE(stopped.Held());
+    const ShortStoreLockWait shortWait(200);
+    const std::string told = "Player preferences lock file '" + lock +
+                             "' is still held by another process after 200 milliseconds; preferences are saved without the lock this time.";
+    {
+        DefaultsStore store(m_Path);
+        store.SetInteger("score", 1);
+        EXPECT_TRUE(store.Synchronize());
+        EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
+    }
+    {
+        DefaultsStore reader(m_Path);
+        DefaultsStore::Value value;
+        ASSERT_TRUE(reader.Get("score", value)) << "saved without the lock";
+        EXPECT_EQ(value.IntValue(), 1);
+    }
+
+    g_Warnings.clear();
+    std::ofstream(m_Path, std::ios::binary) << "QDF1 damaged";
+    DefaultsStore store(m_Path);
+    EXPECT_TRUE(store.Load());
+    EXPECT_FALSE(store.Has("score"));
+    EXPECT_EQ(FileBytes(m_Path + ".corrupt"), "QDF1 damaged") << "set aside without the lock";
+    ASSERT_EQ(g_Warnings.size(), 2u);
+    EXPECT_EQ(g_Warnings[0], told);
+}
+
+// A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside
+// it for gone. Its stores, opened again and again beside a player that saves, never remove that
+// player's temporary mid-save, so none of its saves fails.
+TEST_F(PlayerPrefsTest, AStoreInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    const std::string stop = m_Folder + "/stop";
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t sandbox = fork();
+    ASSERT_GE(sandbox, 0);
+    if (sandbox == 0)
+    {
+        close(told[0]);
+        // The first child after the unshare is the new namespace's first process.
+        const char answer = unshare(CLONE_NEWPID) == 0 ? 'y' : 'n';
+        const bool sent = write(told[1], &answer, 1) == 1;
+        close(told[1]);
+        if (answer == 'n' || !sent)
+            _exit(0);
+        const pid_t opener = fork();
+        if (opener == 0)
+        {
+            // Opened until told to stop, each store reading the file and cleaning up as a start does.
+            while (access(stop.c_str(), F_OK) != 0)
+            {
+                DefaultsStore store(m_Path);
+                store.Load();
+            }
+            _exit(0);
+        }
+        int status = 0;
+        _exit(opener > 0 && waitpid(opener, &status, 0) == opener && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    }
+    close(told[1]);
+    char answer = 'n';
+    const bool inNamespace = read(told[0], &answer, 1) == 1 && answer == 'y';
+    close(told[0]);
+    if (!inNamespace)
+    {
+        waitpid(sandbox, nullptr, 0);
+        GTEST_SKIP() << "no pid namespace can be made here";
+    }
+
+    constexpr int kSaves = 60;
+    int failed = 0;
+    {
+        DefaultsStore::SetWriteFunction(&WriteSlowly);
+        DefaultsStore saver(m_Path);
+        for (int i = 0; i < kSaves; ++i)
+        {
+            saver.SetInteger("save", i);
+            failed += saver.Synchronize() ? 0 : 1;
+        }
+        DefaultsStore::SetWriteFunction(nullptr);
+    }
+    std::ofstream(stop).put('\n');
+    int status = 0;
+    ASSERT_EQ(waitpid(sandbox, &status, 0), sandbox);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sandboxed player ran to its end";
+    EXPECT_EQ(failed, 0) << "saves that failed";
+    EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }

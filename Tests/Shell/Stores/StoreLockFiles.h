@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What can stand at a store's lock name and keep a saver from opening it for writing: a lock file of
+// another user's (mode 0644, as a run as root leaves one beside the user's file), one the user made
+// read-only, and one that cannot be opened at all. A saver that is root here lowers its power to open
+// any file first (WithoutReadOverride), so that it meets these as another user would.
+struct StoreLockFile
+{
+    const char* name;
+    bool lockable; // a saver can still lock it (it can read it)
+    bool (*put)(const std::string& lockPath); // false when it cannot be made here
+};
+
+// The three kinds; another user's lock file can only be made by root, and is left out otherwise.
+std::vector<StoreLockFile> StoreLockFiles();
+
+// The lock held by another saver (a descriptor of the test's own: a lock of its open file keeps out
+// every other open of the file, this process's too) until the object goes.
+class StoreLockHeldElsewhere
+{
+public:
+    explicit StoreLockHeldElsewhere(const std::string& lockPath);
+    ~StoreLockHeldElsewhere();
+    StoreLockHeldElsewhere(const StoreLockHeldElsewhere&) = delete;
+    StoreLockHeldElsewhere& operator=(const StoreLockHeldElsewhere&) = delete;
+
+    bool Held() const { return m_Held; }
+    void Release();
+
+private:
+    int m_File = -1;
+    bool m_Held = false;
+};
+
+// A lock held elsewhere is waited for this long while the object lives, instead of the saver's own
+// bound.
+class ShortStoreLockWait
+{
+public:
+    explicit ShortStoreLockWait(int milliseconds);
+    ~ShortStoreLockWait();
+    ShortStoreLockWait(const ShortStoreLockWait&) = delete;
+    ShortStoreLockWait& operator=(const ShortStoreLockWait&) = delete;
+};
