@@ -353,7 +353,7 @@ void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
         return;
     if (saving.TimedOut())
         WarnOnce("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                 "; preferences are saved without the lock this time.");
+                 "; preferences are saved without the lock until the other process lets it go.");
     else if (!m_ToldLockUnusable)
     {
         m_ToldLockUnusable = true;

@@ -35,8 +35,16 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // score replaces the best one only where it is better than the file's) and writes the result whole
 // (WriteOwnFile), so that each keeps what the others saved; what it wrote, the others' saves with it,
 // is what the provider answers from then on. A lock file that cannot serve is told once and the store
-// saved without it; a lock another process holds longer than OwnFileSaveLock waits is told, and that
-// report is saved without it.
+// saved without it; a lock another process holds longer than OwnFileSaveLock waits is told once, and
+// the reports are saved without it until the lock is had again.
+//
+// What of the lock's problems the provider has told.
+struct GameServicesLockTold
+{
+    bool unusable = false;      // the lock file cannot serve
+    bool heldElsewhere = false; // another process held it through a whole wait, and has not let go since
+};
+
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
@@ -83,7 +91,7 @@ private:
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
-    bool m_ToldLockUnusable = false; // the constructor, then the worker thread only
+    GameServicesLockTold m_ToldLock; // the constructor, then the worker thread only
 
     GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

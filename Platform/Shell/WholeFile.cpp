@@ -13,6 +13,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -532,6 +534,37 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 namespace
 {
 std::atomic<int> g_OwnFileSaveLockWait{OwnFileSaveLock::kWaitMilliseconds};
+// The lock files another process held through a whole wait: until one is had again, a save tries it
+// once instead of waiting anew, so that a holder stopped for good holds the quit's saves (a report
+// each, the preferences at the pause and at the end) for one wait, not one each.
+std::mutex g_OwnFileLocksHeldElsewhereLock;
+std::set<std::string> g_OwnFileLocksHeldElsewhere;
+
+bool OwnFileLockWasHeldElsewhere(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(g_OwnFileLocksHeldElsewhereLock);
+    return g_OwnFileLocksHeldElsewhere.count(path) != 0;
+}
+
+void NoteOwnFileLockHeldElsewhere(const std::string& path, bool held)
+{
+    std::lock_guard<std::mutex> guard(g_OwnFileLocksHeldElsewhereLock);
+    if (held)
+        g_OwnFileLocksHeldElsewhere.insert(path);
+    else
+        g_OwnFileLocksHeldElsewhere.erase(path);
+}
+
+// "<file>.lock" beside the file; for a name too long to take ".lock" within a folder entry, the name's
+// shortened stem, as its temporaries have, so that such a file has a lock too.
+std::string OwnFileLockPath(const std::string& target)
+{
+    constexpr std::string_view kLockSuffix = ".lock";
+    const std::string leaf = OwnFileLeafName(target);
+    if (leaf.size() + kLockSuffix.size() <= NAME_MAX)
+        return target + std::string(kLockSuffix);
+    return target.substr(0, target.size() - leaf.size()) + OwnTemporaryStem(leaf) + std::string(kLockSuffix);
+}
 
 // Opens the lock file for locking, making it when nothing stands there; made tells which. One that
 // cannot be opened for writing is opened for reading: flock asks for no more.
@@ -568,7 +601,7 @@ void OwnFileSaveLock::SetWaitForTests(int milliseconds)
 OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
 {
     const std::string target = OwnFileSaveTarget(path);
-    m_Path = target + ".lock";
+    m_Path = OwnFileLockPath(target);
     struct stat info;
     if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     {
@@ -603,12 +636,15 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
     // Polled rather than waited on in the kernel, so that a holder that never lets go (stopped mid-save)
     // ends the wait at the bound.
     const int waitMilliseconds = wait ? g_OwnFileSaveLockWait.load() : 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    const bool waitsAnew = wait && !OwnFileLockWasHeldElsewhere(m_Path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitsAnew ? waitMilliseconds : 0);
     for (;;)
     {
         if (flock(m_File, LOCK_EX | LOCK_NB) == 0)
         {
             m_Held = true;
+            if (wait && !waitsAnew)
+                NoteOwnFileLockHeldElsewhere(m_Path, false);
             return;
         }
         const int error = errno;
@@ -624,10 +660,13 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
         {
+            // Held since a whole wait at least, when this save tried it once.
+            NoteOwnFileLockHeldElsewhere(m_Path, true);
             m_TimedOut = true;
             m_Problem = "is still held by another process after " +
-                        (waitMilliseconds % 1000 == 0 ? std::to_string(waitMilliseconds / 1000) + " seconds"
-                                                      : std::to_string(waitMilliseconds) + " milliseconds");
+                        (waitMilliseconds == 1000  ? std::string("1 second")
+                         : waitMilliseconds % 1000 == 0 ? std::to_string(waitMilliseconds / 1000) + " seconds"
+                                                        : std::to_string(waitMilliseconds) + " milliseconds");
             break;
         }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2), deadline - now));

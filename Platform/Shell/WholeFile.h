@@ -144,7 +144,8 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 // Holds the lock that every saver of one own file takes from its read to its rename, so that players
 // sharing the file save one after the other and each lays its change over what the others saved. The
 // lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
-// one file share one lock. The lock needs no write access: a lock file that can only be read (another
+// one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
+// have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
 // user's, or one made read-only) serves all the same. One made here beside another user's file is given
 // to that file's owner and group, where this process may. The lock file is never followed nor waited on
 // to open: a link there would make (or open) whatever it names, and a pipe or a device is no file to
@@ -159,7 +160,8 @@ public:
     static constexpr int kWaitMilliseconds = 10000;
 
     // Waits until the lock is held, or until kWaitMilliseconds have passed (TimedOut); with wait false
-    // it tries once.
+    // it tries once. A lock another process held through a whole wait is then tried once by every save
+    // of this process, each timed out at once while it is still held, until one has it again.
     explicit OwnFileSaveLock(const std::string& path, bool wait = true);
     ~OwnFileSaveLock();
     OwnFileSaveLock(const OwnFileSaveLock&) = delete;

@@ -344,7 +344,7 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
     EXPECT_LT(took, std::chrono::seconds(30)) << "the quit waited for the lock";
     EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences lock file '" + lock +
                                                     "' is still held by another process after 10 seconds; preferences are saved "
-                                                    "without the lock this time."),
+                                                    "without the lock until the other process lets it go."),
               1u)
         << result.output;
     const ProgramResult next = Player({"-frames", "1", "-pref", "K=w"});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -787,19 +788,27 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndTheReportsAreSavedWithoutIt
     ASSERT_EQ(unlink(lock.c_str()), 0);
     StoreLockHeldElsewhere stopped(lock);
     ASSERT_TRUE(stopped.Held());
-    const ShortStoreLockWait shortWait(200);
+    const ShortStoreLockWait shortWait(1000);
     LogCapture log;
     LocalGameServicesProvider provider(path, "Ada");
     LocalProviderCalls calls{provider};
     calls.SignIn();
+    // Reports queued while it is still held (as at a quit) are held up for the one wait, told once.
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(calls.ReportScore("arena", 3), "");
-    EXPECT_NE(log.Printed().find("The game-services store's lock file " + lock +
-                                 " is still held by another process after 200 milliseconds; the store is saved without the lock this time"),
-              std::string::npos)
-        << log.Printed();
+    EXPECT_EQ(calls.ReportScore("arena", 4), "");
+    EXPECT_EQ(calls.ReportScore("arena", 5), "");
+    // Waiting anew, the three would take three seconds at least.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000)) << "each report waited anew";
+    const std::string told = "The game-services store's lock file " + lock +
+                             " is still held by another process after 1 second; the store is saved without the lock until the "
+                             "other process lets it go";
+    const std::string printed = log.Printed();
+    ASSERT_NE(printed.find(told), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(told, printed.find(told) + 1), std::string::npos) << "told once";
     LocalGameServicesData stored;
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
-    EXPECT_EQ(stored.scores["arena"].value, 3);
+    EXPECT_EQ(stored.scores["arena"].value, 5);
 }
 
 // A report killed before its rename leaves its temporary beside the store. A provider made later

@@ -694,7 +694,28 @@ TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
         EXPECT_FALSE(tried.TimedOut());
         EXPECT_EQ(tried.Problem(), "");
     }
+    // Still held: the saves after one that waited the whole bound try it once (a quit's several saves
+    // are held up for one wait, not one each), and say the same.
+    const auto again = std::chrono::steady_clock::now();
+    for (int save = 0; save < 3; ++save)
+    {
+        const OwnFileSaveLock waited(file);
+        EXPECT_FALSE(waited.Held());
+        EXPECT_TRUE(waited.TimedOut());
+        EXPECT_EQ(waited.Problem(), "is still held by another process after 300 milliseconds");
+    }
+    // Waiting anew, the three would take 900 ms at least.
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(600)) << "none waited anew";
     other.Release();
-    const OwnFileSaveLock free(file, false);
-    EXPECT_TRUE(free.Held());
+    {
+        const OwnFileSaveLock free(file);
+        EXPECT_TRUE(free.Held());
+    }
+    // Once it was had again, a lock held elsewhere is waited for anew.
+    StoreLockHeldElsewhere later(file + ".lock");
+    ASSERT_TRUE(later.Held());
+    const auto anew = std::chrono::steady_clock::now();
+    const OwnFileSaveLock waited(file);
+    EXPECT_TRUE(waited.TimedOut());
+    EXPECT_GE(std::chrono::steady_clock::now() - anew, std::chrono::milliseconds(300)) << "it waited the bound again";
 }

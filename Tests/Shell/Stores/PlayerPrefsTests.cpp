@@ -956,6 +956,11 @@ TEST_F(PlayerPrefsTest, PreferencesFilesWithTheLongestNamesAreSaved)
         DefaultsStore::Value value;
         ASSERT_TRUE(reader.Get("length", value));
         EXPECT_EQ(value.IntValue(), static_cast<int64_t>(length));
+        // Each has a lock of its own that its savers share, also where "<name>.lock" would be too long.
+        const OwnFileSaveLock saving(path);
+        ASSERT_TRUE(saving.Held()) << saving.LockPath() << " " << saving.Problem();
+        EXPECT_FALSE(OwnFileSaveLock(path, false).Held());
+        EXPECT_TRUE(OwnFileSaveLock(m_Folder + "/" + std::string(length - 1, 'p') + "q", false).Held());
     }
     EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
@@ -1105,7 +1110,7 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsASaveAndADamagedStartOnlyAWhile)
     ASSERT_TRUE(stopped.Held());
     const ShortStoreLockWait shortWait(200);
     const std::string told = "Player preferences lock file '" + lock +
-                             "' is still held by another process after 200 milliseconds; preferences are saved without the lock this time.";
+                             "' is still held by another process after 200 milliseconds; preferences are saved without the lock until the other process lets it go.";
     {
         DefaultsStore store(m_Path);
         store.SetInteger("score", 1);
