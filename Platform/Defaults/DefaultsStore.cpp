@@ -346,14 +346,21 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
 }
 
 // Told once for the store: the lock file cannot serve, and the store saves without it. A lock that
-// another process held for the whole wait is told each time: that save alone went on without it.
+// another process held for the whole wait is told once too, until a save has the lock again: the saves
+// meanwhile go on without it.
 void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
 {
+    if (saving.Held())
+        m_ToldLockHeldElsewhere = false;
     if (saving.Problem().empty())
         return;
     if (saving.TimedOut())
-        WarnOnce("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                 "; preferences are saved without the lock until the other process lets it go.");
+    {
+        if (!m_ToldLockHeldElsewhere)
+            m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                                "; preferences are saved without the lock until the other process lets it go.");
+        m_ToldLockHeldElsewhere = true;
+    }
     else if (!m_ToldLockUnusable)
     {
         m_ToldLockUnusable = true;

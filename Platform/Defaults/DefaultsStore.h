@@ -33,7 +33,7 @@ class OwnFileSaveLock;
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
 // else but a file there, or one that can be opened neither for writing nor for reading, is told once,
 // and the store saves without the lock. A lock that another process holds longer than
-// OwnFileSaveLock waits is told, and that save goes on without it.
+// OwnFileSaveLock waits is told once, and the saves go on without it until the lock is had again.
 class DefaultsStore
 {
 public:
@@ -125,5 +125,6 @@ private:
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
     bool m_ToldLockUnusable = false;
+    bool m_ToldLockHeldElsewhere = false; // until a save has the lock again
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

@@ -181,26 +181,32 @@ TEST(GameServicesProvider, TheEnvironmentChoosesNoneByDefaultTheLocalProviderBes
 // no second time. The player's name is looked at only when the local provider is chosen.
 TEST(GameServicesProvider, TheSettingsAreToldBeforeAnyChoiceAndNotAgainByIt)
 {
+    // A value told already is not told again in the process: a run of the test after the first gives
+    // each value a mark of its own (and the empty name, which can take none, another unusable one).
+    static int run = 0;
+    const std::string mark = run == 0 ? std::string() : std::to_string(run);
+    const std::string empty = run == 0 ? std::string() : "\t" + mark;
+    ++run;
     const struct
     {
-        const char* kind;
-        const char* player;
-        const char* told; // null: nothing
+        std::string kind; // "-": unset
+        std::string player;
+        std::string told; // empty: nothing
     } cases[] = {
-        {"cloud", nullptr, "QUARN_GAME_SERVICES=\"cloud\" is not none or local; using none"},
-        {"local", "", "QUARN_GAME_SERVICES_PLAYER=\"\" is not a name of 1 to 64 printable bytes; using "},
-        {"local", "A\tda", "QUARN_GAME_SERVICES_PLAYER=\"A\tda\" is not a name of 1 to 64 printable bytes; using "},
-        {"none", "B\tob", nullptr},
-        {nullptr, "C\tarl", nullptr},
+        {"cloud" + mark, "-", "QUARN_GAME_SERVICES=\"cloud" + mark + "\" is not none or local; using none"},
+        {"local", empty, "QUARN_GAME_SERVICES_PLAYER=\"" + empty + "\" is not a name of 1 to 64 printable bytes; using "},
+        {"local", "A\tda" + mark, "QUARN_GAME_SERVICES_PLAYER=\"A\tda" + mark + "\" is not a name of 1 to 64 printable bytes; using "},
+        {"none", "B\tob" + mark, ""},
+        {"-", "C\tarl" + mark, ""},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.kind != nullptr ? c.kind : "(unset)") + " " + (c.player != nullptr ? c.player : "(unset)"));
-        ScopedGameServicesVariable kind("QUARN_GAME_SERVICES", c.kind);
-        ScopedGameServicesVariable player("QUARN_GAME_SERVICES_PLAYER", c.player);
+        SCOPED_TRACE(c.kind + " " + c.player);
+        ScopedGameServicesVariable kind("QUARN_GAME_SERVICES", c.kind == "-" ? nullptr : c.kind.c_str());
+        ScopedGameServicesVariable player("QUARN_GAME_SERVICES_PLAYER", c.player == "-" ? nullptr : c.player.c_str());
         LogCapture log;
         ReportGameServicesSettings();
-        if (c.told != nullptr)
+        if (!c.told.empty())
         {
             ASSERT_EQ(log.messages.size(), 1u) << log.printed;
             EXPECT_EQ(log.messages[0].rfind(c.told, 0), 0u) << log.messages[0];

@@ -1116,12 +1116,19 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsASaveAndADamagedStartOnlyAWhile)
         store.SetInteger("score", 1);
         EXPECT_TRUE(store.Synchronize());
         EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
+        // The saves while it is still held say nothing more.
+        for (int score = 2; score <= 3; ++score)
+        {
+            store.SetInteger("score", score);
+            EXPECT_TRUE(store.Synchronize());
+        }
+        EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
     }
     {
         DefaultsStore reader(m_Path);
         DefaultsStore::Value value;
         ASSERT_TRUE(reader.Get("score", value)) << "saved without the lock";
-        EXPECT_EQ(value.IntValue(), 1);
+        EXPECT_EQ(value.IntValue(), 3);
     }
 
     g_Warnings.clear();
