@@ -678,6 +678,29 @@ TEST(LocalGameServices, ReportingPlayer)
     EXPECT_EQ(write(answers, line.data(), line.size()), static_cast<ssize_t>(line.size()));
 }
 
+namespace
+{
+// Whether the stored file lost a report that ReportTogether's players were answered was saved: each
+// one's own score and achievement, and the best of the shared scores answered.
+bool ReportsLost(const std::vector<PlayerAnswers>& players, LocalGameServicesData& stored)
+{
+    bool lost = false;
+    int64_t bestShared = 0;
+    for (const PlayerAnswers& player : players)
+    {
+        const std::string id = std::to_string(player.player);
+        EXPECT_EQ(player.answers, std::vector<std::string>(3, "")) << "player " << id;
+        if (player.answers[0].empty())
+            lost = lost || stored.scores.count("own" + id) == 0 || stored.scores["own" + id].value != player.player + 1;
+        if (player.answers[1].empty())
+            bestShared = std::max<int64_t>(bestShared, 100 + player.player);
+        if (player.answers[2].empty())
+            lost = lost || stored.achievements.count("done" + id) == 0;
+    }
+    return lost || (bestShared != 0 && stored.scores["shared"].value != bestShared);
+}
+} // namespace
+
 // Players started together over one file, one through its name and two through links of their own in
 // folders of their own, each made before any reported: every report answered as saved is in the file
 // afterwards, whichever saved last.
@@ -703,21 +726,8 @@ TEST(LocalGameServices, PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfThe
         ASSERT_EQ(players.size(), paths.size());
         LocalGameServicesData stored;
         ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target), stored));
-        bool lost = stored.scores.count("first") == 0;
-        int64_t bestShared = 0;
-        for (const PlayerAnswers& player : players)
-        {
-            const std::string id = std::to_string(player.player);
-            EXPECT_EQ(player.answers, std::vector<std::string>(3, "")) << "player " << id;
-            if (player.answers[0].empty())
-                lost = lost || stored.scores.count("own" + id) == 0 || stored.scores["own" + id].value != player.player + 1;
-            if (player.answers[1].empty())
-                bestShared = std::max<int64_t>(bestShared, 100 + player.player);
-            if (player.answers[2].empty())
-                lost = lost || stored.achievements.count("done" + id) == 0;
-        }
-        lost = lost || (bestShared != 0 && stored.scores["shared"].value != bestShared);
-        roundsLosing += lost ? 1 : 0;
+        const bool lost = stored.scores.count("first") == 0;
+        roundsLosing += (ReportsLost(players, stored) || lost) ? 1 : 0;
         for (size_t i = 1; i < paths.size(); ++i)
             EXPECT_EQ(std::filesystem::symlink_status(paths[i]).type(), std::filesystem::file_type::symlink) << "the link stays";
     }
@@ -745,21 +755,7 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirRepo
             ASSERT_EQ(players.size(), size_t(kPlayers));
             LocalGameServicesData stored;
             ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
-            bool lost = false;
-            int64_t bestShared = 0;
-            for (const PlayerAnswers& player : players)
-            {
-                const std::string id = std::to_string(player.player);
-                EXPECT_EQ(player.answers, std::vector<std::string>(3, "")) << "player " << id;
-                if (player.answers[0].empty())
-                    lost = lost || stored.scores.count("own" + id) == 0;
-                if (player.answers[1].empty())
-                    bestShared = std::max<int64_t>(bestShared, 100 + player.player);
-                if (player.answers[2].empty())
-                    lost = lost || stored.achievements.count("done" + id) == 0;
-            }
-            lost = lost || (bestShared != 0 && stored.scores["shared"].value != bestShared);
-            roundsLosing += lost ? 1 : 0;
+            roundsLosing += ReportsLost(players, stored) ? 1 : 0;
         }
         EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
     }

@@ -40,6 +40,22 @@ ssize_t OwnFileFailWithIOError(int, void*, size_t)
     return -1;
 }
 
+// A second saver of the file (on a thread of its own) waits while first holds the lock, and has it once
+// first lets go.
+void OwnFileExpectASecondSaverWaits(std::optional<OwnFileSaveLock>& first, const std::string& path)
+{
+    std::atomic<bool> held{false};
+    std::thread second([&] {
+        OwnFileSaveLock other(path);
+        held = other.Held();
+    });
+    usleep(200000);
+    EXPECT_FALSE(held.load()) << "the second saver holds the lock too";
+    first.reset();
+    second.join();
+    EXPECT_TRUE(held.load());
+}
+
 // A file that never ends, as one under /proc that reports no size may not.
 ssize_t OwnFileEndless(int, void* data, size_t size)
 {
@@ -593,16 +609,7 @@ TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
         EXPECT_TRUE(first->Held());
         EXPECT_EQ(first->LockPath(), file + ".lock");
         // A second saver through the other link waits for the first.
-        std::atomic<bool> held{false};
-        std::thread second([&] {
-            OwnFileSaveLock other(folder / "b/prefs.bin");
-            held = other.Held();
-        });
-        usleep(200000);
-        EXPECT_FALSE(held.load()) << "the second saver holds the lock too";
-        first.reset();
-        second.join();
-        EXPECT_TRUE(held.load());
+        OwnFileExpectASecondSaverWaits(first, folder / "b/prefs.bin");
     }
     const std::string user = folder / "user.txt";
     OwnFilePut(user, "the user's own");
@@ -638,16 +645,7 @@ TEST(OwnFile, ALockFileThatCannotBeWrittenStillServesAsTheLock)
         EXPECT_EQ(first->Problem(), kind.lockable ? "" : "cannot be opened (Permission denied)");
         if (!kind.lockable)
             continue;
-        std::atomic<bool> held{false};
-        std::thread second([&] {
-            OwnFileSaveLock other(file);
-            held = other.Held();
-        });
-        usleep(200000);
-        EXPECT_FALSE(held.load()) << "the second saver holds the lock too";
-        first.reset();
-        second.join();
-        EXPECT_TRUE(held.load());
+        OwnFileExpectASecondSaverWaits(first, file);
     }
 }
 
