@@ -345,27 +345,20 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     m_State = kLoaded;
 }
 
-// Told once for the store: the lock file cannot serve, and the store saves without it. A lock that
-// another process held for the whole wait is told once too, until a save has the lock again: the saves
-// meanwhile go on without it.
+// Each of the lock's problems is told once (OwnFileLockProblems).
 void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
 {
-    if (saving.Held())
-        m_ToldLockHeldElsewhere = false;
-    if (saving.Problem().empty())
-        return;
-    if (saving.TimedOut())
+    switch (m_LockProblems.Next(saving))
     {
-        if (!m_ToldLockHeldElsewhere)
+        case OwnFileLockProblems::Tell::kNothing: break;
+        case OwnFileLockProblems::Tell::kHeldElsewhere:
             m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
                                 "; preferences are saved without the lock until the other process lets it go.");
-        m_ToldLockHeldElsewhere = true;
-    }
-    else if (!m_ToldLockUnusable)
-    {
-        m_ToldLockUnusable = true;
-        m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                            "; it is left as it is and preferences are saved without the lock.");
+            break;
+        case OwnFileLockProblems::Tell::kUnusable:
+            m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
+                                "; it is left as it is and preferences are saved without the lock.");
+            break;
     }
 }
 

@@ -9,7 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
-class OwnFileSaveLock;
+#include "Platform/Shell/WholeFile.h"
+
 
 // The application's entry in the system defaults store: a typed key-value table kept in one file per
 // application. Numbers keep the type code they were written with ('i' int, 'q' long long, 'f' float,
@@ -124,7 +125,6 @@ private:
     bool m_Dirty = false;
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
-    bool m_ToldLockUnusable = false;
-    bool m_ToldLockHeldElsewhere = false; // until a save has the lock again
+    OwnFileLockProblems m_LockProblems;
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

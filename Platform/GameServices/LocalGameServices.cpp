@@ -144,27 +144,20 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 
 namespace
 {
-// A lock file that cannot serve is told once for the provider: the store is then saved without the
-// lock. A lock that another process held for the whole wait is told once too, until the lock is had
-// again: the saves meanwhile (every report queued at the quit) go on without it.
-void TellGameServicesLockProblem(const OwnFileSaveLock& saving, GameServicesLockTold& told)
+// Each of the lock's problems is told once for the provider (OwnFileLockProblems).
+void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProblems& told)
 {
-    if (saving.Held())
-        told.heldElsewhere = false;
-    if (saving.Problem().empty())
-        return;
-    if (saving.TimedOut())
+    switch (told.Next(saving))
     {
-        if (!told.heldElsewhere)
+        case OwnFileLockProblems::Tell::kNothing: break;
+        case OwnFileLockProblems::Tell::kHeldElsewhere:
             WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
                           "; the store is saved without the lock until the other process lets it go");
-        told.heldElsewhere = true;
-    }
-    else if (!told.unusable)
-    {
-        told.unusable = true;
-        WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
-                      "; it is left as it is and the store is saved without the lock");
+            break;
+        case OwnFileLockProblems::Tell::kUnusable:
+            WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
+                          "; it is left as it is and the store is saved without the lock");
+            break;
     }
 }
 
@@ -180,7 +173,7 @@ enum class StoreRead
 // and read as an empty store. One that can be neither read nor set aside is to be left as it is.
 // Damage is set aside only under the save lock, after a second look: a player sharing the file may be
 // putting a whole one in its place at that moment, and its save is no damage.
-StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock, GameServicesLockTold& toldLock)
+StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock, OwnFileLockProblems& toldLock)
 {
     data = LocalGameServicesData();
     std::string contents;
@@ -218,7 +211,7 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
     // the save lock removes it, so that no live save loses its temporary.
     RemoveStaleSaveTemporaries(m_StorePath);
     std::string why;
-    switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_ToldLock))
+    switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_LockProblems))
     {
         case StoreRead::kRead: break;
         case StoreRead::kUnreadable:
@@ -238,10 +231,10 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
     // (through the same name or another link to it) saves before or after, never in between.
     OwnFileSaveLock saving(m_StorePath);
-    TellGameServicesLockProblem(saving, m_ToldLock);
+    TellGameServicesLockProblem(saving, m_LockProblems);
     LocalGameServicesData data;
     std::string why;
-    if (ReadStoreFile(m_StorePath, data, why, true, m_ToldLock) != StoreRead::kRead)
+    if (ReadStoreFile(m_StorePath, data, why, true, m_LockProblems) != StoreRead::kRead)
         return "The game-services store " + m_StorePath + " is not saved over: it " + why;
     // What the file holds now, with the others' saves, is what this store holds from here on; the
     // change joins it once it is written.

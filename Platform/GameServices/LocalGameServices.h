@@ -6,6 +6,7 @@
 
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/GameServicesWorker.h"
+#include "Platform/Shell/WholeFile.h"
 
 // The achievements and best scores the local provider keeps. The file is little-endian:
 //   "QGS1", u32 achievement count, each: u16 identifier length, identifier bytes, f64 percent,
@@ -37,14 +38,6 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // is what the provider answers from then on. A lock file that cannot serve is told once and the store
 // saved without it; a lock another process holds longer than OwnFileSaveLock waits is told once, and
 // the reports are saved without it until the lock is had again.
-//
-// What of the lock's problems the provider has told.
-struct GameServicesLockTold
-{
-    bool unusable = false;      // the lock file cannot serve
-    bool heldElsewhere = false; // another process held it through a whole wait, and has not let go since
-};
-
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
@@ -91,7 +84,7 @@ private:
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
     LocalGameServicesData m_Data; // worker thread only, after construction
-    GameServicesLockTold m_ToldLock; // the constructor, then the worker thread only
+    OwnFileLockProblems m_LockProblems; // the constructor, then the worker thread only
 
     GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };

@@ -681,6 +681,19 @@ OwnFileSaveLock::~OwnFileSaveLock()
         close(m_File); // releases the lock
 }
 
+OwnFileLockProblems::Tell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
+{
+    if (saving.Held())
+        m_ToldHeldElsewhere = false;
+    if (saving.Problem().empty())
+        return Tell::kNothing;
+    bool& told = saving.TimedOut() ? m_ToldHeldElsewhere : m_ToldUnusable;
+    if (told)
+        return Tell::kNothing;
+    told = true;
+    return saving.TimedOut() ? Tell::kHeldElsewhere : Tell::kUnusable;
+}
+
 void RemoveStaleOwnTemporaries(const std::string& path)
 {
     const std::string name = OwnFileLeafName(path);

@@ -188,6 +188,26 @@ private:
     bool m_TimedOut = false;
 };
 
+// What a store has told of its save lock's problems, so that each is told once: a lock file that cannot
+// serve, once for the store; a lock another process held through a whole wait, once until a save has
+// the lock again (the saves meanwhile try it once each and go on without it).
+class OwnFileLockProblems
+{
+public:
+    enum class Tell
+    {
+        kNothing,
+        kUnusable,      // the lock file cannot serve; the store saves without it
+        kHeldElsewhere, // another process held it through the whole wait
+    };
+    // What of this lock's problem is still to be told; it counts as told from here on.
+    Tell Next(const OwnFileSaveLock& saving);
+
+private:
+    bool m_ToldUnusable = false;
+    bool m_ToldHeldElsewhere = false;
+};
+
 // A write killed before its rename leaves its temporary behind. These remove the temporaries of the
 // file at path (beside it), or of every file in a folder, whose process is gone; only a regular file of
 // this user's, named as WriteOwnFile names its temporaries, is taken to be one. A live process's

@@ -12,7 +12,6 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -286,10 +285,6 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
     }
 }
 
-// The user a root test gives its files to, and the user it saves as: "nobody".
-constexpr uid_t kOwnFileOtherUser = 65534;
-constexpr gid_t kOwnFileOtherGroup = 65534;
-
 // A replaced file keeps its whole mode, set-user, set-group and sticky bits too, and its owner and group
 // where the saver may give them: a run as root leaves a user's file the user's. A new file takes the
 // mode asked for.
@@ -305,7 +300,7 @@ TEST(OwnFile, AReplacedFileKeepsItsOwnerGroupAndWholeMode)
         OwnFilePut(path, "old");
         // Root gives the file to another user first; that clears its set-user and set-group bits.
         if (root)
-            ASSERT_EQ(chown(path.c_str(), kOwnFileOtherUser, kOwnFileOtherGroup), 0) << std::strerror(errno);
+            ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0) << std::strerror(errno);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         struct stat before;
         ASSERT_EQ(stat(path.c_str(), &before), 0);
@@ -344,27 +339,18 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
     OwnFilePut(roots, "old");
     ASSERT_EQ(chmod(roots.c_str(), 0640), 0);
     OwnFilePut(users, "old");
-    ASSERT_EQ(chown(users.c_str(), kOwnFileOtherUser, kOwnFileOtherGroup), 0);
+    ASSERT_EQ(chown(users.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(chmod(users.c_str(), 06750), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        if (setgroups(0, nullptr) != 0 || setgid(kOwnFileOtherGroup) != 0 || setuid(kOwnFileOtherUser) != 0)
-            _exit(2);
-        if (access(shared.c_str(), W_OK | X_OK) != 0)
-            _exit(3);
+    const int status = RunAsStoreOtherUser(shared, [&] {
         const bool saved = WriteOwnFile(roots, "new").outcome == OwnFileWrite::kWritten &&
                            WriteOwnFile(users, "new").outcome == OwnFileWrite::kWritten;
-        _exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become another user";
-    if (WEXITSTATUS(status) == 3)
+        return saved ? 0 : 1;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become another user";
+    if (status == kStoreOtherUserOutOfReach)
         GTEST_SKIP() << "the temporary folder is out of another user's reach here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save failed";
+    EXPECT_EQ(status, 0) << "a save failed";
     const struct
     {
         const std::string& path;
@@ -375,8 +361,8 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
         SCOPED_TRACE(file.path);
         struct stat info;
         ASSERT_EQ(stat(file.path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, kOwnFileOtherUser);
-        EXPECT_EQ(info.st_gid, kOwnFileOtherGroup);
+        EXPECT_EQ(info.st_uid, kStoreOtherUser);
+        EXPECT_EQ(info.st_gid, kStoreOtherGroup);
         EXPECT_EQ(info.st_mode & 07777, file.mode);
         EXPECT_EQ(OwnFileText(file.path), "new");
     }

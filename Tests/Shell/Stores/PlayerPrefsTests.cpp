@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <linux/fs.h>
 #include <optional>
 #include <sched.h>
@@ -971,8 +970,6 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root saves over another user's file";
-    constexpr uid_t kUser = 65534;
-    constexpr gid_t kGroup = 65534;
     const std::string folder = m_Folder + "/user";
     const std::string path = folder + "/prefs.bin";
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
@@ -984,7 +981,7 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     }
     ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
     for (const std::string& made : {folder, path})
-        ASSERT_EQ(chown(made.c_str(), kUser, kGroup), 0) << std::strerror(errno);
+        ASSERT_EQ(chown(made.c_str(), kStoreOtherUser, kStoreOtherGroup), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     {
         DefaultsStore root(path);
@@ -993,34 +990,25 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     }
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, kUser);
-    EXPECT_EQ(info.st_gid, kGroup);
+    EXPECT_EQ(info.st_uid, kStoreOtherUser);
+    EXPECT_EQ(info.st_gid, kStoreOtherGroup);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0)
-            _exit(2);
-        if (access(folder.c_str(), W_OK | X_OK) != 0)
-            _exit(3);
+    const int status = RunAsStoreOtherUser(folder, [&] {
         DefaultsStore user(path);
         DefaultsStore::Value root;
         DefaultsStore::Value own;
         if (!user.Get("root", root) || root.IntValue() != 2 || !user.Get("user", own) || own.IntValue() != 1)
-            _exit(4);
+            return 4;
         user.SetInteger("again", 3);
-        _exit(user.Synchronize() ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become the user";
-    if (WEXITSTATUS(status) == 3)
+        return user.Synchronize() ? 0 : 5;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user";
+    if (status == kStoreOtherUserOutOfReach)
         GTEST_SKIP() << "the temporary folder is out of another user's reach here";
-    EXPECT_NE(WEXITSTATUS(status), 4) << "the user's run could not read what root saved";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(status, 4) << "the user's run could not read what root saved";
+    EXPECT_EQ(status, 0);
     DefaultsStore reader(path);
     DefaultsStore::Value value;
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";

@@ -1,8 +1,10 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Shell/WholeFile.h"
@@ -18,16 +20,34 @@ bool PutStoreLock(const std::string& lockPath, mode_t mode)
     return chmod(lockPath.c_str(), mode) == 0;
 }
 
-// Of "nobody", the unprivileged user.
 bool PutOthersStoreLock(const std::string& lockPath)
 {
-    return PutStoreLock(lockPath, 0644) && chown(lockPath.c_str(), 65534, 65534) == 0;
+    return PutStoreLock(lockPath, 0644) && chown(lockPath.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
 }
 
 bool PutReadOnlyStoreLock(const std::string& lockPath) { return PutStoreLock(lockPath, 0444); }
 
 bool PutUnopenableStoreLock(const std::string& lockPath) { return PutStoreLock(lockPath, 0); }
 } // namespace
+
+int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        if (setgroups(0, nullptr) != 0 || setgid(kStoreOtherGroup) != 0 || setuid(kStoreOtherUser) != 0)
+            _exit(kStoreOtherUserCannotBecome);
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            _exit(kStoreOtherUserOutOfReach);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 std::vector<StoreLockFile> StoreLockFiles()
 {

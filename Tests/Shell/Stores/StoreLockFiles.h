@@ -1,6 +1,19 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
+
+// "nobody", the unprivileged user (and group) that root's tests save as, and whose files they make.
+constexpr uid_t kStoreOtherUser = 65534;
+constexpr gid_t kStoreOtherGroup = 65534;
+
+// Runs body in a child process that is kStoreOtherUser (the caller is root) and gives its exit code,
+// or one of these: the child could not become the user, or folder is out of its reach (it cannot
+// write and search it); -1 when the child did not exit.
+constexpr int kStoreOtherUserCannotBecome = 2;
+constexpr int kStoreOtherUserOutOfReach = 3;
+int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body);
 
 // What can stand at a store's lock name and keep a saver from opening it for writing: a lock file of
 // another user's (mode 0644, as a run as root leaves one beside the user's file), one the user made
