@@ -156,6 +156,19 @@ protected:
         const ProgramResult result = RunProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
         return result.status == 1 && result.output.find("Permission denied") != std::string::npos;
     }
+    // PlayAsAUser with path (a file or a folder) at mode 0, its mode put back after; false, with nothing
+    // played, where a user can read probe all the same.
+    bool PlayWithoutReadPermission(const std::string& path, const std::string& probe, ProgramResult& result) const
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || chmod(path.c_str(), 0) != 0)
+            return false;
+        const bool refused = AUserCannotRead(probe);
+        if (refused)
+            result = PlayAsAUser();
+        chmod(path.c_str(), info.st_mode & 07777);
+        return refused;
+    }
     static std::vector<std::string> AsAUser(std::vector<std::string> command)
     {
         if (geteuid() != 0)
@@ -459,18 +472,11 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
             std::filesystem::remove_all(path);
         if (c.replace)
             c.replace(path);
-        if (c.locked)
-        {
-            ASSERT_EQ(chmod(path.c_str(), 0), 0);
-            if (!AUserCannotRead(DataFile("Art/Coin.wav")))
-            {
-                chmod(path.c_str(), 0755);
-                GTEST_SKIP() << "a file without read permission can be read here";
-            }
-        }
-        const ProgramResult result = c.locked ? PlayAsAUser() : Play();
-        if (c.locked)
-            ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+        ProgramResult result;
+        if (!c.locked)
+            result = Play();
+        else if (!PlayWithoutReadPermission(path, DataFile("Art/Coin.wav"), result))
+            GTEST_SKIP() << "a file without read permission can be read here";
         std::filesystem::remove_all(DataFile("Art"));
         std::filesystem::copy(builtArt, DataFile("Art"), std::filesystem::copy_options::recursive);
         const std::string& out = result.output;
@@ -595,14 +601,7 @@ TEST_F(PlayerDataFaultTest, ADataFileThatCannotBeOpenedIsToldWithTheReasonBefore
         ProgramResult result;
         if (c.locked)
         {
-            struct stat info;
-            ASSERT_EQ(stat(path.c_str(), &info), 0);
-            ASSERT_EQ(chmod(path.c_str(), 0), 0);
-            const bool refused = AUserCannotRead(named);
-            if (refused)
-                result = PlayAsAUser();
-            ASSERT_EQ(chmod(path.c_str(), info.st_mode & 07777), 0);
-            if (!refused)
+            if (!PlayWithoutReadPermission(path, named, result))
                 GTEST_SKIP() << "a file without read permission can be read here";
         }
         else
