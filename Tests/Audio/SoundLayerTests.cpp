@@ -247,11 +247,7 @@ TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsToldWh
     ASSERT_EQ(mkdir((m_Data / "folder.wav").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((m_Data / "shut").c_str(), 0755), 0);
     fx::WriteFile(m_Data / "shut/inside.wav", wav);
-    struct Reopen
-    {
-        std::string path;
-        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
-    } reopen{m_Data / "shut"};
+    const FolderReopenedAtEnd reopen(m_Data / "shut");
     ASSERT_EQ(chmod((m_Data / "shut").c_str(), 0), 0);
     const std::string notFound = SoundKit::ErrorText(SoundKit::kErrFileNotFound);
     struct Case

@@ -468,11 +468,7 @@ TEST(LocalFileSystem, AnOpenDeniedOnTheWayToAFileIsNotAMissingFile)
     ASSERT_EQ(chmod((folder / "locked").c_str(), 0), 0);
     ASSERT_EQ(mkdir((folder / "shut").c_str(), 0755), 0);
     WriteRawFile(folder / "shut/inside", "inside");
-    struct Reopen
-    {
-        std::string path;
-        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
-    } reopen{folder / "shut"};
+    const FolderReopenedAtEnd reopen(folder / "shut");
     ASSERT_EQ(chmod((folder / "shut").c_str(), 0), 0);
     WithoutReadOverride lowered;
     if (!lowered.Lowered() || !lowered.CannotRead(folder / "locked"))

@@ -144,11 +144,7 @@ TEST(PlayerDataCheck, AFileThatCannotBeOpenedIsToldWithTheReasonAndNoWordOfDamag
 
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ASSERT_EQ(CheckBuiltinResourceFile(bundle.Path()), "");
-    struct Reopen
-    {
-        std::string path;
-        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
-    } reopen{bundle.Path("Data")};
+    const FolderReopenedAtEnd reopen(bundle.Path("Data"));
     for (const char* shut : {"the file", "its folder"})
     {
         SCOPED_TRACE(shut);

@@ -94,11 +94,7 @@ TEST_F(PlayerInitTest, AMainDataMissingOrNotToBeOpenedStopsBeforeAnythingStarts)
     const std::string mainData = m_Data.Path() + "/mainData";
     const std::string denied = "The player's data file '" + mainData + "' cannot be opened (Permission denied)\n";
     const auto writeMainData = [&] { std::ofstream(mainData, std::ios::binary) << "managers"; };
-    struct Reopen
-    {
-        std::string path;
-        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
-    } reopen{m_Data.Path()};
+    const FolderReopenedAtEnd reopen(m_Data.Path());
     struct Case
     {
         const char* name;

@@ -785,11 +785,7 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     ASSERT_EQ(mkdir(m_Folder.Path("shut").c_str(), 0755), 0);
     const std::string shut = WriteCrateFile("shut/inside");
-    struct Reopen
-    {
-        std::string path;
-        ~Reopen() { chmod(path.c_str(), 0755); } // so that the folder can be removed
-    } reopen{m_Folder.Path("shut")};
+    const FolderReopenedAtEnd reopen(m_Folder.Path("shut"));
     ASSERT_EQ(chmod(m_Folder.Path("shut").c_str(), 0), 0);
     {
         WithoutReadOverride lowered;

@@ -1,7 +1,9 @@
 #include "Tests/Support/WithoutReadOverride.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <utility>
 #include <unistd.h>
 
 WithoutReadOverride::WithoutReadOverride()
@@ -28,3 +30,7 @@ bool WithoutReadOverride::CannotRead(const std::string& path) const
         close(probe);
     return probe < 0;
 }
+
+FolderReopenedAtEnd::FolderReopenedAtEnd(std::string path) : m_Path(std::move(path)) {}
+
+FolderReopenedAtEnd::~FolderReopenedAtEnd() { chmod(m_Path.c_str(), 0755); }

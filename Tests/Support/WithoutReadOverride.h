@@ -23,3 +23,17 @@ private:
     __user_cap_data_struct m_Saved[2]{};
     bool m_Lowered = false;
 };
+
+// Gives a folder whose permissions a test took away its mode 0755 back when it goes, however the test
+// ends, so that its temporary folder can be removed.
+class FolderReopenedAtEnd
+{
+public:
+    explicit FolderReopenedAtEnd(std::string path);
+    ~FolderReopenedAtEnd();
+    FolderReopenedAtEnd(const FolderReopenedAtEnd&) = delete;
+    FolderReopenedAtEnd& operator=(const FolderReopenedAtEnd&) = delete;
+
+private:
+    std::string m_Path;
+};
