@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         {
             status = 1;
             ErrorString(std::string("The player could not start: ") + application.LastError());
-            PrefsFlush();
+            PrefsFlushAtEnd();
             ShutdownGameControllers();
             SetGameControllerSystem(nullptr);
         }

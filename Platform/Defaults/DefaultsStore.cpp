@@ -294,6 +294,17 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     std::string data;
     std::map<std::string, Value> values;
     const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
+    if (read.outcome == OwnFileRead::kFailed && read.error == ENAMETOOLONG)
+    {
+        // No file can stand there: there is nothing to keep, and nothing can be saved.
+        m_ReadError = std::strerror(read.error);
+        if (!m_NameTooLong)
+            WarnOnce("Player preferences file '" + m_Path + "' cannot be used: its name is too long (" + m_ReadError +
+                     "); preferences are not saved.");
+        m_NameTooLong = true;
+        m_State = kUnreadable;
+        return;
+    }
     if (read.outcome == OwnFileRead::kFailed)
     {
         m_ReadError = std::strerror(read.error);
@@ -314,6 +325,14 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         {
             OwnFileSaveLock saving(m_Path);
             TellLockProblem(saving);
+            // Held elsewhere all the while: the file stays as it is, and the first save that has the
+            // lock looks at it again.
+            if (saving.TimedOut())
+            {
+                m_ReadError = "it " + (refused ? read.reason : std::string("is damaged")) + ", and another process holds its lock";
+                m_State = kUnreadable;
+                return;
+            }
             ReadFileLocked(true);
             return;
         }
@@ -353,7 +372,7 @@ void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
         case OwnFileLockProblems::Tell::kNothing: break;
         case OwnFileLockProblems::Tell::kHeldElsewhere:
             m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                                "; preferences are saved without the lock until the other process lets it go.");
+                                "; preferences are not saved while it is held, and the changes wait for the next save.");
             break;
         case OwnFileLockProblems::Tell::kUnusable:
             m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
@@ -463,8 +482,53 @@ std::vector<std::string> DefaultsStore::Keys()
 bool DefaultsStore::Synchronize()
 {
     ReportingLock lock(*this);
+    return SynchronizeLocked();
+}
+
+bool DefaultsStore::SynchronizeAtEnd()
+{
+    ReportingLock lock(*this);
+    if (SynchronizeLocked())
+        return true;
+    m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
+                        UnsavedChangesLocked() + ".");
+    m_Dirty = false;
+    return false;
+}
+
+// The keys a save would lay over the file, as a list to tell: "'a' and 'b' set, 'c' removed".
+std::string DefaultsStore::UnsavedChangesLocked() const
+{
+    constexpr size_t kNamed = 8;
+    auto list = [](const std::set<std::string>& keys) {
+        std::string named;
+        size_t count = 0;
+        for (const std::string& key : keys)
+        {
+            if (count == kNamed)
+                break;
+            named += (count == 0 ? "" : count + 1 == keys.size() ? " and " : ", ") + ("'" + key + "'");
+            ++count;
+        }
+        if (keys.size() > kNamed)
+            named += " and " + std::to_string(keys.size() - kNamed) + " more";
+        return named;
+    };
+    std::string changes = m_RemovedAll ? "every key removed" : std::string();
+    if (!m_Removed.empty())
+        changes += (changes.empty() ? "" : ", ") + list(m_Removed) + " removed";
+    if (!m_Changed.empty())
+        changes += (changes.empty() ? "" : ", ") + list(m_Changed) + " set";
+    return changes;
+}
+
+bool DefaultsStore::SynchronizeLocked()
+{
     if (!m_Dirty)
         return true;
+    // Already told: no file can stand at the path.
+    if (m_NameTooLong)
+        return false;
     std::string reason;
     if (!CreateParentFolders(m_Path, reason))
     {
@@ -475,6 +539,10 @@ bool DefaultsStore::Synchronize()
     // the file that is written, so players given other links to it take the same lock.
     OwnFileSaveLock saving(m_Path);
     TellLockProblem(saving);
+    // Another process holds it, maybe stopped mid-save: a save made now would be lost when that one
+    // goes on and renames its own, read before, over it. The changes wait for a save that has the lock.
+    if (saving.TimedOut())
+        return false;
     ReadFileLocked(true);
     if (m_State != kLoaded)
     {
@@ -512,7 +580,11 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
     options.writeBytes = g_WriteFunction.load();
     const OwnFileWriteResult written = WriteOwnFile(m_Path, data, options);
     if (written.outcome == OwnFileWrite::kWritten)
+    {
+        if (const std::string told = OwnFileNotKeptToTell(written); !told.empty())
+            m_Pending.push_back("Player preferences file " + told + ".");
         return true;
+    }
     reason = written.reason;
     return false;
 }

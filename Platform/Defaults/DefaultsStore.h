@@ -34,7 +34,9 @@
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
 // else but a file there, or one that can be opened neither for writing nor for reading, is told once,
 // and the store saves without the lock. A lock that another process holds longer than
-// OwnFileSaveLock waits is told once, and the saves go on without it until the lock is had again.
+// OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and no save is made
+// meanwhile: the changes are kept for the next save, and the run's last save tells those it could not
+// save.
 class DefaultsStore
 {
 public:
@@ -84,8 +86,11 @@ public:
     std::vector<std::string> Keys();
 
     // Writes this store's changes to its file now (merged with what the file holds); false (after a
-    // warning) when the file could not be written.
+    // warning) when the file could not be written, the changes then kept for the next save.
     bool Synchronize();
+    // The run's last save: as Synchronize, and what it could not save is told as lost, key by key. The
+    // store is then not saved again unless it is changed (its destructor saves nothing more).
+    bool SynchronizeAtEnd();
 
     // The calls that read and write the file's bytes; tests put failing ones in their place. Null
     // restores read(2) and write(2).
@@ -110,6 +115,8 @@ private:
     void LoadLocked();
     void ReadFileLocked(bool underSaveLock);
     void SetLocked(const std::string& key, Value value);
+    bool SynchronizeLocked();
+    std::string UnsavedChangesLocked() const;
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);
@@ -125,6 +132,7 @@ private:
     bool m_Dirty = false;
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
+    bool m_NameTooLong = false; // no file can stand at the path: nothing is read or saved
     OwnFileLockProblems m_LockProblems;
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

@@ -77,3 +77,8 @@ bool PrefsFlush()
 {
     return DefaultsStore::Standard().Synchronize();
 }
+
+bool PrefsFlushAtEnd()
+{
+    return DefaultsStore::Standard().SynchronizeAtEnd();
+}

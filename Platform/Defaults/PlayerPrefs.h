@@ -16,3 +16,5 @@ void PrefsDeleteAll();
 // Writes the store to disk now; false (after a warning naming the file and the reason) when it
 // could not be written.
 bool PrefsFlush();
+// The run's last write: as PrefsFlush, and what could not be written is told as lost.
+bool PrefsFlushAtEnd();

@@ -152,7 +152,7 @@ void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProbl
         case OwnFileLockProblems::Tell::kNothing: break;
         case OwnFileLockProblems::Tell::kHeldElsewhere:
             WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
-                          "; the store is saved without the lock until the other process lets it go");
+                          "; no report is saved while it is held");
             break;
         case OwnFileLockProblems::Tell::kUnusable:
             WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
@@ -189,6 +189,14 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
     {
         OwnFileSaveLock saving(path);
         TellGameServicesLockProblem(saving, toldLock);
+        // Held elsewhere all the while: the file stays as it is, and each report reads it again under
+        // the lock.
+        if (saving.TimedOut())
+        {
+            why = (read.outcome == OwnFileRead::kRead ? std::string("is damaged") : read.reason) +
+                  ", and another process holds its lock";
+            return StoreRead::kUnreadable;
+        }
         return ReadStoreFile(path, data, why, true, toldLock);
     }
     const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
@@ -232,6 +240,11 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     // (through the same name or another link to it) saves before or after, never in between.
     OwnFileSaveLock saving(m_StorePath);
     TellGameServicesLockProblem(saving, m_LockProblems);
+    // Another process holds it, maybe stopped mid-save: a report saved now would be lost when that one
+    // goes on and renames its own, read before, over it. The report is answered as not saved.
+    if (saving.TimedOut())
+        return "The game-services store " + m_StorePath + " is not saved: its lock file " + saving.LockPath() +
+               " is held by another process";
     LocalGameServicesData data;
     std::string why;
     if (ReadStoreFile(m_StorePath, data, why, true, m_LockProblems) != StoreRead::kRead)
@@ -252,6 +265,8 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     const OwnFileWriteResult written = WriteOwnFile(m_StorePath, EncodeLocalGameServicesData(data), options);
     if (written.outcome != OwnFileWrite::kWritten)
         return "Could not write the game-services store " + m_StorePath + ": " + written.reason;
+    if (const std::string told = OwnFileNotKeptToTell(written); !told.empty())
+        WarningString("The game-services store " + told);
     m_Data = std::move(data);
     return std::string();
 }

@@ -36,8 +36,8 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // score replaces the best one only where it is better than the file's) and writes the result whole
 // (WriteOwnFile), so that each keeps what the others saved; what it wrote, the others' saves with it,
 // is what the provider answers from then on. A lock file that cannot serve is told once and the store
-// saved without it; a lock another process holds longer than OwnFileSaveLock waits is told once, and
-// the reports are saved without it until the lock is had again.
+// saved without it; a lock another process holds longer than OwnFileSaveLock waits (one stopped
+// mid-save) is told once until it is had again, and the reports meanwhile are answered as not saved.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:

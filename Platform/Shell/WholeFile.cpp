@@ -17,6 +17,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -420,6 +421,125 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
+// The access list a file keeps in an extended attribute: a version word, then eight bytes an entry (a
+// tag, the permission bits, an id), little-endian.
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr uint16_t kAccessListOwningGroup = 0x04;
+constexpr uint16_t kAccessListMask = 0x10;
+
+// The group bits a file keeps in place of an access list it could not keep: the owning group's own
+// entry within the list's mask. The mode's group bits hold the mask, which also covers the users and
+// groups the list names, so kept as they are they would give the owning group their access.
+mode_t GroupBitsWithoutAccessList(const std::string& list, mode_t groupBits)
+{
+    if (list.size() < 4 || (list.size() - 4) % 8 != 0)
+        return 0;
+    mode_t owningGroup = 0;
+    mode_t mask = 07;
+    for (size_t at = 4; at < list.size(); at += 8)
+    {
+        const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(list[at + i])); };
+        const uint16_t tag = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
+        const mode_t permissions = static_cast<mode_t>(byte(2) & 07);
+        if (tag == kAccessListOwningGroup)
+            owningGroup = permissions;
+        else if (tag == kAccessListMask)
+            mask = permissions;
+    }
+    return ((owningGroup & mask) << 3) & groupBits;
+}
+
+// The value of one extended attribute of the file at path (a link is not followed), into value.
+bool ReadOwnFileAttribute(const std::string& path, const char* name, std::string& value)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0)
+        {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        // Grown between the two calls: asked again.
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// Gives the new file at fd the extended attributes of the file it replaces at path, its access list
+// among them; the saver owns the new file still and may write it. A file system without extended
+// attributes has none to keep. What could not be kept is added to notKept; an access list that could
+// not be kept narrows mode's group bits so that nobody gains access. One the new file was given by its
+// folder's default list goes where the replaced file had none.
+void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeFunction setAttribute, mode_t& mode,
+                           std::string& notKept)
+{
+    auto lost = [&](const std::string& what, int error) {
+        notKept += (notKept.empty() ? "" : ", and ") + ("lost " + what) + SystemReason(error);
+    };
+    std::string names;
+    ssize_t size = -1;
+    for (int attempt = 0; attempt < 4 && size < 0; ++attempt)
+    {
+        size = llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            break;
+        names.resize(static_cast<size_t>(size));
+        size = llistxattr(path.c_str(), names.data(), names.size());
+        if (size < 0 && errno != ERANGE)
+            break;
+    }
+    if (size < 0)
+    {
+        if (errno != ENOTSUP && errno != EOPNOTSUPP)
+            lost("its extended attributes", errno);
+        return;
+    }
+    names.resize(static_cast<size_t>(size));
+    // Whether the new file has the replaced one's access list, or none where that had none.
+    bool keptAccessList = false;
+    for (size_t at = 0; at < names.size();)
+    {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.empty())
+            continue;
+        const bool accessList = name == kAccessListAttribute;
+        std::string value;
+        if (!ReadOwnFileAttribute(path, name.c_str(), value))
+        {
+            // One gone since it was listed has nothing to keep. An access list that cannot be read
+            // leaves its group nothing, as its entries are not known.
+            if (errno == ENODATA)
+                continue;
+            lost(accessList ? std::string("its access list") : "its attribute '" + name + "'", errno);
+            if (accessList)
+                mode &= ~static_cast<mode_t>(070);
+            continue;
+        }
+        if (setAttribute(fd, name.c_str(), value.data(), value.size(), 0) == 0)
+        {
+            keptAccessList = keptAccessList || accessList;
+            continue;
+        }
+        const int error = errno;
+        if (accessList)
+        {
+            lost("its access list", error);
+            mode = (mode & ~static_cast<mode_t>(070)) | GroupBitsWithoutAccessList(value, mode & 070);
+        }
+        else
+            lost("its attribute '" + name + "'", error);
+    }
+    if (!keptAccessList)
+        fremovexattr(fd, kAccessListAttribute);
+}
+
 // Where the file system has no hard links: the name made only where it is free, then written.
 OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::vector<std::string_view>& pieces,
                                         const OwnFileWriteOptions& options)
@@ -482,8 +602,13 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     }
     if (fd < 0)
         return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(error), error);
+    mode_t keptMode = keepsFile ? info.st_mode & 07777 : 0;
+    std::string notKept;
     if (keepsFile)
     {
+        // First, while the new file is the saver's own and open to its writes: the owner may have
+        // given others access through the file's access list, or kept notes of its own on it.
+        KeepOwnFileAttributes(fd, target, options.setAttribute != nullptr ? options.setAttribute : &fsetxattr, keptMode, notKept);
         // Root saving over a user's file gives it back to the user, so that the user's next run can
         // read and save it. A saver who may not give a file away keeps at least its group where the
         // saver belongs to it.
@@ -492,19 +617,21 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
             // Neither: the new file is the saver's own, and the save goes on.
         }
         // After the owner, as a change of owner clears the set-user and set-group bits; before the
-        // bytes, so that those of a file only its owner may read are never open to others.
-        fchmod(fd, info.st_mode & 07777);
+        // bytes, so that those of a file only its owner may read are never open to others. With an
+        // access list the group bits are its mask, which the list keeps.
+        fchmod(fd, keptMode);
     }
     std::string reason;
     // A failure names the file, not the temporary, whose number changes at every save: the same
     // failure reads the same each time it comes.
-    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, keepsFile ? info.st_mode & 07777 : 0, reason, error))
+    if (!FinishOwnFile(fd, target, pieces, options.writeBytes, keptMode, reason, error))
     {
         unlink(temporary.c_str());
         return OwnWriteFailed(reason, error);
     }
     OwnFileWriteResult result;
     result.written = target;
+    result.notKept = std::move(notKept);
     if (options.createOnly)
     {
         // A link never replaces a name: the first writer's file is the one.
@@ -533,10 +660,29 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 
 namespace
 {
+// What of each file's saves has been told as not kept.
+std::mutex g_OwnFileNotKeptToldLock;
+std::set<std::pair<std::string, std::string>> g_OwnFileNotKeptTold;
+} // namespace
+
+std::string OwnFileNotKeptToTell(const OwnFileWriteResult& written)
+{
+    if (written.notKept.empty())
+        return std::string();
+    std::lock_guard<std::mutex> guard(g_OwnFileNotKeptToldLock);
+    if (!g_OwnFileNotKeptTold.emplace(written.written, written.notKept).second)
+        return std::string();
+    return "'" + written.written + "' was saved but " + written.notKept;
+}
+
+namespace
+{
 std::atomic<int> g_OwnFileSaveLockWait{OwnFileSaveLock::kWaitMilliseconds};
-// The lock files another process held through a whole wait: until one is had again, a save tries it
-// once instead of waiting anew, so that a holder stopped for good holds the quit's saves (a report
-// each, the preferences at the pause and at the end) for one wait, not one each.
+std::atomic<int> g_OwnFileSaveLockRetryWait{OwnFileSaveLock::kRetryWaitMilliseconds};
+// The lock files another process held through a whole wait: until one is had again, a save waits for
+// it only the retry wait, so that a holder stopped for good holds the quit's saves (a report each, the
+// preferences at the pause and at the end) for about one wait, not one each, while a healthy saver's
+// hold, which ends within the retry wait, is still waited out.
 std::mutex g_OwnFileLocksHeldElsewhereLock;
 std::set<std::string> g_OwnFileLocksHeldElsewhere;
 
@@ -593,9 +739,13 @@ bool GiveOwnFileLockTo(int fd, const struct stat& file)
 }
 } // namespace
 
-void OwnFileSaveLock::SetWaitForTests(int milliseconds)
+void OwnFileSaveLock::SetWaitForTests(int milliseconds, int retryMilliseconds)
 {
-    g_OwnFileSaveLockWait.store(milliseconds > 0 ? milliseconds : kWaitMilliseconds);
+    const int waits = milliseconds > 0 ? milliseconds : kWaitMilliseconds;
+    g_OwnFileSaveLockWait.store(waits);
+    g_OwnFileSaveLockRetryWait.store(retryMilliseconds > 0 ? retryMilliseconds
+                                     : milliseconds > 0  ? std::max(1, waits / 10)
+                                                         : kRetryWaitMilliseconds);
 }
 
 OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
@@ -635,15 +785,15 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
         GiveOwnFileLockTo(m_File, file);
     // Polled rather than waited on in the kernel, so that a holder that never lets go (stopped mid-save)
     // ends the wait at the bound.
-    const int waitMilliseconds = wait ? g_OwnFileSaveLockWait.load() : 0;
-    const bool waitsAnew = wait && !OwnFileLockWasHeldElsewhere(m_Path);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitsAnew ? waitMilliseconds : 0);
+    const bool waitedOutBefore = wait && OwnFileLockWasHeldElsewhere(m_Path);
+    const int waitMilliseconds = !wait ? 0 : waitedOutBefore ? g_OwnFileSaveLockRetryWait.load() : g_OwnFileSaveLockWait.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;)
     {
         if (flock(m_File, LOCK_EX | LOCK_NB) == 0)
         {
             m_Held = true;
-            if (wait && !waitsAnew)
+            if (waitedOutBefore)
                 NoteOwnFileLockHeldElsewhere(m_Path, false);
             return;
         }
@@ -660,7 +810,6 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
         {
-            // Held since a whole wait at least, when this save tried it once.
             NoteOwnFileLockHeldElsewhere(m_Path, true);
             m_TimedOut = true;
             m_Problem = "is still held by another process after " +

@@ -80,9 +80,12 @@ bool SetAsideDamagedFile(const std::string& path, std::string& aside);
 // (O_CREAT|O_EXCL|O_NOFOLLOW|O_NONBLOCK: a link or a pipe planted there is neither followed nor waited
 // on), flushed to the disk, and renamed over the file: a reader, and a kill at any moment, finds the
 // old file or the new one whole, never a mix. A file made anew keeps the whole mode of the one it
-// replaces (a 0600 file stays 0600, a set-group bit stays), and its owner and group where the saver
-// may give them (root saving over a user's file leaves it the user's; a user saving over another's
-// file makes it the user's own, with the group kept where the user belongs to it).
+// replaces (a 0600 file stays 0600, a set-group bit stays), its extended attributes (its access list
+// among them: the users and groups it names keep their access), and its owner and group where the
+// saver may give them (root saving over a user's file leaves it the user's; a user saving over
+// another's file makes it the user's own, with the group kept where the user belongs to it). An access
+// list that cannot be kept leaves the owning group its own entry's access, not the list's mask, so
+// that nobody gains access by the save.
 
 // Where the new file goes.
 enum class OwnFileWriteTarget
@@ -98,9 +101,10 @@ enum class OwnFileSync
     kFileAndFolder, // and the folder's entry as well: a save that returned survives (the stores)
 };
 
-// Stands in for write(2) and link(2) where tests need failing ones.
+// Stand in for write(2), link(2) and fsetxattr(2) where tests need failing ones.
 using OwnFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 using OwnFileLinkFunction = int (*)(const char* existing, const char* name);
+using OwnFileSetAttributeFunction = int (*)(int fd, const char* name, const void* value, size_t size, int flags);
 
 struct OwnFileWriteOptions
 {
@@ -114,6 +118,7 @@ struct OwnFileWriteOptions
     mode_t mode = 0644; // of a file made where none stood (the umask applies)
     OwnFileWriteFunction writeBytes = nullptr;
     OwnFileLinkFunction linkName = nullptr;
+    OwnFileSetAttributeFunction setAttribute = nullptr;
 };
 
 enum class OwnFileWrite
@@ -134,12 +139,20 @@ struct OwnFileWriteResult
     std::string reason;
     int error = 0;
     std::string written; // the path the file was written to (the link's target, for kLinkTarget)
+    // What of the replaced file the new one could not keep, as a phrase that follows the file's name
+    // ("lost its attribute 'user.note' (Operation not supported)"); empty when it kept everything. The
+    // file is written all the same, never with more access for anyone than the old one gave.
+    std::string notKept;
 };
 
 OwnFileWriteResult WriteOwnFile(const std::string& path, std::string_view bytes, const OwnFileWriteOptions& options = {});
 // The file is the pieces one after another, never gathered in memory (a cache's head and its block).
 OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::string_view>& pieces,
                                 const OwnFileWriteOptions& options = {});
+// What a save could not keep, as a sentence to tell ("'/a/prefs.bin' was saved but lost its attribute
+// 'user.note' (Operation not supported)"), the first time it comes for that file in this process; empty
+// when there is nothing, or nothing new, to tell. The caller tells it when its own locks are let go.
+std::string OwnFileNotKeptToTell(const OwnFileWriteResult& written);
 
 // Holds the lock that every saver of one own file takes from its read to its rename, so that players
 // sharing the file save one after the other and each lays its change over what the others saved. The
@@ -152,23 +165,33 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 // lock; the save then goes on unlocked and Problem says why, as it does when the lock file can be
 // opened neither way. Without the lock file (a folder that cannot be written) it goes on unlocked too,
 // and its write tells why it failed.
+//
+// A lock that another process holds through a whole wait is not given up on: that process may be
+// stopped mid-save, and a save made beside it would be lost when it goes on and renames its own file,
+// read before, over this one. The caller does not save then (TimedOut) and keeps its change for a later
+// save, so that every save made is made under the lock, and the stopped process's own save, when it
+// goes on, replaces nothing that was saved meanwhile.
 class OwnFileSaveLock
 {
 public:
     // How long a save waits for a lock that another process holds, far above what a healthy save takes
-    // (milliseconds): a process stopped mid-save does not hold this one's quit for good.
+    // (milliseconds).
     static constexpr int kWaitMilliseconds = 10000;
+    // Once a wait ran out, how long each later save of this process waits for that lock, until one has
+    // it again: long enough for any healthy save to end, short enough that a holder stopped for good
+    // holds a quit's several saves (a report each, the preferences at the pause and at the end) about
+    // one wait in all, not one each.
+    static constexpr int kRetryWaitMilliseconds = 1000;
 
-    // Waits until the lock is held, or until kWaitMilliseconds have passed (TimedOut); with wait false
-    // it tries once. A lock another process held through a whole wait is then tried once by every save
-    // of this process, each timed out at once while it is still held, until one has it again.
+    // Waits until the lock is held, or until the wait has passed (TimedOut); with wait false it tries
+    // once.
     explicit OwnFileSaveLock(const std::string& path, bool wait = true);
     ~OwnFileSaveLock();
     OwnFileSaveLock(const OwnFileSaveLock&) = delete;
     OwnFileSaveLock& operator=(const OwnFileSaveLock&) = delete;
 
     bool Held() const { return m_Held; }
-    // Another process held the lock for the whole wait; the caller goes on without it.
+    // Another process held the lock for the whole wait: the caller does not save now.
     bool TimedOut() const { return m_TimedOut; }
     const std::string& LockPath() const { return m_Path; }
     // Why the lock is not held, as a phrase that follows the lock file's name ("is a named pipe, not a
@@ -177,8 +200,9 @@ public:
     // tried once was busy.
     const std::string& Problem() const { return m_Problem; }
 
-    // Tests only: how long a lock held elsewhere is waited for; 0 puts back kWaitMilliseconds.
-    static void SetWaitForTests(int milliseconds);
+    // Tests only: how long a lock held elsewhere is waited for, and waited for again once a wait ran
+    // out (0: a tenth of the first); 0 puts back kWaitMilliseconds and kRetryWaitMilliseconds.
+    static void SetWaitForTests(int milliseconds, int retryMilliseconds = 0);
 
 private:
     std::string m_Path;
@@ -190,7 +214,7 @@ private:
 
 // What a store has told of its save lock's problems, so that each is told once: a lock file that cannot
 // serve, once for the store; a lock another process held through a whole wait, once until a save has
-// the lock again (the saves meanwhile try it once each and go on without it).
+// the lock again (the saves meanwhile are not made).
 class OwnFileLockProblems
 {
 public:
@@ -198,7 +222,7 @@ public:
     {
         kNothing,
         kUnusable,      // the lock file cannot serve; the store saves without it
-        kHeldElsewhere, // another process held it through the whole wait
+        kHeldElsewhere, // another process held it through the whole wait; the store does not save
     };
     // What of this lock's problem is still to be told; it counts as told from here on.
     Tell Next(const OwnFileSaveLock& saving);

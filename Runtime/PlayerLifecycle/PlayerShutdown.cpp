@@ -177,7 +177,7 @@ bool PlayerShutdown(bool quitting)
     }
     GetEngineHookTable()->playerShutdown.Invoke();
     ReleasePreloadManager();
-    PrefsFlush();
+    PrefsFlushAtEnd();
     CleanupEngine();
     if (scripting::IsScriptRuntimeInitialized())
         ShutdownScriptRuntime();

@@ -343,12 +343,18 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_LT(took, std::chrono::seconds(30)) << "the quit waited for the lock";
     EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences lock file '" + lock +
-                                                    "' is still held by another process after 10 seconds; preferences are saved "
-                                                    "without the lock until the other process lets it go."),
+                                                    "' is still held by another process after 10 seconds; preferences are not "
+                                                    "saved while it is held, and the changes wait for the next save."),
               1u)
         << result.output;
+    // Not saved beside the holder, and told at the end (the demo's profile is among the changes).
+    const std::string lost = "Player preferences not saved to '" + folder + "/prefs.bin' before the end; this run's changes are lost: ";
+    EXPECT_EQ(ProgramOutputCount(result.output, lost), 1u) << result.output;
+    const size_t at = result.output.find(lost);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_NE(result.output.substr(at, result.output.find('\n', at) - at).find(" and 'K' set."), std::string::npos) << result.output;
     const ProgramResult next = Player({"-frames", "1", "-pref", "K=w"});
-    EXPECT_NE(next.output.find("Preference 'K' was 'v', now 'w'"), std::string::npos) << next.output;
+    EXPECT_NE(next.output.find("Preference 'K' was unset, now 'w'"), std::string::npos) << next.output;
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

@@ -763,8 +763,9 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirRepo
 
 // A lock file that can be opened neither way is told once and the reports saved without it; a lock
 // another player holds for good (stopped mid-save) holds a report only up to the bound, which is told,
-// and the report is saved without it.
-TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndTheReportsAreSavedWithoutIt)
+// and the report is answered as not saved: saved beside the holder, it would be lost when the holder
+// goes on. Once the lock is let go, reports are saved again.
+TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheReportsOut)
 {
     TemporaryFolder folder("gameservices");
     const std::string path = folder / "game-services.bin";
@@ -790,27 +791,66 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndTheReportsAreSavedWithoutIt
     ASSERT_EQ(unlink(lock.c_str()), 0);
     StoreLockHeldElsewhere stopped(lock);
     ASSERT_TRUE(stopped.Held());
-    const ShortStoreLockWait shortWait(1000);
+    const ShortStoreLockWait shortWait(1000, 100);
     LogCapture log;
     LocalGameServicesProvider provider(path, "Ada");
     LocalProviderCalls calls{provider};
     calls.SignIn();
-    // Reports queued while it is still held (as at a quit) are held up for the one wait, told once.
+    // Reports queued while it is still held (as at a quit) are held up for about the one wait, told once.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(calls.ReportScore("arena", 3), "");
-    EXPECT_EQ(calls.ReportScore("arena", 4), "");
-    EXPECT_EQ(calls.ReportScore("arena", 5), "");
+    const std::string refused = "The game-services store " + path + " is not saved: its lock file " + lock + " is held by another process";
+    EXPECT_EQ(calls.ReportScore("arena", 3), refused);
+    EXPECT_EQ(calls.ReportScore("arena", 4), refused);
+    EXPECT_EQ(calls.ReportScore("arena", 5), refused);
     // Waiting anew, the three would take three seconds at least.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000)) << "each report waited anew";
     const std::string told = "The game-services store's lock file " + lock +
-                             " is still held by another process after 1 second; the store is saved without the lock until the "
-                             "other process lets it go";
+                             " is still held by another process after 1 second; no report is saved while it is held";
     const std::string printed = log.Printed();
     ASSERT_NE(printed.find(told), std::string::npos) << printed;
     EXPECT_EQ(printed.find(told, printed.find(told) + 1), std::string::npos) << "told once";
     LocalGameServicesData stored;
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
-    EXPECT_EQ(stored.scores["arena"].value, 5);
+    EXPECT_EQ(stored.scores["arena"].value, 2) << "saved beside the holder";
+    stopped.Release();
+    EXPECT_EQ(calls.ReportScore("arena", 6), "");
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.scores["arena"].value, 6);
+}
+
+// Eight players each report a score of their own while a third holds the lock for good: none is
+// answered as saved and lost; each saves it when it reports again once the lock is let go.
+TEST(LocalGameServices, PlayersBesideAHolderThatNeverLetsGoLoseNoReportAnsweredAsSaved)
+{
+    constexpr int kPlayers = 8;
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    StoreLockHeldElsewhere holder(path + ".lock");
+    ASSERT_TRUE(holder.Held());
+    const ShortStoreLockWait shortWait(300, 10000);
+    // Each player's own, in its process: its lines are kept off the test's output.
+    std::optional<LogCapture> quiet;
+    std::optional<LocalGameServicesProvider> provider;
+    const std::vector<StoreTwoSaves> saves = StorePlayersSaveBesideAHolder(kPlayers, holder, [&](int player, bool again) {
+        if (!again)
+        {
+            quiet.emplace();
+            provider.emplace(path, "P" + std::to_string(player));
+        }
+        LocalProviderCalls calls{*provider};
+        calls.SignIn();
+        return calls.ReportScore("arena" + std::to_string(player), again ? 2 : 1) == "";
+    });
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    for (int i = 0; i < kPlayers; ++i)
+    {
+        SCOPED_TRACE("player " + std::to_string(i));
+        EXPECT_FALSE(saves[i].first) << "answered as saved beside the holder";
+        EXPECT_TRUE(saves[i].second) << "not saved once the lock was let go";
+        const auto score = stored.scores.find("arena" + std::to_string(i));
+        EXPECT_TRUE(score != stored.scores.end() && score->second.value >= (saves[i].first ? 1 : 2)) << "a report answered as saved is lost";
+    }
 }
 
 // A report killed before its rename leaves its temporary beside the store. A provider made later

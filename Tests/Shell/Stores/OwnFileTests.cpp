@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -656,14 +657,16 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
 }
 
 // A lock that another saver holds (one stopped mid-save) is waited for only up to the bound, and that
-// is told; tried once, it is not waited for at all.
+// is told; tried once, it is not waited for at all. Once a wait ran out, the saves after it wait the
+// shorter retry wait each (a quit's several saves are held up for about one wait in all), which a
+// healthy saver's hold still fits in, until one has the lock and the next waits the whole bound again.
 TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
 {
     TemporaryFolder folder("ownfile");
     const std::string file = folder / "prefs.bin";
-    StoreLockHeldElsewhere other(file + ".lock");
-    ASSERT_TRUE(other.Held());
-    const ShortStoreLockWait shortWait(300);
+    StoreLockHeldElsewhere stopped(file + ".lock");
+    ASSERT_TRUE(stopped.Held());
+    const ShortStoreLockWait shortWait(300, 100);
     const auto start = std::chrono::steady_clock::now();
     {
         const OwnFileSaveLock waited(file);
@@ -678,28 +681,135 @@ TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
         EXPECT_FALSE(tried.TimedOut());
         EXPECT_EQ(tried.Problem(), "");
     }
-    // Still held: the saves after one that waited the whole bound try it once (a quit's several saves
-    // are held up for one wait, not one each), and say the same.
-    const auto again = std::chrono::steady_clock::now();
     for (int save = 0; save < 3; ++save)
     {
+        const auto again = std::chrono::steady_clock::now();
         const OwnFileSaveLock waited(file);
+        EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "it waited the retry wait";
         EXPECT_FALSE(waited.Held());
         EXPECT_TRUE(waited.TimedOut());
-        EXPECT_EQ(waited.Problem(), "is still held by another process after 300 milliseconds");
+        EXPECT_EQ(waited.Problem(), "is still held by another process after 100 milliseconds");
     }
-    // Waiting anew, the three would take 900 ms at least.
-    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(600)) << "none waited anew";
-    other.Release();
+
+    // The stopped saver goes; a healthy one holds the lock for a while, shorter than the retry wait.
+    stopped.Release();
     {
-        const OwnFileSaveLock free(file);
-        EXPECT_TRUE(free.Held());
+        const ShortStoreLockWait longRetry(300, 5000);
+        StoreLockHeldElsewhere healthy(file + ".lock");
+        ASSERT_TRUE(healthy.Held());
+        std::thread letsGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            healthy.Release();
+        });
+        const OwnFileSaveLock waited(file);
+        letsGo.join();
+        EXPECT_TRUE(waited.Held()) << "the healthy saver's hold was not waited out";
+        EXPECT_FALSE(waited.TimedOut());
     }
-    // Once it was had again, a lock held elsewhere is waited for anew.
+    // Once it was had again, a lock held elsewhere is waited for the whole bound anew.
     StoreLockHeldElsewhere later(file + ".lock");
     ASSERT_TRUE(later.Held());
     const auto anew = std::chrono::steady_clock::now();
     const OwnFileSaveLock waited(file);
     EXPECT_TRUE(waited.TimedOut());
     EXPECT_GE(std::chrono::steady_clock::now() - anew, std::chrono::milliseconds(300)) << "it waited the bound again";
+}
+
+namespace
+{
+// An access list as the kernel keeps it: the owner may read and write, so may the named user; the
+// owning group may read; the mask lets the named user write; others nothing.
+std::string OwnFileAccessList(uid_t named)
+{
+    std::string list;
+    auto add = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    add(2, 4); // the version
+    const struct
+    {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, named}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    for (const auto& entry : entries)
+    {
+        add(entry.tag, 2);
+        add(entry.permissions, 2);
+        add(entry.id, 4);
+    }
+    return list;
+}
+
+std::optional<std::string> OwnFileAttribute(const std::string& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof(value));
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(size));
+}
+
+int OwnFileRefuseAttribute(int, const char*, const void*, size_t, int)
+{
+    errno = EOPNOTSUPP;
+    return -1;
+}
+} // namespace
+
+// A replaced file keeps its extended attributes, its access list among them, so that the user it names
+// can still read it after a save as root. One that cannot be given to the new file is told once, and an
+// access list lost leaves the owning group its own entry's access, never the list's mask, which it held
+// for the named user.
+TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const std::string path = shared + "/prefs.bin";
+    const std::string list = OwnFileAccessList(kStoreOtherUser);
+    auto put = [&] {
+        OwnFilePut(path, "old");
+        return chmod(path.c_str(), 0600) == 0 &&
+               setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0 &&
+               setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+    };
+    if (!put())
+        GTEST_SKIP() << "the temporary folder's file system keeps no access lists or attributes: " << std::strerror(errno);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0660u) << "the mode's group bits show the list's mask";
+
+    const OwnFileWriteResult written = WriteOwnFile(path, "new");
+    ASSERT_EQ(written.outcome, OwnFileWrite::kWritten);
+    EXPECT_EQ(written.notKept, "");
+    EXPECT_EQ(OwnFileAttribute(path, "system.posix_acl_access"), list);
+    EXPECT_EQ(OwnFileAttribute(path, "user.note"), "kept");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    if (geteuid() == 0)
+    {
+        const int status = RunAsStoreOtherUser(shared, [&] { return OwnFileText(path) == "new" ? 0 : 1; });
+        ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user the list names";
+        if (status != kStoreOtherUserOutOfReach)
+            EXPECT_EQ(status, 0) << "the user the access list names cannot read the file";
+    }
+
+    ASSERT_TRUE(put());
+    OwnFileWriteOptions refusing;
+    refusing.setAttribute = &OwnFileRefuseAttribute;
+    const OwnFileWriteResult lost = WriteOwnFile(path, "newer", refusing);
+    ASSERT_EQ(lost.outcome, OwnFileWrite::kWritten);
+    EXPECT_EQ(OwnFileText(path), "newer");
+    EXPECT_NE(lost.notKept.find("lost its access list (Operation not supported)"), std::string::npos) << lost.notKept;
+    EXPECT_NE(lost.notKept.find("lost its attribute 'user.note' (Operation not supported)"), std::string::npos) << lost.notKept;
+    EXPECT_EQ(OwnFileAttribute(path, "system.posix_acl_access"), std::nullopt);
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the owning group gained the named user's access";
+    EXPECT_EQ(OwnFileNotKeptToTell(lost), "'" + path + "' was saved but " + lost.notKept);
+    EXPECT_EQ(OwnFileNotKeptToTell(lost), "") << "told again";
 }

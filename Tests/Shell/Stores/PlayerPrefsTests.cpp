@@ -1089,44 +1089,162 @@ TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
 }
 
 // A lock that another player holds for good (stopped mid-save) holds a save, and a start that finds the
-// file damaged, only up to the bound: each goes on without the lock, and says so.
-TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsASaveAndADamagedStartOnlyAWhile)
+// file damaged, only up to the bound, and neither goes on without it: the save is not made and its
+// changes wait for the next, which has the lock once the other lets go; the damaged file stays until a
+// save that has the lock sets it aside. The last save of a run tells what it could not save.
+TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsBackTheSavesWhoseChangesWaitForTheNext)
 {
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
     const std::string lock = m_Path + ".lock";
-    StoreLockHeldElsewhere stopped(lock);
-    ASSERT_TRUE(stopped.Held());
     const ShortStoreLockWait shortWait(200);
     const std::string told = "Player preferences lock file '" + lock +
-                             "' is still held by another process after 200 milliseconds; preferences are saved without the lock until the other process lets it go.";
+                             "' is still held by another process after 200 milliseconds; preferences are not saved while it is "
+                             "held, and the changes wait for the next save.";
     {
+        StoreLockHeldElsewhere stopped(lock);
+        ASSERT_TRUE(stopped.Held());
         DefaultsStore store(m_Path);
         store.SetInteger("score", 1);
-        EXPECT_TRUE(store.Synchronize());
+        EXPECT_FALSE(store.Synchronize());
         EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
         // The saves while it is still held say nothing more.
         for (int score = 2; score <= 3; ++score)
         {
             store.SetInteger("score", score);
-            EXPECT_TRUE(store.Synchronize());
+            EXPECT_FALSE(store.Synchronize());
         }
         EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
+        EXPECT_NE(access(m_Path.c_str(), F_OK), 0) << "saved beside the holder";
+        stopped.Release();
+        EXPECT_TRUE(store.Synchronize());
     }
     {
         DefaultsStore reader(m_Path);
         DefaultsStore::Value value;
-        ASSERT_TRUE(reader.Get("score", value)) << "saved without the lock";
+        ASSERT_TRUE(reader.Get("score", value)) << "the kept change was not saved once the lock was had";
         EXPECT_EQ(value.IntValue(), 3);
     }
 
     g_Warnings.clear();
     std::ofstream(m_Path, std::ios::binary) << "QDF1 damaged";
-    DefaultsStore store(m_Path);
-    EXPECT_TRUE(store.Load());
-    EXPECT_FALSE(store.Has("score"));
-    EXPECT_EQ(FileBytes(m_Path + ".corrupt"), "QDF1 damaged") << "set aside without the lock";
+    {
+        StoreLockHeldElsewhere stopped(lock);
+        DefaultsStore store(m_Path);
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(FileBytes(m_Path), "QDF1 damaged") << "set aside without the lock";
+        EXPECT_EQ(g_Warnings, std::vector<std::string>{told});
+        store.SetInteger("after", 1);
+        stopped.Release();
+        EXPECT_TRUE(store.Synchronize());
+    }
+    EXPECT_EQ(FileBytes(m_Path + ".corrupt"), "QDF1 damaged");
+    {
+        DefaultsStore reader(m_Path);
+        EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"});
+    }
+
+    g_Warnings.clear();
+    StoreLockHeldElsewhere stopped(lock);
+    {
+        DefaultsStore store(m_Path);
+        store.Remove("after");
+        store.SetInteger("b", 1);
+        store.SetString("a", "x");
+        EXPECT_FALSE(store.SynchronizeAtEnd());
+        ASSERT_EQ(g_Warnings.size(), 2u);
+        EXPECT_EQ(g_Warnings[1], "Player preferences not saved to '" + m_Path +
+                                     "' before the end; this run's changes are lost: 'after' removed, 'a' and 'b' set.");
+        // Its end saves nothing more.
+    }
+    EXPECT_EQ(g_Warnings.size(), 2u);
+    DefaultsStore reader(m_Path);
+    EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"});
+}
+
+namespace
+{
+// Stops the process at its first write, as a player stopped mid-save (in a debugger, or by SIGSTOP)
+// is, and writes once it goes on.
+ssize_t PrefsStopAtTheWrite(int fd, const void* data, size_t size)
+{
+    raise(SIGSTOP);
+    return write(fd, data, size);
+}
+} // namespace
+
+// A player stopped mid-save holds the lock. Another player's save waits the bound and is not made, so
+// that when the stopped one goes on, its rename replaces nothing that was saved meanwhile; the other's
+// change reaches the file at its next save, beside the stopped one's.
+TEST_F(PlayerPrefsTest, APlayerStoppedMidSaveThatGoesOnReplacesNothingSavedMeanwhile)
+{
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    const ShortStoreLockWait shortWait(200);
+    StoreChildProcess stopped(fork());
+    ASSERT_GE(stopped.Pid(), 0);
+    if (stopped.Pid() == 0)
+    {
+        DefaultsStore store(m_Path);
+        store.SetInteger("theirs", 1);
+        DefaultsStore::SetWriteFunction(&PrefsStopAtTheWrite);
+        const bool saved = store.Synchronize();
+        DefaultsStore::SetWriteFunction(nullptr);
+        _exit(saved ? 0 : 1);
+    }
+    ASSERT_TRUE(stopped.WaitUntilStopped());
+    DefaultsStore mine(m_Path);
+    mine.SetInteger("mine", 2);
+    EXPECT_FALSE(mine.Synchronize()) << "saved beside the stopped player";
+    EXPECT_EQ(stopped.ContinueAndWait(), 0) << "the stopped player's save failed";
+    EXPECT_TRUE(mine.Synchronize());
+    DefaultsStore reader(m_Path);
+    EXPECT_EQ(reader.Keys(), (std::vector<std::string>{"mine", "theirs"}));
+}
+
+// Eight players each save a change of their own while a third holds the lock for good: none is answered
+// as saved and lost. Each change is kept and saved by the player's next save, once the lock is let go.
+TEST_F(PlayerPrefsTest, PlayersBesideAHolderThatNeverLetsGoLoseNoSaveAnsweredAsMade)
+{
+    constexpr int kPlayers = 8;
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    StoreLockHeldElsewhere holder(m_Path + ".lock");
+    ASSERT_TRUE(holder.Held());
+    // The saves after the lock is let go take turns; each waits as long as a healthy save may need.
+    const ShortStoreLockWait shortWait(300, 10000);
+    std::optional<DefaultsStore> store;
+    const std::vector<StoreTwoSaves> saves = StorePlayersSaveBesideAHolder(kPlayers, holder, [&](int player, bool again) {
+        if (!again)
+        {
+            store.emplace(m_Path);
+            store->SetInteger("player" + std::to_string(player), 1);
+        }
+        return store->Synchronize();
+    });
+    DefaultsStore reader(m_Path);
+    for (int i = 0; i < kPlayers; ++i)
+    {
+        SCOPED_TRACE("player " + std::to_string(i));
+        EXPECT_FALSE(saves[i].first) << "answered as saved beside the holder";
+        EXPECT_TRUE(saves[i].second) << "the kept change was not saved once the lock was let go";
+        EXPECT_TRUE(reader.Has("player" + std::to_string(i))) << "a change answered as saved is lost";
+    }
+}
+
+// A preferences file whose name is longer than a folder entry may be cannot exist: that is told once as
+// a name too long, nothing is read or saved, and the end tells what was not saved.
+TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
+{
+    const std::string path = m_Folder + "/" + std::string(NAME_MAX + 1, 'p');
+    DefaultsStore store(path);
+    EXPECT_FALSE(store.Load());
+    store.SetInteger("K", 1);
+    EXPECT_FALSE(store.Synchronize());
+    EXPECT_FALSE(store.Synchronize());
+    EXPECT_EQ(g_Warnings, std::vector<std::string>{"Player preferences file '" + path +
+                                                   "' cannot be used: its name is too long (File name too long); preferences "
+                                                   "are not saved."});
+    EXPECT_FALSE(store.SynchronizeAtEnd());
     ASSERT_EQ(g_Warnings.size(), 2u);
-    EXPECT_EQ(g_Warnings[0], told);
+    EXPECT_EQ(g_Warnings[1], "Player preferences not saved to '" + path + "' before the end; this run's changes are lost: 'K' set.");
 }
 
 // A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside

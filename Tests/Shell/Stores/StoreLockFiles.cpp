@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <csignal>
+#include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +77,105 @@ void StoreLockHeldElsewhere::Release()
     m_Held = false;
 }
 
-ShortStoreLockWait::ShortStoreLockWait(int milliseconds) { OwnFileSaveLock::SetWaitForTests(milliseconds); }
+ShortStoreLockWait::ShortStoreLockWait(int milliseconds, int retryMilliseconds)
+{
+    OwnFileSaveLock::SetWaitForTests(milliseconds, retryMilliseconds);
+}
 
 ShortStoreLockWait::~ShortStoreLockWait() { OwnFileSaveLock::SetWaitForTests(0); }
+
+std::vector<StoreTwoSaves> StorePlayersSaveBesideAHolder(int players, StoreLockHeldElsewhere& holder,
+                                                         const std::function<bool(int player, bool again)>& save)
+{
+    int answered[2], go[2];
+    if (pipe(answered) != 0 || pipe(go) != 0)
+        return std::vector<StoreTwoSaves>(static_cast<size_t>(players));
+    std::vector<pid_t> children;
+    for (int i = 0; i < players; ++i)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            // The child's copy of the holder's descriptor would keep the lock held after the holder lets go.
+            holder.Release();
+            close(answered[0]);
+            close(go[1]);
+            const bool first = save(i, false);
+            const char byte = first ? '1' : '0';
+            const bool told = write(answered[1], &byte, 1) == 1;
+            char wait = 0;
+            // The parent closing its end lets all go at once.
+            while (read(go[0], &wait, 1) < 0 && errno == EINTR)
+            {
+            }
+            const bool second = save(i, true);
+            _exit(!told ? 4 : (first ? 2 : 0) | (second ? 1 : 0));
+        }
+        if (child > 0)
+            children.push_back(child);
+    }
+    close(answered[1]);
+    close(go[0]);
+    size_t count = 0;
+    char byte = 0;
+    while (count < children.size())
+    {
+        const ssize_t n = read(answered[0], &byte, 1);
+        if (n == 1)
+            ++count;
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(answered[0]);
+    holder.Release();
+    close(go[1]);
+    std::vector<StoreTwoSaves> saves;
+    for (pid_t child : children)
+    {
+        int status = 0;
+        StoreTwoSaves two;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) < 4)
+        {
+            two.first = (WEXITSTATUS(status) & 2) != 0;
+            two.second = (WEXITSTATUS(status) & 1) != 0;
+        }
+        saves.push_back(two);
+    }
+    saves.resize(static_cast<size_t>(players));
+    return saves;
+}
+
+StoreChildProcess::~StoreChildProcess()
+{
+    if (m_Pid <= 0 || m_Reaped)
+        return;
+    kill(m_Pid, SIGKILL);
+    waitpid(m_Pid, nullptr, 0);
+}
+
+bool StoreChildProcess::WaitUntilStopped()
+{
+    int status = 0;
+    pid_t got = -1;
+    while ((got = waitpid(m_Pid, &status, WUNTRACED)) < 0 && errno == EINTR)
+    {
+    }
+    if (got != m_Pid)
+        return false;
+    if (WIFSTOPPED(status))
+        return true;
+    m_Reaped = true;
+    return false;
+}
+
+int StoreChildProcess::ContinueAndWait()
+{
+    kill(m_Pid, SIGCONT);
+    int status = 0;
+    pid_t got = -1;
+    while ((got = waitpid(m_Pid, &status, 0)) < 0 && errno == EINTR)
+    {
+    }
+    m_Reaped = got == m_Pid;
+    return m_Reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -48,12 +48,46 @@ private:
 };
 
 // A lock held elsewhere is waited for this long while the object lives, instead of the saver's own
-// bound.
+// bound, and once a wait ran out for retryMilliseconds (0: a tenth of that).
 class ShortStoreLockWait
 {
 public:
-    explicit ShortStoreLockWait(int milliseconds);
+    explicit ShortStoreLockWait(int milliseconds, int retryMilliseconds = 0);
     ~ShortStoreLockWait();
     ShortStoreLockWait(const ShortStoreLockWait&) = delete;
     ShortStoreLockWait& operator=(const ShortStoreLockWait&) = delete;
+};
+
+// What one player's two saves were answered.
+struct StoreTwoSaves
+{
+    bool first = false;  // while the holder held the lock
+    bool second = false; // after it let go
+};
+
+// Players, each a process of its own, each save a change of their own (save(player, false)) while the
+// holder holds the store's lock for good, as one stopped mid-save does; once all have been answered, the
+// holder lets go and each saves again (save(player, true)), as its next save would. What each save was
+// answered, in player order (both false for a player that did not end).
+std::vector<StoreTwoSaves> StorePlayersSaveBesideAHolder(int players, StoreLockHeldElsewhere& holder,
+                                                         const std::function<bool(int player, bool again)>& save);
+
+// Ends a child process (one left stopped, too) when the object goes, unless it was reaped.
+class StoreChildProcess
+{
+public:
+    explicit StoreChildProcess(pid_t pid) : m_Pid(pid) {}
+    ~StoreChildProcess();
+    StoreChildProcess(const StoreChildProcess&) = delete;
+    StoreChildProcess& operator=(const StoreChildProcess&) = delete;
+
+    pid_t Pid() const { return m_Pid; }
+    // Waits until it stops; false when it ended instead.
+    bool WaitUntilStopped();
+    // Lets a stopped one go on and waits for its end: its exit status, or -1.
+    int ContinueAndWait();
+
+private:
+    pid_t m_Pid;
+    bool m_Reaped = false;
 };
