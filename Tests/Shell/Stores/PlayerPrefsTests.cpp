@@ -1229,6 +1229,71 @@ TEST_F(PlayerPrefsTest, PlayersBesideAHolderThatNeverLetsGoLoseNoSaveAnsweredAsM
     }
 }
 
+// A player whose wait for a stopped holder ran out, once that holder has gone, still waits out a healthy
+// player that saves again and again beside it (each save of 200 holding the lock a while): every key of
+// both is kept.
+TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
+{
+    constexpr int kMine = 20;
+    constexpr int kTheirs = 200;
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    const ShortStoreLockWait shortWait(300, OwnFileSaveLock::kRetryWaitMilliseconds);
+    DefaultsStore mine(m_Path);
+    {
+        StoreLockHeldElsewhere stopped(m_Path + ".lock");
+        ASSERT_TRUE(stopped.Held());
+        mine.SetInteger("first", 1);
+        ASSERT_FALSE(mine.Synchronize());
+        stopped.Release();
+    }
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    StoreChildProcess healthy(fork());
+    ASSERT_GE(healthy.Pid(), 0);
+    if (healthy.Pid() == 0)
+    {
+        close(started[0]);
+        DefaultsStore::SetWriteFunction(&WriteSlowly);
+        DefaultsStore theirs(m_Path);
+        bool saved = true;
+        for (int i = 0; i < kTheirs; ++i)
+        {
+            theirs.SetInteger("theirs" + std::to_string(i), i);
+            saved = theirs.Synchronize() && saved;
+            if (i == 0)
+                close(started[1]);
+        }
+        _exit(saved ? 0 : 1);
+    }
+    close(started[1]);
+    char byte = 0;
+    while (read(started[0], &byte, 1) < 0 && errno == EINTR)
+    {
+    }
+    close(started[0]);
+    int answered = 0;
+    for (int i = 0; i < kMine; ++i)
+    {
+        mine.SetInteger("mine" + std::to_string(i), i);
+        answered += mine.Synchronize() ? 1 : 0;
+    }
+    EXPECT_TRUE(mine.SynchronizeAtEnd());
+    EXPECT_EQ(healthy.ContinueAndWait(), 0) << "a healthy save was not made";
+    EXPECT_GT(answered, 0) << "no save waited out the healthy saver";
+    DefaultsStore reader(m_Path);
+    std::vector<std::string> missing;
+    auto expect = [&](const std::string& key) {
+        if (!reader.Has(key))
+            missing.push_back(key);
+    };
+    expect("first");
+    for (int i = 0; i < kMine; ++i)
+        expect("mine" + std::to_string(i));
+    for (int i = 0; i < kTheirs; ++i)
+        expect("theirs" + std::to_string(i));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " keys lost, the first " << missing.front();
+}
+
 // A preferences file whose name is longer than a folder entry may be cannot exist: that is told once as
 // a name too long, nothing is read or saved, and the end tells what was not saved.
 TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
