@@ -64,13 +64,15 @@
 # (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
 # SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
 # face in memory is FT_New_Memory_Face.)
-# A call counts only where a call can stand: after an operator, a bracket, a comma, "return" or at the
-# start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
+# A call counts only where a call can stand: after an operator, a bracket, a comma, "return", "else" or
+# at the start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
 # "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
-# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. A name that ends its line with
-# its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
-# text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
-# wraps a descriptor already open and is not an open, and ftruncate cuts a file already open.
+# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
+# "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;"
+# is a test of a variable. A name that ends its line with its "(" on the next line of code counts at
+# the line of its name, which is its key. Comments and the text of string literals (raw ones too, over
+# as many lines as they take) are not looked at; fdopen wraps a descriptor already open and is not an
+# open, and ftruncate cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
@@ -296,8 +298,11 @@ function next_code(path, number,   i, c, saved_cut) {
 }
 BEGIN {
   to_move = "own file: to move to the file layer"
-  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])return)[ \t]*"
-  call_re = before "((std)?::)?(" calls ")[ \t]*\\("
+  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])(return|else))[ \t]*"
+  # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take).
+  call_name = "((std)?::)?(" calls ")"
+  call_re = before "(" call_name "|\\([ \t]*" call_name "[ \t]*\\))[ \t]*\\("
+  bracketed_call_at_end_re = "\\([ \t]*" call_name "[ \t]*\\)[ \t]*$"
   stream = "(std::)?(basic_)?w?[io]?fstream(<[^>]*>)?"
   named_stream_re = "(^|[^A-Za-z0-9_:])" stream "[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({][ \t]*[^ \t)}]"
   temporary_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]*[({][ \t]*[^ \t)}]"
@@ -361,12 +366,12 @@ input == 2 {
     streams[stem(path)] = 1
   next
 }
-# A line that ends in a name is matched with the next line of code after it, for a call or a stream
-# whose "(" comes there; only what starts on the line itself counts for it.
+# A line that ends in a name (or a called name in brackets) is matched with the next line of code
+# after it, for a call or a stream whose "(" comes there; only what starts on the line itself counts.
 input == 3 {
   key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
   limit = length(code)
-  if (code ~ /[A-Za-z0-9_>][ \t]*$/)
+  if (code ~ /[A-Za-z0-9_>][ \t]*$/ || code ~ bracketed_call_at_end_re)
     code = code " " next_code(path, number)
   s = code
   done = 0
@@ -374,6 +379,7 @@ input == 3 {
     m = substr(s, RSTART, RLENGTH)
     s = substr(s, RSTART + RLENGTH)
     sub(/[ \t]*\($/, "", m)
+    sub(/[ \t]*\)$/, "", m)
     at = done + RSTART + length(m)
     done += RSTART + RLENGTH - 1
     sub(/.*[^A-Za-z0-9_]/, "", m)
@@ -618,6 +624,14 @@ cases_without_streams=(
   'not|    /* the text of R"( in a comment'
   'open fopen|    */ FILE* file = fopen(path, "rb");'
   'not|    const char* notes = BAR"(fopen(path)";'
+  'open open|    const int fd = (open)(path, O_RDONLY);'
+  'open open|    return (::open) (path, O_RDONLY | O_CLOEXEC);'
+  'open fopen|    Use((std::fopen)(path, "rb"));'
+  'open open|    const int fd = (open)'
+  'not|        (path, O_RDONLY);'
+  'not|    if (open) (void)Flush();'
+  'open open|    else open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);'
+  'not|    else open.Add(&start);'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(
