@@ -12,8 +12,10 @@
 # Bench/ are not scanned. An open is
 #   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
 #   temporary files by a name they make, gio's by a GFile, which is a name, open_by_handle_at by the
-#   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate) or, popen,
-#   opens a pipe to a command, except dlopen of nullptr, NULL or 0 (the program itself);
+#   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate), or runs a
+#   command or a program (popen, system, posix_spawn, the exec family, glib's spawns, gio's
+#   subprocesses, the desktop's opener of a URL), which opens what its words and redirections name,
+#   except dlopen of nullptr, NULL or 0 (the program itself) and system of one (a test for a shell);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
 #   made with a name, and open(...) called on a member or pointer in a file whose own text or header
@@ -23,9 +25,11 @@
 #   std::filesystem::copy (written with its "filesystem::").
 # The functions (the check reads its list from these lines: what stands here is what it looks for):
 #   C library: fopen fopen64 freopen freopen64 open open64 openat openat64 open_by_handle_at creat
-#     creat64 truncate truncate64 popen tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64
+#     creat64 truncate truncate64 tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64
 #     mkostemp mkostemp64 mkostemps mkostemps64 mkdtemp opendir scandir scandir64 scandirat glob glob64
 #     ftw ftw64 nftw nftw64 fts_open
+#   processes: popen system posix_spawn posix_spawnp posix_spawn_file_actions_addopen execl execlp
+#     execle execv execvp execvpe execve execveat
 #   dynamic loader: dlopen dlmopen
 #   FreeType: FT_New_Face FT_Open_Face FT_Attach_File
 #   fontconfig: FcConfigParseAndLoad FcConfigAppFontAddFile FcConfigAppFontAddDir FcFreeTypeQuery
@@ -38,7 +42,7 @@
 #   libxmp: xmp_load_module xmp_test_module xmp_smix_load_sample
 #   FFmpeg: avformat_open_input avio_open avio_open2 avio_open_dir av_file_map
 #   SDL: SDL_RWFromFile SDL_LoadFile SDL_LoadObject SDL_LoadBMP SDL_SaveBMP SDL_LoadWAV
-#     SDL_GameControllerAddMappingsFromFile
+#     SDL_GameControllerAddMappingsFromFile SDL_OpenURL
 #   libxml2: xmlReadFile xmlParseFile xmlCtxtReadFile xmlRecoverFile xmlSAXParseFile
 #     xmlSAXParseFileWithData xmlSAXUserParseFile xmlCreateFileParserCtxt xmlCreateURLParserCtxt
 #     xmlReaderForFile xmlReaderNewFile xmlNewTextReaderFilename xmlParserInputBufferCreateFilename
@@ -49,10 +53,13 @@
 #     xmlOutputBufferCreateFilename xmlC14NDocSave htmlReadFile htmlParseFile htmlCtxtReadFile
 #     htmlSAXParseFile htmlCreateFileParserCtxt htmlSaveFile htmlSaveFileEnc htmlSaveFileFormat
 #   zlib: gzopen gzopen64 gzopen_w
+#   libcurl: curl_mime_filedata
 #   glib: g_fopen g_freopen g_open g_creat g_mkstemp g_mkstemp_full g_mkdtemp g_mkdtemp_full
 #     g_file_open_tmp g_dir_make_tmp g_dir_open g_file_get_contents g_file_set_contents
 #     g_file_set_contents_full g_mapped_file_new g_io_channel_new_file g_key_file_load_from_file
 #     g_key_file_load_from_dirs g_key_file_load_from_data_dirs g_key_file_save_to_file
+#     g_spawn_async g_spawn_async_with_fds g_spawn_async_with_pipes g_spawn_async_with_pipes_and_fds
+#     g_spawn_sync g_spawn_command_line_async g_spawn_command_line_sync
 #   gio: g_file_read g_file_read_async g_file_append_to g_file_append_to_async g_file_create
 #     g_file_create_async g_file_replace g_file_replace_async g_file_open_readwrite
 #     g_file_open_readwrite_async g_file_create_readwrite g_file_create_readwrite_async
@@ -61,6 +68,7 @@
 #     g_file_load_bytes_async g_file_replace_contents g_file_replace_contents_async
 #     g_file_replace_contents_bytes_async g_file_enumerate_children g_file_enumerate_children_async
 #     g_file_copy g_file_copy_async g_file_new_tmp g_file_new_tmp_async g_file_new_tmp_dir_async
+#     g_subprocess_new g_subprocess_newv g_subprocess_launcher_spawn g_subprocess_launcher_spawnv
 # (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
 # SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
 # face in memory is FT_New_Memory_Face.)
@@ -72,16 +80,18 @@
 # is a test of a variable. A name that ends its line with its "(" on the next line of code counts at
 # the line of its name, which is its key. Comments and the text of string literals (raw ones too, over
 # as many lines as they take) are not looked at; fdopen wraps a descriptor already open and is not an
-# open, and ftruncate cuts a file already open.
+# open, nor is fexecve, which runs a program already open, and ftruncate cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
 # ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
 # alias, a macro or wrapper of our own), a file stream declared in a header that is not beside its
-# source (the same name but for the extension), and what a library opens that it is not handed here: a
-# name in a setting of its own (an SDL hint, an environment variable), a name in the data it parses
-# (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
-# files it reads of itself (fontconfig's configuration and caches).
+# source (the same name but for the extension), and what a library or a program opens that it is not
+# handed here: a name in a setting of its own (an SDL hint, an environment variable, an option of the
+# URL loader's that names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in
+# the data it parses (an XML document's external entities), a file:// URL given to the URL loader
+# (libcurl), and the files it reads of itself (fontconfig's configuration and caches, the desktop
+# opener's settings).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -385,7 +395,7 @@ input == 3 {
     sub(/.*[^A-Za-z0-9_]/, "", m)
     if (at - length(m) > limit)
       break
-    if (m == "dlopen" && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
+    if ((m == "dlopen" || m == "system") && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
       continue
     found(path, number, m, key)
   }
@@ -632,6 +642,13 @@ cases_without_streams=(
   'not|    if (open) (void)Flush();'
   'open open|    else open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);'
   'not|    else open.Add(&start);'
+  'open posix_spawn_file_actions_addopen|    posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);'
+  'open system|    const int status = std::system(("sort > " + path).c_str());'
+  'not|    if (std::system(nullptr) == 0)'
+  'not|    throw std::system_error(errno, std::generic_category(), path);'
+  'not|    const auto since = std::chrono::system_clock::now();'
+  'open curl_mime_filedata|    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)'
+  'not|    curl_mime_data(part, bytes, size);'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(
