@@ -18,8 +18,15 @@
 #   except dlopen of nullptr, NULL or 0 (the program itself) and system of one (a test for a shell);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
-#   made with a name, and open(...) called on a member or pointer in a file whose own text or header
-#   names a file stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf);
+#   made with a name, and, in a file whose own text or header (or source) beside it names a file
+#   stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf), open(...) called on a
+#   member or pointer, and a stream declared there unopened ("std::ofstream m_Out;"), or an optional
+#   one or a standard container of them (optional, vector, deque, list, forward_list, array, map,
+#   unordered_map, multimap, unordered_multimap), made with a name: a stream or an optional one in a
+#   constructor's initializer list (": m_Out(path)", ", m_In{path}", however the list is broken over
+#   its lines), an optional one by emplace, a container by emplace_back or emplace_front, and by
+#   emplace, try_emplace or emplace_hint with more than the position or key these take first; this
+#   counts as the stream its declaration names (std::ofstream, ...);
 #   a folder iterator (std::filesystem::directory_iterator, recursive_directory_iterator) made with a
 #   path, and a call of std::filesystem::copy_file, std::filesystem::resize_file or
 #   std::filesystem::copy (written with its "filesystem::").
@@ -85,13 +92,16 @@
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
 # ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
-# alias, a macro or wrapper of our own), a file stream declared in a header that is not beside its
-# source (the same name but for the extension), and what a library or a program opens that it is not
-# handed here: a name in a setting of its own (an SDL hint, an environment variable, an option of the
-# URL loader's that names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in
-# the data it parses (an XML document's external entities), a file:// URL given to the URL loader
-# (libcurl), and the files it reads of itself (fontconfig's configuration and caches, the desktop
-# opener's settings).
+# alias, a macro or wrapper of our own), a file stream, or an optional one or a container of them,
+# declared in a header that is not beside its source (the same name but for the extension) or with a
+# type the text does not spell ("auto", a template's parameter, a container of our own), one reached
+# under another name than its declaration's (a reference to it, a function that returns it), a stream
+# whose name to open starts on a later line than its "(", and what a library or a program opens that it
+# is not handed here: a name in a setting of its own (an SDL hint, an environment variable, an option
+# of the URL loader's that names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a
+# name in the data it parses (an XML document's external entities), a file:// URL given to the URL
+# loader (libcurl), and the files it reads of itself (fontconfig's configuration and caches, the
+# desktop opener's settings).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -156,8 +166,21 @@ candidates() {
     "${dirs[@]}")
 }
 
-# Reads the list, then the candidate lines twice (first for the files that name a file stream, then for
-# the opens), and prints one fault a line, then "#summary OPENS TO_MOVE FAULTS".
+# The scanned files of the same name, but for the extension, as each file among the candidate lines $2
+# that names a file stream (a header and its source), one path from $1 a line: where a stream that
+# one of them declares may be made.
+beside_streams() {
+  local folder=$1 file sibling
+  grep -E '^[^:]+:[0-9]+:.*(fstream|filebuf)' <<<"$2" | cut -d: -f1 | sort -u | while read -r file; do
+    for sibling in "$folder/${file%.*}".*; do
+      [[ $sibling =~ \.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm|y|l)$ ]] && printf '%s\n' "${sibling#"$folder"/}"
+    done
+  done | sort -u
+}
+
+# Reads the list, then the candidate lines twice (first for the files that name a file stream and the
+# streams they hold, then for the opens), then the files beside those (see beside_streams), and prints
+# one fault a line, then "#summary OPENS TO_MOVE FAULTS".
 read -r -d '' compare_program <<'AWK'
 function trim(s) {
   gsub(/[ \t]+/, " ", s)
@@ -254,6 +277,134 @@ function code_of(text, open,   out, i, n, c, next_c, state, previous, delimiter,
   left_open = state == "block" ? "block" : ""
   return out
 }
+# The number of arguments, 0, 1 or 2 for two or more, of the call whose text after its "(" (or "{")
+# is TEXT, as far as the line shows them.
+function argument_count(text,   i, n, c, depth, count) {
+  n = length(text)
+  depth = 0
+  count = 0
+  for (i = 1; i <= n; i++) {
+    c = substr(text, i, 1)
+    if (c == " " || c == "\t")
+      continue
+    if (depth == 0 && (c == ")" || c == "}"))
+      break
+    if (count == 0)
+      count = 1
+    if (c == "(" || c == "{" || c == "[")
+      depth++
+    else if (c == ")" || c == "}" || c == "]")
+      depth--
+    else if (c == "," && depth == 0)
+      return 2
+  }
+  return count
+}
+# Keeps NAME, declared in a file of FILE_STEM as a file stream of TYPE, or an optional one or a
+# container of them (KIND "stream", "optional" or "container"), for the places that make it.
+function hold(file_stem, name, kind, type,   names) {
+  if ((file_stem, name) in held_kind)
+    return
+  held_kind[file_stem, name] = kind
+  held_type[file_stem, name] = type
+  held_stems[file_stem] = 1
+  # Joined before the assignment, whose element is there (empty) before its value is worked out.
+  if (kind != "container") {
+    names = file_stem in built_names ? built_names[file_stem] "|" name : name
+    built_names[file_stem] = names
+  }
+  if (kind != "stream") {
+    names = file_stem in emplaced_names ? emplaced_names[file_stem] "|" name : name
+    emplaced_names[file_stem] = names
+  }
+}
+# The names CODE, a line of a file of FILE_STEM, declares as file streams not yet opened, and as
+# optional ones or containers of them.
+function hold_declared(file_stem, code,   s, m, type, names, count, i, name) {
+  s = code
+  while (match(s, unmade_stream_re)) {
+    m = substr(s, RSTART, RLENGTH)
+    s = substr(s, RSTART + RLENGTH)
+    match(m, /(basic_)?w?[io]?fstream/)
+    type = "std::" substr(m, RSTART, RLENGTH)
+    sub(/^.*fstream(<[^>]*>)?[ \t]+/, "", m)
+    sub(/[ \t]*(\{[ \t]*\}[ \t]*)?;$/, "", m)
+    count = split(m, names, /[ \t]*,[ \t]*/)
+    for (i = 1; i <= count; i++)
+      if (names[i] ~ /^[A-Za-z_][A-Za-z0-9_]*$/)
+        hold(file_stem, names[i], "stream", type)
+  }
+  s = code
+  while (match(s, stream_holder_re)) {
+    m = substr(s, RSTART, RLENGTH)
+    s = substr(s, RSTART + RLENGTH)
+    match(m, /(basic_)?w?[io]?fstream/)
+    type = "std::" substr(m, RSTART, RLENGTH)
+    sub(/[ \t]*[;,)={]$/, "", m)
+    name = m
+    sub(/.*[^A-Za-z0-9_]/, "", name)
+    hold(file_stem, name, m ~ /optional</ ? "optional" : "container", type)
+  }
+}
+# Every line of PATH, a file beside one that declares held streams, that makes one of them with a name:
+# a stream or an optional one in a constructor's initializer list (": m_Out(path)", ", m_In{path}"),
+# an optional one or a container by emplacing. A container's emplace, try_emplace and emplace_hint
+# take a position or a key first, so they make a stream with a name only from their second argument on.
+function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, key, limit, s, done, m, name,
+                           method, least) {
+  file_stem = stem(path)
+  built_re = file_stem in built_names ? "(^|[^:]:|,)[ \t]*(" built_names[file_stem] ")[ \t]*[({]" : ""
+  emplaced_re = file_stem in emplaced_names ? "(^|[^A-Za-z0-9_])(" emplaced_names[file_stem] ")[ \t]*(\\.|->)[ \t]*" \
+                                              "(emplace|emplace_back|emplace_front|try_emplace|emplace_hint)[ \t]*\\(" : ""
+  load(path)
+  for (i = 1; i <= loaded_count; i++) {
+    line = loaded[i]
+    code = code_of(line, open_at[i])
+    if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
+      continue
+    key = trim(cut > 0 ? substr(line, 1, cut - 1) : line)
+    limit = length(code)
+    if (code ~ /[A-Za-z0-9_>][ \t]*$/)
+      code = code " " next_code(path, i)
+    s = code
+    done = 0
+    while (built_re != "" && match(s, built_re)) {
+      m = substr(s, RSTART, RLENGTH)
+      if (done + RSTART > limit)
+        break
+      done += RSTART + RLENGTH - 1
+      s = substr(s, RSTART + RLENGTH)
+      name = m
+      sub(/[ \t]*[({]$/, "", name)
+      sub(/.*[^A-Za-z0-9_]/, "", name)
+      if (argument_count(s) >= 1)
+        found(path, i, held_type[file_stem, name], key)
+    }
+    s = code
+    done = 0
+    while (emplaced_re != "" && match(s, emplaced_re)) {
+      m = substr(s, RSTART, RLENGTH)
+      if (done + RSTART > limit)
+        break
+      done += RSTART + RLENGTH - 1
+      s = substr(s, RSTART + RLENGTH)
+      sub(/[ \t]*\($/, "", m)
+      method = m
+      sub(/.*[^A-Za-z0-9_]/, "", method)
+      name = m
+      sub(/[ \t]*(\.|->)[ \t]*[A-Za-z_]+$/, "", name)
+      sub(/.*[^A-Za-z0-9_]/, "", name)
+      least = (method == "emplace_back" || method == "emplace_front" ||
+               (method == "emplace" && held_kind[file_stem, name] == "optional")) ? 1 : 2
+      if (argument_count(s) >= least)
+        found(path, i, held_type[file_stem, name], key)
+    }
+  }
+}
+# Whether PATH is of the file layer, which opens files itself.
+function in_the_layer(path) {
+  return path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp"
+}
 function blanks(count,   out) {
   out = ""
   while (length(out) < count)
@@ -320,9 +471,13 @@ BEGIN {
   member_open_re = "(\\.|->)[ \t]*open[ \t]*\\("
   folder_iterator_re = "(^|[^A-Za-z0-9_])(recursive_)?directory_iterator([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*[^ \t)}]"
   copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|resize_file|filesystem::copy)[ \t]*\\("
+  identifier = "[A-Za-z_][A-Za-z0-9_]*"
+  unmade_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]+" identifier "[A-Za-z0-9_, \t]*(\\{[ \t]*\\}[ \t]*)?;"
+  stream_holder_re = "(^|[^A-Za-z0-9_])(optional|vector|deque|list|forward_list|array|map|unordered_map|multimap|" \
+                     "unordered_multimap)<([^<>;(){}]*,)?[ \t]*" stream "[ \t]*(,[^<>;(){}]*)?>[> \t&*]*" identifier "[ \t]*[;,)={]"
 }
 # Told apart by name, as an empty list has no first line.
-FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : 3 }
+FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : FILENAME == ARGV[3] ? 3 : 4 }
 # The list: its kinds, then its entries.
 input == 1 {
   if ($0 ~ /^# kind "[^"]+"/) {
@@ -355,6 +510,12 @@ input == 1 {
   listed_at[entry] = FNR
   next
 }
+# The files beside those that name a file stream, one path a line: the places their held streams are made.
+input == 4 {
+  if ($0 != "" && !in_the_layer($0) && (stem($0) in held_stems))
+    held_stream_opens($0)
+  next
+}
 {
   split_at = index($0, ":")
   path = substr($0, 1, split_at - 1)
@@ -362,7 +523,7 @@ input == 1 {
   split_at = index(rest, ":")
   number = substr(rest, 1, split_at - 1)
   text = substr(rest, split_at + 1)
-  if (path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp")
+  if (in_the_layer(path))
     next
   load(path)
   code = code_of(text, open_at[number])
@@ -370,10 +531,12 @@ input == 1 {
   if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
     next
 }
-# The files that name a file stream, and the sources beside such headers.
+# The files that name a file stream, and the sources beside such headers, and what streams they hold.
 input == 2 {
-  if (code ~ /fstream|filebuf/)
+  if (code ~ /fstream|filebuf/) {
     streams[stem(path)] = 1
+    hold_declared(stem(path), code)
+  }
   next
 }
 # A line that ends in a name (or a called name in brackets) is matched with the next line of code
@@ -465,7 +628,8 @@ check() {
     return 2
   fi
   lines=$(candidates "$folder")
-  output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines"))
+  output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines") \
+    <(beside_streams "$folder" "$lines"))
   summary=$(grep '^#summary ' <<<"$output")
   read -r _ opens moving faults <<<"$summary"
   grep -v '^#summary ' <<<"$output" | sort -t: -k1,1 -k2,2n | grep -v '^$'
@@ -561,6 +725,12 @@ cases_with_streams=(
   'open std::basic_ifstream|    std::basic_ifstream<char> typed{path};'
   'not|    std::ifstream quiet;'
   'not|    void Read(std::ifstream& in, std::ofstream &out);'
+  'not|void OpenAll(std::vector<std::ofstream>& logs, std::optional<std::ifstream>& cached, const std::string& path)'
+  'open std::ofstream|    logs.emplace_back(path, std::ios::app);'
+  'open std::ifstream|    cached.emplace(path);'
+  'not|    cached.emplace();'
+  'not|    std::vector<std::string> names;'
+  'not|    names.emplace_back(path);'
 )
 cases_without_streams=(
   'open fopen|    if (FILE* file = std::fopen(path, "rb"))'
@@ -655,12 +825,48 @@ cases_file_buffer=(
   'not|    std::filebuf buffer;'
   'open .open|    if (buffer.open(path, std::ios::in) == nullptr)'
 )
-# A source whose header beside it holds the stream.
+# A source whose header beside it holds the streams: members, an optional one and containers of them,
+# made with a name by the constructors' initializer lists (each style of them) and by emplacing.
 cases_stream_header=(
   'not|    std::ifstream m_In;'
+  'not|    std::ofstream m_Out, m_Err;'
+  'not|    std::optional<std::ifstream> m_Cached;'
+  'not|    std::vector<std::ofstream> m_Logs;'
+  'not|    std::map<std::string, std::fstream> m_Named;'
+  'not|    std::ofstream& m_Sink;'
+  'not|    int m_Count = 0;'
 )
 cases_stream_source=(
   'open .open|    m_In.open(path, std::ios::binary);'
+  'not|MadeUpStreamMember::MadeUpStreamMember(const std::string& path, std::ofstream& sink)'
+  'open std::ofstream|    : m_Out(path, std::ios::app)'
+  'open std::ifstream|    , m_In{path}'
+  'open std::ifstream|    , m_Cached(std::in_place, path)'
+  'not|    , m_Sink(sink)'
+  'not|    , m_Count(0)'
+  'not|    , m_Logs(2)'
+  'not|    , m_Err()'
+  'not|{'
+  'open std::ifstream|    m_Cached.emplace(path, std::ios::binary);'
+  'open std::ofstream|    m_Logs.emplace_back(path);'
+  'open std::ofstream|    this->m_Logs.emplace(m_Logs.begin(), path);'
+  'open std::fstream|    m_Named.try_emplace(name, path);'
+  'not|    m_Logs.emplace_back();'
+  'not|    m_Logs.emplace(m_Logs.end());'
+  'not|    m_Named.try_emplace(Key(name, 1));'
+  'not|    m_Out << text;'
+  'not|    Flush(m_Out);'
+  'not|}'
+  'not|MadeUpStreamMember::MadeUpStreamMember(int count, const std::string& path, std::ofstream& sink) :'
+  'not|    m_Count(count),'
+  'open std::ofstream|    m_Err(path),'
+  'not|    m_Sink(sink)'
+  'not|{}'
+  'not|MadeUpStreamMember::MadeUpStreamMember(const std::string& path, std::ofstream& sink, int count)'
+  'open std::ofstream|    : m_Out'
+  'not|      (path)'
+  'not|    , m_Sink(sink)'
+  'not|{}'
 )
 # The file layer opens files itself.
 cases_in_the_layer=(
