@@ -151,7 +151,8 @@ fi
 calls=${calls//$'\n'/|}
 
 # Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY:
-# each of the calls as a word (open among them, for ".open"), and each file stream or buffer.
+# each of the calls as a word (open among them, for ".open") before a "(", a ")" (the name in brackets),
+# a comment or the end of the line (its "(" on the next), and each file stream or buffer.
 candidates() {
   local folder=$1 dirs=()
   for dir in Runtime Platform Classes Scripts Tools; do
@@ -162,7 +163,7 @@ candidates() {
     --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.h' --include='*.hh' \
     --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp' --include='*.m' --include='*.mm' \
     --include='*.y' --include='*.l' \
-    "\b($calls)\b|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
+    "\b($calls)[[:blank:]]*(\(|\)|//|/\*|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
     "${dirs[@]}")
 }
 
@@ -903,15 +904,16 @@ grep -qF "$web_file:$web_line: fopen is not listed" <<<"$output" ||
   fault "the raw fopen added to $web_file was not named at line $web_line"
 grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
   fault "the listed open taken out of $removed_file was not named"
+# Matched in the shell, not by a grep a case: the cases are many.
 for expected in "${expected_lines[@]}"; do
   place=${expected%%|*}
   what=${expected#*|}
   case "$what" in
     open\ *)
-      grep -qF "$place: ${what#open } is not listed" <<<"$output" || fault "'$place' was not named as ${what#open }"
+      [[ $output == *"$place: ${what#open } is not listed"* ]] || fault "'$place' was not named as ${what#open }"
       ;;
     not)
-      grep -qF "$place: " <<<"$output" && fault "'$place', which opens nothing, was named"
+      [[ $output == *"$place: "* ]] && fault "'$place', which opens nothing, was named"
       ;;
   esac
 done
