@@ -836,6 +836,7 @@ cases_stream_header=(
   'not|    std::map<std::string, std::fstream> m_Named;'
   'not|    std::ofstream& m_Sink;'
   'not|    int m_Count = 0;'
+  'open std::ofstream|    explicit MadeUpStreamMember(const std::string& path) : m_Err(path, std::ios::app) {}'
 )
 cases_stream_source=(
   'open .open|    m_In.open(path, std::ios::binary);'
