@@ -278,6 +278,41 @@ function code_of(text, open,   out, i, n, c, next_c, state, previous, delimiter,
   left_open = state == "block" ? "block" : ""
   return out
 }
+# CODE, the code of line NUMBER of PATH (TEXT, whose code_of set cut), as the scans read it: with the
+# next line of code after it where it ends in a name (or a called name in brackets), for a call or a
+# stream whose "(" comes there. Sets key, the line's key in the list, and limit, the length of its own
+# code: only what starts on the line itself counts for it.
+function scanned_code(path, number, text, code) {
+  key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
+  limit = length(code)
+  if (code ~ /[A-Za-z0-9_>][ \t]*$/ || code ~ bracketed_call_at_end_re)
+    code = code " " next_code(path, number)
+  return code
+}
+# Starts the scans of CODE (see next_match), of which only the first LAST characters (all where not
+# given) may start a match.
+function scan(code, last) {
+  scan_rest = code
+  scan_done = 0
+  scan_limit = last == "" ? length(code) : last
+}
+# The file stream (std::ifstream, ...) named in TEXT.
+function stream_named(text) {
+  match(text, /(basic_)?w?[io]?fstream/)
+  return "std::" substr(text, RSTART, RLENGTH)
+}
+# The next match in the rest of the code being scanned of RE, or else of OTHER_RE or THIRD_RE where
+# given, taken off the rest (scan_rest); "" where none matches, or where the match starts past the
+# characters that may start one.
+function next_match(re, other_re, third_re,   m) {
+  if (!(match(scan_rest, re) || (other_re != "" && match(scan_rest, other_re)) ||
+        (third_re != "" && match(scan_rest, third_re))) || scan_done + RSTART > scan_limit)
+    return ""
+  m = substr(scan_rest, RSTART, RLENGTH)
+  scan_done += RSTART + RLENGTH - 1
+  scan_rest = substr(scan_rest, RSTART + RLENGTH)
+  return m
+}
 # The number of arguments, 0, 1 or 2 for two or more, of the call whose text after its "(" (or "{")
 # is TEXT, as far as the line shows them.
 function argument_count(text,   i, n, c, depth, count) {
@@ -321,13 +356,10 @@ function hold(file_stem, name, kind, type,   names) {
 }
 # The names CODE, a line of a file of FILE_STEM, declares as file streams not yet opened, and as
 # optional ones or containers of them.
-function hold_declared(file_stem, code,   s, m, type, names, count, i, name) {
-  s = code
-  while (match(s, unmade_stream_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    s = substr(s, RSTART + RLENGTH)
-    match(m, /(basic_)?w?[io]?fstream/)
-    type = "std::" substr(m, RSTART, RLENGTH)
+function hold_declared(file_stem, code,   m, type, names, count, i, name) {
+  scan(code)
+  while ((m = next_match(unmade_stream_re)) != "") {
+    type = stream_named(m)
     sub(/^.*fstream(<[^>]*>)?[ \t]+/, "", m)
     sub(/[ \t]*(\{[ \t]*\}[ \t]*)?;$/, "", m)
     count = split(m, names, /[ \t]*,[ \t]*/)
@@ -335,12 +367,9 @@ function hold_declared(file_stem, code,   s, m, type, names, count, i, name) {
       if (names[i] ~ /^[A-Za-z_][A-Za-z0-9_]*$/)
         hold(file_stem, names[i], "stream", type)
   }
-  s = code
-  while (match(s, stream_holder_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    s = substr(s, RSTART + RLENGTH)
-    match(m, /(basic_)?w?[io]?fstream/)
-    type = "std::" substr(m, RSTART, RLENGTH)
+  scan(code)
+  while ((m = next_match(stream_holder_re)) != "") {
+    type = stream_named(m)
     sub(/[ \t]*[;,)={]$/, "", m)
     name = m
     sub(/.*[^A-Za-z0-9_]/, "", name)
@@ -351,8 +380,7 @@ function hold_declared(file_stem, code,   s, m, type, names, count, i, name) {
 # a stream or an optional one in a constructor's initializer list (": m_Out(path)", ", m_In{path}"),
 # an optional one or a container by emplacing. A container's emplace, try_emplace and emplace_hint
 # take a position or a key first, so they make a stream with a name only from their second argument on.
-function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, key, limit, s, done, m, name,
-                           method, least) {
+function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, m, name, method, least) {
   file_stem = stem(path)
   built_re = file_stem in built_names ? "(^|[^:]:|,)[ \t]*(" built_names[file_stem] ")[ \t]*[({]" : ""
   emplaced_re = file_stem in emplaced_names ? "(^|[^A-Za-z0-9_])(" emplaced_names[file_stem] ")[ \t]*(\\.|->)[ \t]*" \
@@ -363,32 +391,17 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, co
     code = code_of(line, open_at[i])
     if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
       continue
-    key = trim(cut > 0 ? substr(line, 1, cut - 1) : line)
-    limit = length(code)
-    if (code ~ /[A-Za-z0-9_>][ \t]*$/)
-      code = code " " next_code(path, i)
-    s = code
-    done = 0
-    while (built_re != "" && match(s, built_re)) {
-      m = substr(s, RSTART, RLENGTH)
-      if (done + RSTART > limit)
-        break
-      done += RSTART + RLENGTH - 1
-      s = substr(s, RSTART + RLENGTH)
+    code = scanned_code(path, i, line, code)
+    scan(code, limit)
+    while (built_re != "" && (m = next_match(built_re)) != "") {
       name = m
       sub(/[ \t]*[({]$/, "", name)
       sub(/.*[^A-Za-z0-9_]/, "", name)
-      if (argument_count(s) >= 1)
+      if (argument_count(scan_rest) >= 1)
         found(path, i, held_type[file_stem, name], key)
     }
-    s = code
-    done = 0
-    while (emplaced_re != "" && match(s, emplaced_re)) {
-      m = substr(s, RSTART, RLENGTH)
-      if (done + RSTART > limit)
-        break
-      done += RSTART + RLENGTH - 1
-      s = substr(s, RSTART + RLENGTH)
+    scan(code, limit)
+    while (emplaced_re != "" && (m = next_match(emplaced_re)) != "") {
       sub(/[ \t]*\($/, "", m)
       method = m
       sub(/.*[^A-Za-z0-9_]/, "", method)
@@ -397,7 +410,7 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, co
       sub(/.*[^A-Za-z0-9_]/, "", name)
       least = (method == "emplace_back" || method == "emplace_front" ||
                (method == "emplace" && held_kind[file_stem, name] == "optional")) ? 1 : 2
-      if (argument_count(s) >= least)
+      if (argument_count(scan_rest) >= least)
         found(path, i, held_type[file_stem, name], key)
     }
   }
@@ -540,13 +553,9 @@ input == 2 {
   }
   next
 }
-# A line that ends in a name (or a called name in brackets) is matched with the next line of code
-# after it, for a call or a stream whose "(" comes there; only what starts on the line itself counts.
+# The opens on a candidate line.
 input == 3 {
-  key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
-  limit = length(code)
-  if (code ~ /[A-Za-z0-9_>][ \t]*$/ || code ~ bracketed_call_at_end_re)
-    code = code " " next_code(path, number)
+  code = scanned_code(path, number, text, code)
   s = code
   done = 0
   while (match(s, call_re)) {
@@ -563,45 +572,19 @@ input == 3 {
       continue
     found(path, number, m, key)
   }
-  s = code
-  done = 0
-  while (match(s, named_stream_re) || match(s, temporary_stream_re) || match(s, made_stream_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
-    match(m, /(basic_)?w?[io]?fstream/)
-    found(path, number, "std::" substr(m, RSTART, RLENGTH), key)
-  }
+  scan(code, limit)
+  while ((m = next_match(named_stream_re, temporary_stream_re, made_stream_re)) != "")
+    found(path, number, stream_named(m), key)
   if (stem(path) in streams) {
-    s = code
-    done = 0
-    while (match(s, member_open_re)) {
-      if (done + RSTART > limit)
-        break
-      done += RSTART + RLENGTH - 1
-      s = substr(s, RSTART + RLENGTH)
+    scan(code, limit)
+    while (next_match(member_open_re) != "")
       found(path, number, ".open", key)
-    }
   }
-  s = code
-  done = 0
-  while (match(s, folder_iterator_re)) {
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
+  scan(code, limit)
+  while (next_match(folder_iterator_re) != "")
     found(path, number, "directory_iterator", key)
-  }
-  s = code
-  done = 0
-  while (match(s, copy_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
+  scan(code, limit)
+  while ((m = next_match(copy_re)) != "") {
     sub(/[ \t]*\($/, "", m)
     sub(/^[^A-Za-z]*/, "", m)
     found(path, number, m, key)
