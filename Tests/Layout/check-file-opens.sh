@@ -15,7 +15,8 @@
 #   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate), or runs a
 #   command or a program (popen, system, posix_spawn, the exec family, glib's spawns, gio's
 #   subprocesses, the desktop's opener of a URL), which opens what its words and redirections name,
-#   except dlopen of nullptr, NULL or 0 (the program itself) and system of one (a test for a shell);
+#   except dlopen of nullptr, NULL or 0 (the program itself) and system of one of those (a test for
+#   a shell);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
 #   made with a name, and, in a file whose own text or header (or source) beside it names a file
@@ -84,10 +85,11 @@
 # "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
 # stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
 # "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;"
-# is a test of a variable. A name that ends its line with its "(" on the next line of code counts at
-# the line of its name, which is its key. Comments and the text of string literals (raw ones too, over
-# as many lines as they take) are not looked at; fdopen wraps a descriptor already open and is not an
-# open, nor is fexecve, which runs a program already open, and ftruncate cuts a file already open.
+# is a test of a variable. A name (or a name in brackets) that ends its line with its "(" on the next
+# line of code counts at the line of its name, which is its key. Comments and the text of string
+# literals (raw ones too, over as many lines as they take) are not looked at; fdopen wraps a descriptor
+# already open and is not an open, nor is fexecve, which runs a program already open, and ftruncate
+# cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
