@@ -12,20 +12,32 @@
 # Bench/ are not scanned. An open is
 #   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
 #   temporary files by a name they make, gio's by a GFile, which is a name, open_by_handle_at by the
-#   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate) or, popen,
-#   opens a pipe to a command, except dlopen of nullptr, NULL or 0 (the program itself);
+#   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate), or runs a
+#   command or a program (popen, system, posix_spawn, the exec family, glib's spawns, gio's
+#   subprocesses, the desktop's opener of a URL), which opens what its words and redirections name,
+#   except dlopen of nullptr, NULL or 0 (the program itself) and system of one of those (a test for
+#   a shell);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
-#   made with a name, and open(...) called on a member or pointer in a file whose own text or header
-#   names a file stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf);
+#   made with a name, and, in a file whose own text or header (or source) beside it names a file
+#   stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf), open(...) called on a
+#   member or pointer, and a stream declared there unopened ("std::ofstream m_Out;"), or an optional
+#   one or a standard container of them (optional, vector, deque, list, forward_list, array, map,
+#   unordered_map, multimap, unordered_multimap), made with a name: a stream or an optional one in a
+#   constructor's initializer list (": m_Out(path)", ", m_In{path}", however the list is broken over
+#   its lines), an optional one by emplace, a container by emplace_back or emplace_front, and by
+#   emplace, try_emplace or emplace_hint with more than the position or key these take first; this
+#   counts as the stream its declaration names (std::ofstream, ...);
 #   a folder iterator (std::filesystem::directory_iterator, recursive_directory_iterator) made with a
 #   path, and a call of std::filesystem::copy_file, std::filesystem::resize_file or
 #   std::filesystem::copy (written with its "filesystem::").
 # The functions (the check reads its list from these lines: what stands here is what it looks for):
 #   C library: fopen fopen64 freopen freopen64 open open64 openat openat64 open_by_handle_at creat
-#     creat64 truncate truncate64 popen tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64
+#     creat64 truncate truncate64 tmpfile tmpfile64 mkstemp mkstemp64 mkstemps mkstemps64
 #     mkostemp mkostemp64 mkostemps mkostemps64 mkdtemp opendir scandir scandir64 scandirat glob glob64
 #     ftw ftw64 nftw nftw64 fts_open
+#   processes: popen system posix_spawn posix_spawnp posix_spawn_file_actions_addopen execl execlp
+#     execle execv execvp execvpe execve execveat
 #   dynamic loader: dlopen dlmopen
 #   FreeType: FT_New_Face FT_Open_Face FT_Attach_File
 #   fontconfig: FcConfigParseAndLoad FcConfigAppFontAddFile FcConfigAppFontAddDir FcFreeTypeQuery
@@ -38,7 +50,7 @@
 #   libxmp: xmp_load_module xmp_test_module xmp_smix_load_sample
 #   FFmpeg: avformat_open_input avio_open avio_open2 avio_open_dir av_file_map
 #   SDL: SDL_RWFromFile SDL_LoadFile SDL_LoadObject SDL_LoadBMP SDL_SaveBMP SDL_LoadWAV
-#     SDL_GameControllerAddMappingsFromFile
+#     SDL_GameControllerAddMappingsFromFile SDL_OpenURL
 #   libxml2: xmlReadFile xmlParseFile xmlCtxtReadFile xmlRecoverFile xmlSAXParseFile
 #     xmlSAXParseFileWithData xmlSAXUserParseFile xmlCreateFileParserCtxt xmlCreateURLParserCtxt
 #     xmlReaderForFile xmlReaderNewFile xmlNewTextReaderFilename xmlParserInputBufferCreateFilename
@@ -49,10 +61,13 @@
 #     xmlOutputBufferCreateFilename xmlC14NDocSave htmlReadFile htmlParseFile htmlCtxtReadFile
 #     htmlSAXParseFile htmlCreateFileParserCtxt htmlSaveFile htmlSaveFileEnc htmlSaveFileFormat
 #   zlib: gzopen gzopen64 gzopen_w
+#   libcurl: curl_mime_filedata
 #   glib: g_fopen g_freopen g_open g_creat g_mkstemp g_mkstemp_full g_mkdtemp g_mkdtemp_full
 #     g_file_open_tmp g_dir_make_tmp g_dir_open g_file_get_contents g_file_set_contents
 #     g_file_set_contents_full g_mapped_file_new g_io_channel_new_file g_key_file_load_from_file
 #     g_key_file_load_from_dirs g_key_file_load_from_data_dirs g_key_file_save_to_file
+#     g_spawn_async g_spawn_async_with_fds g_spawn_async_with_pipes g_spawn_async_with_pipes_and_fds
+#     g_spawn_sync g_spawn_command_line_async g_spawn_command_line_sync
 #   gio: g_file_read g_file_read_async g_file_append_to g_file_append_to_async g_file_create
 #     g_file_create_async g_file_replace g_file_replace_async g_file_open_readwrite
 #     g_file_open_readwrite_async g_file_create_readwrite g_file_create_readwrite_async
@@ -61,25 +76,34 @@
 #     g_file_load_bytes_async g_file_replace_contents g_file_replace_contents_async
 #     g_file_replace_contents_bytes_async g_file_enumerate_children g_file_enumerate_children_async
 #     g_file_copy g_file_copy_async g_file_new_tmp g_file_new_tmp_async g_file_new_tmp_dir_async
+#     g_subprocess_new g_subprocess_newv g_subprocess_launcher_spawn g_subprocess_launcher_spawnv
 # (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
 # SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
 # face in memory is FT_New_Memory_Face.)
-# A call counts only where a call can stand: after an operator, a bracket, a comma, "return" or at the
-# start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
+# A call counts only where a call can stand: after an operator, a bracket, a comma, "return", "else" or
+# at the start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
 # "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
-# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. A name that ends its line with
-# its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
-# text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
-# wraps a descriptor already open and is not an open, and ftruncate cuts a file already open.
+# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
+# "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;"
+# is a test of a variable. A name (or a name in brackets) that ends its line with its "(" on the next
+# line of code counts at the line of its name, which is its key. Comments and the text of string
+# literals (raw ones too, over as many lines as they take) are not looked at; fdopen wraps a descriptor
+# already open and is not an open, nor is fexecve, which runs a program already open, and ftruncate
+# cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
 # ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
-# alias, a macro or wrapper of our own), a file stream declared in a header that is not beside its
-# source (the same name but for the extension), and what a library opens that it is not handed here: a
-# name in a setting of its own (an SDL hint, an environment variable), a name in the data it parses
-# (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
-# files it reads of itself (fontconfig's configuration and caches).
+# alias, a macro or wrapper of our own), a file stream, or an optional one or a container of them,
+# declared in a header that is not beside its source (the same name but for the extension) or with a
+# type the text does not spell ("auto", a template's parameter, a container of our own), one reached
+# under another name than its declaration's (a reference to it, a function that returns it), a stream
+# whose name to open starts on a later line than its "(", and what a library or a program opens that it
+# is not handed here: a name in a setting of its own (an SDL hint, an environment variable, an option
+# of the URL loader's that names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a
+# name in the data it parses (an XML document's external entities), a file:// URL given to the URL
+# loader (libcurl), and the files it reads of itself (fontconfig's configuration and caches, the
+# desktop opener's settings).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -129,7 +153,8 @@ fi
 calls=${calls//$'\n'/|}
 
 # Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY:
-# each of the calls as a word (open among them, for ".open"), and each file stream or buffer.
+# each of the calls as a word (open among them, for ".open") before a "(", a ")" (the name in brackets),
+# a comment or the end of the line (its "(" on the next), and each file stream or buffer.
 candidates() {
   local folder=$1 dirs=()
   for dir in Runtime Platform Classes Scripts Tools; do
@@ -140,12 +165,25 @@ candidates() {
     --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.h' --include='*.hh' \
     --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp' --include='*.m' --include='*.mm' \
     --include='*.y' --include='*.l' \
-    "\b($calls)\b|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
+    "\b($calls)[[:blank:]]*(\(|\)|//|/\*|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
     "${dirs[@]}")
 }
 
-# Reads the list, then the candidate lines twice (first for the files that name a file stream, then for
-# the opens), and prints one fault a line, then "#summary OPENS TO_MOVE FAULTS".
+# The scanned files of the same name, but for the extension, as each file among the candidate lines $2
+# that names a file stream (a header and its source), one path from $1 a line: where a stream that
+# one of them declares may be made.
+beside_streams() {
+  local folder=$1 file sibling
+  grep -E '^[^:]+:[0-9]+:.*(fstream|filebuf)' <<<"$2" | cut -d: -f1 | sort -u | while read -r file; do
+    for sibling in "$folder/${file%.*}".*; do
+      [[ $sibling =~ \.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm|y|l)$ ]] && printf '%s\n' "${sibling#"$folder"/}"
+    done
+  done | sort -u
+}
+
+# Reads the list, then the candidate lines twice (first for the files that name a file stream and the
+# streams they hold, then for the opens), then the files beside those (see beside_streams), and prints
+# one fault a line, then "#summary OPENS TO_MOVE FAULTS".
 read -r -d '' compare_program <<'AWK'
 function trim(s) {
   gsub(/[ \t]+/, " ", s)
@@ -242,6 +280,147 @@ function code_of(text, open,   out, i, n, c, next_c, state, previous, delimiter,
   left_open = state == "block" ? "block" : ""
   return out
 }
+# CODE, the code of line NUMBER of PATH (TEXT, whose code_of set cut), as the scans read it: with the
+# next line of code after it where it ends in a name (or a called name in brackets), for a call or a
+# stream whose "(" comes there. Sets key, the line's key in the list, and limit, the length of its own
+# code: only what starts on the line itself counts for it.
+function scanned_code(path, number, text, code) {
+  key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
+  limit = length(code)
+  if (code ~ /[A-Za-z0-9_>][ \t]*$/ || code ~ bracketed_call_at_end_re)
+    code = code " " next_code(path, number)
+  return code
+}
+# Starts the scans of CODE (see next_match), of which only the first LAST characters (all where not
+# given) may start a match.
+function scan(code, last) {
+  scan_rest = code
+  scan_done = 0
+  scan_limit = last == "" ? length(code) : last
+}
+# The file stream (std::ifstream, ...) named in TEXT.
+function stream_named(text) {
+  match(text, /(basic_)?w?[io]?fstream/)
+  return "std::" substr(text, RSTART, RLENGTH)
+}
+# The next match in the rest of the code being scanned of RE, or else of OTHER_RE or THIRD_RE where
+# given, taken off the rest (scan_rest); "" where none matches, or where the match starts past the
+# characters that may start one.
+function next_match(re, other_re, third_re,   m) {
+  if (!(match(scan_rest, re) || (other_re != "" && match(scan_rest, other_re)) ||
+        (third_re != "" && match(scan_rest, third_re))) || scan_done + RSTART > scan_limit)
+    return ""
+  m = substr(scan_rest, RSTART, RLENGTH)
+  scan_done += RSTART + RLENGTH - 1
+  scan_rest = substr(scan_rest, RSTART + RLENGTH)
+  return m
+}
+# The number of arguments, 0, 1 or 2 for two or more, of the call whose text after its "(" (or "{")
+# is TEXT, as far as the line shows them.
+function argument_count(text,   i, n, c, depth, count) {
+  n = length(text)
+  depth = 0
+  count = 0
+  for (i = 1; i <= n; i++) {
+    c = substr(text, i, 1)
+    if (c == " " || c == "\t")
+      continue
+    if (depth == 0 && (c == ")" || c == "}"))
+      break
+    if (count == 0)
+      count = 1
+    if (c == "(" || c == "{" || c == "[")
+      depth++
+    else if (c == ")" || c == "}" || c == "]")
+      depth--
+    else if (c == "," && depth == 0)
+      return 2
+  }
+  return count
+}
+# Keeps NAME, declared in a file of FILE_STEM as a file stream of TYPE, or an optional one or a
+# container of them (KIND "stream", "optional" or "container"), for the places that make it.
+function hold(file_stem, name, kind, type,   names) {
+  if ((file_stem, name) in held_kind)
+    return
+  held_kind[file_stem, name] = kind
+  held_type[file_stem, name] = type
+  held_stems[file_stem] = 1
+  # Joined before the assignment, whose element is there (empty) before its value is worked out.
+  if (kind != "container") {
+    names = file_stem in built_names ? built_names[file_stem] "|" name : name
+    built_names[file_stem] = names
+  }
+  if (kind != "stream") {
+    names = file_stem in emplaced_names ? emplaced_names[file_stem] "|" name : name
+    emplaced_names[file_stem] = names
+  }
+}
+# The names CODE, a line of a file of FILE_STEM, declares as file streams not yet opened, and as
+# optional ones or containers of them.
+function hold_declared(file_stem, code,   m, type, names, count, i, name) {
+  scan(code)
+  while ((m = next_match(unmade_stream_re)) != "") {
+    type = stream_named(m)
+    sub(/^.*fstream(<[^>]*>)?[ \t]+/, "", m)
+    sub(/[ \t]*(\{[ \t]*\}[ \t]*)?;$/, "", m)
+    count = split(m, names, /[ \t]*,[ \t]*/)
+    for (i = 1; i <= count; i++)
+      if (names[i] ~ /^[A-Za-z_][A-Za-z0-9_]*$/)
+        hold(file_stem, names[i], "stream", type)
+  }
+  scan(code)
+  while ((m = next_match(stream_holder_re)) != "") {
+    type = stream_named(m)
+    sub(/[ \t]*[;,)={]$/, "", m)
+    name = m
+    sub(/.*[^A-Za-z0-9_]/, "", name)
+    hold(file_stem, name, m ~ /optional</ ? "optional" : "container", type)
+  }
+}
+# Every line of PATH, a file beside one that declares held streams, that makes one of them with a name:
+# a stream or an optional one in a constructor's initializer list (": m_Out(path)", ", m_In{path}"),
+# an optional one or a container by emplacing. A container's emplace, try_emplace and emplace_hint
+# take a position or a key first, so they make a stream with a name only from their second argument on.
+function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, m, name, method, least) {
+  file_stem = stem(path)
+  built_re = file_stem in built_names ? "(^|[^:]:|,)[ \t]*(" built_names[file_stem] ")[ \t]*[({]" : ""
+  emplaced_re = file_stem in emplaced_names ? "(^|[^A-Za-z0-9_])(" emplaced_names[file_stem] ")[ \t]*(\\.|->)[ \t]*" \
+                                              "(emplace|emplace_back|emplace_front|try_emplace|emplace_hint)[ \t]*\\(" : ""
+  load(path)
+  for (i = 1; i <= loaded_count; i++) {
+    line = loaded[i]
+    code = code_of(line, open_at[i])
+    if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
+      continue
+    code = scanned_code(path, i, line, code)
+    scan(code, limit)
+    while (built_re != "" && (m = next_match(built_re)) != "") {
+      name = m
+      sub(/[ \t]*[({]$/, "", name)
+      sub(/.*[^A-Za-z0-9_]/, "", name)
+      if (argument_count(scan_rest) >= 1)
+        found(path, i, held_type[file_stem, name], key)
+    }
+    scan(code, limit)
+    while (emplaced_re != "" && (m = next_match(emplaced_re)) != "") {
+      sub(/[ \t]*\($/, "", m)
+      method = m
+      sub(/.*[^A-Za-z0-9_]/, "", method)
+      name = m
+      sub(/[ \t]*(\.|->)[ \t]*[A-Za-z_]+$/, "", name)
+      sub(/.*[^A-Za-z0-9_]/, "", name)
+      least = (method == "emplace_back" || method == "emplace_front" ||
+               (method == "emplace" && held_kind[file_stem, name] == "optional")) ? 1 : 2
+      if (argument_count(scan_rest) >= least)
+        found(path, i, held_type[file_stem, name], key)
+    }
+  }
+}
+# Whether PATH is of the file layer, which opens files itself.
+function in_the_layer(path) {
+  return path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp"
+}
 function blanks(count,   out) {
   out = ""
   while (length(out) < count)
@@ -296,8 +475,11 @@ function next_code(path, number,   i, c, saved_cut) {
 }
 BEGIN {
   to_move = "own file: to move to the file layer"
-  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])return)[ \t]*"
-  call_re = before "((std)?::)?(" calls ")[ \t]*\\("
+  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])(return|else))[ \t]*"
+  # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take).
+  call_name = "((std)?::)?(" calls ")"
+  call_re = before "(" call_name "|\\([ \t]*" call_name "[ \t]*\\))[ \t]*\\("
+  bracketed_call_at_end_re = "\\([ \t]*" call_name "[ \t]*\\)[ \t]*$"
   stream = "(std::)?(basic_)?w?[io]?fstream(<[^>]*>)?"
   named_stream_re = "(^|[^A-Za-z0-9_:])" stream "[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({][ \t]*[^ \t)}]"
   temporary_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]*[({][ \t]*[^ \t)}]"
@@ -305,9 +487,13 @@ BEGIN {
   member_open_re = "(\\.|->)[ \t]*open[ \t]*\\("
   folder_iterator_re = "(^|[^A-Za-z0-9_])(recursive_)?directory_iterator([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*[^ \t)}]"
   copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|resize_file|filesystem::copy)[ \t]*\\("
+  identifier = "[A-Za-z_][A-Za-z0-9_]*"
+  unmade_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]+" identifier "[A-Za-z0-9_, \t]*(\\{[ \t]*\\}[ \t]*)?;"
+  stream_holder_re = "(^|[^A-Za-z0-9_])(optional|vector|deque|list|forward_list|array|map|unordered_map|multimap|" \
+                     "unordered_multimap)<([^<>;(){}]*,)?[ \t]*" stream "[ \t]*(,[^<>;(){}]*)?>[> \t&*]*" identifier "[ \t]*[;,)={]"
 }
 # Told apart by name, as an empty list has no first line.
-FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : 3 }
+FNR == 1 { input = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : FILENAME == ARGV[3] ? 3 : 4 }
 # The list: its kinds, then its entries.
 input == 1 {
   if ($0 ~ /^# kind "[^"]+"/) {
@@ -340,6 +526,12 @@ input == 1 {
   listed_at[entry] = FNR
   next
 }
+# The files beside those that name a file stream, one path a line: the places their held streams are made.
+input == 4 {
+  if ($0 != "" && !in_the_layer($0) && (stem($0) in held_stems))
+    held_stream_opens($0)
+  next
+}
 {
   split_at = index($0, ":")
   path = substr($0, 1, split_at - 1)
@@ -347,7 +539,7 @@ input == 1 {
   split_at = index(rest, ":")
   number = substr(rest, 1, split_at - 1)
   text = substr(rest, split_at + 1)
-  if (path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp")
+  if (in_the_layer(path))
     next
   load(path)
   code = code_of(text, open_at[number])
@@ -355,73 +547,46 @@ input == 1 {
   if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
     next
 }
-# The files that name a file stream, and the sources beside such headers.
+# The files that name a file stream, and the sources beside such headers, and what streams they hold.
 input == 2 {
-  if (code ~ /fstream|filebuf/)
+  if (code ~ /fstream|filebuf/) {
     streams[stem(path)] = 1
+    hold_declared(stem(path), code)
+  }
   next
 }
-# A line that ends in a name is matched with the next line of code after it, for a call or a stream
-# whose "(" comes there; only what starts on the line itself counts for it.
+# The opens on a candidate line.
 input == 3 {
-  key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
-  limit = length(code)
-  if (code ~ /[A-Za-z0-9_>][ \t]*$/)
-    code = code " " next_code(path, number)
+  code = scanned_code(path, number, text, code)
   s = code
   done = 0
   while (match(s, call_re)) {
     m = substr(s, RSTART, RLENGTH)
     s = substr(s, RSTART + RLENGTH)
     sub(/[ \t]*\($/, "", m)
+    sub(/[ \t]*\)$/, "", m)
     at = done + RSTART + length(m)
     done += RSTART + RLENGTH - 1
     sub(/.*[^A-Za-z0-9_]/, "", m)
     if (at - length(m) > limit)
       break
-    if (m == "dlopen" && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
+    if ((m == "dlopen" || m == "system") && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
       continue
     found(path, number, m, key)
   }
-  s = code
-  done = 0
-  while (match(s, named_stream_re) || match(s, temporary_stream_re) || match(s, made_stream_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
-    match(m, /(basic_)?w?[io]?fstream/)
-    found(path, number, "std::" substr(m, RSTART, RLENGTH), key)
-  }
+  scan(code, limit)
+  while ((m = next_match(named_stream_re, temporary_stream_re, made_stream_re)) != "")
+    found(path, number, stream_named(m), key)
   if (stem(path) in streams) {
-    s = code
-    done = 0
-    while (match(s, member_open_re)) {
-      if (done + RSTART > limit)
-        break
-      done += RSTART + RLENGTH - 1
-      s = substr(s, RSTART + RLENGTH)
+    scan(code, limit)
+    while (next_match(member_open_re) != "")
       found(path, number, ".open", key)
-    }
   }
-  s = code
-  done = 0
-  while (match(s, folder_iterator_re)) {
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
+  scan(code, limit)
+  while (next_match(folder_iterator_re) != "")
     found(path, number, "directory_iterator", key)
-  }
-  s = code
-  done = 0
-  while (match(s, copy_re)) {
-    m = substr(s, RSTART, RLENGTH)
-    if (done + RSTART > limit)
-      break
-    done += RSTART + RLENGTH - 1
-    s = substr(s, RSTART + RLENGTH)
+  scan(code, limit)
+  while ((m = next_match(copy_re)) != "") {
     sub(/[ \t]*\($/, "", m)
     sub(/^[^A-Za-z]*/, "", m)
     found(path, number, m, key)
@@ -449,7 +614,8 @@ check() {
     return 2
   fi
   lines=$(candidates "$folder")
-  output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines"))
+  output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines") \
+    <(beside_streams "$folder" "$lines"))
   summary=$(grep '^#summary ' <<<"$output")
   read -r _ opens moving faults <<<"$summary"
   grep -v '^#summary ' <<<"$output" | sort -t: -k1,1 -k2,2n | grep -v '^$'
@@ -545,6 +711,12 @@ cases_with_streams=(
   'open std::basic_ifstream|    std::basic_ifstream<char> typed{path};'
   'not|    std::ifstream quiet;'
   'not|    void Read(std::ifstream& in, std::ofstream &out);'
+  'not|void OpenAll(std::vector<std::ofstream>& logs, std::optional<std::ifstream>& cached, const std::string& path)'
+  'open std::ofstream|    logs.emplace_back(path, std::ios::app);'
+  'open std::ifstream|    cached.emplace(path);'
+  'not|    cached.emplace();'
+  'not|    std::vector<std::string> names;'
+  'not|    names.emplace_back(path);'
 )
 cases_without_streams=(
   'open fopen|    if (FILE* file = std::fopen(path, "rb"))'
@@ -618,18 +790,70 @@ cases_without_streams=(
   'not|    /* the text of R"( in a comment'
   'open fopen|    */ FILE* file = fopen(path, "rb");'
   'not|    const char* notes = BAR"(fopen(path)";'
+  'open open|    const int fd = (open)(path, O_RDONLY);'
+  'open open|    return (::open) (path, O_RDONLY | O_CLOEXEC);'
+  'open fopen|    Use((std::fopen)(path, "rb"));'
+  'open open|    const int fd = (open)'
+  'not|        (path, O_RDONLY);'
+  'not|    if (open) (void)Flush();'
+  'open open|    else open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);'
+  'not|    else open.Add(&start);'
+  'open posix_spawn_file_actions_addopen|    posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);'
+  'open system|    const int status = std::system(("sort > " + path).c_str());'
+  'not|    if (std::system(nullptr) == 0)'
+  'not|    throw std::system_error(errno, std::generic_category(), path);'
+  'not|    const auto since = std::chrono::system_clock::now();'
+  'open curl_mime_filedata|    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)'
+  'not|    curl_mime_data(part, bytes, size);'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(
   'not|    std::filebuf buffer;'
   'open .open|    if (buffer.open(path, std::ios::in) == nullptr)'
 )
-# A source whose header beside it holds the stream.
+# A source whose header beside it holds the streams: members, an optional one and containers of them,
+# made with a name by the constructors' initializer lists (each style of them) and by emplacing.
 cases_stream_header=(
   'not|    std::ifstream m_In;'
+  'not|    std::ofstream m_Out, m_Err;'
+  'not|    std::optional<std::ifstream> m_Cached;'
+  'not|    std::vector<std::ofstream> m_Logs;'
+  'not|    std::map<std::string, std::fstream> m_Named;'
+  'not|    std::ofstream& m_Sink;'
+  'not|    int m_Count = 0;'
+  'open std::ofstream|    explicit MadeUpStreamMember(const std::string& path) : m_Err(path, std::ios::app) {}'
 )
 cases_stream_source=(
   'open .open|    m_In.open(path, std::ios::binary);'
+  'not|MadeUpStreamMember::MadeUpStreamMember(const std::string& path, std::ofstream& sink)'
+  'open std::ofstream|    : m_Out(path, std::ios::app)'
+  'open std::ifstream|    , m_In{path}'
+  'open std::ifstream|    , m_Cached(std::in_place, path)'
+  'not|    , m_Sink(sink)'
+  'not|    , m_Count(0)'
+  'not|    , m_Logs(2)'
+  'not|    , m_Err()'
+  'not|{'
+  'open std::ifstream|    m_Cached.emplace(path, std::ios::binary);'
+  'open std::ofstream|    m_Logs.emplace_back(path);'
+  'open std::ofstream|    this->m_Logs.emplace(m_Logs.begin(), path);'
+  'open std::fstream|    m_Named.try_emplace(name, path);'
+  'not|    m_Logs.emplace_back();'
+  'not|    m_Logs.emplace(m_Logs.end());'
+  'not|    m_Named.try_emplace(Key(name, 1));'
+  'not|    m_Out << text;'
+  'not|    Flush(m_Out);'
+  'not|}'
+  'not|MadeUpStreamMember::MadeUpStreamMember(int count, const std::string& path, std::ofstream& sink) :'
+  'not|    m_Count(count),'
+  'open std::ofstream|    m_Err(path),'
+  'not|    m_Sink(sink)'
+  'not|{}'
+  'not|MadeUpStreamMember::MadeUpStreamMember(const std::string& path, std::ofstream& sink, int count)'
+  'open std::ofstream|    : m_Out'
+  'not|      (path)'
+  'not|    , m_Sink(sink)'
+  'not|{}'
 )
 # The file layer opens files itself.
 cases_in_the_layer=(
@@ -666,15 +890,16 @@ grep -qF "$web_file:$web_line: fopen is not listed" <<<"$output" ||
   fault "the raw fopen added to $web_file was not named at line $web_line"
 grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
   fault "the listed open taken out of $removed_file was not named"
+# Matched in the shell, not by a grep a case: the cases are many.
 for expected in "${expected_lines[@]}"; do
   place=${expected%%|*}
   what=${expected#*|}
   case "$what" in
     open\ *)
-      grep -qF "$place: ${what#open } is not listed" <<<"$output" || fault "'$place' was not named as ${what#open }"
+      [[ $output == *"$place: ${what#open } is not listed"* ]] || fault "'$place' was not named as ${what#open }"
       ;;
     not)
-      grep -qF "$place: " <<<"$output" && fault "'$place', which opens nothing, was named"
+      [[ $output == *"$place: "* ]] && fault "'$place', which opens nothing, was named"
       ;;
   esac
 done
