@@ -413,6 +413,17 @@ TEST_F(PlayerProgramTest, ThePlayerStartsFromTheDataFolderBesideItAndStopsWithou
         << empty.output;
     EXPECT_EQ(empty.output.find("Renderer:"), std::string::npos) << empty.output;
     EXPECT_EQ(empty.output.find("Ran "), std::string::npos) << empty.output;
+
+    // A plain file where the data folder stands is no folder, not a data folder without mainData.
+    std::ofstream(m_Home + "/Data") << "not a folder";
+    ProgramResult file = Player({"-frames", "2"}, {"QUARN_BUNDLE_PATH=" + m_Home});
+    EXPECT_EQ(file.status, 1) << file.output;
+    EXPECT_EQ(ProgramOutputCount(file.output, "The player's data folder '" + m_Home + "/Data' is not a folder\n"
+                                              "   engine intialization failed\n"),
+              1u)
+        << file.output;
+    for (const char* stray : {"No mainData", "Renderer:", "Ran "})
+        EXPECT_EQ(file.output.find(stray), std::string::npos) << stray << "\n" << file.output;
 }
 
 // A frame limit that is no frame count leaves the default, and the warning says which: an offscreen
