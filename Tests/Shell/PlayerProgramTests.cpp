@@ -149,6 +149,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SCREEN=568x320@0", "QUARN_SCREEN=\"568x320@0\" is not"},
         {"QUARN_ORIENTATION=9", "QUARN_ORIENTATION=\"9\" is not a number from 1 to 6; using 3"},
         {"QUARN_DEVICE_MODEL=toaster", "QUARN_DEVICE_MODEL=\"toaster\" is not a device model this player knows"},
+        {"QUARN_DEVICE_MODEL=iPhone99,1", "QUARN_DEVICE_MODEL=\"iPhone99,1\" is not a device model this player knows (such as "
+                                          "iPhone6,1 or iPad4,1); using iPhone6,1"},
         {"QUARN_DEVICE_DPI=-3", "QUARN_DEVICE_DPI=\"-3\" is not a density above 0 and at most 10000; using the model's 326"},
         {"QUARN_DEVICE_DPI=lots", "QUARN_DEVICE_DPI=\"lots\" is not a density"},
         {"QUARN_DEVICE_NAME=", "QUARN_DEVICE_NAME=\"\" is empty; using"},
