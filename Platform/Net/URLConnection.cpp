@@ -428,15 +428,21 @@ bool URLConnection::State::BeginTransfer()
     return true;
 }
 
-bool ParseURL(const std::string& url, URLParts& parts)
+bool ParseURL(const std::string& url, URLParts& parts, URLRefusal* refusal)
 {
     parts = URLParts();
+    URLRefusal ignored;
+    URLRefusal& why = refusal != nullptr ? *refusal : ignored;
+    why = URLRefusal::kNotAURL;
     if (url.empty() || HasControlCharacter(url))
         return false;
     CURLU* handle = curl_url();
     if (handle == nullptr)
         return false;
-    bool ok = curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+    const CURLUcode parsed = curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    bool ok = parsed == CURLUE_OK;
+    if (parsed == CURLUE_BAD_PORT_NUMBER)
+        why = URLRefusal::kBadPort;
     auto part = [&](CURLUPart which, std::string& out, bool* present, unsigned flags) {
         char* text = nullptr;
         if (curl_url_get(handle, which, &text, flags) == CURLUE_OK && text != nullptr)
@@ -459,7 +465,10 @@ bool ParseURL(const std::string& url, URLParts& parts)
         part(CURLUPART_FRAGMENT, parts.fragment, &parts.hasFragment, 0);
     }
     curl_url_cleanup(handle);
-    return ok && !parts.scheme.empty();
+    ok = ok && !parts.scheme.empty();
+    if (ok)
+        why = URLRefusal::kNone;
+    return ok;
 }
 
 int EffectivePort(const URLParts& parts)

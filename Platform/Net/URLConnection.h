@@ -32,8 +32,16 @@ struct URLParts
     std::string scheme, user, password, host, port, path, query, fragment;
     bool hasUser = false, hasPassword = false, hasPort = false, hasQuery = false, hasFragment = false;
 };
-// False for a text that is no absolute URL (or carries control characters).
-bool ParseURL(const std::string& url, URLParts& parts);
+// Why ParseURL refused a text: a port that is no number from 0 to 65535 is told apart from the rest.
+enum class URLRefusal
+{
+    kNone,
+    kNotAURL,
+    kBadPort,
+};
+// False for a text that is no absolute URL (or carries control characters); refusal, when given, says
+// why (kNone when the text is a URL).
+bool ParseURL(const std::string& url, URLParts& parts, URLRefusal* refusal = nullptr);
 // The port the URL means: the given one, else the scheme's default (80, 443, 21, 0 otherwise).
 int EffectivePort(const URLParts& parts);
 

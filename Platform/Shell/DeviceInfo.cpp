@@ -260,6 +260,19 @@ std::string LoadOrMakeVendorIdentifier()
 int NumberAfter(const char* model, size_t prefixLength) { return std::atoi(model + prefixLength); }
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The identifiers the devices of the generation table shipped under: a family and major number, and the
+// range of the number after the comma.
+struct DeviceInfoKnownModels
+{
+    const char* prefix;
+    int first, last;
+};
+constexpr DeviceInfoKnownModels kDeviceInfoKnownModels[] = {
+    {"iPhone2,", 1, 1}, {"iPhone3,", 1, 3}, {"iPhone4,", 1, 1}, {"iPhone5,", 1, 4}, {"iPhone6,", 1, 2},
+    {"iPhone7,", 1, 2}, {"iPod4,", 1, 1},   {"iPod5,", 1, 1},   {"iPad2,", 1, 7},   {"iPad3,", 1, 6},
+    {"iPad4,", 1, 9},   {"iPad5,", 3, 4},
+};
 }
 
 const char* VendorIdentifier() { return g_Vendor.Get(LoadOrMakeVendorIdentifier); }
@@ -322,6 +335,25 @@ int DeviceGenerationForModel(const char* model)
     if (StartsWith(model, "iPod"))
         return 10003;
     return 0;
+}
+
+bool IsKnownDeviceModel(const char* model)
+{
+    if (model == nullptr)
+        return false;
+    for (const DeviceInfoKnownModels& known : kDeviceInfoKnownModels)
+    {
+        if (!StartsWith(model, known.prefix))
+            continue;
+        // One digit, or several without a leading zero, and nothing after them.
+        const char* number = model + std::strlen(known.prefix);
+        const size_t digits = std::strspn(number, "0123456789");
+        if (digits == 0 || digits > 2 || number[digits] != '\0' || (digits > 1 && number[0] == '0'))
+            return false;
+        const int n = std::atoi(number);
+        return n >= known.first && n <= known.last;
+    }
+    return false;
 }
 
 float ScreenDpiForGeneration(int generation)

@@ -30,6 +30,10 @@ float ScreenDpiForDevice();
 // The generation code for one model identifier, and the density for one generation code.
 int DeviceGenerationForModel(const char* model);
 float ScreenDpiForGeneration(int generation);
+// Whether the identifier names a device this player knows, one that shipped under it in a generation of
+// its own ("iPhone6,1"); a name that only begins like one ("iPhone99,1", "iPhone6,9") is not known,
+// though its family gives it a generation code.
+bool IsKnownDeviceModel(const char* model);
 
 // Rendering size the build asks for: the player's "targetResolution" setting applied to the main
 // screen's size in pixels.

@@ -19,7 +19,6 @@ ScreenSettings g_Screen;
 unsigned g_Generation = 1;
 
 constexpr size_t kMaxNameLength = 255;
-constexpr size_t kMaxModelLength = 64;
 const char kDefaultModel[] = "iPhone6,1";
 
 bool HasControlCharacters(const std::string& text)
@@ -135,8 +134,7 @@ DeviceIdentity DeviceIdentityFromEnvironment()
     {
         if (model.empty())
             ReportUnusableSetting("QUARN_DEVICE_MODEL", model, "is empty", kDefaultModel);
-        else if (model.size() > kMaxModelLength || HasControlCharacters(model) ||
-                 DeviceGenerationForModel(model.c_str()) == 0)
+        else if (!IsKnownDeviceModel(model.c_str()))
             ReportUnusableSetting("QUARN_DEVICE_MODEL", model, "is not a device model this player knows (such as iPhone6,1 or iPad4,1)",
                                   kDefaultModel);
         else

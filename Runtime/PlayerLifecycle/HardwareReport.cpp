@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Defaults/YesNoPreferences.h"
+#include "Platform/Net/URLConnection.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/MD5.h"
@@ -54,21 +55,33 @@ std::string HardwareReportURL()
     std::string host;
     if (!EnvironmentSettingText(kHardwareReportHostVariable, host))
         return std::string(kHardwareReportDefaultHost) + kHardwareReportPath;
-    const size_t schemeEnd = host.rfind("https://", 0) == 0 ? 8 : host.rfind("http://", 0) == 0 ? 7 : 0;
-    bool charactersOk = true;
-    for (unsigned char c : host)
-        if (c <= ' ' || c >= 127 || c == '?' || c == '#')
-            charactersOk = false;
-    std::string trimmed = host;
-    while (trimmed.size() > schemeEnd && trimmed.back() == '/')
-        trimmed.pop_back();
-    if (schemeEnd != 0 && charactersOk && trimmed.size() > schemeEnd)
-        return trimmed + kHardwareReportPath;
+    // Read as the request layer reads an address, so that a value passes only where a request could
+    // go: a port beyond 65535 or not a number would otherwise be announced, fail unseen and still
+    // count as sent. Port 0 parses but reaches nothing. The report's path goes after the value, so a
+    // query or a fragment, even an empty one, would swallow it.
+    const char* const kNotAnAddress = "is not an http or https address without spaces";
+    const char* const kNotAPort = "has a port that is not a number from 1 to 65535";
+    URLParts parts;
+    URLRefusal refusal = URLRefusal::kNone;
+    const char* problem = nullptr;
+    if (host.empty())
+        problem = "is empty";
+    else if (!ParseURL(host, parts, &refusal))
+        problem = refusal == URLRefusal::kBadPort ? kNotAPort : kNotAnAddress;
+    else if ((parts.scheme != "http" && parts.scheme != "https") || parts.host.empty() ||
+             host.find_first_of("?#") != std::string::npos)
+        problem = kNotAnAddress;
+    else if (EffectivePort(parts) == 0)
+        problem = kNotAPort;
+    if (problem == nullptr)
+    {
+        while (host.back() == '/')
+            host.pop_back();
+        return host + kHardwareReportPath;
+    }
     // A user who named a host meant theirs, mistyped or empty: the report never goes to the built-in one
     // instead.
-    ReportRefusedSetting(kHardwareReportHostVariable, host,
-                         host.empty() ? "is empty" : "is not an http or https address without spaces",
-                         "no hardware report is sent");
+    ReportRefusedSetting(kHardwareReportHostVariable, host, problem, "no hardware report is sent");
     return std::string();
 }
 
@@ -79,8 +92,9 @@ std::string HardwareReportSalt()
     {
         if (!salt.empty())
             return salt;
-        // The value is a secret: the warning never shows it (here it is empty anyway).
-        WarningString(std::string(kHardwareReportSaltVariable) + " is empty; using the built-in salt");
+        // Read at start-up and again as the report is made, and told once. The value is a secret: only
+        // an empty one is ever shown.
+        ReportUnusableSetting(kHardwareReportSaltVariable, salt, "is empty", "the built-in salt");
     }
     return kHardwareReportDefaultSalt;
 }

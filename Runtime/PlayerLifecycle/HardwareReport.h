@@ -12,9 +12,9 @@ struct GraphicsCaps;
 
 // Settings from the environment. QUARN_SURVEY is 1 to send the report, 0 (the default) to send
 // nothing. QUARN_SURVEY_HOST is where the service lives ("http://" or "https://", a host and an
-// optional port); the report goes to its "/HWStats.cgi", and to the built-in host's only while the
-// variable is unset. QUARN_SURVEY_SALT is the text the report's hash mixes in; it must match the
-// service's and is never printed.
+// optional port from 1 to 65535, read as the request layer reads an address); the report goes to its
+// "/HWStats.cgi", and to the built-in host's only while the variable is unset. QUARN_SURVEY_SALT is
+// the text the report's hash mixes in; it must match the service's and is never printed.
 extern const char* const kHardwareReportSwitchVariable;
 extern const char* const kHardwareReportHostVariable;
 extern const char* const kHardwareReportSaltVariable;

@@ -70,9 +70,16 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 {
     // Only nothing at the name is no mainData. One that is there but cannot be opened (no read
     // permission, in it or on the way to it, or a folder in its place) is told with the file layer's
-    // reason: nothing of it is read, so nothing of it can read as damage.
-    const std::string mainData = JoinPath(ToAbsolutePath(dataFolder), "mainData");
+    // reason: nothing of it is read, so nothing of it can read as damage. A file in the data folder's
+    // place holds no mainData either, but what is wrong is the folder.
+    const std::string dataPath = ToAbsolutePath(dataFolder);
+    const std::string mainData = JoinPath(dataPath, "mainData");
     const FileReadFailure unopened = FileOpenFailure(mainData);
+    if (unopened.missing && FileExists(dataPath))
+    {
+        LogPrintf("The player's data folder '%s' is not a folder\n", EscapeStoredText(dataPath).c_str());
+        return false;
+    }
     if (unopened.missing)
     {
         LogPrintf("No mainData file was found, quitting player!\n");

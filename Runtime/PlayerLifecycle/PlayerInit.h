@@ -19,7 +19,8 @@ extern const char* const kPlayerEngineVersion;
 using EngineAssemblyFunction = void (*)();
 void SetEngineAssembly(EngineAssemblyFunction assemble);
 
-// Needs a file (not a folder) named "mainData" in the data folder; makes the persistent manager, makes
+// Needs a file (not a folder) named "mainData" in the data folder, which must be a folder (what stands
+// in its place is told as no folder, not as a missing mainData); makes the persistent manager, makes
 // the data folder current, initialises the engine and preloads the seven managers start-up needs.
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder);
 // The engine's services and classes; false only when no engine assembly is installed.

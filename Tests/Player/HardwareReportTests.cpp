@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Defaults/PlayerPrefs.h"
@@ -180,28 +181,34 @@ TEST(HardwareReport, BodyListsTheFieldsInOrderAndTheProjectOnlyWhenThereIsOne)
 
 TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
 {
+    // A setting's unusable value is told once a process: each run of the test gives values of its own,
+    // and an empty value, which cannot differ, is told in the first run only.
+    static int runs = 0;
+    const std::string run = std::to_string(++runs);
+    const bool firstRun = runs == 1;
     // The report is off unless the user turns it on; anything but 0 and 1 is told and means off.
+    const std::string yes = "yes" + run;
     const struct
     {
         const char* value;
         bool enabled;
-        const char* told;
+        std::string told;
     } switches[] = {
-        {nullptr, false, nullptr},
-        {"0", false, nullptr},
-        {"1", true, nullptr},
-        {"yes", false, "QUARN_SURVEY=\"yes\" is not 0 or 1; using 0 (no hardware report)"},
-        {"", false, "QUARN_SURVEY=\"\" is empty; using 0 (no hardware report)"},
+        {nullptr, false, ""},
+        {"0", false, ""},
+        {"1", true, ""},
+        {yes.c_str(), false, "QUARN_SURVEY=\"" + yes + "\" is not 0 or 1; using 0 (no hardware report)"},
+        {"", false, firstRun ? "QUARN_SURVEY=\"\" is empty; using 0 (no hardware report)" : ""},
     };
     for (const auto& c : switches)
     {
         LogCapture log;
         ScopedEnvironmentVariable survey(kHardwareReportSwitchVariable, c.value);
         EXPECT_EQ(HardwareReportEnabled(), c.enabled) << (c.value ? c.value : "(unset)");
-        if (c.told != nullptr)
-            EXPECT_NE(log.printed.find(c.told), std::string::npos) << log.printed;
-        else
+        if (c.told.empty())
             EXPECT_EQ(log.printed, "") << (c.value ? c.value : "(unset)");
+        else
+            EXPECT_NE(log.printed.find(c.told), std::string::npos) << log.printed;
     }
 
     std::string builtInURL, builtInSalt;
@@ -221,33 +228,59 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         EXPECT_EQ(HardwareReportSalt(), "another salt");
     }
     // A host the user named but that cannot be used gives no address at all: the report would
-    // otherwise go where the user did not mean it to.
+    // otherwise go where the user did not mean it to. A port is one only from 1 to 65535, as the
+    // request layer reads it.
+    const std::string notAnAddress = "is not an http or https address without spaces";
+    const std::string notAPort = "has a port that is not a number from 1 to 65535";
     const struct
     {
-        const char* host;
-        const char* problem;
+        std::string host;
+        std::string problem;
     } badHosts[] = {
         {"", "is empty"},
-        {"ftp://host", "is not an http or https address without spaces"},
-        {"https:///", "is not an http or https address without spaces"},
-        {"http://a\tb", "is not an http or https address without spaces"},
-        {"http://stats.example?x", "is not an http or https address without spaces"},
-        {"stats.example", "is not an http or https address without spaces"},
+        {"ftp://host/" + run, notAnAddress},
+        {"https://:" + run, notAnAddress},
+        {"http://a\tb/" + run, notAnAddress},
+        {"http://stats.example/" + run + "?x", notAnAddress},
+        {"http://stats.example/" + run + "#", notAnAddress},
+        {"stats.example/" + run, notAnAddress},
+        {"http://127.0.0.1:99999/" + run, notAPort},
+        {"http://127.0.0.1:80x/" + run, notAPort},
+        {"http://127.0.0.1:-1/" + run, notAPort},
+        {"https://127.0.0.1:0/" + run, notAPort},
     };
     for (const auto& bad : badHosts)
     {
+        SCOPED_TRACE(bad.host);
         LogCapture log;
-        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.host);
-        EXPECT_EQ(HardwareReportURL(), "") << bad.host;
-        EXPECT_NE(log.printed.find(std::string("QUARN_SURVEY_HOST=\"") + bad.host + "\" " + bad.problem +
-                                   "; no hardware report is sent"),
-                  std::string::npos)
-            << log.printed;
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.host.c_str());
+        EXPECT_EQ(HardwareReportURL(), "");
+        if (!bad.host.empty() || firstRun)
+            EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + bad.host + "\" " + bad.problem +
+                                                             "; no hardware report is sent"});
         EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
     }
+    // The last usable port, a path of the user's own and an address of the IPv6 loopback.
+    const std::pair<const char*, const char*> goodHosts[] = {
+        {"http://127.0.0.1:65535", "http://127.0.0.1:65535/HWStats.cgi"},
+        {"https://stats.example/reports//", "https://stats.example/reports/HWStats.cgi"},
+        {"http://[::1]:8080", "http://[::1]:8080/HWStats.cgi"},
+    };
+    for (const auto& [value, url] : goodHosts)
+    {
+        LogCapture log;
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, value);
+        EXPECT_EQ(HardwareReportURL(), url);
+        EXPECT_EQ(log.printed, "") << value;
+    }
+    // An empty salt is told, never the built-in one it falls back to, and once however often the salt
+    // is read (start-up reads it before the report is made as well).
     LogCapture log;
     ScopedEnvironmentVariable salt(kHardwareReportSaltVariable, "");
     EXPECT_EQ(HardwareReportSalt(), builtInSalt);
+    EXPECT_EQ(HardwareReportSalt(), builtInSalt);
+    EXPECT_EQ(log.messages, firstRun ? std::vector<std::string>{"QUARN_SURVEY_SALT=\"\" is empty; using the built-in salt"}
+                                     : std::vector<std::string>{});
     EXPECT_EQ(log.printed.find(builtInSalt), std::string::npos);
     for (const auto& message : log.messages)
         EXPECT_EQ(message.find(builtInSalt), std::string::npos);
@@ -369,14 +402,25 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
     EXPECT_TRUE(g_ReportRequests.empty()) << "no player settings: nothing says analytics may be sent";
 }
 
-// A host that cannot be used sends nothing anywhere, and stores nothing either: once the user mends
-// the host, the next start sends the report. It is told once however often the report is tried.
+// A host that cannot be used, a port that is no port included, sends nothing anywhere and is not
+// announced, and stores nothing either: once the user mends the host, the next start sends the report.
+// It is told once however often the report is tried. (Values of its own each run: a value is told once
+// a process.)
 TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
 {
-    for (const char* bad : {"ftp://x", "http://a b", "http://"})
+    static int runs = 0;
+    const std::string run = std::to_string(++runs);
+    const std::string notAnAddress = "is not an http or https address without spaces";
+    const std::string notAPort = "has a port that is not a number from 1 to 65535";
+    const std::pair<std::string, std::string> badHosts[] = {
+        {"ftp://x/" + run, notAnAddress},         {"http://a b/" + run, notAnAddress},
+        {"http://:" + run, notAnAddress},         {"http://localhost:99999/" + run, notAPort},
+        {"http://localhost:80x/" + run, notAPort}, {"http://localhost:-1/" + run, notAPort},
+    };
+    for (const auto& [bad, problem] : badHosts)
     {
         SCOPED_TRACE(bad);
-        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad);
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.c_str());
         LogCapture log;
         WWW* holder = nullptr;
         SendHardwareReport(holder);
@@ -384,15 +428,17 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
         EXPECT_EQ(holder, nullptr);
         EXPECT_TRUE(g_ReportRequests.empty());
         EXPECT_FALSE(PrefsHasKey("StatsDone"));
-        const std::string told = std::string("QUARN_SURVEY_HOST=\"") + bad + "\" is not an http or https address without "
-                                 "spaces; no hardware report is sent";
-        ASSERT_EQ(log.messages.size(), 1u) << log.printed;
-        EXPECT_EQ(log.messages[0], told);
+        EXPECT_EQ(log.printed.find("Sending the hardware report"), std::string::npos) << log.printed;
+        EXPECT_EQ(log.messages,
+                  std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + bad + "\" " + problem + "; no hardware report is sent"});
+        if (holder != nullptr)
+            holder->DropReference();
     }
     WWW* holder = nullptr;
     SendHardwareReport(holder);
     ASSERT_EQ(g_ReportRequests.size(), 1u);
     EXPECT_EQ(g_ReportRequests[0].url, "http://127.0.0.1:9/HWStats.cgi");
+    EXPECT_EQ(PrefsGetString("StatsDone"), "yes");
     holder->DropReference();
 }
 

@@ -54,6 +54,8 @@ protected:
 };
 }
 
+// The generation rules go by prefix, so a name that only begins like a device's gets a code; the
+// player knows a model only where a device shipped under that very identifier.
 TEST_F(DeviceInfoTest, ModelGivesGenerationAndDensity)
 {
     struct Case
@@ -61,21 +63,28 @@ TEST_F(DeviceInfoTest, ModelGivesGenerationAndDensity)
         const char* model;
         int generation;
         float dpi;
+        bool known;
     };
     const Case cases[] = {
-        {"iPhone2,1", 3, 163},      {"iPhone2,2", 10001, 326},  {"iPhone3,1", 8, 326},    {"iPhone4,1", 11, 326},
-        {"iPhone5,2", 13, 326},     {"iPhone5,3", 17, 326},     {"iPhone6,1", 18, 326},   {"iPhone7,2", 21, 326},
-        {"iPhone7,1", 22, 401},     {"iPhone8,1", 10001, 326},  {"iPod4,1", 9, 326},      {"iPod4,2", 10003, 326},
-        {"iPod5,1", 14, 326},       {"iPad2,4", 10, 132},       {"iPad2,5", 15, 163},     {"iPad3,3", 12, 264},
-        {"iPad3,4", 16, 264},       {"iPad4,3", 19, 264},       {"iPad4,4", 20, 326},     {"iPad4,7", 23, 326},
-        {"iPad5,1", 10002, 264},    {"iPad5,2", 10002, 264},    {"iPad5,3", 24, 264},     {"iPad2,", 10, 132},
-        {"x86_64", 0, -1},          {"", 0, -1},
+        {"iPhone2,1", 3, 163, true},      {"iPhone2,2", 10001, 326, false}, {"iPhone3,1", 8, 326, true},
+        {"iPhone3,3", 8, 326, true},      {"iPhone4,1", 11, 326, true},     {"iPhone5,2", 13, 326, true},
+        {"iPhone5,3", 17, 326, true},     {"iPhone6,1", 18, 326, true},     {"iPhone7,2", 21, 326, true},
+        {"iPhone7,1", 22, 401, true},     {"iPhone8,1", 10001, 326, false}, {"iPhone99,1", 10001, 326, false},
+        {"iPhone6,3", 18, 326, false},    {"iPhone6,01", 18, 326, false},   {"iPhone6,1x", 18, 326, false},
+        {"iPhone6,", 18, 326, false},     {"iPhone7,10", 22, 401, false},   {"iPod4,1", 9, 326, true},
+        {"iPod4,2", 10003, 326, false},   {"iPod5,1", 14, 326, true},       {"iPad2,4", 10, 132, true},
+        {"iPad2,5", 15, 163, true},       {"iPad3,3", 12, 264, true},       {"iPad3,4", 16, 264, true},
+        {"iPad4,3", 19, 264, true},       {"iPad4,4", 20, 326, true},       {"iPad4,7", 23, 326, true},
+        {"iPad4,9", 23, 326, true},       {"iPad4,10", 23, 326, false},     {"iPad5,1", 10002, 264, false},
+        {"iPad5,2", 10002, 264, false},   {"iPad5,3", 24, 264, true},       {"iPad5,4", 24, 264, true},
+        {"iPad2,", 10, 132, false},       {"x86_64", 0, -1, false},         {"", 0, -1, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model);
         EXPECT_EQ(DeviceGenerationForModel(c.model), c.generation);
         EXPECT_EQ(ScreenDpiForGeneration(c.generation), c.dpi);
+        EXPECT_EQ(IsKnownDeviceModel(c.model), c.known);
     }
     for (int unknown : {0, 4, 5, 6, 7, 25, 10004})
         EXPECT_EQ(ScreenDpiForGeneration(unknown), -1.0f) << unknown;

@@ -131,11 +131,18 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
 {
     std::ofstream(m_Home + "/a-file").close();
     const std::string longName(300, 'n');
+    // The statistics service for the one run whose report goes: the salt is read again as it is made.
+    LoopbackHttpServer statistics([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", "thanks")}, false};
+    });
+    const std::string usableHost = "QUARN_SURVEY_HOST=http://127.0.0.1:" + std::to_string(statistics.Port());
+    const std::string notAPort = "has a port that is not a number from 1 to 65535; no hardware report is sent";
     struct Case
     {
         std::string setting;
         std::string message;
         std::vector<std::string> with = {}; // what makes the player read the setting at all
+        bool reportSent = false;
     };
     const std::vector<Case> cases = {
         {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using the default: no limit in a window, 120 "
@@ -149,6 +156,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SCREEN=568x320@0", "QUARN_SCREEN=\"568x320@0\" is not"},
         {"QUARN_ORIENTATION=9", "QUARN_ORIENTATION=\"9\" is not a number from 1 to 6; using 3"},
         {"QUARN_DEVICE_MODEL=toaster", "QUARN_DEVICE_MODEL=\"toaster\" is not a device model this player knows"},
+        {"QUARN_DEVICE_MODEL=iPhone99,1", "QUARN_DEVICE_MODEL=\"iPhone99,1\" is not a device model this player knows (such as "
+                                          "iPhone6,1 or iPad4,1); using iPhone6,1"},
         {"QUARN_DEVICE_DPI=-3", "QUARN_DEVICE_DPI=\"-3\" is not a density above 0 and at most 10000; using the model's 326"},
         {"QUARN_DEVICE_DPI=lots", "QUARN_DEVICE_DPI=\"lots\" is not a density"},
         {"QUARN_DEVICE_NAME=", "QUARN_DEVICE_NAME=\"\" is empty; using"},
@@ -175,6 +184,10 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:99999", "QUARN_SURVEY_HOST=\"http://127.0.0.1:99999\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:80x\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:-1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:-1\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_SALT=", "QUARN_SURVEY_SALT=\"\" is empty; using the built-in salt", {"QUARN_SURVEY=1", usableHost}, true},
         // The services a script starts are looked at when the player starts, not first when a script
         // starts them: a demo run never does.
         {"QUARN_GAME_SERVICES=cloud", "QUARN_GAME_SERVICES=\"cloud\" is not none or local; using none"},
@@ -205,7 +218,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
-            EXPECT_EQ(result.output.find("Sending the hardware report"), std::string::npos) << c.setting << "\n" << result.output;
+            EXPECT_EQ(result.output.find("Sending the hardware report") != std::string::npos, c.reportSent) << c.setting << "\n"
+                                                                                                             << result.output;
             EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << c.setting << "\n" << result.output;
         }
     }
@@ -419,6 +433,17 @@ TEST_F(PlayerProgramTest, ThePlayerStartsFromTheDataFolderBesideItAndStopsWithou
         << empty.output;
     EXPECT_EQ(empty.output.find("Renderer:"), std::string::npos) << empty.output;
     EXPECT_EQ(empty.output.find("Ran "), std::string::npos) << empty.output;
+
+    // A plain file where the data folder stands is no folder, not a data folder without mainData.
+    std::ofstream(m_Home + "/Data") << "not a folder";
+    ProgramResult file = Player({"-frames", "2"}, {"QUARN_BUNDLE_PATH=" + m_Home});
+    EXPECT_EQ(file.status, 1) << file.output;
+    EXPECT_EQ(ProgramOutputCount(file.output, "The player's data folder '" + m_Home + "/Data' is not a folder\n"
+                                              "   engine intialization failed\n"),
+              1u)
+        << file.output;
+    for (const char* stray : {"No mainData", "Renderer:", "Ran "})
+        EXPECT_EQ(file.output.find(stray), std::string::npos) << stray << "\n" << file.output;
 }
 
 // A frame limit that is no frame count leaves the default, and the warning says which: an offscreen
@@ -449,8 +474,8 @@ TEST_F(PlayerProgramTest, AnOlderSystemStartsOnOpenGLES2)
 }
 
 // The hardware report with fresh preferences and a local listener as the statistics service: nothing
-// arrives (and nothing is stored) unless QUARN_SURVEY=1; then one report arrives, naming the screen the
-// player draws at, and a later run sends nothing more.
+// arrives (and nothing is stored) unless QUARN_SURVEY=1 with a host that can be used; then one report
+// arrives, naming the screen the player draws at, and a later run sends nothing more.
 TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
@@ -464,6 +489,18 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_EQ(result.status, 0) << off << "\n" << result.output;
         EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << off << "\n" << result.output;
         EXPECT_TRUE(server.Requests().empty()) << off;
+    }
+    // A port that is no port sends nothing, and stores nothing: the run with the host mended sends.
+    for (const char* port : {"99999", "80x", "-1"})
+    {
+        const std::string noPort = std::string("http://127.0.0.1:") + port;
+        ProgramResult result = Player({"-frames", "30"}, {"QUARN_SURVEY_HOST=" + noPort, screen, "QUARN_SURVEY=1"});
+        EXPECT_EQ(result.status, 0) << port << "\n" << result.output;
+        EXPECT_NE(result.output.find("QUARN_SURVEY_HOST=\"" + noPort + "\" has a port that is not a number from 1 to 65535"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << port << "\n" << result.output;
+        EXPECT_TRUE(server.Requests().empty()) << port;
     }
     // The report is made while the graphics start and sent while the frames run.
     ProgramResult on = Player({"-frames", "120"}, {host, screen, "QUARN_SURVEY=1"});
