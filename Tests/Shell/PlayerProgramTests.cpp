@@ -371,6 +371,22 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
     EXPECT_NE(next.output.find("Preference 'K' was unset, now 'w'"), std::string::npos) << next.output;
 }
 
+// A preferences file named longer than a file may be cannot exist: told once as a name too long, not as
+// a file that cannot be read and is kept.
+TEST_F(PlayerProgramTest, APreferencesFileNameTooLongIsToldAsSuch)
+{
+    const std::string path = m_Home + "/" + std::string(256, 'p');
+    const ProgramResult result = Player({"-frames", "1", "-pref", "K=v"}, {"QUARN_PREFS_PATH=" + path});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences file '" + path +
+                                                    "' cannot be used: its name is too long (File name too long); preferences "
+                                                    "are not saved."),
+              1u)
+        << result.output;
+    EXPECT_EQ(result.output.find("could not be read"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << result.output;
+}
+
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)
 {
     const struct
