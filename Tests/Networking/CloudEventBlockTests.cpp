@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
@@ -308,7 +308,7 @@ uint32_t CloudKillEventTag(uint32_t n) { return n % 3 == 0 ? n : 0; }
 // A process that saves one block again and again, an event more each time, is killed at random moments
 // once its first save returned: what it leaves always reads back whole, with its header, and with
 // the events of the last save that returned, or of the one after it that was under way; a temporary the
-// killed save left is removed by the read.
+// killed save left is removed by a read once it is old enough.
 TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
 {
     TemporaryFolder folder("cloudkill");
@@ -356,18 +356,25 @@ TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
             EXPECT_EQ(block.events[n - 1]->text, CloudKillEventText(n));
             EXPECT_EQ(block.events[n - 1]->tag, CloudKillEventTag(n));
         }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(JoinPath(folder.Path(), named.folderName)))
-            files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, (std::vector<std::string>{"e", "s"})) << "the killed save's temporary goes";
+        // The killed save's temporary goes once it was left for longer than any save takes: until then
+        // it may be a live save's, of a process in another pid namespace, say.
+        const std::string saved = JoinPath(folder.Path(), named.folderName);
+        for (const std::string& file : cloud_test::BlockFolders(saved))
+            if (file != "e" && file != "s")
+                ASSERT_TRUE(BackdateFile(JoinPath(saved, file), kOwnSaveStaleSeconds)) << file;
+        block.Reset();
+        block.baseFolder = folder.Path();
+        ASSERT_EQ(ReadEventBlock(block, named.folderName, buffer, sizeof(buffer)), kCloudBlockLoaded);
+        EXPECT_GE(block.events.size(), last);
+        EXPECT_EQ(cloud_test::BlockFolders(saved), (std::vector<std::string>{"e", "s"})) << "the killed save's temporary goes";
         DeletePath(JoinPath(folder.Path(), named.folderName));
     }
 }
 
 // Beside a block's files, the temporaries of saves (a killed one's, of a process that is gone, and a
 // live process's, pid 1's) are no part of the block: the dispatcher takes the block whole, with the
-// events of "e" alone, the killed save's temporary goes and the live one's stays.
+// events of "e" alone, the killed save's temporary goes once it was left for longer than any save takes,
+// and the live one's stays, as does one of a process that looks gone but was written lately.
 TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
 {
     TemporaryFolder folder("cloudblock");
@@ -378,10 +385,15 @@ TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
         _exit(0);
     waitpid(gone, nullptr, 0);
     const std::string stale = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".0");
+    const std::string staleHeader = JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1");
     const std::string live = JoinPath(block, "e.quarn-save.1.0");
+    const std::string recent = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".2");
     WriteWholeFile(stale, "a\n(3)b\nkilled\n");
+    WriteWholeFile(staleHeader, "");
     WriteWholeFile(live, "a\n(3)b\nbeing written\n");
-    WriteWholeFile(JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1"), "");
+    for (const std::string& path : {stale, staleHeader, live})
+        ASSERT_TRUE(BackdateFile(path, kOwnSaveStaleSeconds)) << path;
+    WriteWholeFile(recent, "a\n(3)b\nbeing written\n");
 
     uint8_t buffer[16];
     CloudServiceConfig config;
@@ -395,7 +407,7 @@ TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
     EXPECT_EQ(pending->headerText, "{}");
     ASSERT_EQ(pending->events.size(), 2u);
     EXPECT_EQ(pending->events[1]->text, "b");
-    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", "s"}));
+    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", LastPathComponent(recent), "s"}));
 }
 
 namespace

@@ -616,7 +616,9 @@ TEST_F(AssetCacheTest, DestroyingTheManagerEndsWhileItsIndexWalksALoopOfLinks)
 }
 
 // What a killed write left (a record's or a file's temporary) is neither an item nor one of an item's
-// files: the index counts none of them and removes those whose writer is gone, a live writer's stays.
+// files: the index counts none of them and removes those whose writer is gone and that were left for
+// longer than any write takes; a live writer's stays, and so does one written more lately (a writer in
+// another pid namespace, which this process takes for gone, may still be making it).
 TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesGo)
 {
     const int64_t now = AssetCacheNow();
@@ -627,10 +629,18 @@ TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesG
     const std::vector<std::string> stale = {Shared() + "/__info.quarn-save." + gone + ".0", m_Base + "/__info.quarn-save." + gone + ".1",
                                             item + "/data.quarn-save." + gone + ".2"};
     const std::string writing = item + "/__info.quarn-save." + live + ".3";
+    const std::vector<std::string> recent = {Shared() + "/__info.quarn-save." + gone + ".4", m_Base + "/__info.quarn-save." + gone + ".5",
+                                             item + "/data.quarn-save." + gone + ".6"};
     const std::string half(500, 'h');
     for (const std::string& path : stale)
+    {
         ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), path));
+        ASSERT_TRUE(BackdateFile(path, kOwnSaveStaleSeconds));
+    }
     ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), writing));
+    ASSERT_TRUE(BackdateFile(writing, kOwnSaveStaleSeconds));
+    for (const std::string& path : recent)
+        ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), path));
 
     AssetCache& cache = StartCache();
     EXPECT_EQ(AssetCacheFolders(cache), std::vector<std::string>{"item"});
@@ -640,6 +650,8 @@ TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesG
     for (const std::string& path : stale)
         EXPECT_NE(lstat(path.c_str(), &status), 0) << path;
     EXPECT_TRUE(AssetCacheTestIsRegularFile(writing));
+    for (const std::string& path : recent)
+        EXPECT_TRUE(AssetCacheTestIsRegularFile(path)) << path;
 
     // An item listing a file named like one is never served from the cache.
     const std::string url = "http://127.0.0.1/t.bundle";

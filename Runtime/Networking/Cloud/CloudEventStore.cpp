@@ -286,7 +286,7 @@ CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& f
     block.folderName = folderName;
     const std::string path = JoinPath(block.baseFolder, folderName);
     // Only "e" and "s" are read: a temporary that a killed save left beside them is no part of the
-    // block, and goes.
+    // block, and goes once no save can still be writing it.
     RemoveStaleOwnTemporariesIn(path);
     const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), buffer, capacity);
     if (events != kCloudBlockLoaded)

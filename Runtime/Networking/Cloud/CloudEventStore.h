@@ -87,9 +87,9 @@ void NameEventBlock(CloudEventBlock& block);
 // file is replaced whole (WriteOwnFile, with the folder synced) and "s" before "e", where "s" is
 // missing or is not the block's header: a kill at any moment leaves the block of the save before or
 // of this one, never an "e" without its header nor one cut short (the temporaries of killed saves are
-// removed when the block is read back). A block whose "e" would hold more than
-// kCloudEventsFileMaxBytes, or whose header is longer than kCloudHeaderMaxBytes, is not written
-// (false): it could not be read back.
+// removed when the block is read back, once no save can still be writing them). A block whose "e" would
+// hold more than kCloudEventsFileMaxBytes, or whose header is longer than kCloudHeaderMaxBytes, is not
+// written (false): it could not be read back.
 bool SaveEventBlock(CloudEventBlock& block);
 
 enum CloudBlockLoadResult
@@ -104,7 +104,8 @@ enum CloudBlockLoadResult
 };
 // Reads the block folder of that name under the block's base folder through the buffer, in chunks of
 // at most its capacity. Unless it is loaded, the block is left without events. Only "e" and "s" are
-// read; the temporaries of saves killed in the folder are removed.
+// read; the temporaries of saves killed in the folder are removed once no save can still be writing
+// them (RemoveStaleOwnTemporariesIn).
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity);
 inline bool LoadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
 {
