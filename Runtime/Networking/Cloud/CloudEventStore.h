@@ -95,11 +95,14 @@ bool SaveEventBlock(CloudEventBlock& block);
 enum CloudBlockLoadResult
 {
     kCloudBlockLoaded,
-    // "e" or "s" is missing, "e" is empty, either is not a regular file (a folder, a named pipe, a
-    // device, a socket, a link to one) or is larger than the store ever writes it: the folder holds
-    // nothing to send, and none of this mends itself. Neither file is read; the folder may go.
+    // "e" or "s" is missing from a folder that nothing has changed for kOwnSaveStaleSeconds (WholeFile.h),
+    // "e" is empty, either is not a regular file (a folder, a named pipe, a device, a socket, a link to
+    // one) or is larger than the store ever writes it: the folder holds nothing to send, and none of this
+    // mends itself. Neither file is read; the folder may go.
     kCloudBlockUnusable,
-    // No buffer to read with, or a file could not be opened or read: the folder may well be fine.
+    // No buffer to read with, a file could not be opened or read, or one is missing from a folder
+    // changed more lately (a save, of another player's too, may still be making the block's files): the
+    // folder may well be fine.
     kCloudBlockNotRead,
 };
 // Reads the block folder of that name under the block's base folder through the buffer, in chunks of
