@@ -214,12 +214,17 @@ TEST_F(AssetCacheTest, TemporaryFoldersLeftByAnInterruptedWriteGoAtTheNextStart)
 TEST_F(AssetCacheTest, ALinkAtTempLosesNothingOfWhatItLeadsTo)
 {
     // Temp made a link to a folder of the user's: at the start only what the cache's writes leave there
-    // (folders named as NewCacheTempFolder names them) goes.
+    // (folders named as NewCacheTempFolder names them) goes; a file or a link of the user's named so
+    // stays, and so does what the link leads to.
     const std::string theirs = m_Folder.Path() + "/elsewhere";
     ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "photos")));
     WriteBytesToFile("keep", 4, JoinPath(theirs, "photos/one.jpg"));
     WriteBytesToFile("keep", 4, JoinPath(theirs, "notes.txt"));
     ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+    const std::string file = JoinPath(theirs, "00112233445566778899aabbccddeeff");
+    const std::string link = JoinPath(theirs, "ffeeddccbbaa99887766554433221100");
+    WriteBytesToFile("keep", 4, file);
+    ASSERT_EQ(symlink("photos", link.c_str()), 0);
     ASSERT_TRUE(CreateDirectoryAndParents(m_Base));
     ASSERT_EQ(symlink(theirs.c_str(), (m_Base + "/Temp").c_str()), 0);
     const std::string left = NewCacheTempFolder();
@@ -230,6 +235,10 @@ TEST_F(AssetCacheTest, ALinkAtTempLosesNothingOfWhatItLeadsTo)
     EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "photos/one.jpg"), 16));
     EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "notes.txt"), 16));
     EXPECT_TRUE(DirectoryExists(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+    struct stat status;
+    EXPECT_TRUE(lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) << "the user's file named like a working folder";
+    EXPECT_TRUE(lstat(link.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) << "the user's link named like a working folder";
+    EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(link, "one.jpg"), 16));
 }
 
 namespace
