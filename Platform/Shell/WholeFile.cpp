@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -317,10 +318,23 @@ long OwnTemporaryPid(std::string_view entry, std::string_view name)
     return pid > 0 && pid <= INT32_MAX ? pid : 0;
 }
 
-// Removes the entries of the folder for which pidOf gives the pid of a process that is gone, or with
-// remove false only looks for one. Whether there was one.
+// How a clean-up knows that no save is still writing a temporary whose process looks gone.
+enum class OwnTemporaryClearance
+{
+    kUnderSaveLock, // the caller holds the file's save lock
+    kPastSaveAge,   // nothing has written it for kOwnSaveStaleSeconds
+};
+
+bool OwnFileTimeLeftSinceAnySave(const struct stat& info)
+{
+    const time_t now = std::time(nullptr);
+    return info.st_mtime <= now && now - info.st_mtime >= kOwnSaveStaleSeconds;
+}
+
+// Removes the entries of the folder for which pidOf gives the pid of a process that is gone, that the
+// clearance lets go, or with remove false only looks for one. Whether there was one.
 template <typename PidOf>
-bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, bool remove = true)
+bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, OwnTemporaryClearance clearance, bool remove = true)
 {
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr)
@@ -336,6 +350,8 @@ bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, bool remove 
         if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != geteuid())
             continue;
+        if (clearance == OwnTemporaryClearance::kPastSaveAge && !OwnFileTimeLeftSinceAnySave(info))
+            continue;
         found = true;
         if (!remove)
             break;
@@ -343,6 +359,15 @@ bool RemoveStaleTemporaries(const std::string& folder, PidOf pidOf, bool remove 
     }
     closedir(directory);
     return found;
+}
+
+// The temporaries of the file at path, beside it.
+bool RemoveStaleTemporariesOf(const std::string& path, OwnTemporaryClearance clearance, bool remove = true)
+{
+    const std::string name = OwnFileLeafName(path);
+    return !name.empty() &&
+           RemoveStaleTemporaries(
+               OwnFileFolder(path), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); }, clearance, remove);
 }
 
 bool LinkUnsupported(int error)
@@ -843,19 +868,24 @@ OwnFileLockProblems::Tell OwnFileLockProblems::Next(const OwnFileSaveLock& savin
     return saving.TimedOut() ? Tell::kHeldElsewhere : Tell::kUnusable;
 }
 
-void RemoveStaleOwnTemporaries(const std::string& path)
+bool OwnFileLeftSinceAnySave(const std::string& path)
 {
-    const std::string name = OwnFileLeafName(path);
-    if (!name.empty())
-        RemoveStaleTemporaries(OwnFileFolder(path), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); });
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && OwnFileTimeLeftSinceAnySave(info);
 }
+
+void RemoveStaleOwnTemporaries(const std::string& path) { RemoveStaleTemporariesOf(path, OwnTemporaryClearance::kPastSaveAge); }
 
 void RemoveStaleOwnTemporariesIn(const std::string& folder)
 {
-    RemoveStaleTemporaries(folder, [](std::string_view entry) { return OwnTemporaryPid(entry, std::string_view()); });
+    RemoveStaleTemporaries(
+        folder, [](std::string_view entry) { return OwnTemporaryPid(entry, std::string_view()); }, OwnTemporaryClearance::kPastSaveAge);
 }
 
-void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf) { RemoveStaleTemporaries(folder, pidOf); }
+void RemoveStaleTemporariesNamedBy(const std::string& folder, TemporaryPidFunction pidOf)
+{
+    RemoveStaleTemporaries(folder, pidOf, OwnTemporaryClearance::kPastSaveAge);
+}
 
 void RemoveStaleSaveTemporaries(const std::string& path)
 {
@@ -863,11 +893,7 @@ void RemoveStaleSaveTemporaries(const std::string& path)
     std::vector<std::string> paths{path};
     if (target != path)
         paths.push_back(target);
-    auto looksStale = [](const std::string& file) {
-        const std::string name = OwnFileLeafName(file);
-        return !name.empty() && RemoveStaleTemporaries(
-                                    OwnFileFolder(file), [&name](std::string_view entry) { return OwnTemporaryPid(entry, name); }, false);
-    };
+    auto looksStale = [](const std::string& file) { return RemoveStaleTemporariesOf(file, OwnTemporaryClearance::kUnderSaveLock, false); };
     // Looked for first, so that a start with nothing to remove neither makes the lock file nor waits.
     if (std::none_of(paths.begin(), paths.end(), looksStale))
         return;
@@ -875,7 +901,7 @@ void RemoveStaleSaveTemporaries(const std::string& path)
     if (!saving.Held())
         return;
     for (const std::string& file : paths)
-        RemoveStaleOwnTemporaries(file);
+        RemoveStaleTemporariesOf(file, OwnTemporaryClearance::kUnderSaveLock);
 }
 
 bool IsOwnTemporaryName(std::string_view name) { return OwnTemporaryPid(name, std::string_view()) != 0; }

@@ -326,7 +326,9 @@ TEST_F(ProgramBinaryCacheGLESTest, WhatStandsAtTheTemporaryNameIsNeitherOpenedNo
 }
 
 // A temporary that a run killed while it wrote left behind, of either name, is removed when the cache
-// starts; a live process's temporary and the cache's files stay.
+// starts, once it was left for longer than any write takes; a live process's temporary, one of a gone
+// process written more lately (a writer in another pid namespace, which this process takes for gone,
+// may still be making it) and the cache's files stay.
 TEST_F(ProgramBinaryCacheGLESTest, TheTemporariesOfGoneProcessesAreRemovedWhenTheCacheStarts)
 {
     const std::string cache = folder.Path() + "/QuarnShaderCache/";
@@ -336,16 +338,23 @@ TEST_F(ProgramBinaryCacheGLESTest, TheTemporariesOfGoneProcessesAreRemovedWhenTh
     const std::string live = std::to_string(getppid());
     const std::vector<std::string> stale = {name + ".quarn-save." + gone + ".0", name + ".quarn-save." + gone + ".3", name + ".tmp." + gone};
     const std::vector<std::string> kept = {name, name + ".quarn-save." + live + ".0", name + ".tmp." + live, "notes.tmp." + gone};
-    for (const std::string& file : stale)
-        CacheWriteBytes(cache + file, {1, 2, 3});
-    for (const std::string& file : kept)
+    const std::string goneToo = std::to_string(CacheGonePid());
+    const std::vector<std::string> recent = {name + ".quarn-save." + gone + ".4", name + ".tmp." + goneToo};
+    for (const std::vector<std::string>* files : {&stale, &kept})
+        for (const std::string& file : *files)
+        {
+            CacheWriteBytes(cache + file, {1, 2, 3});
+            ASSERT_TRUE(BackdateFile(cache + file, kOwnSaveStaleSeconds)) << file;
+        }
+    for (const std::string& file : recent)
         CacheWriteBytes(cache + file, {1, 2, 3});
     Start();
     ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
     for (const std::string& file : stale)
         EXPECT_FALSE(std::filesystem::exists(cache + file)) << file;
-    for (const std::string& file : kept)
-        EXPECT_TRUE(std::filesystem::exists(cache + file)) << file;
+    for (const std::vector<std::string>* files : {&kept, &recent})
+        for (const std::string& file : *files)
+            EXPECT_TRUE(std::filesystem::exists(cache + file)) << file;
 }
 
 // A driver out of memory neither loads nor hands out a binary: that says nothing about the file, which

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
@@ -25,6 +25,7 @@
 #include "Runtime/Networking/Cloud/DataDispatcher.h"
 #include "Tests/Networking/CloudTestSupport.h"
 #include "Tests/Support/OddFiles.h"
+#include "Tests/Support/PidNamespaceRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 using cloud_test::ReadWholeFile;
@@ -137,19 +138,56 @@ TEST(CloudEventBlock, KeepsItsNameWhenSavedAgainAndBlocksOfOneSecondDiffer)
     EXPECT_EQ(cloud_test::BlockFolders(folder.Path()).size(), 2u);
 }
 
-TEST(CloudEventBlock, FoldersWithoutEventsOrHeaderAreUnusableAndABufferlessReadIsNot)
+// A folder that lacks "e" or "s" holds nothing to send once nothing has changed it for longer than any
+// save takes, and the dispatcher deletes it; one changed more lately may be a block whose first save is
+// still making its files (a save of another player's sharing the folder), and is only not read yet, and
+// kept. An empty "e" is no save's.
+TEST(CloudEventBlock, FoldersLeftWithoutEventsOrHeaderAreUnusableAndABufferlessReadIsNot)
 {
     TemporaryFolder folder("cloudblock");
-    MakeCloudBlockFolder(folder.Path(), "no-e", nullptr, "{}");
-    MakeCloudBlockFolder(folder.Path(), "empty-e", "", "{}");
-    MakeCloudBlockFolder(folder.Path(), "no-s", "a\n", nullptr);
-    MakeCloudBlockFolder(folder.Path(), "empty-s", "a\n", "");
-    MakeCloudBlockFolder(folder.Path(), "fine", "a\n(3)b\ncut", "{}");
+    const std::string unsent = folder / "unsent";
+    ASSERT_TRUE(MakeDirectoryIfMissing(unsent));
+    const struct
+    {
+        const char* name;
+        const char* events;
+        const char* header;
+        long age; // of the folder
+        CloudBlockLoadResult result;
+    } cases[] = {
+        {"no-e", nullptr, "{}", kOwnSaveStaleSeconds, kCloudBlockUnusable},
+        {"no-s", "a\n", nullptr, kOwnSaveStaleSeconds, kCloudBlockUnusable},
+        {"nothing", nullptr, nullptr, kOwnSaveStaleSeconds, kCloudBlockUnusable},
+        {"empty-e", "", "{}", 0, kCloudBlockUnusable},
+        {"being-made", nullptr, nullptr, 0, kCloudBlockNotRead},
+        {"header-made", nullptr, "{}", 0, kCloudBlockNotRead},
+        {"made-a-while-ago", nullptr, "{}", kOwnSaveStaleSeconds - 60, kCloudBlockNotRead},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases)
+    {
+        MakeCloudBlockFolder(unsent, c.name, c.events, c.header);
+        ASSERT_TRUE(BackdateFile(JoinPath(unsent, c.name), c.age)) << c.name;
+        if (c.result == kCloudBlockNotRead)
+            kept.push_back(c.name);
+    }
     uint8_t buffer[16];
     CloudEventBlock block;
+    block.baseFolder = unsent;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadEventBlock(block, c.name, buffer, sizeof(buffer)), c.result) << c.name;
+    CloudServiceConfig config;
+    QuarnEngine::CloudWebService::DataDispatcher dispatcher;
+    dispatcher.Configure(&config, unsent, "", nullptr, nullptr, buffer, sizeof(buffer), {});
+    dispatcher.state = 1;
+    EXPECT_EQ(dispatcher.LoadNextPendingBlock(), nullptr);
+    dispatcher.state = 0;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(cloud_test::BlockFolders(unsent), kept);
+
+    MakeCloudBlockFolder(folder.Path(), "empty-s", "a\n", "");
+    MakeCloudBlockFolder(folder.Path(), "fine", "a\n(3)b\ncut", "{}");
     block.baseFolder = folder.Path();
-    for (const char* name : {"no-e", "empty-e", "no-s"})
-        EXPECT_EQ(ReadEventBlock(block, name, buffer, sizeof(buffer)), kCloudBlockUnusable) << name;
     // A store without a header writes an empty "s": its block is read and sent, not thrown away.
     ASSERT_EQ(ReadEventBlock(block, "empty-s", buffer, sizeof(buffer)), kCloudBlockLoaded);
     EXPECT_EQ(block.headerText, "");
@@ -308,7 +346,7 @@ uint32_t CloudKillEventTag(uint32_t n) { return n % 3 == 0 ? n : 0; }
 // A process that saves one block again and again, an event more each time, is killed at random moments
 // once its first save returned: what it leaves always reads back whole, with its header, and with
 // the events of the last save that returned, or of the one after it that was under way; a temporary the
-// killed save left is removed by the read.
+// killed save left is removed by a read once it is old enough.
 TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
 {
     TemporaryFolder folder("cloudkill");
@@ -356,18 +394,25 @@ TEST(CloudEventBlock, ASaveKilledAtAnyMomentLeavesTheBlockOfASaveWhole)
             EXPECT_EQ(block.events[n - 1]->text, CloudKillEventText(n));
             EXPECT_EQ(block.events[n - 1]->tag, CloudKillEventTag(n));
         }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(JoinPath(folder.Path(), named.folderName)))
-            files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, (std::vector<std::string>{"e", "s"})) << "the killed save's temporary goes";
+        // The killed save's temporary goes once it was left for longer than any save takes: until then
+        // it may be a live save's, of a process in another pid namespace, say.
+        const std::string saved = JoinPath(folder.Path(), named.folderName);
+        for (const std::string& file : cloud_test::BlockFolders(saved))
+            if (file != "e" && file != "s")
+                ASSERT_TRUE(BackdateFile(JoinPath(saved, file), kOwnSaveStaleSeconds)) << file;
+        block.Reset();
+        block.baseFolder = folder.Path();
+        ASSERT_EQ(ReadEventBlock(block, named.folderName, buffer, sizeof(buffer)), kCloudBlockLoaded);
+        EXPECT_GE(block.events.size(), last);
+        EXPECT_EQ(cloud_test::BlockFolders(saved), (std::vector<std::string>{"e", "s"})) << "the killed save's temporary goes";
         DeletePath(JoinPath(folder.Path(), named.folderName));
     }
 }
 
 // Beside a block's files, the temporaries of saves (a killed one's, of a process that is gone, and a
 // live process's, pid 1's) are no part of the block: the dispatcher takes the block whole, with the
-// events of "e" alone, the killed save's temporary goes and the live one's stays.
+// events of "e" alone, the killed save's temporary goes once it was left for longer than any save takes,
+// and the live one's stays, as does one of a process that looks gone but was written lately.
 TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
 {
     TemporaryFolder folder("cloudblock");
@@ -378,10 +423,15 @@ TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
         _exit(0);
     waitpid(gone, nullptr, 0);
     const std::string stale = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".0");
+    const std::string staleHeader = JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1");
     const std::string live = JoinPath(block, "e.quarn-save.1.0");
+    const std::string recent = JoinPath(block, "e.quarn-save." + std::to_string(gone) + ".2");
     WriteWholeFile(stale, "a\n(3)b\nkilled\n");
+    WriteWholeFile(staleHeader, "");
     WriteWholeFile(live, "a\n(3)b\nbeing written\n");
-    WriteWholeFile(JoinPath(block, "s.quarn-save." + std::to_string(gone) + ".1"), "");
+    for (const std::string& path : {stale, staleHeader, live})
+        ASSERT_TRUE(BackdateFile(path, kOwnSaveStaleSeconds)) << path;
+    WriteWholeFile(recent, "a\n(3)b\nbeing written\n");
 
     uint8_t buffer[16];
     CloudServiceConfig config;
@@ -395,7 +445,67 @@ TEST(CloudEventBlock, TemporariesBesideABlockNeitherSpoilItNorAreSent)
     EXPECT_EQ(pending->headerText, "{}");
     ASSERT_EQ(pending->events.size(), 2u);
     EXPECT_EQ(pending->events[1]->text, "b");
-    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", "s"}));
+    EXPECT_EQ(cloud_test::BlockFolders(block), (std::vector<std::string>{"e", "e.quarn-save.1.0", LastPathComponent(recent), "s"}));
+}
+
+// A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside it
+// for gone. Its reads of the store's blocks, over and over beside a player outside it that makes blocks
+// and saves them again and again, neither make a save fail (by removing its temporary) nor find a
+// block unusable (the dispatcher would delete it unsent): a block whose first save is still making its
+// files is one not read yet.
+TEST(CloudEventBlock, ReadsInAnotherPidNamespaceSpareTheSavesBesideThem)
+{
+    TemporaryFolder folder("cloudsandbox");
+    const std::string store = folder / "events";
+    const std::string stop = folder / "stop";
+    ASSERT_TRUE(MakeDirectoryIfMissing(store));
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    PidNamespaceRun sandbox([&] {
+        close(told[0]);
+        // Each block of the store read until told to stop, as the dispatcher reads them.
+        uint32_t counts[2] = {0, 0}; // reads, and reads that found a block unusable
+        uint8_t buffer[4096];
+        while (access(stop.c_str(), F_OK) != 0)
+            for (const std::string& name : cloud_test::BlockFolders(store))
+            {
+                CloudEventBlock block;
+                block.baseFolder = store;
+                counts[1] += ReadEventBlock(block, name, buffer, sizeof(buffer)) == kCloudBlockUnusable ? 1 : 0;
+                ++counts[0];
+            }
+        return write(told[1], counts, sizeof(counts)) == sizeof(counts) ? 0 : 1;
+    });
+    close(told[1]);
+    if (!sandbox.Made())
+    {
+        close(told[0]);
+        GTEST_SKIP() << "no pid namespace can be made here";
+    }
+
+    constexpr int kBlocks = 20;
+    constexpr uint32_t kSavesEach = 20;
+    int failed = 0;
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        CloudEventBlock block;
+        block.baseFolder = store;
+        block.headerText = "{\"block\":" + std::to_string(b) + "}";
+        for (uint32_t n = 1; n <= kSavesEach; ++n)
+        {
+            block.AddEntry(CloudEventEntry::Create(CloudKillEventText(n), CloudKillEventTag(n)));
+            block.dirty = 1;
+            failed += SaveEventBlock(block) ? 0 : 1;
+        }
+    }
+    WriteWholeFile(stop, "\n");
+    uint32_t counts[2] = {0, 0};
+    const bool counted = read(told[0], counts, sizeof(counts)) == ssize_t(sizeof(counts));
+    close(told[0]);
+    EXPECT_TRUE(sandbox.Ended() && counted) << "the sandboxed reader ran to its end";
+    EXPECT_EQ(failed, 0) << "saves that failed, of " << kBlocks * kSavesEach;
+    EXPECT_EQ(counts[1], 0u) << "reads that found a block unusable, of " << counts[0];
+    EXPECT_EQ(cloud_test::BlockFolders(store).size(), size_t(kBlocks));
 }
 
 namespace

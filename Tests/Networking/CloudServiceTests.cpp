@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -26,6 +29,7 @@
 #include "Tests/Networking/CloudTestSupport.h"
 #include "Tests/Support/RefusedThreadStarts.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OddFiles.h"
 
 using cloud_test::BlockFolders;
 using cloud_test::CloudServiceScope;
@@ -196,6 +200,35 @@ TEST(CloudDownloads, EntityTagsDecideWhetherTheStoredFileIsReplaced)
         if (c.ifNoneMatch != nullptr)
             EXPECT_EQ(requests[0].Header("If-None-Match"), c.ifNoneMatch);
     }
+}
+
+// A download's save removes the temporaries that saves of the file killed long ago left beside it, and
+// leaves one written more lately: a process in another pid namespace, which this one takes for gone, may
+// still be saving it.
+TEST(CloudDownloads, ASaveRemovesOnlyTheTemporariesNoSaveCanStillBeWriting)
+{
+    CloudServiceScope scope;
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return CloudReply(200, "new"); });
+    CloudServiceStartSettings settings;
+    settings.downloadFolder = scope.downloadFolder;
+    settings.reachabilityFunction = &CloudAlwaysReachable;
+    ASSERT_EQ(scope.handler->StartCloudService(2, std::move(settings)), 1);
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "file.bin.quarn-save." + std::to_string(gone) + ".0";
+    const std::string recent = "file.bin.quarn-save." + std::to_string(gone) + ".1";
+    WriteWholeFile(JoinPath(scope.downloadFolder, stale), "killed");
+    ASSERT_TRUE(BackdateFile(JoinPath(scope.downloadFolder, stale), kOwnSaveStaleSeconds));
+    WriteWholeFile(JoinPath(scope.downloadFolder, recent), "being written");
+
+    auto probe = scripting::MakeRef<cloud_test::DownloadProbe>();
+    ASSERT_TRUE(scope.handler->RequestDownload(server.Url("/file"), "file.bin", {}, probe.Get(), "OnDownloaded"));
+    ASSERT_TRUE(scope.StepUntil([&] { return !probe->calls.empty(); }));
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"file.bin||1|200"});
+    EXPECT_EQ(ReadWholeFile(JoinPath(scope.downloadFolder, "file.bin")), "new");
+    EXPECT_EQ(BlockFolders(scope.downloadFolder), (std::vector<std::string>{"file.bin", recent}));
 }
 
 TEST(CloudRequestRunner, RetriesKeepTheLastDelayOnceTheTableIsUsedUp)

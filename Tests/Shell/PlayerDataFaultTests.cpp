@@ -21,9 +21,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -739,7 +741,7 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
 // the player's pid before it starts (the cache's former "<file>.tmp.<pid>" and the own-file layer's
 // first names), is never opened: named pipes there do not hold the player, and hard links there to a
 // user's file do not get that file overwritten with a program binary. A temporary a run that is gone
-// left behind is removed by the next start. Either way the player plays its frames and writes every
+// left behind long ago is removed by the next start. Either way the player plays its frames and writes every
 // program's file whole.
 TEST_F(PlayerDataFaultTest, WhatStandsAtTheShaderCacheTemporariesNeitherHoldsThePlayerNorIsWrittenThrough)
 {
@@ -769,7 +771,8 @@ TEST_F(PlayerDataFaultTest, WhatStandsAtTheShaderCacheTemporariesNeitherHoldsThe
     const Case cases[] = {
         {"named pipes", true, [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
         {"hard links to a user's file", true, [&](const std::string& path) { return link(user.c_str(), path.c_str()) == 0; }},
-        {"temporaries a gone run left", false, [](const std::string& path) { return WriteBytes(path, "left"), true; }},
+        {"temporaries a gone run left long ago", false,
+         [](const std::string& path) { return WriteBytes(path, "left"), BackdateFile(path, kOwnSaveStaleSeconds); }},
     };
     for (const Case& c : cases)
     {

@@ -22,8 +22,10 @@
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
@@ -371,8 +373,10 @@ TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
 }
 
 // A store killed before its link leaves its temporary beside the file it makes (a link's target). The
-// next start removes those of players that are gone, beside the file and beside a link's target; a
-// live player's, and another program's files named as temporaries of another kind, are left.
+// next start removes those of players that are gone, left for longer than any save takes, beside the
+// file and beside a link's target; a live player's, one written more lately (a player in another pid
+// namespace, which this one takes for gone, may still be making it), and another program's files named
+// as temporaries of another kind, are left.
 TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemovedAndNothingElse)
 {
     const pid_t gone = fork();
@@ -399,17 +403,23 @@ TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemovedAndNothing
         ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
         if (c.linked)
             ASSERT_EQ(symlink("../elsewhere/vendor-identifier", path.c_str()), 0);
-        std::vector<std::string> stale = {written + ".quarn-save." + dead + ".0"};
-        if (c.linked)
-            stale.push_back(path + ".quarn-save." + dead + ".2");
+        const std::string beside = written + ".quarn-save." + dead + ".0";
+        const std::vector<std::string> stale =
+            c.linked ? std::vector<std::string>{beside, path + ".quarn-save." + dead + ".2"} : std::vector<std::string>{beside};
         const std::vector<std::string> left = {
             written + ".quarn-save.1.0", // pid 1 is always there
             written + ".tmp." + dead,    // another program's
             written + ".tmp." + dead + ".0",
         };
-        for (const std::string& file : stale)
-            std::ofstream(file) << "0F4A1C2E";
-        for (const std::string& file : left)
+        // All left by runs long ago but the recent ones.
+        for (const std::vector<std::string>* files : {&stale, &left})
+            for (const std::string& file : *files)
+            {
+                std::ofstream(file) << "0F4A1C2E";
+                ASSERT_TRUE(BackdateFile(file, kOwnSaveStaleSeconds)) << file;
+            }
+        const std::vector<std::string> recent = {written + ".quarn-save." + dead + ".4", path + ".quarn-save." + dead + ".5"};
+        for (const std::string& file : recent)
             std::ofstream(file) << "0F4A1C2E";
         UseVendorFolder(vendor);
         const std::string id = Run();
@@ -417,7 +427,8 @@ TEST_F(VendorIdentifierTest, TemporariesOfPlayersThatAreGoneAreRemovedAndNothing
         EXPECT_EQ(VendorFileBytes(written), id);
         for (const std::string& file : stale)
             EXPECT_NE(access(file.c_str(), F_OK), 0) << file << " is removed";
-        for (const std::string& file : left)
-            EXPECT_EQ(VendorFileBytes(file), "0F4A1C2E") << file << " is left as it was";
+        for (const std::vector<std::string>* files : {&left, &recent})
+            for (const std::string& file : *files)
+                EXPECT_EQ(VendorFileBytes(file), "0F4A1C2E") << file << " is left as it was";
     }
 }

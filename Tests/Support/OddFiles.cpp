@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <future>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -48,6 +49,16 @@ bool MakeSparseFile(const std::string& path, off_t size)
     if (fd >= 0)
         close(fd);
     return ok;
+}
+
+bool BackdateFile(const std::string& path, long seconds)
+{
+    // Whole seconds of the clock that time() reads, which may lag a finer reading by a tick: a file set
+    // back a day reads as a day old at once.
+    timespec then{};
+    then.tv_sec = std::time(nullptr) - seconds;
+    const timespec times[2] = {then, then};
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function<void()>& call)

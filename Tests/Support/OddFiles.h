@@ -23,6 +23,10 @@ bool MakeSocketFile(const std::string& path);
 // A file of the size whose bytes take no room on the disk.
 bool MakeSparseFile(const std::string& path, off_t size);
 
+// Sets the last change (and access) of what stands at the path, a link itself, the seconds back, as if
+// nothing had touched it since: a file a killed run left long ago.
+bool BackdateFile(const std::string& path, long seconds);
+
 // Runs the call on a thread of its own and gives it 20 s; a call that waits on the named pipe at the
 // path for its other end is let go by opening that end, and counts as having waited (false).
 bool ReturnsWithoutWaitingOnThePipe(const std::string& pipe, const std::function<void()>& call);

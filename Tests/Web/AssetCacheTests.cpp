@@ -214,12 +214,17 @@ TEST_F(AssetCacheTest, TemporaryFoldersLeftByAnInterruptedWriteGoAtTheNextStart)
 TEST_F(AssetCacheTest, ALinkAtTempLosesNothingOfWhatItLeadsTo)
 {
     // Temp made a link to a folder of the user's: at the start only what the cache's writes leave there
-    // (folders named as NewCacheTempFolder names them) goes.
+    // (folders named as NewCacheTempFolder names them) goes; a file or a link of the user's named so
+    // stays, and so does what the link leads to.
     const std::string theirs = m_Folder.Path() + "/elsewhere";
     ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "photos")));
     WriteBytesToFile("keep", 4, JoinPath(theirs, "photos/one.jpg"));
     WriteBytesToFile("keep", 4, JoinPath(theirs, "notes.txt"));
     ASSERT_TRUE(CreateDirectoryAndParents(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+    const std::string file = JoinPath(theirs, "00112233445566778899aabbccddeeff");
+    const std::string link = JoinPath(theirs, "ffeeddccbbaa99887766554433221100");
+    WriteBytesToFile("keep", 4, file);
+    ASSERT_EQ(symlink("photos", link.c_str()), 0);
     ASSERT_TRUE(CreateDirectoryAndParents(m_Base));
     ASSERT_EQ(symlink(theirs.c_str(), (m_Base + "/Temp").c_str()), 0);
     const std::string left = NewCacheTempFolder();
@@ -230,6 +235,10 @@ TEST_F(AssetCacheTest, ALinkAtTempLosesNothingOfWhatItLeadsTo)
     EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "photos/one.jpg"), 16));
     EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(theirs, "notes.txt"), 16));
     EXPECT_TRUE(DirectoryExists(JoinPath(theirs, "0123456789abcdef0123456789ABCDEF")));
+    struct stat status;
+    EXPECT_TRUE(lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) << "the user's file named like a working folder";
+    EXPECT_TRUE(lstat(link.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) << "the user's link named like a working folder";
+    EXPECT_TRUE(ReadStringFromFile(bytes, JoinPath(link, "one.jpg"), 16));
 }
 
 namespace
@@ -616,7 +625,9 @@ TEST_F(AssetCacheTest, DestroyingTheManagerEndsWhileItsIndexWalksALoopOfLinks)
 }
 
 // What a killed write left (a record's or a file's temporary) is neither an item nor one of an item's
-// files: the index counts none of them and removes those whose writer is gone, a live writer's stays.
+// files: the index counts none of them and removes those whose writer is gone and that were left for
+// longer than any write takes; a live writer's stays, and so does one written more lately (a writer in
+// another pid namespace, which this process takes for gone, may still be making it).
 TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesGo)
 {
     const int64_t now = AssetCacheNow();
@@ -627,10 +638,18 @@ TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesG
     const std::vector<std::string> stale = {Shared() + "/__info.quarn-save." + gone + ".0", m_Base + "/__info.quarn-save." + gone + ".1",
                                             item + "/data.quarn-save." + gone + ".2"};
     const std::string writing = item + "/__info.quarn-save." + live + ".3";
+    const std::vector<std::string> recent = {Shared() + "/__info.quarn-save." + gone + ".4", m_Base + "/__info.quarn-save." + gone + ".5",
+                                             item + "/data.quarn-save." + gone + ".6"};
     const std::string half(500, 'h');
     for (const std::string& path : stale)
+    {
         ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), path));
+        ASSERT_TRUE(BackdateFile(path, kOwnSaveStaleSeconds));
+    }
     ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), writing));
+    ASSERT_TRUE(BackdateFile(writing, kOwnSaveStaleSeconds));
+    for (const std::string& path : recent)
+        ASSERT_TRUE(WriteBytesToFile(half.data(), half.size(), path));
 
     AssetCache& cache = StartCache();
     EXPECT_EQ(AssetCacheFolders(cache), std::vector<std::string>{"item"});
@@ -640,6 +659,8 @@ TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesG
     for (const std::string& path : stale)
         EXPECT_NE(lstat(path.c_str(), &status), 0) << path;
     EXPECT_TRUE(AssetCacheTestIsRegularFile(writing));
+    for (const std::string& path : recent)
+        EXPECT_TRUE(AssetCacheTestIsRegularFile(path)) << path;
 
     // An item listing a file named like one is never served from the cache.
     const std::string url = "http://127.0.0.1/t.bundle";

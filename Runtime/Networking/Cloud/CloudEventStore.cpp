@@ -153,16 +153,22 @@ void ParseEventLine(CloudEventBlock& block, const char* line, size_t length)
 
 namespace
 {
-// Opens one of a block's files for reading, of at most maxBytes. Unusable when nothing, or nothing but a
-// regular file, stands at the path (the open refuses a pipe or a device unopened, so nothing waits) or
-// the file is larger than the store writes it; not read when a file there could not be opened.
-CloudBlockLoadResult OpenCloudBlockFile(FileAccessor& file, const std::string& path, uint64_t maxBytes, uint64_t& size)
+// Opens one of a block's files for reading, of at most maxBytes. Unusable when something other than a
+// regular file stands at the path (the open refuses a pipe or a device unopened, so nothing waits), when
+// the file is larger than the store writes it, or when nothing stands there and the folder is settled
+// (no save can still be filling it); not read when a file there could not be opened, or is missing from
+// a folder that is not settled: a block's first save makes the folder before its files.
+CloudBlockLoadResult OpenCloudBlockFile(FileAccessor& file, const std::string& path, uint64_t maxBytes, bool settled, uint64_t& size)
 {
     size = 0;
     if (!file.Open(path.c_str(), kFileRead))
     {
         file.Close();
-        return !FileExists(path) || IsOtherThanFile(path) ? kCloudBlockUnusable : kCloudBlockNotRead;
+        if (IsOtherThanFile(path))
+            return kCloudBlockUnusable;
+        if (FileExists(path))
+            return kCloudBlockNotRead;
+        return settled ? kCloudBlockUnusable : kCloudBlockNotRead;
     }
     // The size of what was opened, checked before anything is read.
     size = file.Size();
@@ -174,7 +180,7 @@ CloudBlockLoadResult OpenCloudBlockFile(FileAccessor& file, const std::string& p
     return kCloudBlockLoaded;
 }
 
-CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::string& path, uint8_t* buffer, size_t capacity)
+CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::string& path, bool settled, uint8_t* buffer, size_t capacity)
 {
     if (buffer == nullptr || capacity == 0)
         return kCloudBlockNotRead;
@@ -182,7 +188,7 @@ CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::stri
     block.flaggedCount = 0;
     FileAccessor file;
     uint64_t size = 0;
-    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudEventsFileMaxBytes, size);
+    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudEventsFileMaxBytes, settled, size);
     if (opened != kCloudBlockLoaded)
         return opened;
     if (size == 0)
@@ -231,11 +237,11 @@ CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::stri
     return result;
 }
 
-CloudBlockLoadResult ReadCloudHeaderFile(const std::string& path, std::string& header)
+CloudBlockLoadResult ReadCloudHeaderFile(const std::string& path, bool settled, std::string& header)
 {
     FileAccessor file;
     uint64_t size = 0;
-    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudHeaderMaxBytes, size);
+    const CloudBlockLoadResult opened = OpenCloudBlockFile(file, path, kCloudHeaderMaxBytes, settled, size);
     if (opened != kCloudBlockLoaded)
         return opened;
     header.assign(static_cast<size_t>(size), '\0');
@@ -272,7 +278,7 @@ bool SaveEventBlock(CloudEventBlock& block)
     // when it is missing or is not the block's, and a save again replaces "e" alone.
     const std::string headerPath = JoinPath(path, "s");
     std::string header;
-    if ((ReadCloudHeaderFile(headerPath, header) != kCloudBlockLoaded || header != block.headerText) &&
+    if ((ReadCloudHeaderFile(headerPath, false, header) != kCloudBlockLoaded || header != block.headerText) &&
         !WriteCloudFile(headerPath, block.headerText))
         return false;
     if (!WriteCloudFile(JoinPath(path, "e"), lines))
@@ -285,15 +291,17 @@ CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& f
 {
     block.folderName = folderName;
     const std::string path = JoinPath(block.baseFolder, folderName);
+    // Looked at before the clean-up below changes the folder.
+    const bool settled = OwnFileLeftSinceAnySave(path);
     // Only "e" and "s" are read: a temporary that a killed save left beside them is no part of the
-    // block, and goes.
+    // block, and goes once no save can still be writing it.
     RemoveStaleOwnTemporariesIn(path);
-    const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), buffer, capacity);
+    const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), settled, buffer, capacity);
     if (events != kCloudBlockLoaded)
         return events;
     // An empty "s" is the header of a store configured without one: its events are sent with none.
     std::string header;
-    const CloudBlockLoadResult headerRead = ReadCloudHeaderFile(JoinPath(path, "s"), header);
+    const CloudBlockLoadResult headerRead = ReadCloudHeaderFile(JoinPath(path, "s"), settled, header);
     if (headerRead != kCloudBlockLoaded)
     {
         // A block is read whole or not at all.

@@ -87,24 +87,28 @@ void NameEventBlock(CloudEventBlock& block);
 // file is replaced whole (WriteOwnFile, with the folder synced) and "s" before "e", where "s" is
 // missing or is not the block's header: a kill at any moment leaves the block of the save before or
 // of this one, never an "e" without its header nor one cut short (the temporaries of killed saves are
-// removed when the block is read back). A block whose "e" would hold more than
-// kCloudEventsFileMaxBytes, or whose header is longer than kCloudHeaderMaxBytes, is not written
-// (false): it could not be read back.
+// removed when the block is read back, once no save can still be writing them). A block whose "e" would
+// hold more than kCloudEventsFileMaxBytes, or whose header is longer than kCloudHeaderMaxBytes, is not
+// written (false): it could not be read back.
 bool SaveEventBlock(CloudEventBlock& block);
 
 enum CloudBlockLoadResult
 {
     kCloudBlockLoaded,
-    // "e" or "s" is missing, "e" is empty, either is not a regular file (a folder, a named pipe, a
-    // device, a socket, a link to one) or is larger than the store ever writes it: the folder holds
-    // nothing to send, and none of this mends itself. Neither file is read; the folder may go.
+    // "e" or "s" is missing from a folder that nothing has changed for kOwnSaveStaleSeconds (WholeFile.h),
+    // "e" is empty, either is not a regular file (a folder, a named pipe, a device, a socket, a link to
+    // one) or is larger than the store ever writes it: the folder holds nothing to send, and none of this
+    // mends itself. Neither file is read; the folder may go.
     kCloudBlockUnusable,
-    // No buffer to read with, or a file could not be opened or read: the folder may well be fine.
+    // No buffer to read with, a file could not be opened or read, or one is missing from a folder
+    // changed more lately (a save, of another player's too, may still be making the block's files): the
+    // folder may well be fine.
     kCloudBlockNotRead,
 };
 // Reads the block folder of that name under the block's base folder through the buffer, in chunks of
 // at most its capacity. Unless it is loaded, the block is left without events. Only "e" and "s" are
-// read; the temporaries of saves killed in the folder are removed.
+// read; the temporaries of saves killed in the folder are removed once no save can still be writing
+// them (RemoveStaleOwnTemporariesIn).
 CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity);
 inline bool LoadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
 {

@@ -134,6 +134,13 @@ bool AssetCacheWriteText(const std::string& path, const std::string& text)
     return true;
 }
 
+// A folder stands at the path itself: not a link, whatever it leads to.
+bool AssetCacheIsFolderItself(const std::string& path)
+{
+    FileEntry entry(path);
+    return entry.HasOwner() && !entry.m_Owner->IsSymbolicLink(entry) && entry.IsDirectory();
+}
+
 // No path component of the folder steps out of where it stands.
 bool AssetCachePathIsPlain(const std::string& path)
 {
@@ -283,11 +290,8 @@ int64_t CacheFolderSize(const std::string& folder, const std::function<bool()>& 
     // Folders still to list; a link is never one of them, so a link back up the tree cannot make the
     // walk loop and a link to a folder elsewhere is not counted.
     std::vector<std::string> pending;
-    {
-        FileEntry top(folder);
-        if (!top.HasOwner() || top.m_Owner->IsSymbolicLink(top) || !top.IsDirectory())
-            return 0;
-    }
+    if (!AssetCacheIsFolderItself(folder))
+        return 0;
     pending.push_back(folder);
     while (!pending.empty())
     {
@@ -563,10 +567,10 @@ void AssetCacheManager::Initialize()
         for (const std::string& child : children)
         {
             // Only the folders NewCacheTempFolder makes: whatever else stands there (what a link at
-            // Temp leads to holds, say) is nothing of the cache's.
+            // Temp leads to holds, say) is nothing of the cache's, a file or a link of such a name too.
             const std::string lock = JoinPath(child, kAssetCacheLockName);
-            if (IsCacheTempFolderName(LastPathComponent(child)) && !(FileExists(lock) && IsPathLocked(lock)) &&
-                AssetCachePathIsPlain(child))
+            if (IsCacheTempFolderName(LastPathComponent(child)) && AssetCacheIsFolderItself(child) &&
+                !(FileExists(lock) && IsPathLocked(lock)) && AssetCachePathIsPlain(child))
                 DeletePath(child);
         }
     }

@@ -24,6 +24,7 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/OddFiles.h"
+#include "Tests/Support/PidNamespaceRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
@@ -381,8 +382,9 @@ ssize_t OwnFileWriteHalfAndEnd(int fd, const void* data, size_t size)
 } // namespace
 
 // A file whose name is as long as a folder entry's may be is saved: its temporary takes a name that
-// fits. A killed save's temporary is removed by the clean-up of its own file and left by that of a file
-// whose name differs from it only at its end; a name longer than the system allows is told with it.
+// fits. A killed save's temporary, once left long enough, is removed by the clean-up of its own file and
+// left by that of a file whose name differs from it only at its end; a name longer than the system
+// allows is told with it.
 TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
 {
     TemporaryFolder folder("ownfile");
@@ -430,6 +432,7 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
     const std::string start = left[0].substr(0, left[0].find('~'));
     EXPECT_EQ(start.size() % 2, 0u) << "the name is cut inside a character: " << left[0];
     EXPECT_EQ(accented.rfind(start, 0), 0u) << left[0];
+    ASSERT_TRUE(BackdateFile(folder / left[0], kOwnSaveStaleSeconds));
     RemoveStaleOwnTemporaries(folder / sibling);
     EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), left) << "another file's";
     RemoveStaleOwnTemporaries(folder / mine);
@@ -534,12 +537,15 @@ TEST(OwnFile, AKillDuringSavesLeavesAWholeFile)
         ASSERT_NE(bar, std::string::npos);
         const unsigned n = static_cast<unsigned>(std::stoul(text.substr(0, bar)));
         EXPECT_EQ(text, save(n));
+        for (const std::string& left : OwnFileOthers(folder.Path(), {"store"}))
+            ASSERT_TRUE(BackdateFile(folder / left, kOwnSaveStaleSeconds)) << left;
         RemoveStaleOwnTemporaries(path);
         EXPECT_EQ(OwnFileOthers(folder.Path(), {"store"}), std::vector<std::string>()) << "the killed save's temporary goes";
     }
 }
 
-// Only what the write would have left behind, of a process that is gone, is removed.
+// Only what the write would have left behind, of a process that is gone, untouched for longer than any
+// save takes, is removed.
 TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
 {
     TemporaryFolder folder("ownfile");
@@ -563,6 +569,23 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
         if (name != kept.back())
             OwnFilePut(folder / name, "not ours");
     ASSERT_EQ(symlink((folder / "elsewhere").c_str(), (folder / kept.back()).c_str()), 0);
+    for (const std::vector<std::string>* names : {&ours, &kept})
+        for (const std::string& name : *names)
+            ASSERT_TRUE(BackdateFile(folder / name, kOwnSaveStaleSeconds)) << name;
+    // Temporaries of a process that looks gone, written more lately: a save may still be under way in
+    // them, one of a process in another pid namespace, say.
+    const struct
+    {
+        std::string name;
+        long age;
+    } recent[] = {{"report.bin.quarn-save." + gone + ".5", 0},
+                  {"report.bin.quarn-save." + gone + ".6", kOwnSaveStaleSeconds - 60},
+                  {"other.bin.quarn-save." + gone + ".7", kOwnSaveStaleSeconds - 60}};
+    for (const auto& temporary : recent)
+    {
+        OwnFilePut(folder / temporary.name, "being written");
+        ASSERT_TRUE(BackdateFile(folder / temporary.name, temporary.age)) << temporary.name;
+    }
     RemoveStaleOwnTemporaries(path);
     struct stat info;
     for (const std::string& name : ours)
@@ -575,10 +598,84 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
     for (const std::string& name : kept)
         if (name != "other.bin.quarn-save." + gone + ".0")
             EXPECT_EQ(lstat((folder / name).c_str(), &info), 0) << name;
+    for (const auto& temporary : recent)
+        EXPECT_EQ(OwnFileText(folder / temporary.name), "being written") << temporary.name;
     EXPECT_EQ(OwnFileText(folder / "elsewhere"), "the user's");
     EXPECT_TRUE(IsOwnTemporaryName("e.quarn-save.12.0"));
     EXPECT_FALSE(IsOwnTemporaryName("e.quarn-save.12"));
     EXPECT_FALSE(IsOwnTemporaryName(".quarn-save.12.0"));
+}
+
+namespace
+{
+// The pipes between a save and a clean-up in another pid namespace, and what the clean-up saw.
+int g_OwnFileToCleanUp = -1;
+int g_OwnFileCleanedUp = -1;
+char g_OwnFileCleanUpSaw = 0;
+
+// Once the save's temporary is made, and before any of its bytes are in, lets the clean-up run and
+// waits until it is done.
+ssize_t OwnFileWriteAfterACleanUp(int fd, const void* data, size_t size)
+{
+    if (g_OwnFileToCleanUp >= 0)
+    {
+        const bool ran = write(g_OwnFileToCleanUp, "g", 1) == 1 && read(g_OwnFileCleanedUp, &g_OwnFileCleanUpSaw, 1) == 1;
+        g_OwnFileToCleanUp = -1;
+        if (!ran)
+        {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return write(fd, data, size);
+}
+} // namespace
+
+// A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside it
+// for gone. Its clean-ups, run while a save of a player outside it is under way, leave that save its
+// temporary, and the save puts its file in place.
+TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string path = folder / "vendor-identifier";
+    OwnFilePut(path, "old");
+    int toCleanUp[2];
+    int cleanedUp[2];
+    ASSERT_EQ(pipe(toCleanUp), 0);
+    ASSERT_EQ(pipe(cleanedUp), 0);
+    g_OwnFileCleanUpSaw = 0;
+    PidNamespaceRun sandbox([&] {
+        close(toCleanUp[1]);
+        close(cleanedUp[0]);
+        char go = 0;
+        if (read(toCleanUp[0], &go, 1) != 1)
+            return 1;
+        // A clean-up that saw no temporary would show nothing.
+        const bool saw = !OwnFileOthers(folder.Path(), {"vendor-identifier"}).empty();
+        RemoveStaleOwnTemporaries(path);
+        RemoveStaleOwnTemporariesIn(folder.Path());
+        return write(cleanedUp[1], saw ? "s" : "-", 1) == 1 ? 0 : 1;
+    });
+    close(toCleanUp[0]);
+    close(cleanedUp[1]);
+    OwnFileWriteResult saved;
+    if (sandbox.Made())
+    {
+        g_OwnFileToCleanUp = toCleanUp[1];
+        g_OwnFileCleanedUp = cleanedUp[0];
+        OwnFileWriteOptions options;
+        options.writeBytes = &OwnFileWriteAfterACleanUp;
+        saved = WriteOwnFile(path, "new", options);
+    }
+    close(toCleanUp[1]);
+    close(cleanedUp[0]);
+    if (!sandbox.Made())
+        GTEST_SKIP() << "no pid namespace can be made here";
+    EXPECT_TRUE(sandbox.Ended()) << "the sandboxed clean-up ran to its end";
+    EXPECT_EQ(g_OwnFileCleanUpSaw, 's') << "the clean-up saw the save's temporary";
+    EXPECT_EQ(saved.outcome, OwnFileWrite::kWritten) << saved.reason;
+    EXPECT_EQ(OwnFileText(path), "new");
+    EXPECT_EQ(OwnFileOthers(folder.Path(), {"vendor-identifier"}), std::vector<std::string>());
 }
 
 // Two links to one file lock one lock file, beside the file; nothing at the lock's name is followed.
