@@ -22,6 +22,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Runtime/Core/Log.h"
+
 bool ReadWholeFile(const std::string& path, std::string& out)
 {
     out.clear();
@@ -698,6 +700,12 @@ std::string OwnFileNotKeptToTell(const OwnFileWriteResult& written)
     if (!g_OwnFileNotKeptTold.emplace(written.written, written.notKept).second)
         return std::string();
     return "'" + written.written + "' was saved but " + written.notKept;
+}
+
+void TellOwnFileNotKept(const OwnFileWriteResult& written)
+{
+    if (const std::string told = OwnFileNotKeptToTell(written); !told.empty())
+        WarningString(told + ".");
 }
 
 namespace

@@ -153,6 +153,8 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 // 'user.note' (Operation not supported)"), the first time it comes for that file in this process; empty
 // when there is nothing, or nothing new, to tell. The caller tells it when its own locks are let go.
 std::string OwnFileNotKeptToTell(const OwnFileWriteResult& written);
+// Tells that at once as a warning, for a caller that holds no lock a log listener may need (the caches).
+void TellOwnFileNotKept(const OwnFileWriteResult& written);
 
 // Holds the lock that every saver of one own file takes from its read to its rename, so that players
 // sharing the file save one after the other and each lays its change over what the others saved. The

@@ -157,8 +157,10 @@ SubstanceCacheWrite WriteCachedOutput(const std::string& path, const ProceduralT
         std::string_view(reinterpret_cast<const char*>(head), kSubstanceCacheHeadSize),
         std::string_view(static_cast<const char*>(record.buffer), size_t(size)),
     };
-    if (WriteOwnFile(path, pieces, options).outcome != OwnFileWrite::kWritten)
+    const OwnFileWriteResult written = WriteOwnFile(path, pieces, options);
+    if (written.outcome != OwnFileWrite::kWritten)
         return SubstanceCacheWrite::kFailed;
+    TellOwnFileNotKept(written);
     SetExcludeFromBackup(path.c_str(), true);
     return SubstanceCacheWrite::kWritten;
 }

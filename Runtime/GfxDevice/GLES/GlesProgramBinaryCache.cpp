@@ -71,7 +71,9 @@ OwnFileWriteResult ProgramBinaryWriteFile(const std::string& path, const std::st
     OwnFileWriteOptions options;
     options.target = OwnFileWriteTarget::kName;
     options.sync = OwnFileSync::kFile;
-    return WriteOwnFile(path, bytes, options);
+    const OwnFileWriteResult written = WriteOwnFile(path, bytes, options);
+    TellOwnFileNotKept(written);
+    return written;
 }
 
 // Before the writes went through WriteOwnFile, a cache file's temporary was "<name>.tmp.<pid>": the pid

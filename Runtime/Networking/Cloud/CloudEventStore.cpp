@@ -33,8 +33,10 @@ bool WriteCloudFile(const std::string& path, const std::string& content)
     OwnFileWriteOptions options;
     options.target = OwnFileWriteTarget::kName;
     options.sync = OwnFileSync::kFileAndFolder;
-    if (WriteOwnFile(path, content, options).outcome != OwnFileWrite::kWritten)
+    const OwnFileWriteResult written = WriteOwnFile(path, content, options);
+    if (written.outcome != OwnFileWrite::kWritten)
         return false;
+    TellOwnFileNotKept(written);
     ChangeFileFlags(path, kCloudFileFlags, kCloudFileFlags);
     return true;
 }

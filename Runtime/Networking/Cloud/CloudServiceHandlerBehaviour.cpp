@@ -228,8 +228,10 @@ bool CloudServiceHandlerBehaviour::SaveDownloadBody(const std::string& fileName,
     RemoveStaleOwnTemporaries(path);
     OwnFileWriteOptions options;
     options.target = OwnFileWriteTarget::kName;
-    if (WriteOwnFile(path, bytes, options).outcome != OwnFileWrite::kWritten)
+    const OwnFileWriteResult written = WriteOwnFile(path, bytes, options);
+    if (written.outcome != OwnFileWrite::kWritten)
         return false;
+    TellOwnFileNotKept(written);
     ChangeFileFlags(path, kCloudDownloadFileFlags, kCloudDownloadFileFlags);
     return true;
 }

@@ -130,6 +130,7 @@ bool AssetCacheWriteText(const std::string& path, const std::string& text)
         result = WriteOwnFile(path, text, options);
     if (result.outcome != OwnFileWrite::kWritten)
         return false;
+    TellOwnFileNotKept(result);
     ChangeFileFlags(path, 10, 10);
     return true;
 }
