@@ -319,6 +319,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     const bool refused = read.outcome == OwnFileRead::kNotAFile || read.outcome == OwnFileRead::kTooLarge;
     if (refused || (read.outcome == OwnFileRead::kRead && !ParseFile(data, values)))
     {
+        const std::string damage = refused ? read.reason : "is damaged";
         // Set aside only under the save lock, after a second look: a player sharing the file may be
         // putting a whole one in its place at that moment, and its save is no damage.
         if (!underSaveLock)
@@ -329,7 +330,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
             // lock looks at it again.
             if (saving.TimedOut())
             {
-                m_ReadError = "it " + (refused ? read.reason : std::string("is damaged")) + ", and another process holds its lock";
+                m_ReadError = "it " + damage + ", and another process holds its lock";
                 m_State = kUnreadable;
                 return;
             }
@@ -337,7 +338,6 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
             return;
         }
         values.clear();
-        const std::string damage = refused ? read.reason : "is damaged";
         std::string aside;
         if (!SetAsideDamagedFile(m_Path, aside))
         {

@@ -185,6 +185,7 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         why = read.reason;
         return StoreRead::kUnreadable;
     }
+    const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
     if (!underSaveLock)
     {
         OwnFileSaveLock saving(path);
@@ -193,13 +194,11 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         // the lock.
         if (saving.TimedOut())
         {
-            why = (read.outcome == OwnFileRead::kRead ? std::string("is damaged") : read.reason) +
-                  ", and another process holds its lock";
+            why = damage + ", and another process holds its lock";
             return StoreRead::kUnreadable;
         }
         return ReadStoreFile(path, data, why, true, toldLock);
     }
-    const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
     std::string aside;
     if (SetAsideDamagedFile(path, aside))
     {

@@ -523,12 +523,13 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
     }
     if (size < 0)
     {
-        if (errno != ENOTSUP && errno != EOPNOTSUPP)
-            lost("its extended attributes", errno);
+        const int error = errno;
+        if (error != ENOTSUP && error != EOPNOTSUPP)
+            lost("its extended attributes", error);
         return;
     }
     names.resize(static_cast<size_t>(size));
-    // Whether the new file has the replaced one's access list, or none where that had none.
+    // Whether the new file was given the replaced one's access list; where not, it keeps none of its own.
     bool keptAccessList = false;
     for (size_t at = 0; at < names.size();)
     {
@@ -542,9 +543,10 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
         {
             // One gone since it was listed has nothing to keep. An access list that cannot be read
             // leaves its group nothing, as its entries are not known.
-            if (errno == ENODATA)
+            const int error = errno;
+            if (error == ENODATA)
                 continue;
-            lost(accessList ? std::string("its access list") : "its attribute '" + name + "'", errno);
+            lost(accessList ? std::string("its access list") : "its attribute '" + name + "'", error);
             if (accessList)
                 mode &= ~static_cast<mode_t>(070);
             continue;

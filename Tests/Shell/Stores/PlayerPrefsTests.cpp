@@ -15,7 +15,6 @@
 #include <functional>
 #include <linux/fs.h>
 #include <optional>
-#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
@@ -31,6 +30,7 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/PidNamespaceRun.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -1319,42 +1319,17 @@ TEST_F(PlayerPrefsTest, AStoreInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
 {
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
     const std::string stop = m_Folder + "/stop";
-    int told[2];
-    ASSERT_EQ(pipe(told), 0);
-    const pid_t sandbox = fork();
-    ASSERT_GE(sandbox, 0);
-    if (sandbox == 0)
-    {
-        close(told[0]);
-        // The first child after the unshare is the new namespace's first process.
-        const char answer = unshare(CLONE_NEWPID) == 0 ? 'y' : 'n';
-        const bool sent = write(told[1], &answer, 1) == 1;
-        close(told[1]);
-        if (answer == 'n' || !sent)
-            _exit(0);
-        const pid_t opener = fork();
-        if (opener == 0)
+    PidNamespaceRun sandbox([&] {
+        // Opened until told to stop, each store reading the file and cleaning up as a start does.
+        while (access(stop.c_str(), F_OK) != 0)
         {
-            // Opened until told to stop, each store reading the file and cleaning up as a start does.
-            while (access(stop.c_str(), F_OK) != 0)
-            {
-                DefaultsStore store(m_Path);
-                store.Load();
-            }
-            _exit(0);
+            DefaultsStore store(m_Path);
+            store.Load();
         }
-        int status = 0;
-        _exit(opener > 0 && waitpid(opener, &status, 0) == opener && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
-    }
-    close(told[1]);
-    char answer = 'n';
-    const bool inNamespace = read(told[0], &answer, 1) == 1 && answer == 'y';
-    close(told[0]);
-    if (!inNamespace)
-    {
-        waitpid(sandbox, nullptr, 0);
+        return 0;
+    });
+    if (!sandbox.Made())
         GTEST_SKIP() << "no pid namespace can be made here";
-    }
 
     constexpr int kSaves = 60;
     int failed = 0;
@@ -1369,9 +1344,7 @@ TEST_F(PlayerPrefsTest, AStoreInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
         DefaultsStore::SetWriteFunction(nullptr);
     }
     std::ofstream(stop).put('\n');
-    int status = 0;
-    ASSERT_EQ(waitpid(sandbox, &status, 0), sandbox);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sandboxed player ran to its end";
+    EXPECT_TRUE(sandbox.Ended()) << "the sandboxed player ran to its end";
     EXPECT_EQ(failed, 0) << "saves that failed";
     EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
