@@ -19,10 +19,13 @@
 #   a shell);
 #   a file stream (std::ifstream, std::ofstream, std::fstream, their wide forms std::wifstream,
 #   std::wofstream, std::wfstream, and std::basic_ifstream, std::basic_ofstream, std::basic_fstream)
-#   made with a name, and, in a file whose own text or header (or source) beside it names a file
-#   stream or a file buffer (std::filebuf, std::wfilebuf, std::basic_filebuf), open(...) called on a
-#   member or pointer, and a stream declared there unopened ("std::ofstream m_Out;"), or an optional
-#   one or a standard container of them (optional, vector, deque, list, forward_list, array, map,
+#   made with a name, each declarator of a declaration for itself ("out" in "std::ofstream log,
+#   out(path);", the first at the line of its type, a later one where its name stands on the line),
+#   const, volatile or a storage class before or after the type ("std::ofstream const out(path);"),
+#   and, in a file whose own text or header (or source) beside it names a file stream or a file buffer
+#   (std::filebuf, std::wfilebuf, std::basic_filebuf), open(...) called on a member or pointer, and a
+#   stream declared there unopened ("std::ofstream m_Out;", "log" above), or an optional one or a
+#   standard container of them (optional, vector, deque, list, forward_list, array, map,
 #   unordered_map, multimap, unordered_multimap), made with a name: a stream or an optional one in a
 #   constructor's initializer list (": m_Out(path)", ", m_In{path}", however the list is broken over
 #   its lines), an optional one by emplace, a container by emplace_back or emplace_front, and by
@@ -80,16 +83,16 @@
 # (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
 # SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
 # face in memory is FT_New_Memory_Face.)
-# A call counts only where a call can stand: after an operator, a bracket, a comma, "return", "else" or
-# at the start of the line, so "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and
-# "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of functions, with no file
-# stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
-# "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;"
-# is a test of a variable. A name (or a name in brackets) that ends its line with its "(" on the next
-# line of code counts at the line of its name, which is its key. Comments and the text of string
-# literals (raw ones too, over as many lines as they take) are not looked at; fdopen wraps a descriptor
-# already open and is not an open, nor is fexecve, which runs a program already open, and ftruncate
-# cuts a file already open.
+# A call counts only where a call can stand: after an operator, a bracket, a comma, "return", "else",
+# "do" or at the start of the line, so "PathHeap<PathNode> open(count)" (a variable),
+# "reader.Open(path)" and "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of
+# functions, with no file stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name
+# may stand in brackets, "(open)(path, ...)", the call no function-like macro of the name takes over;
+# "if (open) (void)x;" is a test of a variable. A name (or a name in brackets) that ends its line with
+# its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
+# text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
+# wraps a descriptor already open and is not an open, nor is fexecve, which runs a program already
+# open, and ftruncate cuts a file already open.
 #
 # What a scan of the text cannot see, and review must: an open through a function pointer or a table
 # of functions ("auto read = &fopen;", a library's callbacks), a raw system call
@@ -98,12 +101,13 @@
 # declared in a header that is not beside its source (the same name but for the extension) or with a
 # type the text does not spell ("auto", a template's parameter, a container of our own), one reached
 # under another name than its declaration's (a reference to it, a function that returns it), a stream
-# whose name to open starts on a later line than its "(", and what a library or a program opens that it
-# is not handed here: a name in a setting of its own (an SDL hint, an environment variable, an option
-# of the URL loader's that names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a
-# name in the data it parses (an XML document's external entities), a file:// URL given to the URL
-# loader (libcurl), and the files it reads of itself (fontconfig's configuration and caches, the
-# desktop opener's settings).
+# whose name to open starts on a later line than its "(", a later declarator of a stream's declaration
+# on a later line than its type, an array of streams made with names in its braces ("std::ofstream
+# logs[2]{first, second};"), and what a library or a program opens that it is not handed here: a name
+# in a setting of its own (an SDL hint, an environment variable, an option of the URL loader's that
+# names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in the data it parses
+# (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
+# files it reads of itself (fontconfig's configuration and caches, the desktop opener's settings).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -356,18 +360,91 @@ function hold(file_stem, name, kind, type,   names) {
     emplaced_names[file_stem] = names
   }
 }
+# Where the level of brackets that TEXT starts at ends: the index of its first "," or ";" (unless
+# CLOSED_ONLY is set), or of a bracket that closes it, 0 where the line ends first. Where ANGLES is set,
+# "<" and ">" (not "->") are brackets too: the template's arguments of an "= Opened<Log, 2>(name)"
+# initializer.
+function level_end(text, angles, closed_only,   i, n, c, depth) {
+  n = length(text)
+  depth = 0
+  for (i = 1; i <= n; i++) {
+    c = substr(text, i, 1)
+    if (c == "(" || c == "{" || c == "[" || (angles && c == "<"))
+      depth++
+    else if (c == ")" || c == "}" || c == "]" || (angles && c == ">" && substr(text, i - 1, 1) != "-")) {
+      if (--depth < 0)
+        return i
+    } else if (depth == 0 && !closed_only && (c == "," || c == ";"))
+      return i
+  }
+  return 0
+}
+# The declarators of the file stream declaration whose code after its type is TEXT (" log, out(path);"),
+# as far as its line shows them: declared_count of them, each with its name (declared_name[i]), where
+# that starts in TEXT (declared_at[i]), whether it is made with a name ("out(path)", "in{path}":
+# declared_made[i]), and whether it is a stream declared unopened, with nothing or "{}" after its name
+# (declared_unopened[i]); a pointer or a reference is neither. declared_whole is 1 where the declaration
+# ends with its ";" on the line. What stands after the type, or after a "*" or "&", may be const,
+# volatile or a storage class ("std::ofstream const out(path);").
+function stream_declarators(text,   at, rest, word, indirect, c, made, end, initializer, closed) {
+  declared_count = 0
+  declared_whole = 0
+  at = 1
+  while (1) {
+    rest = substr(text, at)
+    indirect = 0
+    while (1) {
+      if (match(rest, /^[ \t]*[&*]/)) {
+        indirect = 1
+      } else if (!match(rest, /^[ \t]*[A-Za-z_][A-Za-z0-9_]*/)) {
+        return
+      } else {
+        word = substr(rest, 1, RLENGTH)
+        sub(/^[ \t]*/, "", word)
+        if (word !~ /^(const|volatile|static|thread_local|extern|mutable|inline|constinit)$/)
+          break
+      }
+      at += RLENGTH
+      rest = substr(rest, RLENGTH + 1)
+    }
+    at += RLENGTH
+    rest = substr(rest, RLENGTH + 1)
+    match(rest, /^[ \t]*/)
+    c = substr(rest, RLENGTH + 1, 1)
+    made = (c == "(" || c == "{") && argument_count(substr(rest, RLENGTH + 2)) >= 1
+    # A later declarator made with a name ends with its brackets: in a list of parameters, a later one's
+    # type before brackets ("void (*visit)(int)", "decltype(x) at", "Flags(x))") is no stream made.
+    if (made && declared_count > 0) {
+      closed = level_end(substr(rest, RLENGTH + 2), 0, 1)
+      made = closed == 0 || substr(rest, RLENGTH + 2 + closed) ~ /^[ \t]*([,;]|$)/
+    }
+    end = level_end(rest, c == "=")
+    initializer = end > 0 ? substr(rest, 1, end - 1) : rest
+    declared_count++
+    declared_name[declared_count] = word
+    declared_at[declared_count] = at - length(word)
+    declared_made[declared_count] = made && !indirect
+    declared_unopened[declared_count] = !indirect && initializer ~ /^[ \t]*(\{[ \t]*\}[ \t]*)?$/
+    if (end == 0)
+      return
+    c = substr(rest, end, 1)
+    if (c != ",") {
+      declared_whole = c == ";"
+      return
+    }
+    at += end
+  }
+}
 # The names CODE, a line of a file of FILE_STEM, declares as file streams not yet opened, and as
 # optional ones or containers of them.
-function hold_declared(file_stem, code,   m, type, names, count, i, name) {
+function hold_declared(file_stem, code,   m, type, i, name) {
   scan(code)
-  while ((m = next_match(unmade_stream_re)) != "") {
+  while ((m = next_match(declared_stream_re)) != "") {
     type = stream_named(m)
-    sub(/^.*fstream(<[^>]*>)?[ \t]+/, "", m)
-    sub(/[ \t]*(\{[ \t]*\}[ \t]*)?;$/, "", m)
-    count = split(m, names, /[ \t]*,[ \t]*/)
-    for (i = 1; i <= count; i++)
-      if (names[i] ~ /^[A-Za-z_][A-Za-z0-9_]*$/)
-        hold(file_stem, names[i], "stream", type)
+    stream_declarators(substr(code, scan_done))
+    for (i = 1; declared_whole && i <= declared_count; i++)
+      if (declared_unopened[i])
+        hold(file_stem, declared_name[i], "stream", type)
   }
   scan(code)
   while ((m = next_match(stream_holder_re)) != "") {
@@ -382,7 +459,7 @@ function hold_declared(file_stem, code,   m, type, names, count, i, name) {
 # a stream or an optional one in a constructor's initializer list (": m_Out(path)", ", m_In{path}"),
 # an optional one or a container by emplacing. A container's emplace, try_emplace and emplace_hint
 # take a position or a key first, so they make a stream with a name only from their second argument on.
-function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, m, name, method, least) {
+function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, m, name, method, least, at, declarator, j) {
   file_stem = stem(path)
   built_re = file_stem in built_names ? "(^|[^:]:|,)[ \t]*(" built_names[file_stem] ")[ \t]*[({]" : ""
   emplaced_re = file_stem in emplaced_names ? "(^|[^A-Za-z0-9_])(" emplaced_names[file_stem] ")[ \t]*(\\.|->)[ \t]*" \
@@ -394,12 +471,26 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, co
     if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
       continue
     code = scanned_code(path, i, line, code)
+    # A declarator of a stream declaration on the line ("out" in "std::ofstream log, out(path);") is
+    # counted with the declaration, not again here where its name is held.
+    split("", declarator)
+    if (built_re != "" && code ~ /fstream/) {
+      scan(code)
+      while (next_match(declared_stream_re) != "") {
+        at = scan_done - 1
+        stream_declarators(substr(code, scan_done))
+        for (j = 1; j <= declared_count; j++)
+          declarator[at + declared_at[j]] = 1
+      }
+    }
     scan(code, limit)
     while (built_re != "" && (m = next_match(built_re)) != "") {
       name = m
       sub(/[ \t]*[({]$/, "", name)
+      at = scan_done - length(m) + length(name)
       sub(/.*[^A-Za-z0-9_]/, "", name)
-      if (argument_count(scan_rest) >= 1)
+      at -= length(name) - 1
+      if (argument_count(scan_rest) >= 1 && !(at in declarator))
         found(path, i, held_type[file_stem, name], key)
     }
     scan(code, limit)
@@ -475,20 +566,20 @@ function next_code(path, number,   i, c, saved_cut) {
 }
 BEGIN {
   to_move = "own file: to move to the file layer"
-  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])(return|else))[ \t]*"
+  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])(return|else|do))[ \t]*"
   # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take).
   call_name = "((std)?::)?(" calls ")"
   call_re = before "(" call_name "|\\([ \t]*" call_name "[ \t]*\\))[ \t]*\\("
   bracketed_call_at_end_re = "\\([ \t]*" call_name "[ \t]*\\)[ \t]*$"
   stream = "(std::)?(basic_)?w?[io]?fstream(<[^>]*>)?"
-  named_stream_re = "(^|[^A-Za-z0-9_:])" stream "[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({][ \t]*[^ \t)}]"
+  # A declaration's type, before what stands after it (a space, a "&" or a "*": see stream_declarators).
+  declared_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t&*]"
   temporary_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]*[({][ \t]*[^ \t)}]"
   made_stream_re = "make_(unique|shared)<" stream ">[ \t]*\\([ \t]*[^ \t)]"
   member_open_re = "(\\.|->)[ \t]*open[ \t]*\\("
   folder_iterator_re = "(^|[^A-Za-z0-9_])(recursive_)?directory_iterator([ \t]+[A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*[^ \t)}]"
   copy_re = "(^|[^A-Za-z0-9_.>])(copy_file|resize_file|filesystem::copy)[ \t]*\\("
   identifier = "[A-Za-z_][A-Za-z0-9_]*"
-  unmade_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]+" identifier "[A-Za-z0-9_, \t]*(\\{[ \t]*\\}[ \t]*)?;"
   stream_holder_re = "(^|[^A-Za-z0-9_])(optional|vector|deque|list|forward_list|array|map|unordered_map|multimap|" \
                      "unordered_multimap)<([^<>;(){}]*,)?[ \t]*" stream "[ \t]*(,[^<>;(){}]*)?>[> \t&*]*" identifier "[ \t]*[;,)={]"
 }
@@ -574,8 +665,22 @@ input == 3 {
       continue
     found(path, number, m, key)
   }
+  # Each declarator made with a name counts, "out" in "std::ofstream log, out(path);": the first at
+  # the line of its type, a later one where its name stands on the line itself. Each form is scanned on
+  # its own, so that one of them further on the line does not hide another before it.
   scan(code, limit)
-  while ((m = next_match(named_stream_re, temporary_stream_re, made_stream_re)) != "")
+  while ((m = next_match(declared_stream_re)) != "") {
+    at = scan_done - 1
+    stream_declarators(substr(code, scan_done))
+    for (i = 1; i <= declared_count; i++)
+      if (declared_made[i] && (i == 1 || at + declared_at[i] <= limit))
+        found(path, number, stream_named(m), key)
+  }
+  scan(code, limit)
+  while ((m = next_match(temporary_stream_re)) != "")
+    found(path, number, stream_named(m), key)
+  scan(code, limit)
+  while ((m = next_match(made_stream_re)) != "")
     found(path, number, stream_named(m), key)
   if (stem(path) in streams) {
     scan(code, limit)
@@ -710,6 +815,27 @@ cases_with_streams=(
   'open std::wofstream|    std::wofstream wide(path);'
   'open std::basic_ifstream|    std::basic_ifstream<char> typed{path};'
   'not|    std::ifstream quiet;'
+  'open std::ofstream|    std::ofstream log, out(path);'
+  'open std::ifstream|    std::ifstream none, in{path};'
+  'open std::ofstream std::ofstream|    std::ofstream out(path), err(path + ".err", std::ios::app);'
+  'open std::ifstream|    std::ifstream& last = Cached(name, 1), next(path);'
+  'open std::ofstream|    std::ofstream const out(path);'
+  'open std::ofstream|    const std::ofstream out(path);'
+  'open std::ifstream|    static std::ifstream const volatile in{path};'
+  'open std::ofstream|    std::ofstream early = Opened<Log, 2>(name), late(path);'
+  'open std::ofstream|    std::ofstream logs[2], out(path);'
+  'open std::ifstream|    std::ifstream none, quiet(path);'
+  'open std::ofstream|    std::ofstream log, out'
+  'not|        (path);'
+  'open std::ofstream|    std::ofstream'
+  'not|        out(path);'
+  'open std::ofstream std::ofstream|    Keep(std::ofstream(path)); std::ofstream out(name);'
+  'not|    std::ofstream first, second{};'
+  'not|    std::ofstream* first = nullptr, *second(Find(path));'
+  'not|    std::ofstream& first(Log(path)), &second{Log(name)};'
+  'not|    void Write(std::ofstream const& out, std::string const& text, Mode mode);'
+  'not|    void Each(std::ifstream& in, void (*visit)(const std::string& line), int count);'
+  'not|    void Write(std::ofstream& out, decltype(out.tellp()) at, Flags(mode));'
   'not|    void Read(std::ifstream& in, std::ofstream &out);'
   'not|void OpenAll(std::vector<std::ofstream>& logs, std::optional<std::ifstream>& cached, const std::string& path)'
   'open std::ofstream|    logs.emplace_back(path, std::ios::app);'
@@ -798,6 +924,9 @@ cases_without_streams=(
   'not|    if (open) (void)Flush();'
   'open open|    else open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);'
   'not|    else open.Add(&start);'
+  'open open|    do open(path, O_RDONLY); while (false);'
+  'open fopen|    do std::fopen(path, "r"); while (0);'
+  'not|    do open.Add(&start); while (open.Size() < count);'
   'open posix_spawn_file_actions_addopen|    posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);'
   'open system|    const int status = std::system(("sort > " + path).c_str());'
   'not|    if (std::system(nullptr) == 0)'
@@ -816,6 +945,8 @@ cases_file_buffer=(
 cases_stream_header=(
   'not|    std::ifstream m_In;'
   'not|    std::ofstream m_Out, m_Err;'
+  'open std::ofstream|    std::ofstream m_Trace, m_Dump{DumpPath()};'
+  'not|    std::ofstream const m_Fixed;'
   'not|    std::optional<std::ifstream> m_Cached;'
   'not|    std::vector<std::ofstream> m_Logs;'
   'not|    std::map<std::string, std::fstream> m_Named;'
@@ -828,6 +959,8 @@ cases_stream_source=(
   'not|MadeUpStreamMember::MadeUpStreamMember(const std::string& path, std::ofstream& sink)'
   'open std::ofstream|    : m_Out(path, std::ios::app)'
   'open std::ifstream|    , m_In{path}'
+  'open std::ofstream|    , m_Trace(path + ".trace")'
+  'open std::ofstream|    , m_Fixed{path}'
   'open std::ifstream|    , m_Cached(std::in_place, path)'
   'not|    , m_Sink(sink)'
   'not|    , m_Count(0)'
@@ -890,13 +1023,24 @@ grep -qF "$web_file:$web_line: fopen is not listed" <<<"$output" ||
   fault "the raw fopen added to $web_file was not named at line $web_line"
 grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
   fault "the listed open taken out of $removed_file was not named"
-# Matched in the shell, not by a grep a case: the cases are many.
+# Matched in the shell, not by a grep a case: the cases are many. A case names each open of its line,
+# "open CALL CALL|..." for two, and its place must be named that many times.
+declare -A named_times=()
+while IFS= read -r named; do
+  [[ $named == *" is not listed: "* ]] && named_times[${named%%: *}]=$((${named_times[${named%%: *}]:-0} + 1))
+done <<<"$output"
 for expected in "${expected_lines[@]}"; do
   place=${expected%%|*}
   what=${expected#*|}
   case "$what" in
     open\ *)
-      [[ $output == *"$place: ${what#open } is not listed"* ]] || fault "'$place' was not named as ${what#open }"
+      read -r -a opened <<<"${what#open }"
+      missed=0
+      for call in "${opened[@]}"; do
+        [[ $output == *"$place: $call is not listed"* ]] || { fault "'$place' was not named as $call"; missed=1; }
+      done
+      [ "$missed" -eq 0 ] && [ "${named_times[$place]}" -ne "${#opened[@]}" ] &&
+        fault "'$place' was named ${named_times[$place]} time(s), not ${#opened[@]}"
       ;;
     not)
       [[ $output == *"$place: "* ]] && fault "'$place', which opens nothing, was named"
