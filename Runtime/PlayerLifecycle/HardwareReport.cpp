@@ -1,5 +1,6 @@
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +36,23 @@ WWW* g_HardwareReportRequest = nullptr;
 const char* HardwareReportText(const char* text) { return text != nullptr ? text : ""; }
 
 std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
+
+// The host setting as a refusal shows it: a password is never printed. What lies between the first ':'
+// of the user information (the first after "://", or the first at all without one) and the last '@'
+// becomes "***". The last '@' is taken because a password may hold an '@' of its own; an '@' further on
+// hides more than it needs to, never less.
+std::string HardwareReportHostAsShown(const std::string& host)
+{
+    const size_t at = host.rfind('@');
+    if (at == std::string::npos)
+        return host;
+    const size_t separator = host.find("://");
+    const size_t userStart = separator != std::string::npos && separator < at ? separator + 3 : 0;
+    const size_t colon = host.find(':', userStart);
+    if (colon >= at)
+        return host;
+    return host.substr(0, colon + 1) + "***" + host.substr(at);
+}
 } // namespace
 
 bool HardwareReportEnabled()
@@ -58,30 +76,59 @@ std::string HardwareReportURL()
     // Read as the request layer reads an address, so that a value passes only where a request could
     // go: a port beyond 65535 or not a number would otherwise be announced, fail unseen and still
     // count as sent. Port 0 parses but reaches nothing. The report's path goes after the value, so a
-    // query or a fragment, even an empty one, would swallow it.
+    // path of the user's would be posted to in its place, and a query or a fragment, even an empty one,
+    // would swallow it. A user name and password would go to the service as credentials and be printed
+    // in the line that says where the report goes.
     const char* const kNotAnAddress = "is not an http or https address without spaces";
     const char* const kNotAPort = "has a port that is not a number from 1 to 65535";
+    const char* const kHasPath = "has a path, but the setting takes only scheme, host and port";
+    const char* const kHasQuery = "has a query, but the setting takes only scheme, host and port";
+    const char* const kHasFragment = "has a fragment, but the setting takes only scheme, host and port";
+    const char* const kHasUser = "carries a user name, but the setting takes only scheme, host and port";
+    const char* const kHasUserAndPassword =
+        "carries a user name and a password, but the setting takes only scheme, host and port";
     URLParts parts;
     URLRefusal refusal = URLRefusal::kNone;
     const char* problem = nullptr;
+    bool readAsHTTP = false;
     if (host.empty())
         problem = "is empty";
     else if (!ParseURL(host, parts, &refusal))
         problem = refusal == URLRefusal::kBadPort ? kNotAPort : kNotAnAddress;
-    else if ((parts.scheme != "http" && parts.scheme != "https") || parts.host.empty() ||
-             host.find_first_of("?#") != std::string::npos)
+    else if ((parts.scheme != "http" && parts.scheme != "https") || parts.host.empty())
         problem = kNotAnAddress;
-    else if (EffectivePort(parts) == 0)
-        problem = kNotAPort;
+    else
+        readAsHTTP = true;
+    if (readAsHTTP)
+    {
+        // The request layer folds some parts away ("/." is the path "/", an empty fragment is none), so
+        // the path, query and fragment are found in the text itself: the first ':' ends the scheme, the
+        // slashes after it lead to the host, and the host and port hold no '/', '?' or '#'.
+        const size_t hostStart = host.find_first_not_of('/', host.find(':') + 1);
+        const size_t pathStart = std::min(host.find_first_of("/?#", hostStart), host.size());
+        const size_t pathEnd = std::min(host.find_first_of("?#", pathStart), host.size());
+        if (parts.hasUser || parts.hasPassword)
+            problem = parts.hasPassword ? kHasUserAndPassword : kHasUser;
+        else if (EffectivePort(parts) == 0)
+            problem = kNotAPort;
+        else if (host.find_first_not_of('/', pathStart) < pathEnd)
+            problem = kHasPath;
+        else if (pathEnd < host.size())
+            problem = host[pathEnd] == '?' ? kHasQuery : kHasFragment;
+    }
     if (problem == nullptr)
     {
+        // Only the slashes that end the host are left to take away.
         while (host.back() == '/')
             host.pop_back();
         return host + kHardwareReportPath;
     }
     // A user who named a host meant theirs, mistyped or empty: the report never goes to the built-in one
-    // instead.
-    ReportRefusedSetting(kHardwareReportHostVariable, host, problem, "no hardware report is sent");
+    // instead. A value the request layer read without user information shows as it is; one it could not
+    // read may still hold a password.
+    const bool mayHoldPassword = !readAsHTTP || parts.hasUser || parts.hasPassword;
+    ReportRefusedSetting(kHardwareReportHostVariable, mayHoldPassword ? HardwareReportHostAsShown(host) : host, problem,
+                         "no hardware report is sent");
     return std::string();
 }
 

@@ -229,25 +229,49 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     }
     // A host the user named but that cannot be used gives no address at all: the report would
     // otherwise go where the user did not mean it to. A port is one only from 1 to 65535, as the
-    // request layer reads it.
+    // request layer reads it. The value is scheme, host and port: a path, a query or a fragment (even
+    // an empty one, or a path the request layer would fold away) and a user name are each told by name.
+    // A password is never shown, whatever else is wrong with the value.
     const std::string notAnAddress = "is not an http or https address without spaces";
     const std::string notAPort = "has a port that is not a number from 1 to 65535";
+    const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
+    const std::string hasPath = "has a path" + onlyHostAndPort;
+    const std::string hasQuery = "has a query" + onlyHostAndPort;
+    const std::string hasFragment = "has a fragment" + onlyHostAndPort;
+    const std::string hasUser = "carries a user name" + onlyHostAndPort;
+    const std::string hasUserAndPassword = "carries a user name and a password" + onlyHostAndPort;
+    const std::string password = "s3cret";
+    const std::string user = "u" + run;
     const struct
     {
         std::string host;
         std::string problem;
+        std::string shown = {}; // when the message shows the value otherwise
     } badHosts[] = {
         {"", "is empty"},
         {"ftp://host/" + run, notAnAddress},
         {"https://:" + run, notAnAddress},
         {"http://a\tb/" + run, notAnAddress},
-        {"http://stats.example/" + run + "?x", notAnAddress},
-        {"http://stats.example/" + run + "#", notAnAddress},
         {"stats.example/" + run, notAnAddress},
         {"http://127.0.0.1:99999/" + run, notAPort},
         {"http://127.0.0.1:80x/" + run, notAPort},
         {"http://127.0.0.1:-1/" + run, notAPort},
         {"https://127.0.0.1:0/" + run, notAPort},
+        {"http://127.0.0.1:9/path" + run, hasPath},
+        {"https://stats.example/reports" + run + "//", hasPath},
+        {"http://stats" + run + ".example/.", hasPath},
+        {"http://stats" + run + ".example/a?x", hasPath},
+        {"http://127.0.0.1:9?x=" + run, hasQuery},
+        {"http://stats" + run + ".example/?", hasQuery},
+        {"http://127.0.0.1:9#f" + run, hasFragment},
+        {"http://stats" + run + ".example#", hasFragment},
+        {"http://" + user + "@127.0.0.1:9", hasUser},
+        {"http://" + user + ":" + password + "@127.0.0.1:9", hasUserAndPassword, "http://" + user + ":***@127.0.0.1:9"},
+        {"https://" + user + ":" + password + "@stats.example/", hasUserAndPassword, "https://" + user + ":***@stats.example/"},
+        {"http://" + user + ":" + password + "@127.0.0.1:99999", notAPort, "http://" + user + ":***@127.0.0.1:99999"},
+        {"ftp://" + user + ":" + password + "@stats.example", notAnAddress, "ftp://" + user + ":***@stats.example"},
+        {user + ":" + password + "@stats.example", notAnAddress, user + ":***@stats.example"},
+        {"http://" + user + ":p@" + password + "@stats.example", notAnAddress, "http://" + user + ":***@stats.example"},
     };
     for (const auto& bad : badHosts)
     {
@@ -256,14 +280,15 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.host.c_str());
         EXPECT_EQ(HardwareReportURL(), "");
         if (!bad.host.empty() || firstRun)
-            EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + bad.host + "\" " + bad.problem +
-                                                             "; no hardware report is sent"});
+            EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + (bad.shown.empty() ? bad.host : bad.shown) +
+                                                             "\" " + bad.problem + "; no hardware report is sent"});
         EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
+        EXPECT_EQ(log.printed.find(password), std::string::npos) << log.printed;
     }
-    // The last usable port, a path of the user's own and an address of the IPv6 loopback.
+    // The last usable port, an address of the IPv6 loopback, and trailing slashes, which are no path.
     const std::pair<const char*, const char*> goodHosts[] = {
         {"http://127.0.0.1:65535", "http://127.0.0.1:65535/HWStats.cgi"},
-        {"https://stats.example/reports//", "https://stats.example/reports/HWStats.cgi"},
+        {"https://stats.example//", "https://stats.example/HWStats.cgi"},
         {"http://[::1]:8080", "http://[::1]:8080/HWStats.cgi"},
     };
     for (const auto& [value, url] : goodHosts)
@@ -404,23 +429,39 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
 
 // A host that cannot be used, a port that is no port included, sends nothing anywhere and is not
 // announced, and stores nothing either: once the user mends the host, the next start sends the report.
-// It is told once however often the report is tried. (Values of its own each run: a value is told once
-// a process.)
+// It is told once however often the report is tried. A path, a query, a fragment or a user name makes
+// the value unusable too, and the message keeps a password out of sight. (Values of its own each run: a
+// value is told once a process.)
 TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
 {
     static int runs = 0;
     const std::string run = std::to_string(++runs);
     const std::string notAnAddress = "is not an http or https address without spaces";
     const std::string notAPort = "has a port that is not a number from 1 to 65535";
-    const std::pair<std::string, std::string> badHosts[] = {
-        {"ftp://x/" + run, notAnAddress},         {"http://a b/" + run, notAnAddress},
-        {"http://:" + run, notAnAddress},         {"http://localhost:99999/" + run, notAPort},
-        {"http://localhost:80x/" + run, notAPort}, {"http://localhost:-1/" + run, notAPort},
-    };
-    for (const auto& [bad, problem] : badHosts)
+    const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
+    const struct
     {
-        SCOPED_TRACE(bad);
-        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.c_str());
+        std::string host;
+        std::string problem;
+        std::string shown = {}; // when the message shows the value otherwise
+    } badHosts[] = {
+        {"ftp://x/" + run, notAnAddress},
+        {"http://a b/" + run, notAnAddress},
+        {"http://:" + run, notAnAddress},
+        {"http://localhost:99999/" + run, notAPort},
+        {"http://localhost:80x/" + run, notAPort},
+        {"http://localhost:-1/" + run, notAPort},
+        {"http://localhost:9/path" + run, "has a path" + onlyHostAndPort},
+        {"http://localhost:9?x=" + run, "has a query" + onlyHostAndPort},
+        {"http://localhost:9#f" + run, "has a fragment" + onlyHostAndPort},
+        {"http://u" + run + "@localhost:9", "carries a user name" + onlyHostAndPort},
+        {"http://u" + run + ":s3cret@localhost:9", "carries a user name and a password" + onlyHostAndPort,
+         "http://u" + run + ":***@localhost:9"},
+    };
+    for (const auto& bad : badHosts)
+    {
+        SCOPED_TRACE(bad.host);
+        ScopedEnvironmentVariable host(kHardwareReportHostVariable, bad.host.c_str());
         LogCapture log;
         WWW* holder = nullptr;
         SendHardwareReport(holder);
@@ -429,8 +470,9 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
         EXPECT_TRUE(g_ReportRequests.empty());
         EXPECT_FALSE(PrefsHasKey("StatsDone"));
         EXPECT_EQ(log.printed.find("Sending the hardware report"), std::string::npos) << log.printed;
-        EXPECT_EQ(log.messages,
-                  std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + bad + "\" " + problem + "; no hardware report is sent"});
+        EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + (bad.shown.empty() ? bad.host : bad.shown) +
+                                                         "\" " + bad.problem + "; no hardware report is sent"});
+        EXPECT_EQ(log.printed.find("s3cret"), std::string::npos) << log.printed;
         if (holder != nullptr)
             holder->DropReference();
     }

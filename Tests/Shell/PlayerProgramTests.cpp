@@ -137,6 +137,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
     });
     const std::string usableHost = "QUARN_SURVEY_HOST=http://127.0.0.1:" + std::to_string(statistics.Port());
     const std::string notAPort = "has a port that is not a number from 1 to 65535; no hardware report is sent";
+    const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port; no hardware report is sent";
     struct Case
     {
         std::string setting;
@@ -187,6 +188,16 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SURVEY_HOST=http://127.0.0.1:99999", "QUARN_SURVEY_HOST=\"http://127.0.0.1:99999\" " + notAPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:80x\" " + notAPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:-1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:-1\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9?x=1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9?x=1\" has a query" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9#f", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9#f\" has a fragment" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/path", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/path\" has a path" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://u:pw@127.0.0.1:9",
+         "QUARN_SURVEY_HOST=\"http://u:***@127.0.0.1:9\" carries a user name and a password" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://u@127.0.0.1:9", "QUARN_SURVEY_HOST=\"http://u@127.0.0.1:9\" carries a user name" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_SALT=", "QUARN_SURVEY_SALT=\"\" is empty; using the built-in salt", {"QUARN_SURVEY=1", usableHost}, true},
         // The services a script starts are looked at when the player starts, not first when a script
         // starts them: a demo run never does.
@@ -506,17 +517,33 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << off << "\n" << result.output;
         EXPECT_TRUE(server.Requests().empty()) << off;
     }
-    // A port that is no port sends nothing, and stores nothing: the run with the host mended sends.
-    for (const char* port : {"99999", "80x", "-1"})
+    // A port that is no port sends nothing, and stores nothing: the run with the host mended sends. So
+    // does an address of the listener with more than scheme, host and port, whose password stays unshown.
+    const std::string listener = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
+    const struct
     {
-        const std::string noPort = std::string("http://127.0.0.1:") + port;
-        ProgramResult result = Player({"-frames", "30"}, {"QUARN_SURVEY_HOST=" + noPort, screen, "QUARN_SURVEY=1"});
-        EXPECT_EQ(result.status, 0) << port << "\n" << result.output;
-        EXPECT_NE(result.output.find("QUARN_SURVEY_HOST=\"" + noPort + "\" has a port that is not a number from 1 to 65535"),
+        std::string value, shown, problem;
+    } unusable[] = {
+        {"http://127.0.0.1:99999", "http://127.0.0.1:99999", "has a port that is not a number from 1 to 65535"},
+        {"http://127.0.0.1:80x", "http://127.0.0.1:80x", "has a port that is not a number from 1 to 65535"},
+        {"http://127.0.0.1:-1", "http://127.0.0.1:-1", "has a port that is not a number from 1 to 65535"},
+        {"http://" + listener + "/path", "http://" + listener + "/path", "has a path" + onlyHostAndPort},
+        {"http://" + listener + "?x=1", "http://" + listener + "?x=1", "has a query" + onlyHostAndPort},
+        {"http://" + listener + "#f", "http://" + listener + "#f", "has a fragment" + onlyHostAndPort},
+        {"http://u@" + listener, "http://u@" + listener, "carries a user name" + onlyHostAndPort},
+        {"http://u:s3cret@" + listener, "http://u:***@" + listener, "carries a user name and a password" + onlyHostAndPort},
+    };
+    for (const auto& bad : unusable)
+    {
+        ProgramResult result = Player({"-frames", "30"}, {"QUARN_SURVEY_HOST=" + bad.value, screen, "QUARN_SURVEY=1"});
+        EXPECT_EQ(result.status, 0) << bad.value << "\n" << result.output;
+        EXPECT_NE(result.output.find("QUARN_SURVEY_HOST=\"" + bad.shown + "\" " + bad.problem + "; no hardware report is sent"),
                   std::string::npos)
             << result.output;
-        EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << port << "\n" << result.output;
-        EXPECT_TRUE(server.Requests().empty()) << port;
+        EXPECT_EQ(result.output.find("s3cret"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << bad.value << "\n" << result.output;
+        EXPECT_TRUE(server.Requests().empty()) << bad.value;
     }
     // The report is made while the graphics start and sent while the frames run.
     ProgramResult on = Player({"-frames", "120"}, {host, screen, "QUARN_SURVEY=1"});
