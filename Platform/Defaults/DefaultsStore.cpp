@@ -1,5 +1,6 @@
 #include "Platform/Defaults/DefaultsStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -210,6 +211,18 @@ int32_t DefaultsStore::Value::IntValue() const
     return static_cast<int32_t>(real);
 }
 
+bool DefaultsStore::Value::SameAs(const Value& other) const
+{
+    if (kind != other.kind)
+        return false;
+    if (kind == kString)
+        return text == other.text;
+    if (typeCode != other.typeCode)
+        return false;
+    // Bit for bit: a stored NaN is the same NaN.
+    return IsFloatCode() ? std::memcmp(&real, &other.real, sizeof(real)) == 0 : integer == other.integer;
+}
+
 float DefaultsStore::Value::FloatValue() const
 {
     return IsFloatCode() ? static_cast<float>(real) : static_cast<float>(integer);
@@ -280,6 +293,12 @@ void DefaultsStore::LoadLocked()
 {
     if (m_State != kNotLoaded)
         return;
+    // No file can stand there, in a folder made yet or not: nothing is read, made or saved.
+    if (OwnFileNameTooLong(m_Path))
+    {
+        TellNameTooLong();
+        return;
+    }
     // A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind,
     // beside the file or, when the file is a link, beside its target; only the store's own are removed,
     // and only under the save lock, so that no live save loses its temporary.
@@ -296,13 +315,9 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
     if (read.outcome == OwnFileRead::kFailed && read.error == ENAMETOOLONG)
     {
-        // No file can stand there: there is nothing to keep, and nothing can be saved.
-        m_ReadError = std::strerror(read.error);
-        if (!m_NameTooLong)
-            WarnOnce("Player preferences file '" + m_Path + "' cannot be used: its name is too long (" + m_ReadError +
-                     "); preferences are not saved.");
-        m_NameTooLong = true;
-        m_State = kUnreadable;
+        // No file can stand there (a link leads to such a name): there is nothing to keep, and nothing
+        // can be saved.
+        TellNameTooLong();
         return;
     }
     if (read.outcome == OwnFileRead::kFailed)
@@ -364,21 +379,30 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     m_State = kLoaded;
 }
 
+void DefaultsStore::TellNameTooLong()
+{
+    m_ReadError = std::strerror(ENAMETOOLONG);
+    if (!m_NameTooLong)
+        WarnOnce("Player preferences file '" + m_Path + "' cannot be used: its name is too long (" + m_ReadError +
+                 "); preferences are not saved.");
+    m_NameTooLong = true;
+    m_State = kUnreadable;
+}
+
 // Each of the lock's problems is told once (OwnFileLockProblems).
 void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
 {
-    switch (m_LockProblems.Next(saving))
-    {
-        case OwnFileLockProblems::Tell::kNothing: break;
-        case OwnFileLockProblems::Tell::kHeldElsewhere:
-            m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                                "; preferences are not saved while it is held, and the changes wait for the next save.");
-            break;
-        case OwnFileLockProblems::Tell::kUnusable:
-            m_Pending.push_back("Player preferences lock file '" + saving.LockPath() + "' " + saving.Problem() +
-                                "; it is left as it is and preferences are saved without the lock.");
-            break;
-    }
+    const OwnFileLockTell tell = m_LockProblems.Next(saving);
+    const std::string lockFile = "Player preferences lock file '" + saving.LockPath() + "' ";
+    if (tell.unusable && saving.StandInProblem().empty())
+        m_Pending.push_back(lockFile + saving.Problem() + "; it is left as it is, and preferences are saved under the lock of its folder '" +
+                            OwnFileFolder(saving.LockPath()) + "' in its place until it is removed.");
+    else if (tell.unusable)
+        m_Pending.push_back(lockFile + saving.Problem() + ", and its folder '" + OwnFileFolder(saving.LockPath()) + "' " +
+                            saving.StandInProblem() + "; it is left as it is, and preferences are saved without a lock until it is removed.");
+    if (tell.heldElsewhere)
+        m_Pending.push_back(lockFile + saving.HeldElsewhere() +
+                            "; preferences are not saved while it is held, and the changes wait for the next save.");
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
@@ -490,10 +514,41 @@ bool DefaultsStore::SynchronizeAtEnd()
     ReportingLock lock(*this);
     if (SynchronizeLocked())
         return true;
+    m_Dirty = false;
+    DropChangesTheFileHoldsLocked();
+    if (m_Changed.empty() && m_Removed.empty() && !m_RemovedAll)
+        return true;
     m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
                         UnsavedChangesLocked() + ".");
-    m_Dirty = false;
     return false;
+}
+
+// A key set to the value the file holds, or removed where the file has none, was no change: what the
+// end tells as lost is only what this run really changed. The file is read as it stands now, without
+// the save lock (a save renames a whole file into place); one that cannot be read leaves every change
+// to be told.
+void DefaultsStore::DropChangesTheFileHoldsLocked()
+{
+    std::map<std::string, Value> held;
+    if (!m_NameTooLong)
+    {
+        std::string data;
+        const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
+        if (read.outcome == OwnFileRead::kFailed)
+            return;
+        // Damaged, or anything but a file, it holds none of the changes.
+        if (read.outcome == OwnFileRead::kRead && !ParseFile(data, held))
+            held.clear();
+    }
+    const auto holds = [&](const std::string& key) {
+        const auto inFile = held.find(key);
+        const auto set = m_Values.find(key);
+        return inFile != held.end() && set != m_Values.end() && inFile->second.SameAs(set->second);
+    };
+    if (m_RemovedAll && std::all_of(held.begin(), held.end(), [&](const auto& entry) { return m_Changed.count(entry.first) != 0; }))
+        m_RemovedAll = false;
+    std::erase_if(m_Changed, holds);
+    std::erase_if(m_Removed, [&](const std::string& key) { return held.count(key) == 0; });
 }
 
 // The keys a save would lay over the file, as a list to tell: "'a' and 'b' set, 'c' removed".

@@ -33,7 +33,8 @@
 // A file that is a symbolic link is read through it and saved onto the file it leads to: the link
 // stays, and the lock is taken beside the target. The lock file is never followed: a link or anything
 // else but a file there, or one that can be opened neither for writing nor for reading, is told once,
-// and the store saves without the lock. A lock that another process holds longer than
+// and the store saves under the lock of the file's folder in its place, which every saver of the file
+// respects (OwnFileSaveLock). A lock that another process holds longer than
 // OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and no save is made
 // meanwhile: the changes are kept for the next save, and the run's last save tells those it could not
 // save.
@@ -55,6 +56,8 @@ public:
         float FloatValue() const;
         bool IsIntegerCode() const;
         bool IsFloatCode() const;
+        // The same kind, type code and value, as the file keeps them (a real number to the bit).
+        bool SameAs(const Value& other) const;
     };
 
     explicit DefaultsStore(std::string path);
@@ -88,8 +91,10 @@ public:
     // Writes this store's changes to its file now (merged with what the file holds); false (after a
     // warning) when the file could not be written, the changes then kept for the next save.
     bool Synchronize();
-    // The run's last save: as Synchronize, and what it could not save is told as lost, key by key. The
-    // store is then not saved again unless it is changed (its destructor saves nothing more).
+    // The run's last save: as Synchronize, and what it could not save is told as lost, key by key: the
+    // keys this run set to other values than the file holds, and removed where the file has them (false
+    // then; true when there was nothing to save, or nothing but what the file holds already). The store
+    // is then not saved again unless it is changed (its destructor saves nothing more).
     bool SynchronizeAtEnd();
 
     // The calls that read and write the file's bytes; tests put failing ones in their place. Null
@@ -117,6 +122,8 @@ private:
     void SetLocked(const std::string& key, Value value);
     bool SynchronizeLocked();
     std::string UnsavedChangesLocked() const;
+    void DropChangesTheFileHoldsLocked();
+    void TellNameTooLong();
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);

@@ -147,18 +147,16 @@ namespace
 // Each of the lock's problems is told once for the provider (OwnFileLockProblems).
 void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProblems& told)
 {
-    switch (told.Next(saving))
-    {
-        case OwnFileLockProblems::Tell::kNothing: break;
-        case OwnFileLockProblems::Tell::kHeldElsewhere:
-            WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
-                          "; no report is saved while it is held");
-            break;
-        case OwnFileLockProblems::Tell::kUnusable:
-            WarningString("The game-services store's lock file " + saving.LockPath() + " " + saving.Problem() +
-                          "; it is left as it is and the store is saved without the lock");
-            break;
-    }
+    const OwnFileLockTell tell = told.Next(saving);
+    const std::string lockFile = "The game-services store's lock file " + saving.LockPath() + " ";
+    if (tell.unusable && saving.StandInProblem().empty())
+        WarningString(lockFile + saving.Problem() + "; it is left as it is, and the store is saved under the lock of its folder " +
+                      OwnFileFolder(saving.LockPath()) + " in its place until it is removed");
+    else if (tell.unusable)
+        WarningString(lockFile + saving.Problem() + ", and its folder " + OwnFileFolder(saving.LockPath()) + " " + saving.StandInProblem() +
+                      "; it is left as it is, and the store is saved without a lock until it is removed");
+    if (tell.heldElsewhere)
+        WarningString(lockFile + saving.HeldElsewhere() + "; no report is saved while it is held");
 }
 
 enum class StoreRead
@@ -230,14 +228,18 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
     }
 }
 
-LocalGameServicesProvider::~LocalGameServicesProvider() = default;
+// The worker goes next, still running the reports posted before; each is then the last this provider
+// makes, as at a quit.
+LocalGameServicesProvider::~LocalGameServicesProvider() { m_Going = true; }
 
 std::string LocalGameServicesProvider::SaveChange(const std::function<bool(LocalGameServicesData& data)>& change)
 {
     MakeParentFolders(m_StorePath);
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
-    // (through the same name or another link to it) saves before or after, never in between.
-    OwnFileSaveLock saving(m_StorePath);
+    // (through the same name or another link to it) saves before or after, never in between. Once the
+    // provider is going, a lock that another process held through a whole wait is tried once for each
+    // report still queued: the quit is held up about one wait in all, however many are left.
+    OwnFileSaveLock saving(m_StorePath, m_Going.load() ? OwnFileLockWait::kWaitUnlessRanOut : OwnFileLockWait::kWait);
     TellGameServicesLockProblem(saving, m_LockProblems);
     // Another process holds it, maybe stopped mid-save: a report saved now would be lost when that one
     // goes on and renames its own, read before, over it. The report is answered as not saved.

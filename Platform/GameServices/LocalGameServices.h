@@ -36,8 +36,10 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // score replaces the best one only where it is better than the file's) and writes the result whole
 // (WriteOwnFile), so that each keeps what the others saved; what it wrote, the others' saves with it,
 // is what the provider answers from then on. A lock file that cannot serve is told once and the store
-// saved without it; a lock another process holds longer than OwnFileSaveLock waits (one stopped
-// mid-save) is told once until it is had again, and the reports meanwhile are answered as not saved.
+// saved under the lock of its folder in its place; a lock another process holds longer than
+// OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and the reports
+// meanwhile are answered as not saved. The reports still queued as the provider goes (at a quit) wait
+// for such a lock no more once a wait for it ran out: the quit is held up about one wait in all.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
@@ -83,6 +85,7 @@ private:
     const std::string m_StorePath;
     const GameServicesPlayer m_Player;
     std::atomic<bool> m_Authenticated{false};
+    std::atomic<bool> m_Going{false}; // the destructor has begun: the reports still queued are the last
     LocalGameServicesData m_Data; // worker thread only, after construction
     OwnFileLockProblems m_LockProblems; // the constructor, then the worker thread only
 

@@ -212,6 +212,22 @@ std::string OwnFileFolder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool OwnFileNameTooLong(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return true;
+    for (size_t start = 0; start < path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end - start > NAME_MAX)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string OwnFileSaveTarget(const std::string& path)
 {
     std::string target = path;
@@ -502,7 +518,8 @@ bool ReadOwnFileAttribute(const std::string& path, const char* name, std::string
 // among them; the saver owns the new file still and may write it. A file system without extended
 // attributes has none to keep. What could not be kept is added to notKept; an access list that could
 // not be kept narrows mode's group bits so that nobody gains access. One the new file was given by its
-// folder's default list goes where the replaced file had none.
+// folder's default list goes first: the file's attributes share one block on some file systems, and the
+// inherited list would take the room of those the new file must keep.
 void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeFunction setAttribute, mode_t& mode,
                            std::string& notKept)
 {
@@ -529,8 +546,7 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
         return;
     }
     names.resize(static_cast<size_t>(size));
-    // Whether the new file was given the replaced one's access list; where not, it keeps none of its own.
-    bool keptAccessList = false;
+    fremovexattr(fd, kAccessListAttribute);
     for (size_t at = 0; at < names.size();)
     {
         const std::string name = names.c_str() + at;
@@ -552,10 +568,7 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
             continue;
         }
         if (setAttribute(fd, name.c_str(), value.data(), value.size(), 0) == 0)
-        {
-            keptAccessList = keptAccessList || accessList;
             continue;
-        }
         const int error = errno;
         if (accessList)
         {
@@ -565,8 +578,6 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
         else
             lost("its attribute '" + name + "'", error);
     }
-    if (!keptAccessList)
-        fremovexattr(fd, kAccessListAttribute);
 }
 
 // Where the file system has no hard links: the name made only where it is free, then written.
@@ -772,6 +783,42 @@ bool GiveOwnFileLockTo(int fd, const struct stat& file)
 {
     return fchown(fd, file.st_uid, file.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), file.st_gid) == 0;
 }
+
+enum class OwnFileLockTry
+{
+    kHad,
+    kBusy,   // another open of it holds it, through the whole wait
+    kFailed, // it cannot be locked at all; error says why
+};
+
+// Takes the lock of fd (LOCK_EX or LOCK_SH) before the deadline. Polled rather than waited on in the
+// kernel, so that a holder that never lets go (stopped mid-save) ends the wait at the bound.
+OwnFileLockTry LockOwnFileBefore(int fd, int operation, std::chrono::steady_clock::time_point deadline, int& error)
+{
+    for (;;)
+    {
+        if (flock(fd, operation | LOCK_NB) == 0)
+            return OwnFileLockTry::kHad;
+        error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return OwnFileLockTry::kFailed;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return OwnFileLockTry::kBusy;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2), deadline - now));
+    }
+}
+
+std::string OwnFileWaitText(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return std::string();
+    return " after " + (milliseconds == 1000          ? std::string("1 second")
+                        : milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " seconds"
+                                                   : std::to_string(milliseconds) + " milliseconds");
+}
 } // namespace
 
 void OwnFileSaveLock::SetWaitForTests(int milliseconds, int retryMilliseconds)
@@ -783,99 +830,128 @@ void OwnFileSaveLock::SetWaitForTests(int milliseconds, int retryMilliseconds)
                                                          : kRetryWaitMilliseconds);
 }
 
-OwnFileSaveLock::OwnFileSaveLock(const std::string& path, bool wait)
+OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
 {
     const std::string target = OwnFileSaveTarget(path);
     m_Path = OwnFileLockPath(target);
+    const std::string folder = OwnFileFolder(target);
+    const bool waitedOutBefore = wait != OwnFileLockWait::kTryOnce && OwnFileLockWasHeldElsewhere(m_Path);
+    // Tried once, a lock held elsewhere is left for a later try. A save at the quit tries once a lock
+    // whose wait ran out already, and finding it held counts as held elsewhere, as a wait run out does.
+    const bool busyIsHeldElsewhere = wait != OwnFileLockWait::kTryOnce;
+    const int waitMilliseconds = wait == OwnFileLockWait::kTryOnce                                   ? 0
+                                 : waitedOutBefore && wait == OwnFileLockWait::kWaitUnlessRanOut ? 0
+                                 : waitedOutBefore                                                ? g_OwnFileSaveLockRetryWait.load()
+                                                                                                  : g_OwnFileSaveLockWait.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    auto heldElsewhere = [&](std::string what) {
+        if (!busyIsHeldElsewhere)
+            return;
+        NoteOwnFileLockHeldElsewhere(m_Path, true);
+        m_TimedOut = true;
+        m_HeldElsewhere = std::move(what) + OwnFileWaitText(waitMilliseconds);
+    };
+
+    // The lock file itself, unless what stands there cannot serve.
     struct stat info;
     if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    {
         m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : FileKindReason(info.st_mode);
-        return;
-    }
-    bool made = false;
-    m_File = OpenOwnFileLock(m_Path, made);
-    if (m_File < 0)
+    else
     {
+        bool made = false;
+        m_File = OpenOwnFileLock(m_Path, made);
         const int error = errno;
-        if (error == ELOOP)
-            m_Problem = "is a symbolic link, not a file";
-        // Nothing there and none can be made: the write fails too, and tells why.
-        else if (error != ENOENT && error != ENOTDIR)
-            m_Problem = "cannot be opened" + SystemReason(error);
-        return;
-    }
-    // What was opened may have been put there after the look.
-    if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        m_Problem = "is not a file";
-        close(m_File);
-        m_File = -1;
-        return;
-    }
-    // A lock made by another user (root, say) beside the user's file would be one the user cannot
-    // write: it goes to the file's owner and group, as the file does.
-    struct stat file;
-    if (made && stat(target.c_str(), &file) == 0 && (file.st_uid != info.st_uid || file.st_gid != info.st_gid))
-        GiveOwnFileLockTo(m_File, file);
-    // Polled rather than waited on in the kernel, so that a holder that never lets go (stopped mid-save)
-    // ends the wait at the bound.
-    const bool waitedOutBefore = wait && OwnFileLockWasHeldElsewhere(m_Path);
-    const int waitMilliseconds = !wait ? 0 : waitedOutBefore ? g_OwnFileSaveLockRetryWait.load() : g_OwnFileSaveLockWait.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-    for (;;)
-    {
-        if (flock(m_File, LOCK_EX | LOCK_NB) == 0)
+        if (m_File < 0 && (error == ENOENT || error == ENOTDIR))
+            return; // nothing there and none can be made: the write fails too, and tells why
+        if (m_File < 0)
+            m_Problem = error == ELOOP ? "is a symbolic link, not a file" : "cannot be opened" + SystemReason(error);
+        // What was opened may have been put there after the look.
+        else if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
+            m_Problem = "is not a file";
+        else
         {
+            // A lock made by another user (root, say) beside the user's file would be one the user
+            // cannot write: it goes to the file's owner and group, as the file does.
+            struct stat file;
+            if (made && stat(target.c_str(), &file) == 0 && (file.st_uid != info.st_uid || file.st_gid != info.st_gid))
+                GiveOwnFileLockTo(m_File, file);
+            int lockError = 0;
+            switch (LockOwnFileBefore(m_File, LOCK_EX, deadline, lockError))
+            {
+                case OwnFileLockTry::kHad: break;
+                case OwnFileLockTry::kBusy:
+                    heldElsewhere("is still held by another process");
+                    Release();
+                    return;
+                case OwnFileLockTry::kFailed: m_Problem = "cannot be locked" + SystemReason(lockError); break;
+            }
+        }
+        if (!m_Problem.empty())
+            Release();
+    }
+
+    // The folder's lock: shared by the savers that hold the lock file, so that they go on side by side,
+    // and taken whole where the lock file cannot serve, so that such a saver excludes every other saver
+    // of the file, those that can use the lock file too (root's lock file of 0600 serves root alone).
+    const bool standsIn = !m_Problem.empty();
+    m_Folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    int folderError = errno;
+    OwnFileLockTry folderLock = OwnFileLockTry::kFailed;
+    if (m_Folder >= 0)
+        folderLock = LockOwnFileBefore(m_Folder, standsIn ? LOCK_EX : LOCK_SH, deadline, folderError);
+    switch (folderLock)
+    {
+        case OwnFileLockTry::kHad:
             m_Held = true;
-            if (waitedOutBefore)
-                NoteOwnFileLockHeldElsewhere(m_Path, false);
+            if (standsIn)
+                m_StandIn = folder;
+            break;
+        case OwnFileLockTry::kBusy:
+            heldElsewhere(standsIn ? m_Problem + ", and the lock of its folder '" + folder + "' that stands in for it is still held by another process"
+                                   : "is had, but the lock of its folder '" + folder + "' is still held by another process");
+            Release();
             return;
-        }
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        if (error != EWOULDBLOCK)
+        case OwnFileLockTry::kFailed:
         {
-            m_Problem = "cannot be locked" + SystemReason(error);
+            // A folder that cannot be locked here keeps no saver out: the lock file alone serves, or,
+            // where it cannot either, the save goes on unlocked and says why.
+            const bool opened = m_Folder >= 0;
+            if (opened)
+                close(m_Folder);
+            m_Folder = -1;
+            m_Held = !standsIn;
+            if (standsIn)
+                m_StandInProblem = (opened ? "cannot be locked" : "cannot be opened") + SystemReason(folderError);
             break;
         }
-        if (!wait)
-            break;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-        {
-            NoteOwnFileLockHeldElsewhere(m_Path, true);
-            m_TimedOut = true;
-            m_Problem = "is still held by another process after " +
-                        (waitMilliseconds == 1000  ? std::string("1 second")
-                         : waitMilliseconds % 1000 == 0 ? std::to_string(waitMilliseconds / 1000) + " seconds"
-                                                        : std::to_string(waitMilliseconds) + " milliseconds");
-            break;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2), deadline - now));
     }
-    close(m_File);
-    m_File = -1;
+    if (m_Held && waitedOutBefore)
+        NoteOwnFileLockHeldElsewhere(m_Path, false);
 }
 
-OwnFileSaveLock::~OwnFileSaveLock()
+void OwnFileSaveLock::Release()
 {
     if (m_File >= 0)
-        close(m_File); // releases the lock
+        close(m_File); // lets the lock go
+    if (m_Folder >= 0)
+        close(m_Folder);
+    m_File = -1;
+    m_Folder = -1;
+    m_Held = false;
 }
 
-OwnFileLockProblems::Tell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
+OwnFileSaveLock::~OwnFileSaveLock() { Release(); }
+
+OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
 {
     if (saving.Held())
         m_ToldHeldElsewhere = false;
-    if (saving.Problem().empty())
-        return Tell::kNothing;
-    bool& told = saving.TimedOut() ? m_ToldHeldElsewhere : m_ToldUnusable;
-    if (told)
-        return Tell::kNothing;
-    told = true;
-    return saving.TimedOut() ? Tell::kHeldElsewhere : Tell::kUnusable;
+    OwnFileLockTell tell;
+    if (!saving.Problem().empty() && !m_ToldUnusable)
+        tell.unusable = m_ToldUnusable = true;
+    if (saving.TimedOut() && !m_ToldHeldElsewhere)
+        tell.heldElsewhere = m_ToldHeldElsewhere = true;
+    return tell;
 }
 
 bool OwnFileLeftSinceAnySave(const std::string& path)
@@ -907,7 +983,7 @@ void RemoveStaleSaveTemporaries(const std::string& path)
     // Looked for first, so that a start with nothing to remove neither makes the lock file nor waits.
     if (std::none_of(paths.begin(), paths.end(), looksStale))
         return;
-    const OwnFileSaveLock saving(path, false);
+    const OwnFileSaveLock saving(path, OwnFileLockWait::kTryOnce);
     if (!saving.Held())
         return;
     for (const std::string& file : paths)

@@ -52,6 +52,9 @@ int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::s
 
 // The folder that holds the path: "." for a bare name, "/" for a name at the root.
 std::string OwnFileFolder(const std::string& path);
+// Whether no file can stand at the path whatever is made on the way to it: a name in it is longer than a
+// folder entry takes, or the whole is longer than a path may be.
+bool OwnFileNameTooLong(const std::string& path);
 
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
@@ -162,17 +165,36 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 // one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
 // have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
 // user's, or one made read-only) serves all the same. One made here beside another user's file is given
-// to that file's owner and group, where this process may. The lock file is never followed nor waited on
-// to open: a link there would make (or open) whatever it names, and a pipe or a device is no file to
-// lock; the save then goes on unlocked and Problem says why, as it does when the lock file can be
-// opened neither way. Without the lock file (a folder that cannot be written) it goes on unlocked too,
-// and its write tells why it failed.
+// to that file's owner and group, where this process may.
+//
+// The lock file is never followed nor waited on to open: a link there would make (or open) whatever it
+// names, and a pipe, a device or a folder is no file to lock. Where it cannot serve (that, one that can
+// be opened neither way, or one that cannot be locked), the lock of the folder that holds the file
+// stands in for it, taken whole (StandIn names the folder); every saver that holds the lock file also
+// takes the folder's lock, shared, so that a saver that cannot use the lock file (root's lock file of
+// 0600 serves root alone) still excludes those that can, and they it, while savers of other files in
+// the folder go on side by side. Only where the folder cannot be locked either (StandInProblem says
+// why) does the save go on unlocked. Without the lock file (a folder that cannot be written) it goes on
+// unlocked too, and its write tells why it failed.
 //
 // A lock that another process holds through a whole wait is not given up on: that process may be
 // stopped mid-save, and a save made beside it would be lost when it goes on and renames its own file,
 // read before, over this one. The caller does not save then (TimedOut) and keeps its change for a later
 // save, so that every save made is made under the lock, and the stopped process's own save, when it
 // goes on, replaces nothing that was saved meanwhile.
+enum class OwnFileLockWait
+{
+    // Up to OwnFileSaveLock::kWaitMilliseconds, or kRetryWaitMilliseconds once a wait for this lock ran
+    // out, until one has it again.
+    kWait,
+    // Tried once: a lock held elsewhere is left for a later try, and is not TimedOut.
+    kTryOnce,
+    // As kWait; but once a wait for this lock ran out it is tried once, and held elsewhere it counts as
+    // TimedOut: the saves a quit still makes, so that the quit is held up about one wait in all, however
+    // many there are.
+    kWaitUnlessRanOut,
+};
+
 class OwnFileSaveLock
 {
 public:
@@ -181,37 +203,57 @@ public:
     static constexpr int kWaitMilliseconds = 10000;
     // Once a wait ran out, how long each later save of this process waits for that lock, until one has
     // it again: long enough for any healthy save to end, short enough that a holder stopped for good
-    // holds a quit's several saves (a report each, the preferences at the pause and at the end) about
-    // one wait in all, not one each.
+    // holds a quit's few saves (the preferences at the pause and at the end) about one wait in all.
     static constexpr int kRetryWaitMilliseconds = 1000;
 
-    // Waits until the lock is held, or until the wait has passed (TimedOut); with wait false it tries
-    // once.
-    explicit OwnFileSaveLock(const std::string& path, bool wait = true);
+    // Waits until the lock is held, or until the wait has passed (TimedOut).
+    explicit OwnFileSaveLock(const std::string& path, OwnFileLockWait wait = OwnFileLockWait::kWait);
     ~OwnFileSaveLock();
     OwnFileSaveLock(const OwnFileSaveLock&) = delete;
     OwnFileSaveLock& operator=(const OwnFileSaveLock&) = delete;
 
+    // The save is made under a lock every saver of the file respects: the lock file's, or the folder's
+    // in its place.
     bool Held() const { return m_Held; }
     // Another process held the lock for the whole wait: the caller does not save now.
     bool TimedOut() const { return m_TimedOut; }
     const std::string& LockPath() const { return m_Path; }
-    // Why the lock is not held, as a phrase that follows the lock file's name ("is a named pipe, not a
-    // file", "cannot be opened (Permission denied)", "is still held by another process after 10
-    // seconds"); empty when it is held, when nothing stands there and none can be made, and when a lock
-    // tried once was busy.
+    // Why the lock file cannot serve, as a phrase that follows its name ("is a named pipe, not a file",
+    // "cannot be opened (Permission denied)"); empty when it serves, when nothing stands there and none
+    // can be made, and when a lock tried once was busy.
     const std::string& Problem() const { return m_Problem; }
+    // The folder whose lock stands in for a lock file that cannot serve, while it is held.
+    const std::string& StandIn() const { return m_StandIn; }
+    // Why the folder's lock could not stand in either ("cannot be opened (Permission denied)"): the save
+    // goes on unlocked.
+    const std::string& StandInProblem() const { return m_StandInProblem; }
+    // For TimedOut, what was held elsewhere, as a phrase that follows the lock file's name ("is still held
+    // by another process after 10 seconds").
+    const std::string& HeldElsewhere() const { return m_HeldElsewhere; }
 
     // Tests only: how long a lock held elsewhere is waited for, and waited for again once a wait ran
     // out (0: a tenth of the first); 0 puts back kWaitMilliseconds and kRetryWaitMilliseconds.
     static void SetWaitForTests(int milliseconds, int retryMilliseconds = 0);
 
 private:
+    void Release();
+
     std::string m_Path;
     std::string m_Problem;
+    std::string m_StandIn;
+    std::string m_StandInProblem;
+    std::string m_HeldElsewhere;
     int m_File = -1;
+    int m_Folder = -1;
     bool m_Held = false;
     bool m_TimedOut = false;
+};
+
+// What of a save lock's problems is still to be told.
+struct OwnFileLockTell
+{
+    bool unusable = false;      // the lock file cannot serve (Problem), and what stands in (StandIn, StandInProblem)
+    bool heldElsewhere = false; // another process held it through the whole wait (HeldElsewhere); the store does not save
 };
 
 // What a store has told of its save lock's problems, so that each is told once: a lock file that cannot
@@ -220,14 +262,8 @@ private:
 class OwnFileLockProblems
 {
 public:
-    enum class Tell
-    {
-        kNothing,
-        kUnusable,      // the lock file cannot serve; the store saves without it
-        kHeldElsewhere, // another process held it through the whole wait; the store does not save
-    };
-    // What of this lock's problem is still to be told; it counts as told from here on.
-    Tell Next(const OwnFileSaveLock& saving);
+    // What of this lock's problems is still to be told; it counts as told from here on.
+    OwnFileLockTell Next(const OwnFileSaveLock& saving);
 
 private:
     bool m_ToldUnusable = false;

@@ -350,11 +350,13 @@ TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 }
 
 // A preferences lock that another process holds for good (a player stopped mid-save) holds the quit only
-// up to the bound: the player tells it, saves without the lock and ends as usual.
+// up to the bound: the player tells it, saves nothing beside the holder and ends as usual, telling as
+// lost only what the run changed (the demo sets its profile at every start, to the value the file holds).
 TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
 {
+    const ProgramResult first = Player({"-frames", "5", "-pref", "K=v"});
+    ASSERT_EQ(first.status, 0) << first.output;
     const std::string folder = m_Home + "/.config/quarn3d/Quarn";
-    std::filesystem::create_directories(folder);
     const std::string lock = folder + "/prefs.bin.lock";
     const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0);
@@ -362,7 +364,7 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
     const auto start = std::chrono::steady_clock::now();
     // Killed after a minute: a player that waits for good fails here rather than holding the test.
     const ProgramResult result =
-        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=v"}, Environment());
+        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=w"}, Environment());
     const auto took = std::chrono::steady_clock::now() - start;
     close(held);
     EXPECT_EQ(result.status, 0) << result.output;
@@ -372,30 +374,38 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
                                                     "saved while it is held, and the changes wait for the next save."),
               1u)
         << result.output;
-    // Not saved beside the holder, and told at the end (the demo's profile is among the changes).
-    const std::string lost = "Player preferences not saved to '" + folder + "/prefs.bin' before the end; this run's changes are lost: ";
-    EXPECT_EQ(ProgramOutputCount(result.output, lost), 1u) << result.output;
-    const size_t at = result.output.find(lost);
-    ASSERT_NE(at, std::string::npos) << result.output;
-    EXPECT_NE(result.output.substr(at, result.output.find('\n', at) - at).find(" and 'K' set."), std::string::npos) << result.output;
-    const ProgramResult next = Player({"-frames", "1", "-pref", "K=w"});
-    EXPECT_NE(next.output.find("Preference 'K' was unset, now 'w'"), std::string::npos) << next.output;
+    EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences not saved to '" + folder +
+                                                    "/prefs.bin' before the end; this run's changes are lost: 'K' set.\n"),
+              1u)
+        << result.output;
+    const ProgramResult next = Player({"-frames", "1", "-pref", "K=x"});
+    EXPECT_NE(next.output.find("Preference 'K' was 'v', now 'x'"), std::string::npos) << next.output;
 }
 
 // A preferences file named longer than a file may be cannot exist: told once as a name too long, not as
 // a file that cannot be read and is kept.
 TEST_F(PlayerProgramTest, APreferencesFileNameTooLongIsToldAsSuch)
 {
-    const std::string path = m_Home + "/" + std::string(256, 'p');
-    const ProgramResult result = Player({"-frames", "1", "-pref", "K=v"}, {"QUARN_PREFS_PATH=" + path});
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences file '" + path +
-                                                    "' cannot be used: its name is too long (File name too long); preferences "
-                                                    "are not saved."),
-              1u)
-        << result.output;
-    EXPECT_EQ(result.output.find("could not be read"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << result.output;
+    // Beside the player's home, and in a folder not made yet, which is not made for it.
+    for (const std::string& folder : {m_Home, m_Home + "/not-made"})
+    {
+        SCOPED_TRACE(folder);
+        const std::string path = folder + "/" + std::string(256, 'p');
+        const ProgramResult result = Player({"-frames", "1", "-pref", "K=v"}, {"QUARN_PREFS_PATH=" + path});
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences file '" + path +
+                                                        "' cannot be used: its name is too long (File name too long); preferences "
+                                                        "are not saved."),
+                  1u)
+            << result.output;
+        EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences not saved to '" + path +
+                                                        "' before the end; this run's changes are lost: "),
+                  1u)
+            << result.output;
+        EXPECT_EQ(result.output.find("could not be read"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << result.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Home + "/not-made")) << "a folder was made for a file that cannot be";
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

@@ -64,18 +64,6 @@ std::vector<std::string> PrefsFuzzFilesStartingWith(const std::string& prefix)
     return contents;
 }
 
-bool PrefsFuzzSameValue(const DefaultsStore::Value& a, const DefaultsStore::Value& b)
-{
-    if (a.kind != b.kind)
-        return false;
-    if (a.kind == DefaultsStore::Value::kString)
-        return a.text == b.text;
-    if (a.typeCode != b.typeCode)
-        return false;
-    // Compared bit for bit: a stored NaN must come back as the same NaN.
-    return a.IsFloatCode() ? std::memcmp(&a.real, &b.real, sizeof(a.real)) == 0 : a.integer == b.integer;
-}
-
 std::map<std::string, DefaultsStore::Value> PrefsFuzzTable(DefaultsStore& store)
 {
     std::map<std::string, DefaultsStore::Value> table;
@@ -191,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& [key, value] : expected)
     {
         auto found = saved.find(key);
-        if (found == saved.end() || !PrefsFuzzSameValue(found->second, value))
+        if (found == saved.end() || !found->second.SameAs(value))
             std::abort();
     }
     return 0;

@@ -548,7 +548,7 @@ constexpr const char* kReportingPlayerVariable = "QUARN_TEST_REPORTING_PLAYER";
 // ("done<i>"). The players are this test program run afresh (ReportingPlayer), so that each starts
 // its worker thread in a process of its own making; with lowered, each meets the files as a user who
 // is not root would.
-std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, bool lowered = false)
+std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, StorePlayersLowered lowered = StorePlayersLowered::kNone)
 {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -566,7 +566,7 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths,
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::string(*variable).rfind(std::string(kReportingPlayerVariable) + "=", 0) != 0)
                 variables.push_back(*variable);
-        variables.push_back(std::string(kReportingPlayerVariable) + "=" + std::to_string(i) + ":" + (lowered ? "1:" : "0:") +
+        variables.push_back(std::string(kReportingPlayerVariable) + "=" + std::to_string(i) + ":" + (StorePlayerLowered(lowered, i) ? "1:" : "0:") +
                             std::to_string(ready[1]) + ":" +
                             std::to_string(go[0]) + ":" + std::to_string(answers[1]) + ":" + paths[i]);
         std::vector<char*> environment;
@@ -650,6 +650,8 @@ TEST(LocalGameServices, ReportingPlayer)
     int player = 0, lowered = 0, ready = -1, go = -1, answers = -1, used = 0;
     ASSERT_EQ(std::sscanf(told, "%d:%d:%d:%d:%d:%n", &player, &lowered, &ready, &go, &answers, &used), 5) << told;
     const std::string path = told + used;
+    // The players take turns: each waits out the others' saves, however slow the disk.
+    const StoreLockWait busyDisk(kStoreLockWaitOnABusyDisk, kStoreLockWaitOnABusyDisk);
     // Before the provider starts its worker, which then starts with the power lowered too.
     std::optional<WithoutReadOverride> power;
     if (lowered != 0)
@@ -735,15 +737,15 @@ TEST(LocalGameServices, PlayersReportingAtOnceThroughLinksToOneFileLoseNoneOfThe
 }
 
 // Eight players report at once behind a lock file they cannot write (another user's, or one made
-// read-only): it serves as the lock all the same, and every report answered as saved is in the file.
-TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirReports)
+// read-only), which serves as the lock all the same, or one that cannot serve some or all of them (one
+// that root alone can open, a link, a pipe, a folder), for which the folder's lock stands in: every
+// report is saved, and every report answered as saved is in the file.
+TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteOrUseLoseNoneOfTheirReports)
 {
     constexpr int kPlayers = 8;
     constexpr int kRounds = 3;
     for (const StoreLockFile& kind : StoreLockFiles())
     {
-        if (!kind.lockable)
-            continue;
         SCOPED_TRACE(kind.name);
         int roundsLosing = 0;
         for (int round = 0; round < kRounds; ++round)
@@ -751,7 +753,7 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirRepo
             TemporaryFolder folder("gameservices-lock");
             const std::string path = folder / "game-services.bin";
             ASSERT_TRUE(kind.put(path + ".lock"));
-            const std::vector<PlayerAnswers> players = ReportTogether(std::vector<std::string>(kPlayers, path), true);
+            const std::vector<PlayerAnswers> players = ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kEveryOther);
             ASSERT_EQ(players.size(), size_t(kPlayers));
             LocalGameServicesData stored;
             ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
@@ -761,10 +763,10 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteLoseNoneOfTheirRepo
     }
 }
 
-// A lock file that can be opened neither way is told once and the reports saved without it; a lock
-// another player holds for good (stopped mid-save) holds a report only up to the bound, which is told,
-// and the report is answered as not saved: saved beside the holder, it would be lost when the holder
-// goes on. Once the lock is let go, reports are saved again.
+// A lock file that can be opened neither way is told once and the reports saved under the folder's lock
+// in its place; a lock another player holds for good (stopped mid-save) holds a report only up to the
+// bound, which is told, and the report is answered as not saved: saved beside the holder, it would be
+// lost when the holder goes on. Once the lock is let go, reports are saved again.
 TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheReportsOut)
 {
     TemporaryFolder folder("gameservices");
@@ -783,7 +785,8 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheR
         EXPECT_EQ(calls.ReportScore("arena", 1), "");
         EXPECT_EQ(calls.ReportScore("arena", 2), "");
         const std::string told = "The game-services store's lock file " + lock +
-                                 " cannot be opened (Permission denied); it is left as it is and the store is saved without the lock";
+                                 " cannot be opened (Permission denied); it is left as it is, and the store is saved under the lock of "
+                                 "its folder " + folder.Path() + " in its place until it is removed";
         const std::string printed = log.Printed();
         ASSERT_NE(printed.find(told), std::string::npos) << printed;
         EXPECT_EQ(printed.find(told, printed.find(told) + 1), std::string::npos) << "told once";
@@ -791,7 +794,7 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheR
     ASSERT_EQ(unlink(lock.c_str()), 0);
     StoreLockHeldElsewhere stopped(lock);
     ASSERT_TRUE(stopped.Held());
-    const ShortStoreLockWait shortWait(1000, 100);
+    const StoreLockWait shortWait(1000, 100);
     LogCapture log;
     LocalGameServicesProvider provider(path, "Ada");
     LocalProviderCalls calls{provider};
@@ -802,8 +805,8 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheR
     EXPECT_EQ(calls.ReportScore("arena", 3), refused);
     EXPECT_EQ(calls.ReportScore("arena", 4), refused);
     EXPECT_EQ(calls.ReportScore("arena", 5), refused);
-    // Waiting anew, the three would take three seconds at least.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000)) << "each report waited anew";
+    // Waiting anew, the three would take three seconds at least; waiting the retry wait, 1.2.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2600)) << "each report waited anew";
     const std::string told = "The game-services store's lock file " + lock +
                              " is still held by another process after 1 second; no report is saved while it is held";
     const std::string printed = log.Printed();
@@ -818,6 +821,50 @@ TEST(LocalGameServices, ALockThatCannotBeHadIsToldAndALockHeldElsewhereKeepsTheR
     EXPECT_EQ(stored.scores["arena"].value, 6);
 }
 
+// The reports still queued as the provider goes (at a quit) are held up about one wait in all beside a
+// lock another player holds for good: once a wait for it ran out, each is tried once, answered as not
+// saved, and the lock told once. With the lock free, every one of them is saved.
+TEST(LocalGameServices, TheReportsQueuedAsTheProviderGoesHoldItUpAboutOneWaitInAll)
+{
+    constexpr int kReports = 15;
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "game-services.bin";
+    const std::string lock = path + ".lock";
+    // Each later report waiting anew would hold the provider's end up for 14 retry waits at least.
+    const StoreLockWait shortWait(300, 8000);
+    auto reportAndGo = [&](std::vector<std::string>& answers) {
+        std::optional<LocalGameServicesProvider> provider(std::in_place, path, "Ada");
+        LocalProviderCalls{*provider}.SignIn();
+        answers.assign(kReports, "unanswered");
+        for (int i = 0; i < kReports; ++i)
+            provider->ReportAchievement(GameServicesAchievement{"done" + std::to_string(i), 100.0},
+                                        [&answers, i](const std::string& error) { answers[static_cast<size_t>(i)] = error; });
+        const auto start = std::chrono::steady_clock::now();
+        provider.reset();
+        return std::chrono::steady_clock::now() - start;
+    };
+    std::vector<std::string> answers;
+    {
+        StoreLockHeldElsewhere stopped(lock);
+        ASSERT_TRUE(stopped.Held());
+        LogCapture log;
+        const auto took = reportAndGo(answers);
+        EXPECT_LT(took, std::chrono::milliseconds(8000)) << "a report queued at the end waited the retry wait";
+        EXPECT_EQ(answers, std::vector<std::string>(kReports, "The game-services store " + path + " is not saved: its lock file " + lock +
+                                                                   " is held by another process"));
+        const std::string told = "The game-services store's lock file " + lock +
+                                 " is still held by another process after 300 milliseconds; no report is saved while it is held";
+        const std::string printed = log.Printed();
+        ASSERT_NE(printed.find(told), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("still held", printed.find(told) + told.size()), std::string::npos) << "told again";
+    }
+    reportAndGo(answers);
+    EXPECT_EQ(answers, std::vector<std::string>(kReports, ""));
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.achievements.size(), size_t(kReports));
+}
+
 // Eight players each report a score of their own while a third holds the lock for good: none is
 // answered as saved and lost; each saves it when it reports again once the lock is let go.
 TEST(LocalGameServices, PlayersBesideAHolderThatNeverLetsGoLoseNoReportAnsweredAsSaved)
@@ -827,7 +874,7 @@ TEST(LocalGameServices, PlayersBesideAHolderThatNeverLetsGoLoseNoReportAnsweredA
     const std::string path = folder / "game-services.bin";
     StoreLockHeldElsewhere holder(path + ".lock");
     ASSERT_TRUE(holder.Held());
-    const ShortStoreLockWait shortWait(300, 10000);
+    const StoreLockWait shortWait(300, kStoreLockWaitOnABusyDisk);
     // Each player's own, in its process: its lines are kept off the test's output.
     std::optional<LogCapture> quiet;
     std::optional<LocalGameServicesProvider> provider;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -688,33 +689,159 @@ TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
     OwnFilePut(file, "prefs");
     ASSERT_EQ(symlink(file.c_str(), (folder / "a/prefs.bin").c_str()), 0);
     ASSERT_EQ(symlink(file.c_str(), (folder / "b/prefs.bin").c_str()), 0);
+    std::optional<OwnFileSaveLock> first(std::in_place, folder / "a/prefs.bin");
+    EXPECT_TRUE(first->Held());
+    EXPECT_EQ(first->LockPath(), file + ".lock");
+    EXPECT_EQ(first->StandIn(), "");
+    // A second saver through the other link waits for the first.
+    OwnFileExpectASecondSaverWaits(first, folder / "b/prefs.bin");
+}
+
+namespace
+{
+// What can stand at a lock file's name and keep it from serving. A saver that is root meets the file
+// that cannot be opened as another user would only with its power to open any file lowered.
+struct OwnFileUnusableLock
+{
+    const char* name;
+    std::function<bool(const std::string& lock, const std::string& user)> put;
+    const char* problem;
+    bool lowered;
+};
+
+std::vector<OwnFileUnusableLock> OwnFileUnusableLocks()
+{
+    return {
+        {"a link to a file of the user's", [](const std::string& lock, const std::string& user) { return symlink(user.c_str(), lock.c_str()) == 0; },
+         "is a symbolic link, not a file", false},
+        {"a link to nothing",
+         [](const std::string& lock, const std::string& user) { return symlink((user + ".none").c_str(), lock.c_str()) == 0; },
+         "is a symbolic link, not a file", false},
+        {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; },
+         "is a named pipe, not a file", false},
+        {"a folder", [](const std::string& lock, const std::string&) { return mkdir(lock.c_str(), 0755) == 0; }, "is a folder, not a file",
+         false},
+        {"a file that cannot be opened",
+         [](const std::string& lock, const std::string&) {
+             OwnFilePut(lock, "\n");
+             return chmod(lock.c_str(), 0) == 0;
+         },
+         "cannot be opened (Permission denied)", true},
+    };
+}
+} // namespace
+
+// Where the lock file cannot serve, the lock of the folder that holds the file stands in for it: taken
+// whole, it keeps out every other saver of the file, those that hold the lock file as well (root, for
+// whom a lock file of 0600 serves), and they it. What stands at the lock's name is left as it is. The
+// savers that hold the lock file share the folder's lock, so that savers of other files beside go on.
+TEST(OwnFile, WhereTheLockFileCannotServeTheFoldersLockStandsInForEverySaver)
+{
+    for (const OwnFileUnusableLock& kind : OwnFileUnusableLocks())
     {
-        std::optional<OwnFileSaveLock> first(std::in_place, folder / "a/prefs.bin");
-        EXPECT_TRUE(first->Held());
-        EXPECT_EQ(first->LockPath(), file + ".lock");
-        // A second saver through the other link waits for the first.
-        OwnFileExpectASecondSaverWaits(first, folder / "b/prefs.bin");
+        SCOPED_TRACE(kind.name);
+        TemporaryFolder folder("ownfile");
+        const std::string file = folder / "prefs.bin";
+        const std::string user = folder / "user.txt";
+        OwnFilePut(file, "prefs");
+        OwnFilePut(user, "the user's own");
+        ASSERT_TRUE(kind.put(file + ".lock", user));
+        // Before the lowering, so that it keeps the power to open the lock file that cannot be opened.
+        std::optional<OwnFileSaveLock> root;
+        std::atomic<bool> rootHeld{false};
+        std::thread rootSaver;
+        {
+            std::optional<WithoutReadOverride> lowered;
+            if (kind.lowered)
+            {
+                lowered.emplace();
+                if (geteuid() == 0 && !lowered->Lowered())
+                    GTEST_SKIP() << "a root test thread cannot lower its power to open any file here";
+            }
+            std::optional<OwnFileSaveLock> first(std::in_place, file);
+            EXPECT_TRUE(first->Held());
+            EXPECT_EQ(first->Problem(), kind.problem);
+            EXPECT_EQ(first->StandIn(), folder.Path());
+            EXPECT_EQ(first->StandInProblem(), "");
+            // A saver of another file in the folder waits for the stand-in too, but only for its save.
+            {
+                std::optional<OwnFileSaveLock> besideFirst;
+                std::thread beside([&] { besideFirst.emplace(folder / "other.bin"); });
+                usleep(100000);
+                first.reset();
+                beside.join();
+                EXPECT_TRUE(besideFirst->Held());
+                besideFirst.reset();
+                first.emplace(file);
+                ASSERT_TRUE(first->Held());
+                EXPECT_FALSE(OwnFileSaveLock(folder / "other.bin", OwnFileLockWait::kTryOnce).Held()) << "the folder's lock was not whole";
+            }
+            // Another saver that cannot use the lock file waits for the first (its thread starts lowered
+            // too), and so does root, where the lock file serves root.
+            OwnFileExpectASecondSaverWaits(first, file);
+            if (kind.lowered && geteuid() == 0)
+            {
+                first.emplace(file);
+                lowered.reset();
+                rootSaver = std::thread([&] {
+                    root.emplace(file);
+                    rootHeld = root->Held();
+                });
+                usleep(200000);
+                EXPECT_FALSE(rootHeld.load()) << "a saver that holds the lock file went on beside the stand-in";
+                first.reset();
+                rootSaver.join();
+                EXPECT_TRUE(rootHeld.load());
+                EXPECT_EQ(root->Problem(), "");
+                EXPECT_EQ(root->StandIn(), "");
+                // And the other way round: the stand-in waits while root holds the lock file.
+                WithoutReadOverride loweredAgain;
+                std::atomic<bool> standInHeld{false};
+                std::thread standIn([&] { standInHeld = OwnFileSaveLock(file).Held(); });
+                usleep(200000);
+                EXPECT_FALSE(standInHeld.load()) << "the stand-in went on beside a saver that holds the lock file";
+                root.reset();
+                standIn.join();
+                EXPECT_TRUE(standInHeld.load());
+            }
+        }
+        // Savers that hold their lock files share the folder's lock.
+        const OwnFileSaveLock one(folder / "one.bin");
+        const OwnFileSaveLock two(folder / "two.bin", OwnFileLockWait::kTryOnce);
+        EXPECT_TRUE(one.Held() && two.Held()) << "savers of two files in one folder exclude each other";
+        EXPECT_EQ(OwnFileText(user), "the user's own");
+        EXPECT_FALSE(std::filesystem::exists(user + ".none")) << "the link's target was made";
     }
-    const std::string user = folder / "user.txt";
-    OwnFilePut(user, "the user's own");
-    ASSERT_EQ(symlink(user.c_str(), (folder / "linked.lock").c_str()), 0);
-    ASSERT_EQ(mkfifo((folder / "piped.lock").c_str(), 0644), 0);
-    const OwnFileSaveLock linked(folder / "linked");
-    EXPECT_FALSE(linked.Held());
-    EXPECT_EQ(linked.Problem(), "is a symbolic link, not a file");
-    const OwnFileSaveLock piped(folder / "piped");
-    EXPECT_FALSE(piped.Held());
-    EXPECT_EQ(piped.Problem(), "is a named pipe, not a file");
-    EXPECT_EQ(OwnFileText(user), "the user's own");
+}
+
+// A folder that cannot be locked either leaves the save unlocked, and says why.
+TEST(OwnFile, WhereNeitherTheLockFileNorItsFolderCanServeTheSaveGoesOnUnlocked)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string shut = folder / "shut";
+    ASSERT_EQ(mkdir(shut.c_str(), 0755), 0);
+    ASSERT_EQ(symlink("nowhere", (shut + "/prefs.bin.lock").c_str()), 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0300), 0);
+    const FolderReopenedAtEnd reopened(shut);
+    WithoutReadOverride lowered;
+    if (!lowered.CannotRead(shut))
+        GTEST_SKIP() << "a folder without read permission can still be read here";
+    const OwnFileSaveLock saving(shut + "/prefs.bin");
+    EXPECT_FALSE(saving.Held());
+    EXPECT_FALSE(saving.TimedOut());
+    EXPECT_EQ(saving.Problem(), "is a symbolic link, not a file");
+    EXPECT_EQ(saving.StandIn(), "");
+    EXPECT_EQ(saving.StandInProblem(), "cannot be opened (Permission denied)");
 }
 
 // The lock needs no write access: a lock file that can only be read serves as the lock, and keeps a
-// second saver out as any other does. Only one that cannot be opened at all leaves the save unlocked,
-// and says why.
+// second saver out as any other does.
 TEST(OwnFile, ALockFileThatCannotBeWrittenStillServesAsTheLock)
 {
     for (const StoreLockFile& kind : StoreLockFiles())
     {
+        if (!kind.lockable)
+            continue;
         SCOPED_TRACE(kind.name);
         TemporaryFolder folder("ownfile");
         const std::string file = folder / "prefs.bin";
@@ -725,10 +852,9 @@ TEST(OwnFile, ALockFileThatCannotBeWrittenStillServesAsTheLock)
         if (geteuid() == 0 && !lowered.Lowered())
             GTEST_SKIP() << "a root test thread cannot lower its power to open any file here";
         std::optional<OwnFileSaveLock> first(std::in_place, file);
-        EXPECT_EQ(first->Held(), kind.lockable);
-        EXPECT_EQ(first->Problem(), kind.lockable ? "" : "cannot be opened (Permission denied)");
-        if (!kind.lockable)
-            continue;
+        EXPECT_TRUE(first->Held());
+        EXPECT_EQ(first->Problem(), "");
+        EXPECT_EQ(first->StandIn(), "");
         OwnFileExpectASecondSaverWaits(first, file);
     }
 }
@@ -755,28 +881,32 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
 
 // A lock that another saver holds (one stopped mid-save) is waited for only up to the bound, and that
 // is told; tried once, it is not waited for at all. Once a wait ran out, the saves after it wait the
-// shorter retry wait each (a quit's several saves are held up for about one wait in all), which a
-// healthy saver's hold still fits in, until one has the lock and the next waits the whole bound again.
+// shorter retry wait each, which a healthy saver's hold still fits in, until one has the lock and the
+// next waits the whole bound again; the quit's last saves try it once each. The folder's lock, which a
+// saver whose lock file cannot serve holds in its place, is waited for within the same bound.
 TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
 {
     TemporaryFolder folder("ownfile");
     const std::string file = folder / "prefs.bin";
     StoreLockHeldElsewhere stopped(file + ".lock");
     ASSERT_TRUE(stopped.Held());
-    const ShortStoreLockWait shortWait(300, 100);
-    const auto start = std::chrono::steady_clock::now();
+    // One at a time: each puts back the saver's own bounds as it goes.
+    std::optional<StoreLockWait> shortWait(std::in_place, 300, 100);
     {
-        const OwnFileSaveLock waited(file);
+        // At a quit, before any wait ran out, the bound is waited all the same.
+        const auto start = std::chrono::steady_clock::now();
+        const OwnFileSaveLock waited(file, OwnFileLockWait::kWaitUnlessRanOut);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "it waited the bound";
         EXPECT_FALSE(waited.Held());
         EXPECT_TRUE(waited.TimedOut());
-        EXPECT_EQ(waited.Problem(), "is still held by another process after 300 milliseconds");
+        EXPECT_EQ(waited.HeldElsewhere(), "is still held by another process after 300 milliseconds");
+        EXPECT_EQ(waited.Problem(), "");
     }
     {
-        const OwnFileSaveLock tried(file, false);
+        const OwnFileSaveLock tried(file, OwnFileLockWait::kTryOnce);
         EXPECT_FALSE(tried.Held());
         EXPECT_FALSE(tried.TimedOut());
-        EXPECT_EQ(tried.Problem(), "");
+        EXPECT_EQ(tried.HeldElsewhere(), "");
     }
     for (int save = 0; save < 3; ++save)
     {
@@ -785,13 +915,25 @@ TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
         EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100)) << "it waited the retry wait";
         EXPECT_FALSE(waited.Held());
         EXPECT_TRUE(waited.TimedOut());
-        EXPECT_EQ(waited.Problem(), "is still held by another process after 100 milliseconds");
+        EXPECT_EQ(waited.HeldElsewhere(), "is still held by another process after 100 milliseconds");
+    }
+    {
+        // The quit's last saves, once a wait ran out: tried once, and held elsewhere.
+        shortWait.emplace(300, 60000);
+        const auto atQuit = std::chrono::steady_clock::now();
+        for (int save = 0; save < 5; ++save)
+        {
+            const OwnFileSaveLock last(file, OwnFileLockWait::kWaitUnlessRanOut);
+            EXPECT_TRUE(last.TimedOut());
+            EXPECT_EQ(last.HeldElsewhere(), "is still held by another process");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - atQuit, std::chrono::seconds(30)) << "a save at the quit waited the retry wait";
     }
 
     // The stopped saver goes; a healthy one holds the lock for a while, shorter than the retry wait.
     stopped.Release();
     {
-        const ShortStoreLockWait longRetry(300, 5000);
+        shortWait.emplace(300, kStoreLockWaitOnABusyDisk);
         StoreLockHeldElsewhere healthy(file + ".lock");
         ASSERT_TRUE(healthy.Held());
         std::thread letsGo([&] {
@@ -803,20 +945,39 @@ TEST(OwnFile, ALockHeldElsewhereIsWaitedForOnlyUpToTheBound)
         EXPECT_TRUE(waited.Held()) << "the healthy saver's hold was not waited out";
         EXPECT_FALSE(waited.TimedOut());
     }
-    // Once it was had again, a lock held elsewhere is waited for the whole bound anew.
-    StoreLockHeldElsewhere later(file + ".lock");
-    ASSERT_TRUE(later.Held());
-    const auto anew = std::chrono::steady_clock::now();
-    const OwnFileSaveLock waited(file);
-    EXPECT_TRUE(waited.TimedOut());
-    EXPECT_GE(std::chrono::steady_clock::now() - anew, std::chrono::milliseconds(300)) << "it waited the bound again";
+    // Once it was had again, a lock held elsewhere is waited for the whole bound anew, by a save at the
+    // quit too.
+    {
+        StoreLockHeldElsewhere later(file + ".lock");
+        ASSERT_TRUE(later.Held());
+        const auto anew = std::chrono::steady_clock::now();
+        const OwnFileSaveLock waited(file, OwnFileLockWait::kWaitUnlessRanOut);
+        EXPECT_TRUE(waited.TimedOut());
+        EXPECT_GE(std::chrono::steady_clock::now() - anew, std::chrono::milliseconds(300)) << "it waited the bound again";
+    }
+
+    // A saver whose lock file cannot serve, stopped mid-save, holds the folder's lock: the others wait
+    // for it as long, and tell what they waited for.
+    const std::string beside = folder / "beside/prefs.bin";
+    ASSERT_EQ(mkdir((folder / "beside").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((beside + ".lock").c_str(), 0644), 0);
+    StoreLockHeldElsewhere standIn(folder / "beside");
+    ASSERT_TRUE(standIn.Held());
+    const OwnFileSaveLock sharing(folder / "beside/other.bin");
+    EXPECT_TRUE(sharing.TimedOut());
+    EXPECT_EQ(sharing.HeldElsewhere(), "is had, but the lock of its folder '" + folder / "beside" +
+                                           "' is still held by another process after 300 milliseconds");
+    const OwnFileSaveLock standingIn(beside);
+    EXPECT_TRUE(standingIn.TimedOut());
+    EXPECT_EQ(standingIn.HeldElsewhere(), "is a named pipe, not a file, and the lock of its folder '" + folder / "beside" +
+                                              "' that stands in for it is still held by another process after 300 milliseconds");
 }
 
 namespace
 {
 // An access list as the kernel keeps it: the owner may read and write, so may the named user; the
 // owning group may read; the mask lets the named user write; others nothing.
-std::string OwnFileAccessList(uid_t named)
+std::string OwnFileAccessList(const std::vector<uid_t>& named)
 {
     std::string list;
     auto add = [&](uint32_t value, int bytes) {
@@ -824,28 +985,28 @@ std::string OwnFileAccessList(uid_t named)
             list.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     };
     add(2, 4); // the version
-    const struct
-    {
-        uint16_t tag;
-        uint16_t permissions;
-        uint32_t id;
-    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, named}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
-    for (const auto& entry : entries)
-    {
-        add(entry.tag, 2);
-        add(entry.permissions, 2);
-        add(entry.id, 4);
-    }
+    auto entry = [&](uint16_t tag, uint16_t permissions, uint32_t id) {
+        add(tag, 2);
+        add(permissions, 2);
+        add(id, 4);
+    };
+    entry(0x01, 6, 0xFFFFFFFF);
+    for (const uid_t user : named)
+        entry(0x02, 6, user);
+    entry(0x04, 4, 0xFFFFFFFF);
+    entry(0x10, 6, 0xFFFFFFFF);
+    entry(0x20, 0, 0xFFFFFFFF);
     return list;
 }
 
 std::optional<std::string> OwnFileAttribute(const std::string& path, const char* name)
 {
-    char value[256];
-    const ssize_t size = getxattr(path.c_str(), name, value, sizeof(value));
+    std::string value(65536, '\0');
+    const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
     if (size < 0)
         return std::nullopt;
-    return std::string(value, static_cast<size_t>(size));
+    value.resize(static_cast<size_t>(size));
+    return value;
 }
 
 int OwnFileRefuseAttribute(int, const char*, const void*, size_t, int)
@@ -867,7 +1028,7 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     const std::string path = shared + "/prefs.bin";
-    const std::string list = OwnFileAccessList(kStoreOtherUser);
+    const std::string list = OwnFileAccessList({kStoreOtherUser});
     auto put = [&] {
         OwnFilePut(path, "old");
         return chmod(path.c_str(), 0600) == 0 &&
@@ -909,4 +1070,38 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the owning group gained the named user's access";
     EXPECT_EQ(OwnFileNotKeptToTell(lost), "'" + path + "' was saved but " + lost.notKept);
     EXPECT_EQ(OwnFileNotKeptToTell(lost), "") << "told again";
+}
+
+// A new file is given its folder's default access list, and the file system may keep all of a file's
+// attributes in one block: that list goes before the replaced file's attributes are copied, so that a
+// large one, which fitted beside no access list, fits again.
+TEST(OwnFile, AFoldersDefaultAccessListTakesNoRoomFromTheAttributesKept)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    std::vector<uid_t> named;
+    for (uid_t user = 2000; user < 2021; ++user)
+        named.push_back(user);
+    const std::string defaults = OwnFileAccessList(named); // 25 entries
+    if (setxattr(shared.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
+    const std::string path = shared + "/prefs.bin";
+    OwnFilePut(path, "old");
+    // The file had no access list of its own, and a note that takes most of the attributes' room.
+    removexattr(path.c_str(), "system.posix_acl_access");
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    const std::string big(3900, 'n');
+    if (setxattr(path.c_str(), "user.big", big.data(), big.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no attribute of 3,900 bytes: " << std::strerror(errno);
+
+    const OwnFileWriteResult written = WriteOwnFile(path, "new");
+    ASSERT_EQ(written.outcome, OwnFileWrite::kWritten);
+    EXPECT_EQ(written.notKept, "");
+    EXPECT_EQ(OwnFileText(path), "new");
+    EXPECT_TRUE(OwnFileAttribute(path, "user.big") == big) << "the note was not kept whole";
+    EXPECT_EQ(OwnFileAttribute(path, "system.posix_acl_access"), std::nullopt) << "the file kept its folder's list";
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }

@@ -617,7 +617,8 @@ TEST_F(PlayerPrefsTest, ASaveThroughALinkReachesItsTargetAndTheLinkStays)
 
 // The lock file is never followed: a link there would make the file it names. What stands there, or a
 // lock file that can be opened neither for writing nor for reading, is told once and left as it is,
-// and the store saves without the lock.
+// and the store saves under the lock of its folder in its place, or, where the folder cannot be opened
+// to lock it either, without a lock.
 TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
 {
     struct Case
@@ -626,18 +627,24 @@ TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
         std::function<bool(const std::string& lock, const std::string& target)> arrange;
         const char* told;
         mode_t kind;
+        mode_t folderMode = 0755; // 0300: a folder that cannot be opened to lock it
     };
     const Case cases[] = {
         {"a link to nothing", [](const std::string& lock, const std::string& target) { return symlink(target.c_str(), lock.c_str()) == 0; },
          "is a symbolic link, not a file", S_IFLNK},
         {"a named pipe", [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0644) == 0; },
          "is a named pipe, not a file", S_IFIFO},
+        {"a folder", [](const std::string& lock, const std::string&) { return mkdir(lock.c_str(), 0755) == 0; }, "is a folder, not a file",
+         S_IFDIR},
         {"a file that cannot be opened",
          [](const std::string& lock, const std::string&) {
              std::ofstream(lock).put('\n');
              return chmod(lock.c_str(), 0) == 0;
          },
          "cannot be opened (Permission denied)", S_IFREG},
+        {"a link in a folder that cannot be read",
+         [](const std::string& lock, const std::string& target) { return symlink(target.c_str(), lock.c_str()) == 0; },
+         "is a symbolic link, not a file", S_IFLNK, 0300},
     };
     // As a user who is not root meets the file that cannot be opened.
     WithoutReadOverride lowered;
@@ -652,6 +659,8 @@ TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
         const std::string target = folder + "/made-through-the-link";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         ASSERT_TRUE(c.arrange(lock, target));
+        const FolderReopenedAtEnd reopened(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         g_Warnings.clear();
         {
             DefaultsStore store(path);
@@ -662,7 +671,11 @@ TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
         }
         ASSERT_EQ(g_Warnings.size(), 1u) << "told once";
         EXPECT_EQ(g_Warnings[0], "Player preferences lock file '" + lock + "' " + c.told +
-                                     "; it is left as it is and preferences are saved without the lock.");
+                                     (c.folderMode == 0755 ? "; it is left as it is, and preferences are saved under the lock of its folder '" +
+                                                                 folder + "' in its place until it is removed."
+                                                           : ", and its folder '" + folder +
+                                                                 "' cannot be opened (Permission denied); it is left as it is, and "
+                                                                 "preferences are saved without a lock until it is removed."));
         EXPECT_NE(access(target.c_str(), F_OK), 0) << "the link's target is not made";
         struct stat info;
         ASSERT_EQ(lstat(lock.c_str(), &info), 0);
@@ -687,7 +700,7 @@ ssize_t WriteSlowly(int fd, const void* data, size_t size)
 // Players, each a process of its own, each with a store over its path: once all have read the file,
 // each sets a key of its own ("player<i>" = value) and saves at once, slowly. With lowered, each meets
 // the files as a user who is not root would. Whether each player's save was answered as saved.
-std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths, int value, bool lowered)
+std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths, int value, StorePlayersLowered lowered)
 {
     int ready[2], go[2];
     if (pipe(ready) != 0 || pipe(go) != 0)
@@ -700,8 +713,10 @@ std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths
         {
             close(ready[0]);
             close(go[1]);
+            // The players take turns: each waits out the others' saves, however slow the disk.
+            const StoreLockWait busyDisk(kStoreLockWaitOnABusyDisk, kStoreLockWaitOnABusyDisk);
             std::optional<WithoutReadOverride> power;
-            if (lowered)
+            if (StorePlayerLowered(lowered, i))
                 power.emplace();
             DefaultsStore store(paths[i]);
             store.Load();
@@ -779,7 +794,7 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
             for (const std::string& link : {folder + "/a/prefs.bin", folder + "/b/prefs.bin"})
                 ASSERT_EQ(symlink("../kept/prefs.bin", link.c_str()), 0);
 
-            EXPECT_EQ(PrefsPlayersSaveTogether(links, 1, false), std::vector<bool>(links.size(), true)) << "each player's save succeeded";
+            EXPECT_EQ(PrefsPlayersSaveTogether(links, 1, StorePlayersLowered::kNone), std::vector<bool>(links.size(), true)) << "each player's save succeeded";
             DefaultsStore reader(target);
             const bool lost = !reader.Has("first") || !reader.Has("player0") || !reader.Has("player1");
             roundsLosing += lost ? 1 : 0;
@@ -958,8 +973,8 @@ TEST_F(PlayerPrefsTest, PreferencesFilesWithTheLongestNamesAreSaved)
         // Each has a lock of its own that its savers share, also where "<name>.lock" would be too long.
         const OwnFileSaveLock saving(path);
         ASSERT_TRUE(saving.Held()) << saving.LockPath() << " " << saving.Problem();
-        EXPECT_FALSE(OwnFileSaveLock(path, false).Held());
-        EXPECT_TRUE(OwnFileSaveLock(m_Folder + "/" + std::string(length - 1, 'p') + "q", false).Held());
+        EXPECT_FALSE(OwnFileSaveLock(path, OwnFileLockWait::kTryOnce).Held());
+        EXPECT_TRUE(OwnFileSaveLock(m_Folder + "/" + std::string(length - 1, 'p') + "q", OwnFileLockWait::kTryOnce).Held());
     }
     EXPECT_TRUE(g_Warnings.empty()) << g_Warnings.front();
 }
@@ -1053,8 +1068,10 @@ TEST_F(PlayerPrefsTest, RemovalsReachTheFileEvenOfKeysAnotherStoreSavedMeanwhile
 }
 
 // Eight players save at once behind a lock file they cannot write (another user's, or one made
-// read-only): it serves as the lock all the same, and every save answered as saved is in the file.
-TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
+// read-only), which serves as the lock all the same, or one that cannot serve some or all of them (one
+// that root alone can open, a link, a pipe, a folder), for which the folder's lock stands in: every save
+// is made, and every save answered as saved is in the file.
+TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteOrUseKeepEverySave)
 {
     constexpr int kPlayers = 8;
     constexpr int kRounds = 3;
@@ -1062,8 +1079,6 @@ TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
     for (size_t k = 0; k < kinds.size(); ++k)
     {
         const StoreLockFile& kind = kinds[k];
-        if (!kind.lockable)
-            continue;
         SCOPED_TRACE(kind.name);
         int roundsLosing = 0;
         for (int round = 0; round < kRounds; ++round)
@@ -1072,7 +1087,8 @@ TEST_F(PlayerPrefsTest, PlayersBehindALockFileTheyCannotWriteKeepEverySave)
             const std::string path = folder + "/prefs.bin";
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
             ASSERT_TRUE(kind.put(path + ".lock"));
-            const std::vector<bool> saved = PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), round, true);
+            const std::vector<bool> saved =
+                PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), round, StorePlayersLowered::kEveryOther);
             ASSERT_EQ(saved.size(), size_t(kPlayers));
             DefaultsStore reader(path);
             bool lost = false;
@@ -1096,7 +1112,7 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsBackTheSavesWhoseChangesWaitForTh
 {
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
     const std::string lock = m_Path + ".lock";
-    const ShortStoreLockWait shortWait(200);
+    const StoreLockWait shortWait(200);
     const std::string told = "Player preferences lock file '" + lock +
                              "' is still held by another process after 200 milliseconds; preferences are not saved while it is "
                              "held, and the changes wait for the next save.";
@@ -1157,8 +1173,47 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsBackTheSavesWhoseChangesWaitForTh
         // Its end saves nothing more.
     }
     EXPECT_EQ(g_Warnings.size(), 2u);
-    DefaultsStore reader(m_Path);
-    EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"});
+    {
+        DefaultsStore reader(m_Path);
+        EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"});
+    }
+
+    // What the file holds already is no change, and is not told as lost: a key set to its value (as the
+    // game sets its profile at every start), a key removed that it lacks, and every key removed where it
+    // held only keys set again to their values.
+    struct Run
+    {
+        const char* name;
+        std::function<void(DefaultsStore& store)> change;
+        const char* lost; // what the end tells as lost; empty for nothing
+    };
+    const Run runs[] = {
+        {"the value the file holds", [](DefaultsStore& store) { store.SetInteger("after", 1, 'q'); }, ""},
+        {"a key the file lacks removed", [](DefaultsStore& store) { store.Remove("never"); }, ""},
+        {"every key removed and set again", [](DefaultsStore& store) { store.RemoveAll(); store.SetInteger("after", 1, 'q'); }, ""},
+        {"the same number of another type", [](DefaultsStore& store) { store.SetInteger("after", 1, 'i'); }, "'after' set"},
+        {"a change beside one that is none",
+         [](DefaultsStore& store) {
+             store.SetInteger("after", 1, 'q');
+             store.SetInteger("K", 2);
+         },
+         "'K' set"},
+        {"every key removed", [](DefaultsStore& store) { store.RemoveAll(); }, "every key removed"},
+    };
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        g_Warnings.clear();
+        DefaultsStore store(m_Path);
+        run.change(store);
+        EXPECT_EQ(store.SynchronizeAtEnd(), *run.lost == '\0');
+        // Each store tells the lock held elsewhere once, first (waited for the retry wait now).
+        ASSERT_FALSE(g_Warnings.empty());
+        EXPECT_EQ(g_Warnings[0].rfind("Player preferences lock file '" + lock + "' is still held by another process", 0), 0u) << g_Warnings[0];
+        const std::vector<std::string> lost{"Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
+                                            run.lost + "."};
+        EXPECT_EQ(std::vector<std::string>(g_Warnings.begin() + 1, g_Warnings.end()), *run.lost == '\0' ? std::vector<std::string>{} : lost);
+    }
 }
 
 namespace
@@ -1178,7 +1233,7 @@ ssize_t PrefsStopAtTheWrite(int fd, const void* data, size_t size)
 TEST_F(PlayerPrefsTest, APlayerStoppedMidSaveThatGoesOnReplacesNothingSavedMeanwhile)
 {
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
-    const ShortStoreLockWait shortWait(200);
+    const StoreLockWait shortWait(200);
     StoreChildProcess stopped(fork());
     ASSERT_GE(stopped.Pid(), 0);
     if (stopped.Pid() == 0)
@@ -1209,7 +1264,7 @@ TEST_F(PlayerPrefsTest, PlayersBesideAHolderThatNeverLetsGoLoseNoSaveAnsweredAsM
     StoreLockHeldElsewhere holder(m_Path + ".lock");
     ASSERT_TRUE(holder.Held());
     // The saves after the lock is let go take turns; each waits as long as a healthy save may need.
-    const ShortStoreLockWait shortWait(300, 10000);
+    const StoreLockWait shortWait(300, kStoreLockWaitOnABusyDisk);
     std::optional<DefaultsStore> store;
     const std::vector<StoreTwoSaves> saves = StorePlayersSaveBesideAHolder(kPlayers, holder, [&](int player, bool again) {
         if (!again)
@@ -1230,14 +1285,14 @@ TEST_F(PlayerPrefsTest, PlayersBesideAHolderThatNeverLetsGoLoseNoSaveAnsweredAsM
 }
 
 // A player whose wait for a stopped holder ran out, once that holder has gone, still waits out a healthy
-// player that saves again and again beside it (each save of 200 holding the lock a while): every key of
-// both is kept.
+// player that saves again and again beside it (each save of 200 holding the lock a while): every save of
+// both is made, and every key of both is kept.
 TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
 {
     constexpr int kMine = 20;
     constexpr int kTheirs = 200;
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
-    const ShortStoreLockWait shortWait(300, OwnFileSaveLock::kRetryWaitMilliseconds);
+    std::optional<StoreLockWait> waits(std::in_place, 300);
     DefaultsStore mine(m_Path);
     {
         StoreLockHeldElsewhere stopped(m_Path + ".lock");
@@ -1246,6 +1301,9 @@ TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
         ASSERT_FALSE(mine.Synchronize());
         stopped.Release();
     }
+    // From here every hold is a healthy one's, which the retry wait and the waits after it must wait out
+    // however slow the disk: a save refused beside it would be the fault.
+    waits.emplace(kStoreLockWaitOnABusyDisk, kStoreLockWaitOnABusyDisk);
     int started[2];
     ASSERT_EQ(pipe(started), 0);
     StoreChildProcess healthy(fork());
@@ -1279,7 +1337,7 @@ TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
     }
     EXPECT_TRUE(mine.SynchronizeAtEnd());
     EXPECT_EQ(healthy.ContinueAndWait(), 0) << "a healthy save was not made";
-    EXPECT_GT(answered, 0) << "no save waited out the healthy saver";
+    EXPECT_EQ(answered, kMine) << "a save did not wait out the healthy saver";
     DefaultsStore reader(m_Path);
     std::vector<std::string> missing;
     auto expect = [&](const std::string& key) {
@@ -1298,18 +1356,28 @@ TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
 // a name too long, nothing is read or saved, and the end tells what was not saved.
 TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
 {
-    const std::string path = m_Folder + "/" + std::string(NAME_MAX + 1, 'p');
-    DefaultsStore store(path);
-    EXPECT_FALSE(store.Load());
-    store.SetInteger("K", 1);
-    EXPECT_FALSE(store.Synchronize());
-    EXPECT_FALSE(store.Synchronize());
-    EXPECT_EQ(g_Warnings, std::vector<std::string>{"Player preferences file '" + path +
-                                                   "' cannot be used: its name is too long (File name too long); preferences "
-                                                   "are not saved."});
-    EXPECT_FALSE(store.SynchronizeAtEnd());
-    ASSERT_EQ(g_Warnings.size(), 2u);
-    EXPECT_EQ(g_Warnings[1], "Player preferences not saved to '" + path + "' before the end; this run's changes are lost: 'K' set.");
+    // In the folder, and in folders not made yet, which are not made for it either.
+    for (const std::string& folder : {m_Folder, m_Folder + "/new/deeper"})
+    {
+        SCOPED_TRACE(folder);
+        g_Warnings.clear();
+        const std::string path = folder + "/" + std::string(NAME_MAX + 1, 'p');
+        {
+            DefaultsStore store(path);
+            EXPECT_FALSE(store.Load());
+            store.SetInteger("K", 1);
+            EXPECT_FALSE(store.Synchronize());
+            EXPECT_FALSE(store.Synchronize());
+            EXPECT_EQ(g_Warnings, std::vector<std::string>{"Player preferences file '" + path +
+                                                           "' cannot be used: its name is too long (File name too long); preferences "
+                                                           "are not saved."});
+            EXPECT_FALSE(store.SynchronizeAtEnd());
+            ASSERT_EQ(g_Warnings.size(), 2u);
+            EXPECT_EQ(g_Warnings[1], "Player preferences not saved to '" + path + "' before the end; this run's changes are lost: 'K' set.");
+        }
+        EXPECT_EQ(g_Warnings.size(), 2u);
+        EXPECT_EQ(NamesStartingWith(m_Folder, ""), std::vector<std::string>{}) << "something was made for a file that cannot be";
+    }
 }
 
 // A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside

@@ -30,6 +30,12 @@ bool PutOthersStoreLock(const std::string& lockPath)
 bool PutReadOnlyStoreLock(const std::string& lockPath) { return PutStoreLock(lockPath, 0444); }
 
 bool PutUnopenableStoreLock(const std::string& lockPath) { return PutStoreLock(lockPath, 0); }
+
+bool PutStoreLockLinkToNothing(const std::string& lockPath) { return symlink((lockPath + ".none").c_str(), lockPath.c_str()) == 0; }
+
+bool PutStoreLockPipe(const std::string& lockPath) { return mkfifo(lockPath.c_str(), 0644) == 0; }
+
+bool PutStoreLockFolder(const std::string& lockPath) { return mkdir(lockPath.c_str(), 0755) == 0; }
 } // namespace
 
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body)
@@ -58,12 +64,22 @@ std::vector<StoreLockFile> StoreLockFiles()
         kinds.push_back({"another user's lock file", true, &PutOthersStoreLock});
     kinds.push_back({"a read-only lock file", true, &PutReadOnlyStoreLock});
     kinds.push_back({"a lock file that cannot be opened", false, &PutUnopenableStoreLock});
+    kinds.push_back({"a link to nothing", false, &PutStoreLockLinkToNothing});
+    kinds.push_back({"a named pipe", false, &PutStoreLockPipe});
+    kinds.push_back({"a folder", false, &PutStoreLockFolder});
     return kinds;
+}
+
+bool StorePlayerLowered(StorePlayersLowered lowered, size_t player)
+{
+    return lowered == StorePlayersLowered::kAll || (lowered == StorePlayersLowered::kEveryOther && player % 2 == 1);
 }
 
 StoreLockHeldElsewhere::StoreLockHeldElsewhere(const std::string& lockPath)
 {
     m_File = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_File < 0 && errno == EISDIR)
+        m_File = open(lockPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     m_Held = m_File >= 0 && flock(m_File, LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -77,12 +93,12 @@ void StoreLockHeldElsewhere::Release()
     m_Held = false;
 }
 
-ShortStoreLockWait::ShortStoreLockWait(int milliseconds, int retryMilliseconds)
+StoreLockWait::StoreLockWait(int milliseconds, int retryMilliseconds)
 {
     OwnFileSaveLock::SetWaitForTests(milliseconds, retryMilliseconds);
 }
 
-ShortStoreLockWait::~ShortStoreLockWait() { OwnFileSaveLock::SetWaitForTests(0); }
+StoreLockWait::~StoreLockWait() { OwnFileSaveLock::SetWaitForTests(0); }
 
 std::vector<StoreTwoSaves> StorePlayersSaveBesideAHolder(int players, StoreLockHeldElsewhere& holder,
                                                          const std::function<bool(int player, bool again)>& save)

@@ -17,8 +17,9 @@ int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& b
 
 // What can stand at a store's lock name and keep a saver from opening it for writing: a lock file of
 // another user's (mode 0644, as a run as root leaves one beside the user's file), one the user made
-// read-only, and one that cannot be opened at all. A saver that is root here lowers its power to open
-// any file first (WithoutReadOverride), so that it meets these as another user would.
+// read-only, one that cannot be opened at all (which root alone can lock), and what is no lock file: a
+// link to nothing, a named pipe, a folder. A saver that is root here lowers its power to open any file
+// first (WithoutReadOverride), so that it meets these as another user would.
 struct StoreLockFile
 {
     const char* name;
@@ -26,11 +27,23 @@ struct StoreLockFile
     bool (*put)(const std::string& lockPath); // false when it cannot be made here
 };
 
-// The three kinds; another user's lock file can only be made by root, and is left out otherwise.
+// The kinds; another user's lock file can only be made by root, and is left out otherwise.
 std::vector<StoreLockFile> StoreLockFiles();
 
+// Which of the players that share a store meet its files as a user who is not root would.
+enum class StorePlayersLowered
+{
+    kNone,
+    kAll,
+    // Every other one, so that where the test runs as root, players that can lock a lock file of 0600
+    // and players that cannot save one store side by side.
+    kEveryOther,
+};
+bool StorePlayerLowered(StorePlayersLowered lowered, size_t player);
+
 // The lock held by another saver (a descriptor of the test's own: a lock of its open file keeps out
-// every other open of the file, this process's too) until the object goes.
+// every other open of the file, this process's too) until the object goes. At a folder, the folder's
+// lock, as a saver holds it whose lock file cannot serve.
 class StoreLockHeldElsewhere
 {
 public:
@@ -49,13 +62,18 @@ private:
 
 // A lock held elsewhere is waited for this long while the object lives, instead of the saver's own
 // bound, and once a wait ran out for retryMilliseconds (0: a tenth of that).
-class ShortStoreLockWait
+//
+// Where a test's savers are all healthy, they wait kStoreLockWaitOnABusyDisk: far longer than any save
+// takes, even one of several taking turns beside a process that writes and syncs large files to the
+// same disk, so that only a lock that is never let go runs a wait out.
+constexpr int kStoreLockWaitOnABusyDisk = 120000;
+class StoreLockWait
 {
 public:
-    explicit ShortStoreLockWait(int milliseconds, int retryMilliseconds = 0);
-    ~ShortStoreLockWait();
-    ShortStoreLockWait(const ShortStoreLockWait&) = delete;
-    ShortStoreLockWait& operator=(const ShortStoreLockWait&) = delete;
+    explicit StoreLockWait(int milliseconds, int retryMilliseconds = 0);
+    ~StoreLockWait();
+    StoreLockWait(const StoreLockWait&) = delete;
+    StoreLockWait& operator=(const StoreLockWait&) = delete;
 };
 
 // What one player's two saves were answered.
