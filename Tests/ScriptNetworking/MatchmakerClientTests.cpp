@@ -4,6 +4,10 @@
 // and the runtime's relative-URI resolution and value conversions the client stands on.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -16,6 +20,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/HostNameResolver.h"
 #include "Platform/ScriptRuntime/Uri.h"
+#include "PollUntil.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
@@ -25,6 +30,7 @@
 #include "Scripts/Networking/MatchmakerIdentity.h"
 #include "Scripts/Networking/NetworkManager.h"
 #include "Scripts/Networking/NetworkServerHub.h"
+#include "Tests/Support/LoopbackAddress.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace
@@ -65,6 +71,38 @@ std::map<std::string, std::string> MatchFormFields(const std::string& body)
     return fields;
 }
 
+// A loopback port that refuses connections: a stream socket bound to it that never listens. While it
+// is held no other socket can have the port, so a request to it is refused for certain; a port that a
+// server has just let go may be taken meanwhile by another program's listener, or be the port the
+// request itself connects from.
+class RefusingLoopbackPort
+{
+public:
+    RefusingLoopbackPort()
+    {
+        m_Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = LoopbackAddress(0);
+        socklen_t length = sizeof(address);
+        if (m_Socket >= 0 && ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_Port = ntohs(address.sin_port);
+    }
+    ~RefusingLoopbackPort()
+    {
+        if (m_Socket >= 0)
+            ::close(m_Socket);
+    }
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+    // 0 when no port could be bound.
+    int Port() const { return m_Port; }
+
+private:
+    int m_Socket = -1;
+    int m_Port = 0;
+};
+
 scripting::Value MatchJson(const std::string& text)
 {
     scripting::Value value;
@@ -86,8 +124,12 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 300 && GetActiveURLConnectionCount() != 0; ++i)
+        PollUntil([] {
+            if (GetActiveURLConnectionCount() == 0)
+                return true;
             PumpURLConnections(0.05);
+            return false;
+        });
         PumpURLConnections();
         server.reset();
         client = nullptr;
@@ -106,15 +148,15 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        // The transfers run in the player's web transport; give the sockets real time between frames.
-        for (int i = 0; i < 400; ++i)
-        {
-            if (condition())
-                return true;
+        // The transfers run in the player's web transport and the service's thread; give the sockets
+        // real time between frames.
+        if (condition())
+            return true;
+        return PollUntil([&] {
             PumpURLConnections(0.01);
             harness->StepFrame();
-        }
-        return condition();
+            return condition();
+        });
     }
 
     template<class R>
@@ -280,12 +322,9 @@ TEST_F(MatchmakerTest, TheSettingsGiveTheServiceAddressAndTheManagersHost)
 
 TEST_F(MatchmakerTest, ATransportFailureLogsTheErrorAndTheBodyAndCallsBackOnce)
 {
-    int closedPort = 0;
-    {
-        LoopbackHttpServer gone([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{}; });
-        closedPort = gone.Port();
-    }
-    client->set_baseUri(MakeRef<System::Uri>("http://127.0.0.1:" + std::to_string(closedPort)));
+    const RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    client->set_baseUri(MakeRef<System::Uri>("http://127.0.0.1:" + std::to_string(refusing.Port())));
     harness->Log().ExpectError("MatchmakerClient request failed: ");
     harness->Log().ExpectError("MatchmakerClient reply body: ");
     Ref<qnet::MatchJoinResponse> response;

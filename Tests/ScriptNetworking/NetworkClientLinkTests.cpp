@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "PollUntil.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
@@ -53,19 +54,17 @@ struct RawServerHost
     }
 };
 
-// Updates the link (and polls the server) until the condition holds, for up to 5 s.
+// Updates the link (and polls the server) until the condition holds.
 template<class Condition>
 bool PumpLink(qnet::NetworkClientLink& link, RawServerHost& server, Condition condition)
 {
-    for (int i = 0; i < 500; ++i)
-    {
-        link.Update();
-        server.Poll();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return PollUntil(
+        [&] {
+            link.Update();
+            server.Poll();
+            return condition();
+        },
+        std::chrono::milliseconds(10));
 }
 
 // A link that only counts the frames' updates it gets.
@@ -121,9 +120,8 @@ TEST(NetworkClientLink, ConnectsToARawHostAndHandlesAtMostFiveHundredEventsPerUp
     }
     ASSERT_EQ(sent, 600);
     TransportHost* clientHost = TransportLibrary::Get()->FindHost(link->HostId());
-    for (int i = 0; i < 500 && clientHost->QueuedEventCount() < 600; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(clientHost->QueuedEventCount(), 600);
+    ASSERT_TRUE(PollUntil([&] { return clientHost->QueuedEventCount() >= 600; }, std::chrono::milliseconds(10)))
+        << clientHost->QueuedEventCount();
     link->Update();
     EXPECT_EQ(frames, 500);
     link->Update();

@@ -23,6 +23,9 @@ using scripting::Ref;
 
 constexpr int kSoakMessages = 5000;
 constexpr int16_t kSoakKind = 60;
+// The soak takes about ten seconds of the wall clock on a quiet machine, sanitized or not; the limit
+// leaves room for a busy one.
+constexpr std::chrono::seconds kSoakWait{240};
 
 // Seconds since the soak began: a float count since the machine started would lose the batcher's
 // hundredths of a second on a machine that has been up for days.
@@ -77,7 +80,10 @@ TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
     uint32_t nextToServer = 0;
     uint32_t nextToClient = 0;
     bool failed = false;
-    for (int step = 0; step < 60000 && !failed && (toServer.size() < kSoakMessages || toClient.size() < kSoakMessages); ++step)
+    // The soak goes at the transport's pace (its resends wait on the wall clock), however many steps
+    // that takes, until every message has arrived both ways.
+    const auto deadline = std::chrono::steady_clock::now() + kSoakWait;
+    while (!failed && (toServer.size() < kSoakMessages || toClient.size() < kSoakMessages) && std::chrono::steady_clock::now() < deadline)
     {
         relay.Pump();
         link->Update();

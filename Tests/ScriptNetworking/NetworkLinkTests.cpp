@@ -27,6 +27,7 @@ struct LinkSendRecord
 {
     std::vector<int32_t> lengths;
     uint8_t refuseWith = 0;
+    int offered = 0; // sends offered to a test's own transport
 };
 LinkSendRecord g_LinkSends;
 float g_LinkNow = 100.0f;
@@ -137,8 +138,7 @@ TEST_F(NetworkLinkTest, ReliableBatcherQueuesRefusedPacketsUpToSixteen)
     // The transport takes one queued packet: 15 left, and a message that needs a new packet fits.
     g_LinkSends.refuseWith = 0;
     qnet::SetBatcherTransportSend([](int32_t, int32_t, uint8_t, const Ref<scripting::Array<uint8_t>>&, int32_t length, uint8_t& error) {
-        static int s_Taken = 0;
-        if (s_Taken++ == 0)
+        if (g_LinkSends.offered++ == 0)
         {
             error = 0;
             g_LinkSends.lengths.push_back(length);

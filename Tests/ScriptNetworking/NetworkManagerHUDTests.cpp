@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/HostNameResolver.h"
 #include "Platform/ScriptRuntime/Uri.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "PollUntil.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/MatchmakerClient.h"
@@ -67,16 +68,17 @@ protected:
         harness->StepFrames(2);
     }
 
+    // Frames, with the web transport given real time between them, until the condition holds: a
+    // matchmaking reply comes from the service's thread, in as many frames as the machine takes.
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 200; ++i)
-        {
-            if (condition())
-                return true;
+        if (condition())
+            return true;
+        return PollUntil([&] {
             PumpURLConnections(0.005);
             harness->StepFrame();
-        }
-        return condition();
+            return condition();
+        });
     }
 
     Ref<qnet::NetworkManager> manager;
@@ -177,6 +179,10 @@ TEST_F(NetworkManagerHUDTest, ListedMatchesBecomeJoinButtonsThatJoinThroughTheMa
     EXPECT_EQ(manager->m_MatchName, "one");
     EXPECT_EQ(manager->m_MatchSize, 3);
     EXPECT_EQ(manager->Client(), nullptr);
-    for (int i = 0; i < 100 && GetActiveURLConnectionCount() != 0; ++i)
+    PollUntil([] {
+        if (GetActiveURLConnectionCount() == 0)
+            return true;
         PumpURLConnections(0.05);
+        return false;
+    });
 }

@@ -5,7 +5,8 @@
 // alone, and beside floods of connect requests: from one socket that hears the server's answers, and
 // forged ones from many sockets. The soak takes as many frames as its changes do, however long they
 // last on the wall clock of a busy machine: the errors the server logs about the flood's own
-// connections meanwhile (the time-out of one that fell silent, a send to one that began again) pass,
+// connections meanwhile (the time-out of one that fell silent, a send to one that began again), and
+// about sends to a client's connection once the client has all it waits for and may have gone, pass,
 // and a client's connection that times out on the server fails the soak.
 #include <gtest/gtest.h>
 
@@ -136,13 +137,18 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
         floodPumped = now;
         flooder->Pump(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(floodTime).count()));
     };
-    // The flood's connections on the hub, by id, with the log entry each began at. The flood's sockets
-    // begin again in new sessions, each time closing the connection they had on the transport's thread:
-    // the hub may still send to the closed one (its greeting, in the same frame as its connect) before
-    // it hears of the close, which the batcher reports as errors naming that connection.
+    // The connections the transport may close before the hub hears of it, by id, with the log entry
+    // from which that may be: the flood's from their start, a client's from when it has all it waits for.
+    // The flood's sockets begin again in new sessions, each time closing the connection they had on the
+    // transport's thread, and a client that has all it waits for ends and disconnects: the hub may
+    // still send to the closed connection (a flood's greeting, in the same frame as its connect; another
+    // player's state, the peer list) before it hears of the close, which the batcher reports as errors
+    // naming that connection. They pass once the close is heard, or at the end.
     std::vector<std::unique_ptr<LossyLoopbackRelay>> relays;
-    std::map<int32_t, size_t> floodConnections;
-    const auto tolerateFloodSends = [&](int32_t connectionId, size_t since) {
+    std::map<int32_t, size_t> closingConnections;
+    // Each client's connection on the hub, by the client's relay (0: none, or closed).
+    std::vector<int32_t> clientConnections(kObjectSoakClients, 0);
+    const auto tolerateSendsTo = [&](int32_t connectionId, size_t since) {
         const std::string named = "connection " + std::to_string(connectionId) + " channel ";
         harness->Log().Tolerate(since, {"Failed to send batched packet: " + named, "Send error 2, packet dropped: " + named});
     };
@@ -154,23 +160,32 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
         const int32_t id = message->connection->connectionId;
         // A connection the transport has closed already tells no port: only the flood's are closed so soon.
         TransportLibrary::Get()->GetConnectionInfo(hostId, id, port, network, node, error);
-        for (const std::unique_ptr<LossyLoopbackRelay>& relay : relays)
-            if (error == TransportError::Ok && relay->Port() == port)
+        for (size_t i = 0; i < relays.size(); ++i)
+            if (error == TransportError::Ok && relays[i]->Port() == port)
+            {
+                clientConnections[i] = id;
                 return;
-        floodConnections[id] = harness->Log().EntryCount();
+            }
+        closingConnections[id] = harness->Log().EntryCount();
     }));
     qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PeerDisconnected, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
-        const auto flood = floodConnections.find(message->connection->connectionId);
-        if (flood == floodConnections.end())
+        const int32_t id = message->connection->connectionId;
+        // The id may go to a flood's connection next.
+        std::replace(clientConnections.begin(), clientConnections.end(), id, 0);
+        const auto closing = closingConnections.find(id);
+        if (closing == closingConnections.end())
             return;
-        tolerateFloodSends(flood->first, flood->second);
-        floodConnections.erase(flood);
+        tolerateSendsTo(closing->first, closing->second);
+        closingConnections.erase(closing);
     }));
+    // The players, each with the connection it came through (0 once its client has all it waits for).
     std::vector<Ref<QuarnEngine::GameObject>> players;
+    std::vector<int32_t> playingConnections;
     qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PlayerAdd, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
         Ref<qnet::AddPlayerPayload> request = MakeRef<qnet::AddPlayerPayload>();
         message->ReadPayload(request);
         players.push_back(PrefabCopy());
+        playingConnections.push_back(message->connection->connectionId);
         qnet::NetworkServerHub::AttachPlayer(Ref<qnet::NetworkPeerConnection>(message->connection), players.back(), request->playerSlotId);
     }));
     const Ref<QuarnEngine::GameObject> shared = PrefabCopy();
@@ -191,21 +206,46 @@ void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
         RunningProgram* client = clients.back().get();
         results.push_back(std::async(std::launch::async, [client] { return client->Finish(); }));
     }
-    // The server's changes go out while the clients play; the clients end on their own.
+    // The server's changes go out while the clients play; the clients end on their own. A client
+    // ends, and disconnects, once it has the server's last change and its own player's last command.
+    // The server lets a client's connection go once the client's program has ended: the client's own
+    // disconnect is sent once, through its lossy relay, and when it is lost the connection is closed by
+    // timeout DisconnectTimeout later, which fails the soak if another client still plays by then.
     int changes = 0;
     const auto allEnded = [&] {
         pumpFlood();
         if (changes < kObjectSoakChanges)
             sharedCounter.Change(++changes);
-        for (std::future<ProgramResult>& result : results)
-            if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return false;
-        return true;
+        for (size_t k = 0; k < players.size(); ++k)
+        {
+            if (changes < kObjectSoakChanges || playingConnections[k] == 0 ||
+                CounterOf(*players[k]->GetComponent<qnet::NetworkIdentity>()).value != kObjectSoakCommands)
+                continue;
+            closingConnections.emplace(playingConnections[k], harness->Log().EntryCount());
+            playingConnections[k] = 0;
+        }
+        bool ended = true;
+        for (size_t i = 0; i < results.size(); ++i)
+        {
+            if (results[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            {
+                ended = false;
+                continue;
+            }
+            if (clientConnections[i] == 0)
+                continue;
+            // A client that failed may end before it has all it waits for.
+            closingConnections.emplace(clientConnections[i], harness->Log().EntryCount());
+            if (const Ref<qnet::NetworkPeerConnection> gone = qnet::NetworkServerHub::Instance().Connections().Get(clientConnections[i]))
+                gone->Disconnect();
+            clientConnections[i] = 0;
+        }
+        return ended;
     };
     EXPECT_TRUE(PumpUntil(allEnded, 240.0, &relays));
     EXPECT_EQ(changes, kObjectSoakChanges);
-    for (const auto& [id, since] : floodConnections)
-        tolerateFloodSends(id, since);
+    for (const auto& [id, since] : closingConnections)
+        tolerateSendsTo(id, since);
     // A connection whose peer falls silent is closed DisconnectTimeout after the last it heard, with an
     // error: the flood's sockets that answer no more pings are, once the soak has run that long on
     // the wall clock (a busy machine). A good client's connection must never be.

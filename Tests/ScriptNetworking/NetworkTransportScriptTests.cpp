@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "PollUntil.h"
 #include "Runtime/Networking/Transport/TransportConfig.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
@@ -49,18 +49,17 @@ struct ScriptEvent
     uint8_t error = 0xEE;
 };
 
-// Polls the host through the script surface until an event other than NoEvent, for up to 5 s.
+// Polls the host through the script surface until an event other than NoEvent.
 ScriptEvent WaitForScriptEvent(int32_t hostId, const Ref<Bytes>& buffer)
 {
     ScriptEvent event;
-    for (int i = 0; i < 500; ++i)
-    {
-        event.type = qt::NetworkTransport::ReceiveFromHost(hostId, event.connection, event.channel, buffer, buffer->Length(), event.received,
-                                                            event.error);
-        if (event.type != qt::TransportEventType::NoEvent)
-            return event;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PollUntil(
+        [&] {
+            event.type = qt::NetworkTransport::ReceiveFromHost(hostId, event.connection, event.channel, buffer, buffer->Length(),
+                                                                event.received, event.error);
+            return event.type != qt::TransportEventType::NoEvent;
+        },
+        std::chrono::milliseconds(10));
     return event;
 }
 } // namespace

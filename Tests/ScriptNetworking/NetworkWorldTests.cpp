@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NetworkObjectScripts.h"
+#include "PollUntil.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
@@ -468,14 +469,12 @@ TEST_F(NetworkWorldTest, ARemoteClientIsMadeReadyGetsItsCopiesAndPlaysThroughCom
     Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
     link->ConnectTo("127.0.0.1", port);
     const auto pump = [this](const auto& condition) {
-        for (int i = 0; i < 1000; ++i)
-        {
-            harness->StepFrame();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return PollUntil(
+            [&] {
+                harness->StepFrame();
+                return condition();
+            },
+            std::chrono::milliseconds(5));
     };
     ASSERT_TRUE(pump([&] { return link->IsConnected() && !qnet::NetworkServerHub::RemoteConnections().empty(); }));
     ASSERT_TRUE(qnet::ClientWorld::DeclareReady(link->Connection()));
@@ -546,15 +545,17 @@ TEST_F(NetworkWorldTest, AServerPollHandlesAtMostFiveHundredEventsAndFlushesAfte
         qnet::NetworkTransport::Connect(client, "127.0.0.1", TransportLibrary::Get()->GetHostPort(server.HostId()), 0, error);
     Ref<qnet::NetworkTransport::Bytes> scratch = qnet::NetworkTransport::Bytes::New(2048);
     bool clientConnected = false;
-    for (int i = 0; i < 500 && !(clientConnected && connected == 1); ++i)
-    {
-        server.PollTransport();
-        int32_t id = 0, channel = 0, size = 0;
-        uint8_t eventError = 0;
-        if (qnet::NetworkTransport::ReceiveFromHost(client, id, channel, scratch, scratch->Length(), size, eventError) == qnet::TransportEventType::Connected)
-            clientConnected = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PollUntil(
+        [&] {
+            server.PollTransport();
+            int32_t id = 0, channel = 0, size = 0;
+            uint8_t eventError = 0;
+            if (qnet::NetworkTransport::ReceiveFromHost(client, id, channel, scratch, scratch->Length(), size, eventError) ==
+                qnet::TransportEventType::Connected)
+                clientConnected = true;
+            return clientConnected && connected == 1;
+        },
+        std::chrono::milliseconds(10));
     ASSERT_EQ(connected, 1);
 
     // 600 one-frame packets on the unreliable channel wait as 600 data events.
@@ -571,9 +572,7 @@ TEST_F(NetworkWorldTest, AServerPollHandlesAtMostFiveHundredEventsAndFlushesAfte
     }
     ASSERT_EQ(sent, 600);
     TransportHost* host = TransportLibrary::Get()->FindHost(server.HostId());
-    for (int i = 0; i < 500 && host->QueuedEventCount() < 600; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(host->QueuedEventCount(), 600);
+    ASSERT_TRUE(PollUntil([&] { return host->QueuedEventCount() >= 600; }, std::chrono::milliseconds(10))) << host->QueuedEventCount();
     const int32_t updates = server.UpdateCount();
     server.PollTransport();
     EXPECT_EQ(received, 500);
