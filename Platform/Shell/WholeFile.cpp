@@ -901,11 +901,7 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
         folderLock = LockOwnFileBefore(m_Folder, standsIn ? LOCK_EX : LOCK_SH, deadline, folderError);
     switch (folderLock)
     {
-        case OwnFileLockTry::kHad:
-            m_Held = true;
-            if (standsIn)
-                m_StandIn = folder;
-            break;
+        case OwnFileLockTry::kHad: m_Held = true; break;
         case OwnFileLockTry::kBusy:
             heldElsewhere(standsIn ? m_Problem + ", and the lock of its folder '" + folder + "' that stands in for it is still held by another process"
                                    : "is had, but the lock of its folder '" + folder + "' is still held by another process");

@@ -223,7 +223,7 @@ public:
     // can be made, and when a lock tried once was busy.
     const std::string& Problem() const { return m_Problem; }
     // The folder whose lock stands in for a lock file that cannot serve, while it is held.
-    const std::string& StandIn() const { return m_StandIn; }
+    std::string StandIn() const { return m_Held && !m_Problem.empty() ? OwnFileFolder(m_Path) : std::string(); }
     // Why the folder's lock could not stand in either ("cannot be opened (Permission denied)"): the save
     // goes on unlocked.
     const std::string& StandInProblem() const { return m_StandInProblem; }
@@ -240,7 +240,6 @@ private:
 
     std::string m_Path;
     std::string m_Problem;
-    std::string m_StandIn;
     std::string m_StandInProblem;
     std::string m_HeldElsewhere;
     int m_File = -1;

@@ -150,11 +150,8 @@ protected:
     {
         // The transfers run in the player's web transport and the service's thread; give the sockets
         // real time between frames.
-        if (condition())
-            return true;
-        return PollUntil([&] {
+        return harness->StepFramesUntil([&] {
             PumpURLConnections(0.01);
-            harness->StepFrame();
             return condition();
         });
     }

@@ -72,11 +72,8 @@ protected:
     // matchmaking reply comes from the service's thread, in as many frames as the machine takes.
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        if (condition())
-            return true;
-        return PollUntil([&] {
+        return harness->StepFramesUntil([&] {
             PumpURLConnections(0.005);
-            harness->StepFrame();
             return condition();
         });
     }
