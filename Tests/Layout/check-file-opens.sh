@@ -22,6 +22,9 @@
 #   made with a name, each declarator of a declaration for itself ("out" in "std::ofstream log,
 #   out(path);", the first at the line of its type, a later one where its name stands on the line),
 #   const, volatile or a storage class before or after the type ("std::ofstream const out(path);"),
+#   attributes after the type or a declarator's name ("std::ofstream out [[maybe_unused]] (path);"),
+#   the type named from the global namespace ("::std::ofstream") or with template arguments that hold
+#   templates of their own, nested twice at the most ("std::basic_ofstream<char, std::char_traits<char>>"),
 #   and, in a file whose own text or header (or source) beside it names a file stream or a file buffer
 #   (std::filebuf, std::wfilebuf, std::basic_filebuf), open(...) called on a member or pointer, and a
 #   stream declared there unopened ("std::ofstream m_Out;", "log" above), or an optional one or a
@@ -99,11 +102,12 @@
 # ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
 # alias, a macro or wrapper of our own), a file stream, or an optional one or a container of them,
 # declared in a header that is not beside its source (the same name but for the extension) or with a
-# type the text does not spell ("auto", a template's parameter, a container of our own), one reached
-# under another name than its declaration's (a reference to it, a function that returns it), a stream
-# whose name to open starts on a later line than its "(", a later declarator of a stream's declaration
-# on a later line than its type, an array of streams made with names in its braces ("std::ofstream
-# logs[2]{first, second};"), and what a library or a program opens that it is not handed here: a name
+# type the text does not spell ("auto", a template's parameter, a container of our own, template
+# arguments nested deeper than the forms above), one reached under another name than its
+# declaration's (a reference to it, a function that returns it), a stream whose name to open starts
+# on a later line than its "(", a later declarator of a stream's declaration on a later line than its
+# type, an array of streams made with names in its braces ("std::ofstream logs[2]{first, second};"),
+# and what a library or a program opens that it is not handed here: a name
 # in a setting of its own (an SDL hint, an environment variable, an option of the URL loader's that
 # names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in the data it parses
 # (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
@@ -396,6 +400,8 @@ function stream_declarators(text,   at, rest, word, indirect, c, made, end, init
     while (1) {
       if (match(rest, /^[ \t]*[&*]/)) {
         indirect = 1
+      } else if (match(rest, attributes_re)) {
+        # An attribute after the type says something of it, not of a declarator.
       } else if (!match(rest, /^[ \t]*[A-Za-z_][A-Za-z0-9_]*/)) {
         return
       } else {
@@ -409,6 +415,12 @@ function stream_declarators(text,   at, rest, word, indirect, c, made, end, init
     }
     at += RLENGTH
     rest = substr(rest, RLENGTH + 1)
+    declared_at[declared_count + 1] = at - length(word)
+    # The declarator's own attributes stand between its name and what makes it: "out [[maybe_unused]] (path)".
+    if (match(rest, attributes_re)) {
+      at += RLENGTH
+      rest = substr(rest, RLENGTH + 1)
+    }
     match(rest, /^[ \t]*/)
     c = substr(rest, RLENGTH + 1, 1)
     made = (c == "(" || c == "{") && argument_count(substr(rest, RLENGTH + 2)) >= 1
@@ -422,7 +434,6 @@ function stream_declarators(text,   at, rest, word, indirect, c, made, end, init
     initializer = end > 0 ? substr(rest, 1, end - 1) : rest
     declared_count++
     declared_name[declared_count] = word
-    declared_at[declared_count] = at - length(word)
     declared_made[declared_count] = made && !indirect
     declared_unopened[declared_count] = !indirect && initializer ~ /^[ \t]*(\{[ \t]*\}[ \t]*)?$/
     if (end == 0)
@@ -571,7 +582,12 @@ BEGIN {
   call_name = "((std)?::)?(" calls ")"
   call_re = before "(" call_name "|\\([ \t]*" call_name "[ \t]*\\))[ \t]*\\("
   bracketed_call_at_end_re = "\\([ \t]*" call_name "[ \t]*\\)[ \t]*$"
-  stream = "(std::)?(basic_)?w?[io]?fstream(<[^>]*>)?"
+  # The type as written, from the global namespace or not, with its template's arguments, these nested
+  # twice at the most ("std::basic_ofstream<char, std::char_traits<char>>").
+  arguments = "<([^<>]|<([^<>]|<[^<>]*>)*>)*>"
+  stream = "(::)?(std::)?(basic_)?w?[io]?fstream(" arguments ")?"
+  # Attributes, standard or GNU, after a declaration's type or a declarator's name.
+  attributes_re = "^([ \t]*(\\[\\[[^]]*\\]\\]|__attribute__[ \t]*\\(\\([^()]*(\\([^()]*\\)[^()]*)*\\)\\)))+"
   # A declaration's type, before what stands after it (a space, a "&" or a "*": see stream_declarators).
   declared_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t&*]"
   temporary_stream_re = "(^|[^A-Za-z0-9_:<])" stream "[ \t]*[({][ \t]*[^ \t)}]"
@@ -824,6 +840,15 @@ cases_with_streams=(
   'open std::ifstream|    static std::ifstream const volatile in{path};'
   'open std::ofstream|    std::ofstream early = Opened<Log, 2>(name), late(path);'
   'open std::ofstream|    std::ofstream logs[2], out(path);'
+  'open std::ofstream|    ::std::ofstream out(path);'
+  'open std::ifstream|    Keep(::std::ifstream(path));'
+  'open std::basic_ofstream|    std::basic_ofstream<char, std::char_traits<char>> out(path);'
+  'open std::basic_ifstream|    auto in = std::make_unique<std::basic_ifstream<char, std::char_traits<char>>>(path);'
+  'open std::ofstream|    std::ofstream out [[maybe_unused]] (path);'
+  'open std::ofstream|    std::ofstream [[maybe_unused]] out(path);'
+  'open std::ofstream std::ifstream|    std::ofstream log [[maybe_unused]], out [[gnu::unused]] {path}; std::ifstream in __attribute__((unused)) (path);'
+  'not|    std::ofstream quiet [[maybe_unused]];'
+  'not|    void Write(::std::basic_ofstream<char, std::char_traits<char>>& out [[maybe_unused]], Flags(mode));'
   'open std::ifstream|    std::ifstream none, quiet(path);'
   'open std::ofstream|    std::ofstream log, out'
   'not|        (path);'
@@ -951,6 +976,8 @@ cases_stream_header=(
   'not|    std::vector<std::ofstream> m_Logs;'
   'not|    std::map<std::string, std::fstream> m_Named;'
   'not|    std::ofstream& m_Sink;'
+  'not|    ::std::ofstream m_Audit [[maybe_unused]];'
+  'not|    std::optional<std::basic_ifstream<char, std::char_traits<char>>> m_Typed;'
   'not|    int m_Count = 0;'
   'open std::ofstream|    explicit MadeUpStreamMember(const std::string& path) : m_Err(path, std::ios::app) {}'
 )
@@ -962,6 +989,8 @@ cases_stream_source=(
   'open std::ofstream|    , m_Trace(path + ".trace")'
   'open std::ofstream|    , m_Fixed{path}'
   'open std::ifstream|    , m_Cached(std::in_place, path)'
+  'open std::ofstream|    , m_Audit(path + ".audit")'
+  'open std::basic_ifstream|    , m_Typed{std::in_place, path}'
   'not|    , m_Sink(sink)'
   'not|    , m_Count(0)'
   'not|    , m_Logs(2)'
