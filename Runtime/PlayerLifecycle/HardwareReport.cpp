@@ -37,21 +37,24 @@ const char* HardwareReportText(const char* text) { return text != nullptr ? text
 
 std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
 
-// The host setting as a refusal shows it: a password is never printed. What lies between the first ':'
-// of the user information (the first after "://", or the first at all without one) and the last '@'
-// becomes "***". The last '@' is taken because a password may hold an '@' of its own; an '@' further on
-// hides more than it needs to, never less.
+// The host setting as a refusal shows it: neither a user name nor a password is ever printed. All that
+// lies between the scheme (its ':' and the slashes after it, where the value starts with one) and the
+// last '@' is user information: it becomes "***", or "***:***" where it holds a ':' (a password
+// follows it). The last '@' is taken because a password may hold an '@' of its own; an '@' further on
+// hides more than it needs to, never less. A value that does not start with a scheme hides all before
+// its last '@'. A user name the request layer would split, "u%3Apass", shows as "***" too.
 std::string HardwareReportHostAsShown(const std::string& host)
 {
     const size_t at = host.rfind('@');
     if (at == std::string::npos)
         return host;
-    const size_t separator = host.find("://");
-    const size_t userStart = separator != std::string::npos && separator < at ? separator + 3 : 0;
-    const size_t colon = host.find(':', userStart);
-    if (colon >= at)
-        return host;
-    return host.substr(0, colon + 1) + "***" + host.substr(at);
+    const size_t schemeEnd =
+        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+    size_t userStart = 0;
+    if (schemeEnd > 0 && schemeEnd < at && host[schemeEnd] == ':' && host[schemeEnd + 1] == '/')
+        userStart = host.find_first_not_of('/', schemeEnd + 1);
+    const bool hasPassword = host.find(':', userStart) < at;
+    return host.substr(0, userStart) + (hasPassword ? "***:***" : "***") + host.substr(at);
 }
 } // namespace
 
@@ -125,9 +128,9 @@ std::string HardwareReportURL()
     }
     // A user who named a host meant theirs, mistyped or empty: the report never goes to the built-in one
     // instead. A value the request layer read without user information shows as it is; one it could not
-    // read may still hold a password.
-    const bool mayHoldPassword = !readAsHTTP || parts.hasUser || parts.hasPassword;
-    ReportRefusedSetting(kHardwareReportHostVariable, mayHoldPassword ? HardwareReportHostAsShown(host) : host, problem,
+    // read may still hold a user name or a password.
+    const bool mayHoldUser = !readAsHTTP || parts.hasUser || parts.hasPassword;
+    ReportRefusedSetting(kHardwareReportHostVariable, mayHoldUser ? HardwareReportHostAsShown(host) : host, problem,
                          "no hardware report is sent");
     return std::string();
 }

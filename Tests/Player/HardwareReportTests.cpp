@@ -231,7 +231,10 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     // otherwise go where the user did not mean it to. A port is one only from 1 to 65535, as the
     // request layer reads it. The value is scheme, host and port: a path, a query or a fragment (even
     // an empty one, or a path the request layer would fold away) and a user name are each told by name.
-    // A password is never shown, whatever else is wrong with the value.
+    // Neither a user name nor a password is ever shown, whatever else is wrong with the value: a user
+    // name shows as "***" as a password does, one with ":" percent-encoded (which the request layer
+    // splits into a user name and a password) too. The host of these values carries the run, as the
+    // user information that would tell them apart is hidden.
     const std::string notAnAddress = "is not an http or https address without spaces";
     const std::string notAPort = "has a port that is not a number from 1 to 65535";
     const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
@@ -241,7 +244,8 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     const std::string hasUser = "carries a user name" + onlyHostAndPort;
     const std::string hasUserAndPassword = "carries a user name and a password" + onlyHostAndPort;
     const std::string password = "s3cret";
-    const std::string user = "u" + run;
+    const std::string user = "us3r" + run;
+    const std::string site = "stats" + run + ".example";
     const struct
     {
         std::string host;
@@ -265,13 +269,18 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         {"http://stats" + run + ".example/?", hasQuery},
         {"http://127.0.0.1:9#f" + run, hasFragment},
         {"http://stats" + run + ".example#", hasFragment},
-        {"http://" + user + "@127.0.0.1:9", hasUser},
-        {"http://" + user + ":" + password + "@127.0.0.1:9", hasUserAndPassword, "http://" + user + ":***@127.0.0.1:9"},
-        {"https://" + user + ":" + password + "@stats.example/", hasUserAndPassword, "https://" + user + ":***@stats.example/"},
-        {"http://" + user + ":" + password + "@127.0.0.1:99999", notAPort, "http://" + user + ":***@127.0.0.1:99999"},
-        {"ftp://" + user + ":" + password + "@stats.example", notAnAddress, "ftp://" + user + ":***@stats.example"},
-        {user + ":" + password + "@stats.example", notAnAddress, user + ":***@stats.example"},
-        {"http://" + user + ":p@" + password + "@stats.example", notAnAddress, "http://" + user + ":***@stats.example"},
+        {"http://" + user + "@" + site + ":9", hasUser, "http://***@" + site + ":9"},
+        {"http://" + user + "%3A" + password + "@" + site + ":10", hasUser, "http://***@" + site + ":10"},
+        {"http:/" + user + "@" + site, hasUser, "http:/***@" + site},
+        {"http://" + user + "@" + site + "/a:b@mirror" + run, hasUser, "http://***:***@mirror" + run},
+        {"http://" + user + ":" + password + "@" + site + ":9", hasUserAndPassword, "http://***:***@" + site + ":9"},
+        {"https://" + user + ":" + password + "@" + site + "/", hasUserAndPassword, "https://***:***@" + site + "/"},
+        {"http://" + user + "@" + site + ":99999", notAPort, "http://***@" + site + ":99999"},
+        {"http://" + user + ":" + password + "@" + site + ":80x", notAPort, "http://***:***@" + site + ":80x"},
+        {"ftp://" + user + ":" + password + "@" + site, notAnAddress, "ftp://***:***@" + site},
+        {user + ":" + password + "@" + site, notAnAddress, "***:***@" + site},
+        {user + "@" + site + "/a://b@mirror" + run, notAnAddress, "***:***@mirror" + run},
+        {"http://" + user + ":p@" + password + "@" + site, notAnAddress, "http://***:***@" + site},
     };
     for (const auto& bad : badHosts)
     {
@@ -284,6 +293,7 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
                                                              "\" " + bad.problem + "; no hardware report is sent"});
         EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
         EXPECT_EQ(log.printed.find(password), std::string::npos) << log.printed;
+        EXPECT_EQ(log.printed.find("us3r"), std::string::npos) << log.printed;
     }
     // The last usable port, an address of the IPv6 loopback, and trailing slashes, which are no path.
     const std::pair<const char*, const char*> goodHosts[] = {
@@ -430,8 +440,8 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
 // A host that cannot be used, a port that is no port included, sends nothing anywhere and is not
 // announced, and stores nothing either: once the user mends the host, the next start sends the report.
 // It is told once however often the report is tried. A path, a query, a fragment or a user name makes
-// the value unusable too, and the message keeps a password out of sight. (Values of its own each run: a
-// value is told once a process.)
+// the value unusable too, and the message keeps the user name and the password out of sight. (Values of
+// its own each run, in the host where the user information is hidden: a value is told once a process.)
 TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
 {
     static int runs = 0;
@@ -454,9 +464,12 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
         {"http://localhost:9/path" + run, "has a path" + onlyHostAndPort},
         {"http://localhost:9?x=" + run, "has a query" + onlyHostAndPort},
         {"http://localhost:9#f" + run, "has a fragment" + onlyHostAndPort},
-        {"http://u" + run + "@localhost:9", "carries a user name" + onlyHostAndPort},
-        {"http://u" + run + ":s3cret@localhost:9", "carries a user name and a password" + onlyHostAndPort,
-         "http://u" + run + ":***@localhost:9"},
+        {"http://TOKEN" + run + "@report" + run + ".example:9", "carries a user name" + onlyHostAndPort,
+         "http://***@report" + run + ".example:9"},
+        {"http://TOKEN" + run + "%3As3cret@report" + run + ".example:10", "carries a user name" + onlyHostAndPort,
+         "http://***@report" + run + ".example:10"},
+        {"http://TOKEN" + run + ":s3cret@report" + run + ".example:9", "carries a user name and a password" + onlyHostAndPort,
+         "http://***:***@report" + run + ".example:9"},
     };
     for (const auto& bad : badHosts)
     {
@@ -473,6 +486,7 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
         EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + (bad.shown.empty() ? bad.host : bad.shown) +
                                                          "\" " + bad.problem + "; no hardware report is sent"});
         EXPECT_EQ(log.printed.find("s3cret"), std::string::npos) << log.printed;
+        EXPECT_EQ(log.printed.find("TOKEN"), std::string::npos) << log.printed;
         if (holder != nullptr)
             holder->DropReference();
     }

@@ -194,10 +194,12 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
          {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:9/path", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/path\" has a path" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://u:pw@127.0.0.1:9",
-         "QUARN_SURVEY_HOST=\"http://u:***@127.0.0.1:9\" carries a user name and a password" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://u@127.0.0.1:9", "QUARN_SURVEY_HOST=\"http://u@127.0.0.1:9\" carries a user name" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://TOKEN:s3cr3t@127.0.0.1:9",
+         "QUARN_SURVEY_HOST=\"http://***:***@127.0.0.1:9\" carries a user name and a password" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://TOKEN@127.0.0.1:9", "QUARN_SURVEY_HOST=\"http://***@127.0.0.1:9\" carries a user name" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://u%3As3cr3t@127.0.0.1:9",
+         "QUARN_SURVEY_HOST=\"http://***@127.0.0.1:9\" carries a user name" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_SALT=", "QUARN_SURVEY_SALT=\"\" is empty; using the built-in salt", {"QUARN_SURVEY=1", usableHost}, true},
         // The services a script starts are looked at when the player starts, not first when a script
         // starts them: a demo run never does.
@@ -228,6 +230,9 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const size_t told = result.output.find(c.message);
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
+            // A user name or a password in a setting shows nowhere.
+            for (const char* secret : {"TOKEN", "s3cr3t"})
+                EXPECT_EQ(result.output.find(secret), std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
             EXPECT_EQ(result.output.find("Sending the hardware report") != std::string::npos, c.reportSent) << c.setting << "\n"
                                                                                                              << result.output;
@@ -528,7 +533,8 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_TRUE(server.Requests().empty()) << off;
     }
     // A port that is no port sends nothing, and stores nothing: the run with the host mended sends. So
-    // does an address of the listener with more than scheme, host and port, whose password stays unshown.
+    // does an address of the listener with more than scheme, host and port, whose user name and password
+    // stay unshown.
     const std::string listener = "127.0.0.1:" + std::to_string(server.Port());
     const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
     const struct
@@ -541,8 +547,8 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         {"http://" + listener + "/path", "http://" + listener + "/path", "has a path" + onlyHostAndPort},
         {"http://" + listener + "?x=1", "http://" + listener + "?x=1", "has a query" + onlyHostAndPort},
         {"http://" + listener + "#f", "http://" + listener + "#f", "has a fragment" + onlyHostAndPort},
-        {"http://u@" + listener, "http://u@" + listener, "carries a user name" + onlyHostAndPort},
-        {"http://u:s3cret@" + listener, "http://u:***@" + listener, "carries a user name and a password" + onlyHostAndPort},
+        {"http://TOKEN@" + listener, "http://***@" + listener, "carries a user name" + onlyHostAndPort},
+        {"http://TOKEN:s3cret@" + listener, "http://***:***@" + listener, "carries a user name and a password" + onlyHostAndPort},
     };
     for (const auto& bad : unusable)
     {
@@ -551,7 +557,8 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_NE(result.output.find("QUARN_SURVEY_HOST=\"" + bad.shown + "\" " + bad.problem + "; no hardware report is sent"),
                   std::string::npos)
             << result.output;
-        EXPECT_EQ(result.output.find("s3cret"), std::string::npos) << result.output;
+        for (const char* secret : {"TOKEN", "s3cret"})
+            EXPECT_EQ(result.output.find(secret), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << bad.value << "\n" << result.output;
         EXPECT_TRUE(server.Requests().empty()) << bad.value;
     }
