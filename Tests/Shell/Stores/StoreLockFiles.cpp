@@ -40,12 +40,23 @@ bool PutStoreLockFolder(const std::string& lockPath) { return mkdir(lockPath.c_s
 
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body)
 {
+    return RunAsStorePlayerUser(kStoreOtherPlayerUser, folder, body);
+}
+
+bool BecomeStorePlayerUser(const StorePlayerUser& user)
+{
+    umask(user.umask);
+    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
+
+int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder, const std::function<int()>& body)
+{
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0)
     {
-        if (setgroups(0, nullptr) != 0 || setgid(kStoreOtherGroup) != 0 || setuid(kStoreOtherUser) != 0)
+        if (!BecomeStorePlayerUser(user))
             _exit(kStoreOtherUserCannotBecome);
         if (access(folder.c_str(), W_OK | X_OK) != 0)
             _exit(kStoreOtherUserOutOfReach);
