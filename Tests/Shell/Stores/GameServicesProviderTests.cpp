@@ -610,15 +610,7 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths,
     }
     close(ready[0]);
     close(go[1]);
-    std::string all;
-    char buffer[512];
-    for (ssize_t n = 0; (n = read(answers[0], buffer, sizeof(buffer))) != 0;)
-    {
-        if (n > 0)
-            all.append(buffer, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
+    const std::string all = ReadStorePipeToEnd(answers[0]);
     close(answers[0]);
     bool allEnded = true;
     for (pid_t child : children)
@@ -788,9 +780,7 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
         ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
         const std::string folder = top / "shared";
         const std::string path = folder + "/game-services.bin";
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(chown(folder.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-        ASSERT_EQ(chmod(folder.c_str(), 0733), 0);
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
         // The folder's owner makes the file, readable to the other user; the other user, reporting first
         // after, makes the lock file.
         LocalGameServicesData seed;

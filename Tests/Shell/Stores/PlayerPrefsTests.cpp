@@ -852,9 +852,7 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string folder = m_Folder + "/shared." + std::to_string(round);
         const std::string path = folder + "/prefs.bin";
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(chown(folder.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-        ASSERT_EQ(chmod(folder.c_str(), 0733), 0);
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
         // The folder's owner makes the file; the other user, saving first after, the lock file.
         const int seeded = saveAs(kStoreOtherPlayerUser, folder, "first");
         if (seeded == kStoreOtherUserOutOfReach)
@@ -896,15 +894,7 @@ std::string PrefsWarningsAs(const StorePlayerUser& user, const std::string& fold
         return done && sent ? 0 : 1;
     });
     close(told[1]);
-    std::string all;
-    char buffer[4096];
-    for (ssize_t n = 0; (n = read(told[0], buffer, sizeof(buffer))) != 0;)
-    {
-        if (n > 0)
-            all.append(buffer, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
+    const std::string all = ReadStorePipeToEnd(told[0]);
     close(told[0]);
     return all;
 }
@@ -941,9 +931,7 @@ TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
         const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
         const std::string path = folder + "/prefs.bin";
         const std::string lock = path + ".lock";
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(chown(folder.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-        ASSERT_EQ(chmod(folder.c_str(), 0733), 0);
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
         const int made = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ASSERT_GE(made, 0);
         ASSERT_EQ(fchown(made, kStorePrivateUser.uid, kStorePrivateUser.gid), 0);

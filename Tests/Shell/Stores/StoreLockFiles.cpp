@@ -68,6 +68,25 @@ int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder,
     return WEXITSTATUS(status);
 }
 
+bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)
+{
+    return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0 && chmod(path.c_str(), mode) == 0;
+}
+
+std::string ReadStorePipeToEnd(int fd)
+{
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = read(fd, buffer, sizeof(buffer))) != 0;)
+    {
+        if (n > 0)
+            all.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    return all;
+}
+
 std::vector<StoreLockFile> StoreLockFiles()
 {
     std::vector<StoreLockFile> kinds;

@@ -29,6 +29,10 @@ constexpr StorePlayerUser kStorePrivateUser{1000, 1000, 077};
 bool BecomeStorePlayerUser(const StorePlayerUser& user);
 // As RunAsStoreOtherUser, as the given user.
 int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder, const std::function<int()>& body);
+// Makes a folder of kStoreOtherUser's with the mode (0733: one that others may write in but not read).
+bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
+// All that can be read from fd until its writers have closed it.
+std::string ReadStorePipeToEnd(int fd);
 
 // What can stand at a store's lock name and keep a saver from opening it for writing: a lock file of
 // another user's (mode 0644, as a run as root leaves one beside the user's file), one the user made
