@@ -242,8 +242,6 @@ public:
     // "cannot be opened (Permission denied)", "cannot be made (No space left on device)"); empty when it
     // serves, when its folder is missing or cannot be written, and when a lock tried once was busy.
     const std::string& Problem() const { return m_Problem; }
-    // Nothing stands at the lock file's name, and none could be made (Problem says why).
-    bool LockFileMissing() const { return m_Missing; }
     // The folder whose lock stands in for a lock file that cannot serve, while it is held.
     std::string StandIn() const { return m_Held && !m_Problem.empty() ? OwnFileFolder(m_Path) : std::string(); }
     // Why the folder's lock could not stand in either ("cannot be opened (Permission denied)"): the save
@@ -256,7 +254,8 @@ public:
     std::string UnusableText(std::string_view saved, std::string_view quote) const;
     // Why the lock held may not keep out every other saver of the file, as a phrase that follows the lock
     // file's name, with what the user may change ("is held, but not every user may open it, and its
-    // folder '/a' cannot be opened (Permission denied) to lock it as well: ..."); empty when it does.
+    // folder '/a', whose lock keeps out those who cannot, cannot be opened (Permission denied): ...");
+    // empty when it does.
     const std::string& Unassured() const { return m_Unassured; }
     // For TimedOut, what was held elsewhere, as a phrase that follows the lock file's name ("is still held
     // by another process after 10 seconds").
@@ -278,7 +277,7 @@ private:
     int m_Folder = -1;
     bool m_Held = false;
     bool m_TimedOut = false;
-    bool m_Missing = false;
+    bool m_Missing = false;          // nothing stands at the lock file's name, and none could be made
     bool m_FolderUnreadable = false; // the folder could not be opened for want of read permission
 };
 

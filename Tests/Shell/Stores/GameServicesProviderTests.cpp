@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -799,6 +800,21 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
         roundsLosing += (ReportsLost(players, stored) || stored.scores.count("first") == 0) ? 1 : 0;
     }
     EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
+}
+
+// A store whose path leaves no room for the names a save makes beside it (".lock", a temporary) cannot be
+// saved: each report is answered so, and nothing is made on the way to it.
+TEST(LocalGameServices, AStoreWithoutRoomForASavesNamesIsNotSavedAndNothingIsMade)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = StorePathOfLength(folder / "new", PATH_MAX - 2);
+    LocalGameServicesProvider provider(path, "Ada");
+    LocalProviderCalls calls{provider};
+    calls.SignIn();
+    const std::string refused = "The game-services store " + path + " cannot be saved: its name is too long (File name too long)";
+    EXPECT_EQ(calls.ReportScore("arena", 1), refused);
+    EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), refused);
+    EXPECT_EQ(GameServicesFolderNames(folder.Path()), std::vector<std::string>()) << "something was made for a store that cannot be";
 }
 
 // A store that a run as root made first in a home of another user's, with the folders on the way to it,

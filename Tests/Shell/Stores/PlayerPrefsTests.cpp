@@ -78,16 +78,6 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, const std:
     return names;
 }
 
-// A path of length bytes in folder: folders of 200-byte names, and a file whose name takes the rest.
-std::string PrefsPathOfLength(const std::string& folder, size_t length)
-{
-    constexpr size_t kFolderName = 200;
-    std::string path = folder;
-    while (length - path.size() > kFolderName + 2)
-        path += "/" + std::string(kFolderName, 'f');
-    return path + "/" + std::string(length - path.size() - 1, 'p');
-}
-
 // A pid no process has: that of a child that has ended and been reaped.
 pid_t PidOfAProcessThatIsGone()
 {
@@ -970,7 +960,7 @@ TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
 // stands at the lock's name: it is told as one that cannot be made, not as one left as it is.
 TEST_F(PlayerPrefsTest, ALockFileThatCannotBeMadeIsToldAsSuch)
 {
-    const std::string target = PrefsPathOfLength(m_Folder + "/deep", PATH_MAX - 3);
+    const std::string target = StorePathOfLength(m_Folder + "/deep", PATH_MAX - 3);
     ASSERT_TRUE(MakeFolders(OwnFileFolder(target)));
     ASSERT_EQ(symlink(target.c_str(), (m_Folder + "/prefs.bin").c_str()), 0);
     {
@@ -1538,8 +1528,8 @@ TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
         m_Folder + "/" + std::string(NAME_MAX + 1, 'p'),
         m_Folder + "/new/deeper/" + std::string(NAME_MAX + 1, 'p'),
         // Every name fits, and the whole path, but not a save's names beside it.
-        PrefsPathOfLength(m_Folder + "/new", PATH_MAX - 2),
-        PrefsPathOfLength(m_Folder + "/new", kLongestSaved + 1),
+        StorePathOfLength(m_Folder + "/new", PATH_MAX - 2),
+        StorePathOfLength(m_Folder + "/new", kLongestSaved + 1),
     };
     for (const std::string& path : paths)
     {
@@ -1562,7 +1552,7 @@ TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
         EXPECT_EQ(NamesStartingWith(m_Folder, ""), std::vector<std::string>{}) << "something was made for a file that cannot be";
     }
     g_Warnings.clear();
-    const std::string longest = PrefsPathOfLength(m_Folder + "/new", kLongestSaved);
+    const std::string longest = StorePathOfLength(m_Folder + "/new", kLongestSaved);
     {
         DefaultsStore store(longest);
         store.SetInteger("K", 1);

@@ -73,6 +73,15 @@ bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)
     return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0 && chmod(path.c_str(), mode) == 0;
 }
 
+std::string StorePathOfLength(const std::string& folder, size_t length)
+{
+    constexpr size_t kFolderName = 200;
+    std::string path = folder;
+    while (length - path.size() > kFolderName + 2)
+        path += "/" + std::string(kFolderName, 'f');
+    return path + "/" + std::string(length - path.size() - 1, 'p');
+}
+
 std::string ReadStorePipeToEnd(int fd)
 {
     std::string all;
