@@ -89,7 +89,7 @@ bool CreateParentFolders(const std::string& path, std::string& reason)
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
     {
         const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST)
+        if (MakeOwnFolder(folder, 0755) || errno == EEXIST)
             continue;
         const int error = errno;
         struct stat info;
@@ -394,12 +394,10 @@ void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
 {
     const OwnFileLockTell tell = m_LockProblems.Next(saving);
     const std::string lockFile = "Player preferences lock file '" + saving.LockPath() + "' ";
-    if (tell.unusable && saving.StandInProblem().empty())
-        m_Pending.push_back(lockFile + saving.Problem() + "; it is left as it is, and preferences are saved under the lock of its folder '" +
-                            OwnFileFolder(saving.LockPath()) + "' in its place until it is removed.");
-    else if (tell.unusable)
-        m_Pending.push_back(lockFile + saving.Problem() + ", and its folder '" + OwnFileFolder(saving.LockPath()) + "' " +
-                            saving.StandInProblem() + "; it is left as it is, and preferences are saved without a lock until it is removed.");
+    if (tell.unusable)
+        m_Pending.push_back(lockFile + saving.UnusableText("preferences are saved", "'") + ".");
+    if (tell.unassured)
+        m_Pending.push_back(lockFile + saving.Unassured() + ".");
     if (tell.heldElsewhere)
         m_Pending.push_back(lockFile + saving.HeldElsewhere() +
                             "; preferences are not saved while it is held, and the changes wait for the next save.");

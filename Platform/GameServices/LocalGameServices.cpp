@@ -1,7 +1,5 @@
 #include "Platform/GameServices/LocalGameServices.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -79,7 +77,7 @@ bool IdentifierUsable(const std::string& identifier)
 void MakeParentFolders(const std::string& path)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
+        MakeOwnFolder(path.substr(0, slash), 0700);
 }
 } // namespace
 
@@ -149,12 +147,10 @@ void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProbl
 {
     const OwnFileLockTell tell = told.Next(saving);
     const std::string lockFile = "The game-services store's lock file " + saving.LockPath() + " ";
-    if (tell.unusable && saving.StandInProblem().empty())
-        WarningString(lockFile + saving.Problem() + "; it is left as it is, and the store is saved under the lock of its folder " +
-                      OwnFileFolder(saving.LockPath()) + " in its place until it is removed");
-    else if (tell.unusable)
-        WarningString(lockFile + saving.Problem() + ", and its folder " + OwnFileFolder(saving.LockPath()) + " " + saving.StandInProblem() +
-                      "; it is left as it is, and the store is saved without a lock until it is removed");
+    if (tell.unusable)
+        WarningString(lockFile + saving.UnusableText("the store is saved", ""));
+    if (tell.unassured)
+        WarningString(lockFile + saving.Unassured());
     if (tell.heldElsewhere)
         WarningString(lockFile + saving.HeldElsewhere() + "; no report is saved while it is held");
 }
@@ -234,6 +230,10 @@ LocalGameServicesProvider::~LocalGameServicesProvider() { m_Going = true; }
 
 std::string LocalGameServicesProvider::SaveChange(const std::function<bool(LocalGameServicesData& data)>& change)
 {
+    // No file can be saved there (the preferences' path leaves no room for the store's names): nothing is
+    // made for it.
+    if (OwnFileNameTooLong(m_StorePath))
+        return "The game-services store " + m_StorePath + " cannot be saved: its name is too long (" + std::strerror(ENAMETOOLONG) + ")";
     MakeParentFolders(m_StorePath);
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
     // (through the same name or another link to it) saves before or after, never in between. Once the

@@ -36,6 +36,14 @@ ShellApplication::ShellApplication(ShellBackend& backend, ShellApplicationDelega
 ShellApplication::~ShellApplication()
 {
     SetTargetFrameRateListener(nullptr, nullptr);
+    // One that goes without terminating leaves nothing that reaches for its backend, which may go with it.
+    if (g_ScreenSleepBackend == &m_Backend)
+    {
+        SetScreenSleepHandler(nullptr);
+        g_ScreenSleepBackend = nullptr;
+    }
+    if (GetShellScreenBackend() == &m_Backend)
+        SetShellScreenBackend(nullptr);
 }
 
 void ShellApplication::SetTargetFrameRate(int rate)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -143,7 +144,7 @@ bool MakeFolders(const std::string& path)
         if (i != path.size() && path[i] != '/')
             continue;
         std::string prefix = path.substr(0, i);
-        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+        if (!MakeOwnFolder(prefix, 0755) && errno != EEXIST)
             return false;
     }
     struct stat info;

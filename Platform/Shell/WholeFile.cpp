@@ -212,22 +212,6 @@ std::string OwnFileFolder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool OwnFileNameTooLong(const std::string& path)
-{
-    if (path.size() >= PATH_MAX)
-        return true;
-    for (size_t start = 0; start < path.size();)
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end - start > NAME_MAX)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string OwnFileSaveTarget(const std::string& path)
 {
     std::string target = path;
@@ -306,7 +290,26 @@ std::string OwnTemporaryStem(std::string_view name)
     return std::string(name.substr(0, keep)) + digits;
 }
 
+// "<file>.lock" beside the file; for a name too long to take ".lock" within a folder entry, the name's
+// shortened stem, as its temporaries have, so that such a file has a lock too.
+std::string OwnFileLockPath(const std::string& target)
+{
+    constexpr std::string_view kLockSuffix = ".lock";
+    const std::string leaf = OwnFileLeafName(target);
+    if (leaf.size() + kLockSuffix.size() <= NAME_MAX)
+        return target + std::string(kLockSuffix);
+    return target.substr(0, target.size() - leaf.size()) + OwnTemporaryStem(leaf) + std::string(kLockSuffix);
+}
+
 std::string SystemReason(int error) { return std::string(" (") + std::strerror(error) + ")"; }
+
+// The folder that holds what stands at the path, a trailing "/" aside.
+std::string OwnFileFolderOfEntry(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return OwnFileFolder(path);
+}
 
 // The pid a temporary's name carries, or 0 when the name is not one of WriteOwnFile's temporaries. With
 // name, the temporary must be of the file of that name: its stem is the name, or the name's shortened
@@ -467,41 +470,52 @@ void SyncFolder(const std::string& folder)
 // The access list a file keeps in an extended attribute: a version word, then eight bytes an entry (a
 // tag, the permission bits, an id), little-endian.
 constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr uint16_t kAccessListUser = 0x02;
 constexpr uint16_t kAccessListOwningGroup = 0x04;
+constexpr uint16_t kAccessListGroup = 0x08;
 constexpr uint16_t kAccessListMask = 0x10;
+
+// Calls entry(tag, permissions) for each entry of an access list; false for a list that is no list.
+template <typename Entry>
+bool ForEachAccessListEntry(const std::string& list, Entry entry)
+{
+    if (list.size() < 4 || (list.size() - 4) % 8 != 0)
+        return false;
+    for (size_t at = 4; at < list.size(); at += 8)
+    {
+        const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(list[at + i])); };
+        entry(static_cast<uint16_t>(byte(0) | (byte(1) << 8)), static_cast<mode_t>(byte(2) & 07));
+    }
+    return true;
+}
 
 // The group bits a file keeps in place of an access list it could not keep: the owning group's own
 // entry within the list's mask. The mode's group bits hold the mask, which also covers the users and
 // groups the list names, so kept as they are they would give the owning group their access.
 mode_t GroupBitsWithoutAccessList(const std::string& list, mode_t groupBits)
 {
-    if (list.size() < 4 || (list.size() - 4) % 8 != 0)
-        return 0;
     mode_t owningGroup = 0;
     mode_t mask = 07;
-    for (size_t at = 4; at < list.size(); at += 8)
-    {
-        const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(list[at + i])); };
-        const uint16_t tag = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
-        const mode_t permissions = static_cast<mode_t>(byte(2) & 07);
+    const bool isList = ForEachAccessListEntry(list, [&](uint16_t tag, mode_t permissions) {
         if (tag == kAccessListOwningGroup)
             owningGroup = permissions;
         else if (tag == kAccessListMask)
             mask = permissions;
-    }
-    return ((owningGroup & mask) << 3) & groupBits;
+    });
+    return isList ? ((owningGroup & mask) << 3) & groupBits : 0;
 }
 
-// The value of one extended attribute of the file at path (a link is not followed), into value.
-bool ReadOwnFileAttribute(const std::string& path, const char* name, std::string& value)
+// The value of one extended attribute, into value: get(data, size) is getxattr(2) of it.
+template <typename Get>
+bool ReadAttributeWith(Get get, std::string& value)
 {
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return false;
         value.resize(static_cast<size_t>(size));
-        const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t got = get(value.data(), value.size());
         if (got >= 0)
         {
             value.resize(static_cast<size_t>(got));
@@ -512,6 +526,38 @@ bool ReadOwnFileAttribute(const std::string& path, const char* name, std::string
             return false;
     }
     return false;
+}
+
+// The value of one extended attribute of the file at path (a link is not followed), into value.
+bool ReadOwnFileAttribute(const std::string& path, const char* name, std::string& value)
+{
+    return ReadAttributeWith([&](void* data, size_t size) { return lgetxattr(path.c_str(), name, data, size); }, value);
+}
+
+// What each kind of user may do (rwx, 0 to 7) with what fd is open to: its owner, its owning group and
+// others by its mode, and with an access list, the owning group and each user and group the list names,
+// within its mask.
+std::vector<mode_t> OwnFileAccessOfEachUser(int fd, const struct stat& info)
+{
+    std::vector<mode_t> access{(info.st_mode >> 6) & 07, (info.st_mode >> 3) & 07, info.st_mode & 07};
+    std::string list;
+    if (!ReadAttributeWith([&](void* data, size_t size) { return fgetxattr(fd, kAccessListAttribute, data, size); }, list))
+        return access;
+    std::vector<mode_t> listed;
+    mode_t mask = 07;
+    const bool isList = ForEachAccessListEntry(list, [&](uint16_t tag, mode_t permissions) {
+        if (tag == kAccessListUser || tag == kAccessListOwningGroup || tag == kAccessListGroup)
+            listed.push_back(permissions);
+        else if (tag == kAccessListMask)
+            mask = permissions;
+    });
+    if (!isList)
+        return access;
+    // The mode's group bits are the mask then, not any user's access.
+    access.erase(access.begin() + 1);
+    for (const mode_t permissions : listed)
+        access.push_back(permissions & mask);
+    return access;
 }
 
 // Gives the new file at fd the extended attributes of the file it replaces at path, its access list
@@ -597,6 +643,7 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::ve
         const int error = errno;
         return OwnWriteFailed("'" + target + "' could not be made" + SystemReason(error), error);
     }
+    GiveToFolderOwner(fd, OwnFileFolder(target));
     std::string reason;
     int error = 0;
     if (!FinishOwnFile(fd, target, pieces, options.writeBytes, 0, reason, error))
@@ -610,6 +657,55 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::ve
     return result;
 }
 } // namespace
+
+bool OwnFileNameTooLong(const std::string& path)
+{
+    for (size_t start = 0; start < path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end - start > NAME_MAX)
+            return true;
+        start = end + 1;
+    }
+    // A save makes its temporary and its lock file beside the file: a path without room for their names
+    // would have its folders made and then fail.
+    const std::string leaf = OwnFileLeafName(path);
+    const size_t temporary = path.size() - leaf.size() + OwnTemporaryStem(leaf).size() + kOwnTemporaryTailMax;
+    return std::max({path.size(), temporary, OwnFileLockPath(path).size()}) >= PATH_MAX;
+}
+
+void GiveToFolderOwner(int fd, const std::string& folder)
+{
+    if (geteuid() != 0)
+        return;
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || info.st_uid == 0)
+        return;
+    // What a run makes in a folder of the user's is the user's, as the folder is.
+    if (fchown(fd, info.st_uid, info.st_gid) != 0)
+    {
+        // It stays root's, and the user's runs tell that they cannot write it.
+    }
+}
+
+bool MakeOwnFolder(const std::string& path, mode_t mode)
+{
+    if (mkdir(path.c_str(), mode) != 0)
+        return false;
+    if (geteuid() == 0)
+    {
+        // The folder just made, opened without following: a link put in its place meanwhile is left alone.
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            GiveToFolderOwner(fd, OwnFileFolderOfEntry(path));
+            close(fd);
+        }
+    }
+    return true;
+}
 
 OwnFileWriteResult WriteOwnFile(const std::string& path, std::string_view bytes, const OwnFileWriteOptions& options)
 {
@@ -642,6 +738,8 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     }
     if (fd < 0)
         return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(error), error);
+    if (!keepsFile)
+        GiveToFolderOwner(fd, folder);
     mode_t keptMode = keepsFile ? info.st_mode & 07777 : 0;
     std::string notKept;
     if (keepsFile)
@@ -745,17 +843,6 @@ void NoteOwnFileLockHeldElsewhere(const std::string& path, bool held)
         g_OwnFileLocksHeldElsewhere.insert(path);
     else
         g_OwnFileLocksHeldElsewhere.erase(path);
-}
-
-// "<file>.lock" beside the file; for a name too long to take ".lock" within a folder entry, the name's
-// shortened stem, as its temporaries have, so that such a file has a lock too.
-std::string OwnFileLockPath(const std::string& target)
-{
-    constexpr std::string_view kLockSuffix = ".lock";
-    const std::string leaf = OwnFileLeafName(target);
-    if (leaf.size() + kLockSuffix.size() <= NAME_MAX)
-        return target + std::string(kLockSuffix);
-    return target.substr(0, target.size() - leaf.size()) + OwnTemporaryStem(leaf) + std::string(kLockSuffix);
 }
 
 // Opens the lock file for locking, making it when nothing stands there; made tells which. One that
@@ -862,19 +949,37 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
         m_File = OpenOwnFileLock(m_Path, made);
         const int error = errno;
         if (m_File < 0 && (error == ENOENT || error == ENOTDIR))
-            return; // nothing there and none can be made: the write fails too, and tells why
+            return; // no folder there, or one that cannot be written: the write fails too, and tells why
         if (m_File < 0)
-            m_Problem = error == ELOOP ? "is a symbolic link, not a file" : "cannot be opened" + SystemReason(error);
+        {
+            // Nothing stands there, and none can be made (no room, a name too long): nothing is left at
+            // the name for the user to remove.
+            struct stat there;
+            m_Missing = error == ENAMETOOLONG || (lstat(m_Path.c_str(), &there) != 0 && errno == ENOENT);
+            m_Problem = m_Missing        ? "cannot be made" + SystemReason(error)
+                        : error == ELOOP ? "is a symbolic link, not a file"
+                                         : "cannot be opened" + SystemReason(error);
+        }
         // What was opened may have been put there after the look.
         else if (fstat(m_File, &info) != 0 || !S_ISREG(info.st_mode))
             m_Problem = "is not a file";
         else
         {
+            // A shared lock needs only reading: one made here is open to every user's savers whatever the
+            // umask, so that none of them has to stand in for it.
+            if (made && (info.st_mode & 0444) != 0444 && fchmod(m_File, (info.st_mode & 07777) | 0444) == 0)
+                info.st_mode |= 0444;
             // A lock made by another user (root, say) beside the user's file would be one the user
-            // cannot write: it goes to the file's owner and group, as the file does.
+            // cannot write: it goes to the file's owner and group, as the file does, and where the file
+            // is still to be made, as the file will.
             struct stat file;
-            if (made && stat(target.c_str(), &file) == 0 && (file.st_uid != info.st_uid || file.st_gid != info.st_gid))
-                GiveOwnFileLockTo(m_File, file);
+            if (made && stat(target.c_str(), &file) == 0)
+            {
+                if (file.st_uid != info.st_uid || file.st_gid != info.st_gid)
+                    GiveOwnFileLockTo(m_File, file);
+            }
+            else if (made)
+                GiveToFolderOwner(m_File, folder);
             int lockError = 0;
             switch (LockOwnFileBefore(m_File, LOCK_EX, deadline, lockError))
             {
@@ -896,12 +1001,29 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
     const bool standsIn = !m_Problem.empty();
     m_Folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
     int folderError = errno;
+    m_FolderUnreadable = m_Folder < 0 && folderError == EACCES;
     OwnFileLockTry folderLock = OwnFileLockTry::kFailed;
     if (m_Folder >= 0)
         folderLock = LockOwnFileBefore(m_Folder, standsIn ? LOCK_EX : LOCK_SH, deadline, folderError);
+    const auto eachUser = [](int fd) {
+        struct stat opened;
+        return fstat(fd, &opened) == 0 ? OwnFileAccessOfEachUser(fd, opened) : std::vector<mode_t>{0};
+    };
     switch (folderLock)
     {
-        case OwnFileLockTry::kHad: m_Held = true; break;
+        case OwnFileLockTry::kHad:
+        {
+            m_Held = true;
+            // A user who may write in the folder but not read it saves without locking it: the folder's
+            // lock keeps such a saver out no more than the lock file that this saver cannot use does.
+            const std::vector<mode_t> access = standsIn ? eachUser(m_Folder) : std::vector<mode_t>();
+            if (std::any_of(access.begin(), access.end(), [](mode_t may) { return (may & 03) == 03 && (may & 04) == 0; }))
+                m_Unassured = "cannot serve, and the lock of its folder '" + folder +
+                              "' that stands in for it keeps out no player of a user who may write in the folder but not read "
+                              "it: such a player may save at the same time as this one, and one of the two saves be lost, until "
+                              "every user who may write in the folder may read it";
+            break;
+        }
         case OwnFileLockTry::kBusy:
             heldElsewhere(standsIn ? m_Problem + ", and the lock of its folder '" + folder + "' that stands in for it is still held by another process"
                                    : "is had, but the lock of its folder '" + folder + "' is still held by another process");
@@ -916,8 +1038,18 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
                 close(m_Folder);
             m_Folder = -1;
             m_Held = !standsIn;
+            const std::string why = (opened ? "cannot be locked" : "cannot be opened") + SystemReason(folderError);
             if (standsIn)
-                m_StandInProblem = (opened ? "cannot be locked" : "cannot be opened") + SystemReason(folderError);
+                m_StandInProblem = why;
+            // The lock file alone keeps out only the savers that can open it: a saver of a user who
+            // cannot, standing in with the folder's lock, saves beside this one.
+            const std::vector<mode_t> access = standsIn ? std::vector<mode_t>() : eachUser(m_File);
+            if (std::any_of(access.begin(), access.end(), [](mode_t may) { return (may & 04) == 0; }))
+                m_Unassured = "is held, but not every user may open it, and its folder '" + folder +
+                              "', whose lock keeps out those who cannot, " + why +
+                              ": a player of a user who cannot open the lock file may save at the same time as this one, and "
+                              "one of the two saves be lost, until every user may read the lock file" +
+                              (m_FolderUnreadable ? " or this user the folder" : "");
             break;
         }
     }
@@ -938,6 +1070,17 @@ void OwnFileSaveLock::Release()
 
 OwnFileSaveLock::~OwnFileSaveLock() { Release(); }
 
+std::string OwnFileSaveLock::UnusableText(std::string_view saved, std::string_view quote) const
+{
+    const std::string folder = std::string(quote) + OwnFileFolder(m_Path) + std::string(quote);
+    if (m_StandInProblem.empty())
+        return m_Problem + (m_Missing ? "; " : "; it is left as it is, and ") + std::string(saved) + " under the lock of its folder " +
+               folder + " in its place " + (m_Missing ? "while none can be made" : "until it is removed");
+    return m_Problem + ", and its folder " + folder + ", whose lock would stand in for it, " + m_StandInProblem + "; " +
+           (m_Missing ? "" : "the lock file is left as it is, and ") + std::string(saved) + " without a lock until " +
+           (m_Missing ? "a lock file can be made" : "it is removed") + (m_FolderUnreadable ? " or the folder is made readable to this user" : "");
+}
+
 OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
 {
     if (saving.Held())
@@ -945,6 +1088,8 @@ OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
     OwnFileLockTell tell;
     if (!saving.Problem().empty() && !m_ToldUnusable)
         tell.unusable = m_ToldUnusable = true;
+    if (!saving.Unassured().empty() && !m_ToldUnassured)
+        tell.unassured = m_ToldUnassured = true;
     if (saving.TimedOut() && !m_ToldHeldElsewhere)
         tell.heldElsewhere = m_ToldHeldElsewhere = true;
     return tell;

@@ -52,9 +52,19 @@ int OpenFileDescriptor(const std::string& path, int access, bool anyKind, std::s
 
 // The folder that holds the path: "." for a bare name, "/" for a name at the root.
 std::string OwnFileFolder(const std::string& path);
-// Whether no file can stand at the path whatever is made on the way to it: a name in it is longer than a
-// folder entry takes, or the whole is longer than a path may be.
+// Whether no file can be saved at the path whatever is made on the way to it: a name in it is longer than
+// a folder entry takes, or the whole, or a name a save makes beside it (its lock file, a temporary with
+// the longest tail it may take), is longer than a path may be.
 bool OwnFileNameTooLong(const std::string& path);
+
+// What a run as root makes in a folder of another user's (a folder, an own file, a lock file) is given to
+// that folder's owner and group, so that the user's own runs can write it later; made by another user, or
+// in a folder of root's, it stays as it was made. GiveToFolderOwner gives the file or folder open at fd,
+// made in folder.
+void GiveToFolderOwner(int fd, const std::string& folder);
+// mkdir(2), and the folder made given as above. False, with errno set, when it was not made (EEXIST for
+// anything that stands there).
+bool MakeOwnFolder(const std::string& path, mode_t mode);
 
 using OwnFileReadFunction = ssize_t (*)(int fd, void* data, size_t size);
 
@@ -88,7 +98,8 @@ bool SetAsideDamagedFile(const std::string& path, std::string& aside);
 // saver may give them (root saving over a user's file leaves it the user's; a user saving over
 // another's file makes it the user's own, with the group kept where the user belongs to it). An access
 // list that cannot be kept leaves the owning group its own entry's access, not the list's mask, so
-// that nobody gains access by the save.
+// that nobody gains access by the save. A file made where none stood is given as GiveToFolderOwner
+// says.
 
 // Where the new file goes.
 enum class OwnFileWriteTarget
@@ -164,18 +175,27 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 // lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
 // one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
 // have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
-// user's, or one made read-only) serves all the same. One made here beside another user's file is given
-// to that file's owner and group, where this process may.
+// user's, or one made read-only) serves all the same, and one made here is made readable to every user
+// whatever the umask, so that no other user's saver is kept from it. One made here beside another
+// user's file is given to that file's owner and group, where this process may, and one made where the
+// file is still to be made, as GiveToFolderOwner says.
 //
 // The lock file is never followed nor waited on to open: a link there would make (or open) whatever it
 // names, and a pipe, a device or a folder is no file to lock. Where it cannot serve (that, one that can
-// be opened neither way, or one that cannot be locked), the lock of the folder that holds the file
-// stands in for it, taken whole (StandIn names the folder); every saver that holds the lock file also
-// takes the folder's lock, shared, so that a saver that cannot use the lock file (root's lock file of
-// 0600 serves root alone) still excludes those that can, and they it, while savers of other files in
-// the folder go on side by side. Only where the folder cannot be locked either (StandInProblem says
-// why) does the save go on unlocked. Without the lock file (a folder that cannot be written) it goes on
-// unlocked too, and its write tells why it failed.
+// be opened neither way, one that cannot be locked, or none where none can be made: no room, or a name
+// too long), the lock of the folder that holds the file stands in for it, taken whole (StandIn names the
+// folder); every saver that holds the lock file also takes the folder's lock, shared, so that a saver
+// that cannot use the lock file (root's lock file of 0600 serves root alone) still excludes those that
+// can, and they it, while savers of other files in the folder go on side by side. Only where the folder
+// cannot be locked either (StandInProblem says why) does the save go on unlocked. Without the lock file
+// and the folder to write it in (a folder missing, or one that cannot be written) it goes on unlocked
+// too, and its write tells why it failed.
+//
+// A saver that holds the lock file but cannot lock the folder (one it may write in but not read) keeps
+// out every saver that opens the lock file, and only those; one that stands in keeps out every saver
+// that locks the folder, and only those. Where that may leave out a saver of another user's (a lock file
+// not every user may read, a folder that some may write in but not read), Unassured says so, and the
+// save goes on.
 //
 // A lock that another process holds through a whole wait is not given up on: that process may be
 // stopped mid-save, and a save made beside it would be lost when it goes on and renames its own file,
@@ -219,14 +239,24 @@ public:
     bool TimedOut() const { return m_TimedOut; }
     const std::string& LockPath() const { return m_Path; }
     // Why the lock file cannot serve, as a phrase that follows its name ("is a named pipe, not a file",
-    // "cannot be opened (Permission denied)"); empty when it serves, when nothing stands there and none
-    // can be made, and when a lock tried once was busy.
+    // "cannot be opened (Permission denied)", "cannot be made (No space left on device)"); empty when it
+    // serves, when its folder is missing or cannot be written, and when a lock tried once was busy.
     const std::string& Problem() const { return m_Problem; }
     // The folder whose lock stands in for a lock file that cannot serve, while it is held.
     std::string StandIn() const { return m_Held && !m_Problem.empty() ? OwnFileFolder(m_Path) : std::string(); }
     // Why the folder's lock could not stand in either ("cannot be opened (Permission denied)"): the save
     // goes on unlocked.
     const std::string& StandInProblem() const { return m_StandInProblem; }
+    // For a lock file that cannot serve, the end of a sentence that tells it after the store's words for
+    // the lock file ("Player preferences lock file '/a/prefs.bin.lock' "): the problem, what stands in
+    // for it and what the user may remove or change. saved says what the store saves ("preferences are
+    // saved"); quote goes around the folder's name.
+    std::string UnusableText(std::string_view saved, std::string_view quote) const;
+    // Why the lock held may not keep out every other saver of the file, as a phrase that follows the lock
+    // file's name, with what the user may change ("is held, but not every user may open it, and its
+    // folder '/a', whose lock keeps out those who cannot, cannot be opened (Permission denied): ...");
+    // empty when it does.
+    const std::string& Unassured() const { return m_Unassured; }
     // For TimedOut, what was held elsewhere, as a phrase that follows the lock file's name ("is still held
     // by another process after 10 seconds").
     const std::string& HeldElsewhere() const { return m_HeldElsewhere; }
@@ -242,22 +272,26 @@ private:
     std::string m_Problem;
     std::string m_StandInProblem;
     std::string m_HeldElsewhere;
+    std::string m_Unassured;
     int m_File = -1;
     int m_Folder = -1;
     bool m_Held = false;
     bool m_TimedOut = false;
+    bool m_Missing = false;          // nothing stands at the lock file's name, and none could be made
+    bool m_FolderUnreadable = false; // the folder could not be opened for want of read permission
 };
 
 // What of a save lock's problems is still to be told.
 struct OwnFileLockTell
 {
     bool unusable = false;      // the lock file cannot serve (Problem), and what stands in (StandIn, StandInProblem)
+    bool unassured = false;     // the lock held may not keep out every saver (Unassured); the store saves
     bool heldElsewhere = false; // another process held it through the whole wait (HeldElsewhere); the store does not save
 };
 
 // What a store has told of its save lock's problems, so that each is told once: a lock file that cannot
-// serve, once for the store; a lock another process held through a whole wait, once until a save has
-// the lock again (the saves meanwhile are not made).
+// serve and a lock that may not keep out every saver, once for the store; a lock another process held
+// through a whole wait, once until a save has the lock again (the saves meanwhile are not made).
 class OwnFileLockProblems
 {
 public:
@@ -266,6 +300,7 @@ public:
 
 private:
     bool m_ToldUnusable = false;
+    bool m_ToldUnassured = false;
     bool m_ToldHeldElsewhere = false;
 };
 

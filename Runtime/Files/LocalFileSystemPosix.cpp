@@ -301,7 +301,7 @@ bool LocalFileSystemPosix::MakeEmptyFile(FileEntry& entry)
 
 bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry)
 {
-    const bool made = mkdir(entry.m_Path, 0755) == 0;
+    const bool made = MakeOwnFolder(entry.m_Path, 0755);
     t_LastMakeDirectoryError = made ? 0 : errno;
     return made;
 }

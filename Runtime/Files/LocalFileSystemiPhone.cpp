@@ -1,9 +1,9 @@
 #include "Runtime/Files/LocalFileSystem.h"
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
@@ -39,8 +39,8 @@ std::string LocalFileSystemiPhone::UserConfigFolder()
     {
         LogPrintf("Creating user config folder: %s\n", folder.c_str());
         // A fresh home has no ".config" yet; without it the folder could not be made.
-        mkdir(configParent.c_str(), 0700);
-        mkdir(folder.c_str(), 0700);
+        MakeOwnFolder(configParent, 0700);
+        MakeOwnFolder(folder, 0700);
     }
     return folder;
 }

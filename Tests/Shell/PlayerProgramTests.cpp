@@ -387,15 +387,20 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
     EXPECT_NE(next.output.find("Preference 'K' was 'v', now 'x'"), std::string::npos) << next.output;
 }
 
-// A preferences file named longer than a file may be cannot exist: told once as a name too long, not as
-// a file that cannot be read and is kept.
+// A preferences file named longer than a file may be cannot exist, nor one whose path leaves no room
+// for the names a save makes beside it: told once as a name too long, not as a file that cannot be read
+// and is kept.
 TEST_F(PlayerProgramTest, APreferencesFileNameTooLongIsToldAsSuch)
 {
-    // Beside the player's home, and in a folder not made yet, which is not made for it.
-    for (const std::string& folder : {m_Home, m_Home + "/not-made"})
+    // Folders of 200-byte names, and a file whose name makes the path 4,094 bytes long.
+    std::string deep = m_Home + "/not-made";
+    while (4094 - deep.size() > 202)
+        deep += "/" + std::string(200, 'f');
+    deep += "/" + std::string(4094 - deep.size() - 1, 'p');
+    // Beside the player's home, and in folders not made yet, which are not made for it.
+    for (const std::string& path : {m_Home + "/" + std::string(256, 'p'), m_Home + "/not-made/" + std::string(256, 'p'), deep})
     {
-        SCOPED_TRACE(folder);
-        const std::string path = folder + "/" + std::string(256, 'p');
+        SCOPED_TRACE(path.size());
         const ProgramResult result = Player({"-frames", "1", "-pref", "K=v"}, {"QUARN_PREFS_PATH=" + path});
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences file '" + path +
@@ -411,6 +416,42 @@ TEST_F(PlayerProgramTest, APreferencesFileNameTooLongIsToldAsSuch)
         EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(m_Home + "/not-made")) << "a folder was made for a file that cannot be";
+}
+
+// A first run as root in a home of another user's leaves everything it makes there (the preferences'
+// and the caches' folders, the preferences and their lock file, the shader cache) that user's, so that
+// the user's own next runs save.
+TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
+{
+    constexpr uid_t kUser = 65534;
+    const std::string setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "only root starts a run of another user's here, with setpriv";
+    ASSERT_EQ(chmod(m_Home.c_str(), 0755), 0);
+    const std::string home = m_Home + "/user";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
+    const ProgramResult root = Player({"-frames", "3", "-pref", "K=1"}, {"HOME=" + home});
+    ASSERT_EQ(root.status, 0) << root.output;
+    std::vector<std::string> notTheUsers;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    {
+        struct stat info;
+        if (lstat(entry.path().c_str(), &info) != 0 || info.st_uid != kUser || info.st_gid != kUser)
+            notTheUsers.push_back(entry.path().string());
+    }
+    EXPECT_EQ(notTheUsers, std::vector<std::string>());
+    EXPECT_TRUE(std::filesystem::exists(home + "/.config/quarn3d/Quarn/prefs.bin"));
+    const auto asUser = [&](const std::string& preference) {
+        return RunProgram(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QUARN_PLAYER_PROGRAM, "-frames", "1", "-pref", preference},
+                          Environment({"HOME=" + home}));
+    };
+    const ProgramResult user = asUser("L=2");
+    EXPECT_EQ(user.status, 0) << user.output;
+    EXPECT_NE(user.output.find("Preference 'L' was unset, now '2'"), std::string::npos) << user.output;
+    EXPECT_EQ(user.output.find("could not"), std::string::npos) << user.output;
+    const ProgramResult next = asUser("L=3");
+    EXPECT_NE(next.output.find("Preference 'L' was '2', now '3'"), std::string::npos) << next.output;
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

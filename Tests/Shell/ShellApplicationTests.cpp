@@ -9,6 +9,7 @@
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/TargetFrameRate.h"
 
@@ -133,6 +134,22 @@ protected:
     ScriptedShellBackend m_Backend;
     RecordingDelegate m_Delegate;
 };
+}
+
+// An application that goes without terminating, its backend with it (a test's may), leaves nothing that
+// reaches for that backend: the screen backend and the screen-sleep handler it set are let go.
+TEST_F(ShellApplicationTest, AnApplicationGoneWithoutTerminatingLeavesNoWayToItsBackend)
+{
+    {
+        ScriptedShellBackend backend;
+        ShellApplication application(backend, m_Delegate);
+        ASSERT_TRUE(application.Launch());
+        EXPECT_EQ(GetShellScreenBackend(), &backend);
+    }
+    EXPECT_EQ(GetShellScreenBackend(), nullptr);
+    const bool allowed = GetScreenSleepAllowed();
+    SetScreenSleepAllowed(!allowed);
+    SetScreenSleepAllowed(allowed);
 }
 
 TEST_F(ShellApplicationTest, LaunchOpensTheScreenSizedWindowAndBecomesActive)

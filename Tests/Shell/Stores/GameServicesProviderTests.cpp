@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -547,8 +548,9 @@ constexpr const char* kReportingPlayerVariable = "QUARN_TEST_REPORTING_PLAYER";
 // i + 1), one in the leaderboard they share ("shared" = 100 + i) and an achievement of its own
 // ("done<i>"). The players are this test program run afresh (ReportingPlayer), so that each starts
 // its worker thread in a process of its own making; with lowered, each meets the files as a user who
-// is not root would.
-std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, StorePlayersLowered lowered = StorePlayersLowered::kNone)
+// is not root would, and player i < users.size() runs as users[i].
+std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, StorePlayersLowered lowered = StorePlayersLowered::kNone,
+                                          const std::vector<StorePlayerUser>& users = {})
 {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -582,6 +584,9 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths,
             close(answers[0]);
             if (quiet >= 0)
                 dup2(quiet, STDOUT_FILENO); // the player's test report; its failures go to standard error
+            // Before the program starts, so that it runs as that user from its start.
+            if (i < users.size() && !BecomeStorePlayerUser(users[i]))
+                _exit(126);
             execve(self, arguments, environment.data());
             _exit(127);
         }
@@ -606,15 +611,7 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths,
     }
     close(ready[0]);
     close(go[1]);
-    std::string all;
-    char buffer[512];
-    for (ssize_t n = 0; (n = read(answers[0], buffer, sizeof(buffer))) != 0;)
-    {
-        if (n > 0)
-            all.append(buffer, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
+    const std::string all = ReadStorePipeToEnd(answers[0]);
     close(answers[0]);
     bool allEnded = true;
     for (pid_t child : children)
@@ -761,6 +758,90 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteOrUseLoseNoneOfThei
         }
         EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
     }
+}
+
+// Players of two users report at once to one store, in a folder of one's that the other may write in
+// but not read (mode 0733), the other making its files under a umask of 077: the lock file the other's
+// first report makes is readable to every user all the same, and every report answered as saved is in
+// the file.
+TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirReports)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root starts players of other users";
+    constexpr int kRounds = 3;
+    constexpr size_t kPlayers = 6;
+    std::vector<StorePlayerUser> users;
+    for (size_t i = 0; i < kPlayers; ++i)
+        users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
+    int roundsLosing = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TemporaryFolder top("gameservices-users");
+        ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
+        const std::string folder = top / "shared";
+        const std::string path = folder + "/game-services.bin";
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+        // The folder's owner makes the file, readable to the other user; the other user, reporting first
+        // after, makes the lock file.
+        LocalGameServicesData seed;
+        seed.scores["first"] = LocalGameServicesData::Best{1, 1};
+        WriteGameServicesFile(path, EncodeLocalGameServicesData(seed));
+        ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        const std::vector<PlayerAnswers> seeded = ReportTogether({path}, StorePlayersLowered::kNone, {kStorePrivateUser});
+        ASSERT_EQ(seeded.size(), 1u);
+        ASSERT_EQ(seeded[0].answers, std::vector<std::string>(3, ""));
+
+        const std::vector<PlayerAnswers> players = ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kNone, users);
+        ASSERT_EQ(players.size(), kPlayers);
+        LocalGameServicesData stored;
+        ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+        roundsLosing += (ReportsLost(players, stored) || stored.scores.count("first") == 0) ? 1 : 0;
+    }
+    EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
+}
+
+// A store whose path leaves no room for the names a save makes beside it (".lock", a temporary) cannot be
+// saved: each report is answered so, and nothing is made on the way to it.
+TEST(LocalGameServices, AStoreWithoutRoomForASavesNamesIsNotSavedAndNothingIsMade)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = StorePathOfLength(folder / "new", PATH_MAX - 2);
+    LocalGameServicesProvider provider(path, "Ada");
+    LocalProviderCalls calls{provider};
+    calls.SignIn();
+    const std::string refused = "The game-services store " + path + " cannot be saved: its name is too long (File name too long)";
+    EXPECT_EQ(calls.ReportScore("arena", 1), refused);
+    EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), refused);
+    EXPECT_EQ(GameServicesFolderNames(folder.Path()), std::vector<std::string>()) << "something was made for a store that cannot be";
+}
+
+// A store that a run as root made first in a home of another user's, with the folders on the way to it,
+// is that user's, and the user's own reports are saved to it.
+TEST(LocalGameServices, AStoreARunAsRootMadeFirstInAUsersHomeTakesTheUsersReports)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes a store in another user's home here";
+    TemporaryFolder top("gameservices-home");
+    ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
+    const std::string home = top / "home";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(chown(home.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    const std::string path = home + "/.config/quarn3d/Quarn/game-services.bin";
+    {
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        ASSERT_EQ(calls.ReportScore("root", 1), "");
+    }
+    const std::vector<PlayerAnswers> players = ReportTogether({path}, StorePlayersLowered::kNone, {kStoreOtherPlayerUser});
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].answers, std::vector<std::string>(3, "")) << "the user's reports were saved";
+    LocalGameServicesData stored;
+    ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+    EXPECT_EQ(stored.scores.count("root"), 1u);
+    EXPECT_EQ(stored.scores.count("own0"), 1u);
 }
 
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/OddFiles.h"
@@ -877,6 +878,62 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
     ASSERT_EQ(stat((file + ".lock").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
+// anew or only where none stands, a lock file made before its file) is that user's, so that the user's own
+// runs can write it later; what it makes in a folder of root's stays root's.
+TEST(OwnFile, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes files in another user's folder here";
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& folder)> make;
+        std::vector<std::string> made;
+    } makers[] = {
+        {"folders on the way", [](const std::string& folder) { return MakeFolders(folder + "/a/b"); }, {"a", "a/b"}},
+        {"a folder", [](const std::string& folder) { return MakeOwnFolder(folder + "/c/", 0700); }, {"c"}},
+        {"a file made anew",
+         [](const std::string& folder) { return WriteOwnFile(folder + "/prefs.bin", "new").outcome == OwnFileWrite::kWritten; },
+         {"prefs.bin"}},
+        {"a file made only where none stands",
+         [](const std::string& folder) {
+             OwnFileWriteOptions options;
+             options.createOnly = true;
+             return WriteOwnFile(folder + "/vendor-identifier", "id", options).outcome == OwnFileWrite::kWritten;
+         },
+         {"vendor-identifier"}},
+        {"a file made where the system has no hard links",
+         [](const std::string& folder) {
+             OwnFileWriteOptions options;
+             options.createOnly = true;
+             options.linkName = &OwnFileNoHardLinks;
+             return WriteOwnFile(folder + "/in-place", "id", options).outcome == OwnFileWrite::kWritten;
+         },
+         {"in-place"}},
+        {"a lock file before its file", [](const std::string& folder) { return OwnFileSaveLock(folder + "/store.bin").Held(); },
+         {"store.bin.lock"}},
+    };
+    for (const uid_t owner : {kStoreOtherUser, uid_t(0)})
+    {
+        const gid_t group = owner == 0 ? 0 : kStoreOtherGroup;
+        for (const auto& maker : makers)
+        {
+            SCOPED_TRACE(std::string(maker.name) + (owner == 0 ? " in root's folder" : " in another user's folder"));
+            TemporaryFolder folder("ownfile");
+            ASSERT_EQ(chown(folder.Path().c_str(), owner, group), 0);
+            ASSERT_TRUE(maker.make(folder.Path()));
+            for (const std::string& made : maker.made)
+            {
+                struct stat info;
+                ASSERT_EQ(lstat((folder / made).c_str(), &info), 0) << made;
+                EXPECT_EQ(info.st_uid, owner) << made;
+                EXPECT_EQ(info.st_gid, group) << made;
+            }
+        }
+    }
 }
 
 // A lock that another saver holds (one stopped mid-save) is waited for only up to the bound, and that

@@ -674,8 +674,10 @@ TEST_F(PlayerPrefsTest, ALockFileThatCannotServeIsToldOnceAndTheSaveGoesOn)
                                      (c.folderMode == 0755 ? "; it is left as it is, and preferences are saved under the lock of its folder '" +
                                                                  folder + "' in its place until it is removed."
                                                            : ", and its folder '" + folder +
-                                                                 "' cannot be opened (Permission denied); it is left as it is, and "
-                                                                 "preferences are saved without a lock until it is removed."));
+                                                                 "', whose lock would stand in for it, cannot be opened (Permission "
+                                                                 "denied); the lock file is left as it is, and preferences are saved "
+                                                                 "without a lock until it is removed or the folder is made readable to "
+                                                                 "this user."));
         EXPECT_NE(access(target.c_str(), F_OK), 0) << "the link's target is not made";
         struct stat info;
         ASSERT_EQ(lstat(lock.c_str(), &info), 0);
@@ -699,8 +701,10 @@ ssize_t WriteSlowly(int fd, const void* data, size_t size)
 
 // Players, each a process of its own, each with a store over its path: once all have read the file,
 // each sets a key of its own ("player<i>" = value) and saves at once, slowly. With lowered, each meets
-// the files as a user who is not root would. Whether each player's save was answered as saved.
-std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths, int value, StorePlayersLowered lowered)
+// the files as a user who is not root would; player i < users.size() runs as users[i]. Whether each
+// player's save was answered as saved.
+std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths, int value, StorePlayersLowered lowered,
+                                           const std::vector<StorePlayerUser>& users = {})
 {
     int ready[2], go[2];
     if (pipe(ready) != 0 || pipe(go) != 0)
@@ -713,6 +717,8 @@ std::vector<bool> PrefsPlayersSaveTogether(const std::vector<std::string>& paths
         {
             close(ready[0]);
             close(go[1]);
+            if (i < users.size() && !BecomeStorePlayerUser(users[i]))
+                _exit(1);
             // The players take turns: each waits out the others' saves, however slow the disk.
             const StoreLockWait busyDisk(kStoreLockWaitOnABusyDisk, kStoreLockWaitOnABusyDisk);
             std::optional<WithoutReadOverride> power;
@@ -807,6 +813,164 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
         }
         EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a key a player saved";
     }
+}
+
+// Players of two users share one store, in a folder of one's that the other may write in but not read
+// (mode 0733), the other making its files under a umask of 077. The lock file that the other's first
+// save makes is readable to every user all the same, so that the folder's owner locks it too, not the
+// folder, which the other cannot lock: every save answered as saved is in the file.
+TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root starts players of other users";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    constexpr int kRounds = 3;
+    constexpr size_t kPlayers = 6;
+    std::vector<StorePlayerUser> users;
+    for (size_t i = 0; i < kPlayers; ++i)
+        users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
+    auto saveAs = [](const StorePlayerUser& user, const std::string& folder, const std::string& key) {
+        return RunAsStorePlayerUser(user, folder, [&] {
+            DefaultsStore store(folder + "/prefs.bin");
+            store.SetInteger(key, 1);
+            return store.Synchronize() ? 0 : 1;
+        });
+    };
+    int roundsLosing = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string folder = m_Folder + "/shared." + std::to_string(round);
+        const std::string path = folder + "/prefs.bin";
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+        // The folder's owner makes the file; the other user, saving first after, the lock file.
+        const int seeded = saveAs(kStoreOtherPlayerUser, folder, "first");
+        if (seeded == kStoreOtherUserOutOfReach)
+            GTEST_SKIP() << "the temporary folder is out of another user's reach here";
+        ASSERT_EQ(seeded, 0);
+        ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
+        ASSERT_EQ(saveAs(kStorePrivateUser, folder, "second"), 0);
+
+        EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
+                  std::vector<bool>(kPlayers, true))
+            << "each player's save succeeded";
+        DefaultsStore reader(path);
+        bool lost = !reader.Has("first") || !reader.Has("second");
+        for (size_t i = 0; i < kPlayers; ++i)
+            lost = lost || !reader.Has("player" + std::to_string(i));
+        roundsLosing += lost ? 1 : 0;
+    }
+    EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a key a player saved";
+}
+
+namespace
+{
+// Runs body as the user in a process of its own (RunAsStorePlayerUser, whose code status gets): the
+// warnings its stores told, one a line.
+std::string PrefsWarningsAs(const StorePlayerUser& user, const std::string& folder, const std::function<bool()>& body, int& status)
+{
+    int told[2];
+    status = -1;
+    if (pipe(told) != 0)
+        return std::string();
+    status = RunAsStorePlayerUser(user, folder, [&] {
+        close(told[0]);
+        g_Warnings.clear();
+        const bool done = body();
+        std::string all;
+        for (const std::string& warning : g_Warnings)
+            all += warning + "\n";
+        const bool sent = write(told[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+        return done && sent ? 0 : 1;
+    });
+    close(told[1]);
+    const std::string all = ReadStorePipeToEnd(told[0]);
+    close(told[0]);
+    return all;
+}
+} // namespace
+
+// A player that holds the lock file but cannot lock its folder (one it may write in but not read) keeps
+// out only the players that open the lock file; one that cannot open the lock file stands in with the
+// folder's lock, which keeps out only the players that lock the folder. Beside a lock file that not every
+// user may open, in a folder that some may write in but not read, each tells once that a save made
+// beside it may be lost, and saves; beside one that every user may open, neither tells anything.
+TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root starts players of other users";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    const struct
+    {
+        const char* name;
+        mode_t lockMode;
+        bool unassured;
+    } cases[] = {{"a lock file its owner alone may open", 0600, true}, {"a lock file every user may open", 0644, false}};
+    auto savesTwice = [](const std::string& path, const std::string& key) {
+        return [path, key] {
+            DefaultsStore store(path);
+            store.SetInteger(key, 1);
+            const bool first = store.Synchronize();
+            store.SetInteger(key, 2);
+            return store.Synchronize() && first;
+        };
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
+        const std::string path = folder + "/prefs.bin";
+        const std::string lock = path + ".lock";
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+        const int made = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(made, 0);
+        ASSERT_EQ(fchown(made, kStorePrivateUser.uid, kStorePrivateUser.gid), 0);
+        ASSERT_EQ(fchmod(made, c.lockMode), 0);
+        close(made);
+
+        // The folder's owner first, so that the file is one the other user may read.
+        int status = -1;
+        const std::string standIn = PrefsWarningsAs(kStoreOtherPlayerUser, folder, savesTwice(path, "owner"), status);
+        if (status == kStoreOtherUserOutOfReach)
+            GTEST_SKIP() << "the temporary folder is out of another user's reach here";
+        EXPECT_EQ(status, 0) << "the folder's owner saved";
+        const std::string lockFile = "Player preferences lock file '" + lock + "' ";
+        EXPECT_EQ(standIn, !c.unassured ? std::string()
+                                        : lockFile + "cannot be opened (Permission denied); it is left as it is, and preferences are saved "
+                                                     "under the lock of its folder '" + folder + "' in its place until it is removed.\n" +
+                                              lockFile + "cannot serve, and the lock of its folder '" + folder +
+                                              "' that stands in for it keeps out no player of a user who may write in the folder but not "
+                                              "read it: such a player may save at the same time as this one, and one of the two saves be "
+                                              "lost, until every user who may write in the folder may read it.\n");
+        const std::string holder = PrefsWarningsAs(kStorePrivateUser, folder, savesTwice(path, "writer"), status);
+        EXPECT_EQ(status, 0) << "the user who cannot read the folder saved";
+        EXPECT_EQ(holder, !c.unassured ? std::string()
+                                       : lockFile + "is held, but not every user may open it, and its folder '" + folder +
+                                             "', whose lock keeps out those who cannot, cannot be opened (Permission denied): a player of a "
+                                             "user who cannot open the lock file may save at the same time as this one, and one of the two "
+                                             "saves be lost, until every user may read the lock file or this user the folder.\n");
+        DefaultsStore reader(path);
+        DefaultsStore::Value value;
+        EXPECT_TRUE(reader.Get("owner", value) && value.IntValue() == 2);
+        EXPECT_TRUE(reader.Get("writer", value) && value.IntValue() == 2);
+    }
+}
+
+// Where no lock file can be made (the file is a link to a name without room for ".lock"), nothing
+// stands at the lock's name: it is told as one that cannot be made, not as one left as it is.
+TEST_F(PlayerPrefsTest, ALockFileThatCannotBeMadeIsToldAsSuch)
+{
+    const std::string target = StorePathOfLength(m_Folder + "/deep", PATH_MAX - 3);
+    ASSERT_TRUE(MakeFolders(OwnFileFolder(target)));
+    ASSERT_EQ(symlink(target.c_str(), (m_Folder + "/prefs.bin").c_str()), 0);
+    {
+        DefaultsStore store(m_Folder + "/prefs.bin");
+        store.SetInteger("K", 1);
+        EXPECT_FALSE(store.Synchronize());
+    }
+    ASSERT_FALSE(g_Warnings.empty());
+    EXPECT_EQ(g_Warnings[0], "Player preferences lock file '" + target + ".lock' cannot be made (File name too long); preferences are "
+                             "saved under the lock of its folder '" + OwnFileFolder(target) + "' in its place while none can be made.");
 }
 
 // A save killed before its rename leaves its temporary beside the file it writes, the link's target
@@ -1352,16 +1516,25 @@ TEST_F(PlayerPrefsTest, AfterAWaitRanOutAHealthySaverBesideIsStillWaitedOut)
     EXPECT_TRUE(missing.empty()) << missing.size() << " keys lost, the first " << missing.front();
 }
 
-// A preferences file whose name is longer than a folder entry may be cannot exist: that is told once as
-// a name too long, nothing is read or saved, and the end tells what was not saved.
+// A preferences file whose name is longer than a folder entry may be cannot exist, nor can one whose path
+// leaves no room for the names a save makes beside it (".lock", ".quarn-save.<pid>.<n>" with up to ten
+// digits each): that is told once as a name too long, nothing is read, made or saved, and the end tells
+// what was not saved. A path just short enough is saved.
 TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
 {
-    // In the folder, and in folders not made yet, which are not made for it either.
-    for (const std::string& folder : {m_Folder, m_Folder + "/new/deeper"})
+    constexpr size_t kLongestSaved = PATH_MAX - 1 - std::string_view(".quarn-save.").size() - 10 - 1 - 10;
+    const std::string paths[] = {
+        // In the folder, and in folders not made yet, which are not made for it either.
+        m_Folder + "/" + std::string(NAME_MAX + 1, 'p'),
+        m_Folder + "/new/deeper/" + std::string(NAME_MAX + 1, 'p'),
+        // Every name fits, and the whole path, but not a save's names beside it.
+        StorePathOfLength(m_Folder + "/new", PATH_MAX - 2),
+        StorePathOfLength(m_Folder + "/new", kLongestSaved + 1),
+    };
+    for (const std::string& path : paths)
     {
-        SCOPED_TRACE(folder);
+        SCOPED_TRACE(path.size());
         g_Warnings.clear();
-        const std::string path = folder + "/" + std::string(NAME_MAX + 1, 'p');
         {
             DefaultsStore store(path);
             EXPECT_FALSE(store.Load());
@@ -1378,6 +1551,16 @@ TEST_F(PlayerPrefsTest, AFileNameTooLongIsToldAsSuchAndNothingIsSaved)
         EXPECT_EQ(g_Warnings.size(), 2u);
         EXPECT_EQ(NamesStartingWith(m_Folder, ""), std::vector<std::string>{}) << "something was made for a file that cannot be";
     }
+    g_Warnings.clear();
+    const std::string longest = StorePathOfLength(m_Folder + "/new", kLongestSaved);
+    {
+        DefaultsStore store(longest);
+        store.SetInteger("K", 1);
+        EXPECT_TRUE(store.Synchronize());
+    }
+    EXPECT_EQ(g_Warnings, std::vector<std::string>());
+    DefaultsStore reader(longest);
+    EXPECT_TRUE(reader.Has("K"));
 }
 
 // A player in another pid namespace (a sandboxed one sharing the folder) takes every process outside

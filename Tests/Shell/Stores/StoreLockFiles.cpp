@@ -40,12 +40,23 @@ bool PutStoreLockFolder(const std::string& lockPath) { return mkdir(lockPath.c_s
 
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body)
 {
+    return RunAsStorePlayerUser(kStoreOtherPlayerUser, folder, body);
+}
+
+bool BecomeStorePlayerUser(const StorePlayerUser& user)
+{
+    umask(user.umask);
+    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
+
+int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder, const std::function<int()>& body)
+{
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0)
     {
-        if (setgroups(0, nullptr) != 0 || setgid(kStoreOtherGroup) != 0 || setuid(kStoreOtherUser) != 0)
+        if (!BecomeStorePlayerUser(user))
             _exit(kStoreOtherUserCannotBecome);
         if (access(folder.c_str(), W_OK | X_OK) != 0)
             _exit(kStoreOtherUserOutOfReach);
@@ -55,6 +66,34 @@ int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& b
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)
+{
+    return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0 && chmod(path.c_str(), mode) == 0;
+}
+
+std::string StorePathOfLength(const std::string& folder, size_t length)
+{
+    constexpr size_t kFolderName = 200;
+    std::string path = folder;
+    while (length - path.size() > kFolderName + 2)
+        path += "/" + std::string(kFolderName, 'f');
+    return path + "/" + std::string(length - path.size() - 1, 'p');
+}
+
+std::string ReadStorePipeToEnd(int fd)
+{
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = read(fd, buffer, sizeof(buffer))) != 0;)
+    {
+        if (n > 0)
+            all.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    return all;
 }
 
 std::vector<StoreLockFile> StoreLockFiles()

@@ -15,6 +15,27 @@ constexpr int kStoreOtherUserCannotBecome = 2;
 constexpr int kStoreOtherUserOutOfReach = 3;
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body);
 
+// A user that a store's player runs as, in a process of its own, and the umask it makes its files under.
+struct StorePlayerUser
+{
+    uid_t uid;
+    gid_t gid;
+    mode_t umask;
+};
+constexpr StorePlayerUser kStoreOtherPlayerUser{kStoreOtherUser, kStoreOtherGroup, 022};
+// uid 1000, whose umask of 077 makes every file it makes its own alone.
+constexpr StorePlayerUser kStorePrivateUser{1000, 1000, 077};
+// Becomes the user for good, in a child process of root's; false when it cannot.
+bool BecomeStorePlayerUser(const StorePlayerUser& user);
+// As RunAsStoreOtherUser, as the given user.
+int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder, const std::function<int()>& body);
+// Makes a folder of kStoreOtherUser's with the mode (0733: one that others may write in but not read).
+bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
+// A path of length bytes in folder: folders of 200-byte names, and a file whose name takes the rest.
+std::string StorePathOfLength(const std::string& folder, size_t length);
+// All that can be read from fd until its writers have closed it.
+std::string ReadStorePipeToEnd(int fd);
+
 // What can stand at a store's lock name and keep a saver from opening it for writing: a lock file of
 // another user's (mode 0644, as a run as root leaves one beside the user's file), one the user made
 // read-only, one that cannot be opened at all (which root alone can lock), and what is no lock file: a
