@@ -352,15 +352,29 @@ TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 // A preferences lock that another process holds for good (a player stopped mid-save) holds the quit only
 // up to the bound: the player tells it, saves nothing beside the holder and ends as usual, telling as
 // lost only what the run changed (the demo sets its profile at every start, to the value the file holds).
+// A run that changed nothing is not held at all, and tells nothing.
 TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
 {
+    const auto firstStart = std::chrono::steady_clock::now();
     const ProgramResult first = Player({"-frames", "5", "-pref", "K=v"});
+    const auto firstTook = std::chrono::steady_clock::now() - firstStart;
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string folder = m_Home + "/.config/quarn3d/Quarn";
     const std::string lock = folder + "/prefs.bin.lock";
     const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const auto unchangedStart = std::chrono::steady_clock::now();
+    const ProgramResult unchanged =
+        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=v"}, Environment());
+    const auto unchangedTook = std::chrono::steady_clock::now() - unchangedStart;
+    EXPECT_EQ(unchanged.status, 0) << unchanged.output;
+    EXPECT_EQ(unchanged.output.find("is still held by another process"), std::string::npos) << unchanged.output;
+    EXPECT_EQ(unchanged.output.find("before the end"), std::string::npos) << unchanged.output;
+    // A wait for the lock takes 10 seconds; a run's own time may vary by a few.
+    EXPECT_LT(unchangedTook, firstTook + std::chrono::seconds(6)) << "a run with nothing to save waited for the lock";
+
     const auto start = std::chrono::steady_clock::now();
     // Killed after a minute: a player that waits for good fails here rather than holding the test.
     const ProgramResult result =
