@@ -123,11 +123,17 @@ void QuarnAppController::EndRunOnFailure()
         m_Application->RequestQuit();
 }
 
-void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
+void QuarnAppController::ApplicationWillResignActive(ShellApplication& application)
 {
     LogPrintf("-> applicationWillResignActive()\n");
     ShellProcessState& state = GetShellProcessState();
     bool preferencesWritten = false;
+    // At a quit nothing is drawn after this: the window leaves the screen before the save, which may
+    // wait for a lock that another process holds.
+    const auto leaveScreenAtQuit = [&application] {
+        if (application.IsTerminating())
+            application.LeaveScreen();
+    };
     // A player stopping on a failure tells its scripts nothing more and draws no last frame.
     if (state.engineStarted && !ShellIsStoppingOnFailure())
     {
@@ -140,6 +146,7 @@ void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
             ShellWillPause();
             // The last frame shows the state the player pauses in.
             Repaint();
+            leaveScreenAtQuit();
             ShellSetPause(true);
             preferencesWritten = true;
             m_SnapshotShown = true;
@@ -147,7 +154,10 @@ void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
     }
     // The process may not come back: what the player saved so far goes to disk now.
     if (!preferencesWritten)
+    {
+        leaveScreenAtQuit();
         PrefsFlush();
+    }
     state.appInactive = true;
 }
 

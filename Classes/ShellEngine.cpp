@@ -14,6 +14,7 @@
 #include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
+#include "Platform/Shell/ShellApplication.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/PathString.h"
@@ -115,6 +116,10 @@ void ShellPlayerLoop()
     const InputManager* input = GetInputManager();
     if (input == nullptr || !input->ShouldQuit())
         return;
+    // The script's quit ends the process here: the window leaves the screen before the shutdown's
+    // saves, which may wait for a lock that another process holds.
+    if (QuarnAppController* controller = GetAppController(); controller != nullptr && controller->GetApplication() != nullptr)
+        controller->GetApplication()->LeaveScreen();
     PlayerShutdown(true);
     ProcessTeardown();
     ShellExitProcess(0);

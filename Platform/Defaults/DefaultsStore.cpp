@@ -513,40 +513,53 @@ bool DefaultsStore::SynchronizeAtEnd()
     if (SynchronizeLocked())
         return true;
     m_Dirty = false;
-    DropChangesTheFileHoldsLocked();
-    if (m_Changed.empty() && m_Removed.empty() && !m_RemovedAll)
+    // A file that cannot be read leaves every change to be told; where no file can stand, it holds none.
+    std::map<std::string, Value> held;
+    bool damaged = false;
+    const bool readable = m_NameTooLong || ReadFileUnlocked(held, damaged);
+    if (readable && DropChangesHeldLocked(held, false))
         return true;
     m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
                         UnsavedChangesLocked() + ".");
     return false;
 }
 
-// A key set to the value the file holds, or removed where the file has none, was no change: what the
-// end tells as lost is only what this run really changed. The file is read as it stands now, without
-// the save lock (a save renames a whole file into place); one that cannot be read leaves every change
-// to be told.
-void DefaultsStore::DropChangesTheFileHoldsLocked()
+// The file as it stands now, read without the save lock: a save renames a whole file into place, so
+// this is the whole of one save's file. False when it cannot be read. A damaged file, or anything but
+// a file, holds nothing, and damaged tells so; a missing one holds nothing either.
+bool DefaultsStore::ReadFileUnlocked(std::map<std::string, Value>& held, bool& damaged) const
 {
-    std::map<std::string, Value> held;
-    if (!m_NameTooLong)
-    {
-        std::string data;
-        const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
-        if (read.outcome == OwnFileRead::kFailed)
-            return;
-        // Damaged, or anything but a file, it holds none of the changes.
-        if (read.outcome == OwnFileRead::kRead && !ParseFile(data, held))
-            held.clear();
-    }
-    const auto holds = [&](const std::string& key) {
+    held.clear();
+    std::string data;
+    const OwnFileResult read = ReadOwnFile(m_Path, kOwnFileMaxBytes, data, g_ReadFunction.load());
+    damaged = read.outcome == OwnFileRead::kNotAFile || read.outcome == OwnFileRead::kTooLarge ||
+              (read.outcome == OwnFileRead::kRead && !ParseFile(data, held));
+    if (damaged)
+        held.clear();
+    return read.outcome != OwnFileRead::kFailed;
+}
+
+// A key set to the value the file holds, or removed where the file has none, is no change, nor is every
+// key removed where the file holds only keys set again: such changes are dropped, held standing for
+// the file (with allOrNothing, only when every change is such a one). True when no change is left.
+bool DefaultsStore::DropChangesHeldLocked(const std::map<std::string, Value>& held, bool allOrNothing)
+{
+    const auto setHeld = [&](const std::string& key) {
         const auto inFile = held.find(key);
         const auto set = m_Values.find(key);
         return inFile != held.end() && set != m_Values.end() && inFile->second.SameAs(set->second);
     };
-    if (m_RemovedAll && std::all_of(held.begin(), held.end(), [&](const auto& entry) { return m_Changed.count(entry.first) != 0; }))
+    const auto removalHeld = [&](const std::string& key) { return held.count(key) == 0; };
+    const bool removedAllHeld =
+        m_RemovedAll && std::all_of(held.begin(), held.end(), [&](const auto& entry) { return m_Changed.count(entry.first) != 0; });
+    if (allOrNothing && !((!m_RemovedAll || removedAllHeld) && std::all_of(m_Changed.begin(), m_Changed.end(), setHeld) &&
+                          std::all_of(m_Removed.begin(), m_Removed.end(), removalHeld)))
+        return false;
+    if (removedAllHeld)
         m_RemovedAll = false;
-    std::erase_if(m_Changed, holds);
-    std::erase_if(m_Removed, [&](const std::string& key) { return held.count(key) == 0; });
+    std::erase_if(m_Changed, setHeld);
+    std::erase_if(m_Removed, removalHeld);
+    return m_Changed.empty() && m_Removed.empty() && !m_RemovedAll;
 }
 
 // The keys a save would lay over the file, as a list to tell: "'a' and 'b' set, 'c' removed".
@@ -582,6 +595,11 @@ bool DefaultsStore::SynchronizeLocked()
     // Already told: no file can stand at the path.
     if (m_NameTooLong)
         return false;
+    if (NothingToSaveLocked())
+    {
+        MarkSavedLocked();
+        return true;
+    }
     std::string reason;
     if (!CreateParentFolders(m_Path, reason))
     {
@@ -616,12 +634,32 @@ bool DefaultsStore::SynchronizeLocked()
         WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
         return false;
     }
+    MarkSavedLocked();
+    return true;
+}
+
+// Whether the changes are all what the file holds already (the game sets its profile at every start,
+// to the value the file has), so that a save takes no lock, waits for none, and makes and writes
+// nothing. The file read is one save's whole file, and this save counts as made at that read: a save
+// of another process's after it is a later one, and keeps what it saved. One change that the file
+// lacks makes the save a whole one, every change laid over the file as it is under the lock. A store
+// that has not read the file, and a file that is damaged or cannot be read, leave that to the save.
+bool DefaultsStore::NothingToSaveLocked()
+{
+    if (m_State != kLoaded)
+        return false;
+    std::map<std::string, Value> held;
+    bool damaged = false;
+    return ReadFileUnlocked(held, damaged) && !damaged && DropChangesHeldLocked(held, true);
+}
+
+void DefaultsStore::MarkSavedLocked()
+{
     m_LastWarning.clear();
     m_Changed.clear();
     m_Removed.clear();
     m_RemovedAll = false;
     m_Dirty = false;
-    return true;
 }
 
 bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)

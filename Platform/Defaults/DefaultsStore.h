@@ -89,7 +89,9 @@ public:
     std::vector<std::string> Keys();
 
     // Writes this store's changes to its file now (merged with what the file holds); false (after a
-    // warning) when the file could not be written, the changes then kept for the next save.
+    // warning) when the file could not be written, the changes then kept for the next save. Changes
+    // that are all what the file holds already (keys set to the values they have there, keys removed
+    // that it lacks) are saved as they stand: nothing is written, and no lock is taken or waited for.
     bool Synchronize();
     // The run's last save: as Synchronize, and what it could not save is told as lost, key by key: the
     // keys this run set to other values than the file holds, and removed where the file has them (false
@@ -121,8 +123,11 @@ private:
     void ReadFileLocked(bool underSaveLock);
     void SetLocked(const std::string& key, Value value);
     bool SynchronizeLocked();
+    bool NothingToSaveLocked();
+    void MarkSavedLocked();
     std::string UnsavedChangesLocked() const;
-    void DropChangesTheFileHoldsLocked();
+    bool ReadFileUnlocked(std::map<std::string, Value>& held, bool& damaged) const;
+    bool DropChangesHeldLocked(const std::map<std::string, Value>& held, bool allOrNothing);
     void TellNameTooLong();
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void TellLockProblem(const OwnFileSaveLock& saving);

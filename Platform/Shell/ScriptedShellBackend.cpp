@@ -21,6 +21,7 @@ bool ScriptedShellBackend::OpenWindow(const ShellWindowParams& params)
     }
     m_WindowParams = params;
     m_WindowOpen = true;
+    m_WindowHidden = false;
     m_MainDrawable = std::make_unique<ScriptedDrawable>(params.width, params.height);
     return true;
 }
@@ -29,6 +30,13 @@ void ScriptedShellBackend::CloseWindow()
 {
     m_WindowOpen = false;
     m_MainDrawable.reset();
+}
+
+void ScriptedShellBackend::HideWindow()
+{
+    m_WindowHidden = true;
+    if (m_MainDrawable)
+        m_MainDrawable->Hide();
 }
 
 bool ScriptedShellBackend::CreateGLContext(int majorVersion)

@@ -8,7 +8,8 @@
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellDrawable.h"
 
-// A scripted window's drawable: its size, and the presents it was asked for.
+// A scripted window's drawable: its size, and the presents it was asked for (those while its window was
+// off the screen too).
 class ScriptedDrawable : public ShellDrawable
 {
 public:
@@ -19,18 +20,26 @@ public:
         *height = m_Height;
     }
     bool HasDefaultFramebuffer() override { return false; }
-    void Present() override { ++m_Presents; }
+    void Present() override
+    {
+        ++m_Presents;
+        m_UnseenPresents += m_Shown ? 0 : 1;
+    }
     void Resize(int width, int height)
     {
         m_Width = width;
         m_Height = height;
     }
+    void Hide() { m_Shown = false; }
     int GetPresentCount() const { return m_Presents; }
+    int GetUnseenPresentCount() const { return m_UnseenPresents; }
 
 private:
     int m_Width;
     int m_Height;
     int m_Presents = 0;
+    int m_UnseenPresents = 0;
+    bool m_Shown = true;
 };
 
 // A window system played from a script, for tests: events are queued for a given display refresh,
@@ -58,6 +67,8 @@ public:
     int GetSwapCount() const { return m_Swaps; }
     int GetClearCount() const { return m_Clears; }
     bool IsWindowOpen() const { return m_WindowOpen; }
+    // Open and not hidden.
+    bool IsWindowShown() const { return m_WindowOpen && !m_WindowHidden; }
     int GetContextVersion() const { return m_ContextVersion; }
     bool IsScreenSleepAllowed() const { return m_ScreenSleepAllowed; }
     bool IsTextInputActive() const { return m_TextInput; }
@@ -70,6 +81,7 @@ public:
 
     bool OpenWindow(const ShellWindowParams& params) override;
     void CloseWindow() override;
+    void HideWindow() override;
     bool CreateGLContext(int majorVersion) override;
     void DestroyGLContext() override;
     void ClearSurface(float red, float green, float blue, float alpha) override;
@@ -114,6 +126,7 @@ private:
     int m_Clears = 0;
     int m_ContextVersion = 0;
     bool m_WindowOpen = false;
+    bool m_WindowHidden = false;
     bool m_ScreenSleepAllowed = true;
     bool m_TextInput = false;
 };

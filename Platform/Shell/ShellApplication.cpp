@@ -137,7 +137,9 @@ void ShellApplication::Terminate()
 {
     if (m_State == kNotLaunched || m_State == kTerminated)
         return;
+    m_Terminating = true;
     ResignActive();
+    LeaveScreen();
     // Fingers still down are cancelled, so that nothing waits for their end.
     std::vector<int64_t> down;
     for (const auto& entry : m_Touches)
@@ -154,6 +156,14 @@ void ShellApplication::Terminate()
         SetShellScreenBackend(nullptr);
     m_Backend.DestroyGLContext();
     m_Backend.CloseWindow();
+}
+
+void ShellApplication::LeaveScreen()
+{
+    if (m_State == kNotLaunched || m_LeftScreen)
+        return;
+    m_LeftScreen = true;
+    m_Backend.HideWindow();
 }
 
 void ShellApplication::ReceiveLocalNotification(const ShellLocalNotification& notification)

@@ -93,6 +93,15 @@ public:
     int Run();
     // Ends the run at the next step, as a quit from the window system would.
     void RequestQuit() { m_QuitRequested = true; }
+    // Terminate is under way (or done): a resign-active told now is the quit's.
+    bool IsTerminating() const { return m_Terminating; }
+    // Takes the window off the screen for the rest of the run, once its last frame is drawn, as a
+    // phone's application leaves the screen before it is told that it terminates: what the end still
+    // does (the saves, which may wait for a lock another process holds; the engine's shutdown) is not
+    // seen as a frozen window. The window and its context stay, hidden, until Terminate closes them.
+    // Terminate does it after the delegate resigned active, before it is told of the end; a delegate
+    // that saves while it resigns at a quit does it itself after its last frame.
+    void LeaveScreen();
 
     // The main queue: a block queued here runs on the main thread once the current handler has
     // returned, in queue order, at the next point where the step drains the queue (after the pending
@@ -151,6 +160,8 @@ private:
     DisplayLink m_DisplayLink;
     State m_State = kNotLaunched;
     bool m_QuitRequested = false;
+    bool m_Terminating = false;
+    bool m_LeftScreen = false;
     bool m_MouseDown = false;
     uint64_t m_MaxFrames = 0;
     uint64_t m_Frames = 0;

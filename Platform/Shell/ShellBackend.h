@@ -105,6 +105,9 @@ public:
     // Opens the window; false (with the reason in LastError) when the system cannot.
     virtual bool OpenWindow(const ShellWindowParams& params) = 0;
     virtual void CloseWindow() = 0;
+    // Takes the window off the screen for good, keeping it and its context until CloseWindow: what
+    // the application still does at its end is done unseen.
+    virtual void HideWindow() = 0;
     // Makes an OpenGL ES context of that major version current on the window.
     virtual bool CreateGLContext(int majorVersion) = 0;
     virtual void DestroyGLContext() = 0;

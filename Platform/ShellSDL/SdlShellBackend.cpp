@@ -186,6 +186,12 @@ void SdlShellBackend::CloseWindow()
     m_Window = nullptr;
 }
 
+void SdlShellBackend::HideWindow()
+{
+    if (m_Window != nullptr)
+        SDL_HideWindow(AsWindow(m_Window));
+}
+
 bool SdlShellBackend::CreateGLContext(int majorVersion)
 {
     if (m_Window == nullptr)

@@ -21,6 +21,7 @@ public:
 
     bool OpenWindow(const ShellWindowParams& params) override;
     void CloseWindow() override;
+    void HideWindow() override;
     bool CreateGLContext(int majorVersion) override;
     void DestroyGLContext() override;
     void ClearSurface(float red, float green, float blue, float alpha) override;

@@ -13,6 +13,7 @@
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Shell/ReceivedLocalNotifications.h"
@@ -209,7 +210,9 @@ TEST(PlayerStartDeathTest, ResigningPausesOnlyWhenTheBackgroundBehaviourSaysSo)
     }
 }
 
-TEST(PlayerStartDeathTest, AScriptQuitEndsTheProcessWithStatusZeroAfterOneQuitMessage)
+// A script's quit ends the process from inside its frame, after one quit message; the window leaves the
+// screen before the shutdown's save, which may wait for a lock another process holds.
+TEST(PlayerStartDeathTest, AScriptQuitEndsTheProcessWithStatusZeroAfterOneQuitMessageAndSavesUnseen)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -217,10 +220,13 @@ TEST(PlayerStartDeathTest, AScriptQuitEndsTheProcessWithStatusZeroAfterOneQuitMe
             playerscenario::PrepareChild();
             playerscenario::QuitInUpdate(2);
             playerscenario::PlayerRun run(playerscenario::WriteBundle(nullptr));
+            playerscenario::NoteTheWindowAtEachSave(run.backend);
+            PrefsSetString("during", "run");
             run.Steps(5);
             playerscenario::End("still running");
         },
-        ::testing::ExitedWithCode(0), "probe: Update 2\nprobe: OnApplicationQuit\nprobe: quits=1 device=none\n$");
+        ::testing::ExitedWithCode(0),
+        "probe: Update 2\nprobe: OnApplicationQuit\nprobe: saved with the window gone\nprobe: quits=1 device=none\n$");
 }
 
 // A script exception that nothing caught ends the game, but nobody asked for that end: the run ends

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Classes/QuarnAppController.h"
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Shell/LifeCycleListener.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -25,10 +27,33 @@
 #include "Tests/Support/MesaContext.h"
 
 
+namespace
+{
+// Heard after the controller: makes a change that only the end's save can save, one after the pause's,
+// and at the end, before the window closes, notes the frames it presented, and those while it was off
+// the screen.
+class WindowAtTheEnd : public LifeCycleListener
+{
+public:
+    explicit WindowAtTheEnd(ScriptedShellBackend& backend) : m_Backend(backend) {}
+    void WillResignActive(LifeCycleNotice) override { PrefsSetString("after", "resign"); }
+    void WillTerminate(LifeCycleNotice) override
+    {
+        const auto* window = static_cast<const ScriptedDrawable*>(m_Backend.MainWindowDrawable());
+        playerscenario::Note("presents=" + std::to_string(window->GetPresentCount()) + " unseen=" + std::to_string(window->GetUnseenPresentCount()));
+    }
+
+private:
+    ScriptedShellBackend& m_Backend;
+};
+}
+
 // The player's start-up on a window system that offers OpenGL ES contexts: the OpenGL ES device is
 // made on the window's context, and frames present through the main display: four repaints (the
 // start-up frame, two ticks and the frame drawn while resigning before termination), of which the
-// start-up frame, drawn while the game is being shown, is not presented.
+// start-up frame, drawn while the game is being shown, is not presented. The frame drawn while
+// resigning is the last, and it is shown: the window then leaves the screen, before the pause's save
+// and the end's (either may wait for a lock another process holds), and nothing is presented after it.
 TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
 {
     if (const std::string missing = ProbeMesaContext(); !missing.empty())
@@ -40,6 +65,10 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
         {
             playerscenario::PrepareChild();
             playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 2);
+            playerscenario::NoteTheWindowAtEachSave(run.backend);
+            PrefsSetString("during", "run");
+            WindowAtTheEnd watch(run.backend);
+            RegisterLifeCycleListener(&watch);
             run.application.Step();
             auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
             // Pending shader changes run every frame while graphics run.
@@ -54,7 +83,9 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
             playerscenario::End("done");
         },
         ::testing::ExitedWithCode(0),
-        "device=GLES provider=1 shared=1 shader-hook=1\n.*repaints=4 presents=3 swaps=0 provider=0 shader-hook=0\nscenario: done\n");
+        "device=GLES provider=1 shared=1 shader-hook=1\n.*-> applicationWillResignActive\\(\\)\nprobe: saved with the window gone\n"
+        "-> applicationWillTerminate\\(\\)\nprobe: saved with the window gone\nprobe: presents=3 unseen=0\n"
+        "repaints=4 presents=3 swaps=0 provider=0 shader-hook=0\nscenario: done\n");
 }
 
 // The window's own context is the device's main context; presenting swaps the window.

@@ -18,10 +18,12 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "Platform/Defaults/DefaultsStore.h"
+#include "Tests/Shell/OwnXServer.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
 
@@ -357,22 +359,52 @@ TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
 // A preferences lock that another process holds for good (a player stopped mid-save) holds the quit only
 // up to the bound: the player tells it, saves nothing beside the holder and ends as usual, telling as
 // lost only what the run changed (the demo sets its profile at every start, to the value the file holds).
+// A run that changed nothing is not held at all, and tells nothing.
 TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
 {
+    const auto firstStart = std::chrono::steady_clock::now();
     const ProgramResult first = Player({"-frames", "5", "-pref", "K=v"});
+    const auto firstTook = std::chrono::steady_clock::now() - firstStart;
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string folder = m_Home + "/.config/quarn3d/Quarn";
     const std::string lock = folder + "/prefs.bin.lock";
     const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const auto unchangedStart = std::chrono::steady_clock::now();
+    const ProgramResult unchanged =
+        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=v"}, Environment());
+    const auto unchangedTook = std::chrono::steady_clock::now() - unchangedStart;
+    EXPECT_EQ(unchanged.status, 0) << unchanged.output;
+    EXPECT_EQ(unchanged.output.find("is still held by another process"), std::string::npos) << unchanged.output;
+    EXPECT_EQ(unchanged.output.find("before the end"), std::string::npos) << unchanged.output;
+    // A wait for the lock takes 10 seconds; a run's own time may vary by a few.
+    EXPECT_LT(unchangedTook, firstTook + std::chrono::seconds(6)) << "a run with nothing to save waited for the lock";
+
+    // Where an X server of the test's own can be had, the run with a change has a window, and it leaves
+    // the screen once the last frame is drawn, while the quit still waits: hidden, not yet closed.
+    const OwnXServer x;
+    const bool windowed = !x.Name().empty();
     const auto start = std::chrono::steady_clock::now();
     // Killed after a minute: a player that waits for good fails here rather than holding the test.
-    const ProgramResult result =
-        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=w"}, Environment());
+    RunningProgram player("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "5", "-pref", "K=w"},
+                          Environment(windowed ? std::vector<std::string>{"DISPLAY=" + x.Name()} : std::vector<std::string>{}));
+    if (windowed)
+    {
+        EXPECT_TRUE(player.ReadUntil("-> applicationWillResignActive()"));
+        int window = x.PlayerWindow();
+        for (const auto seen = std::chrono::steady_clock::now();
+             window != 0 && std::chrono::steady_clock::now() - seen < std::chrono::seconds(3); window = x.PlayerWindow())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(window, 0) << (window > 0 ? "the window stayed on the screen while the quit waited" : "the window was closed or never made");
+    }
+    const ProgramResult result = player.Finish();
     const auto took = std::chrono::steady_clock::now() - start;
     close(held);
     EXPECT_EQ(result.status, 0) << result.output;
+    if (windowed)
+        EXPECT_NE(result.output.find("Ran 5 frames on x11"), std::string::npos) << result.output;
     EXPECT_LT(took, std::chrono::seconds(30)) << "the quit waited for the lock";
     EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences lock file '" + lock +
                                                     "' is still held by another process after 10 seconds; preferences are not "

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Classes/PlayerEngineAssembly.h"
+#include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -123,6 +124,25 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 
 void QuitInUpdate(int frame) { g_ScenarioQuitFrame = frame; }
 void ThrowInUpdate(int frame) { g_ScenarioThrowFrame = frame; }
+
+namespace
+{
+const ScriptedShellBackend* g_ScenarioSaveWindow = nullptr;
+
+ssize_t ScenarioNoteTheWindowAndWrite(int fd, const void* data, size_t size)
+{
+    Note(std::string("saved with the window ") + (g_ScenarioSaveWindow->IsWindowShown() ? "shown" : "gone"));
+    return write(fd, data, size);
+}
+}
+
+void NoteTheWindowAtEachSave(const ScriptedShellBackend& backend)
+{
+    const char* home = std::getenv("HOME");
+    DefaultsStore::SetStandardPath(std::string(home != nullptr ? home : "/tmp") + "/prefs-" + std::to_string(getpid()) + ".bin");
+    g_ScenarioSaveWindow = &backend;
+    DefaultsStore::SetWriteFunction(&ScenarioNoteTheWindowAndWrite);
+}
 
 PlayerRun::PlayerRun(const std::string& bundle, const ShellLaunchOptions& options) : controller(bundle), application(backend, controller)
 {

@@ -35,6 +35,9 @@ void QuitInUpdate(int frame);
 // What the probe script does in its Update besides: throw an exception that nothing catches in the
 // frame given (0: never).
 void ThrowInUpdate(int frame);
+// The preferences go to a file of the child's own from here on, and each save of them notes how the
+// backend's window stands as the file is written: "probe: saved with the window shown" (or "gone").
+void NoteTheWindowAtEachSave(const ScriptedShellBackend& backend);
 
 // Launches the application with the options given; Steps steps it that many refreshes. The controller
 // and backend stay alive for the rest of the child's life.

@@ -210,6 +210,68 @@ TEST_F(ShellApplicationTest, LifeCycleEventsFollowTheStates)
     }
 }
 
+namespace
+{
+// Hears the life cycle with how the window stands at each notice: "shown", "hidden" (open, its context
+// still there) or "closed".
+class WindowWatchingDelegate : public ShellApplicationDelegate
+{
+public:
+    explicit WindowWatchingDelegate(ScriptedShellBackend& backend) : m_Backend(backend) {}
+    void ApplicationWillResignActive(ShellApplication&) override { Heard("resign"); }
+    void ApplicationDidEnterBackground(ShellApplication&) override { Heard("background"); }
+    void ApplicationWillTerminate(ShellApplication&) override { Heard("terminate"); }
+    std::vector<std::string> heard;
+
+private:
+    void Heard(const std::string& notice)
+    {
+        const bool hidden = m_Backend.IsWindowOpen() && !m_Backend.IsWindowShown() && m_Backend.GetContextVersion() != 0;
+        heard.push_back(notice + (m_Backend.IsWindowShown() ? " shown" : hidden ? " hidden" : " closed"));
+    }
+    ScriptedShellBackend& m_Backend;
+};
+}
+
+// At the end the window leaves the screen once the application has resigned active (its last frame),
+// before the delegate hears of the end and saves, and is closed after; a focus loss or a minimise alone
+// leaves it where it is.
+TEST_F(ShellApplicationTest, AtTheEndTheWindowLeavesTheScreenBeforeTheEndIsTold)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ShellEvent::Type> events;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"quit while active", {ShellEvent::kQuit}, {"resign shown", "terminate hidden"}},
+        {"quit after the focus went", {ShellEvent::kFocusLost, ShellEvent::kQuit}, {"resign shown", "terminate hidden"}},
+        {"quit from the background", {ShellEvent::kMinimized, ShellEvent::kQuit}, {"resign shown", "background shown", "terminate hidden"}},
+        {"the focus lost alone", {ShellEvent::kFocusLost}, {"resign shown"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedShellBackend backend;
+        WindowWatchingDelegate delegate(backend);
+        ShellApplication application(backend, delegate);
+        ASSERT_TRUE(application.Launch());
+        for (ShellEvent::Type type : c.events)
+            application.HandleEvent(Event(type));
+        EXPECT_EQ(delegate.heard, c.heard);
+        EXPECT_EQ(backend.IsWindowOpen(), application.GetState() != ShellApplication::kTerminated);
+        EXPECT_EQ(backend.IsWindowShown(), application.GetState() != ShellApplication::kTerminated);
+    }
+    // The frame limit ends the run as a quit does.
+    WindowWatchingDelegate delegate(m_Backend);
+    ShellApplication application(m_Backend, delegate);
+    application.SetMaxFrames(2);
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_EQ(delegate.heard, Lines({"resign shown", "terminate hidden"}));
+    EXPECT_FALSE(m_Backend.IsWindowOpen());
+}
+
 TEST_F(ShellApplicationTest, PlatformDeliveriesReachTheDelegateOnlyWhileTheApplicationRuns)
 {
     ShellApplication application(m_Backend, m_Delegate);

@@ -1118,6 +1118,74 @@ TEST_F(PlayerPrefsTest, AFileSavedWhileADamagedOneIsReadIsNotSetAside)
     EXPECT_TRUE(g_Warnings.empty());
 }
 
+// A save whose changes are all what the file holds writes and makes nothing: the file stays the one
+// there. What the file holds is looked at when the save is made, not when the key was set; and a save
+// with one real change is made whole, every change of it laid over the file as it is under the lock,
+// also over what another player saved just after that look.
+TEST_F(PlayerPrefsTest, ASaveOfWhatTheFileHoldsWritesNothingAndARealChangeSavesEveryChange)
+{
+    {
+        DefaultsStore first(m_Path);
+        first.SetInteger("profile", 2);
+        first.SetString("name", "ann");
+        ASSERT_TRUE(first.Synchronize());
+    }
+    struct stat before{};
+    ASSERT_EQ(stat(m_Path.c_str(), &before), 0);
+    {
+        DefaultsStore store(m_Path);
+        store.SetInteger("profile", 2);
+        store.Remove("never");
+        EXPECT_TRUE(store.Synchronize());
+        EXPECT_TRUE(store.SynchronizeAtEnd());
+    }
+    struct stat after{};
+    ASSERT_EQ(stat(m_Path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    {
+        const std::string elsewhere = m_Folder + "/not-made/prefs.bin";
+        DefaultsStore store(elsewhere);
+        store.Remove("never");
+        EXPECT_TRUE(store.Synchronize());
+        EXPECT_NE(access(OwnFileFolder(elsewhere).c_str(), F_OK), 0) << "a folder was made for nothing to save";
+    }
+
+    const auto profileSaved = [&] {
+        DefaultsStore reader(m_Path);
+        DefaultsStore::Value value;
+        return reader.Get("profile", value) ? value.IntValue() : -1;
+    };
+    {
+        DefaultsStore store(m_Path);
+        store.SetInteger("profile", 2);
+        DefaultsStore other(m_Path);
+        other.SetInteger("profile", 3);
+        ASSERT_TRUE(other.Synchronize());
+        EXPECT_TRUE(store.Synchronize());
+    }
+    EXPECT_EQ(profileSaved(), 2) << "a key set to what the file held when it was set went unsaved";
+
+    {
+        DefaultsStore theirs(m_Folder + "/theirs.bin");
+        theirs.SetInteger("profile", 4);
+        theirs.SetString("name", "ann");
+        ASSERT_TRUE(theirs.Synchronize());
+    }
+    {
+        DefaultsStore store(m_Path);
+        store.SetInteger("profile", 2);
+        store.SetInteger("level", 5);
+        g_SavedMeanwhileBytes = FileBytes(m_Folder + "/theirs.bin");
+        g_SavedMeanwhilePath = m_Path;
+        DefaultsStore::SetReadFunction(&ReadWhileAnotherPlayerSaves);
+        EXPECT_TRUE(store.Synchronize());
+        DefaultsStore::SetReadFunction(nullptr);
+        EXPECT_TRUE(g_SavedMeanwhilePath.empty()) << "the store did not read the file before its save";
+    }
+    EXPECT_EQ(profileSaved(), 2) << "a change that matched at the first look was left out of the save";
+    EXPECT_TRUE(g_Warnings.empty());
+}
+
 // A preferences file named as long as a folder entry may be is saved, and read back by the next store.
 TEST_F(PlayerPrefsTest, PreferencesFilesWithTheLongestNamesAreSaved)
 {
@@ -1342,9 +1410,11 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsBackTheSavesWhoseChangesWaitForTh
         EXPECT_EQ(reader.Keys(), std::vector<std::string>{"after"});
     }
 
-    // What the file holds already is no change, and is not told as lost: a key set to its value (as the
-    // game sets its profile at every start), a key removed that it lacks, and every key removed where it
-    // held only keys set again to their values.
+    // What the file holds already is no change: a key set to its value (as the game sets its profile at
+    // every start), a key removed that it lacks, and every key removed where it held only keys set again
+    // to their values. A run that made only such changes saves them at its pause and at its end without
+    // the lock, beside the holder, and tells nothing; a run with one real change waits for the lock as
+    // before, and its end tells as lost only what it really changed.
     struct Run
     {
         const char* name;
@@ -1370,13 +1440,20 @@ TEST_F(PlayerPrefsTest, ALockHeldElsewhereHoldsBackTheSavesWhoseChangesWaitForTh
         g_Warnings.clear();
         DefaultsStore store(m_Path);
         run.change(store);
-        EXPECT_EQ(store.SynchronizeAtEnd(), *run.lost == '\0');
-        // Each store tells the lock held elsewhere once, first (waited for the retry wait now).
+        const bool nothingToSave = *run.lost == '\0';
+        EXPECT_EQ(store.Synchronize(), nothingToSave);
+        EXPECT_EQ(store.SynchronizeAtEnd(), nothingToSave);
+        if (nothingToSave)
+        {
+            EXPECT_EQ(g_Warnings, std::vector<std::string>{}) << "the lock was waited for";
+            continue;
+        }
+        // Such a store tells the lock held elsewhere once, first (waited for the retry wait now).
         ASSERT_FALSE(g_Warnings.empty());
         EXPECT_EQ(g_Warnings[0].rfind("Player preferences lock file '" + lock + "' is still held by another process", 0), 0u) << g_Warnings[0];
         const std::vector<std::string> lost{"Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
                                             run.lost + "."};
-        EXPECT_EQ(std::vector<std::string>(g_Warnings.begin() + 1, g_Warnings.end()), *run.lost == '\0' ? std::vector<std::string>{} : lost);
+        EXPECT_EQ(std::vector<std::string>(g_Warnings.begin() + 1, g_Warnings.end()), lost);
     }
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+// An X server of a test's own (Xvfb, on a display number it picks itself), ended with the object: the
+// player runs on it with a window that the test can look at. The name is empty where none could be
+// started (no Xvfb).
+class OwnXServer
+{
+public:
+    OwnXServer();
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // ":<number>", for DISPLAY.
+    const std::string& Name() const { return m_Name; }
+    // The player's window (a top-level window named "Quarn") on it: 1 on the screen, 0 there but off
+    // the screen (hidden), -1 none.
+    int PlayerWindow() const;
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Name;
+};
