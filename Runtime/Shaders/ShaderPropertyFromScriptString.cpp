@@ -6,6 +6,7 @@ ShaderPropertyNameRegistrar g_Registrar = nullptr;
 }
 
 void SetShaderPropertyNameRegistrar(ShaderPropertyNameRegistrar registrar) { g_Registrar = registrar; }
+ShaderPropertyNameRegistrar GetShaderPropertyNameRegistrar() { return g_Registrar; }
 
 int32_t ShaderPropertyFromScriptString(const std::string* text)
 {

@@ -10,3 +10,4 @@ int32_t ShaderPropertyFromScriptString(const std::string* text);
 // answers -1.
 using ShaderPropertyNameRegistrar = int32_t (*)(const char* name);
 void SetShaderPropertyNameRegistrar(ShaderPropertyNameRegistrar registrar);
+ShaderPropertyNameRegistrar GetShaderPropertyNameRegistrar();

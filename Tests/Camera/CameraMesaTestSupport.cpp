@@ -1,6 +1,7 @@
 #include "CameraMesaTestSupport.h"
 
 #include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -44,6 +45,7 @@ void CameraMesaFixture::StopMesa()
     if (m_OwnPool)
         DestroyTemporaryRenderTexturePool();
     m_OwnPool = false;
+    ReleaseSkyboxBuffers(); // made on the GLES device, which goes now
     m_Direct.Stop();
     SetGfxDevice(device.get());
     m_Mesa.Close();

@@ -12,11 +12,14 @@
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/ObjectModelFixture.h"
+#include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_Camera();
 void RegisterNativeClass_GraphicsSettings();
@@ -113,8 +117,17 @@ const std::vector<RegistrationFunction>& CameraTestClasses()
 
 void CameraTest::SetUp()
 {
-    EnsureObjectModelReady(CameraTestClasses());
+    // One object model for the whole program, whichever fixture comes first: the script filters' tests
+    // need the script bridge's classes, and the classes are registered only once.
+    EnsureScriptingEnvironment(CameraTestClasses());
     GetGraphicsCaps().Reset();
+    m_SavedAnisotropicMode = GetAnisotropicFilteringMode();
+    m_SavedTextureQuality = GetTextureQualityLevel();
+    if (const ReflectionProbes* probes = GetReflectionProbes())
+    {
+        m_SavedDefaultReflection = probes->GetDefaultReflectionTextureID();
+        m_SavedDefaultReflectionIntensity = probes->GetDefaultReflectionIntensity();
+    }
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
     ASSERT_NE(GetCameraRegistryPtr(), nullptr) << "the graphics settings' class start-up makes the registry";
@@ -125,12 +138,18 @@ void CameraTest::SetUp()
 void CameraTest::TearDown()
 {
     DestroyAllLiveObjects();
+    // The probes' default blend data names the textures it was built with (the built-in black cube, a
+    // sky's cubemap): built again without the objects that went.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(m_SavedDefaultReflection, m_SavedDefaultReflectionIntensity);
     EXPECT_TRUE(Registry().GetOnscreenCameras().empty());
     EXPECT_TRUE(Registry().GetOffscreenCameras().empty());
     Registry().SetCurrentCamera(nullptr);
     SetGlobalManager(kRenderSettingsSlot, nullptr);
     SetGlobalManager(kQualitySettingsSlot, nullptr);
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+    // The sky's buffers go with the device that made them, as the player's shutdown gives them back.
+    ReleaseSkyboxBuffers();
     SetGfxDevice(nullptr);
     device.reset();
     // The global shader sheet keeps the addresses of the device's built-in values it writes (a global
@@ -138,6 +157,9 @@ void CameraTest::TearDown()
     DestroyGlobalShaderState();
     CreateGlobalShaderState();
     GetGraphicsCaps().Reset();
+    // A quality level a test applied sets the texture settings of the whole process.
+    SetAnisotropicFilteringMode(m_SavedAnisotropicMode);
+    SetTextureQualityLevel(m_SavedTextureQuality, false);
 }
 
 Camera& CameraTest::MakeCamera(float depth, const char* name)

@@ -136,6 +136,12 @@ protected:
     Mesh& MakeMesh(uint32_t subMeshCount);
 
     std::unique_ptr<NullGfxDevice> device;
+
+private:
+    int m_SavedAnisotropicMode = 0;
+    int m_SavedTextureQuality = 0;
+    int32_t m_SavedDefaultReflection = 0;
+    float m_SavedDefaultReflectionIntensity = 1.0f;
 };
 
 // The culling parameters of a camera at the origin looking down +z, 60 degrees, square, near 1 and far

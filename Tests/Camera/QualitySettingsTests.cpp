@@ -283,6 +283,4 @@ TEST_F(QualitySettingsTest, ApplyingPushesTextureSettingsAndShadowDistanceStaysN
     EXPECT_EQ(camera.GetShadowDistance(), 10.0f);
     camera.SetFar(100.0f);
     EXPECT_EQ(camera.GetShadowDistance(), 12.5f);
-    SetAnisotropicFilteringMode(1);
-    SetTextureQualityLevel(0, false);
 }

@@ -79,7 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseSkyboxBuffers();
         SetGlobalManager(kRenderSettingsSlot, nullptr);
         CameraTest::TearDown();
     }

@@ -1,5 +1,7 @@
 #include "Tests/GI/GIRuntimeSupport.h"
 
+#include <new>
+
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GI/GIDebugView.h"
 #include "Tests/GI/GIDataTestSupport.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -61,6 +64,13 @@ void GIRuntimeTest::TearDown()
 {
     if (LightmapSettings* settings = GetLightmapSettings())
         settings->SetLightProbes(nullptr);
+    // The debug view lives for the process, past the player: it goes back to its initial settings and
+    // lets go of its texture, as a view nothing has debugged with.
+    if (GIDebugView* view = GetGIDebugView())
+    {
+        view->~GIDebugView();
+        new (view) GIDebugView();
+    }
     harness.Stop();
     probes.reset();
 }

@@ -114,6 +114,8 @@ void ShaderRuntimeTest::TearDown()
     m_Device.reset();
     GetGraphicsCaps().Reset();
     GetGlobalShaderState().globalKeywords.Reset();
+    // A test may take the stencil from the shaders as the deferred loops do; the next draws own it again.
+    GetGlobalShaderState().shaderStencilEnabled = true;
 }
 
 ShaderLang::RuntimeShader* ShaderRuntimeTest::Build(const std::string& text)

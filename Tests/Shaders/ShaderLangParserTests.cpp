@@ -534,6 +534,21 @@ TEST(ShaderLangParser, ShaderErrorsOrderAndMergeTheirEntries)
 
 TEST(ShaderLangParser, TagStringsShareOneCaselessRegistry)
 {
+    // The process's tags come back in id order afterwards: the engine keeps some of their ids for good
+    // (the batching tag's and its values').
+    std::vector<std::string> processTags;
+    for (int32_t id = 0; ShaderTagIDToName(id) != "<unknown tag>"; ++id)
+        processTags.push_back(ShaderTagIDToName(id));
+    struct RestoreTags
+    {
+        const std::vector<std::string>& names;
+        ~RestoreTags()
+        {
+            CleanupShaderTags();
+            for (const std::string& name : names)
+                ShaderTagNameToID(name.c_str());
+        }
+    } restore{processTags};
     CleanupShaderTags();
     InitializeShaderTags();
     EXPECT_EQ(ShaderTagNameToID("lightmode"), 0);

@@ -16,6 +16,12 @@ int32_t RecordingRegistrar(const char* name)
 
 TEST(ShaderPropertyFromScriptString, NullIsMinusOneOtherNamesAreRegistered)
 {
+    // The start-up's registrar comes back however the test ends: later tests name properties through it.
+    struct RestoreRegistrar
+    {
+        ShaderPropertyNameRegistrar saved = GetShaderPropertyNameRegistrar();
+        ~RestoreRegistrar() { SetShaderPropertyNameRegistrar(saved); }
+    } restore;
     SetShaderPropertyNameRegistrar(&RecordingRegistrar);
     const std::string name = "_MainTex";
     EXPECT_EQ(ShaderPropertyFromScriptString(nullptr), -1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,59 @@ const bool g_StaticInitRegistered = [] {
     return true;
 }();
 
-// Each test starts from an empty registry, as at start-up.
+// The names the process's registry holds: the plain ones in id order and the built-in ones registered.
+struct RegisteredPropertyNames
+{
+    std::vector<std::string> plain;
+    std::vector<std::string> builtin;
+};
+
+RegisteredPropertyNames SaveRegisteredPropertyNames()
+{
+    RegisteredPropertyNames names;
+    for (int32_t id = 0; id < GetPlainPropertyNameCount(); ++id)
+        names.plain.emplace_back(GetPropertyName(id));
+    auto keepRegistered = [&names](const char* name) {
+        int32_t id = -1;
+        FindPropertyIDByHash(&id, HashPropertyName(name));
+        if (id != -1 && std::strcmp(GetPropertyName(id), name) == 0)
+            names.builtin.emplace_back(name);
+    };
+    for (int i = 0; i < kBuiltinVectorCount; ++i)
+        keepRegistered(GetBuiltinVectorName(i));
+    for (int i = 0; i < kBuiltinMatrixCount; ++i)
+        keepRegistered(GetBuiltinMatrixName(i));
+    for (int i = 0; i < kBuiltinTextureCount; ++i)
+        keepRegistered(GetBuiltinTextureName(i));
+    return names;
+}
+
+// A registry made afresh with the saved names: plain ids are given in order of registration, so every
+// id the process's static slots and caches hold names what it named before.
+void RestoreRegisteredPropertyNames(const RegisteredPropertyNames& names)
+{
+    CleanupPropertyNameRegistry();
+    InitializePropertyNameRegistry();
+    for (size_t id = 0; id < names.plain.size(); ++id)
+        EXPECT_EQ(PropertyIDForName(names.plain[id].c_str()), static_cast<int32_t>(id)) << names.plain[id];
+    for (const std::string& name : names.builtin)
+        PropertyIDForName(name.c_str());
+}
+
+// Each test starts from an empty registry, as at start-up, and the process's registry comes back after it.
 class PropertyNames : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_Saved = SaveRegisteredPropertyNames();
         CleanupPropertyNameRegistry();
         InitializePropertyNameRegistry();
     }
+    void TearDown() override { RestoreRegisteredPropertyNames(m_Saved); }
+
+private:
+    RegisteredPropertyNames m_Saved;
 };
 } // namespace
 
