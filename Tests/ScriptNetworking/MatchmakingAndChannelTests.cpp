@@ -35,9 +35,15 @@ size_t LinesContaining(const LogCapture& capture, const std::string& text)
         count += message.find(text) != std::string::npos ? 1 : 0;
     return count;
 }
+// The identity is the process's: what a test stores there goes again after it.
+class MatchmakerIdentity : public ::testing::Test
+{
+protected:
+    void TearDown() override { qnet::MatchmakerIdentity::ResetClassState(); }
+};
 } // namespace
 
-TEST(MatchmakerIdentity, SourceIdsAndAccessTokens)
+TEST_F(MatchmakerIdentity, SourceIdsAndAccessTokens)
 {
     EXPECT_EQ(static_cast<uint64_t>(qnet::MatchmakerIdentity::SourceIdOf("")), 48u);
     // "quarn0" hashes to 0xC7722D97, top bit set: the upper half is all ones.
