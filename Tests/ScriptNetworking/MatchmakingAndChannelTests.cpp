@@ -35,13 +35,14 @@ size_t LinesContaining(const LogCapture& capture, const std::string& text)
         count += message.find(text) != std::string::npos ? 1 : 0;
     return count;
 }
+} // namespace
+
 // The identity is the process's: what a test stores there goes again after it.
 class MatchmakerIdentity : public ::testing::Test
 {
 protected:
-    void TearDown() override { qnet::MatchmakerIdentity::ResetClassState(); }
+    void TearDown() override { QuarnEngine::Networking::MatchmakerIdentity::ResetClassState(); }
 };
-} // namespace
 
 TEST_F(MatchmakerIdentity, SourceIdsAndAccessTokens)
 {
