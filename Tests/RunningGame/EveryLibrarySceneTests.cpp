@@ -457,6 +457,9 @@ TEST_F(EveryLibraryScene, ThePlayerProgramLoadsTheSceneOfEveryLibraryAndRunsIt)
                                             "QUARN_BUNDLE_PATH=" + DirectoryOfPath(s_Harness->GetDataFolder()),
                                             "QUARN_DATA_PATH=" + home.Path("app"), "QUARN_CACHES_PATH=" + home.Path("caches"),
                                             "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
+    // The sound server's client keeps a runtime folder in the temporary folder when the session names
+    // none: the test's own, which goes with it.
+    environment.push_back("TMPDIR=" + home.Path());
 #ifdef QUARN_SANITIZER
     // The GL library the player loads is unloaded before the exit, so its blocks cannot be told from ours.
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
