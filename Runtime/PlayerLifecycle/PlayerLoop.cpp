@@ -17,6 +17,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -98,12 +99,11 @@ void PlayerLoopSendMouseEvents(const PlayerLoopHooks& hooks)
 
 void PlayerLoopNetworkStaticUpdate()
 {
-    // Looked up once: the networking assembly is either part of the program or not.
-    static const scripting::ScriptMethod* s_Method =
-        ScriptingInvocationNoArgs("QuarnEngine.Networking.dll", "QuarnEngine.Networking", "NetworkIdentity", "QNetStaticUpdate")
-            .method;
-    if (s_Method != nullptr)
-        ScriptingInvocationNoArgs(s_Method).Invoke();
+    // The script bridge finds the entry in the assemblies the data names, again at every start: a
+    // second start on other data may have the multiplayer library where the first had none.
+    const ScriptingManager* manager = GetScriptingManager();
+    if (const scripting::ScriptMethod* method = manager != nullptr ? manager->GetCommonClasses().networkIdentityStaticUpdate : nullptr)
+        ScriptingInvocationNoArgs(method).Invoke();
 }
 }
 

@@ -69,6 +69,8 @@ scripting::Ref<MatchAccessToken> MatchmakerIdentity::GetAccessToken(Types::Netwo
 }
 
 size_t MatchmakerIdentity::StoredTokenCount() { return Matchmaker().tokens.size(); }
+
+void MatchmakerIdentity::ResetClassState() { Matchmaker() = MatchmakerState(); }
 } // namespace QuarnEngine::Networking
 
 using QuarnEngine::Networking::kNetworkingAssembly;

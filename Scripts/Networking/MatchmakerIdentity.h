@@ -66,5 +66,7 @@ public:
     // The stored token, or a new all-zero one that is not stored.
     static scripting::Ref<MatchAccessToken> GetAccessToken(Types::NetworkID network);
     static size_t StoredTokenCount();
+    // Back to the start: no application id and no stored token (tests).
+    static void ResetClassState();
 };
 } // namespace QuarnEngine::Networking

@@ -268,6 +268,10 @@ bool NetworkClientLink::Send(int16_t type, const scripting::Ref<NetworkPayload>&
 void NetworkClientLink::Shutdown()
 {
     ClientNote("Client link shut down, host " + std::to_string(m_HostId));
+    // The host is the link's own: left to the transport, it would keep its socket, and a connection
+    // still open on it would time out with an error long after the link has gone.
+    if (m_HostId != -1)
+        NetworkTransport::RemoveHost(m_HostId);
     m_HostId = -1;
     std::vector<scripting::Ref<NetworkClientLink>>& links = AllLinks();
     scripting::Ref<NetworkClientLink> self(this);

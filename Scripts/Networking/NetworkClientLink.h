@@ -32,7 +32,7 @@ enum class NetworkClientState : int32_t
 
 // The client side of the library: one transport host, one connection to a server, and the
 // per-frame receive loop that turns transport events into notifications and dispatched messages.
-// Every link is in the process's list until Shutdown.
+// Every link is in the process's list until Shutdown, which also removes its host.
 class NetworkClientLink : public scripting::ScriptObject
 {
 public:

@@ -52,12 +52,14 @@ LoopbackHttpServer::Reply CloudReply(int status, const std::string& body = "", c
     return reply;
 }
 
-// Waits until the store has written `count` events into its blocks (the file-system thread does).
+// Waits until the store has written `count` events into its blocks (the file-system thread does)
+// and marked the flush pending, which the thread does just after it counts the write: a step in
+// between would pass the change by, and the idle time would count only from the next step.
 bool WaitForCloudWrites(CloudEventStore& store, uint64_t count)
 {
     for (int i = 0; i < 5000; ++i)
     {
-        if ((store.writePosition.load() >> 16) >= count)
+        if ((store.writePosition.load() >> 16) >= count && store.flushPending.load() != 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

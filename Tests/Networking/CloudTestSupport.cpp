@@ -15,10 +15,8 @@
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudWebServicesManager.h"
 #include "Runtime/Time/ElapsedTime.h"
+#include "Tests/Networking/NetworkingObjectModel.h"
 #include "Tests/Support/ScriptingEnvironment.h"
-
-void RegisterNativeClass_CloudWebServicesManager();
-void RegisterNativeClass_CloudServiceHandlerBehaviour();
 
 SCRIPT_REGISTER_CLASS(cloud_test::DownloadProbe, "CloudTests.dll", "CloudTests", "DownloadProbe")
 {
@@ -43,7 +41,8 @@ void CountingWait::Wait(double seconds, void* self)
 
 CloudServiceScope::CloudServiceScope()
 {
-    EnsureScriptingEnvironment({&RegisterNativeClass_CloudWebServicesManager, &RegisterNativeClass_CloudServiceHandlerBehaviour});
+    networking_test::EnsureNetworkingObjectModel();
+    EnsureScriptingEnvironment();
     manager = static_cast<CloudWebServicesManager*>(ProduceObject(ClassIDs::CloudWebServicesManager, 0, kMemBaseObject, kCreateObjectDefault));
     SetGlobalManager(kCloudWebServicesManagerSlot, manager);
     handler = static_cast<CloudServiceHandlerBehaviour*>(

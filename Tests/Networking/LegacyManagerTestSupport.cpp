@@ -14,6 +14,7 @@
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Tests/Networking/NetworkingObjectModel.h"
 #include "Tests/Support/LegacyNetworkProbe.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
@@ -21,7 +22,7 @@ namespace legacy_manager_test
 {
 ManagerScope::ManagerScope(bool withMasterServer)
 {
-    legacy_network_test::EnsureLegacyObjectModel();
+    networking_test::EnsureNetworkingObjectModel();
     legacy_network_test::MakeNetworkProbe();
     m_Manager = static_cast<NetworkManager*>(ProduceObject(ClassIDs::NetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
     SetGlobalManager(kNetworkManagerSlot, m_Manager);

@@ -29,6 +29,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Networking/NetworkClientLink.h"
+#include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
@@ -456,6 +457,9 @@ TEST_F(EveryLibraryScene, ThePlayerProgramLoadsTheSceneOfEveryLibraryAndRunsIt)
                                             "QUARN_BUNDLE_PATH=" + DirectoryOfPath(s_Harness->GetDataFolder()),
                                             "QUARN_DATA_PATH=" + home.Path("app"), "QUARN_CACHES_PATH=" + home.Path("caches"),
                                             "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
+    // The sound server's client keeps a runtime folder in the temporary folder when the session names
+    // none: the test's own, which goes with it.
+    environment.push_back("TMPDIR=" + home.Path());
 #ifdef QUARN_SANITIZER
     // The GL library the player loads is unloaded before the exit, so its blocks cannot be told from ours.
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
@@ -568,6 +572,28 @@ TEST_F(DemoDataMultiplayerEntry, DoesNotRunWhereTheDataNamesNoMultiplayerClass)
     Frames(4);
     EXPECT_EQ(link->updates, 0);
     links.clear();
+}
+
+// Each start finds the entry in the assemblies its own data names: a start on data that names the
+// multiplayer library after one that named none runs it, and one after it on such data again does not.
+TEST(MultiplayerEntryAcrossStarts, EachStartFollowsTheAssembliesItsDataNames)
+{
+    std::vector<Ref<QuarnEngine::Networking::NetworkClientLink>>& links = QuarnEngine::Networking::NetworkClientLink::AllLinks();
+    ASSERT_TRUE(links.empty());
+    for (const bool named : {false, true, false})
+    {
+        SceneHarness harness;
+        ASSERT_TRUE(harness.Start([named](DataFolderWriter& data) {
+            data.AddScene("Assets/Main.scene");
+            if (named)
+                DataFolderScriptScope scripts(data, {QuarnEngine::Networking::kNetworkingAssembly});
+        })) << harness.GetError();
+        const Ref<EveryLibraryCountingLink> link = scripting::MakeRef<EveryLibraryCountingLink>();
+        harness.StepFrames(3);
+        EXPECT_EQ(link->updates, named ? 3 : 0) << (named ? "on data naming the library" : "on data naming none of it");
+        links.clear();
+        harness.Stop();
+    }
 }
 
 // The scene has something of every library the player links (the build's list).

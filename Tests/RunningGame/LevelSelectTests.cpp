@@ -754,6 +754,9 @@ TEST(LevelSelectPlayer, TheProgramKeepsTheProfileAsVersionThreeLinesAndKeepsADam
                                             "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST",
                                             "QUARN_BUNDLE_PATH=" + bundle, "QUARN_DATA_PATH=" + home.Path("app"),
                                             "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + prefs};
+    // The sound server's client keeps a runtime folder in the temporary folder when the session names
+    // none: the test's own, which goes with it.
+    environment.push_back("TMPDIR=" + home.Path());
 #ifdef QUARN_SANITIZER
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif

@@ -37,7 +37,14 @@ size_t LinesContaining(const LogCapture& capture, const std::string& text)
 }
 } // namespace
 
-TEST(MatchmakerIdentity, SourceIdsAndAccessTokens)
+// The identity is the process's: what a test stores there goes again after it.
+class MatchmakerIdentity : public ::testing::Test
+{
+protected:
+    void TearDown() override { QuarnEngine::Networking::MatchmakerIdentity::ResetClassState(); }
+};
+
+TEST_F(MatchmakerIdentity, SourceIdsAndAccessTokens)
 {
     EXPECT_EQ(static_cast<uint64_t>(qnet::MatchmakerIdentity::SourceIdOf("")), 48u);
     // "quarn0" hashes to 0xC7722D97, top bit set: the upper half is all ones.

@@ -1,5 +1,6 @@
 // The client link against a raw transport host on 127.0.0.1: connecting, the per-update event
-// limit, error reports through kind 34, name resolution of a numeric text, and the address checks.
+// limit, the host going with the link's shutdown, error reports through kind 34, name resolution of
+// a numeric text, and the address checks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -132,6 +133,22 @@ TEST(NetworkClientLink, ConnectsToARawHostAndHandlesAtMostFiveHundredEventsPerUp
     EXPECT_EQ(link->Connection(), nullptr);
     link->Shutdown();
     EXPECT_FALSE(qnet::NetworkClientLink::Active());
+}
+
+// A link shut down while still connected takes its host along: nothing of it is left to time out.
+TEST(NetworkClientLink, ShutdownRemovesTheLinksHostEvenWhileConnected)
+{
+    RawServerHost server;
+    Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+    link->ConnectTo("127.0.0.1", server.port);
+    ASSERT_TRUE(PumpLink(*link, server, [&] { return link->IsConnected() && server.peer > 0; }));
+    const int32_t hostId = link->HostId();
+    ASSERT_NE(TransportLibrary::Get()->FindHost(hostId), nullptr);
+    link->Shutdown();
+    EXPECT_EQ(link->HostId(), -1);
+    // The transport's thread destroys the host later; until then it is marked for removal.
+    const TransportHost* host = TransportLibrary::Get()->FindHost(hostId);
+    EXPECT_TRUE(host == nullptr || host->LoadState() == kHostBeingRemoved);
 }
 
 TEST(NetworkClientLink, RefusedHostsReportThroughTheLinkErrorKind)

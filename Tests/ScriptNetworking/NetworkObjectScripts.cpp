@@ -115,6 +115,7 @@ SCRIPT_REGISTER_CLASS(NetTestGame::NetLabel, "NetTestGame.dll", "NetTestGame", "
 
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/MatchmakerIdentity.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkClock.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
@@ -144,6 +145,7 @@ void NetworkSceneTest::TearDown()
     qnet::ClientWorld::Reset();
     qnet::NetworkServerHub::Objects().clear();
     qnet::NetworkObjectTable::ClearPrefabs();
+    qnet::MatchmakerIdentity::ResetClassState();
     qnet::SetNetworkClockSource(nullptr);
     qnet::NetworkLogLevel::SetLevel(2);
     if (harness != nullptr)

@@ -25,7 +25,11 @@ void RecordLegacyNetworkEvent(Object*, int32_t, MessagePayload& data)
     g_LegacyNetworkEvents.push_back(event);
 }
 
-void RegisterLegacyNetworkProbeHandlers()
+} // namespace
+
+namespace legacy_network_test
+{
+void RegisterProbeHandlers()
 {
     using namespace EngineMessages;
     const int32_t id = LegacyNetworkProbe::kClassID;
@@ -39,10 +43,7 @@ void RegisterLegacyNetworkProbeHandlers()
     RegisterClassMessageHandler(id, OnDisconnectedFromMasterServer, &RecordLegacyNetworkEvent<OnDisconnectedFromMasterServer>, 0);
     RegisterClassMessageHandler(id, OnMasterServerEvent, &RecordLegacyNetworkEvent<OnMasterServerEvent>, 0);
 }
-} // namespace
 
-namespace legacy_network_test
-{
 std::vector<std::string> TakeNetworkEvents()
 {
     std::vector<std::string> events;
@@ -52,16 +53,18 @@ std::vector<std::string> TakeNetworkEvents()
 
 const std::vector<std::string>& PeekNetworkEvents() { return g_LegacyNetworkEvents; }
 
-void EnsureLegacyObjectModel()
+const std::vector<RegistrationFunction>& LegacyObjectModelClasses()
 {
-    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
-                            &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_NamedObject, &RegisterNativeClass_TagManager,
-                            &RegisterNativeClass_GameObject, &RegisterNativeClass_Component, &RegisterNativeClass_Transform,
-                            &RegisterNativeClass_Behaviour, &RegisterNativeClass_NetworkView,
-                            &RegisterNativeClass_NetworkManager, &RegisterNativeClass_MasterServerInterface,
-                            &RegisterNativeClass_LegacyNetworkProbe},
-                           {&RegisterLegacyNetworkProbeHandlers});
+    static const std::vector<RegistrationFunction> classes = {
+        &RegisterNativeClass_EditorExtension, &RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
+        &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_NamedObject, &RegisterNativeClass_TagManager,
+        &RegisterNativeClass_GameObject, &RegisterNativeClass_Component, &RegisterNativeClass_Transform,
+        &RegisterNativeClass_Behaviour, &RegisterNativeClass_NetworkView, &RegisterNativeClass_NetworkManager,
+        &RegisterNativeClass_MasterServerInterface, &RegisterNativeClass_LegacyNetworkProbe};
+    return classes;
 }
+
+void EnsureLegacyObjectModel() { EnsureObjectModelReady(LegacyObjectModelClasses(), {&RegisterProbeHandlers}); }
 
 void MakeNetworkProbe() { CreateGameObject("NetworkProbe", "LegacyNetworkProbe", nullptr); }
 } // namespace legacy_network_test

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 // A component that hears the legacy layer's script events (OnServerInitialized, OnPlayerConnected,
 // OnConnectedToServer, OnPlayerDisconnected, OnDisconnectedFromServer, OnFailedToConnect and the
@@ -21,6 +22,10 @@ std::vector<std::string> TakeNetworkEvents();
 const std::vector<std::string>& PeekNetworkEvents();
 // Registers the object model with the legacy managers and the probe once per process.
 void EnsureLegacyObjectModel();
+// What that registers: the classes, in order, and the probe's message handlers, for a program whose
+// object model holds other areas' classes beside them.
+const std::vector<RegistrationFunction>& LegacyObjectModelClasses();
+void RegisterProbeHandlers();
 // A game object carrying the probe.
 void MakeNetworkProbe();
 } // namespace legacy_network_test

@@ -8,13 +8,9 @@ void RegisterNativeClass_TextAsset();
 void RegisterNativeClass_ScriptAsset();
 void RegisterNativeClass_ScriptBehaviour();
 
-void EnsureScriptingEnvironment(const std::vector<RegistrationFunction>& classes)
+const std::vector<RegistrationFunction>& ScriptingEnvironmentClasses()
 {
-    static bool ready = false;
-    if (ready)
-        return;
-    ready = true;
-    std::vector<RegistrationFunction> all = {
+    static const std::vector<RegistrationFunction> classes = {
         &RegisterNativeClass_EditorExtension,
         &RegisterNativeClass_GameManager,
         &RegisterNativeClass_GlobalGameManager,
@@ -30,6 +26,16 @@ void EnsureScriptingEnvironment(const std::vector<RegistrationFunction>& classes
         &RegisterNativeClass_ScriptAsset,
         &RegisterNativeClass_ScriptBehaviour,
     };
+    return classes;
+}
+
+void EnsureScriptingEnvironment(const std::vector<RegistrationFunction>& classes)
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    std::vector<RegistrationFunction> all = ScriptingEnvironmentClasses();
     all.insert(all.end(), classes.begin(), classes.end());
     EnsureObjectModelReady(all);
     const char* arguments[] = {""};
