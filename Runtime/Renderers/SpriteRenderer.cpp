@@ -54,6 +54,10 @@ const SpriteRendererPropertyNames g_SpriteRendererPropertyNames;
 // The default sprite material; not owned: the built-in resource table holds it.
 int32_t g_SpriteDefaultMaterial = 0;
 
+// The shutdown empties the built-in table: a renderer made after it (a scene written before the next
+// start) names no material of the run that ended, until the next graphics start looks it up again.
+void ForgetDefaultSpriteMaterial() { g_SpriteDefaultMaterial = 0; }
+
 // One handle per channel mask the sprite renderer draws with (the optional normal and tangent).
 CachedVertexFormatHandle g_SpriteVertexFormats[4] = {
     {kVertexChannelMaskPosition | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0, nullptr},
@@ -160,6 +164,7 @@ void SpriteRenderer::InitializeClass()
     SetSpriteOfGameObjectLookup(&SpriteRendererSpriteOf);
     SetRectTransformSpriteQuery(&SpriteRendererRectTransformSprite);
     GetEngineHookTable()->gfxInitialized.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
+    GetEngineHookTable()->playerShutdown.Register(&ForgetDefaultSpriteMaterial);
     CreateSpriteRendererAnimationBinding();
 }
 
@@ -171,6 +176,7 @@ void SpriteRenderer::CleanupClass()
         SetRectTransformSpriteQuery(nullptr);
     DestroySpriteRendererAnimationBinding();
     GetEngineHookTable()->gfxInitialized.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
+    GetEngineHookTable()->playerShutdown.Unregister(&ForgetDefaultSpriteMaterial);
     g_SpriteDefaultMaterial = 0;
     // The format manager goes with the clean-up pass.
     for (CachedVertexFormatHandle& handle : g_SpriteVertexFormats)

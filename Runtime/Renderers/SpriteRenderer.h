@@ -24,7 +24,8 @@ class SpriteRenderer : public Renderer
     static constexpr uint8_t kRendererType = 4;
     static constexpr uint32_t kMaxBatchIndices = 2048;
 
-    // Class start-up: the default-material lookup at graphics start and the animation binding.
+    // Class start-up: the default-material lookup at graphics start (forgotten at the player's shutdown)
+    // and the animation binding.
     static void InitializeClass();
     static void CleanupClass();
     // What graphics start runs: finds "Sprites-Default.mat" among the built-in resources.

@@ -1,6 +1,7 @@
 #include "Tests/Harness/SceneHarness.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/RegistrationLists.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Files/FileSystem.h"
@@ -120,6 +122,9 @@ struct SceneHarness::Pending
     ScreenSettings savedScreen;
     DeviceIdentity savedIdentity;
     bool screenChanged = false;
+    // The cameras' window: a run's frames give it the run's screen, and the registry keeps it for the
+    // process; until the next run's first camera walk its cameras would measure against it.
+    std::optional<Rectf> savedCameraWindow;
 };
 
 SceneHarness::SceneHarness() : m_Log(std::make_unique<HarnessLog>()), m_Pending(std::make_unique<Pending>())
@@ -127,6 +132,8 @@ SceneHarness::SceneHarness() : m_Log(std::make_unique<HarnessLog>()), m_Pending(
     HarnessEnsureProcess();
     m_Pending->savedScreen = GetScreenSettings();
     m_Pending->savedIdentity = GetDeviceIdentity();
+    if (const CameraRegistry* registry = GetCameraRegistryPtr())
+        m_Pending->savedCameraWindow = registry->GetWindowRect();
     HarnessControllerSystem().Clear();
     g_HarnessClock = 0.0;
 }
@@ -258,6 +265,10 @@ void SceneHarness::Stop()
         // The shutdown leaves the player paused for good, as a process about to end; the next run
         // starts unpaused, as a new process would.
         StorePlayerPause(0);
+        // The shutdown empties the touch table but not the mouse emulation's memory of the run's
+        // fingers (a press still held, where the pointer was): the next run starts from none, as a new
+        // process does, rather than with a release of a finger it never saw.
+        InitTouches();
         SetCurrentDirectory(m_PreviousDirectory);
         DestroyAllLiveObjects();
         StopEngineServices();
@@ -278,6 +289,8 @@ void SceneHarness::Stop()
     ClearReportedMessages();
     // The screen's size and the requests the run made go with it, as with the player's process.
     ResetShellScreenState();
+    if (CameraRegistry* registry = GetCameraRegistryPtr(); registry != nullptr && m_Pending->savedCameraWindow)
+        registry->SetWindowRect(*m_Pending->savedCameraWindow);
     if (m_Pending->screenChanged)
     {
         SetScreenSettings(m_Pending->savedScreen);

@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
@@ -66,6 +67,13 @@ protected:
     {
         PersistentEngineTest::SetUp();
         g_InitAssemblies = 0;
+    }
+    void TearDown() override
+    {
+        // The graphics half fills the process's built-in table, which only the graphics clean-up
+        // empties again; its entries name objects of this test's persistent manager.
+        GetDefaultResourceTable().UnloadAll();
+        PersistentEngineTest::TearDown();
     }
 
     // "mainData" in the data folder holding one empty manager of each class.

@@ -44,9 +44,14 @@ protected:
         hooks.audioApplicationQuit = &ShutdownNoteModuleQuit;
         hooks.legacyNetworkQuit = &ShutdownNoteModuleQuit;
         hooks.screenManagerQuit = &ShutdownNoteModuleQuit;
+        m_SavedDataFolder = ApplicationDataFolder();
     }
     void TearDown() override
     {
+        // A test's screenshots go to an application folder of its own: the one before comes back, or
+        // the folder above the temporary one (the system's shared one) would take what is kept beside
+        // it, the vendor identifier among them.
+        SetApplicationDataFolder(m_SavedDataFolder);
         GetPlayerLoopHooks() = PlayerLoopHooks();
         for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
             SetGlobalManager(slot, nullptr);
@@ -63,6 +68,9 @@ protected:
         std::vector<Object*> objects;
         return FindObjectsOfClass(ClassIDs::Object, &objects, false);
     }
+
+private:
+    std::string m_SavedDataFolder;
 };
 
 TEST_F(PlayerShutdownTest, QuitIsAnnouncedOnceToEveryGameObjectAndTheModules)

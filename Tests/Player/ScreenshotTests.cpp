@@ -102,6 +102,7 @@ class ScreenshotFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_SavedDataFolder = ApplicationDataFolder();
         SetApplicationDataFolder(folder.Path());
         ClearScreenshotRequest();
         g_ScreenshotWindow = Rectf(0.0f, 0.0f, 4.0f, 2.0f);
@@ -119,6 +120,9 @@ protected:
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
         RemoveScreenshotGraphicsHooks();
         SetScreenshotSceneRenderer(nullptr);
+        // The application's folder goes back: left on the temporary one, the folder above it (the
+        // system's shared one) would take what is kept beside it, the vendor identifier among them.
+        SetApplicationDataFolder(m_SavedDataFolder);
         if (GfxDevice* device = GetGfxDevicePtr())
         {
             SetGfxDevice(nullptr);
@@ -136,6 +140,9 @@ protected:
     std::string Documents(const std::string& name) const { return std::string(DocumentsDirectory()) + "/" + name; }
 
     TemporaryFolder folder{"screenshots"};
+
+private:
+    std::string m_SavedDataFolder;
 };
 } // namespace
 

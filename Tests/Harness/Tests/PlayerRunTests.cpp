@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -55,7 +56,11 @@ struct PlayerRunBundle
         environment = {"HOME=" + home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                        "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST", "QUARN_FAIL_THREAD_START",
                        "QUARN_BUNDLE_PATH=" + home.Path("Bundle"), "QUARN_DATA_PATH=" + home.Path("app"),
-                       "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
+                       "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + home.Path("prefs.bin"),
+                       "TMPDIR=" + home.Path("tmp")};
+        // The player's temporary files stay in its home and go with it: the sound server's client makes
+        // a folder of its own there when the session names none.
+        std::filesystem::create_directory(home.Path("tmp"));
 #ifdef QUARN_SANITIZER
         // The GL library the window loads is unloaded before the exit, so its blocks cannot be told from ours.
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");

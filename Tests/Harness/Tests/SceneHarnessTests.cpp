@@ -11,11 +11,15 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -280,6 +284,42 @@ TEST(SceneHarness, EngineSwitchesAreSettableAndGoBackAtStop)
     EXPECT_FALSE(QuarnEngine::Application::get_isEditor());
     EXPECT_EQ(QuarnEngine::Application::get_platform(), 8);
     EXPECT_EQ(GetTargetFrameRate(), -1);
+}
+
+// The cameras' window is the run's screen once the frames walk the cameras, and goes back at the stop:
+// the registry outlives the run, and the next run's cameras would measure against the window of this
+// one until their first walk.
+TEST(SceneHarness, TheCamerasWindowIsTheRunsScreenAndGoesBackAtStop)
+{
+    SceneHarness harness;
+    const Rectf before = GetCameraRegistry().GetWindowRect();
+    harness.SetScreen(200, 100, 1.0f);
+    ASSERT_TRUE(HarnessTestStartLogger(harness, "window")) << harness.GetError();
+    harness.StepFrame();
+    EXPECT_TRUE(GetCameraRegistry().GetWindowRect() == Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    harness.Stop();
+    EXPECT_TRUE(GetCameraRegistry().GetWindowRect() == before);
+}
+
+// The built-in objects of a run go with its shutdown: a sprite renderer of a scene written after the
+// run names none of them as its material, and the scene is written.
+TEST(SceneHarness, ASpriteRendererMadeAfterARunNamesNoMaterialOfIt)
+{
+    {
+        SceneHarness harness;
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene").AddGameObject("Start"); }))
+            << harness.GetError();
+        EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), 0) << "the run's sprite renderers get the built-in material";
+    }
+    SceneHarness setUp; // the engine's classes, for the writer
+    DataFolderWriter data;
+    SceneWriter& scene = data.AddScene("Assets/Main.scene");
+    GameObject& sprite = scene.AddGameObject("Sprite");
+    ASSERT_NE(scene.AddComponent(sprite, "SpriteRenderer"), nullptr) << scene.GetError();
+    std::string error;
+    ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
+    TemporaryFolder folder{"harness-after-run"};
+    EXPECT_TRUE(data.Write(folder.Path("Data"))) << data.GetError();
 }
 
 TEST(SceneHarness, AStartOnAFolderWithoutMainDataFailsWithTheReason)

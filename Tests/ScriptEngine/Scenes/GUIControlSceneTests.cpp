@@ -24,6 +24,7 @@
 #include "Scripts/Engine/GUIUtility.h"
 #include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/StandInKeyboard.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -78,10 +79,7 @@ protected:
     void SetUp() override
     {
         GUIScenes::PanelDraw() = nullptr;
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
-            SceneWriter& scene = data.AddScene("Assets/GUI.scene");
-            EXPECT_NE(scene.AddScript(scene.AddGameObject("Panel"), "GUIScenes.dll", "GUIScenes", "GUIPanel"), nullptr) << scene.GetError();
-        })) << harness.GetError();
+        ASSERT_TRUE(StartPanel()) << harness.GetError();
         m_PreviousKeyboard = GetOnScreenKeyboardProvider();
         g_Keyboard = &keyboard;
         SetOnScreenKeyboardProvider([](bool) -> OnScreenKeyboard* { return g_Keyboard; });
@@ -91,10 +89,26 @@ protected:
     void TearDown() override
     {
         GUIScenes::PanelDraw() = nullptr;
+        // The script side's GUI keeps, for the process, the field last touched and its state object's
+        // link to the keyboard: a field of the next run under the same control ID would read its text
+        // from that link. The link ends with the run, as a new process has none.
+        if (GUI::s_TouchTextFieldID != -1)
+        {
+            QuarnEngine::GUIUtility::FetchStateObject<QuarnEngine::GUITextEditor>(GUI::s_TouchTextFieldID)->touchKeyboard = nullptr;
+            GUI::s_TouchTextFieldID = -1;
+        }
         harness.Stop();
         GUI::SetClock(nullptr);
         SetOnScreenKeyboardProvider(m_PreviousKeyboard);
         g_Keyboard = nullptr;
+    }
+
+    bool StartPanel()
+    {
+        return harness.Start([](DataFolderWriter& data) {
+            SceneWriter& scene = data.AddScene("Assets/GUI.scene");
+            EXPECT_NE(scene.AddScript(scene.AddGameObject("Panel"), "GUIScenes.dll", "GUIScenes", "GUIPanel"), nullptr) << scene.GetError();
+        });
     }
 
     // Touches at GUI pixels (origin top left), turned into the harness's screen pixels (origin bottom left).
@@ -574,6 +588,21 @@ TEST_F(GUIControlScene, TouchingASecondTextFieldMovesTheKeyboardToIt)
     harness.StepFrame();
     EXPECT_EQ(second, "two?");
     EXPECT_EQ(first, "one!") << "the first field lost the keyboard";
+}
+
+// A finger still down when a run stops is gone with it: the next run's GUI is told of no release (and of
+// no pointer sent away after one), only its own layouts and repaints.
+TEST_F(GUIControlScene, AFingerStillDownWhenARunStopsIsNotReleasedIntoTheNext)
+{
+    Down(100.0f, 100.0f);
+    harness.Stop();
+    std::vector<QuarnEngine::GUIEventKind> seen;
+    GUIScenes::PanelDraw() = [&] { seen.push_back(QuarnEngine::Event::get_current()->get_rawType()); };
+    ASSERT_TRUE(StartPanel()) << harness.GetError();
+    harness.StepFrames(2);
+    ASSERT_FALSE(seen.empty());
+    for (const QuarnEngine::GUIEventKind kind : seen)
+        EXPECT_TRUE(kind == QuarnEngine::GUIEventKind::Layout || kind == QuarnEngine::GUIEventKind::Repaint) << static_cast<int>(kind);
 }
 
 // The same drag of the slider's left end by 96 pixels (half the travel) over other ranges and styles: a
