@@ -272,6 +272,9 @@ void SceneHarness::Stop()
     m_Pending->keys.clear();
     m_Pending->axes.clear();
     m_Pending->touches = ShellTouchInput();
+    // The touch table lives with the process, and its mouse emulation remembers where the last touch
+    // left the pointer: the next run starts it afresh, as a new process does.
+    InitTouches();
     HarnessControllerSystem().Clear();
     SetPlayEnvironment(PlayEnvironment());
     ::SetTargetFrameRate(-1);
