@@ -102,7 +102,7 @@ protected:
         for (const Ref<ExternalTreeAsset>& asset : m_Assets)
             QuarnEngine::Object::DestroyImmediate(asset);
         m_Assets.clear();
-        TreeSource::SetStoredFormLoaders(nullptr, nullptr);
+        TreeSource::RestoreStoredFormLoaders();
         s_ManagerRecipes.clear();
     }
 

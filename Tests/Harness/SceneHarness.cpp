@@ -265,10 +265,6 @@ void SceneHarness::Stop()
         // The shutdown leaves the player paused for good, as a process about to end; the next run
         // starts unpaused, as a new process would.
         StorePlayerPause(0);
-        // The shutdown empties the touch table but not the mouse emulation's memory of the run's
-        // fingers (a press still held, where the pointer was): the next run starts from none, as a new
-        // process does, rather than with a release of a finger it never saw.
-        InitTouches();
         SetCurrentDirectory(m_PreviousDirectory);
         DestroyAllLiveObjects();
         StopEngineServices();
@@ -283,6 +279,11 @@ void SceneHarness::Stop()
     m_Pending->keys.clear();
     m_Pending->axes.clear();
     m_Pending->touches = ShellTouchInput();
+    // The touch table lives with the process, and the shutdown empties it but not its mouse
+    // emulation's memory of the run's fingers (a press still held, where the last touch left the
+    // pointer): the next run starts from none, as a new process does, rather than with a release of a
+    // finger it never saw or a jump of the pointer.
+    InitTouches();
     HarnessControllerSystem().Clear();
     SetPlayEnvironment(PlayEnvironment());
     ::SetTargetFrameRate(-1);

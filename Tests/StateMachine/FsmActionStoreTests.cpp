@@ -932,6 +932,7 @@ TEST(FsmActionStoreWrittenScene, StoredActionsLoadBindAndRun)
     EXPECT_GT(machine.GetFsmInteger("frames")->ReadValue(), 0);
     EXPECT_EQ(machine.GetFsmInteger("frames")->ReadValue() % 3, 0);
     harness.Stop();
+    fsmtest::ResetMachineRuntime();
 }
 
 SCRIPT_REGISTER_CLASS(storetest::StoreTestMode, storetest::kStoreTestLibrary.assembly, storetest::kStoreTestLibrary.nameSpace,

@@ -6,10 +6,10 @@
 
 #include "FsmMachineTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Bindings/MathBindings.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Scripts/Engine/Renderer.h"
@@ -18,6 +18,7 @@
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/HarnessLog.h"
+#include "Tests/Support/ScriptedNative.h"
 
 using namespace Quarn::StateMachine;
 using scripting::MakeRef;
@@ -41,12 +42,6 @@ Ref<scripting::Array<Ref<FsmFloat>>> UtilTestWeights(std::initializer_list<float
     for (float weight : weights)
         (*array)[i++] = FsmFloat::FromFloat(weight);
     return array;
-}
-
-// Random.Range answers the top of its range, the draw the inclusive range allows and walks can miss.
-float UtilTestTopOfRange(float, float max)
-{
-    return max;
 }
 } // namespace
 
@@ -107,8 +102,9 @@ TEST(FsmActionUtil, RectanglesAndAnimationEnds)
 
 TEST(FsmActionUtil, WeightedRandomIndexAlwaysPicksAPositiveWeight)
 {
-    // Installed for this process only: each test runs in a process of its own.
-    scripting::RegisterInternalCall("QuarnEngine.Random::Range(System.Single,System.Single)", &UtilTestTopOfRange);
+    // Random.Range answers the top of its range, the draw the inclusive range allows and walks can miss.
+    ScriptedNative<"QuarnEngine.Random::Range(System.Single,System.Single)", math_bindings::RandomRangeFloat> topOfRange{
+        [](float, float max) { return max; }};
     EXPECT_EQ(FsmActionUtil::WeightedRandomIndex(UtilTestWeights({0.0f, 0.0f}).Get()), -1);
     EXPECT_EQ(FsmActionUtil::WeightedRandomIndex(UtilTestWeights({}).Get()), -1);
     // A draw of exactly the sum runs past every weight: the last one that can be chosen takes it.

@@ -148,8 +148,8 @@ class FsmClockSceneTest : public FsmSceneTest
 // Until the first machine update every reading moves the start to now; after it the clock runs.
 TEST_F(FsmClockSceneTest, TheClockRunsFromTheFirstMachineUpdate)
 {
-    if (FsmClock::IsStarted())
-        GTEST_SKIP() << "a machine updated earlier in this process";
+    // As a new process has it, whatever ran machines before this test.
+    ResetMachineRuntime();
     SettleClock();
     harness.AdvanceClock(1.0);
     EXPECT_EQ(FsmClock::ElapsedRealtime(), 0.0f);

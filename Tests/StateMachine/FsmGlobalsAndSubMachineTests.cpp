@@ -235,6 +235,7 @@ TEST(PlovanFSMWrittenScene, LoadsRunsAndSharesOneForwarderBetweenItsMachines)
     EXPECT_EQ(legs.GetActiveStateName(), "Hit");
     EXPECT_EQ(brain.GetActiveStateName(), "Hit");
     harness.Stop();
+    ResetMachineRuntime();
     FsmInstance::SetCurrentEventData(scripting::MakeRef<FsmEventData>());
     FsmGlobalsAsset::ResetInstance();
 }
@@ -264,6 +265,7 @@ TEST(PlovanFSMWrittenScene, LoadsTheGlobalsResourceWrittenWithTheDataFolder)
     // Loaded by name, whatever the case of the name asked for.
     EXPECT_TRUE(QuarnEngine::Resources::Load("statemachineGLOBALS", scripting::ClassOf<FsmGlobalsAsset>()));
     harness.Stop();
+    ResetMachineRuntime();
     FsmGlobalsAsset::ResetInstance();
 }
 } // namespace fsmtest

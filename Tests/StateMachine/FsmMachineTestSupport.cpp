@@ -4,6 +4,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
+#include "Scripts/StateMachine/FsmClock.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -59,6 +60,7 @@ void FsmSceneTest::TearDown()
     FsmDebugLog::SetEchoToConsole(false);
     FsmDebugLog::SetRecordVariables(false);
     PlovanFSM::SetShowGizmoIcons(false);
+    ResetMachineRuntime();
     EXPECT_EQ(FsmCallStack::Depth(), 0);
 }
 
@@ -85,6 +87,12 @@ Ref<PlovanFSM> FsmSceneTest::StartMachine(const std::string& objectName, const R
     if (component)
         machine->Start();
     return component;
+}
+
+void ResetMachineRuntime()
+{
+    PlovanFSM::SetApplicationIsQuitting(false);
+    detail::g_FsmClock = detail::FsmClockState();
 }
 
 void FsmSceneTest::SettleClock()

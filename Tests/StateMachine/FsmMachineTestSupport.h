@@ -71,6 +71,11 @@ private:
 Ref<ScriptedAction> FinishingAction(const std::string& label, std::vector<std::string>* journal = nullptr);
 
 
+// What a player stopped with machines leaves in the runtime's class-wide state, put back as a new
+// process has it: the quitting flag the application's quit set, and the clock (not started until the
+// next machine update).
+void ResetMachineRuntime();
+
 // The player, started on an empty scene, with helpers to put machines on game objects. Class-wide
 // switches of the runtime go back to their start values after each test.
 class FsmSceneTest : public ::testing::Test

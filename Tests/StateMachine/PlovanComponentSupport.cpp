@@ -11,7 +11,6 @@ namespace fsmtest
 void PlovanComponentTest::TearDown()
 {
     FsmSceneTest::TearDown();
-    PlovanFSM::SetApplicationIsQuitting(false);
     PlovanFSM::SetRemoteSenderCheck(nullptr);
     FsmVariableSet::SetGlobalsSyncedThisFrame(false);
     FsmGlobalsAsset::ResetInstance();

@@ -73,6 +73,7 @@ protected:
             if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
                 component->set_enabled(false);
         harness.Stop();
+        ResetMachineRuntime();
         PlovanGUI::ResetClassState();
     }
     Ref<QuarnEngine::Camera> MainCamera()

@@ -1,14 +1,16 @@
 #include "StateMachineTestSupport.h"
 
+#include "Classes/PlayerEngineAssembly.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Tests/Support/ScriptingEnvironment.h"
 
 ScopedGlobalVariables::ScopedGlobalVariables(scripting::Ref<Quarn::StateMachine::FsmVariableSet> variables)
 {
@@ -29,13 +31,22 @@ void EnsureEngineLogBindings()
     {
         s_Ready = true;
         RegisterInternalCalls();
-        EnsureScriptingEnvironment();
+        // The engine the scene harness starts: the class table is built once per process, so these
+        // tests and the harness's share the player's.
+        AssemblePlayerEngine();
     }
 }
 
 void StateMachineSceneTest::SetUp()
 {
     EnsureEngineLogBindings();
+    // A harness run before this test ended the script runtime with the player; wrappers need it.
+    if (!scripting::IsScriptRuntimeInitialized())
+    {
+        const char* arguments[] = {""};
+        ASSERT_TRUE(StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments, &RegisterInternalCalls));
+        m_StartedRuntime = true;
+    }
     m_Manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->SetAssemblyNames({"QuarnEngine.dll"});
     m_Manager->PostLoad(kPostLoadFromFile);
@@ -46,7 +57,12 @@ void StateMachineSceneTest::TearDown()
     for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
         DestroyNow(*made);
     m_Made.clear();
-    DestroyObjectNow(m_Manager);
+    if (m_Manager != nullptr)
+        DestroyObjectNow(m_Manager);
+    m_Manager = nullptr;
+    if (m_StartedRuntime)
+        ShutdownScriptRuntime();
+    m_StartedRuntime = false;
 }
 
 scripting::Ref<QuarnEngine::GameObject> StateMachineSceneTest::MakeGameObject(const char* name)

@@ -31,7 +31,8 @@ scripting::Ref<T> MakeStandInObject(int32_t objectId, bool alive = true)
 }
 
 // The runtime logs through the script API's Debug binding: tests that read its lines without a
-// scene register the bindings first (once per process).
+// scene register the bindings first, with the engine's classes as the player assembles them (once
+// per process, and the same the scene harness starts on).
 void EnsureEngineLogBindings();
 
 // Makes a globals asset with the variables current for the scope, and drops it after.
@@ -45,7 +46,8 @@ public:
 };
 
 // Real game objects (named, with a transform) whose names the variables print; each is destroyed
-// after the test. Errors and warnings land in `log`.
+// after the test, and the script runtime the wrappers need is ended again when the test started it.
+// Errors and warnings land in `log`.
 class StateMachineSceneTest : public ::testing::Test
 {
 protected:
@@ -58,5 +60,6 @@ protected:
 
 private:
     ScriptManager* m_Manager = nullptr;
+    bool m_StartedRuntime = false;
     std::vector<scripting::Ref<QuarnEngine::GameObject>> m_Made;
 };

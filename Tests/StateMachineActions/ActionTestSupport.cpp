@@ -1,15 +1,33 @@
 #include "ActionTestSupport.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Bindings/InputBindings.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmStateLink.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
+#include "Tests/Support/ScriptedNative.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace actiontest
 {
+struct ScriptedAxes::Native
+{
+    explicit Native(const std::map<std::string, float>& values)
+        : getAxis([&values](const char* name) {
+              const auto found = values.find(name != nullptr ? name : "");
+              return found != values.end() ? found->second : 0.0f;
+          })
+    {
+    }
+    ScriptedNative<"QuarnEngine.Input::GetAxis(System.String)", input_bindings::InputAxisByName> getAxis;
+};
+
+ScriptedAxes::ScriptedAxes() : m_Native(std::make_unique<Native>(values)) {}
+
+ScriptedAxes::~ScriptedAxes() = default;
+
 RecorderAction::~RecorderAction() = default;
 
 void RecorderAction::Note(const std::string& what)

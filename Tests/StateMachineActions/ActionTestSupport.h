@@ -4,6 +4,8 @@
 // the harness clock. A recorder action notes the events a state receives; the machine's debug log
 // holds the lines the actions wrote.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,23 @@ Ref<V> NoneVariable()
     variable->SetUseVariable(true);
     return variable;
 }
+
+// Input.GetAxis answering the named axes (0 for any other) while it lives; the engine's input answers
+// again after it.
+class ScriptedAxes
+{
+public:
+    ScriptedAxes();
+    ~ScriptedAxes();
+    ScriptedAxes(const ScriptedAxes&) = delete;
+    ScriptedAxes& operator=(const ScriptedAxes&) = delete;
+
+    std::map<std::string, float> values;
+
+private:
+    struct Native;
+    std::unique_ptr<Native> m_Native;
+};
 
 // The harness with an empty scene; the runtime's class-wide switches go back after each test.
 class ActionSceneTest : public ::testing::Test

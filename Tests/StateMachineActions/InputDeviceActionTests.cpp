@@ -1,16 +1,15 @@
 #include <cmath>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "StandardActionTestSupport.h"
-#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/Shell/LocationService.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/InputBindings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Screen.h"
@@ -27,6 +27,7 @@
 #include "Scripts/StateMachine/Actions/Input/InputActions.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/ScriptedNative.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -35,21 +36,6 @@ using GameObjectRef = Ref<QuarnEngine::GameObject>;
 
 namespace
 {
-// What the input stand-ins report: axes by name (0 for others) and the device's acceleration.
-struct ScriptedInput
-{
-    std::map<std::string, float> axes;
-    Vector3f acceleration{0.0f, 0.0f, 0.0f};
-};
-ScriptedInput g_Input;
-
-float ScriptedAxis(const char* name)
-{
-    const auto found = g_Input.axes.find(name != nullptr ? name : "");
-    return found != g_Input.axes.end() ? found->second : 0.0f;
-}
-void ScriptedAcceleration(Vector3f* out) { *out = g_Input.acceleration; }
-
 class InputActionTest : public StandardActionTest
 {
 protected:
@@ -61,10 +47,6 @@ protected:
         int height = 0;
         harness.Backend().DrawableSize(&width, &height);
         UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationPortrait);
-        g_Input = ScriptedInput();
-        // In front of the engine's entries, before the first call resolves them.
-        scripting::RegisterInternalCall("QuarnEngine.Input::GetAxis(System.String)", &ScriptedAxis);
-        scripting::RegisterInternalCall("QuarnEngine.Input::INTERNAL_get_acceleration(QuarnEngine.Vector3&)", &ScriptedAcceleration);
     }
     GameObjectRef MainCamera(const Vector3& position = Vector3(0, 0, -10))
     {
@@ -77,6 +59,12 @@ protected:
         harness.StepFrame();
         return camera;
     }
+
+    // What the input reports: axes by name (0 for others) and the device's acceleration.
+    ScriptedAxes inputAxes;
+    Vector3f acceleration{0.0f, 0.0f, 0.0f};
+    ScriptedNative<"QuarnEngine.Input::INTERNAL_get_acceleration(QuarnEngine.Vector3&)", input_bindings::InputGetVector3> accelerationNative{
+        [this](Vector3f* out) { *out = acceleration; }};
 };
 
 using InputActions = InputActionTest;
@@ -104,7 +92,7 @@ TEST_F(InputActions, AxisEventPicksTheSectorWithBordersOnTheDiagonals)
     };
     for (const Case& c : cases)
     {
-        g_Input.axes = {{kDefaultHorizontalAxis, c.x}, {kDefaultVerticalAxis, c.y}};
+        inputAxes.values = {{kDefaultHorizontalAxis, c.x}, {kDefaultVerticalAxis, c.y}};
         Ref<AxisEvent> action = Restored<AxisEvent>();
         if (c.withRight)
             action->rightEvent = EventRef("A");
@@ -123,7 +111,7 @@ TEST_F(InputActions, AxisEventPicksTheSectorWithBordersOnTheDiagonals)
 
 TEST_F(InputActions, GetAxisScalesByTheMultiplierUnlessItIsNone)
 {
-    g_Input.axes = {{"Throttle", 0.25f}};
+    inputAxes.values = {{"Throttle", 0.25f}};
     const std::pair<Ref<FsmFloat>, float> cases[] = {{NoneVariable<FsmFloat>(), 0.25f}, {FsmFloat::FromFloat(10.0f), 2.5f}};
     for (const auto& [multiplier, expected] : cases)
     {
@@ -167,7 +155,7 @@ TEST_F(InputActions, AxisVectorsMapOntoWorldPlanesAndStayHorizontalRelativeToAPi
         EXPECT_NEAR(action->storeMagnitude->ReadValue(), c.expected.get_magnitude(), 1e-4f);
     }
 
-    g_Input.axes = {{kDefaultHorizontalAxis, 0.5f}};
+    inputAxes.values = {{kDefaultHorizontalAxis, 0.5f}};
     Ref<GetAxisVector> axes = Restored<GetAxisVector>();
     axes->verticalAxis = NoneVariable<FsmString>();
     axes->storeVector = FsmVector3::FromVector3(9, 9, 9);
@@ -178,7 +166,7 @@ TEST_F(InputActions, AxisVectorsMapOntoWorldPlanesAndStayHorizontalRelativeToAPi
 
 TEST_F(InputActions, MouseRotationAccumulatesClampsAndNegatesThePitchOnItsOwn)
 {
-    g_Input.axes = {{kMouseHorizontalAxis, 1.0f}, {kMouseVerticalAxis, 2.0f}};
+    inputAxes.values = {{kMouseHorizontalAxis, 1.0f}, {kMouseVerticalAxis, 2.0f}};
     struct Case
     {
         int32_t axes;
@@ -202,7 +190,7 @@ TEST_F(InputActions, MouseRotationAccumulatesClampsAndNegatesThePitchOnItsOwn)
 
 TEST_F(InputActions, RotateByMouseContinuesFromTheLastVisitAndTheMovementVariantStartsFromTheObject)
 {
-    g_Input.axes = {{kMouseHorizontalAxis, 1.0f}};
+    inputAxes.values = {{kMouseHorizontalAxis, 1.0f}};
     const GameObjectRef head = QuarnEngine::GameObject::New("Head");
     Ref<RotateByMouse> kept = Restored<RotateByMouse>();
     kept->gameObject = ObjectSelector(head);
@@ -231,7 +219,7 @@ TEST_F(InputActions, RotateByMouseContinuesFromTheLastVisitAndTheMovementVariant
 // Both mouse rotations keep the physics from turning a rigid body they turn.
 TEST_F(InputActions, MouseRotationFreezesTheRotationOfARigidBody)
 {
-    g_Input.axes = {{kMouseHorizontalAxis, 1.0f}};
+    inputAxes.values = {{kMouseHorizontalAxis, 1.0f}};
     for (const bool movement : {false, true})
     {
         const GameObjectRef head = QuarnEngine::GameObject::New("Body");
@@ -378,7 +366,7 @@ TEST_F(DeviceActions, ShakeNeedsMoreThanTheThreshold)
     const std::pair<float, bool> cases[] = {{3.0f, false}, {3.01f, true}};
     for (const auto& [length, shaken] : cases)
     {
-        g_Input.acceleration = Vector3f(0.0f, length, 0.0f);
+        acceleration = Vector3f(0.0f, length, 0.0f);
         Ref<DeviceShakeEvent> action = Restored<DeviceShakeEvent>();
         action->sendEvent = EventRef("A");
         Ref<FsmInstance> machine = Run(action);
@@ -409,7 +397,7 @@ TEST_F(DeviceActions, RollFollowsTheHoldingLimitAndSmoothing)
     };
     for (const Case& c : cases)
     {
-        g_Input.acceleration = c.acceleration;
+        acceleration = c.acceleration;
         Ref<GetDeviceRoll> action = Restored<GetDeviceRoll>();
         action->baseOrientation = c.baseOrientation;
         action->limitAngle = c.limit;
@@ -637,15 +625,10 @@ TEST_F(DeviceActions, SwipesGoByTheQuarterTheirDirectionFallsInAndShortOrCancell
     }
 }
 
-int32_t ScriptedGeneration()
-{
-    return 18;
-}
-
 TEST_F(DeviceActions, DeviceInformationAndOrientationComeFromThePlatform)
 {
     // The generation's native arrives with the notification bindings; until then the test answers.
-    scripting::RegisterInternalCall("QuarnEngine.iOS.Device::get_generation()", &ScriptedGeneration);
+    ScriptedNative<"QuarnEngine.iOS.Device::get_generation()", int32_t (*)()> generation{[] { return 18; }};
     Ref<GetIPhoneSettings> settings = Restored<GetIPhoneSettings>();
     settings->generation = FsmString::FromString("?");
     settings->deviceModel = FsmString::FromString("?");
@@ -657,5 +640,20 @@ TEST_F(DeviceActions, DeviceInformationAndOrientationComeFromThePlatform)
     EXPECT_EQ(settings->generation->ReadValue(), "iPhone5S");
     EXPECT_EQ(StateOf(machine.Get()), "A");
     EXPECT_STREQ(DeviceGenerationName(12345), "Unknown");
+}
+
+// Scripted axes reach Input.GetAxis even where the member resolved its native earlier in the process,
+// and the engine's input answers again once they have gone.
+using ScriptedInputAxes = StandardActionTest;
+
+TEST_F(ScriptedInputAxes, AnswerAMemberResolvedBeforeThemAndHandItBackAfter)
+{
+    EXPECT_EQ(QuarnEngine::Input::GetAxis(kDefaultHorizontalAxis), 0.0f) << "no key held";
+    {
+        ScriptedAxes scripted;
+        scripted.values[kDefaultHorizontalAxis] = 0.25f;
+        EXPECT_EQ(QuarnEngine::Input::GetAxis(kDefaultHorizontalAxis), 0.25f);
+    }
+    EXPECT_EQ(QuarnEngine::Input::GetAxis(kDefaultHorizontalAxis), 0.0f);
 }
 } // namespace

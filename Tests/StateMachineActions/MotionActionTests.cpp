@@ -1,13 +1,11 @@
 // The motion actions on objects of the running player: the sine motion and the 2D shake with their
 // ends, the visibility test against a real camera's frustum, and the world direction of scripted axes.
 #include <cmath>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
-#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/Camera/CameraActions.h"
@@ -21,18 +19,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-std::map<std::string, float>& MotionAxes()
-{
-    static std::map<std::string, float> s_Axes;
-    return s_Axes;
-}
-
-float MotionScriptedAxis(const char* name)
-{
-    const auto found = MotionAxes().find(name != nullptr ? name : "");
-    return found != MotionAxes().end() ? found->second : 0.0f;
-}
-
 class MotionActions : public AddOnActionTest
 {
 protected:
@@ -202,13 +188,7 @@ TEST_F(MotionActions, VisibilityFollowsTheCameraFrustumAndNeedsARenderer)
 class AxesDirection : public MotionActions
 {
 protected:
-    void SetUp() override
-    {
-        MotionActions::SetUp();
-        MotionAxes().clear();
-        // In front of the engine's entry, before the first call resolves it.
-        scripting::RegisterInternalCall("QuarnEngine.Input::GetAxis(System.String)", &MotionScriptedAxis);
-    }
+    ScriptedAxes inputAxes;
 };
 
 TEST_F(AxesDirection, AxesMapToThePlaneWithTheirLengthAndTheirAngleFromStraightUp)
@@ -230,8 +210,8 @@ TEST_F(AxesDirection, AxesMapToThePlaneWithTheirLengthAndTheirAngleFromStraightU
     };
     for (const Case& c : cases)
     {
-        MotionAxes()["Horizontal"] = c.h;
-        MotionAxes()["Vertical"] = c.v;
+        inputAxes.values["Horizontal"] = c.h;
+        inputAxes.values["Vertical"] = c.v;
         Ref<InputAxesWorldDirection> axes = Restored<InputAxesWorldDirection>();
         axes->multiplier = FsmFloat::FromFloat(2.0f);
         axes->mapToPlane = c.plane;
@@ -250,7 +230,7 @@ TEST_F(AxesDirection, AxesMapToThePlaneWithTheirLengthAndTheirAngleFromStraightU
 
 TEST_F(AxesDirection, EmptyAxisNamesGiveNothingAndAnObjectTurnsTheAxesWithItsFacing)
 {
-    MotionAxes()["Horizontal"] = 1.0f;
+    inputAxes.values["Horizontal"] = 1.0f;
     Ref<InputAxesWorldDirection> empty = Restored<InputAxesWorldDirection>();
     empty->horizontalAxis = FsmString::FromString("");
     empty->verticalAxis = NoneOf<FsmString>();

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"
@@ -170,6 +171,27 @@ TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
         EXPECT_EQ(width, 0);
         EXPECT_EQ(height, 0);
     }
+}
+
+// The pointer that touches move is kept by the process's touch table: each run starts it where a new
+// process does (at the origin), whatever the run before it left.
+TEST(SceneHarness, EachRunsPointerStartsWhereANewProcesssDoes)
+{
+    float firstMoves[2] = {0.0f, 0.0f};
+    for (float& firstMove : firstMoves)
+    {
+        SceneHarness harness;
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+        harness.TouchDown(0, 100.0f, 200.0f);
+        harness.StepFrame();
+        firstMove = GetInputManager()->GetAxis("Mouse X");
+        harness.TouchMove(0, 400.0f, 300.0f);
+        harness.StepFrame();
+        harness.TouchUp(0, 400.0f, 300.0f);
+        harness.StepFrame();
+    }
+    EXPECT_GT(firstMoves[0], 0.0f) << "right from the origin";
+    EXPECT_EQ(firstMoves[1], firstMoves[0]);
 }
 
 TEST(SceneHarness, AWarningIsCapturedWithModeAndContextAndTwoRunsGiveTheSameCapture)
