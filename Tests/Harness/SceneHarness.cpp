@@ -74,9 +74,10 @@ bool HarnessStartScriptRuntime(const std::string& managedFolder)
     return true;
 }
 
-// What the process sets up once: the engine's contents from the player's start-up lists (kept for
-// the whole process: the harness installs no disassembly), the touch table and the controllers.
-void HarnessEnsureProcess()
+}
+
+// The engine's contents are kept for the whole process: the harness installs no disassembly.
+void SceneHarness::PrepareProcess()
 {
     static bool ready = false;
     if (ready)
@@ -87,7 +88,6 @@ void HarnessEnsureProcess()
     InitTouches();
     SetGameControllerSystem(&HarnessControllerSystem());
     InitGameControllers();
-}
 }
 
 // The application's handlers: the display-link tick is the player's repaint.
@@ -129,7 +129,7 @@ struct SceneHarness::Pending
 
 SceneHarness::SceneHarness() : m_Log(std::make_unique<HarnessLog>()), m_Pending(std::make_unique<Pending>())
 {
-    HarnessEnsureProcess();
+    PrepareProcess();
     m_Pending->savedScreen = GetScreenSettings();
     m_Pending->savedIdentity = GetDeviceIdentity();
     if (const CameraRegistry* registry = GetCameraRegistryPtr())

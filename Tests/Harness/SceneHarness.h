@@ -123,6 +123,10 @@ public:
 
     // The first game object of the loaded scenes with the name, or null.
     static GameObject* FindGameObject(const std::string& name);
+    // What the process sets up once for every harness: the engine's contents from the player's start-up
+    // lists, the touch table and the controllers. A test that makes objects without a run calls it
+    // first, so that its objects and a later harness's run on the same engine.
+    static void PrepareProcess();
 
 private:
     class Delegate;

@@ -1,6 +1,5 @@
 #include "StateMachineTestSupport.h"
 
-#include "Classes/PlayerEngineAssembly.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tests/Harness/SceneHarness.h"
 
 ScopedGlobalVariables::ScopedGlobalVariables(scripting::Ref<Quarn::StateMachine::FsmVariableSet> variables)
 {
@@ -33,7 +33,7 @@ void EnsureEngineLogBindings()
         RegisterInternalCalls();
         // The engine the scene harness starts: the class table is built once per process, so these
         // tests and the harness's share the player's.
-        AssemblePlayerEngine();
+        SceneHarness::PrepareProcess();
     }
 }
 
