@@ -1,6 +1,7 @@
 // What a super-sized screenshot does to textures, through the part the texture class installs.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -30,6 +31,13 @@ TEST_F(TextureTest, ASuperSizedScreenshotSharpensMipmappedTexturesWhileItRenders
     // The class start-up installed the texture part and the encoder.
     ASSERT_EQ(GetScreenshotGraphicsHooks().writePNGFile, &WriteImageAsPNGFile);
     TemporaryFolder folder("screenshot-textures");
+    // The documents go back to where they were when the folder goes: a later test writing its files
+    // there would otherwise write beside the removed folder, in the shared temporary one.
+    struct DataFolderPutBack
+    {
+        std::string saved = ApplicationDataFolder();
+        ~DataFolderPutBack() { SetApplicationDataFolder(saved); }
+    } putBack;
     SetApplicationDataFolder(folder.Path());
 
     Texture2D* mipmapped = MakeTexture2D(8, 8, kTexFormatRGBA32, true);
