@@ -9,6 +9,7 @@
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/TargetFrameRate.h"
 
@@ -124,6 +125,11 @@ protected:
     }
     void TearDown() override
     {
+        // Most tests let their launched application go without terminating it, which would leave the
+        // screen's hooks leading to this fixture's window system once it is gone.
+        if (GetShellScreenBackend() == &m_Backend)
+            SetShellScreenBackend(nullptr);
+        SetScreenSleepHandler(nullptr);
         UnregisterAllLifeCycleListeners();
         SetScreenSettings(m_SavedScreen);
     }
