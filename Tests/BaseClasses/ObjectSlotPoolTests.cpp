@@ -24,7 +24,8 @@ TEST_F(ObjectSlotPoolTest, SlotsLieSideBySideAndTheLowestFreeOneIsTakenFirst)
     ObjectSlotPool pool(40, 32, kMemBaseObject);
     ASSERT_EQ(pool.GetSlotSize(), 64u);
     std::vector<char*> slots;
-    for (size_t i = 0; i < ObjectSlotPool::kSlotsPerSlab + 3; ++i)
+    // Two slabs, both full: where the second one lies, the heap decides.
+    for (size_t i = 0; i < 2 * ObjectSlotPool::kSlotsPerSlab; ++i)
         slots.push_back(static_cast<char*>(pool.Allocate()));
     for (size_t i = 0; i < slots.size(); ++i)
     {
@@ -37,13 +38,14 @@ TEST_F(ObjectSlotPoolTest, SlotsLieSideBySideAndTheLowestFreeOneIsTakenFirst)
     }
     EXPECT_EQ(pool.GetSlabCount(), 2u);
 
-    // Freed out of order, taken back lowest address first.
-    ASSERT_TRUE(pool.Free(slots[9]));
-    ASSERT_TRUE(pool.Free(slots[2]));
-    ASSERT_TRUE(pool.Free(slots[ObjectSlotPool::kSlotsPerSlab + 1]));
-    EXPECT_EQ(pool.Allocate(), slots[2]);
-    EXPECT_EQ(pool.Allocate(), slots[9]);
-    EXPECT_EQ(pool.Allocate(), slots[ObjectSlotPool::kSlotsPerSlab + 1]);
+    // Freed out of order, taken back lowest address first, the second slab's slot before the first's
+    // when the second slab lies below the first.
+    std::vector<char*> freed = {slots[9], slots[2], slots[ObjectSlotPool::kSlotsPerSlab + 1]};
+    for (char* slot : freed)
+        ASSERT_TRUE(pool.Free(slot));
+    std::sort(freed.begin(), freed.end(), std::less<char*>());
+    for (char* slot : freed)
+        EXPECT_EQ(pool.Allocate(), slot);
     EXPECT_EQ(pool.GetLiveCount(), slots.size());
 
     for (char* slot : slots)

@@ -3,6 +3,7 @@
 #include "SceneTestSupport.h"
 
 #include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
@@ -85,6 +86,9 @@ void SceneTest::TearDown()
     g_OnProbeLayersChanged = nullptr;
     g_OnProbePostLoad = nullptr;
     DestroyAllLiveObjects();
+    // A hierarchy the test destroyed is freed on the deletion thread: it is done before the next test
+    // counts the destructors that run.
+    WaitForBatchDeletes();
     g_SceneEvents.clear();
 }
 

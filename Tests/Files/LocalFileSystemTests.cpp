@@ -332,6 +332,11 @@ TEST(LocalFileSystem, UserConfigFolderIsCreatedUnderHomeOnce)
 
 TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
 {
+    // The last error is the thread's last folder creation's, which an earlier test may have failed on
+    // purpose: one that works clears it.
+    TemporaryFolder folder;
+    FileEntry made(folder / "made");
+    ASSERT_TRUE(Local().MakeDirectory(made));
     std::string bundle = BundlePath();
     std::string caches = CachesDirectory();
     SetBundlePath("/opt/game");
@@ -341,7 +346,7 @@ TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
     EXPECT_EQ(Local().DataFolder(), "/opt/game/Data");
     EXPECT_EQ(Local().ManagedFolder(), "/opt/game/Data/Managed");
     EXPECT_EQ(Local().CachesPath(), "/var/cache/game");
-    EXPECT_EQ(Local().LastErrorText(), "") << "nothing has failed on this thread";
+    EXPECT_EQ(Local().LastErrorText(), "") << "reading the folders failed nothing";
     SetBundlePath(bundle);
     SetCachesDirectory(caches);
 }

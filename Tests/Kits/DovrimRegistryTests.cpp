@@ -172,6 +172,10 @@ TEST_F(DovrimRegistry, APoolMadeAfterDestroyAllInTheSameFrameKeepsItsName)
 
 TEST_F(DovrimRegistry, GetOfAnUnknownNameNamesItAndListsTheRegistry)
 {
+    // The registry lives as long as the process, and a new pool takes the slot the last pool to leave
+    // it had, as the dictionary does: emptied at once, it lists the pools below in their order.
+    ASSERT_EQ(Dovrim::Pools()->get_Count(), 0);
+    Dovrim::Pools()->DestroyAll();
     Dovrim::Pools()->Create("Alpha");
     Dovrim::Pools()->Create("Beta");
     EXPECT_EQ(Dovrim::Pools()->ToString(), "[Alpha, Beta]");

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializedReader.h"
 #include "Runtime/Serialize/StringTransfer.h"
 #include "SerializeTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -45,8 +46,8 @@ class TempFile
 public:
     explicit TempFile(const std::vector<uint8_t>& bytes)
     {
-        char name[] = "/tmp/quarn_serialize_XXXXXX";
-        int fd = mkstemp(name);
+        std::string name = m_Folder / "stream-XXXXXX";
+        int fd = mkstemp(name.data());
         m_Path = name;
         if (!bytes.empty())
         {
@@ -54,10 +55,10 @@ public:
         }
         ::close(fd);
     }
-    ~TempFile() { std::filesystem::remove(m_Path); }
     const std::string& Path() const { return m_Path; }
 
 private:
+    TemporaryFolder m_Folder{"serialize"};
     std::string m_Path;
 };
 }

@@ -16,6 +16,7 @@
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <semaphore.h>
 
@@ -29,16 +30,16 @@ protected:
     {
         m_SavedIdentity = GetDeviceIdentity();
         m_SavedScreen = GetScreenSettings();
-        char pattern[] = "/tmp/quarn-device-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_SavedDataFolder = ApplicationDataFolder();
     }
     void TearDown() override
     {
+        // The application folder goes back before the identity, whose setting empties the cached
+        // answers: nothing after this test makes its folders or vendor identifier where it pointed.
+        SetApplicationDataFolder(m_SavedDataFolder);
         SetDeviceIdentity(m_SavedIdentity);
         SetScreenSettings(m_SavedScreen);
         SetTargetResolutionSetting(0);
-        std::string command = "rm -rf '" + m_Folder + "'";
-        std::system(command.c_str());
     }
     void UseModel(const char* model)
     {
@@ -50,7 +51,9 @@ protected:
 
     DeviceIdentity m_SavedIdentity;
     ScreenSettings m_SavedScreen;
-    std::string m_Folder;
+    std::string m_SavedDataFolder;
+    TemporaryFolder m_Temporary{"device"};
+    const std::string m_Folder = m_Temporary.Path();
 };
 }
 
@@ -201,7 +204,6 @@ TEST_F(DeviceInfoTest, FoldersLiveInTheApplicationFolderAndVendorIdentifierIsKep
 
 TEST_F(DeviceInfoTest, AFolderThatCannotBeMadeIsToldOnceWithTheSystemsReason)
 {
-    const std::string saved = ApplicationDataFolder();
     std::ofstream(m_Folder + "/a-file") << "x";
     const std::string app = m_Folder + "/a-file/Game";
     SetApplicationDataFolder(app);
@@ -213,7 +215,6 @@ TEST_F(DeviceInfoTest, AFolderThatCannotBeMadeIsToldOnceWithTheSystemsReason)
     EXPECT_EQ(log.messages[0], "The documents folder '" + app + "/Documents' could not be created (Not a directory)");
     EXPECT_EQ(log.messages[1], "The library folder '" + app + "/Library' could not be created (Not a directory)");
     EXPECT_EQ(log.types[0], kLogTypeWarning);
-    SetApplicationDataFolder(saved);
 }
 
 TEST_F(DeviceInfoTest, BackupMarkIsAUserAttribute)

@@ -12,6 +12,7 @@
 #include "Platform/Shell/Reachability.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/SystemFonts.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -69,10 +70,9 @@ TEST_F(PlatformQueriesTest, OnlyAPhoneVibrates)
 
 TEST_F(PlatformQueriesTest, FileFlagsTouchOnlyTheBackupMark)
 {
-    char pattern[] = "/tmp/quarn-flags-XXXXXX";
-    int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TemporaryFolder folder("flags");
+    const std::string path = folder / "file";
+    ASSERT_TRUE(std::ofstream(path) << "x");
     struct Case
     {
         uint32_t mask, values;
@@ -85,12 +85,11 @@ TEST_F(PlatformQueriesTest, FileFlagsTouchOnlyTheBackupMark)
     };
     for (const Case& c : cases)
     {
-        EXPECT_TRUE(SetPlatformFileFlags(pattern, c.mask, c.values));
-        EXPECT_EQ(IsExcludedFromBackup(pattern), c.marked) << c.mask << "/" << c.values;
+        EXPECT_TRUE(SetPlatformFileFlags(path.c_str(), c.mask, c.values));
+        EXPECT_EQ(IsExcludedFromBackup(path.c_str()), c.marked) << c.mask << "/" << c.values;
     }
     EXPECT_TRUE(SetPlatformFileFlags("/no/such/file", 2, 0));
     EXPECT_FALSE(SetPlatformFileFlags("/no/such/file", 1, 1));
-    unlink(pattern);
 }
 
 TEST_F(PlatformQueriesTest, FullScreenMovieGetsColourAsFloats)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -67,6 +68,15 @@ IsolatedHome::IsolatedHome()
     setenv("HOME", m_Path.c_str(), 1);
     for (const auto& base : kUserBases)
         setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
+    // Without a runtime folder, the sound server's client library makes one in the temporary folder
+    // for each process that opens sound (a player a test starts, say) and never removes it; the home
+    // holds it instead. A session's own runtime folder is kept: nothing is left in it.
+    if (Environment("XDG_RUNTIME_DIR").empty())
+    {
+        const std::string runtime = m_Path + "/runtime";
+        if (mkdir(runtime.c_str(), 0700) == 0)
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
 }
 
 // The home goes after everything else in the process: static objects (the preferences store

@@ -5,8 +5,9 @@
 // Every test program runs with a home of its own: HOME and the XDG configuration, data and cache
 // folders point into a temporary folder made at start and removed at the end, so that no test, and
 // no program a test runs, reads or writes the user's own preferences, data or caches. Other test
-// programs running at the same time have homes of their own, so nothing is shared between them. The
-// user's QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to.
+// programs running at the same time have homes of their own, so nothing is shared between them. Where
+// the session gives no runtime folder (XDG_RUNTIME_DIR), the home holds that too. The user's
+// QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to.
 class IsolatedHome
 {
 public:
