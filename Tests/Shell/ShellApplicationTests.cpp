@@ -125,11 +125,6 @@ protected:
     }
     void TearDown() override
     {
-        // Most tests let their launched application go without terminating it, which would leave the
-        // screen's hooks leading to this fixture's window system once it is gone.
-        if (GetShellScreenBackend() == &m_Backend)
-            SetShellScreenBackend(nullptr);
-        SetScreenSleepHandler(nullptr);
         UnregisterAllLifeCycleListeners();
         SetScreenSettings(m_SavedScreen);
     }
