@@ -76,7 +76,11 @@ IsolatedHome::IsolatedHome()
     }
     setenv(kMarker, m_Path.c_str(), 1);
     if (!m_Temporary.empty())
+    {
         setenv("TMPDIR", m_Temporary.c_str(), 1);
+        // The test framework's own temporary files (a captured stream) follow a variable of its own.
+        setenv("TEST_TMPDIR", m_Temporary.c_str(), 1);
+    }
     // Without a runtime folder of the user's, the sound server's client library makes one of its own
     // in the temporary folder at every connection and leaves it there; the program's own takes its
     // place. A user's real one stays: it holds what that user's desktop session runs on.
