@@ -50,22 +50,28 @@ end
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARN_HOT_FLAGS=-O1)
 batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=32)
+# Each test program is one ctest test, "<Area>.<program>", that runs all its tests in one process in a
+# shuffled order, a new one each run (cmake/QuarnTestSuites.cmake): a test that leaves the process
+# otherwise than it found it, or leans on what an earlier test left, fails here, and the program's
+# output names the seed that repeats the order (GTEST_RANDOM_SEED=<seed> ctest -R ... runs it again). A
+# sanitized program takes about as long to start and to check for leaks at exit as a short suite takes
+# to run, so one process a program is also the quickest. A failed program's output is cut in its middle
+# when long, so that both the seed at its start and the failures listed at its end stay.
+whole_flags=(-DQUARN_TEST_WHOLE_PROGRAMS=ON)
+ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs")
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
 # The benchmarks are never run here (their figures mean nothing under a sanitizer): their sources are
 # checked in the include-check stage instead of built.
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON \
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" "${whole_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON \
       -DQUARN_BENCH=OFF >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
-# Each GoogleTest suite is one ctest test, "<Area>.<Suite>", run in one process (cmake/Quarn.cmake): a
-# sanitized test program takes about as long to start and to check for leaks at exit as a short test
-# takes to run, and one process per test spent half the stage's time on that.
 begin asan-tests
-(cd "$asan_build" && ctest --output-on-failure -j"$test_jobs")
+(cd "$asan_build" && ctest "${ctest_flags[@]}")
 end
 # Every fuzz target of that build over its committed seeds, then two seconds of new inputs each, the
 # targets side by side, one per core;
@@ -82,14 +88,14 @@ router_areas=(Memory Tlsf BaseClasses Serialize)
 router_targets=()
 for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
 begin router-configure
-cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON \
+cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" "${whole_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON \
       -DQUARN_BENCH=OFF >/dev/null
 end
 begin router-build
 cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
 end
 begin router-tests
-(cd "$router_build" && ctest --output-on-failure -j"$test_jobs" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
+(cd "$router_build" && ctest "${ctest_flags[@]}" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
@@ -127,17 +133,16 @@ tsan_areas=(
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
-# Threaded programs registered under another area's prefix: the program, and its tests' pattern (the
-# video area's decoding, probe thread and movie sound under the mixer run as "Shell.Media*"; the own
-# files' stores, the local game services' worker among them, and the players that share their files,
-# as their suites are named).
+# Threaded programs registered under another area's prefix, each as "Shell.<program>": the video
+# area's decoding, probe thread and movie sound under the mixer; the own files' stores, the local game
+# services' worker among them, and the players that share their files.
 tsan_targets+=(test_shellvideo test_shellstores)
 tsan_patterns="$(IFS='|'; echo "${tsan_areas[*]}")"
-tsan_patterns="^((${tsan_patterns})\\.|Shell\\.Media|Shell\\.(OwnFile|PlayerPrefsTest|DefaultsStoreValue|LocalGameServices|GameServicesProvider)$)"
+tsan_patterns="^((${tsan_patterns})\\.|Shell\\.test_shell(video|stores)$)"
 
 begin tsan-configure
 cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" \
-      -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
+      "${whole_flags[@]}" -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
@@ -145,7 +150,7 @@ end
 # The player program's run (Player.PlayerStartsThroughTheRegistrationLists) is left out: the program is
 # not built here, and its run is the sanitizer build's test.
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$test_jobs" -R "$tsan_patterns" \
+(cd "$tsan_build" && ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 

@@ -47,6 +47,10 @@ function(quarn_library target)
 endfunction()
 
 option(QUARN_TEST_PROCESS_PER_TEST "Register every test in a process of its own, not one process per suite" OFF)
+option(QUARN_TEST_WHOLE_PROGRAMS "Register each test program as one test running all its tests in a shuffled order" OFF)
+if(QUARN_TEST_PROCESS_PER_TEST AND QUARN_TEST_WHOLE_PROGRAMS)
+  message(FATAL_ERROR "QUARN_TEST_PROCESS_PER_TEST and QUARN_TEST_WHOLE_PROGRAMS register tests in opposite ways: set one")
+endif()
 set(QUARN_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuarnTestSuites.cmake")
 # quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>]
 #            [OWN_PROCESS <Suite or Suite.Test...>])
@@ -126,6 +130,7 @@ function(quarn_test area)
          "      CTEST_FILE [==[${suites_file}]==]\n"
          "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
          "      EVERY_TEST_OWN_PROCESS [==[${QUARN_TEST_PROCESS_PER_TEST}]==]\n"
+         "      WHOLE_PROGRAM [==[${QUARN_TEST_WHOLE_PROGRAMS}]==]\n"
          "      ENVIRONMENT [==[${test_environment}]==])\n"
          "  endif()\n"
          "  include([==[${suites_file}]==])\n"

@@ -10,6 +10,11 @@
 # configured with QUARN_TEST_PROCESS_PER_TEST every test is (to find a test that leans on an earlier
 # one in its process, or to compare).
 #
+# Configured with QUARN_TEST_WHOLE_PROGRAMS, the program is instead one test, "<Prefix>.<program>", that
+# runs every test but the own-process ones in one process in a shuffled order, a new order each run: a
+# test that leaves the process otherwise than it found it, or leans on what an earlier one left, fails
+# there, and the program's output ends with the seed that repeats the order (Tests/Support/TestMain.cpp).
+#
 # A run in which every test skipped exits with 77 (the test main does this when ctest starts it), which
 # ctest counts as skipped; a skipped test beside tests that ran leaves the suite passed. (A pattern on
 # gtest's "[  SKIPPED ]" lines would count a suite skipped even when another of its tests failed.)
@@ -21,7 +26,7 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
 function(quarn_write_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;WORKING_DIRECTORY;CTEST_FILE;EVERY_TEST_OWN_PROCESS" "OWN_PROCESS;ENVIRONMENT"
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;WORKING_DIRECTORY;CTEST_FILE;EVERY_TEST_OWN_PROCESS;WHOLE_PROGRAM" "OWN_PROCESS;ENVIRONMENT"
                         ${ARGN})
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
@@ -64,11 +69,36 @@ function(quarn_write_suite_tests)
   endforeach()
 
   set(script "")
+  # Each test also learns its own name, so that a failed run can say how to repeat it through ctest.
   string(CONCAT common_properties "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77"
-         " ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]")
+         " ENVIRONMENT [==[${ARG_ENVIRONMENT};QUARN_CTEST_NAME=@NAME@]==]")
+  if(ARG_WHOLE_PROGRAM)
+    set(excluded "")
+    set(shared_count 0)
+    foreach(suite IN LISTS suites)
+      list(LENGTH shared_${suite} count)
+      math(EXPR shared_count "${shared_count} + ${count}")
+      foreach(test IN LISTS own_${suite})
+        list(APPEND excluded "${suite}.${test}")
+      endforeach()
+    endforeach()
+    set(filter "*")
+    if(excluded)
+      list(JOIN excluded ":" excluded)
+      set(filter "-${excluded}")
+    endif()
+    get_filename_component(program "${ARG_EXECUTABLE}" NAME)
+    if(shared_count GREATER 0)
+      string(APPEND script
+             "add_test([==[${ARG_PREFIX}.${program}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]"
+             " --gtest_shuffle)\n"
+             "set_tests_properties([==[${ARG_PREFIX}.${program}]==] PROPERTIES ${common_properties} COST ${shared_count})\n")
+      string(REPLACE "@NAME@" "${ARG_PREFIX}.${program}" script "${script}")
+    endif()
+  endif()
   foreach(suite IN LISTS suites)
     list(LENGTH shared_${suite} shared_count)
-    if(shared_count GREATER 0)
+    if(shared_count GREATER 0 AND NOT ARG_WHOLE_PROGRAM)
       set(filter "${suite}.*")
       if(own_${suite})
         set(excluded "")
@@ -81,6 +111,7 @@ function(quarn_write_suite_tests)
       string(APPEND script
              "add_test([==[${ARG_PREFIX}.${suite}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
              "set_tests_properties([==[${ARG_PREFIX}.${suite}]==] PROPERTIES ${common_properties} COST ${shared_count})\n")
+      string(REPLACE "@NAME@" "${ARG_PREFIX}.${suite}" script "${script}")
     endif()
     foreach(test IN LISTS own_${suite})
       set(name "${ARG_PREFIX}.${suite}.${test}")
@@ -88,6 +119,7 @@ function(quarn_write_suite_tests)
              "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.${test}]==]"
              " --gtest_also_run_disabled_tests)\n"
              "set_tests_properties([==[${name}]==] PROPERTIES ${common_properties} COST 1)\n")
+      string(REPLACE "@NAME@" "${name}" script "${script}")
       if(test MATCHES "^DISABLED_")
         string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
       endif()

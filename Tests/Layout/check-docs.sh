@@ -7,7 +7,8 @@
 #     and the settings parser are given), or a name the build's scripts and CMake files use on a line
 #     that is not a comment (options, build folders, test switches);
 #   - every option in backticks (-frames, --with-tests) is one a program or script of the repository
-#     takes: a quoted name in a C++ source, or a name in a shell script.
+#     takes: a quoted name in a C++ source, or a name in a shell script or a CMake file (the arguments
+#     the test registration gives the test programs).
 # Placeholders (<Area>, *, ..., $VAR) are not paths. Build outputs (build/...) are not checked.
 #
 #   check-docs.sh REPOSITORY [FILE...]     the files, relative to REPOSITORY (default README.md, docs/*.md
@@ -91,7 +92,7 @@ settings=$(
 options=$(
   {
     grep -rhoE --include='*.cpp' --include='*.h' '"--?[a-zA-Z][a-zA-Z0-9_-]*' "${code_dirs[@]}" | tr -d '"'
-    { grep -rh --include='*.sh' --exclude='check-docs.sh' '' "${code_dirs[@]}"; cat "${script_files[@]}"; } 2>/dev/null |
+    { grep -rh --include='*.sh' --include='*.cmake' --exclude='check-docs.sh' '' "${code_dirs[@]}"; cat "${script_files[@]}"; } 2>/dev/null |
       grep -oE -- '(^|[^a-zA-Z0-9_-])--?[a-z][a-zA-Z0-9_-]*' | sed -E 's/^[^-]*//'
   } | sort -u
 )

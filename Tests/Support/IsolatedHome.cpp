@@ -1,8 +1,10 @@
 #include "Tests/Support/IsolatedHome.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,23 +62,34 @@ IsolatedHome::IsolatedHome()
             m_UserFolders.push_back(folder);
     }
     const std::string root = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
-    std::string pattern = root + "/quarn-test-home-XXXXXX";
+    std::string pattern = root + "/quarn-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return;
-    m_Path = pattern;
+    m_Root = pattern;
+    m_Path = m_Root + "/home";
+    m_Temporary = m_Root + "/tmp";
+    if (chmod(m_Root.c_str(), 0711) != 0 || mkdir(m_Path.c_str(), 0700) != 0 || mkdir(m_Temporary.c_str(), 0700) != 0 ||
+        chmod(m_Temporary.c_str(), 01777) != 0)
+    {
+        m_Temporary.clear();
+        m_Path = m_Root;
+    }
     setenv(kMarker, m_Path.c_str(), 1);
+    if (!m_Temporary.empty())
+    {
+        setenv("TMPDIR", m_Temporary.c_str(), 1);
+        // The test framework's own temporary files (a captured stream) follow a variable of its own.
+        setenv("TEST_TMPDIR", m_Temporary.c_str(), 1);
+    }
+    // Without a runtime folder of the user's, the sound server's client library makes one of its own
+    // in the temporary folder at every connection and leaves it there; the program's own takes its
+    // place. A user's real one stays: it holds what that user's desktop session runs on.
+    const std::string runtime = m_Root + "/run";
+    if (Environment("XDG_RUNTIME_DIR").empty() && mkdir(runtime.c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("HOME", m_Path.c_str(), 1);
     for (const auto& base : kUserBases)
         setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
-    // Without a runtime folder, the sound server's client library makes one in the temporary folder
-    // for each process that opens sound (a player a test starts, say) and never removes it; the home
-    // holds it instead. A session's own runtime folder is kept: nothing is left in it.
-    if (Environment("XDG_RUNTIME_DIR").empty())
-    {
-        const std::string runtime = m_Path + "/runtime";
-        if (mkdir(runtime.c_str(), 0700) == 0)
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
 }
 
 // The home goes after everything else in the process: static objects (the preferences store
@@ -92,8 +105,22 @@ __attribute__((destructor)) static void RemoveIsolatedHome()
 
 IsolatedHome::~IsolatedHome()
 {
-    if (!m_Path.empty() && m_Path.size() < sizeof(g_HomeToRemove))
-        std::memcpy(g_HomeToRemove, m_Path.c_str(), m_Path.size() + 1);
+    if (!m_Root.empty() && m_Root.size() < sizeof(g_HomeToRemove))
+        std::memcpy(g_HomeToRemove, m_Root.c_str(), m_Root.size() + 1);
+}
+
+std::vector<std::string> IsolatedHome::LeftInTemporaryFolder() const
+{
+    std::vector<std::string> names;
+    DIR* folder = m_Temporary.empty() ? nullptr : opendir(m_Temporary.c_str());
+    if (folder == nullptr)
+        return names;
+    while (const dirent* entry = readdir(folder))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string IsolatedHome::FirstPathIntoUserFolders() const

@@ -5,9 +5,15 @@
 // Every test program runs with a home of its own: HOME and the XDG configuration, data and cache
 // folders point into a temporary folder made at start and removed at the end, so that no test, and
 // no program a test runs, reads or writes the user's own preferences, data or caches. Other test
-// programs running at the same time have homes of their own, so nothing is shared between them. Where
-// the session gives no runtime folder (XDG_RUNTIME_DIR), the home holds that too. The user's
-// QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to.
+// programs running at the same time have homes of their own, so nothing is shared between them. The
+// user's QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to.
+//
+// TMPDIR moves as well, to a temporary folder of the program's own beside the home: what a test, or a
+// program it runs, makes there and leaves behind is the program's, and is found (LeftInTemporaryFolder)
+// instead of piling up in the system's shared one among other programs' files. Like /tmp it may be
+// written by every user (the tests that lower a player to another user make folders there), and the
+// folder holding both lets every user through to it, not list it. Where the user has no runtime folder
+// (XDG_RUNTIME_DIR), the program gets one of its own there too.
 class IsolatedHome
 {
 public:
@@ -17,6 +23,10 @@ public:
     IsolatedHome& operator=(const IsolatedHome&) = delete;
 
     const std::string& Path() const { return m_Path; }
+    // The program's temporary folder, TMPDIR from the start on; empty where none could be made.
+    const std::string& TemporaryPath() const { return m_Temporary; }
+    // The names of what stands in the temporary folder now, sorted.
+    std::vector<std::string> LeftInTemporaryFolder() const;
     // The first of the home variables and of the variables that move the engine's own folders (the
     // preferences file, the application and caches folders) that leads into the user's real
     // configuration, data or cache folders, as "NAME: where"; empty when none does.
@@ -24,5 +34,7 @@ public:
 
 private:
     std::vector<std::string> m_UserFolders; // the user's real XDG configuration, data and cache folders
+    std::string m_Root; // holds the home and the temporary folder; removed at the end
     std::string m_Path;
+    std::string m_Temporary;
 };

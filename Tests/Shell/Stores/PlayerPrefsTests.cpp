@@ -450,7 +450,11 @@ TEST_F(PlayerPrefsTest, StoredEmptyTextIsStillStored)
 TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
 {
     const std::string home = std::getenv("HOME");
-    EXPECT_NE(home.find("/quarn-test-home-"), std::string::npos) << home;
+    EXPECT_NE(home.find("/quarn-test-"), std::string::npos) << home;
+    // And a temporary folder of their own beside it.
+    const char* temporary = std::getenv("TMPDIR");
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(std::string(temporary), OwnFileFolder(home) + "/tmp");
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         EXPECT_EQ(std::string(std::getenv(variable)).rfind(home + "/", 0), 0u) << variable;
     // The engine's own folders follow: the preferences file, the application and caches folders.
