@@ -537,7 +537,9 @@ TEST(CloudEventStore, FlushesOnlyAfterTheIdleIntervalAndAStopKeepsWhatWasNotSent
     ASSERT_TRUE(WaitForCloudWrites(store, 1));
     const double later = ElapsedTimeSeconds();
     scope.manager->Step(later);
-    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 2; }, 10.0, later + 5.0));
+    // The idle check truncates to whole seconds, and (later + 5.0) - later can come out a hair under
+    // five, which it would count as four: the step comes a millisecond past the five seconds.
+    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 2; }, 10.0, later + 5.001));
     EXPECT_EQ(server.Requests()[1].body, "{\"header\":{\"app\":\"test\"},\"events\":[\"c\"]}");
 }
 
