@@ -25,6 +25,7 @@ packages=(
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)
   libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
   libfontconfig-dev
+  libx11-dev  # a shell test looks at the player's window on an X server of its own
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
   libbullet-dev  # the 3D physics kit's stand-in (Platform/PhysicsKit) simulates with Bullet

@@ -125,7 +125,7 @@ public:
     static GameObject* FindGameObject(const std::string& name);
     // What the process sets up once for every harness: the engine's contents from the player's start-up
     // lists, the touch table and the controllers. A test that makes objects without a run calls it
-    // first, so that its objects and a later harness's run on the same engine.
+    // first, so that its objects and a later harness's run share one engine.
     static void PrepareProcess();
 
 private:
