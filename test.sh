@@ -59,6 +59,9 @@ batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=32)
 # when long, so that both the seed at its start and the failures listed at its end stay.
 whole_flags=(-DQUARN_TEST_WHOLE_PROGRAMS=ON)
 ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs")
+# Each test stage runs with a temporary folder of its own, which must be empty when it ends: a test
+# process that leaves a file or folder in the shared temporary folder fails the stage, named with it.
+own_temporary=(bash "$PWD/Tools/own-temporary.sh")
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
@@ -71,7 +74,7 @@ begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
-(cd "$asan_build" && ctest "${ctest_flags[@]}")
+(cd "$asan_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}")
 end
 # Every fuzz target of that build over its committed seeds, then two seconds of new inputs each, the
 # targets side by side, one per core;
@@ -95,7 +98,7 @@ begin router-build
 cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
 end
 begin router-tests
-(cd "$router_build" && ctest "${ctest_flags[@]}" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
+(cd "$router_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
@@ -150,8 +153,8 @@ end
 # The player program's run (Player.PlayerStartsThroughTheRegistrationLists) is left out: the program is
 # not built here, and its run is the sanitizer build's test.
 begin tsan-tests
-(cd "$tsan_build" && ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
-                                -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+(cd "$tsan_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
+                                                    -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 
 # Batching hides a file that leans on the includes, using-declarations or helpers of the files batched

@@ -176,7 +176,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_DATA_PATH=/dev/null/x", "QUARN_DATA_PATH=\"/dev/null/x\" is not a folder that can be made (Not a directory); using " +
                                            m_Home + "/.local/share/quarn3d/Quarn"},
         {"QUARN_CACHES_PATH=" + m_Home + "/a-file/caches", "is not a folder that can be made"},
-        {"QUARN_BUNDLE_PATH=" + m_Home + "/missing", "QUARN_BUNDLE_PATH=\"" + m_Home + "/missing\" is not a folder"},
+        // A path that can never be a folder, short enough to be shown whole.
+        {"QUARN_BUNDLE_PATH=/dev/null/missing", "QUARN_BUNDLE_PATH=\"/dev/null/missing\" is not a folder"},
         {"QUARN_PREFS_PATH=", "QUARN_PREFS_PATH=\"\" is empty; using " + m_Home + "/.config/quarn3d/Quarn/prefs.bin"},
         {"QUARN_MALLOC_ONLY=banana", "QUARN_MALLOC_ONLY=\"banana\" is not 0 or 1; using 1"},
         {"QUARN_STACK_TRACES=log=always", "QUARN_STACK_TRACES=\"log=always\" is not a list of TYPE=none or TYPE=script"},
