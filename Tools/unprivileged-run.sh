@@ -3,8 +3,9 @@
 # writes in a folder whatever its mode says, so a test that locks a folder by its mode, or leaves one
 # without write permission, shows what it does to a user who is not root only in a run as one.
 #
-#   Tools/unprivileged-run.sh <build dir> <ctest -R pattern> [uid, 65534]
+#   Tools/unprivileged-run.sh <build dir> <ctest -R pattern> [uid, 1000 [arguments...]]
 #
+# The arguments are added to each test's command (a test program's --gtest_filter=..., say).
 # Each test runs with its ctest command, environment and working folder, as the user (its own group, no
 # others), with a home, a temporary folder and preferences files of its own in a folder made in TMPDIR and
 # removed at the end. Fails when a test fails (its output is printed) or leaves anything in that
@@ -13,13 +14,14 @@
 # what is out of reach and that the tests were skipped, and passes.
 set -uo pipefail
 
-if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  echo "usage: Tools/unprivileged-run.sh <build dir> <ctest -R pattern> [uid, 65534]" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: Tools/unprivileged-run.sh <build dir> <ctest -R pattern> [uid, 1000 [arguments...]]" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd) || exit 2
 pattern=$2
-uid=${3:-65534}
+uid=${3:-1000}
+added=("${@:4}")
 if [ "$(id -u)" != 0 ]; then
   echo "unprivileged run: only root runs tests as another user" >&2
   exit 2
@@ -117,7 +119,7 @@ for ((t = 0; t < count; ++t)); do
   start=$(date +%s)
   # root's runtime folder is not the user's: without one, each test program makes its own.
   (cd "$cwd" && as_user env -u XDG_RUNTIME_DIR HOME="$user_root/home" TMPDIR="$user_root/tmp" "${environment[@]}" \
-                        "${command[@]}") >"$work/log" 2>&1
+                        "${command[@]}" "${added[@]}") >"$work/log" 2>&1
   result=$?
   seconds=$(($(date +%s) - start))
   if [ $result -eq 0 ] || [ $result -eq 77 ]; then

@@ -20,6 +20,8 @@ if ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$work"; then
 fi
 failures=0
 cases=0
+# The user the runs are as, and what is added to each test's command.
+added=(65534)
 
 # expect CASE STATUS TEXT SCRIPT [PROPERTIES [TEST]]: one ctest test (TEST, Fake.test), running the bash
 # script with the properties given (set_tests_properties' words), in a build folder of its own, run by
@@ -34,7 +36,7 @@ expect() {
     echo "add_test([==[$test]==] /bin/bash [==[$build/case.sh]==])"
     [ -z "$properties" ] || echo "set_tests_properties([==[$test]==] PROPERTIES $properties)"
   } >"$build/CTestTestfile.cmake"
-  TMPDIR="$work" bash "$script" "$build" '^Fake\.' >"$work/out" 2>&1 || status=$?
+  TMPDIR="$work" bash "$script" "$build" '^Fake\.' "${added[@]}" >"$work/out" 2>&1 || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want; its output:" >&2
     cat "$work/out" >&2
@@ -60,6 +62,8 @@ expect "a suppression file out of the user's reach, by a quoted path, skips the 
   "skipped, uid 65534 cannot read '$work/secret dir/lsan.supp': '$work/secret dir' is 0700, uid 0's" 'exit 1' \
   "ENVIRONMENT [==[LSAN_OPTIONS=suppressions='$work/secret dir/lsan.supp':print_suppressions=0]==]"
 expect "a pattern that selects no test fails" 2 "no test matches" 'exit 0' "" Other.test
+added=(65534 "an added argument")
+expect "the arguments given are added to the test's command" 0 "Fake.test passed as uid 65534" '[ "$1" = "an added argument" ]'
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1
