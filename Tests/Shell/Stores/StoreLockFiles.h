@@ -10,7 +10,8 @@ constexpr gid_t kStoreOtherGroup = 65534;
 
 // Runs body in a child process that is kStoreOtherUser (the caller is root) and gives its exit code,
 // or one of these: the child could not become the user, or folder is out of its reach (it cannot
-// write and search it); -1 when the child did not exit.
+// write and search it: a test asks StoreUsersCannotReach first, and skips); -1 when the child did not
+// exit.
 constexpr int kStoreOtherUserCannotBecome = 2;
 constexpr int kStoreOtherUserOutOfReach = 3;
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body);
