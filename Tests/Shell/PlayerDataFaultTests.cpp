@@ -208,8 +208,13 @@ protected:
     {
         std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                                 "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        // The driver keeps program binaries only with its shader cache on; the cache goes into the test's
+        // home, afresh for each test, not the user's (the driver finds that through the user database).
         if (driverBinaries)
+        {
             environment.emplace_back("MESA_SHADER_CACHE_DISABLE");
+            environment.push_back("MESA_SHADER_CACHE_DIR=" + m_Home.Path(".cache"));
+        }
         // None of the user's settings, then the damaged copy as the bundle.
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, "QUARN_", 6) == 0)

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <ftw.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
 
 namespace
 {
@@ -38,6 +38,20 @@ int RemoveEntry(const char* path, const struct stat*, int type, FTW*)
     return 0;
 }
 
+// The GL driver's shader cache folder.
+constexpr const char* kShaderCacheVariable = "MESA_SHADER_CACHE_DIR";
+
+// The home the user database gives this user.
+std::string UserDatabaseHome()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr || found->pw_dir == nullptr)
+        return std::string();
+    return found->pw_dir;
+}
+
 bool IsInside(const std::string& path, const std::string& folder)
 {
     return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
@@ -61,6 +75,11 @@ IsolatedHome::IsolatedHome()
         if (!folder.empty())
             m_UserFolders.push_back(folder);
     }
+    // Libraries that find the home through the user database rather than HOME reach these.
+    const std::string userHome = UserDatabaseHome();
+    if (!userHome.empty() && userHome != home)
+        for (const auto& base : kUserBases)
+            m_UserFolders.push_back(userHome + base.underHome);
     const std::string root = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
     std::string pattern = root + "/quarn-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
@@ -90,6 +109,11 @@ IsolatedHome::IsolatedHome()
     setenv("HOME", m_Path.c_str(), 1);
     for (const auto& base : kUserBases)
         setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
+    // The GL driver's shader cache, where it is on (a test turns it on for the driver's program binaries,
+    // or a program started without the tests' environment), goes to its own variable, and otherwise to
+    // the cache folder under the home the user database names, whatever HOME says: a program run with
+    // XDG_CACHE_HOME unset would write there. It follows the program's home.
+    setenv(kShaderCacheVariable, (m_Path + "/.cache").c_str(), 1);
 }
 
 // The home goes after everything else in the process: static objects (the preferences store
@@ -129,7 +153,7 @@ std::string IsolatedHome::FirstPathIntoUserFolders() const
     paths.emplace_back("HOME", Environment("HOME"));
     for (const auto& base : kUserBases)
         paths.emplace_back(base.variable, Environment(base.variable));
-    for (const char* variable : {"QUARN_PREFS_PATH", "QUARN_DATA_PATH", "QUARN_CACHES_PATH"})
+    for (const char* variable : {"QUARN_PREFS_PATH", "QUARN_DATA_PATH", "QUARN_CACHES_PATH", kShaderCacheVariable})
         paths.emplace_back(variable, Environment(variable));
     for (const auto& [what, path] : paths)
         for (const std::string& folder : m_UserFolders)

@@ -6,7 +6,9 @@
 // folders point into a temporary folder made at start and removed at the end, so that no test, and
 // no program a test runs, reads or writes the user's own preferences, data or caches. Other test
 // programs running at the same time have homes of their own, so nothing is shared between them. The
-// user's QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to.
+// user's QUARN_SURVEY is dropped as well: no test sends the hardware report unless it asks to. The GL
+// driver's shader cache follows the home too (MESA_SHADER_CACHE_DIR): the driver would otherwise find
+// the user's real cache folder through the user database, whatever HOME says.
 //
 // TMPDIR moves as well, to a temporary folder of the program's own beside the home: what a test, or a
 // program it runs, makes there and leaves behind is the program's, and is found (LeftInTemporaryFolder)
@@ -28,8 +30,9 @@ public:
     // The names of what stands in the temporary folder now, sorted.
     std::vector<std::string> LeftInTemporaryFolder() const;
     // The first of the home variables and of the variables that move the engine's own folders (the
-    // preferences file, the application and caches folders) that leads into the user's real
-    // configuration, data or cache folders, as "NAME: where"; empty when none does.
+    // preferences file, the application and caches folders) or the driver's shader cache that leads into
+    // the user's real configuration, data or cache folders (under HOME as it was, or under the home the
+    // user database names), as "NAME: where"; empty when none does.
     std::string FirstPathIntoUserFolders() const;
 
 private:

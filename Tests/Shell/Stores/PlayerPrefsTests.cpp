@@ -440,8 +440,13 @@ TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
     const char* temporary = std::getenv("TMPDIR");
     ASSERT_NE(temporary, nullptr);
     EXPECT_EQ(std::string(temporary), OwnFileFolder(home) + "/tmp");
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    // The GL driver's shader cache as well, which the driver would otherwise put under the home the user
+    // database names.
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "MESA_SHADER_CACHE_DIR"})
+    {
+        ASSERT_NE(std::getenv(variable), nullptr) << variable;
         EXPECT_EQ(std::string(std::getenv(variable)).rfind(home + "/", 0), 0u) << variable;
+    }
     // The engine's own folders follow: the preferences file, the application and caches folders.
     const struct
     {
