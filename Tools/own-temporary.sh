@@ -10,6 +10,11 @@
 # folder inside the one it is given and removes them, so anything found afterwards is what a test
 # process left behind, under its own name (a sound client's folder, a crashed program's root). A
 # program run without a test framework's start of its own (the player itself) gets --home.
+#
+# Sent TERM, INT or HUP, it hands the signal on to the command, waits for the command to end, and
+# then removes its folders as at any end (status 128 + the signal's number). A folder that a test left
+# without write or search permission is given them back first, so that nothing of its own stays behind;
+# what it cannot remove (another user's folder, when not run as root) it names, and fails.
 set -uo pipefail
 
 home=0
@@ -22,9 +27,23 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 
-# Kept short: sockets made under it have 107 bytes for their whole path.
 root=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
-trap 'rm -rf "$root"' EXIT
+removed=0
+# Folders are given write and search permission before they are read (find makes each one passable
+# before it goes into it), so that what a test locked can be listed and removed.
+unlock() { find "$root" -type d ! -perm -u=rwx -exec chmod u+rwx {} \; 2>/dev/null; }
+remove() {
+  [ "$removed" = 1 ] && return 0
+  removed=1
+  unlock
+  rm -rf "$root" 2>/dev/null
+  if [ -e "$root" ]; then
+    echo "own-temporary: cannot remove its folder $root; what stays there:" >&2
+    find "$root" -mindepth 1 2>&1 | sed 's/^/  /' >&2
+    return 1
+  fi
+}
+trap remove EXIT
 # Open to pass through, as the shared temporary folder is: tests run stores as other users too.
 chmod 711 "$root" || exit 2
 mkdir -m 1777 "$root/tmp" || exit 2
@@ -41,9 +60,33 @@ if [ "$home" = 1 ]; then
 fi
 export TMPDIR="$root/tmp"
 
-"$@"
-status=$?
+# The command runs as a child that the script waits for, so that a signal sent to the script reaches
+# it too. A shell's background child ignores INT and QUIT: env gives it their default actions back.
+env --default-signal=INT,QUIT "$@" <&0 &
+child=$!
+signal=
+signals=0
+forward() {
+  signal=$1
+  signals=$((signals + 1))
+  kill -s "$1" "$child" 2>/dev/null
+}
+trap 'forward TERM' TERM
+trap 'forward INT' INT
+trap 'forward HUP' HUP
+# A trapped signal ends a wait early: the command is waited for again until it has ended.
+while :; do
+  received=$signals
+  wait "$child"
+  status=$?
+  [ "$signals" != "$received" ] || break
+done
+trap - TERM INT HUP
+if [ -n "$signal" ]; then
+  status=$((128 + $(kill -l "$signal")))
+fi
 
+unlock
 left=$(cd "$root/tmp" && find . -mindepth 1 -maxdepth 2 -printf '%P\n' | sort)
 if [ -n "$left" ]; then
   echo "own-temporary: '$1' left in its temporary folder:" >&2
@@ -51,5 +94,8 @@ if [ -n "$left" ]; then
   if [ "$status" = 0 ]; then
     status=1
   fi
+fi
+if ! remove && [ "$status" = 0 ]; then
+  status=1
 fi
 exit "$status"
