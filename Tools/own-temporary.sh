@@ -11,10 +11,12 @@
 # process left behind, under its own name (a sound client's folder, a crashed program's root). A
 # program run without a test framework's start of its own (the player itself) gets --home.
 #
-# Sent TERM, INT or HUP, it hands the signal on to the command, waits for the command to end, and
-# then removes its folders as at any end (status 128 + the signal's number). A folder that a test left
-# without write or search permission is given them back first, so that nothing of its own stays behind;
-# what it cannot remove (another user's folder, when not run as root) it names, and fails.
+# Sent TERM, INT or HUP, it hands the signal on to the command and the processes the command started,
+# waits for them to end, removes its folders as at any end, and ends by that signal. A process of the
+# command's that is still running 10 s after the command ended is named and ended, and fails the run.
+# A folder that a test left without write or search permission is given them back first, so that
+# nothing of its own stays behind; what it cannot remove (another user's folder, when not run as root)
+# it names, and fails.
 set -uo pipefail
 
 home=0
@@ -60,16 +62,20 @@ if [ "$home" = 1 ]; then
 fi
 export TMPDIR="$root/tmp"
 
-# The command runs as a child that the script waits for, so that a signal sent to the script reaches
-# it too. A shell's background child ignores INT and QUIT: env gives it their default actions back.
-env --default-signal=INT,QUIT "$@" <&0 &
+# The command runs in a process group of its own (job control on while it starts), which the script
+# waits for: a signal sent to the script reaches the command and every process it started, and the
+# folders go only once none of them is left to write there again (a test program's own child outlives
+# a test runner that was ended).
+set -m
+"$@" <&0 &
 child=$!
+set +m
 signal=
 signals=0
 forward() {
   signal=$1
   signals=$((signals + 1))
-  kill -s "$1" "$child" 2>/dev/null
+  kill -s "$1" -- "-$child" 2>/dev/null
 }
 trap 'forward TERM' TERM
 trap 'forward INT' INT
@@ -81,10 +87,34 @@ while :; do
   status=$?
   [ "$signals" != "$received" ] || break
 done
-trap - TERM INT HUP
 if [ -n "$signal" ]; then
   status=$((128 + $(kill -l "$signal")))
 fi
+
+# The processes of the command's group that outlive it get 10 s to end, then TERM, then KILL; unless the
+# command was ended by a signal, they fail the run, named.
+group_ended() {
+  local tenths=$1
+  while [ "$tenths" -gt 0 ]; do
+    kill -0 -- "-$child" 2>/dev/null || return 0
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+if ! group_ended 100; then
+  if [ -z "$signal" ]; then
+    echo "own-temporary: '$1' left processes running, now ended:" >&2
+    pgrep -a -g "$child" | sed 's/^/  /' >&2
+    if [ "$status" = 0 ]; then
+      status=1
+    fi
+  fi
+  kill -TERM -- "-$child" 2>/dev/null
+  group_ended 50 || kill -KILL -- "-$child" 2>/dev/null
+  group_ended 50
+fi
+trap - TERM INT HUP
 
 unlock
 left=$(cd "$root/tmp" && find . -mindepth 1 -maxdepth 2 -printf '%P\n' | sort)
@@ -97,5 +127,11 @@ if [ -n "$left" ]; then
 fi
 if ! remove && [ "$status" = 0 ]; then
   status=1
+fi
+# Ended by a signal, the script ends by the same one, so that the shell that started it stops as well
+# (a shell goes on after a child that caught INT and exited).
+if [ -n "$signal" ]; then
+  trap - EXIT "$signal"
+  kill -s "$signal" "$$"
 fi
 exit "$status"

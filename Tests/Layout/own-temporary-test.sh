@@ -69,6 +69,15 @@ else
   echo "skip a locked folder left, as another user: the test's folder is out of uid 65534's reach here"
 fi
 
+# A process the command leaves running: named, ended, and a failure; the folder goes after it.
+expect "a process left running is named and ended" 1 "left processes running" bash -c \
+  'sleep 30 & echo $! >"'"$work"'/pid"'
+if kill -0 "$(cat "$work/pid")" 2>/dev/null; then
+  echo "FAIL a process left running: it still runs" >&2
+  kill "$(cat "$work/pid")"
+  failures=$((failures + 1))
+fi
+
 # A signal sent to the script: the command gets it, and the script ends after the command, with status
 # 128 + the signal's number and nothing left. The command takes a moment to end, after which it notes
 # that it did; it makes a file in its temporary folder first.
@@ -85,14 +94,17 @@ for signal in TERM INT HUP; do
   for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
   command_pid=$(cat "$work/pid" 2>/dev/null)
   kill -s "$signal" "$runner"
-  for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
   problems=()
-  if kill -0 "$runner" 2>/dev/null; then
-    problems+=("did not end within 10 s")
-    kill -9 "$runner"
-  fi
-  wait "$runner"
-  status=$?
+  # (Without the shell's own word on a child ended by a signal.)
+  {
+    for _ in $(seq 100); do kill -0 "$runner" || break; sleep 0.1; done
+    if kill -0 "$runner"; then
+      problems+=("did not end within 10 s")
+      kill -9 "$runner"
+    fi
+    wait "$runner"
+    status=$?
+  } 2>/dev/null
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || problems+=("ended with status $status")
   [ -s "$work/mark" ] || problems+=("ended before its command did")
   if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
