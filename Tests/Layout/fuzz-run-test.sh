@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Tools/fuzz-run.sh over a stand-in fuzz target of its own (a real libFuzzer program under
-# AddressSanitizer), in a copy of the repository's layout whose path has a space, as a checkout's may:
-# a clean target passes, and so does one whose leak the suppressions file names (so that file, under the
-# spaced path, reached the leak checker); a leak fails as a leak; a target that makes a folder in /tmp
-# instead of TMPDIR fails where the run can watch /tmp (as root), even though it removes the folder
-# again; and a list that leaves no target to run fails.
+# AddressSanitizer and UBSan), in a copy of the repository's layout whose path has a space, as a
+# checkout's may: a clean target passes, and so does one whose leak the suppressions file names (so that
+# file, under the spaced path, reached the leak checker); a leak, a memory error, undefined behaviour,
+# a time-out and running out of memory each fail, named; a target that makes a folder in /tmp instead
+# of TMPDIR fails where the run can watch /tmp (as root), even though it removes the folder again; a
+# listed target that is not built fails; and a list that leaves no target to run fails.
 #   fuzz-run-test.sh REPOSITORY
 set -uo pipefail
 
@@ -21,10 +22,12 @@ printf 'seed' >"$build/corpus/seed"
 # The stand-in does what STAND_IN says, once, on its first input (or at its start).
 cat >"$work/stand-in.cpp" <<'EOF'
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace
@@ -64,11 +67,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)
             StandInSuppressedLeak();
         if (Is("leak"))
             StandInLeak();
+        if (Is("overflow"))
+        {
+            char* volatile block = static_cast<char*>(std::malloc(8));
+            block[8] = 1;
+            std::free(block);
+        }
+        if (Is("undefined"))
+        {
+            volatile int count = INT_MAX;
+            count = count + 1;
+        }
+        // Busy: the fuzzer's time-out signal would cut a sleep short.
+        if (Is("hang"))
+            for (const time_t end = std::time(nullptr) + 30; std::time(nullptr) < end;)
+                ;
+        if (Is("memory"))
+        {
+            g_Kept = std::malloc(size_t{1} << 30);
+            std::free(g_Kept);
+        }
     }
     return 0;
 }
 EOF
-if ! clang++ -g -O0 -fsanitize=fuzzer,address "$work/stand-in.cpp" -o "$build/stand_in" 2>"$work/compile.err"; then
+if ! clang++ -g -O0 -fsanitize=fuzzer,address,undefined "$work/stand-in.cpp" -o "$build/stand_in" 2>"$work/compile.err"; then
   echo "fuzz-run-test: the stand-in does not compile:"
   cat "$work/compile.err"
   exit 1
@@ -87,12 +110,16 @@ while IFS='|' read -r name mode text expected; do
     continue
   fi
   list="$build/fuzz-targets.txt"
-  if [ "$mode" = none ]; then
-    cp "$list" "$work/list" && : >"$list"
-  fi
+  cp "$list" "$work/list"
+  case "$mode" in
+    none) : >"$list" ;;
+    missing) printf 'gone\t%s\t%s\n' "$build/gone" "$build/corpus" >>"$list" ;;
+  esac
+  # A second for an input, and the stand-in's 1 GiB block past the memory limit.
   status=0
-  STAND_IN=$mode QUARN_JOBS=1 bash "$repo/Tools/fuzz-run.sh" "$build" 1 >"$work/out" 2>&1 || status=$?
-  [ "$mode" = none ] && cp "$work/list" "$list"
+  STAND_IN=$mode QUARN_JOBS=1 QUARN_FUZZ_TIMEOUT=1 QUARN_FUZZ_RSS_MB=768 \
+    bash "$repo/Tools/fuzz-run.sh" "$build" 1 >"$work/out" 2>&1 || status=$?
+  cp "$work/list" "$list"
   if [ "$status" != "$expected" ] || ! grep -qF -- "$text" "$work/out"; then
     echo "FAIL $name: status $status (expected $expected), output without '$text':"
     sed 's/^/    /' "$work/out"
@@ -104,6 +131,11 @@ done <<'EOF'
 a clean target passes|clean|  ok|0
 a leak the suppressions name passes|suppressed-leak|  ok|0
 a leak fails as a leak|leak|FAILED: leak|1
+a memory error fails as one|overflow|FAILED: memory error|1
+undefined behaviour fails as such|undefined|FAILED: undefined behaviour|1
+an input that takes too long fails as a time-out|hang|FAILED: time-out|1
+an input that takes too much memory fails as such|memory|FAILED: out of memory|1
+a listed target that is not built fails|missing|not built|1
 a folder made in /tmp fails the target|shared-tmp|Read-only file system|1
 an empty list fails|none|no target to run|1
 EOF
