@@ -16,6 +16,7 @@ done
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build ccache pkg-config
+  jq  # reads ctest's list of tests for the tests' runs as another user (Tools/unprivileged-run.sh, Tools/repeat-tests.sh)
   flex bison  # the shader-language scanner and parser are generated at build time
   clang  # the sanitized builds: quick to compile unoptimised, and it instruments atomics the way the race detector expects
   lld  # links the large test programs several times faster than the default linker

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #  1. everything but the benchmarks (engine, player, tools, tests, fuzz targets) under AddressSanitizer and
-#     UBSan, in build-asan, with each area's sources batched into a few translation units; then every
-#     fuzz target over its seeds and briefly on new inputs;
+#     UBSan, in build-asan, with each area's sources batched into a few translation units; run as root,
+#     the programs whose tests lock folders once more as a user who is not root; then every fuzz target
+#     over its seeds and briefly on new inputs;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
@@ -78,6 +79,18 @@ end
 begin asan-tests
 (cd "$asan_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}")
 end
+# Root writes in a folder whatever its mode says: run as root, the programs whose tests lock folders
+# (Tests/Support/FolderLock.h) run once more as uid 1000, with ctest's environment, so that a lock by a
+# folder's mode, and what a test leaves locked, meet a user they bind; of test_shell, whose whole run takes
+# minutes, the suite that locks folders. Where the user cannot reach the build or the temporary folder (a
+# checkout closed to others), the stage says so and skips them.
+if [ "$(id -u)" = 0 ]; then
+  begin asan-unprivileged
+  "${own_temporary[@]}" bash Tools/unprivileged-run.sh "$asan_build" \
+    '^(Core\.test_core|Shell\.test_shellstores|GfxDeviceGLES\.test_gfxdevicegles)$'
+  "${own_temporary[@]}" bash Tools/unprivileged-run.sh "$asan_build" '^Shell\.test_shell$' 1000 '--gtest_filter=VendorIdentifierTest.*'
+  end
+fi
 # Every fuzz target of that build over its committed seeds, then two seconds of new inputs each, the
 # targets side by side, one per core;
 # a crash, sanitizer report, leak or time-out fails the stage.

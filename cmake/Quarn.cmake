@@ -52,16 +52,15 @@ if(QUARN_TEST_PROCESS_PER_TEST AND QUARN_TEST_WHOLE_PROGRAMS)
   message(FATAL_ERROR "QUARN_TEST_PROCESS_PER_TEST and QUARN_TEST_WHOLE_PROGRAMS register tests in opposite ways: set one")
 endif()
 set(QUARN_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuarnTestSuites.cmake")
-# quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>]
-#            [OWN_PROCESS <Suite or Suite.Test...>])
+# quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>])
 # One GoogleTest executable per area; each of its suites is registered as one test "<Area>.<Suite>",
 # which runs the whole suite in one process (cmake/QuarnTestSuites.cmake), so a test must leave the
-# process as it found it. OWN_PROCESS names the suites or tests that cannot (a test of what happens once
-# per process): each of their tests runs in a process of its own, as "<Area>.<Suite>.<Test>"; say why
-# beside the list. PREFIX registers the tests under another area's name, for a second program of an
-# area whose tests cannot share one process set-up.
+# process as it found it. A test that cannot (one of what happens once per process) starts a process of
+# its own itself (Tests/Support/OwnProcessTest.h), so that ctest and a program started by hand run the
+# same tests. PREFIX registers the tests under another area's name, for a second program of an area
+# whose tests cannot share one process set-up.
 function(quarn_test area)
-  cmake_parse_arguments(ARG "NO_BATCH" "PREFIX" "LIBS;SOURCES;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH" "PREFIX" "LIBS;SOURCES" ${ARGN})
   set(prefix "${area}")
   if(ARG_PREFIX)
     set(prefix "${ARG_PREFIX}")
@@ -130,7 +129,6 @@ function(quarn_test area)
          "      PREFIX [==[${prefix}]==]\n"
          "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
          "      CTEST_FILE [==[${suites_file}]==]\n"
-         "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
          "      EVERY_TEST_OWN_PROCESS [==[${QUARN_TEST_PROCESS_PER_TEST}]==]\n"
          "      WHOLE_PROGRAM [==[${QUARN_TEST_WHOLE_PROGRAMS}]==]\n"
          "      ENVIRONMENT [==[${test_environment}]==])\n"

@@ -5,13 +5,12 @@
 # (the script registry's build, the engine core's start, the leak check at exit), so one process per
 # suite instead of one per test takes that cost off all but one test of each suite.
 #
-# Tests named in the program's own-process list (quarn_test's OWN_PROCESS, "Suite" or "Suite.Test")
-# are registered one per process as "<Prefix>.<Suite>.<Test>", and left out of their suite's run;
-# configured with QUARN_TEST_PROCESS_PER_TEST every test is (to find a test that leans on an earlier
-# one in its process, or to compare).
+# Configured with QUARN_TEST_PROCESS_PER_TEST, every test is registered in a process of its own instead,
+# as "<Prefix>.<Suite>.<Test>" (to find a test that leans on an earlier one in its process, or to
+# compare). A test that needs a process of its own starts one itself (Tests/Support/OwnProcessTest.h).
 #
 # Configured with QUARN_TEST_WHOLE_PROGRAMS, the program is instead one test, "<Prefix>.<program>", that
-# runs every test but the own-process ones in one process in a shuffled order, a new order each run: a
+# runs every test in one process in a shuffled order, a new order each run, as it runs started by hand: a
 # test that leaves the process otherwise than it found it, or leans on what an earlier one left, fails
 # there, and the program's output ends with the seed that repeats the order (Tests/Support/TestMain.cpp).
 #
@@ -26,7 +25,7 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
 function(quarn_write_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;WORKING_DIRECTORY;CTEST_FILE;EVERY_TEST_OWN_PROCESS;WHOLE_PROGRAM" "OWN_PROCESS;ENVIRONMENT"
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;WORKING_DIRECTORY;CTEST_FILE;EVERY_TEST_OWN_PROCESS;WHOLE_PROGRAM" "ENVIRONMENT"
                         ${ARGN})
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
@@ -37,8 +36,8 @@ function(quarn_write_suite_tests)
     message(FATAL_ERROR "Listing the tests of ${ARG_EXECUTABLE} failed (${result}):\n${output}")
   endif()
 
-  # Suites in the order they are listed; per suite the tests that share its process and those that run
-  # on their own. A parameterised test's value follows '#' after its name, a typed suite's type after
+  # Suites in the order they are listed; per suite the tests that share its process, or, with every test
+  # in a process of its own, those. A parameterised test's value follows '#' after its name, a typed suite's type after
   # the suite's: both are dropped, the names are what --gtest_filter matches.
   string(REGEX REPLACE " +#[^\n]*" "" output "${output}")
   string(REPLACE "\n" ";" lines "${output}")
@@ -50,7 +49,7 @@ function(quarn_write_suite_tests)
       if(suite STREQUAL "")
         continue()
       endif()
-      if(ARG_EVERY_TEST_OWN_PROCESS OR "${suite}.${test}" IN_LIST ARG_OWN_PROCESS OR "${suite}" IN_LIST ARG_OWN_PROCESS)
+      if(ARG_EVERY_TEST_OWN_PROCESS)
         list(APPEND own_${suite} "${test}")
       elseif(NOT test MATCHES "^DISABLED_")
         list(APPEND shared_${suite} "${test}")
@@ -73,25 +72,15 @@ function(quarn_write_suite_tests)
   string(CONCAT common_properties "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77"
          " ENVIRONMENT [==[${ARG_ENVIRONMENT};QUARN_CTEST_NAME=@NAME@]==]")
   if(ARG_WHOLE_PROGRAM)
-    set(excluded "")
     set(shared_count 0)
     foreach(suite IN LISTS suites)
       list(LENGTH shared_${suite} count)
       math(EXPR shared_count "${shared_count} + ${count}")
-      foreach(test IN LISTS own_${suite})
-        list(APPEND excluded "${suite}.${test}")
-      endforeach()
     endforeach()
-    set(filter "*")
-    if(excluded)
-      list(JOIN excluded ":" excluded)
-      set(filter "-${excluded}")
-    endif()
     get_filename_component(program "${ARG_EXECUTABLE}" NAME)
     if(shared_count GREATER 0)
       string(APPEND script
-             "add_test([==[${ARG_PREFIX}.${program}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]"
-             " --gtest_shuffle)\n"
+             "add_test([==[${ARG_PREFIX}.${program}]==] [==[${ARG_EXECUTABLE}]==] --gtest_shuffle)\n"
              "set_tests_properties([==[${ARG_PREFIX}.${program}]==] PROPERTIES ${common_properties} COST ${shared_count})\n")
       string(REPLACE "@NAME@" "${ARG_PREFIX}.${program}" script "${script}")
     endif()
@@ -99,17 +88,8 @@ function(quarn_write_suite_tests)
   foreach(suite IN LISTS suites)
     list(LENGTH shared_${suite} shared_count)
     if(shared_count GREATER 0 AND NOT ARG_WHOLE_PROGRAM)
-      set(filter "${suite}.*")
-      if(own_${suite})
-        set(excluded "")
-        foreach(test IN LISTS own_${suite})
-          list(APPEND excluded "${suite}.${test}")
-        endforeach()
-        list(JOIN excluded ":" excluded)
-        string(APPEND filter "-${excluded}")
-      endif()
       string(APPEND script
-             "add_test([==[${ARG_PREFIX}.${suite}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+             "add_test([==[${ARG_PREFIX}.${suite}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${ARG_PREFIX}.${suite}]==] PROPERTIES ${common_properties} COST ${shared_count})\n")
       string(REPLACE "@NAME@" "${ARG_PREFIX}.${suite}" script "${script}")
     endif()

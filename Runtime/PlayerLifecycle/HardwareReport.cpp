@@ -37,24 +37,43 @@ const char* HardwareReportText(const char* text) { return text != nullptr ? text
 
 std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
 
-// The host setting as a refusal shows it: neither a user name nor a password is ever printed. All that
-// lies between the scheme (its ':' and the slashes after it, where the value starts with one) and the
-// last '@' is user information: it becomes "***", or "***:***" where it holds a ':' (a password
-// follows it). The last '@' is taken because a password may hold an '@' of its own; an '@' further on
-// hides more than it needs to, never less. A value that does not start with a scheme hides all before
-// its last '@'. A user name the request layer would split, "u%3Apass", shows as "***" too.
+// The host setting as a refusal shows it: neither a user name nor a password is ever printed. The
+// authority runs from the scheme's ':' and the slashes after it to the first '/', '?' or '#', as the
+// request layer reads an address; the user information is all in it before its last '@' (a password
+// may hold an '@' of its own) and becomes "***", or "***:***" where it holds a ':' (a password follows
+// it). The host and port after it are shown as they stand; what follows the authority shows as its
+// first character and "***" where it is more than slashes, as a path or a query may repeat the user
+// information. A user name the request layer would split, "u%3Apass", shows as "***" too. A value
+// without a scheme, or whose authority holds no '@' where a later part does (one the request layer
+// could not read: a password with a '/' in it ends the authority early), hides all before its last
+// '@': more than it needs to, never less.
 std::string HardwareReportHostAsShown(const std::string& host)
 {
-    const size_t at = host.rfind('@');
-    if (at == std::string::npos)
+    const size_t lastAt = host.rfind('@');
+    if (lastAt == std::string::npos)
         return host;
     const size_t schemeEnd =
         host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
     size_t userStart = 0;
-    if (schemeEnd > 0 && schemeEnd < at && host[schemeEnd] == ':' && host[schemeEnd + 1] == '/')
+    size_t authorityEnd = host.size();
+    if (schemeEnd > 0 && schemeEnd < lastAt && host[schemeEnd] == ':' && host[schemeEnd + 1] == '/')
+    {
         userStart = host.find_first_not_of('/', schemeEnd + 1);
+        authorityEnd = std::min(host.find_first_of("/?#", userStart), host.size());
+    }
+    size_t at = authorityEnd > userStart ? host.rfind('@', authorityEnd - 1) : std::string::npos;
+    if (at == std::string::npos || at < userStart)
+    {
+        at = lastAt;
+        authorityEnd = host.size();
+    }
     const bool hasPassword = host.find(':', userStart) < at;
-    return host.substr(0, userStart) + (hasPassword ? "***:***" : "***") + host.substr(at);
+    std::string shown = host.substr(0, userStart) + (hasPassword ? "***:***" : "***") + host.substr(at, authorityEnd - at);
+    if (host.find_first_not_of('/', authorityEnd) != std::string::npos)
+        shown += host[authorityEnd] + std::string("***");
+    else
+        shown += host.substr(authorityEnd);
+    return shown;
 }
 } // namespace
 

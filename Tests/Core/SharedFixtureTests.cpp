@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OwnProcessTest.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UserReach.h"
 
 TEST(TemporaryFolder, IsFreshAndGoesWithEverythingInIt)
 {
@@ -61,4 +72,222 @@ TEST(LogCapture, RecordsMessagesWithTheirTypesAndKeepsPrintsOffTheConsole)
     EXPECT_EQ(log.Count("first"), 2u);
     EXPECT_EQ(log.Count("fir"), 0u);
     EXPECT_NE(log.printed.find("printed 7"), std::string::npos);
+}
+
+// Run only by OwnProcessTest.WhatTheTestMeetsThereComesBack, each in a process of its own.
+TEST(OwnProcessProbe, DISABLED_Passes)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    EXPECT_TRUE(true);
+}
+
+TEST(OwnProcessProbe, DISABLED_FailsTwice)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    ADD_FAILURE_AT("probe.cpp", 7) << "the first";
+    EXPECT_EQ(1, 2) << "the second";
+}
+
+TEST(OwnProcessProbe, DISABLED_Skips)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    GTEST_SKIP() << "not here";
+}
+
+TEST(OwnProcessProbe, DISABLED_EndsWithoutAWord)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    std::fflush(nullptr);
+    _exit(3);
+}
+
+TEST(OwnProcessProbe, DISABLED_IsKilled)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    raise(SIGKILL);
+}
+
+// Each failure a test run in a process of its own meets comes back with its place, a skip as a skip, and
+// an end of the process that no failure tells (or a test the program does not have) as how it ended.
+TEST(OwnProcessTest, WhatTheTestMeetsThereComesBack)
+{
+    const struct
+    {
+        const char* test;
+        std::vector<std::pair<int, std::string>> failures; // the line (0: any) and a part of the message
+        const char* skip;
+        const char* ended;
+    } cases[] = {
+        {"DISABLED_Passes", {}, nullptr, ""},
+        {"DISABLED_FailsTwice", {{7, "the first"}, {0, "the second"}}, nullptr, ""},
+        {"DISABLED_Skips", {}, "not here", ""},
+        {"DISABLED_EndsWithoutAWord", {}, nullptr, "ended with status 3 and no failure"},
+        {"DISABLED_IsKilled", {}, nullptr, "was ended by signal 9 (Killed)"},
+        {"NoSuchTest", {}, nullptr, "never began it (is it in this program?)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.test);
+        const OwnProcessRun run = RunTestInOwnProcess(std::string("OwnProcessProbe.") + c.test, false);
+        EXPECT_EQ(run.ended, c.ended);
+        EXPECT_EQ(run.skipped, c.skip != nullptr);
+        EXPECT_EQ(run.skip, c.skip != nullptr ? c.skip : "");
+        ASSERT_EQ(run.failures.size(), c.failures.size());
+        for (size_t i = 0; i < c.failures.size(); ++i)
+        {
+            if (c.failures[i].first != 0)
+                EXPECT_EQ(run.failures[i].line, c.failures[i].first);
+            else
+                EXPECT_EQ(run.failures[i].file, __FILE__);
+            EXPECT_NE(run.failures[i].message.find(c.failures[i].second), std::string::npos) << run.failures[i].message;
+        }
+    }
+}
+
+// While a lock lives nothing is added to or removed from its folder, and a change meets the reason the
+// lock gives; afterwards the folder has exactly the mode it had and takes changes again, however it was
+// locked: by the flag where this process may set it (root), by the mode otherwise. A file is locked by
+// the flag alone.
+TEST(FolderLock, KeepsChangesOutAndPutsBackExactlyWhatItChanged)
+{
+    bool lockedOnce = false;
+    for (const mode_t mode : {0700, 0755, 0750, 0711})
+    {
+        SCOPED_TRACE(mode);
+        TemporaryFolder folder("lock");
+        const std::string locked = folder / "locked";
+        ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(locked.c_str(), mode), 0);
+        std::ofstream(locked + "/kept") << "kept";
+        {
+            FolderLock lock(locked);
+            if (!lock.Locked())
+                continue;
+            lockedOnce = true;
+            errno = 0;
+            EXPECT_NE(mkdir((locked + "/new").c_str(), 0700), 0);
+            const std::string refusal = std::strerror(errno);
+            EXPECT_EQ(lock.Refusal(), refusal);
+            EXPECT_NE(unlink((locked + "/kept").c_str()), 0);
+            ASSERT_TRUE(lock.Unlock());
+            EXPECT_EQ(lock.Refusal(), refusal) << "the reason, once unlocked";
+        }
+        struct stat info;
+        ASSERT_EQ(stat(locked.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(mkdir((locked + "/new").c_str(), 0700), 0) << std::strerror(errno);
+        EXPECT_EQ(unlink((locked + "/kept").c_str()), 0) << std::strerror(errno);
+    }
+    TemporaryFolder folder("lock");
+    const std::string file = folder / "file";
+    std::ofstream(file) << "kept";
+    {
+        FolderLock lock(file);
+        if (lock.Locked())
+        {
+            std::ofstream(file) << "changed";
+            EXPECT_EQ(rename(file.c_str(), (folder / "moved").c_str()), -1);
+        }
+    }
+    std::ifstream in(file);
+    std::string text;
+    in >> text;
+    EXPECT_TRUE(text == "kept" || text == "changed") << text;
+    EXPECT_EQ(rename(file.c_str(), (folder / "moved").c_str()), 0) << "the file is changeable again";
+    if (!lockedOnce)
+        GTEST_SKIP() << "neither the immutable flag nor a folder's mode binds this process here";
+}
+
+// A run as another user is asked about first: the first thing of what it needs that the user cannot
+// reach is named with the folder or file in the way, its mode and owner; what the user reaches, or
+// owns, is not named.
+TEST(UserReach, NamesTheFirstThingOutOfTheUsersReachAndWhy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root asks as another user";
+    constexpr uid_t kUser = 65534;
+    TemporaryFolder folder("reach");
+    const std::string top = folder.Path();
+    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+    const std::string outside = UserCannotReach(kUser, kUser, {{UserNeed::kRead, top}});
+    if (!outside.empty())
+        GTEST_SKIP() << outside;
+    const struct
+    {
+        const char* name;
+        bool folder;
+        mode_t mode;
+        uid_t owner;
+    } made[] = {{"closed", true, 0700, 0},  {"closed/inner", true, 0777, 0}, {"shut", true, 0755, 0},     {"open", true, 0777, 0},
+                {"own", true, 0700, kUser}, {"secret", false, 0600, 0},      {"shared", false, 0644, 0}, {"tool", false, 0755, 0}};
+    for (const auto& m : made)
+    {
+        const std::string path = folder / m.name;
+        if (m.folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        else
+            std::ofstream(path) << "x";
+        ASSERT_EQ(chmod(path.c_str(), m.mode), 0);
+        ASSERT_EQ(chown(path.c_str(), m.owner, m.owner), 0);
+    }
+    const std::string user = "uid 65534 cannot ";
+    const struct
+    {
+        std::vector<UserReachNeed> needs;
+        std::string told;
+    } cases[] = {
+        {{{UserNeed::kWriteIn, top + "/open"}, {UserNeed::kWriteIn, top + "/own"}, {UserNeed::kRead, top + "/shared"},
+          {UserNeed::kRun, top + "/tool"}},
+         ""},
+        {{{UserNeed::kWriteIn, top + "/closed/inner"}}, user + "write in '" + top + "/closed/inner': '" + top + "/closed' is 0700, uid 0's"},
+        {{{UserNeed::kWriteIn, top + "/shut"}}, user + "write in '" + top + "/shut': '" + top + "/shut' is 0755, uid 0's"},
+        {{{UserNeed::kRead, top + "/secret"}}, user + "read '" + top + "/secret': '" + top + "/secret' is 0600, uid 0's"},
+        {{{UserNeed::kRun, top + "/shared"}}, user + "run '" + top + "/shared': '" + top + "/shared' is 0644, uid 0's"},
+        {{{UserNeed::kRead, top + "/missing"}}, user + "read '" + top + "/missing': '" + top + "/missing': No such file or directory"},
+        {{{UserNeed::kRead, top + "/shared"}, {UserNeed::kRead, top + "/secret"}, {UserNeed::kWriteIn, top + "/shut"}},
+         user + "read '" + top + "/secret': '" + top + "/secret' is 0600, uid 0's"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.needs.front().path);
+        EXPECT_EQ(UserCannotReach(kUser, kUser, c.needs), c.told);
+    }
+}
+
+// A program run as another user needs the sanitizer suppression files its environment names, quoted
+// (a path with a space) or not.
+TEST(UserReach, AProgramsRunNeedsTheSuppressionFilesItsEnvironmentNames)
+{
+    const struct
+    {
+        const char* options;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"suppressions=/a/lsan.supp:print_suppressions=0", {"/a/lsan.supp"}},
+        {"suppressions='/my games/lsan.supp':print_suppressions=0", {"/my games/lsan.supp"}},
+        {"print_suppressions=0 suppressions=\"/my games/lsan.supp\"", {"/my games/lsan.supp"}},
+        {"print_suppressions=0", {}},
+    };
+    const ScopedEnvironmentVariable asan("ASAN_OPTIONS", nullptr);
+    const ScopedEnvironmentVariable ubsan("UBSAN_OPTIONS", nullptr);
+    const ScopedEnvironmentVariable tsan("TSAN_OPTIONS", nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ScopedEnvironmentVariable lsan("LSAN_OPTIONS", c.options);
+        const std::vector<UserReachNeed> needs = ProgramRunNeeds("/b/program");
+        ASSERT_EQ(needs.size(), c.files.size() + 1);
+        EXPECT_EQ(needs[0].need, UserNeed::kRun);
+        EXPECT_EQ(needs[0].path, "/b/program");
+        for (size_t i = 0; i < c.files.size(); ++i)
+        {
+            EXPECT_EQ(needs[i + 1].need, UserNeed::kRead);
+            EXPECT_EQ(needs[i + 1].path, c.files[i]);
+        }
+    }
 }

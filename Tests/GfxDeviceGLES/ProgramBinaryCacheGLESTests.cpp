@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +28,7 @@
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -42,20 +41,6 @@ std::vector<unsigned char> CacheReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A folder nobody may add to, root included; false where the file system has no such flag.
-bool CacheSetImmutable(const std::string& path, bool on)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
 }
 
 // Writes beyond the size limit fail as on a full disk (EFBIG, with the signal ignored).
@@ -464,21 +449,20 @@ TEST_F(ProgramBinaryCacheGLESTest, AnUnusableFolderIsToldInOneLine)
     }
 
     // A caches folder that takes no new folder: the cache's folder is told, with the reason, and only it.
-    if (!CacheSetImmutable(folder.Path(), true) && (geteuid() == 0 || chmod(folder.Path().c_str(), 0555) != 0))
+    FolderLock locked(folder.Path());
+    if (!locked.Locked())
         GTEST_SKIP() << "the caches folder cannot be made read-only here";
     LogCapture log;
     Start();
     const bool enabled = GetGraphicsCaps().gles.programBinaryCacheEnabled;
     const bool built = BuildOnce() && BuildOnce();
-    CacheSetImmutable(folder.Path(), false);
-    chmod(folder.Path().c_str(), 0700);
+    ASSERT_TRUE(locked.Unlock());
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(built);
     const std::string line = "CreateDirectory '" + folder.Path() + "/QuarnShaderCache/' failed: ";
     const size_t at = log.printed.find(line);
     ASSERT_NE(at, std::string::npos) << log.printed;
-    const std::string reason = log.printed.substr(at + line.size(), log.printed.find('\n', at) - at - line.size());
-    EXPECT_TRUE(reason == "Operation not permitted" || reason == "Permission denied") << reason;
+    EXPECT_EQ(log.printed.substr(at + line.size(), log.printed.find('\n', at) - at - line.size()), locked.Refusal());
     EXPECT_EQ(log.printed.find("QuarnShaderCache", at + line.size()), std::string::npos) << log.printed;
     EXPECT_EQ(CacheWarningsNaming(log, ""), 0u) << ::testing::PrintToString(log.messages);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/Value.h"
@@ -137,13 +138,23 @@ TEST_F(WobblixReferencePointTest, ABodyLandingOnTheGroundForwardsItsPointsContac
     Ref<BoxWobblix> body = blob->AddComponent<BoxWobblix>();
     body->use2DPhysics = true;
     harness.StepFrames(60);
-    ASSERT_FALSE(blobNotes->notes.empty());
-    const ContactNotes::Note& first = blobNotes->notes.front();
-    EXPECT_EQ(first.message, FsmStoredNames::kSoftBodyContactMessages[1]);
-    EXPECT_GE(first.pointIndex, 1) << "a ring point touches first";
-    EXPECT_LE(first.pointIndex, 8);
+    // The points touch one another too, from the first step on, and the messages of one step come in
+    // the order of the contact table, which hangs on where the colliders lie in memory: only the ground's
+    // contacts say which points landed.
+    std::vector<ContactNotes::Note> onGround;
     for (const ContactNotes::Note& note : blobNotes->notes)
+    {
         EXPECT_NE(note.message, FsmStoredNames::kSoftBodyContactMessages[0]) << "no 3D message from 2D points";
+        if (note.otherCollider == groundBox.Get())
+            onGround.push_back(note);
+    }
+    ASSERT_FALSE(onGround.empty()) << "the body lands on the ground";
+    EXPECT_EQ(onGround.front().message, FsmStoredNames::kSoftBodyContactMessages[1]) << "the first contact with the ground enters";
+    for (const ContactNotes::Note& note : onGround)
+    {
+        EXPECT_GE(note.pointIndex, 1) << "only ring points touch the ground, the central one stays inside the ring";
+        EXPECT_LE(note.pointIndex, 8);
+    }
 }
 // Its contact records are fields, so they may be empty when the point goes: destroying the point then
 // throws nothing out of its destructor (which would end the program).

@@ -46,16 +46,27 @@ public:
         scripting::ScriptObject* record;
         scripting::ScriptObject* contact;
         int32_t pointIndex;
+        // The 2D contact's other collider, taken when the note was made (the contact object the record
+        // held is replaced by the next one); null for the 3D messages.
+        const scripting::ScriptObject* otherCollider = nullptr;
     };
     // Message numbers as in FsmStoredNames::kSoftBodyContactMessages; every message is registered.
     template<int Message>
     void Collision(scripting::Ref<Wobblix::WobblixCollision> record) { Keep(Message, record.Get(), record->collision.Get(), record->referencePoint); }
     template<int Message>
-    void Collision2D(scripting::Ref<Wobblix::WobblixCollision2D> record) { Keep(Message, record.Get(), record->collision.Get(), record->referencePoint); }
+    void Collision2D(scripting::Ref<Wobblix::WobblixCollision2D> record)
+    {
+        Keep(Message, record.Get(), record->collision.Get(), record->referencePoint);
+        notes.back().otherCollider = record->collision ? record->collision->collider.Get() : nullptr;
+    }
     template<int Message>
     void Trigger(scripting::Ref<Wobblix::WobblixTrigger> record) { Keep(Message, record.Get(), record->collider.Get(), record->referencePoint); }
     template<int Message>
-    void Trigger2D(scripting::Ref<Wobblix::WobblixTrigger2D> record) { Keep(Message, record.Get(), record->collider.Get(), record->referencePoint); }
+    void Trigger2D(scripting::Ref<Wobblix::WobblixTrigger2D> record)
+    {
+        Keep(Message, record.Get(), record->collider.Get(), record->referencePoint);
+        notes.back().otherCollider = record->collider.Get();
+    }
 
     std::vector<Note> notes;
 

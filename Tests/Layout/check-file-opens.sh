@@ -86,32 +86,41 @@
 # (SDL_LoadBMP, SDL_SaveBMP, SDL_LoadWAV and SDL_GameControllerAddMappingsFromFile are macros over
 # SDL_RWFromFile, caught by these names as written. FT_Open_Face counts whatever its arguments hold: a
 # face in memory is FT_New_Memory_Face.)
-# A call counts only where a call can stand: after an operator, a bracket, a comma, "return", "else",
-# "do" or at the start of the line, so "PathHeap<PathNode> open(count)" (a variable),
-# "reader.Open(path)" and "x.popen(command)" (our own classes), "callbacks.open(name)" (a table of
-# functions, with no file stream about), "my_fopen(path)" and "Foo::open(...)" are not opens. The name
-# may stand in brackets, "(open)(path, ...)", the call no function-like macro of the name takes over;
-# "if (open) (void)x;" is a test of a variable. A name (or a name in brackets) that ends its line with
-# its "(" on the next line of code counts at the line of its name, which is its key. Comments and the
+# A call counts only where a call can stand: after an operator, written as a symbol ("k | open(...)",
+# "~open(...)", "n < open(...)"; but for "*", "&", ">" and ">>": see below) or as a word (and, and_eq,
+# bitand, bitor, compl, not, not_eq, or, or_eq, xor, xor_eq: "return not open(path, O_RDONLY);"), a
+# bracket, a comma, a ":", "return", "else", "do" or at the start of the line, so
+# "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and "x.popen(command)" (our own
+# classes), "callbacks.open(name)" (a table of functions, with no file stream about), "my_fopen(path)",
+# "notopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
+# "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;" is a
+# test of a variable. A name (or a name in brackets) that ends its line with its "(" on the next line of
+# code counts at the line of its name, which is its key. A backslash that ends a line (blanks may follow
+# it) splices it to the next, as the compiler does before it reads anything else: such lines are read as
+# one line of code ("FILE* file = fop\" and "en(path, "w");" on the next line call fopen; a "//" comment
+# or a string literal goes on past the splice), and an open in them counts at the line where its name (a
+# stream's: its type) starts, that line as it stands its key ("FILE* file = fop\"). Comments and the
 # text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
-# wraps a descriptor already open and is not an open, nor is fexecve, which runs a program already
-# open, and ftruncate cuts a file already open.
+# wraps a descriptor already open and is not an open, nor is fexecve, which runs a program already open,
+# and ftruncate cuts a file already open.
 #
-# What a scan of the text cannot see, and review must: an open through a function pointer or a table
-# of functions ("auto read = &fopen;", a library's callbacks), a raw system call
-# ("syscall(SYS_openat, ...)"), a stream or a call under another name (a typedef, "using", a namespace
-# alias, a macro or wrapper of our own), a file stream, or an optional one or a container of them,
-# declared in a header that is not beside its source (the same name but for the extension) or with a
-# type the text does not spell ("auto", a template's parameter, a container of our own, template
-# arguments nested deeper than the forms above), one reached under another name than its
-# declaration's (a reference to it, a function that returns it), a stream whose name to open starts
-# on a later line than its "(", a later declarator of a stream's declaration on a later line than its
-# type, an array of streams made with names in its braces ("std::ofstream logs[2]{first, second};"),
-# and what a library or a program opens that it is not handed here: a name
-# in a setting of its own (an SDL hint, an environment variable, an option of the URL loader's that
-# names a file, such as libcurl's CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in the data it parses
-# (an XML document's external entities), a file:// URL given to the URL loader (libcurl), and the
-# files it reads of itself (fontconfig's configuration and caches, the desktop opener's settings).
+# What a scan of the text cannot see, and review must: a call after "*", "&", ">" or ">>" (a product, a
+# bitwise and, a comparison, a shift: "n * open(path, O_RDONLY)"), which the text does not tell from the
+# end of a type before a declaration ("Entry* open(int slot);", "PathHeap<PathNode> open(count)"), an
+# open through a function pointer or a table of functions ("auto read = &fopen;", a library's
+# callbacks), a raw system call ("syscall(SYS_openat, ...)"), a stream or a call under another name (a
+# typedef, "using", a namespace alias, a macro or wrapper of our own), a file stream, or an optional one
+# or a container of them, declared in a header that is not beside its source (the same name but for the
+# extension) or with a type the text does not spell ("auto", a template's parameter, a container of our
+# own, template arguments nested deeper than the forms above), one reached under another name than its
+# declaration's (a reference to it, a function that returns it), a stream whose name to open starts on a
+# later line than its "(", a later declarator of a stream's declaration on a later line than its type,
+# an array of streams made with names in its braces ("std::ofstream logs[2]{first, second};"), and what
+# a library or a program opens that it is not handed here: a name in a setting of its own (an SDL hint,
+# an environment variable, an option of the URL loader's that names a file, such as libcurl's
+# CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in the data it parses (an XML document's external
+# entities), a file:// URL given to the URL loader (libcurl), and the files it reads of itself
+# (fontconfig's configuration and caches, the desktop opener's settings).
 #
 # The list, Tests/Layout/file-opens.txt, has one line per place:
 #   FILE | CALL | KIND | SOURCE LINE
@@ -162,27 +171,31 @@ calls=${calls//$'\n'/|}
 
 # Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY:
 # each of the calls as a word (open among them, for ".open") before a "(", a ")" (the name in brackets),
-# a comment or the end of the line (its "(" on the next), and each file stream or buffer.
+# a comment or the end of the line (its "(" on the next, or a splice before it), and each file stream or
+# buffer; then, from a grep of their own run beside (one pattern of both would take the first twice as
+# long), the lines that end in a splice right after a letter, a digit or "_", which may split a name.
 candidates() {
-  local folder=$1 dirs=()
+  local folder=$1 dirs=() kinds=()
   for dir in Runtime Platform Classes Scripts Tools; do
     [ -d "$folder/$dir" ] && dirs+=("$dir")
   done
   [ "${#dirs[@]}" -eq 0 ] && return
-  (cd "$folder" && grep -rnIE \
-    --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.h' --include='*.hh' \
-    --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp' --include='*.m' --include='*.mm' \
-    --include='*.y' --include='*.l' \
-    "\b($calls)[[:blank:]]*(\(|\)|//|/\*|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
-    "${dirs[@]}")
+  for kind in c cc cpp cxx h hh hpp hxx inl ipp m mm y l; do
+    kinds+=("--include=*.$kind")
+  done
+  (cd "$folder" && cat \
+    <(grep -rnIE "${kinds[@]}" \
+      "\b($calls)[[:blank:]]*(\(|\)|//|/\*|\\\\[[:blank:]]*$|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
+      "${dirs[@]}") \
+    <(grep -rnIE "${kinds[@]}" '[A-Za-z0-9_]\\[[:blank:]]*$' "${dirs[@]}"))
 }
 
 # The scanned files of the same name, but for the extension, as each file among the candidate lines $2
-# that names a file stream (a header and its source), one path from $1 a line: where a stream that
-# one of them declares may be made.
+# that names a file stream (a header and its source), or may where a splice splits a name, one path
+# from $1 a line: where a stream that one of them declares may be made.
 beside_streams() {
   local folder=$1 file sibling
-  grep -E '^[^:]+:[0-9]+:.*(fstream|filebuf)' <<<"$2" | cut -d: -f1 | sort -u | while read -r file; do
+  grep -E '^[^:]+:[0-9]+:.*(fstream|filebuf|[A-Za-z0-9_]\\[[:blank:]]*$)' <<<"$2" | cut -d: -f1 | sort -u | while read -r file; do
     for sibling in "$folder/${file%.*}".*; do
       [[ $sibling =~ \.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm|y|l)$ ]] && printf '%s\n' "${sibling#"$folder"/}"
     done
@@ -288,16 +301,32 @@ function code_of(text, open,   out, i, n, c, next_c, state, previous, delimiter,
   left_open = state == "block" ? "block" : ""
   return out
 }
-# CODE, the code of line NUMBER of PATH (TEXT, whose code_of set cut), as the scans read it: with the
-# next line of code after it where it ends in a name (or a called name in brackets), for a call or a
-# stream whose "(" comes there. Sets key, the line's key in the list, and limit, the length of its own
-# code: only what starts on the line itself counts for it.
-function scanned_code(path, number, text, code) {
-  key = trim(cut > 0 ? substr(text, 1, cut - 1) : text)
+# CODE, the code of the line of code that starts at line START of PATH (see load; code_of set cut), as
+# the scans read it: with the next line of code after it where it ends in a name (or a called name in
+# brackets), for a call or a stream whose "(" comes there. Sets limit, the length of its own code: only
+# what starts in it counts for it; and keeps PATH, START and cut for found_at.
+function scanned_code(path, start, code) {
+  scanned_path = path
+  scanned_start = start
+  scanned_cut = cut
   limit = length(code)
   if (code ~ /[A-Za-z0-9_>][ \t]*$/ || code ~ bracketed_call_at_end_re)
-    code = code " " next_code(path, number)
+    code = code " " next_code(path, start)
   return code
+}
+# Counts the open CALL whose name (or type) starts at POS of the code that scanned_code gave: at the
+# line of the file where that is, whose key in the list is the line as it stands (without its trailing
+# comment, its runs of spaces made one).
+function found_at(pos, call,   number, last, first, text) {
+  number = scanned_start
+  last = logical_end(number)
+  while (number < last && piece_at[number + 1] <= pos)
+    number++
+  first = number in piece_at ? piece_at[number] : 1
+  text = loaded[number]
+  if (scanned_cut >= first && scanned_cut - first < length(text))
+    text = substr(text, 1, scanned_cut - first)
+  found(scanned_path, number, call, trim(text))
 }
 # Starts the scans of CODE (see next_match), of which only the first LAST characters (all where not
 # given) may start a match.
@@ -322,6 +351,11 @@ function next_match(re, other_re, third_re,   m) {
   scan_done += RSTART + RLENGTH - 1
   scan_rest = substr(scan_rest, RSTART + RLENGTH)
   return m
+}
+# Where the first letter of M, the match next_match last gave, stands in the code being scanned: the
+# start of the name or type it matched.
+function match_start(m) {
+  return scan_done - length(m) + match(m, /[A-Za-z_]/)
 }
 # The number of arguments, 0, 1 or 2 for two or more, of the call whose text after its "(" (or "{")
 # is TEXT, as far as the line shows them.
@@ -470,18 +504,17 @@ function hold_declared(file_stem, code,   m, type, i, name) {
 # a stream or an optional one in a constructor's initializer list (": m_Out(path)", ", m_In{path}"),
 # an optional one or a container by emplacing. A container's emplace, try_emplace and emplace_hint
 # take a position or a key first, so they make a stream with a name only from their second argument on.
-function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, code, m, name, method, least, at, declarator, j) {
+function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, code, m, name, method, least, at, declarator, j) {
   file_stem = stem(path)
   built_re = file_stem in built_names ? "(^|[^:]:|,)[ \t]*(" built_names[file_stem] ")[ \t]*[({]" : ""
   emplaced_re = file_stem in emplaced_names ? "(^|[^A-Za-z0-9_])(" emplaced_names[file_stem] ")[ \t]*(\\.|->)[ \t]*" \
                                               "(emplace|emplace_back|emplace_front|try_emplace|emplace_hint)[ \t]*\\(" : ""
   load(path)
-  for (i = 1; i <= loaded_count; i++) {
-    line = loaded[i]
-    code = code_of(line, open_at[i])
+  for (i = 1; i <= loaded_count; i = logical_end(i) + 1) {
+    code = code_of(logical_text(i), open_at[i])
     if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
       continue
-    code = scanned_code(path, i, line, code)
+    code = scanned_code(path, i, code)
     # A declarator of a stream declaration on the line ("out" in "std::ofstream log, out(path);") is
     # counted with the declaration, not again here where its name is held.
     split("", declarator)
@@ -502,10 +535,11 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, co
       sub(/.*[^A-Za-z0-9_]/, "", name)
       at -= length(name) - 1
       if (argument_count(scan_rest) >= 1 && !(at in declarator))
-        found(path, i, held_type[file_stem, name], key)
+        found_at(at, held_type[file_stem, name])
     }
     scan(code, limit)
     while (emplaced_re != "" && (m = next_match(emplaced_re)) != "") {
+      at = match_start(m)
       sub(/[ \t]*\($/, "", m)
       method = m
       sub(/.*[^A-Za-z0-9_]/, "", method)
@@ -515,7 +549,7 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, line, co
       least = (method == "emplace_back" || method == "emplace_front" ||
                (method == "emplace" && held_kind[file_stem, name] == "optional")) ? 1 : 2
       if (argument_count(scan_rest) >= least)
-        found(path, i, held_type[file_stem, name], key)
+        found_at(at, held_type[file_stem, name])
     }
   }
 }
@@ -541,34 +575,74 @@ function found(path, number, call, key) {
     print path ":" number ": " call " is not listed: " path " | " call " | ? | " key
   }
 }
-# Keeps the lines of PATH, and what each starts inside (a block comment, a raw string literal: see
-# code_of), while its candidates come (they come file by file).
-function load(path,   file, line, open) {
+# Keeps the lines of PATH while its candidates come (they come file by file), and reads them as the
+# compiler does, a backslash at a line's end (blanks may follow it) carrying the line of code on over
+# the next line: joined[FIRST] is the text of such a line of code without its splices, from its first
+# line FIRST to its last, joined_to[FIRST]; piece_at[LINE] is where each of its lines starts in it, and
+# joined_from[LINE] its first line. open_at[FIRST] is what each line of code starts inside (a block
+# comment, a raw string literal: see code_of).
+function load(path,   file, line, open, start, spliced) {
   file = root "/" path
   if (file == loaded_file)
     return
   split("", loaded)
   split("", open_at)
+  split("", joined)
+  split("", joined_to)
+  split("", joined_from)
+  split("", piece_at)
   loaded_count = 0
   open = ""
+  start = 0
   while ((getline line < file) > 0) {
     loaded[++loaded_count] = line
-    open_at[loaded_count] = open
+    spliced = index(line, "\\") > 0 && match(line, /\\[ \t]*$/)
+    if (spliced || start > 0) {
+      if (start == 0) {
+        start = loaded_count
+        joined[start] = ""
+      }
+      joined_from[loaded_count] = start
+      piece_at[loaded_count] = length(joined[start]) + 1
+      joined[start] = joined[start] (spliced ? substr(line, 1, RSTART - 1) : line)
+      joined_to[start] = loaded_count
+      if (spliced)
+        continue
+      line = joined[start]
+      open_at[start] = open
+      start = 0
+    } else {
+      open_at[loaded_count] = open
+    }
     # Only a line inside or with the start of a comment or raw string changes what is open.
     if (open != "" || index(line, "/*") > 0 || index(line, "R\"") > 0) {
       code_of(line, open)
       open = left_open
     }
   }
+  # A splice at the end of the file ends the line of code there.
+  if (start > 0)
+    open_at[start] = open
   close(file)
   loaded_file = file
 }
-# The code of the first line after line NUMBER of PATH that has any, "" at the end of the file.
-function next_code(path, number,   i, c, saved_cut) {
+# The line of code that line NUMBER of the loaded file is in: its first line, its last, its text.
+function logical_start(number) {
+  return number in joined_from ? joined_from[number] : number
+}
+function logical_end(start) {
+  return start in joined_to ? joined_to[start] : start
+}
+function logical_text(start) {
+  return start in joined ? joined[start] : loaded[start]
+}
+# The code of the first line of code after the one that starts at line START of PATH that has any, ""
+# at the end of the file.
+function next_code(path, start,   i, c, saved_cut) {
   load(path)
   saved_cut = cut
-  for (i = number + 1; i <= loaded_count; i++) {
-    c = code_of(loaded[i], open_at[i])
+  for (i = logical_end(start) + 1; i <= loaded_count; i = logical_end(i) + 1) {
+    c = code_of(logical_text(i), open_at[i])
     if (c ~ /[^ \t]/)
       break
   }
@@ -577,11 +651,17 @@ function next_code(path, number,   i, c, saved_cut) {
 }
 BEGIN {
   to_move = "own file: to move to the file layer"
-  before = "(^|[=(,!?;{}\\[)]|&&|\\|\\||[^:]:|(^|[^A-Za-z0-9_])(return|else|do))[ \t]*"
-  # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take).
+  # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take),
+  # where a call may stand (see the header): after an operator's symbol, a bracket, a comma, a ":" or
+  # the start of the line, or after an operator's word or "return", "else" or "do", which a blank, a
+  # "::" or a bracket ends ("doopen(path)" calls doopen).
   call_name = "((std)?::)?(" calls ")"
-  call_re = before "(" call_name "|\\([ \t]*" call_name "[ \t]*\\))[ \t]*\\("
-  bracketed_call_at_end_re = "\\([ \t]*" call_name "[ \t]*\\)[ \t]*$"
+  bracketed_name = "\\([ \t]*" call_name "[ \t]*\\)"
+  after_symbol = "(^|[-=(,!?;{}\\[)|^~+%/<]|&&|[^:]:)[ \t]*"
+  words = "return|else|do|and|and_eq|bitand|bitor|compl|not|not_eq|or|or_eq|xor|xor_eq"
+  call_re = "(" after_symbol "(" call_name "|" bracketed_name ")|(^|[^A-Za-z0-9_])(" words ")([ \t]+(" call_name "|" \
+            bracketed_name ")|::(" calls ")|" bracketed_name "))[ \t]*\\("
+  bracketed_call_at_end_re = bracketed_name "[ \t]*$"
   # The type as written, from the global namespace or not, with its template's arguments, these nested
   # twice at the most ("std::basic_ofstream<char, std::char_traits<char>>").
   arguments = "<([^<>]|<([^<>]|<[^<>]*>)*>)*>"
@@ -649,7 +729,13 @@ input == 4 {
   if (in_the_layer(path))
     next
   load(path)
-  code = code_of(text, open_at[number])
+  # A line of code over several lines (see load) is read once, from its first line, whichever of its
+  # lines are candidates.
+  number = logical_start(number)
+  if ((input, path, number) in read)
+    next
+  read[input, path, number] = 1
+  code = code_of(logical_text(number), open_at[number])
   # A line inside a block comment.
   if (code ~ /^[ \t]*(\*[ \t]|\*$|\*\/)/)
     next
@@ -664,7 +750,7 @@ input == 2 {
 }
 # The opens on a candidate line.
 input == 3 {
-  code = scanned_code(path, number, text, code)
+  code = scanned_code(path, number, code)
   s = code
   done = 0
   while (match(s, call_re)) {
@@ -679,7 +765,7 @@ input == 3 {
       break
     if ((m == "dlopen" || m == "system") && s ~ /^[ \t]*(nullptr|NULL|0)[ \t]*[,)]/)
       continue
-    found(path, number, m, key)
+    found_at(at - length(m), m)
   }
   # Each declarator made with a name counts, "out" in "std::ofstream log, out(path);": the first at
   # the line of its type, a later one where its name stands on the line itself. Each form is scanned on
@@ -687,30 +773,32 @@ input == 3 {
   scan(code, limit)
   while ((m = next_match(declared_stream_re)) != "") {
     at = scan_done - 1
+    type_at = match_start(m)
     stream_declarators(substr(code, scan_done))
     for (i = 1; i <= declared_count; i++)
       if (declared_made[i] && (i == 1 || at + declared_at[i] <= limit))
-        found(path, number, stream_named(m), key)
+        found_at(i == 1 ? type_at : at + declared_at[i], stream_named(m))
   }
   scan(code, limit)
   while ((m = next_match(temporary_stream_re)) != "")
-    found(path, number, stream_named(m), key)
+    found_at(match_start(m), stream_named(m))
   scan(code, limit)
   while ((m = next_match(made_stream_re)) != "")
-    found(path, number, stream_named(m), key)
+    found_at(match_start(m), stream_named(m))
   if (stem(path) in streams) {
     scan(code, limit)
-    while (next_match(member_open_re) != "")
-      found(path, number, ".open", key)
+    while ((m = next_match(member_open_re)) != "")
+      found_at(match_start(m), ".open")
   }
   scan(code, limit)
-  while (next_match(folder_iterator_re) != "")
-    found(path, number, "directory_iterator", key)
+  while ((m = next_match(folder_iterator_re)) != "")
+    found_at(match_start(m), "directory_iterator")
   scan(code, limit)
   while ((m = next_match(copy_re)) != "") {
+    at = match_start(m)
     sub(/[ \t]*\($/, "", m)
     sub(/^[^A-Za-z]*/, "", m)
-    found(path, number, m, key)
+    found_at(at, m)
   }
 }
 END {
@@ -868,6 +956,8 @@ cases_with_streams=(
   'not|    cached.emplace();'
   'not|    std::vector<std::string> names;'
   'not|    names.emplace_back(path);'
+  'open std::ifstream|    std::if\'
+  'not|stream in(path);'
 )
 cases_without_streams=(
   'open fopen|    if (FILE* file = std::fopen(path, "rb"))'
@@ -959,6 +1049,52 @@ cases_without_streams=(
   'not|    const auto since = std::chrono::system_clock::now();'
   'open curl_mime_filedata|    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)'
   'not|    curl_mime_data(part, bytes, size);'
+  'open open|    return not open(path, O_RDONLY);'
+  'open open|    const bool opened = ok and open(path, O_RDONLY) >= 0;'
+  'open open|    const bool opened = ok or open(path, O_RDONLY) >= 0;'
+  'open open|    const int flags = k bitor open(path, O_RDONLY);'
+  'open open|    const int flags = k bitand open(path, O_RDONLY);'
+  'open open|    const int flags = k xor open(path, O_RDONLY);'
+  'open open|    const int flags = compl open(path, O_RDONLY);'
+  'open open|    const bool changed = k not_eq open(path, O_RDONLY);'
+  'open open|    k and_eq open(path, O_RDONLY);'
+  'open open|    k or_eq open(path, O_RDONLY);'
+  'open open|    k xor_eq open(path, O_RDONLY);'
+  'open fopen|    return not(fopen)(path, "rb");'
+  'open fopen|    return not::fopen(path, "rb");'
+  'open open|    const int flags = k | open(path, O_RDONLY);'
+  'open open|    const int flags = k ^ open(path, O_RDONLY);'
+  'open open|    const int flags = ~open(path, O_RDONLY);'
+  'open open open|    const int sum = k + open(path, O_RDONLY) - open(name, O_RDONLY);'
+  'open open open|    const int part = k % open(path, O_RDONLY) / open(name, O_RDONLY);'
+  'open open|    const bool less = k < open(path, O_RDONLY);'
+  'open fopen|    std::cout << fopen(path, "rb");'
+  'open open|    const int fd = open(path, O_RDONLY) + doopen(path) + notopen(path) + andopen(name);'
+  'not|    Entry* open(int slot);'
+  'not|    const Entry& open(int slot) const;'
+)
+# Lines a backslash at their end splices to the next: read as one line of code, each open counted at
+# the line where its name starts.
+cases_spliced=(
+  'open fopen|    FILE* file = fop\'
+  'not|en(path, "w");'
+  'open fopen|    FILE* file = fop\  '
+  'not|en(path, "w");'
+  'open open|    return (op\'
+  'not|en)(path, O_RDONLY);'
+  'open fopen|    FILE* file = std::fopen \'
+  'not|        (path, "rb");'
+  'not|    const bool opened = ok and \'
+  'open open|        open(path, O_RDONLY) >= 0;'
+  'not|#define OPEN_BOTH(path) \'
+  'open open|    open(path, O_RDONLY); \'
+  'open fopen|    fopen(path, "rb")'
+  'not|    Idle(); // the cached copy \'
+  'not|    return open(path, O_RDONLY);'
+  'not|    const char* usage = "a long \'
+  'open fopen|text"; FILE* file = fopen(path, "rb");'
+  'not|    /* a comment *\'
+  'open fopen|/ FILE* file = fopen(path, "rb");'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(
@@ -1034,6 +1170,7 @@ write_cases() {
 expected_lines=()
 write_cases Runtime/Web/MadeUpStreamOpens.cpp "${cases_with_streams[@]}"
 write_cases Runtime/Web/MadeUpOpens.cpp "${cases_without_streams[@]}"
+write_cases Runtime/Web/MadeUpSplicedOpens.cpp "${cases_spliced[@]}"
 write_cases Runtime/Web/MadeUpFileBuffer.cpp "${cases_file_buffer[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.h "${cases_stream_header[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.cpp "${cases_stream_source[@]}"
@@ -1052,11 +1189,18 @@ grep -qF "$web_file:$web_line: fopen is not listed" <<<"$output" ||
   fault "the raw fopen added to $web_file was not named at line $web_line"
 grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
   fault "the listed open taken out of $removed_file was not named"
-# Matched in the shell, not by a grep a case: the cases are many. A case names each open of its line,
-# "open CALL CALL|..." for two, and its place must be named that many times.
-declare -A named_times=()
+# Matched in the shell, not by a grep a case, and from one read of the output into tables: the cases
+# are many. A case names each open of its line, "open CALL CALL|..." for two, and its place must be
+# named that many times.
+declare -A named_times=() named_as=() named_at=()
 while IFS= read -r named; do
-  [[ $named == *" is not listed: "* ]] && named_times[${named%%: *}]=$((${named_times[${named%%: *}]:-0} + 1))
+  place=${named%%: *}
+  named_at[$place]=1
+  if [[ $named == *" is not listed: "* ]]; then
+    named_times[$place]=$((${named_times[$place]:-0} + 1))
+    call=${named#*: }
+    named_as[$place: ${call%% is not listed: *}]=1
+  fi
 done <<<"$output"
 for expected in "${expected_lines[@]}"; do
   place=${expected%%|*}
@@ -1066,13 +1210,13 @@ for expected in "${expected_lines[@]}"; do
       read -r -a opened <<<"${what#open }"
       missed=0
       for call in "${opened[@]}"; do
-        [[ $output == *"$place: $call is not listed"* ]] || { fault "'$place' was not named as $call"; missed=1; }
+        [ -n "${named_as[$place: $call]:-}" ] || { fault "'$place' was not named as $call"; missed=1; }
       done
       [ "$missed" -eq 0 ] && [ "${named_times[$place]}" -ne "${#opened[@]}" ] &&
         fault "'$place' was named ${named_times[$place]} time(s), not ${#opened[@]}"
       ;;
     not)
-      [[ $output == *"$place: "* ]] && fault "'$place', which opens nothing, was named"
+      [ -n "${named_at[$place]:-}" ] && fault "'$place', which opens nothing, was named"
       ;;
   esac
 done

@@ -9,6 +9,7 @@
 
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Defaults/YesNoPreferences.h"
+#include "Platform/Net/URLConnection.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -272,7 +273,19 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         {"http://" + user + "@" + site + ":9", hasUser, "http://***@" + site + ":9"},
         {"http://" + user + "%3A" + password + "@" + site + ":10", hasUser, "http://***@" + site + ":10"},
         {"http:/" + user + "@" + site, hasUser, "http:/***@" + site},
-        {"http://" + user + "@" + site + "/a:b@mirror" + run, hasUser, "http://***:***@mirror" + run},
+        // The authority ends at the first '/', '?' or '#': an '@' after it is no end of user information,
+        // and what follows it is hidden, as it may repeat the user information.
+        {"http://" + user + "@" + site + "/a:b@mirror" + run, hasUser, "http://***@" + site + "/***"},
+        {"http://" + user + ":" + password + "@" + site + ":9/?" + user + ":" + password + "@mirror" + run,
+         hasUserAndPassword, "http://***:***@" + site + ":9/***"},
+        {"http://" + user + ":" + password + "@" + site + ":9?" + user + ":" + password + "@mirror" + run,
+         hasUserAndPassword, "http://***:***@" + site + ":9?***"},
+        {"http://" + user + "%3A" + password + "@" + site + "#" + user + "@mirror" + run, hasUser, "http://***@" + site + "#***"},
+        {"http://" + user + ":" + password + "@" + site + ":99999/?a@mirror" + run, notAPort,
+         "http://***:***@" + site + ":99999/***"},
+        // A password with a '/' ends the authority before its '@', where the request layer finds no
+        // port: all up to the last '@' is hidden.
+        {"http://" + user + ":pa/" + password + "@slash" + site, notAPort, "http://***:***@slash" + site},
         {"http://" + user + ":" + password + "@" + site + ":9", hasUserAndPassword, "http://***:***@" + site + ":9"},
         {"https://" + user + ":" + password + "@" + site + "/", hasUserAndPassword, "https://***:***@" + site + "/"},
         {"http://" + user + "@" + site + ":99999", notAPort, "http://***@" + site + ":99999"},
@@ -294,6 +307,10 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
         EXPECT_EQ(log.printed.find(password), std::string::npos) << log.printed;
         EXPECT_EQ(log.printed.find("us3r"), std::string::npos) << log.printed;
+        // The host named is the one the request layer would reach.
+        URLParts parts;
+        if (ParseURL(bad.host, parts) && (parts.hasUser || parts.hasPassword))
+            EXPECT_NE(log.printed.find("@" + parts.host + (parts.hasPort ? ":" + parts.port : "")), std::string::npos) << log.printed;
     }
     // The last usable port, an address of the IPv6 loopback, and trailing slashes, which are no path.
     const std::pair<const char*, const char*> goodHosts[] = {
@@ -470,6 +487,10 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
          "http://***@report" + run + ".example:10"},
         {"http://TOKEN" + run + ":s3cret@report" + run + ".example:9", "carries a user name and a password" + onlyHostAndPort,
          "http://***:***@report" + run + ".example:9"},
+        {"http://TOKEN" + run + ":s3cret@report" + run + ".example:9/?TOKEN" + run + ":s3cret@x",
+         "carries a user name and a password" + onlyHostAndPort, "http://***:***@report" + run + ".example:9/***"},
+        {"http://TOKEN" + run + "@report" + run + ".example:9#TOKEN@x", "carries a user name" + onlyHostAndPort,
+         "http://***@report" + run + ".example:9#***"},
     };
     for (const auto& bad : badHosts)
     {

@@ -26,6 +26,7 @@
 #include "Tests/Shell/OwnXServer.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/UserReach.h"
 
 namespace
 {
@@ -464,6 +465,14 @@ TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
     const std::string home = m_Home + "/user";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
+    // The user's player reads its bundle's data beside it.
+    const std::string program = QUARN_PLAYER_PROGRAM;
+    std::vector<UserReachNeed> needs = ProgramRunNeeds(program);
+    needs.push_back({UserNeed::kRead, program.substr(0, program.rfind('/')) + "/Data/mainData"});
+    needs.push_back({UserNeed::kWriteIn, home});
+    const std::string unreachable = UserCannotReach(kUser, kUser, needs);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const ProgramResult root = Player({"-frames", "3", "-pref", "K=1"}, {"HOME=" + home});
     ASSERT_EQ(root.status, 0) << root.output;
     std::vector<std::string> notTheUsers;

@@ -8,10 +8,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/fs.h>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +22,7 @@
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
+#include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -43,19 +42,6 @@ bool IsIdentifier(const std::string& text)
 {
     uuid_t parsed;
     return text.size() == 36 && uuid_parse(text.c_str(), parsed) == 0;
-}
-
-// A folder in which nothing may be added or moved, root included, where the file system has the flag.
-bool VendorFolderImmutable(const std::string& path, bool on)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int flags = 0;
-    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
 }
 
 int LinkRefused(const char*, const char*)
@@ -237,19 +223,19 @@ TEST_F(VendorIdentifierTest, AnOddFileThatCannotBeSetAsideIsToldAndKept)
     const std::string path = vendor + "/vendor-identifier";
     ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    if (!VendorFolderImmutable(vendor, true))
-        GTEST_SKIP() << "a folder cannot be made immutable here";
+    FolderLock locked(vendor);
+    if (!locked.Locked())
+        GTEST_SKIP() << "a folder cannot be made read-only here";
     UseVendorFolder(vendor);
     std::string own, again;
     {
         LogCapture log;
         own = Run();
         again = VendorIdentifier();
-        VendorFolderImmutable(vendor, false);
+        ASSERT_TRUE(locked.Unlock());
         ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path +
-                                       "' is a named pipe, not a file, and it could not be moved aside (Operation not "
-                                       "permitted); it is kept as it is, and this run uses an identifier of its own.");
+        EXPECT_EQ(log.messages[0], "The vendor identifier file '" + path + "' is a named pipe, not a file, and it could not be moved aside (" +
+                                       locked.Refusal() + "); it is kept as it is, and this run uses an identifier of its own.");
     }
     EXPECT_TRUE(IsIdentifier(own));
     EXPECT_EQ(again, own);
@@ -265,18 +251,19 @@ TEST_F(VendorIdentifierTest, AnIdentifierThatCannotBeStoredIsToldWithWhereItFail
     const std::string vendor = m_Folder / "vendor";
     const std::string path = vendor + "/vendor-identifier";
     ASSERT_EQ(mkdir(vendor.c_str(), 0755), 0);
-    if (!VendorFolderImmutable(vendor, true))
-        GTEST_SKIP() << "a folder cannot be made immutable here";
+    FolderLock locked(vendor);
+    if (!locked.Locked())
+        GTEST_SKIP() << "a folder cannot be made read-only here";
     UseVendorFolder(vendor);
     std::string own, again;
     {
         LogCapture log;
         own = Run();
         again = VendorIdentifier();
-        VendorFolderImmutable(vendor, false);
+        ASSERT_TRUE(locked.Unlock());
         ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_EQ(log.messages[0], "The vendor identifier could not be stored in '" + path + "': no file could be made in '" + vendor +
-                                       "' (Operation not permitted), and this run uses an identifier of its own.");
+        EXPECT_EQ(log.messages[0], "The vendor identifier could not be stored in '" + path + "': no file could be made in '" + vendor + "' (" +
+                                       locked.Refusal() + "), and this run uses an identifier of its own.");
     }
     EXPECT_TRUE(IsIdentifier(own));
     EXPECT_EQ(again, own);

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +27,7 @@
 #include "Platform/GameServices/LocalGameServices.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/FolderLock.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WithoutReadOverride.h"
@@ -46,23 +45,6 @@ std::string ReadGameServicesFile(const std::string& path)
 void WriteGameServicesFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A folder in which nothing may be added or moved, root included where the file system has the flag;
-// false when neither the flag nor the permissions can lock it here.
-bool GameServicesFolderLocked(const std::string& path, bool locked)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        close(fd);
-    if (ok)
-        return true;
-    chmod(path.c_str(), locked ? 0500 : 0700);
-    return !locked || access(path.c_str(), W_OK) != 0;
 }
 
 // The names in a folder, in order.
@@ -412,7 +394,8 @@ TEST(LocalGameServices, AnythingButAStoreFileIsSetAsideAndWhatCannotBeIsNeverWri
     TemporaryFolder folder("gameservices");
     const std::string path = folder / "game-services.bin";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    if (!GameServicesFolderLocked(folder.Path(), true))
+    FolderLock locked(folder.Path());
+    if (!locked.Locked())
         GTEST_SKIP() << "a folder cannot be made read-only here";
     LogCapture log;
     std::string answer;
@@ -422,12 +405,10 @@ TEST(LocalGameServices, AnythingButAStoreFileIsSetAsideAndWhatCannotBeIsNeverWri
         calls.SignIn();
         answer = calls.ReportScore("s", 3);
     }
-    GameServicesFolderLocked(folder.Path(), false);
+    ASSERT_TRUE(locked.Unlock());
+    const std::string why = locked.Refusal();
     ASSERT_EQ(log.messages.size(), 1u);
     const std::string told = "The game-services store " + path + " is a named pipe, not a file, and could not be set aside (";
-    ASSERT_EQ(log.messages[0].rfind(told, 0), 0u) << log.messages[0];
-    const std::string why = log.messages[0].substr(told.size(), log.messages[0].find(')', told.size()) - told.size());
-    EXPECT_TRUE(why == "Operation not permitted" || why == "Permission denied") << why;
     EXPECT_EQ(log.messages[0], told + why + "); an empty store is used and the file is left as it is");
     EXPECT_EQ(answer, "The game-services store " + path + " is not saved over: it is a named pipe, not a file, and could not be set aside (" +
                           why + ")");
@@ -518,12 +499,13 @@ TEST(LocalGameServices, ProvidersSharingAFileKeepEachOthersReportsAndJudgeScores
 
     // A report that cannot be written is answered with where it failed, and the file keeps what it had.
     const std::string before = ReadGameServicesFile(path);
-    if (!GameServicesFolderLocked(folder.Path(), true))
+    FolderLock locked(folder.Path());
+    if (!locked.Locked())
         GTEST_SKIP() << "a folder cannot be made read-only here";
     const std::string answer = other.ReportScore("arena", 20);
-    GameServicesFolderLocked(folder.Path(), false);
+    ASSERT_TRUE(locked.Unlock());
     const std::string told = "Could not write the game-services store " + path + ": no file could be made in '" + folder.Path() + "' (";
-    EXPECT_EQ(answer.rfind(told, 0), 0u) << answer;
+    EXPECT_EQ(answer.rfind(told + locked.Refusal() + ")", 0), 0u) << answer;
     EXPECT_EQ(ReadGameServicesFile(path), before);
     EXPECT_TRUE(other.Scores({"arena", 2, 0, 1, 1, {}}).scores.empty()) << "what was not saved is not answered";
     EXPECT_EQ(other.Scores({"maze", 2, 0, 1, 1, {}}).scores.size(), 1u) << "what the file held is";
@@ -782,6 +764,9 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
         const std::string folder = top / "shared";
         const std::string path = folder + "/game-services.bin";
         ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+        const std::string unreachable = StoreUsersCannotReach({kStorePrivateUser, kStoreOtherPlayerUser}, {folder}, true);
+        if (!unreachable.empty())
+            GTEST_SKIP() << unreachable;
         // The folder's owner makes the file, readable to the other user; the other user, reporting first
         // after, makes the lock file.
         LocalGameServicesData seed;
@@ -828,6 +813,9 @@ TEST(LocalGameServices, AStoreARunAsRootMadeFirstInAUsersHomeTakesTheUsersReport
     const std::string home = top / "home";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     ASSERT_EQ(chown(home.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {home}, true);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string path = home + "/.config/quarn3d/Quarn/game-services.bin";
     {
         LocalGameServicesProvider provider(path, "Ada");

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -345,6 +346,9 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
     OwnFilePut(users, "old");
     ASSERT_EQ(chown(users.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(chmod(users.c_str(), 06750), 0);
+    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {shared}, false);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const int status = RunAsStoreOtherUser(shared, [&] {
         const bool saved = WriteOwnFile(roots, "new").outcome == OwnFileWrite::kWritten &&
                            WriteOwnFile(users, "new").outcome == OwnFileWrite::kWritten;
@@ -352,8 +356,6 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
     });
     ASSERT_NE(status, -1);
     ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become another user";
-    if (status == kStoreOtherUserOutOfReach)
-        GTEST_SKIP() << "the temporary folder is out of another user's reach here";
     EXPECT_EQ(status, 0) << "a save failed";
     const struct
     {
@@ -1106,13 +1108,16 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0660u);
-    if (geteuid() == 0)
+    // Where the user cannot reach the folder, this part is left out, and said so.
+    const std::string unreachable = geteuid() == 0 ? StoreUsersCannotReach({kStoreOtherPlayerUser}, {shared}, false) : "";
+    if (geteuid() == 0 && unreachable.empty())
     {
         const int status = RunAsStoreOtherUser(shared, [&] { return OwnFileText(path) == "new" ? 0 : 1; });
         ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user the list names";
-        if (status != kStoreOtherUserOutOfReach)
-            EXPECT_EQ(status, 0) << "the user the access list names cannot read the file";
+        EXPECT_EQ(status, 0) << "the user the access list names cannot read the file";
     }
+    else if (!unreachable.empty())
+        std::printf("Whether the user the access list names reads the file is not asked: %s\n", unreachable.c_str());
 
     ASSERT_TRUE(put());
     OwnFileWriteOptions refusing;

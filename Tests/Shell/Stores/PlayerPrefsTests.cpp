@@ -13,11 +13,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/fs.h>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +28,7 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/FolderLock.h"
 #include "Tests/Support/PidNamespaceRun.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
@@ -45,19 +44,6 @@ std::string FileBytes(const std::string& path)
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-}
-
-bool SetImmutable(const std::string& path, bool on)
-{
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
 }
 
 // The names in a folder (but "." and "..") that start with the prefix, in order.
@@ -111,8 +97,6 @@ protected:
         DefaultsStore::SetStandardPath(m_StandardPath);
         SetLogListener(nullptr);
         SetPrintHook(nullptr);
-        SetImmutable(m_Path, false);
-        SetImmutable(m_Folder, false);
         chmod((m_Folder + "/app").c_str(), 0755);
         std::string command = "rm -rf '" + m_Folder + "'";
         std::system(command.c_str());
@@ -296,14 +280,14 @@ TEST_F(PlayerPrefsTest, AnythingButAFileWithinTheBoundIsSetAsideAsDamage)
     const std::string path = folder + "/prefs.bin";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    if (!SetImmutable(folder, true) && (geteuid() == 0 || chmod(folder.c_str(), 0555) != 0))
+    FolderLock locked(folder);
+    if (!locked.Locked())
         GTEST_SKIP() << "a folder cannot be made read-only here";
     g_Warnings.clear();
     DefaultsStore::SetStandardPath(path);
     PrefsSetInt("score", 10);
     const bool saved = PrefsFlush();
-    SetImmutable(folder, false);
-    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(locked.Unlock());
     EXPECT_FALSE(saved);
     ASSERT_FALSE(g_Warnings.empty());
     EXPECT_EQ(g_Warnings[0].rfind("Player preferences file '" + path + "' is a named pipe, not a file, and it could not be moved aside: ", 0),
@@ -336,29 +320,30 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
     struct Case
     {
         const char* name;
-        std::function<bool(const std::string& path)> spoil; // false: cannot be arranged here
-        std::vector<const char*> reasons;                   // one of them is given
+        // false: cannot be arranged here; a lock it takes is put back after the case
+        std::function<bool(const std::string& path, std::optional<FolderLock>& lock)> spoil;
+        std::vector<const char*> reasons; // one of them is given
     };
     const Case cases[] = {
         {"the parent is a file",
-         [](const std::string& path) {
+         [](const std::string& path, std::optional<FolderLock>&) {
              std::string parent = path.substr(0, path.rfind('/'));
              return rmdir(parent.c_str()) == 0 && std::ofstream(parent).good();
          },
          {"Not a directory"}},
         {"the file is immutable",
-         [](const std::string& path) {
+         [](const std::string& path, std::optional<FolderLock>& lock) {
              std::ofstream(path, std::ios::binary) << std::string("QDF1\0\0\0\0", 8);
-             if (SetImmutable(path, true))
-                 return true;
              // Without the right to set the flag, a folder without write permission does the same,
              // unless permissions do not apply to this user.
-             std::string parent = path.substr(0, path.rfind('/'));
-             return geteuid() != 0 && chmod(parent.c_str(), 0555) == 0;
+             lock.emplace(path);
+             if (!lock->Locked())
+                 lock.emplace(path.substr(0, path.rfind('/')));
+             return lock->Locked();
          },
          {"Operation not permitted", "Permission denied"}},
         {"the disk is full",
-         [](const std::string&) {
+         [](const std::string&, std::optional<FolderLock>&) {
              DefaultsStore::SetWriteFunction(&FailWithDiskFull);
              return true;
          },
@@ -367,12 +352,13 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
         // reason, not the open's "No such file or directory" that follows from it. Last: it locks the
         // folder every case lives in.
         {"the folder cannot be made",
-         [](const std::string& path) {
+         [](const std::string& path, std::optional<FolderLock>& lock) {
              const std::string parent = path.substr(0, path.rfind('/'));
              const std::string home = parent.substr(0, parent.rfind('/'));
              if (rmdir(parent.c_str()) != 0)
                  return false;
-             return SetImmutable(home, true) || (geteuid() != 0 && chmod(home.c_str(), 0555) == 0);
+             lock.emplace(home);
+             return lock->Locked();
          },
          {"could not be created (Operation not permitted)", "could not be created (Permission denied)"}},
     };
@@ -382,7 +368,8 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
         const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
         const std::string path = folder + "/prefs.bin";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        if (!c.spoil(path))
+        std::optional<FolderLock> lock;
+        if (!c.spoil(path, lock))
         {
             ADD_FAILURE() << "could not arrange the case";
             continue;
@@ -403,10 +390,8 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
         EXPECT_EQ(g_Warnings.size(), 1u) << ::testing::PrintToString(g_Warnings);
 
         DefaultsStore::SetWriteFunction(nullptr);
-        SetImmutable(path, false);
-        SetImmutable(m_Folder, false);
-        chmod(m_Folder.c_str(), 0700);
-        chmod(folder.c_str(), 0755);
+        if (lock.has_value())
+            EXPECT_TRUE(lock->Unlock());
         DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
     }
 }
@@ -847,11 +832,11 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
         const std::string folder = m_Folder + "/shared." + std::to_string(round);
         const std::string path = folder + "/prefs.bin";
         ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+        const std::string unreachable = StoreUsersCannotReach(users, {folder}, false);
+        if (!unreachable.empty())
+            GTEST_SKIP() << unreachable;
         // The folder's owner makes the file; the other user, saving first after, the lock file.
-        const int seeded = saveAs(kStoreOtherPlayerUser, folder, "first");
-        if (seeded == kStoreOtherUserOutOfReach)
-            GTEST_SKIP() << "the temporary folder is out of another user's reach here";
-        ASSERT_EQ(seeded, 0);
+        ASSERT_EQ(saveAs(kStoreOtherPlayerUser, folder, "first"), 0);
         ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
         ASSERT_EQ(saveAs(kStorePrivateUser, folder, "second"), 0);
 
@@ -931,12 +916,13 @@ TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
         ASSERT_EQ(fchown(made, kStorePrivateUser.uid, kStorePrivateUser.gid), 0);
         ASSERT_EQ(fchmod(made, c.lockMode), 0);
         close(made);
+        const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser, kStorePrivateUser}, {folder}, false);
+        if (!unreachable.empty())
+            GTEST_SKIP() << unreachable;
 
         // The folder's owner first, so that the file is one the other user may read.
         int status = -1;
         const std::string standIn = PrefsWarningsAs(kStoreOtherPlayerUser, folder, savesTwice(path, "owner"), status);
-        if (status == kStoreOtherUserOutOfReach)
-            GTEST_SKIP() << "the temporary folder is out of another user's reach here";
         EXPECT_EQ(status, 0) << "the folder's owner saved";
         const std::string lockFile = "Player preferences lock file '" + lock + "' ";
         EXPECT_EQ(standIn, !c.unassured ? std::string()
@@ -1034,6 +1020,7 @@ TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
     }
     const std::string before = FileBytes(target);
     ASSERT_EQ(symlink("../kept/prefs-target.bin", m_Path.c_str()), 0);
+    std::optional<FolderLock> keptLocked;
     struct Case
     {
         const char* name;
@@ -1050,11 +1037,11 @@ TEST_F(PlayerPrefsTest, AFailedSaveThroughALinkNamesWhereTheWriteFailed)
          [] { DefaultsStore::SetWriteFunction(nullptr); },
          "': '" + target + "' could not be written (No space left on device)"},
         {"the target's folder cannot be written",
-         [&] { return SetImmutable(kept, true) || (geteuid() != 0 && chmod(kept.c_str(), 0555) == 0); },
          [&] {
-             SetImmutable(kept, false);
-             chmod(kept.c_str(), 0755);
+             keptLocked.emplace(kept);
+             return keptLocked->Locked();
          },
+         [&] { keptLocked.reset(); },
          "': no file could be made in '" + kept + "' ("},
     };
     for (const Case& c : cases)
@@ -1245,6 +1232,9 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_EQ(info.st_gid, kStoreOtherGroup);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
+    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {folder}, false);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const int status = RunAsStoreOtherUser(folder, [&] {
         DefaultsStore user(path);
         DefaultsStore::Value root;
@@ -1256,8 +1246,6 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     });
     ASSERT_NE(status, -1);
     ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user";
-    if (status == kStoreOtherUserOutOfReach)
-        GTEST_SKIP() << "the temporary folder is out of another user's reach here";
     EXPECT_NE(status, 4) << "the user's run could not read what root saved";
     EXPECT_EQ(status, 0);
     DefaultsStore reader(path);

@@ -4,12 +4,14 @@
 #include <grp.h>
 #include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/UserReach.h"
 
 namespace
 {
@@ -66,6 +68,28 @@ int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder,
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, const std::vector<std::string>& folders, bool thisProgram)
+{
+    std::vector<UserReachNeed> needs;
+    if (thisProgram)
+    {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (length <= 0)
+            return "this program's path cannot be read (" + std::string(std::strerror(errno)) + ")";
+        needs = ProgramRunNeeds(std::string(self, static_cast<size_t>(length)));
+    }
+    for (const std::string& folder : folders)
+        needs.push_back({UserNeed::kWriteIn, folder});
+    for (const StorePlayerUser& user : users)
+    {
+        const std::string out = UserCannotReach(user.uid, user.gid, needs);
+        if (!out.empty())
+            return out;
+    }
+    return std::string();
 }
 
 bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)

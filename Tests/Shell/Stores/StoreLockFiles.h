@@ -10,7 +10,8 @@ constexpr gid_t kStoreOtherGroup = 65534;
 
 // Runs body in a child process that is kStoreOtherUser (the caller is root) and gives its exit code,
 // or one of these: the child could not become the user, or folder is out of its reach (it cannot
-// write and search it); -1 when the child did not exit.
+// write and search it: a test asks StoreUsersCannotReach first, and skips); -1 when the child did not
+// exit.
 constexpr int kStoreOtherUserCannotBecome = 2;
 constexpr int kStoreOtherUserOutOfReach = 3;
 int RunAsStoreOtherUser(const std::string& folder, const std::function<int()>& body);
@@ -29,6 +30,11 @@ constexpr StorePlayerUser kStorePrivateUser{1000, 1000, 077};
 bool BecomeStorePlayerUser(const StorePlayerUser& user);
 // As RunAsStoreOtherUser, as the given user.
 int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder, const std::function<int()>& body);
+// What the first of the users that cannot cannot reach of what their players need: the folders they
+// make and remove files in, and, with thisProgram, this program, which they run again (UserCannotReach);
+// empty when every one reaches all. A test asks before it starts a player of another user's, and skips
+// with the answer.
+std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, const std::vector<std::string>& folders, bool thisProgram);
 // Makes a folder of kStoreOtherUser's with the mode (0733: one that others may write in but not read).
 bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
 // A path of length bytes in folder: folders of 200-byte names, and a file whose name takes the rest.
