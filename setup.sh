@@ -21,6 +21,7 @@ packages=(
   clang  # the sanitized builds: quick to compile unoptimised, and it instruments atomics the way the race detector expects
   lld  # links the large test programs several times faster than the default linker
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3  # the include check reads the build's compile commands (JSON) and splits them as the shell does
   # engine core
   uuid-dev zlib1g-dev liblzma-dev
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)

@@ -26,6 +26,8 @@ begin() { stage_names+=("$1"); stage_start=$(date +%s); }
 end() { stage_seconds+=($(($(date +%s) - stage_start))); }
 summary() {
   local status=$? total=0 i
+  # The thread checker's private temporary folder, when a failure ended its stage.
+  if [ -n "${tsan_temporary:-}" ]; then rm -rf "$tsan_temporary"; fi
   # A stage cut short by a failure still shows how long it ran.
   if [ ${#stage_seconds[@]} -lt ${#stage_names[@]} ]; then end; fi
   echo "== time per stage"
@@ -165,9 +167,22 @@ cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
 # The player program's run (Player.PlayerStartsThroughTheRegistrationLists) is left out: the program is
 # not built here, and its run is the sanitizer build's test.
+# This stage's temporary folder is a private one (mode 0700: no other user gets through it) whose path is
+# about 100 bytes long and has a space, so that a test or script that leans on a short temporary folder
+# (a socket's name holds 107 bytes), on one other users can reach, or on a path without spaces fails
+# here; the sanitizer stage keeps the shared one, which other users reach, and runs the cross-user tests.
 begin tsan-tests
-(cd "$tsan_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
+tsan_temporary=$(mktemp -d "${TMPDIR:-/tmp}/quarn-tsan XXXXXX")
+tsan_padding=$((99 - ${#tsan_temporary}))
+if [ "$tsan_padding" -gt 0 ]; then
+  tsan_long="$tsan_temporary/$(printf '%*s' "$tsan_padding" '' | tr ' ' 'x')"
+  mkdir -m 700 "$tsan_long"
+else
+  tsan_long=$tsan_temporary
+fi
+(cd "$tsan_build" && TMPDIR=$tsan_long "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
                                                     -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+rm -rf "$tsan_temporary"
 end
 
 # Batching hides a file that leans on the includes, using-declarations or helpers of the files batched

@@ -16,6 +16,10 @@
 #   QUARN_FUZZ_RSS_MB    memory limit of a target in MB (default 2560)
 #   QUARN_JOBS           how many targets run at once (default: every core)
 # A failing input is kept in <build dir>/fuzz-artifacts/<target>/; new inputs of a run are thrown away.
+# Run as root, the targets see /tmp, /var/tmp and /dev/shm read-only (a mount namespace of their own),
+# the run's folder and the artifacts' excepted: a target that writes outside TMPDIR fails there instead
+# of leaving its files where nothing looks. Elsewhere the run says once that they are not watched.
+# A list that leaves no target to run fails.
 set -uo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "${1:-}" = "--help" ]; then
@@ -55,10 +59,31 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME=
 # report to a closed local port.
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$source_dir/Tests/lsan.supp:print_suppressions=0"
+# The path quoted: the sanitizers split their options at spaces, commas and colons.
+export LSAN_OPTIONS="suppressions=\"$source_dir/Tests/lsan.supp\":print_suppressions=0"
 export QUARN_TEST=1
 export QUARN_SURVEY_HOST=http://127.0.0.1:9
 export LP_NUM_THREADS=0
+
+# The shared temporary folders made read-only for the command that follows, in a mount namespace of its
+# own; the folders given as arguments before "--" stay writable.
+confine_script='
+  while [ "$1" != -- ]; do writable+=("$1"); shift; done
+  shift
+  for shared in /tmp /var/tmp /dev/shm; do
+    if [ -d "$shared" ]; then mount --bind "$shared" "$shared" && mount -o remount,bind,ro "$shared" || exit 125; fi
+  done
+  for folder in "${writable[@]}"; do mount --bind "$folder" "$folder" && mount -o remount,bind,rw "$folder" || exit 125; done
+  exec "$@"'
+confine=()
+mkdir -p "$build/fuzz-artifacts"
+if [ "$(id -u)" = 0 ] && unshare --mount --propagation private bash -c "$confine_script" _ "$work" -- true 2>"$work/confine.err"; then
+  confine=(unshare --mount --propagation private bash -c "$confine_script" _ "$work" "$build/fuzz-artifacts" --)
+elif [ "$(id -u)" = 0 ]; then
+  echo "fuzz-run: /tmp, /var/tmp and /dev/shm cannot be made read-only to the targets ($(head -n 1 "$work/confine.err")): a target that writes there is not caught"
+else
+  echo "fuzz-run: not run as root: /tmp, /var/tmp and /dev/shm stay writable to the targets, and a target that writes there is not caught"
+fi
 
 # One target: its line of the table in $work/<name>.line and, when it failed, its report in
 # $work/<name>.report.
@@ -71,7 +96,7 @@ run_target() {
     # writes them itself when QUARN_FUZZ_SEEDS names a folder.
     local written="$work/$name.seeds"
     mkdir -p "$written"
-    (cd "$work" && QUARN_FUZZ_SEEDS="$written" "$program" -runs=0 "$written") </dev/null >"$work/$name.seeds.log" 2>&1
+    (cd "$work" && QUARN_FUZZ_SEEDS="$written" "${confine[@]}" "$program" -runs=0 "$written") </dev/null >"$work/$name.seeds.log" 2>&1
     if [ -n "$(ls -A "$written")" ]; then
       corpus=$written
     fi
@@ -84,7 +109,7 @@ run_target() {
     rm -rf "$artifacts"
     mkdir -p "$artifacts" "$work/$name"
     # The first folder receives the run's new inputs; the committed seeds are only read.
-    (cd "$work/$name" && "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" \
+    (cd "$work/$name" && "${confine[@]}" "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" \
        -malloc_limit_mb="$rss" -print_final_stats=1 -artifact_prefix="$artifacts/" "$work/$name" "$corpus") </dev/null >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
@@ -141,6 +166,11 @@ while IFS=$'\t' read -r name program corpus; do
   fi
 done <"$list"
 wait
+
+if [ ${#names[@]} -eq 0 ]; then
+  echo "fuzz-run: no target to run: $list lists none${only:+ that matches QUARN_FUZZ_ONLY '$only'}" >&2
+  exit 1
+fi
 
 failed=()
 printf '%-24s %7s %9s  %s\n' target seconds inputs result

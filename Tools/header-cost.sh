@@ -16,10 +16,11 @@ root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Object files and their headers; a header counts once per object file.
+# Object files and their headers; a header counts once per object file. A header's line is the whole
+# path after the indent: the checkout's path may have spaces.
 ninja -C "$dir" -t deps | awk -v root="$root/" '
   /^[^ ]/ { object = $1; next }
-  /^    / { h = $1; if (h !~ /^\//) next; if (index(h, root) != 1) next
+  /^    / { h = substr($0, 5); if (h !~ /^\//) next; if (index(h, root) != 1) next
             h = substr(h, length(root) + 1); if (h ~ /\.(h|hpp)$/ && h !~ /^build/) n[h]++ }
   END { for (h in n) print n[h], h }' | sort -rn | awk 'NR <= 60' >"$tmp/counts"
 

@@ -10,6 +10,13 @@
 # folder inside the one it is given and removes them, so anything found afterwards is what a test
 # process left behind, under its own name (a sound client's folder, a crashed program's root). A
 # program run without a test framework's start of its own (the player itself) gets --home.
+#
+# Sent TERM, INT or HUP, it hands the signal on to the command and the processes the command started,
+# waits for them to end, removes its folders as at any end, and ends by that signal. A process of the
+# command's that is still running 10 s after the command ended is named and ended, and fails the run.
+# A folder that a test left without write or search permission is given them back first, so that
+# nothing of its own stays behind; what it cannot remove (another user's folder, when not run as root)
+# it names, and fails.
 set -uo pipefail
 
 home=0
@@ -22,9 +29,23 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 
-# Kept short: sockets made under it have 107 bytes for their whole path.
 root=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
-trap 'rm -rf "$root"' EXIT
+removed=0
+# Folders are given write and search permission before they are read (find makes each one passable
+# before it goes into it), so that what a test locked can be listed and removed.
+unlock() { find "$root" -type d ! -perm -u=rwx -exec chmod u+rwx {} \; 2>/dev/null; }
+remove() {
+  [ "$removed" = 1 ] && return 0
+  removed=1
+  unlock
+  rm -rf "$root" 2>/dev/null
+  if [ -e "$root" ]; then
+    echo "own-temporary: cannot remove its folder $root; what stays there:" >&2
+    find "$root" -mindepth 1 2>&1 | sed 's/^/  /' >&2
+    return 1
+  fi
+}
+trap remove EXIT
 # Open to pass through, as the shared temporary folder is: tests run stores as other users too.
 chmod 711 "$root" || exit 2
 mkdir -m 1777 "$root/tmp" || exit 2
@@ -41,9 +62,61 @@ if [ "$home" = 1 ]; then
 fi
 export TMPDIR="$root/tmp"
 
-"$@"
-status=$?
+# The command runs in a process group of its own (job control on while it starts), which the script
+# waits for: a signal sent to the script reaches the command and every process it started, and the
+# folders go only once none of them is left to write there again (a test program's own child outlives
+# a test runner that was ended).
+set -m
+"$@" <&0 &
+child=$!
+set +m
+signal=
+signals=0
+forward() {
+  signal=$1
+  signals=$((signals + 1))
+  kill -s "$1" -- "-$child" 2>/dev/null
+}
+trap 'forward TERM' TERM
+trap 'forward INT' INT
+trap 'forward HUP' HUP
+# A trapped signal ends a wait early: the command is waited for again until it has ended.
+while :; do
+  received=$signals
+  wait "$child"
+  status=$?
+  [ "$signals" != "$received" ] || break
+done
+if [ -n "$signal" ]; then
+  status=$((128 + $(kill -l "$signal")))
+fi
 
+# The processes of the command's group that outlive it get 10 s to end, then TERM, then KILL; unless the
+# command was ended by a signal, they fail the run, named.
+group_ended() {
+  local tenths=$1
+  while [ "$tenths" -gt 0 ]; do
+    kill -0 -- "-$child" 2>/dev/null || return 0
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+if ! group_ended 100; then
+  if [ -z "$signal" ]; then
+    echo "own-temporary: '$1' left processes running, now ended:" >&2
+    pgrep -a -g "$child" | sed 's/^/  /' >&2
+    if [ "$status" = 0 ]; then
+      status=1
+    fi
+  fi
+  kill -TERM -- "-$child" 2>/dev/null
+  group_ended 50 || kill -KILL -- "-$child" 2>/dev/null
+  group_ended 50
+fi
+trap - TERM INT HUP
+
+unlock
 left=$(cd "$root/tmp" && find . -mindepth 1 -maxdepth 2 -printf '%P\n' | sort)
 if [ -n "$left" ]; then
   echo "own-temporary: '$1' left in its temporary folder:" >&2
@@ -51,5 +124,14 @@ if [ -n "$left" ]; then
   if [ "$status" = 0 ]; then
     status=1
   fi
+fi
+if ! remove && [ "$status" = 0 ]; then
+  status=1
+fi
+# Ended by a signal, the script ends by the same one, so that the shell that started it stops as well
+# (a shell goes on after a child that caught INT and exited).
+if [ -n "$signal" ]; then
+  trap - EXIT "$signal"
+  kill -s "$signal" "$$"
 fi
 exit "$status"

@@ -98,7 +98,9 @@ function(quarn_test area)
     list(APPEND test_environment
          "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/lsan.supp:print_suppressions=0")
+         # Quoted: the sanitizers split their options at spaces, commas and colons, which a
+         # checkout's path may hold.
+         "LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/Tests/lsan.supp\":print_suppressions=0")
   endif()
   if(QUARN_TSAN)
     list(APPEND test_environment "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")

@@ -154,6 +154,10 @@ file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${root}"
      "${root}/Tools/*" "${root}/Tests/*" "${root}/Bench/*")
 list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|inl|c|cc|cpp)$")
 list(SORT files)
+# A tree in which no source is found is a check of nothing, not a pass.
+if(NOT files)
+  message(FATAL_ERROR "No source file under ${root}: nothing to check")
+endif()
 
 set(areas "")
 set(support_files "")

@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Tools/own-temporary.sh over small commands, each case a line below: the status it ends with, what
-# it names on standard error, and that nothing it made is left where it made it.
+# it names on standard error, and that nothing it made is left where it made it (a temporary folder
+# whose path has a space). Then the signals that end it, each handed on to the command and the command
+# waited for; and a folder the command locks, which it must still remove, as a user who is not root.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
 root=${1:?usage: own-temporary-test.sh REPOSITORY}
-script="$root/Tools/own-temporary.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A copy another user can read, for the case run as one.
+chmod 755 "$work"
+script="$work/own-temporary.sh"
+cp "$root/Tools/own-temporary.sh" "$script"
+case="$work/a case"
 failures=0
 
 # expect CASE STATUS ERROR-TEXT [--home] COMMAND...: runs the script under a temporary folder of the
-# test's own and checks its status, that ERROR-TEXT (when not empty) is on its standard error, and that
-# the folder is empty again afterwards.
+# test's own (as the user $as names, if any) and checks its status, that ERROR-TEXT (when not empty) is
+# on its standard error, and that the folder is empty again afterwards.
+as=()
 expect() {
   local name=$1 want=$2 text=$3 status=0
   shift 3
-  mkdir "$work/case"
-  TMPDIR="$work/case" bash "$script" "$@" >"$work/out" 2>"$work/err" || status=$?
+  mkdir "$case"
+  [ ${#as[@]} -eq 0 ] || chown 65534:65534 "$case"
+  TMPDIR="$case" "${as[@]}" bash "$script" "$@" >"$work/out" 2>"$work/err" || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want; its error output:" >&2
     cat "$work/err" >&2
@@ -26,11 +34,12 @@ expect() {
     echo "FAIL $name: error output lacks '$text':" >&2
     cat "$work/err" >&2
     failures=$((failures + 1))
-  elif [ -n "$(ls -A "$work/case")" ]; then
-    echo "FAIL $name: left $(ls -A "$work/case") behind" >&2
+  elif [ -n "$(ls -A "$case")" ]; then
+    echo "FAIL $name: left $(ls -A "$case") behind" >&2
     failures=$((failures + 1))
   fi
-  rm -rf "$work/case"
+  chmod -R u+rwx "$case"
+  rm -rf "$case"
 }
 
 expect "a command that leaves nothing passes" 0 "" bash -c 'touch "$TMPDIR/x" && rm "$TMPDIR/x"'
@@ -47,6 +56,70 @@ XDG_RUNTIME_DIR= expect "--home gives a home and a runtime folder of its own" 0 
 mkdir "$work/session"
 XDG_RUNTIME_DIR="$work/session" expect "--home keeps the session's runtime folder" 0 "" --home bash -c \
   '[ "$XDG_RUNTIME_DIR" = "'"$work"'/session" ]'
+# A folder the command left without write permission, with one inside it without any: still named,
+# and removed. Root removes it whatever its mode, so as root the case runs as another user (nobody).
+locked='mkdir -p "$TMPDIR/locked/shut/inner" && chmod 0 "$TMPDIR/locked/shut" && chmod 0500 "$TMPDIR/locked"'
+if [ "$(id -u)" != 0 ]; then
+  expect "a locked folder left is named and removed" 1 "  locked/shut" bash -c "$locked"
+elif setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$script" -a -x "$work" 2>/dev/null; then
+  as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  expect "a locked folder left is named and removed, as another user" 1 "  locked/shut" bash -c "$locked"
+  as=()
+else
+  echo "skip a locked folder left, as another user: the test's folder is out of uid 65534's reach here"
+fi
+
+# A process the command leaves running: named, ended, and a failure; the folder goes after it.
+expect "a process left running is named and ended" 1 "left processes running" bash -c \
+  'sleep 30 & echo $! >"'"$work"'/pid"'
+if kill -0 "$(cat "$work/pid")" 2>/dev/null; then
+  echo "FAIL a process left running: it still runs" >&2
+  kill "$(cat "$work/pid")"
+  failures=$((failures + 1))
+fi
+
+# A signal sent to the script: the command gets it, and the script ends after the command, with status
+# 128 + the signal's number and nothing left. The command takes a moment to end, after which it notes
+# that it did; it makes a file in its temporary folder first.
+ending='trap "sleep 0.5; echo ended >\"$MARK\"; exit 0" TERM INT HUP
+        touch "$TMPDIR/made"; echo $$ >"$PIDFILE"; while :; do sleep 0.1; done'
+for signal in TERM INT HUP; do
+  name="sent $signal, it ends the command, waits for it and removes its folder"
+  mkdir "$case"
+  rm -f "$work/pid" "$work/mark"
+  # As a shell's background child the script would ignore INT; env gives the signals their defaults.
+  TMPDIR="$case" MARK="$work/mark" PIDFILE="$work/pid" env --default-signal=TERM,INT,HUP \
+    bash "$script" bash -c "$ending" >"$work/out" 2>"$work/err" &
+  runner=$!
+  for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
+  command_pid=$(cat "$work/pid" 2>/dev/null)
+  kill -s "$signal" "$runner"
+  problems=()
+  # (Without the shell's own word on a child ended by a signal.)
+  {
+    for _ in $(seq 100); do kill -0 "$runner" || break; sleep 0.1; done
+    if kill -0 "$runner"; then
+      problems+=("did not end within 10 s")
+      kill -9 "$runner"
+    fi
+    wait "$runner"
+    status=$?
+  } 2>/dev/null
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || problems+=("ended with status $status")
+  [ -s "$work/mark" ] || problems+=("ended before its command did")
+  if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+    problems+=("left its command running")
+    kill -9 "$command_pid"
+  fi
+  [ -z "$(ls -A "$case")" ] || problems+=("left $(ls -A "$case") behind")
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "FAIL $name: $(printf '%s; ' "${problems[@]}")its error output:" >&2
+    cat "$work/err" >&2
+    failures=$((failures + 1))
+  fi
+  rm -rf "$case"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1

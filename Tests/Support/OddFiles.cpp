@@ -1,5 +1,6 @@
 #include "Tests/Support/OddFiles.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -21,13 +22,37 @@ bool MakeSocketFile(const std::string& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
+    // A socket's name holds 107 bytes, which a long temporary folder passes. Such a path is bound as
+    // the name inside its folder, reached through a descriptor of the folder: only the name itself
+    // has to fit. Never by changing the working folder, which every thread of the tests shares.
+    int folder = -1;
+    std::string bound = path;
     if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::strcpy(address.sun_path, path.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    {
+        const size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        folder = open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        bound = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+        if (bound.size() >= sizeof(address.sun_path))
+        {
+            close(folder);
+            errno = ENAMETOOLONG;
+            return false;
+        }
+    }
+    std::memcpy(address.sun_path, bound.c_str(), bound.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const int error = errno;
     if (fd >= 0)
         close(fd);
+    if (folder >= 0)
+        close(folder);
+    if (!ok)
+        errno = error;
     return ok;
 }
 

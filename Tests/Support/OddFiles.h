@@ -17,7 +17,8 @@ struct OddFile
 // its end, it never ends) and a socket.
 const std::vector<OddFile>& OddFiles();
 
-// A socket bound at the path (and closed: the name stays).
+// A socket bound at the path (and closed: the name stays), however long the path; false with errno set
+// when it cannot be made (ENAMETOOLONG when the last name alone is longer than a socket's name holds).
 bool MakeSocketFile(const std::string& path);
 
 // A file of the size whose bytes take no room on the disk.

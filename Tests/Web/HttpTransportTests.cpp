@@ -179,7 +179,7 @@ TEST(WebTransport, AFileUrlIsNoHttpResponse)
         std::ofstream out(folder / "local.txt", std::ios::binary);
         out << "local bytes";
     }
-    RequestHolder request = Get("file://" + folder.Path("local.txt"));
+    RequestHolder request = Get(FileUrlOf(folder.Path("local.txt")));
     ASSERT_TRUE(PumpWebUntil([&] { return request->IsDone(); }));
     EXPECT_EQ(request->GetError(), nullptr);
     EXPECT_EQ(request->GetConnectionDelegate()->GetStatus(), 200);

@@ -502,7 +502,7 @@ TEST_F(WebStreamRequests, ARequestForALocalFileUnpacksItsStreamAndIsDoneOnceTheL
     {
         const std::vector<uint8_t> stream = StreamJobBuild(StreamJobSpec{compressed, kStreamJobSmallFiles, 1, {}});
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-        WWW* request = CreateWWW(("file://" + path).c_str(), nullptr, -1, {}, false, 0, 0, 0);
+        WWW* request = CreateWWW(FileUrlOf(path).c_str(), nullptr, -1, {}, false, 0, 0, 0);
         ASSERT_NE(request, nullptr);
         ASSERT_TRUE(PumpWebUntil([&] {
             IntegrateAllWebStreams();

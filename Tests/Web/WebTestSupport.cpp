@@ -1,6 +1,8 @@
 #include "WebTestSupport.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 
 #include "Platform/Net/URLConnection.h"
 #include "Tests/Support/ObjectModelFixture.h"
@@ -15,6 +17,23 @@ bool PumpWebUntil(const std::function<bool()>& condition, double seconds)
         PumpURLConnections(0.05);
     }
     return true;
+}
+
+std::string FileUrlOf(const std::string& path)
+{
+    std::string url = "file://";
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+        {
+            url += static_cast<char>(c);
+            continue;
+        }
+        char escaped[4];
+        std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
+        url += escaped;
+    }
+    return url;
 }
 
 void PumpWebUntilIdle()

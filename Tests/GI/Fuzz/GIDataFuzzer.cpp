@@ -4,8 +4,10 @@
 // through the store's loaders, as a level load does; a system whose files all load is allocated in the
 // kit, added and solved once, and a probe set likewise. The seed corpus is Tests/GI/Fuzz/corpus/fuzz_gi_data
 // ("gi-writer fuzz-seeds <folder>" writes it).
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -95,11 +97,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartEngineCore(1, *argv);
     SetPrintHook(&SilentPrint);
-    char pattern[] = "/tmp/quarn-gi-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr)
+    // In the run's own temporary folder: a run that ends on a finding leaves the folder there, where
+    // the run's clean-up finds it.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/quarn-gi-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        std::fprintf(stderr, "cannot make the fuzz scene's folder %s: %s\n", pattern.c_str(), std::strerror(errno));
         std::abort();
-    g_GIFuzzFolder = made;
+    }
+    g_GIFuzzFolder = pattern;
     g_GIFuzzFiles = GIWriter::EncodeSceneFiles(GIWriter::MakeGIFuzzScene());
     std::atexit([] { DeletePath(g_GIFuzzFolder); });
     return 0;
