@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/BenchFolder.h"
 #include "Bench/PairedTiming.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Lighting/EnlightenSceneMapping.h"
@@ -35,8 +36,13 @@ void AtlasUploadBesidePlainUploads(benchmark::State& state)
     }
     // The null device's capabilities start at 256; a phone's GPU takes 1024 and more.
     GetGraphicsCaps().maxTextureSize = 4096;
-    char pattern[] = "/tmp/quarn-gi-atlas-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const BenchFolder made("quarn-gi-atlas-bench");
+    const std::string& folder = made.Path();
+    if (folder.empty())
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     GIWriter::GIWriterScene scene;
     Hash128 atlasHash;
     atlasHash.u64[0] = 0xA71A5;

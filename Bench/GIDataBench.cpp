@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/BenchFolder.h"
 #include "Bench/PairedTiming.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Files/FileEntry.h"
@@ -20,8 +21,13 @@ namespace
 {
 void StoreLoadBesideWholeReads(benchmark::State& state)
 {
-    char pattern[] = "/tmp/quarn-gi-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const BenchFolder made("quarn-gi-bench");
+    const std::string& folder = made.Path();
+    if (folder.empty())
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     const GIWriter::GIWriterScene scene = GIWriter::MakeGIDemoScene();
     std::string error;
     if (!GIWriter::WriteGIFolder(scene, folder, error))
@@ -70,7 +76,6 @@ void StoreLoadBesideWholeReads(benchmark::State& state)
     timing.Report(state);
     state.counters["files"] = static_cast<double>(paths.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-    DeletePath(folder);
 }
 BENCHMARK(StoreLoadBesideWholeReads)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/BenchFolder.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -52,8 +53,13 @@ void RunGIUpdate(benchmark::State& state)
     manager.SetProcessorCount(4);
     if (kind != kUpdateNoGIData)
     {
-        char pattern[] = "/tmp/quarn-gi-update-bench-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
+        const BenchFolder made("quarn-gi-update-bench");
+        const std::string& folder = made.Path();
+        if (folder.empty())
+        {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
         const GIWriter::GIWriterScene scene = GIWriter::MakeGIDemoScene();
         std::string error;
         if (!GIWriter::WriteGIFolder(scene, folder + "/GI/level", error))

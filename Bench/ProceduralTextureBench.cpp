@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/BenchFolder.h"
 #include "Bench/PairedTiming.h"
 #include "Platform/ProceduralTextureKit/SubstanceKit.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -234,9 +235,9 @@ BENCHMARK(BM_ProceduralMaterialGeneration)->Arg(8)->Unit(benchmark::kMillisecond
 void BM_ProceduralCachedOutputs(benchmark::State& state)
 {
     const int32_t sizeLog2 = int32_t(state.range(0));
-    char folderTemplate[] = "/tmp/quarn-bench-cache-XXXXXX";
-    const char* folder = mkdtemp(folderTemplate);
-    if (folder == nullptr)
+    const BenchFolder made("quarn-bench-cache");
+    const std::string& folder = made.Path();
+    if (folder.empty())
     {
         state.SkipWithError("no temporary folder");
         return;
@@ -288,7 +289,6 @@ void BM_ProceduralCachedOutputs(benchmark::State& state)
     SubstanceSystem::Shutdown();
     SetGfxDevice(nullptr);
     DestroyAssetCacheManager();
-    DeletePath(folder);
 }
 BENCHMARK(BM_ProceduralCachedOutputs)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -76,7 +76,7 @@ suppression_files() {
   done
 }
 
-# Kept short: sockets the tests make under it have 107 bytes for their whole path.
+# The tests' own folders go in it.
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarn-user-XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 chmod 711 "$work" || exit 2
