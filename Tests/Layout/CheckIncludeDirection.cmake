@@ -156,7 +156,7 @@ list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|inl|c|cc|cpp)$")
 list(SORT files)
 # A tree in which no source is found is a check of nothing, not a pass.
 if(NOT files)
-  message(FATAL_ERROR "No source file under ${root}: nothing to check")
+  message(FATAL_ERROR "Nothing to check: no source file under ${root}")
 endif()
 
 set(areas "")
