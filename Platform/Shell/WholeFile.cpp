@@ -966,8 +966,13 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
         else
         {
             // A shared lock needs only reading: one made here is open to every user's savers whatever the
-            // umask, so that none of them has to stand in for it.
-            if (made && (info.st_mode & 0444) != 0444 && fchmod(m_File, (info.st_mode & 07777) | 0444) == 0)
+            // umask, so that none of them has to stand in for it. One of this user's own that not every
+            // user may read (left by a run before lock files were made so, or copied) is opened to all in
+            // the same way, so that its owner's first save ends a split in which two users' savers exclude
+            // nothing. A lock file holds nothing and has one name: anything else at the lock's name (a
+            // file with bytes, a second link to some file) is another file, and keeps its mode.
+            const bool ownLockFile = info.st_uid == geteuid() && info.st_nlink == 1 && info.st_size == 0;
+            if ((made || ownLockFile) && (info.st_mode & 0444) != 0444 && fchmod(m_File, (info.st_mode & 07777) | 0444) == 0)
                 info.st_mode |= 0444;
             // A lock made by another user (root, say) beside the user's file would be one the user
             // cannot write: it goes to the file's owner and group, as the file does, and where the file
@@ -1016,12 +1021,24 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
             m_Held = true;
             // A user who may write in the folder but not read it saves without locking it: the folder's
             // lock keeps such a saver out no more than the lock file that this saver cannot use does.
-            const std::vector<mode_t> access = standsIn ? eachUser(m_Folder) : std::vector<mode_t>();
-            if (std::any_of(access.begin(), access.end(), [](mode_t may) { return (may & 03) == 03 && (may & 04) == 0; }))
+            const std::vector<mode_t> folderAccess = eachUser(m_Folder);
+            const bool writerCannotLockFolder = std::any_of(folderAccess.begin(), folderAccess.end(),
+                                                            [](mode_t may) { return (may & 03) == 03 && (may & 04) == 0; });
+            if (standsIn && writerCannotLockFolder)
                 m_Unassured = "cannot serve, and the lock of its folder '" + folder +
                               "' that stands in for it keeps out no player of a user who may write in the folder but not read "
                               "it: such a player may save at the same time as this one, and one of the two saves be lost, until "
                               "every user who may write in the folder may read it";
+            // Holding both locks keeps out every saver that takes either, and no other: a saver of a user
+            // who can open neither the lock file (another user's, which this one may read but not change)
+            // nor the folder saves unlocked beside this one.
+            const std::vector<mode_t> lockAccess = standsIn || !writerCannotLockFolder ? std::vector<mode_t>() : eachUser(m_File);
+            if (std::any_of(lockAccess.begin(), lockAccess.end(), [](mode_t may) { return (may & 04) == 0; }))
+                m_Unassured = "is held, and so is the lock of its folder '" + folder +
+                              "', but not every user may open the lock file, and a player of a user who cannot, and who may write "
+                              "in the folder but not read it, locks neither: such a player may save at the same time as this "
+                              "one, and one of the two saves be lost, until every user may read the lock file or every user who "
+                              "may write in the folder may read it";
             break;
         }
         case OwnFileLockTry::kBusy:

@@ -176,9 +176,11 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 // one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
 // have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
 // user's, or one made read-only) serves all the same, and one made here is made readable to every user
-// whatever the umask, so that no other user's saver is kept from it. One made here beside another
-// user's file is given to that file's owner and group, where this process may, and one made where the
-// file is still to be made, as GiveToFolderOwner says.
+// whatever the umask, so that no other user's saver is kept from it; so is one of this user's own that
+// not every user may read (an empty file with one link, opened without following a link: never another
+// file that a name there leads to). One made here beside another user's file is given to that file's
+// owner and group, where this process may, and one made where the file is still to be made, as
+// GiveToFolderOwner says.
 //
 // The lock file is never followed nor waited on to open: a link there would make (or open) whatever it
 // names, and a pipe, a device or a folder is no file to lock. Where it cannot serve (that, one that can
@@ -193,9 +195,10 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 //
 // A saver that holds the lock file but cannot lock the folder (one it may write in but not read) keeps
 // out every saver that opens the lock file, and only those; one that stands in keeps out every saver
-// that locks the folder, and only those. Where that may leave out a saver of another user's (a lock file
-// not every user may read, a folder that some may write in but not read), Unassured says so, and the
-// save goes on.
+// that locks the folder, and only those; one that holds both keeps out every saver that takes either.
+// Where that may leave out a saver of another user's (a lock file not every user may read, which this
+// saver cannot change, beside a folder that some may write in but not read), Unassured says so, and
+// the save goes on.
 //
 // A lock that another process holds through a whole wait is not given up on: that process may be
 // stopped mid-save, and a save made beside it would be lost when it goes on and renames its own file,

@@ -880,6 +880,67 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
     EXPECT_EQ(info.st_gid, 65534u);
 }
 
+// A lock file of the saver's own that not every user may read (a 0600 one an earlier run left) is opened
+// to every user for reading as its saver takes it, as a new one is made, so that no other user's saver
+// has to stand in for it. Only an empty file of the saver's with one link is a lock file: a file with
+// bytes, a second link to a file kept elsewhere, another user's file and a link there keep their modes.
+TEST(OwnFile, ALockFileOfTheSaversOwnIsOpenedToEveryUserAndNoOtherFileIs)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& lock, const std::string& kept)> put;
+        mode_t lockMode; // after the save lock is taken
+        bool rootOnly = false;
+    } cases[] = {
+        {"its own lock file of 0600", [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, geteuid(), getegid(), 0600); },
+         0644},
+        {"its own lock file of 0620", [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, geteuid(), getegid(), 0620); },
+         0664},
+        {"its own file with bytes",
+         [](const std::string& lock, const std::string&) {
+             OwnFilePut(lock, "notes");
+             return chmod(lock.c_str(), 0600) == 0;
+         },
+         0600},
+        {"a second link to its own file kept elsewhere",
+         [](const std::string& lock, const std::string& kept) { return link(kept.c_str(), lock.c_str()) == 0; }, 0600},
+        {"another user's lock file of 0600",
+         [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, kStoreOtherUser, kStoreOtherGroup, 0600); }, 0600,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && geteuid() != 0)
+            continue;
+        TemporaryFolder folder("ownfile");
+        const std::string file = folder / "prefs.bin";
+        const std::string kept = folder / "kept";
+        ASSERT_TRUE(PutStoreLockFileOf(kept, geteuid(), getegid(), 0600));
+        ASSERT_TRUE(c.put(file + ".lock", kept));
+        {
+            const OwnFileSaveLock saving(file);
+            EXPECT_TRUE(saving.Held());
+            EXPECT_EQ(saving.Problem(), "");
+        }
+        struct stat info;
+        ASSERT_EQ(lstat((file + ".lock").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.lockMode);
+        ASSERT_EQ(stat(kept.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << "the file kept beside was changed";
+    }
+    // A link at the lock's name is not followed: the file it leads to keeps its mode.
+    TemporaryFolder folder("ownfile");
+    const std::string lockLike = folder / "lock-like";
+    ASSERT_TRUE(PutStoreLockFileOf(lockLike, geteuid(), getegid(), 0600));
+    ASSERT_EQ(symlink(lockLike.c_str(), (folder / "prefs.bin.lock").c_str()), 0);
+    EXPECT_EQ(OwnFileSaveLock(folder / "prefs.bin").Problem(), "is a symbolic link, not a file");
+    struct stat info;
+    ASSERT_EQ(stat(lockLike.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
 // What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
 // anew or only where none stands, a lock file made before its file) is that user's, so that the user's own
 // runs can write it later; what it makes in a folder of root's stays root's.
