@@ -31,6 +31,7 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -866,6 +867,57 @@ TEST(LocalGameServices, AStoreARunAsRootMadeFirstInAUsersHomeTakesTheUsersReport
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
     EXPECT_EQ(stored.scores.count("root"), 1u);
     EXPECT_EQ(stored.scores.count("own0"), 1u);
+}
+
+// A run as root saves through a link in a folder of a user's only to what that user could write: through
+// a link to a name in a folder of root's, to another user's file or to a file of root's, nothing there is
+// read, made or changed, that is told once, naming the link and why, and each report is answered so.
+// Through a link to a file of the user's own, or to a new name in a folder of theirs, the reports are
+// saved, and the store and its lock file are the user's.
+TEST(LocalGameServices, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    TemporaryFolder top("gameservices-links");
+    LocalGameServicesData own;
+    own.scores["own"] = LocalGameServicesData::Best{1, 1};
+    const UsersLinks links(top / "links", EncodeLocalGameServicesData(own));
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string inHome = std::to_string(&target - links.Targets().data()) + "/game-services.bin";
+        const std::string path = links.Home() + "/" + inHome;
+        ASSERT_TRUE(links.Link(inHome, target));
+        const std::string refused = "is a link in a folder of uid 65534's to '" + target.path + "', " + target.what +
+                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                                    "theirs that they may write in";
+        LogCapture log;
+        {
+            LocalGameServicesProvider provider(path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            const std::string answer = target.followed ? "" : "The game-services store " + path + " is not saved: it " + refused;
+            EXPECT_EQ(calls.ReportScore("root", 2), answer);
+            EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), answer);
+        }
+        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
+                                                : std::vector<std::string>{"The game-services store " + path + " " + refused + "; no report is saved"});
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::symlink) << "the link stays";
+        if (!target.followed)
+            continue;
+        LocalGameServicesData stored;
+        ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target.path), stored));
+        EXPECT_EQ(stored.scores.count("root"), 1u) << "saved where the link leads";
+        for (const std::string& made : {target.path, target.path + ".lock"})
+        {
+            struct stat info;
+            ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+            EXPECT_EQ(info.st_uid, kLinkingUser) << made;
+        }
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock

@@ -31,6 +31,7 @@
 #include "Runtime/Core/Log.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/PidNamespaceRun.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -1334,6 +1335,62 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     DefaultsStore reader(path);
     DefaultsStore::Value value;
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
+}
+
+// A run as root saves through a link in a folder of a user's only to what that user could write: through
+// a link to a name in a folder of root's, to another user's preferences or to a file of root's, nothing
+// there is read, made or changed, and that is told once, naming the link and why, while the run's values
+// stay in the store. Through a link to a file of the user's own, or to a new name in a folder of theirs,
+// it saves, and what it saves and the lock beside it are the user's.
+TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    ASSERT_EQ(mkdir((m_Folder + "/seed").c_str(), 0755), 0);
+    {
+        DefaultsStore own(m_Folder + "/seed/prefs.bin");
+        own.SetInteger("own", 1);
+        ASSERT_TRUE(own.Synchronize());
+    }
+    const UsersLinks links(m_Folder + "/links", FileBytes(m_Folder + "/seed/prefs.bin"));
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string inHome = std::to_string(&target - links.Targets().data()) + "/prefs.bin";
+        const std::string path = links.Home() + "/" + inHome;
+        ASSERT_TRUE(links.Link(inHome, target));
+        g_Warnings.clear();
+        {
+            DefaultsStore root(path);
+            root.SetInteger("K", 1);
+            EXPECT_EQ(root.Synchronize(), target.followed);
+            root.SetInteger("K", 2);
+            EXPECT_EQ(root.Synchronize(), target.followed);
+            DefaultsStore::Value value;
+            EXPECT_TRUE(root.Get("K", value) && value.IntValue() == 2) << "the run's value stays in the store";
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        const std::string refused = "Player preferences file '" + path + "' is a link in a folder of uid 65534's to '" + target.path + "', " +
+                                    target.what +
+                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                                    "theirs that they may write in; preferences are not saved.";
+        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{refused}) << "told once, or nothing";
+        if (!target.followed)
+            continue;
+        DefaultsStore reader(target.path);
+        DefaultsStore::Value value;
+        EXPECT_TRUE(reader.Get("K", value) && value.IntValue() == 2) << "saved where the link leads";
+        for (const std::string& made : {target.path, target.path + ".lock"})
+        {
+            ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+            EXPECT_EQ(info.st_uid, kLinkingUser) << made;
+        }
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // A removal reaches the file even of a key this store never saw (another player saved it after this
