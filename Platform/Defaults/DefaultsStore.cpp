@@ -299,6 +299,11 @@ void DefaultsStore::LoadLocked()
         TellNameTooLong();
         return;
     }
+    if (LinkRefusedLocked())
+    {
+        m_State = kUnreadable;
+        return;
+    }
     // A write killed before its rename leaves its temporary (prefs.bin.quarn-save.<pid>.<n>) behind,
     // beside the file or, when the file is a link, beside its target; only the store's own are removed,
     // and only under the save lock, so that no live save loses its temporary.
@@ -387,6 +392,17 @@ void DefaultsStore::TellNameTooLong()
                  "); preferences are not saved.");
     m_NameTooLong = true;
     m_State = kUnreadable;
+}
+
+// Whether a run as root is not to follow the path's links (OwnFileLinkRefusal), told once each time it
+// comes to be so. Looked at again at every save: the user may mend the link meanwhile.
+bool DefaultsStore::LinkRefusedLocked()
+{
+    const std::string refused = OwnFileLinkRefusal(m_Path);
+    if (!refused.empty() && !m_LinkRefused)
+        m_Pending.push_back("Player preferences file '" + m_Path + "' " + refused + "; preferences are not saved.");
+    m_LinkRefused = !refused.empty();
+    return m_LinkRefused;
 }
 
 // Each of the lock's problems is told once (OwnFileLockProblems).
@@ -516,7 +532,7 @@ bool DefaultsStore::SynchronizeAtEnd()
     // A file that cannot be read leaves every change to be told; where no file can stand, it holds none.
     std::map<std::string, Value> held;
     bool damaged = false;
-    const bool readable = m_NameTooLong || ReadFileUnlocked(held, damaged);
+    const bool readable = m_NameTooLong || m_LinkRefused || ReadFileUnlocked(held, damaged);
     if (readable && DropChangesHeldLocked(held, false))
         return true;
     m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
@@ -594,6 +610,9 @@ bool DefaultsStore::SynchronizeLocked()
         return true;
     // Already told: no file can stand at the path.
     if (m_NameTooLong)
+        return false;
+    // Before the file is read to compare, or a folder made on the way to it.
+    if (LinkRefusedLocked())
         return false;
     if (NothingToSaveLocked())
     {

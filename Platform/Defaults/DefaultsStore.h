@@ -37,7 +37,9 @@
 // respects (OwnFileSaveLock). A lock that another process holds longer than
 // OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and no save is made
 // meanwhile: the changes are kept for the next save, and the run's last save tells those it could not
-// save.
+// save. A run as root follows a link of another user's only to where that user could write
+// (OwnFileLinkRefusal); elsewhere it reads, makes and saves nothing there, tells so once, and keeps this
+// run's values in the store alone.
 class DefaultsStore
 {
 public:
@@ -129,6 +131,7 @@ private:
     bool ReadFileUnlocked(std::map<std::string, Value>& held, bool& damaged) const;
     bool DropChangesHeldLocked(const std::map<std::string, Value>& held, bool allOrNothing);
     void TellNameTooLong();
+    bool LinkRefusedLocked();
     bool WriteFileLocked(const std::string& data, std::string& reason);
     void TellLockProblem(const OwnFileSaveLock& saving);
     void WarnOnce(const std::string& message);
@@ -145,6 +148,9 @@ private:
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
     bool m_NameTooLong = false; // no file can stand at the path: nothing is read or saved
+    // A run as root, and the path a user's link to where that user could not write: nothing is read,
+    // made or saved there while it is so.
+    bool m_LinkRefused = false;
     OwnFileLockProblems m_LockProblems;
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

@@ -208,6 +208,13 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
+    // A run as root does not follow a user's link to where that user could not write: nothing there is
+    // read, removed or saved, and each report is answered so.
+    if (const std::string refused = OwnFileLinkRefusal(m_StorePath); !refused.empty())
+    {
+        WarningString("The game-services store " + m_StorePath + " " + refused + "; no report is saved");
+        return;
+    }
     // A save killed before its rename leaves its temporary beside the file it writes; only the holder of
     // the save lock removes it, so that no live save loses its temporary.
     RemoveStaleSaveTemporaries(m_StorePath);
@@ -234,6 +241,8 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     // made for it.
     if (OwnFileNameTooLong(m_StorePath))
         return "The game-services store " + m_StorePath + " cannot be saved: its name is too long (" + std::strerror(ENAMETOOLONG) + ")";
+    if (const std::string refused = OwnFileLinkRefusal(m_StorePath); !refused.empty())
+        return "The game-services store " + m_StorePath + " is not saved: it " + refused;
     MakeParentFolders(m_StorePath);
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
     // (through the same name or another link to it) saves before or after, never in between. Once the

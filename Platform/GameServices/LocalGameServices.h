@@ -39,7 +39,9 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // saved under the lock of its folder in its place; a lock another process holds longer than
 // OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and the reports
 // meanwhile are answered as not saved. The reports still queued as the provider goes (at a quit) wait
-// for such a lock no more once a wait for it ran out: the quit is held up about one wait in all.
+// for such a lock no more once a wait for it ran out: the quit is held up about one wait in all. A run
+// as root follows a link of another user's only to where that user could write (OwnFileLinkRefusal);
+// elsewhere nothing there is read or saved, that is told once, and every report is answered so.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:

@@ -213,6 +213,10 @@ std::string LoadOrMakeVendorIdentifier()
         return IdentifierForThisRun("There is no folder to keep the vendor identifier in");
     const std::string path = folder + "/vendor-identifier";
     const std::string told = "The vendor identifier file '" + path + "' ";
+    // A run as root does not follow a user's link to where that user could not write: nothing there is
+    // read, removed or stored.
+    if (const std::string refused = OwnFileLinkRefusal(path); !refused.empty())
+        return IdentifierForThisRun(told + refused);
     RemoveStaleOwnTemporaries(path);
     const std::string target = OwnFileSaveTarget(path);
     if (target != path)

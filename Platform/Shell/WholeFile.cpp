@@ -311,6 +311,211 @@ std::string OwnFileFolderOfEntry(std::string path)
     return OwnFileFolder(path);
 }
 
+// The folder that a save's files (its temporary, the file, its lock file) are made in, held open for
+// the save: every name is made, looked at and renamed relative to it, so that a folder or a link put on
+// the way meanwhile cannot lead the save anywhere else.
+struct OwnFileSavePlace
+{
+    int folder = -1;      // the folder, opened O_PATH; -1 when it cannot be reached (error says why)
+    std::string leaf;     // the file's name in it
+    int error = 0;
+    std::string refused;  // why a run as root does not save there, a phrase after the path's name
+    OwnFileSavePlace() = default;
+    OwnFileSavePlace(const OwnFileSavePlace&) = delete;
+    OwnFileSavePlace& operator=(const OwnFileSavePlace&) = delete;
+    ~OwnFileSavePlace()
+    {
+        if (folder >= 0)
+            close(folder);
+    }
+    void Reach(int fd)
+    {
+        if (folder >= 0)
+            close(folder);
+        folder = fd;
+    }
+};
+
+constexpr int kOwnFilePlaceOpen = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// As many links as the system itself follows in one path.
+constexpr int kOwnFileLinkHops = 40;
+
+std::string OwnFileWhose(uid_t user) { return user == 0 ? std::string("root's") : "uid " + std::to_string(user) + "'s"; }
+
+// Pushes the names of a path onto those still to be walked, its first name last.
+void PushOwnFileNames(std::string_view path, std::vector<std::string>& names)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0; start < path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    names.insert(names.end(), parts.rbegin(), parts.rend());
+}
+
+// A run as root reaches the file one name at a time, following each link itself (never the system on
+// its behalf), so that it sees every link on the way: one in a folder of another user's (or of another
+// user's own, in a folder they share with others) is that user's choice of where root writes. Such a
+// link is followed only to what that user could write themselves: a file of theirs, or a new name in a
+// folder of theirs that they may write in (the first folder still to be made, when folders are missing
+// on the way; root makes them, and they become that user's, as the folder is). Elsewhere (a name in a
+// folder of root's, a file of another user's or of root's) nothing is made or changed there, and
+// refused says why.
+void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
+{
+    struct Chooser
+    {
+        uid_t user;
+        std::string link;  // where the link stands
+        bool inTheirFolder; // the link is in a folder of the user's, not only a link of theirs
+    };
+    std::vector<Chooser> choosers;
+    std::vector<std::string> names;
+    PushOwnFileNames(path, names);
+    // Where the walk stands, as a path to name in what is told.
+    std::string at = "/";
+    const bool relative = path.empty() || path[0] != '/';
+    if (relative)
+    {
+        char here[PATH_MAX];
+        at = getcwd(here, sizeof(here)) != nullptr ? here : ".";
+    }
+    auto within = [&at](const std::string& name) { return at == "/" ? "/" + name : at + "/" + name; };
+    place.Reach(open(relative ? "." : "/", kOwnFilePlaceOpen));
+    if (place.folder < 0)
+    {
+        place.error = errno;
+        return;
+    }
+    int hops = 0;
+    bool missingOnTheWay = false;
+    struct stat there;
+    bool thereIsAFile = false;
+    while (!names.empty())
+    {
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        const bool last = names.empty();
+        if (name == ".")
+            continue;
+        if (fstatat(place.folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            place.error = errno;
+            place.leaf = name;
+            // Nothing stands at the file's name: a new one. A folder missing on the way is the first
+            // of those a save would make.
+            missingOnTheWay = !last;
+            if (last && place.error == ENOENT)
+                place.error = 0;
+            break;
+        }
+        if (S_ISLNK(there.st_mode) && hops < kOwnFileLinkHops)
+        {
+            ++hops;
+            char named[PATH_MAX];
+            const ssize_t length = readlinkat(place.folder, name.c_str(), named, sizeof(named) - 1);
+            struct stat folder;
+            if (length <= 0 || fstat(place.folder, &folder) != 0)
+            {
+                place.error = length == 0 ? ENOENT : errno;
+                place.leaf = name;
+                missingOnTheWay = true;
+                break;
+            }
+            if (folder.st_uid != 0)
+                choosers.push_back({folder.st_uid, within(name), true});
+            if (there.st_uid != 0 && there.st_uid != folder.st_uid)
+                choosers.push_back({there.st_uid, within(name), false});
+            const std::string_view next(named, static_cast<size_t>(length));
+            PushOwnFileNames(next, names);
+            if (next[0] == '/')
+            {
+                at = "/";
+                place.Reach(open("/", kOwnFilePlaceOpen));
+            }
+            if (place.folder < 0)
+            {
+                place.error = errno;
+                return;
+            }
+            continue;
+        }
+        if (last)
+        {
+            // The file, or what stands in its place; past the last hop, the last link looked at.
+            place.leaf = name;
+            thereIsAFile = !S_ISLNK(there.st_mode);
+            break;
+        }
+        const int next = openat(place.folder, name.c_str(), kOwnFilePlaceOpen | O_NOFOLLOW);
+        if (next < 0)
+        {
+            place.error = errno;
+            place.leaf = name;
+            missingOnTheWay = true;
+            break;
+        }
+        place.Reach(next);
+        at = name == ".." ? OwnFileFolder(at) : within(name);
+    }
+    // What the names end in is a folder ("/", "..", a link to one), not a file.
+    if (place.leaf.empty() && place.error == 0)
+        place.error = EISDIR;
+    // A folder whose name is longer than a path may be is reached by no other program: refused as the
+    // system refuses a path so long.
+    if (at.size() >= PATH_MAX && place.error == 0)
+        place.error = ENAMETOOLONG;
+    if (choosers.empty() || place.leaf.empty())
+        return;
+    struct stat folder;
+    if (fstat(place.folder, &folder) != 0)
+    {
+        place.error = errno;
+        return;
+    }
+    // A folder on the way that cannot be looked at leaves nothing to judge; the save fails there.
+    if (missingOnTheWay && place.error != ENOENT)
+        return;
+    const std::string where = within(place.leaf);
+    for (const Chooser& chooser : choosers)
+    {
+        const bool theirs = thereIsAFile ? there.st_uid == chooser.user
+                                         : folder.st_uid == chooser.user && (folder.st_mode & (S_IWUSR | S_IXUSR)) == (S_IWUSR | S_IXUSR);
+        if (theirs)
+            continue;
+        const std::string whose = OwnFileWhose(chooser.user);
+        const std::string link = chooser.inTheirFolder ? "a link in a folder of " + whose : "a link of " + whose;
+        const std::string what = thereIsAFile                     ? "a file of " + OwnFileWhose(there.st_uid)
+                                 : folder.st_uid == chooser.user ? std::string("a new name in a folder of theirs that they may not write in")
+                                                                 : "a new name in a folder of " + OwnFileWhose(folder.st_uid);
+        place.refused = (chooser.link == path ? "is " + link : "leads through '" + chooser.link + "', " + link + ",") + " to '" + where +
+                        "', " + what +
+                        ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                        "theirs that they may write in";
+        return;
+    }
+}
+
+// Where a save of the file at path makes its files: the folder of the file itself (kName), or of the
+// file its links lead to (kLinkTarget), which a run as root reaches as WalkOwnFileLinksAsRoot says.
+void FindOwnFileSavePlace(const std::string& path, OwnFileWriteTarget target, OwnFileSavePlace& place)
+{
+    if (target == OwnFileWriteTarget::kLinkTarget && geteuid() == 0)
+        WalkOwnFileLinksAsRoot(path, place);
+    else
+    {
+        const std::string file = target == OwnFileWriteTarget::kLinkTarget ? OwnFileSaveTarget(path) : path;
+        place.Reach(open(OwnFileFolder(file).c_str(), kOwnFilePlaceOpen));
+        place.error = place.folder < 0 ? errno : 0;
+        place.leaf = OwnFileLeafName(file);
+    }
+}
+
 // The pid a temporary's name carries, or 0 when the name is not one of WriteOwnFile's temporaries. With
 // name, the temporary must be of the file of that name: its stem is the name, or the name's shortened
 // stem where the name is too long to take the tail.
@@ -458,13 +663,26 @@ bool FinishOwnFile(int fd, const std::string& path, const std::vector<std::strin
     return ok;
 }
 
-void SyncFolder(const std::string& folder)
+void SyncFolder(int folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);
     close(fd);
+}
+
+// GiveToFolderOwner, for the folder open at folder.
+void GiveToOwnerOfFolder(int fd, int folder)
+{
+    struct stat info;
+    if (geteuid() != 0 || fstat(folder, &info) != 0 || info.st_uid == 0)
+        return;
+    // What a run makes in a folder of the user's is the user's, as the folder is.
+    if (fchown(fd, info.st_uid, info.st_gid) != 0)
+    {
+        // It stays root's, and the user's runs tell that they cannot write it.
+    }
 }
 
 // The access list a file keeps in an extended attribute: a version word, then eight bytes an entry (a
@@ -626,11 +844,12 @@ void KeepOwnFileAttributes(int fd, const std::string& path, OwnFileSetAttributeF
     }
 }
 
-// Where the file system has no hard links: the name made only where it is free, then written.
-OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::vector<std::string_view>& pieces,
-                                        const OwnFileWriteOptions& options)
+// Where the file system has no hard links: the name (leaf in the folder open at folder) made only
+// where it is free, then written.
+OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, int folder, const std::string& leaf,
+                                        const std::vector<std::string_view>& pieces, const OwnFileWriteOptions& options)
 {
-    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
+    const int fd = openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
     if (fd < 0)
     {
         if (errno == EEXIST)
@@ -643,13 +862,13 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, const std::ve
         const int error = errno;
         return OwnWriteFailed("'" + target + "' could not be made" + SystemReason(error), error);
     }
-    GiveToFolderOwner(fd, OwnFileFolder(target));
+    GiveToOwnerOfFolder(fd, folder);
     std::string reason;
     int error = 0;
     if (!FinishOwnFile(fd, target, pieces, options.writeBytes, 0, reason, error))
     {
         // Left short it would be taken for the file.
-        unlink(target.c_str());
+        unlinkat(folder, leaf.c_str(), 0);
         return OwnWriteFailed(reason, error);
     }
     OwnFileWriteResult result;
@@ -680,14 +899,20 @@ void GiveToFolderOwner(int fd, const std::string& folder)
 {
     if (geteuid() != 0)
         return;
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || info.st_uid == 0)
+    const int opened = open(folder.c_str(), kOwnFilePlaceOpen);
+    if (opened < 0)
         return;
-    // What a run makes in a folder of the user's is the user's, as the folder is.
-    if (fchown(fd, info.st_uid, info.st_gid) != 0)
-    {
-        // It stays root's, and the user's runs tell that they cannot write it.
-    }
+    GiveToOwnerOfFolder(fd, opened);
+    close(opened);
+}
+
+std::string OwnFileLinkRefusal(const std::string& path)
+{
+    if (geteuid() != 0)
+        return std::string();
+    OwnFileSavePlace place;
+    WalkOwnFileLinksAsRoot(path, place);
+    return place.refused;
 }
 
 bool MakeOwnFolder(const std::string& path, mode_t mode)
@@ -716,11 +941,20 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
 {
     const std::string target = options.target == OwnFileWriteTarget::kLinkTarget ? OwnFileSaveTarget(path) : path;
     const std::string folder = OwnFileFolder(target);
-    const std::string leaf = OwnFileLeafName(target);
+    OwnFileSavePlace place;
+    FindOwnFileSavePlace(path, options.target, place);
+    if (!place.refused.empty())
+        return OwnWriteFailed("'" + path + "' " + place.refused, EACCES);
+    if (place.folder < 0 || place.error != 0)
+        return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(place.error), place.error);
+    const std::string& leaf = place.leaf;
     // The owner, group and mode of the file replaced, when a regular file is replaced.
     struct stat info;
-    const bool keepsFile = !options.createOnly && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    const std::string stem = target.substr(0, target.size() - leaf.size()) + OwnTemporaryStem(leaf);
+    const bool keepsFile = !options.createOnly && fstatat(place.folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    const std::string stem = OwnTemporaryStem(leaf);
+    // The temporary's path as a name, as the link hook is given it: one longer than a path may be is
+    // refused as the system refuses such a path, so that nothing is made that no program can name.
+    const std::string named = target.substr(0, target.size() - OwnFileLeafName(target).size()) + stem;
     std::string temporary;
     int fd = -1;
     int error = 0;
@@ -730,8 +964,14 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     {
         temporary = stem + std::string(kOwnTemporaryMark) + std::to_string(getpid()) + "." +
                     std::to_string(g_OwnTemporaryCount.fetch_add(1, std::memory_order_relaxed));
-        unlink(temporary.c_str());
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, options.mode);
+        if (named.size() + temporary.size() - stem.size() >= PATH_MAX)
+        {
+            error = ENAMETOOLONG;
+            break;
+        }
+        unlinkat(place.folder, temporary.c_str(), 0);
+        fd = openat(place.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    options.mode);
         error = fd < 0 ? errno : 0;
         if (fd < 0 && error != EEXIST)
             break;
@@ -739,7 +979,7 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     if (fd < 0)
         return OwnWriteFailed("no file could be made in '" + folder + "'" + SystemReason(error), error);
     if (!keepsFile)
-        GiveToFolderOwner(fd, folder);
+        GiveToOwnerOfFolder(fd, place.folder);
     mode_t keptMode = keepsFile ? info.st_mode & 07777 : 0;
     std::string notKept;
     if (keepsFile)
@@ -764,7 +1004,7 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     // failure reads the same each time it comes.
     if (!FinishOwnFile(fd, target, pieces, options.writeBytes, keptMode, reason, error))
     {
-        unlink(temporary.c_str());
+        unlinkat(place.folder, temporary.c_str(), 0);
         return OwnWriteFailed(reason, error);
     }
     OwnFileWriteResult result;
@@ -773,26 +1013,27 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     if (options.createOnly)
     {
         // A link never replaces a name: the first writer's file is the one.
-        const OwnFileLinkFunction linkName = options.linkName != nullptr ? options.linkName : &link;
-        const bool linked = linkName(temporary.c_str(), target.c_str()) == 0;
+        const bool linked = options.linkName != nullptr
+                                ? options.linkName((named + temporary.substr(stem.size())).c_str(), target.c_str()) == 0
+                                : linkat(place.folder, temporary.c_str(), place.folder, leaf.c_str(), 0) == 0;
         error = linked ? 0 : errno;
-        unlink(temporary.c_str());
+        unlinkat(place.folder, temporary.c_str(), 0);
         if (!linked && LinkUnsupported(error))
-            result = CreateOwnFileInPlace(target, pieces, options);
+            result = CreateOwnFileInPlace(target, place.folder, leaf, pieces, options);
         else if (!linked && error == EEXIST)
             result.outcome = OwnFileWrite::kExists;
         else if (!linked)
             return OwnWriteFailed("the new file could not be linked to '" + target + "'" + SystemReason(error), error);
     }
-    else if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    else if (renameat(place.folder, temporary.c_str(), place.folder, leaf.c_str()) != 0)
     {
         error = errno;
-        unlink(temporary.c_str());
+        unlinkat(place.folder, temporary.c_str(), 0);
         return OwnWriteFailed("the new file could not be renamed to '" + target + "'" + SystemReason(error), error);
     }
     // The new name is an entry of the folder: synced too, so that it survives a power loss.
     if (options.sync == OwnFileSync::kFileAndFolder && result.outcome == OwnFileWrite::kWritten)
-        SyncFolder(folder);
+        SyncFolder(place.folder);
     return result;
 }
 
@@ -845,22 +1086,23 @@ void NoteOwnFileLockHeldElsewhere(const std::string& path, bool held)
         g_OwnFileLocksHeldElsewhere.erase(path);
 }
 
-// Opens the lock file for locking, making it when nothing stands there; made tells which. One that
-// cannot be opened for writing is opened for reading: flock asks for no more.
-int OpenOwnFileLock(const std::string& path, bool& made)
+// Opens the lock file (name, in the folder open at folder) for locking, making it when nothing stands
+// there; made tells which. One that cannot be opened for writing is opened for reading: flock asks for
+// no more.
+int OpenOwnFileLock(int folder, const std::string& name, bool& made)
 {
     constexpr int kLockOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     made = false;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpen, 0644);
+    int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpen, 0644);
     if (fd >= 0)
     {
         made = true;
         return fd;
     }
     if (errno == EEXIST)
-        fd = open(path.c_str(), O_RDWR | kLockOpen);
+        fd = openat(folder, name.c_str(), O_RDWR | kLockOpen);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        fd = open(path.c_str(), O_RDONLY | kLockOpen);
+        fd = openat(folder, name.c_str(), O_RDONLY | kLockOpen);
     return fd;
 }
 
@@ -939,15 +1181,27 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
         m_HeldElsewhere = std::move(what) + OwnFileWaitText(waitMilliseconds);
     };
 
+    // Made and opened in the folder of the file that is written, held open meanwhile. Where a run as
+    // root may not save (a user's link to somewhere that user could not write), nothing is made there:
+    // the save is not locked, and its write is refused and says why.
+    OwnFileSavePlace place;
+    FindOwnFileSavePlace(path, OwnFileWriteTarget::kLinkTarget, place);
+    if (!place.refused.empty())
+        return;
+    const std::string name = OwnFileLockPath(place.leaf);
+    // What cannot be reached meets every open as the system's reason; a lock file's name longer than a
+    // path may be is one no other program can open: neither is it made here.
+    const int unreachable = place.folder < 0 || place.error != 0 ? place.error : m_Path.size() >= PATH_MAX ? ENAMETOOLONG : 0;
+
     // The lock file itself, unless what stands there cannot serve.
     struct stat info;
-    if (lstat(m_Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (unreachable == 0 && fstatat(place.folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
         m_Problem = S_ISLNK(info.st_mode) ? "is a symbolic link, not a file" : FileKindReason(info.st_mode);
     else
     {
         bool made = false;
-        m_File = OpenOwnFileLock(m_Path, made);
-        const int error = errno;
+        m_File = unreachable == 0 ? OpenOwnFileLock(place.folder, name, made) : -1;
+        const int error = unreachable == 0 ? errno : unreachable;
         if (m_File < 0 && (error == ENOENT || error == ENOTDIR))
             return; // no folder there, or one that cannot be written: the write fails too, and tells why
         if (m_File < 0)
@@ -955,7 +1209,8 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
             // Nothing stands there, and none can be made (no room, a name too long): nothing is left at
             // the name for the user to remove.
             struct stat there;
-            m_Missing = error == ENAMETOOLONG || (lstat(m_Path.c_str(), &there) != 0 && errno == ENOENT);
+            m_Missing = error == ENAMETOOLONG ||
+                        (unreachable == 0 && fstatat(place.folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT);
             m_Problem = m_Missing        ? "cannot be made" + SystemReason(error)
                         : error == ELOOP ? "is a symbolic link, not a file"
                                          : "cannot be opened" + SystemReason(error);
@@ -966,20 +1221,25 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
         else
         {
             // A shared lock needs only reading: one made here is open to every user's savers whatever the
-            // umask, so that none of them has to stand in for it.
-            if (made && (info.st_mode & 0444) != 0444 && fchmod(m_File, (info.st_mode & 07777) | 0444) == 0)
+            // umask, so that none of them has to stand in for it. One of this user's own that not every
+            // user may read (left by a run before lock files were made so, or copied) is opened to all in
+            // the same way, so that its owner's first save ends a split in which two users' savers exclude
+            // nothing. A lock file holds nothing and has one name: anything else at the lock's name (a
+            // file with bytes, a second link to some file) is another file, and keeps its mode.
+            const bool ownLockFile = info.st_uid == geteuid() && info.st_nlink == 1 && info.st_size == 0;
+            if ((made || ownLockFile) && (info.st_mode & 0444) != 0444 && fchmod(m_File, (info.st_mode & 07777) | 0444) == 0)
                 info.st_mode |= 0444;
             // A lock made by another user (root, say) beside the user's file would be one the user
             // cannot write: it goes to the file's owner and group, as the file does, and where the file
             // is still to be made, as the file will.
             struct stat file;
-            if (made && stat(target.c_str(), &file) == 0)
+            if (made && fstatat(place.folder, place.leaf.c_str(), &file, 0) == 0)
             {
                 if (file.st_uid != info.st_uid || file.st_gid != info.st_gid)
                     GiveOwnFileLockTo(m_File, file);
             }
             else if (made)
-                GiveToFolderOwner(m_File, folder);
+                GiveToOwnerOfFolder(m_File, place.folder);
             int lockError = 0;
             switch (LockOwnFileBefore(m_File, LOCK_EX, deadline, lockError))
             {
@@ -999,8 +1259,8 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
     // and taken whole where the lock file cannot serve, so that such a saver excludes every other saver
     // of the file, those that can use the lock file too (root's lock file of 0600 serves root alone).
     const bool standsIn = !m_Problem.empty();
-    m_Folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-    int folderError = errno;
+    m_Folder = place.folder >= 0 && place.error == 0 ? openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC) : -1;
+    int folderError = m_Folder >= 0 ? 0 : place.folder >= 0 && place.error == 0 ? errno : place.error;
     m_FolderUnreadable = m_Folder < 0 && folderError == EACCES;
     OwnFileLockTry folderLock = OwnFileLockTry::kFailed;
     if (m_Folder >= 0)
@@ -1016,12 +1276,24 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
             m_Held = true;
             // A user who may write in the folder but not read it saves without locking it: the folder's
             // lock keeps such a saver out no more than the lock file that this saver cannot use does.
-            const std::vector<mode_t> access = standsIn ? eachUser(m_Folder) : std::vector<mode_t>();
-            if (std::any_of(access.begin(), access.end(), [](mode_t may) { return (may & 03) == 03 && (may & 04) == 0; }))
+            const std::vector<mode_t> folderAccess = eachUser(m_Folder);
+            const bool writerCannotLockFolder = std::any_of(folderAccess.begin(), folderAccess.end(),
+                                                            [](mode_t may) { return (may & 03) == 03 && (may & 04) == 0; });
+            if (standsIn && writerCannotLockFolder)
                 m_Unassured = "cannot serve, and the lock of its folder '" + folder +
                               "' that stands in for it keeps out no player of a user who may write in the folder but not read "
                               "it: such a player may save at the same time as this one, and one of the two saves be lost, until "
                               "every user who may write in the folder may read it";
+            // Holding both locks keeps out every saver that takes either, and no other: a saver of a user
+            // who can open neither the lock file (another user's, which this one may read but not change)
+            // nor the folder saves unlocked beside this one.
+            const std::vector<mode_t> lockAccess = standsIn || !writerCannotLockFolder ? std::vector<mode_t>() : eachUser(m_File);
+            if (std::any_of(lockAccess.begin(), lockAccess.end(), [](mode_t may) { return (may & 04) == 0; }))
+                m_Unassured = "is held, and so is the lock of its folder '" + folder +
+                              "', but not every user may open the lock file, and a player of a user who cannot, and who may write "
+                              "in the folder but not read it, locks neither: such a player may save at the same time as this "
+                              "one, and one of the two saves be lost, until every user may read the lock file or every user who "
+                              "may write in the folder may read it";
             break;
         }
         case OwnFileLockTry::kBusy:

@@ -80,6 +80,18 @@ OwnFileResult ReadOwnFile(const std::string& path, size_t maxBytes, std::string&
 // and its target gets the new bytes.
 std::string OwnFileSaveTarget(const std::string& path);
 
+// A run as root (the player started with sudo in a user's home) follows a link that another user may
+// have chosen (one in a folder of theirs, or one of theirs in a folder others may write in too) only to
+// what that user could write themselves: a file of theirs, or a new name in a folder of theirs that
+// they may write in (where folders are still to be made, the first of them). It reaches the file one
+// name at a time, following each link on the way itself, and saves in the folder it reached, held open.
+// Elsewhere (a name in a folder of root's, another user's file, a file of root's) WriteOwnFile writes
+// nothing there and fails, and OwnFileSaveLock makes no lock file; OwnFileLinkRefusal says why, as a
+// phrase that follows the path's name ("is a link in a folder of uid 1000's to '/root/prefs.bin', a
+// new name in a folder of root's: ..."), for the store to tell before it reads, makes folders or saves.
+// Empty for any other run, and where every such link leads where its user could write.
+std::string OwnFileLinkRefusal(const std::string& path);
+
 // Keeps a damaged file under the first free name of "<path>.corrupt", "<path>.corrupt.1", ... (a set-aside
 // copy never replaces an earlier one), naming it in aside. A link is moved itself, never its target.
 // False, with errno set, when it cannot.
@@ -92,7 +104,9 @@ bool SetAsideDamagedFile(const std::string& path, std::string& aside);
 // name in place of <name>), made where whatever stood at that name was removed first
 // (O_CREAT|O_EXCL|O_NOFOLLOW|O_NONBLOCK: a link or a pipe planted there is neither followed nor waited
 // on), flushed to the disk, and renamed over the file: a reader, and a kill at any moment, finds the
-// old file or the new one whole, never a mix. A file made anew keeps the whole mode of the one it
+// old file or the new one whole, never a mix. Its names are made, looked at and renamed in the file's
+// folder as the write found it, held open meanwhile: a folder or a link put on the way as it writes
+// takes nothing of the save. A file made anew keeps the whole mode of the one it
 // replaces (a 0600 file stays 0600, a set-group bit stays), its extended attributes (its access list
 // among them: the users and groups it names keep their access), and its owner and group where the
 // saver may give them (root saving over a user's file leaves it the user's; a user saving over
@@ -176,9 +190,11 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 // one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
 // have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
 // user's, or one made read-only) serves all the same, and one made here is made readable to every user
-// whatever the umask, so that no other user's saver is kept from it. One made here beside another
-// user's file is given to that file's owner and group, where this process may, and one made where the
-// file is still to be made, as GiveToFolderOwner says.
+// whatever the umask, so that no other user's saver is kept from it; so is one of this user's own that
+// not every user may read (an empty file with one link, opened without following a link: never another
+// file that a name there leads to). One made here beside another user's file is given to that file's
+// owner and group, where this process may, and one made where the file is still to be made, as
+// GiveToFolderOwner says.
 //
 // The lock file is never followed nor waited on to open: a link there would make (or open) whatever it
 // names, and a pipe, a device or a folder is no file to lock. Where it cannot serve (that, one that can
@@ -193,9 +209,10 @@ void TellOwnFileNotKept(const OwnFileWriteResult& written);
 //
 // A saver that holds the lock file but cannot lock the folder (one it may write in but not read) keeps
 // out every saver that opens the lock file, and only those; one that stands in keeps out every saver
-// that locks the folder, and only those. Where that may leave out a saver of another user's (a lock file
-// not every user may read, a folder that some may write in but not read), Unassured says so, and the
-// save goes on.
+// that locks the folder, and only those; one that holds both keeps out every saver that takes either.
+// Where that may leave out a saver of another user's (a lock file not every user may read, which this
+// saver cannot change, beside a folder that some may write in but not read), Unassured says so, and
+// the save goes on.
 //
 // A lock that another process holds through a whole wait is not given up on: that process may be
 // stopped mid-save, and a save made beside it would be lost when it goes on and renames its own file,

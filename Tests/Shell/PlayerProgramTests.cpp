@@ -27,6 +27,7 @@
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
+#include "Tests/Support/UsersLinks.h"
 
 namespace
 {
@@ -494,6 +495,48 @@ TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
     EXPECT_EQ(user.output.find("could not"), std::string::npos) << user.output;
     const ProgramResult next = asUser("L=3");
     EXPECT_NE(next.output.find("Preference 'L' was '2', now '3'"), std::string::npos) << next.output;
+}
+
+// A run as root in a home of another user's whose preferences file is a link the user made saves through
+// it only to what the user could write: through a link to a name in a folder of root's, to another
+// user's preferences or to a file of root's, it makes and changes nothing there and tells so once, and
+// plays on; through a link to a file of the user's own, or to a new name in a folder of theirs, it saves
+// there, and what it saves is the user's.
+TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhereTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    {
+        DefaultsStore seed(m_Home + "/seed.bin");
+        seed.SetInteger("own", 1);
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    std::ifstream seeded(m_Home + "/seed.bin", std::ios::binary);
+    const UsersLinks links(m_Home + "/links", std::string(std::istreambuf_iterator<char>(seeded), {}));
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string home = std::to_string(&target - links.Targets().data());
+        const std::string prefs = home + "/.config/quarn3d/Quarn/prefs.bin";
+        ASSERT_TRUE(links.Link(prefs, target));
+        const ProgramResult root = Player({"-frames", "1", "-pref", "K=1"}, {"HOME=" + links.Home() + "/" + home});
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_NE(root.output.find("Ran 1 frames"), std::string::npos) << root.output;
+        const std::string refused = "Player preferences file '" + links.Home() + "/" + prefs + "' is a link in a folder of uid 65534's to '" +
+                                    target.path + "', " + target.what;
+        EXPECT_EQ(ProgramOutputCount(root.output, refused), target.followed ? 0u : 1u) << root.output;
+        if (!target.followed)
+            continue;
+        EXPECT_EQ(root.output.find("could not"), std::string::npos) << root.output;
+        DefaultsStore saved(target.path);
+        EXPECT_TRUE(saved.Has("K")) << "saved where the link leads";
+        struct stat info;
+        ASSERT_EQ(stat(target.path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kLinkingUser);
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

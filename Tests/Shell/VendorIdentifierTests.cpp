@@ -26,6 +26,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -357,6 +358,49 @@ TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
     EXPECT_EQ(VendorFileBytes(target), first);
     EXPECT_EQ(Run(), first);
+}
+
+// A run as root follows a vendor-identifier link in a folder of a user's only to what that user could
+// write: through a link to a name in a folder of root's, to another user's file or to a file of root's,
+// nothing there is read, made or changed, that is told once, naming the link and why, and the run uses
+// an identifier of its own. Through a link to a file of the user's own it holds the identifier stored
+// there, and through one to a new name in a folder of theirs it stores one there, the user's.
+TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    const std::string stored = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    const UsersLinks links(m_Folder / "links", stored);
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string vendor = links.Home() + "/" + std::to_string(&target - links.Targets().data());
+        const std::string path = vendor + "/vendor-identifier";
+        ASSERT_TRUE(links.Link(std::to_string(&target - links.Targets().data()) + "/vendor-identifier", target));
+        UseVendorFolder(vendor);
+        LogCapture log;
+        const std::string id = Run();
+        EXPECT_TRUE(IsIdentifier(id));
+        EXPECT_EQ(VendorIdentifier(), id) << "one identifier for the whole run";
+        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
+                                                : std::vector<std::string>{
+                                                      "The vendor identifier file '" + path + "' is a link in a folder of uid 65534's to '" +
+                                                      target.path + "', " + target.what +
+                                                      ": a run as root follows another user's link only to a file of theirs or to a new "
+                                                      "name in a folder of theirs that they may write in, and this run uses an identifier "
+                                                      "of its own."});
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        if (!target.followed)
+            continue;
+        EXPECT_EQ(VendorFileBytes(target.path), id) << "the identifier is the one stored where the link leads";
+        ASSERT_EQ(stat(target.path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kLinkingUser);
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // A store killed before its link leaves its temporary beside the file it makes (a link's target). The

@@ -30,6 +30,7 @@
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -744,8 +745,9 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteOrUseLoseNoneOfThei
 
 // Players of two users report at once to one store, in a folder of one's that the other may write in
 // but not read (mode 0733), the other making its files under a umask of 077: the lock file the other's
-// first report makes is readable to every user all the same, and every report answered as saved is in
-// the file.
+// first report makes is readable to every user all the same, and one of 0600 left there before (the
+// folder owner's, the other user's or root's) is opened to every user by its owner's first report. From
+// then on every report answered as saved is in the file.
 TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirReports)
 {
     if (geteuid() != 0)
@@ -755,36 +757,59 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
     std::vector<StorePlayerUser> users;
     for (size_t i = 0; i < kPlayers; ++i)
         users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
-    int roundsLosing = 0;
-    for (int round = 0; round < kRounds; ++round)
+    constexpr StorePlayerUser kRoot{0, 0, 022};
+    const struct
     {
-        SCOPED_TRACE("round " + std::to_string(round));
-        TemporaryFolder top("gameservices-users");
-        ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
-        const std::string folder = top / "shared";
-        const std::string path = folder + "/game-services.bin";
-        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
-        const std::string unreachable = StoreUsersCannotReach({kStorePrivateUser, kStoreOtherPlayerUser}, {folder}, true);
-        if (!unreachable.empty())
-            GTEST_SKIP() << unreachable;
-        // The folder's owner makes the file, readable to the other user; the other user, reporting first
-        // after, makes the lock file.
-        LocalGameServicesData seed;
-        seed.scores["first"] = LocalGameServicesData::Best{1, 1};
-        WriteGameServicesFile(path, EncodeLocalGameServicesData(seed));
-        ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-        const std::vector<PlayerAnswers> seeded = ReportTogether({path}, StorePlayersLowered::kNone, {kStorePrivateUser});
-        ASSERT_EQ(seeded.size(), 1u);
-        ASSERT_EQ(seeded[0].answers, std::vector<std::string>(3, ""));
+        const char* name;
+        const StorePlayerUser* lockOwner; // of the lock file of 0600 left there; none: the other user's first report makes it
+    } locks[] = {
+        {"a lock file the other user's first report makes", nullptr},
+        {"the folder owner's lock file of 0600", &kStoreOtherPlayerUser},
+        {"the other user's lock file of 0600", &kStorePrivateUser},
+        {"root's lock file of 0600", &kRoot},
+    };
+    for (const auto& lock : locks)
+    {
+        SCOPED_TRACE(lock.name);
+        int roundsLosing = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            TemporaryFolder top("gameservices-users");
+            ASSERT_EQ(chmod(top.Path().c_str(), 0755), 0);
+            const std::string folder = top / "shared";
+            const std::string path = folder + "/game-services.bin";
+            ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+            const std::string unreachable = StoreUsersCannotReach({kStorePrivateUser, kStoreOtherPlayerUser}, {folder}, true);
+            if (!unreachable.empty())
+                GTEST_SKIP() << unreachable;
+            // The folder's owner makes the file, readable to the other user; the lock file's owner reports
+            // first after.
+            LocalGameServicesData seed;
+            seed.scores["first"] = LocalGameServicesData::Best{1, 1};
+            WriteGameServicesFile(path, EncodeLocalGameServicesData(seed));
+            ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            const StorePlayerUser& first = lock.lockOwner != nullptr ? *lock.lockOwner : kStorePrivateUser;
+            if (lock.lockOwner != nullptr)
+                ASSERT_TRUE(PutStoreLockFileOf(path + ".lock", first.uid, first.gid, 0600));
+            const std::vector<PlayerAnswers> seeded =
+                ReportTogether({path}, StorePlayersLowered::kNone, first.uid == 0 ? std::vector<StorePlayerUser>() : std::vector{first});
+            ASSERT_EQ(seeded.size(), 1u);
+            ASSERT_EQ(seeded[0].answers, std::vector<std::string>(3, ""));
+            struct stat info;
+            ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
 
-        const std::vector<PlayerAnswers> players = ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kNone, users);
-        ASSERT_EQ(players.size(), kPlayers);
-        LocalGameServicesData stored;
-        ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
-        roundsLosing += (ReportsLost(players, stored) || stored.scores.count("first") == 0) ? 1 : 0;
+            const std::vector<PlayerAnswers> players =
+                ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kNone, users);
+            ASSERT_EQ(players.size(), kPlayers);
+            LocalGameServicesData stored;
+            ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
+            roundsLosing += (ReportsLost(players, stored) || stored.scores.count("first") == 0) ? 1 : 0;
+        }
+        EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
     }
-    EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a report answered as saved";
 }
 
 // A store whose path leaves no room for the names a save makes beside it (".lock", a temporary) cannot be
@@ -830,6 +855,57 @@ TEST(LocalGameServices, AStoreARunAsRootMadeFirstInAUsersHomeTakesTheUsersReport
     ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), stored));
     EXPECT_EQ(stored.scores.count("root"), 1u);
     EXPECT_EQ(stored.scores.count("own0"), 1u);
+}
+
+// A run as root saves through a link in a folder of a user's only to what that user could write: through
+// a link to a name in a folder of root's, to another user's file or to a file of root's, nothing there is
+// read, made or changed, that is told once, naming the link and why, and each report is answered so.
+// Through a link to a file of the user's own, or to a new name in a folder of theirs, the reports are
+// saved, and the store and its lock file are the user's.
+TEST(LocalGameServices, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    TemporaryFolder top("gameservices-links");
+    LocalGameServicesData own;
+    own.scores["own"] = LocalGameServicesData::Best{1, 1};
+    const UsersLinks links(top / "links", EncodeLocalGameServicesData(own));
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string inHome = std::to_string(&target - links.Targets().data()) + "/game-services.bin";
+        const std::string path = links.Home() + "/" + inHome;
+        ASSERT_TRUE(links.Link(inHome, target));
+        const std::string refused = "is a link in a folder of uid 65534's to '" + target.path + "', " + target.what +
+                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                                    "theirs that they may write in";
+        LogCapture log;
+        {
+            LocalGameServicesProvider provider(path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            const std::string answer = target.followed ? "" : "The game-services store " + path + " is not saved: it " + refused;
+            EXPECT_EQ(calls.ReportScore("root", 2), answer);
+            EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), answer);
+        }
+        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
+                                                : std::vector<std::string>{"The game-services store " + path + " " + refused + "; no report is saved"});
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::symlink) << "the link stays";
+        if (!target.followed)
+            continue;
+        LocalGameServicesData stored;
+        ASSERT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(target.path), stored));
+        EXPECT_EQ(stored.scores.count("root"), 1u) << "saved where the link leads";
+        for (const std::string& made : {target.path, target.path + ".lock"})
+        {
+            struct stat info;
+            ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+            EXPECT_EQ(info.st_uid, kLinkingUser) << made;
+        }
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock

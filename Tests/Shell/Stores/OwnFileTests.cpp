@@ -682,6 +682,148 @@ TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
     EXPECT_EQ(OwnFileOthers(folder.Path(), {"vendor-identifier"}), std::vector<std::string>());
 }
 
+namespace
+{
+// Where a folder of the save's is swapped for a link to another folder while the save writes its bytes.
+std::string g_OwnFileSwappedFolder;
+std::string g_OwnFileSwappedTo;
+
+ssize_t OwnFileWriteAfterTheFolderIsSwapped(int fd, const void* data, size_t size)
+{
+    if (!g_OwnFileSwappedFolder.empty())
+    {
+        std::rename(g_OwnFileSwappedFolder.c_str(), (g_OwnFileSwappedFolder + ".moved").c_str());
+        symlink(g_OwnFileSwappedTo.c_str(), g_OwnFileSwappedFolder.c_str());
+        g_OwnFileSwappedFolder.clear();
+    }
+    return write(fd, data, size);
+}
+} // namespace
+
+// A run as root follows the links on the way to a file that another user may have chosen (one in a
+// folder of theirs, or one of theirs in a folder others may write in too) only to what that user could
+// write: a file of theirs, or a new name in a folder of theirs they may write in, made through folders
+// still to be made there. Elsewhere the write writes nothing, the save lock makes no lock file, and
+// OwnFileLinkRefusal names the link and why; links of root's own are followed anywhere.
+TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    TemporaryFolder temporary("ownfile");
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(temporary.Path().c_str(), real), nullptr);
+    const std::string top = real;
+    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+    const std::string user = top + "/user", shut = top + "/user-shut", roots = top + "/roots", shared = top + "/shared",
+                      others = top + "/others";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(shut, 0555));
+    ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
+    ASSERT_EQ(chown(others.c_str(), 1000, 1000), 0);
+    OwnFilePut(user + "/own", "theirs");
+    ASSERT_EQ(chown((user + "/own").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    OwnFilePut(roots + "/file", "root's");
+    OwnFilePut(others + "/file", "the other user's");
+    ASSERT_EQ(chown((others + "/file").c_str(), 1000, 1000), 0);
+    // A link of the user's, as the user makes it.
+    const auto usersLink = [](const std::string& to, const std::string& at) {
+        return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
+    };
+    const std::string rule = ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                             "theirs that they may write in";
+    const struct
+    {
+        const char* name;
+        std::string path;     // saved
+        std::string link;     // made before, by the user unless rootsLink
+        std::string to;       // what it names
+        std::string written;  // where the save goes, when it is made
+        std::string refused;  // after the path's name; empty where the link is followed
+        bool rootsLink = false;
+    } cases[] = {
+        {"to a file of the user's own", user + "/a", user + "/a", "own", user + "/own", ""},
+        {"to a new name in a folder of theirs", user + "/b", user + "/b", "new", user + "/new", ""},
+        {"to a new name in a folder of theirs they may not write in", user + "/c", user + "/c", shut + "/new", "",
+         "is a link in a folder of uid 65534's to '" + shut + "/new', a new name in a folder of theirs that they may not write in" + rule},
+        {"to a new name in a folder of root's", user + "/d", user + "/d", "../roots/new", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/new', a new name in a folder of root's" + rule},
+        {"to a file of root's", user + "/e", user + "/e", roots + "/file", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/file', a file of root's" + rule},
+        {"to another user's file", user + "/f", user + "/f", others + "/file", "",
+         "is a link in a folder of uid 65534's to '" + others + "/file', a file of uid 1000's" + rule},
+        {"to folders still to be made in a folder of root's", user + "/g", user + "/g", roots + "/made/deeper/new", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/made', a new name in a folder of root's" + rule},
+        {"through a link of root's to a file of root's", user + "/h", user + "/h", roots + "/to-file", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/file', a file of root's" + rule},
+        {"through a link of root's to the user's own file", user + "/i", user + "/i", roots + "/to-own", user + "/own", ""},
+        {"as a folder on the way, to a folder of root's", user + "/j/prefs.bin", user + "/j", roots, "",
+         "leads through '" + user + "/j', a link in a folder of uid 65534's, to '" + roots + "/prefs.bin', a new name in a folder of root's" +
+             rule},
+        {"of the user's in a folder of root's that every user may write in", shared + "/k", shared + "/k", roots + "/file", "",
+         "is a link of uid 65534's to '" + roots + "/file', a file of root's" + rule},
+        {"of root's own, to a file of root's", roots + "/l", roots + "/l", "file", roots + "/file", "", true},
+    };
+    ASSERT_EQ(symlink("file", (roots + "/to-file").c_str()), 0);
+    ASSERT_EQ(symlink((user + "/own").c_str(), (roots + "/to-own").c_str()), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : usersLink(c.to, c.link)) << c.link;
+        EXPECT_EQ(OwnFileLinkRefusal(c.path), c.refused);
+        {
+            const OwnFileSaveLock saving(c.path);
+            EXPECT_EQ(saving.Held(), c.refused.empty());
+        }
+        OwnFileWriteOptions options;
+        options.target = OwnFileWriteTarget::kLinkTarget;
+        const OwnFileWriteResult result = WriteOwnFile(c.path, "saved", options);
+        EXPECT_EQ(result.outcome, c.refused.empty() ? OwnFileWrite::kWritten : OwnFileWrite::kFailed) << result.reason;
+        if (!c.refused.empty())
+        {
+            EXPECT_EQ(result.reason, "'" + c.path + "' " + c.refused);
+            continue;
+        }
+        EXPECT_EQ(OwnFileText(c.written), "saved");
+        struct stat info;
+        ASSERT_EQ(stat(c.written.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.rootsLink ? 0u : kStoreOtherUser) << "the user's, as the folder is";
+    }
+    // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
+    // may not write in, but root's own save and the links the test made.
+    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "to-file", "to-own"}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileOthers(others, {"file"}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileOthers(shut, {}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileText(others + "/file"), "the other user's");
+}
+
+// The save is made in the folder that its file's name led to when it began, held open: a folder put in
+// that folder's place meanwhile (a link to another, say) takes nothing of it.
+TEST(OwnFile, AFolderSwappedForALinkMidSaveTakesNothingOfTheSave)
+{
+    TemporaryFolder folder("ownfile");
+    const std::string data = folder / "data", elsewhere = folder / "elsewhere";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    for (const OwnFileWriteTarget target : {OwnFileWriteTarget::kName, OwnFileWriteTarget::kLinkTarget})
+    {
+        SCOPED_TRACE(target == OwnFileWriteTarget::kName ? "the name" : "a link's target");
+        g_OwnFileSwappedFolder = data;
+        g_OwnFileSwappedTo = elsewhere;
+        OwnFileWriteOptions options;
+        options.target = target;
+        options.writeBytes = &OwnFileWriteAfterTheFolderIsSwapped;
+        const OwnFileWriteResult result = WriteOwnFile(data + "/prefs.bin", "saved", options);
+        EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
+        EXPECT_EQ(OwnFileText(data + ".moved/prefs.bin"), "saved") << "in the folder the save began in";
+        EXPECT_EQ(OwnFileOthers(elsewhere, {}), std::vector<std::string>()) << "something was made in the folder swapped in";
+        ASSERT_EQ(unlink(data.c_str()), 0);
+        ASSERT_EQ(std::rename((data + ".moved").c_str(), data.c_str()), 0);
+    }
+}
+
 // Two links to one file lock one lock file, beside the file; nothing at the lock's name is followed.
 TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
 {
@@ -880,6 +1022,67 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
     ASSERT_EQ(stat((file + ".lock").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// A lock file of the saver's own that not every user may read (a 0600 one an earlier run left) is opened
+// to every user for reading as its saver takes it, as a new one is made, so that no other user's saver
+// has to stand in for it. Only an empty file of the saver's with one link is a lock file: a file with
+// bytes, a second link to a file kept elsewhere, another user's file and a link there keep their modes.
+TEST(OwnFile, ALockFileOfTheSaversOwnIsOpenedToEveryUserAndNoOtherFileIs)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& lock, const std::string& kept)> put;
+        mode_t lockMode; // after the save lock is taken
+        bool rootOnly = false;
+    } cases[] = {
+        {"its own lock file of 0600", [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, geteuid(), getegid(), 0600); },
+         0644},
+        {"its own lock file of 0620", [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, geteuid(), getegid(), 0620); },
+         0664},
+        {"its own file with bytes",
+         [](const std::string& lock, const std::string&) {
+             OwnFilePut(lock, "notes");
+             return chmod(lock.c_str(), 0600) == 0;
+         },
+         0600},
+        {"a second link to its own file kept elsewhere",
+         [](const std::string& lock, const std::string& kept) { return link(kept.c_str(), lock.c_str()) == 0; }, 0600},
+        {"another user's lock file of 0600",
+         [](const std::string& lock, const std::string&) { return PutStoreLockFileOf(lock, kStoreOtherUser, kStoreOtherGroup, 0600); }, 0600,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && geteuid() != 0)
+            continue;
+        TemporaryFolder folder("ownfile");
+        const std::string file = folder / "prefs.bin";
+        const std::string kept = folder / "kept";
+        ASSERT_TRUE(PutStoreLockFileOf(kept, geteuid(), getegid(), 0600));
+        ASSERT_TRUE(c.put(file + ".lock", kept));
+        {
+            const OwnFileSaveLock saving(file);
+            EXPECT_TRUE(saving.Held());
+            EXPECT_EQ(saving.Problem(), "");
+        }
+        struct stat info;
+        ASSERT_EQ(lstat((file + ".lock").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.lockMode);
+        ASSERT_EQ(stat(kept.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << "the file kept beside was changed";
+    }
+    // A link at the lock's name is not followed: the file it leads to keeps its mode.
+    TemporaryFolder folder("ownfile");
+    const std::string lockLike = folder / "lock-like";
+    ASSERT_TRUE(PutStoreLockFileOf(lockLike, geteuid(), getegid(), 0600));
+    ASSERT_EQ(symlink(lockLike.c_str(), (folder / "prefs.bin.lock").c_str()), 0);
+    EXPECT_EQ(OwnFileSaveLock(folder / "prefs.bin").Problem(), "is a symbolic link, not a file");
+    struct stat info;
+    ASSERT_EQ(stat(lockLike.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 // What a run as root makes in a folder of another user's (the folders on the way to a file, a file made

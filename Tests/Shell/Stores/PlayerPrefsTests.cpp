@@ -30,6 +30,7 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/PidNamespaceRun.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -812,7 +813,9 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
 // Players of two users share one store, in a folder of one's that the other may write in but not read
 // (mode 0733), the other making its files under a umask of 077. The lock file that the other's first
 // save makes is readable to every user all the same, so that the folder's owner locks it too, not the
-// folder, which the other cannot lock: every save answered as saved is in the file.
+// folder, which the other cannot lock. A lock file of 0600 left there before (the folder owner's, the
+// other user's or root's), which splits the two users' players into two that exclude nothing, is opened
+// to every user by its owner's first save. From then on every save answered as saved is in the file.
 TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
 {
     if (geteuid() != 0)
@@ -823,38 +826,60 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
     std::vector<StorePlayerUser> users;
     for (size_t i = 0; i < kPlayers; ++i)
         users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
-    auto saveAs = [](const StorePlayerUser& user, const std::string& folder, const std::string& key) {
-        return RunAsStorePlayerUser(user, folder, [&] {
-            DefaultsStore store(folder + "/prefs.bin");
-            store.SetInteger(key, 1);
-            return store.Synchronize() ? 0 : 1;
-        });
+    auto save = [](const std::string& folder, const std::string& key) {
+        DefaultsStore store(folder + "/prefs.bin");
+        store.SetInteger(key, 1);
+        return store.Synchronize() ? 0 : 1;
     };
-    int roundsLosing = 0;
-    for (int round = 0; round < kRounds; ++round)
+    auto saveAs = [&save](const StorePlayerUser& user, const std::string& folder, const std::string& key) {
+        return RunAsStorePlayerUser(user, folder, [&] { return save(folder, key); });
+    };
+    constexpr StorePlayerUser kRoot{0, 0, 022};
+    const struct
     {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const std::string folder = m_Folder + "/shared." + std::to_string(round);
-        const std::string path = folder + "/prefs.bin";
-        ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
-        const std::string unreachable = StoreUsersCannotReach(users, {folder}, false);
-        if (!unreachable.empty())
-            GTEST_SKIP() << unreachable;
-        // The folder's owner makes the file; the other user, saving first after, the lock file.
-        ASSERT_EQ(saveAs(kStoreOtherPlayerUser, folder, "first"), 0);
-        ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
-        ASSERT_EQ(saveAs(kStorePrivateUser, folder, "second"), 0);
+        const char* name;
+        const StorePlayerUser* lockOwner; // of the lock file of 0600 left there; none: the other user's first save makes it
+    } locks[] = {
+        {"a lock file the other user's first save makes", nullptr},
+        {"the folder owner's lock file of 0600", &kStoreOtherPlayerUser},
+        {"the other user's lock file of 0600", &kStorePrivateUser},
+        {"root's lock file of 0600", &kRoot},
+    };
+    for (const auto& lock : locks)
+    {
+        SCOPED_TRACE(lock.name);
+        int roundsLosing = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string folder = m_Folder + "/shared." + std::to_string(&lock - locks) + "." + std::to_string(round);
+            const std::string path = folder + "/prefs.bin";
+            ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
+            const std::string unreachable = StoreUsersCannotReach(users, {folder}, false);
+            if (!unreachable.empty())
+                GTEST_SKIP() << unreachable;
+            // The folder's owner makes the file; the lock file's owner saves first after.
+            ASSERT_EQ(saveAs(kStoreOtherPlayerUser, folder, "first"), 0);
+            ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
+            const StorePlayerUser& first = lock.lockOwner != nullptr ? *lock.lockOwner : kStorePrivateUser;
+            if (lock.lockOwner != nullptr)
+                ASSERT_TRUE(PutStoreLockFileOf(path + ".lock", first.uid, first.gid, 0600));
+            ASSERT_EQ(first.uid == 0 ? save(folder, "second") : saveAs(first, folder, "second"), 0);
+            struct stat info;
+            ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
 
-        EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
-                  std::vector<bool>(kPlayers, true))
-            << "each player's save succeeded";
-        DefaultsStore reader(path);
-        bool lost = !reader.Has("first") || !reader.Has("second");
-        for (size_t i = 0; i < kPlayers; ++i)
-            lost = lost || !reader.Has("player" + std::to_string(i));
-        roundsLosing += lost ? 1 : 0;
+            EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
+                      std::vector<bool>(kPlayers, true))
+                << "each player's save succeeded";
+            DefaultsStore reader(path);
+            bool lost = !reader.Has("first") || !reader.Has("second");
+            for (size_t i = 0; i < kPlayers; ++i)
+                lost = lost || !reader.Has("player" + std::to_string(i));
+            roundsLosing += lost ? 1 : 0;
+        }
+        EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a key a player saved";
     }
-    EXPECT_EQ(roundsLosing, 0) << "rounds in which the file lost a key a player saved";
 }
 
 namespace
@@ -886,20 +911,45 @@ std::string PrefsWarningsAs(const StorePlayerUser& user, const std::string& fold
 
 // A player that holds the lock file but cannot lock its folder (one it may write in but not read) keeps
 // out only the players that open the lock file; one that cannot open the lock file stands in with the
-// folder's lock, which keeps out only the players that lock the folder. Beside a lock file that not every
-// user may open, in a folder that some may write in but not read, each tells once that a save made
-// beside it may be lost, and saves; beside one that every user may open, neither tells anything.
+// folder's lock, which keeps out only the players that lock the folder; one that holds both keeps out
+// those that take either. Beside a lock file that not every user may open and its player cannot change
+// (a third user's), in a folder that some may write in but not read, each player that cannot be sure to
+// keep the others out tells it once, and saves. The lock file's owner opens a lock file of its own to
+// every user, and from its first save on no player tells anything; beside one that every user may open,
+// none ever does.
 TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root starts players of other users";
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    // What a player of the folder's owner and one of the user who may write in it but not read it tell.
+    enum class Tells
+    {
+        kNothing,
+        kStandsIn,         // cannot open the lock file; the folder's lock stands in for it
+        kHoldsOnlyTheFile, // holds the lock file; cannot open the folder
+        kHoldsBoth,        // holds the lock file and the folder's lock
+        kUnlocked,         // can open neither
+    };
+    constexpr uid_t kThirdUser = 4242;
     const struct
     {
         const char* name;
+        uid_t lockOwner;
+        gid_t lockGroup;
         mode_t lockMode;
-        bool unassured;
-    } cases[] = {{"a lock file its owner alone may open", 0600, true}, {"a lock file every user may open", 0644, false}};
+        Tells owner, writer, ownerAgain;
+        mode_t lockModeAfter;
+    } cases[] = {
+        {"a lock file of the writer's own of 0600", kStorePrivateUser.uid, kStorePrivateUser.gid, 0600, Tells::kStandsIn, Tells::kNothing,
+         Tells::kNothing, 0644},
+        {"a third user's lock file that the writer's group may read", kThirdUser, kStorePrivateUser.gid, 0640, Tells::kStandsIn,
+         Tells::kHoldsOnlyTheFile, Tells::kStandsIn, 0640},
+        {"a third user's lock file that the folder owner's group may read", kThirdUser, kStoreOtherGroup, 0640, Tells::kHoldsBoth,
+         Tells::kUnlocked, Tells::kHoldsBoth, 0640},
+        {"a lock file every user may open", kStorePrivateUser.uid, kStorePrivateUser.gid, 0644, Tells::kNothing, Tells::kNothing,
+         Tells::kNothing, 0644},
+    };
     auto savesTwice = [](const std::string& path, const std::string& key) {
         return [path, key] {
             DefaultsStore store(path);
@@ -916,38 +966,60 @@ TEST_F(PlayerPrefsTest, APlayerThatCannotBeSureToKeepTheOthersOutSaysSoOnce)
         const std::string path = folder + "/prefs.bin";
         const std::string lock = path + ".lock";
         ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
-        const int made = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        ASSERT_GE(made, 0);
-        ASSERT_EQ(fchown(made, kStorePrivateUser.uid, kStorePrivateUser.gid), 0);
-        ASSERT_EQ(fchmod(made, c.lockMode), 0);
-        close(made);
+        ASSERT_TRUE(PutStoreLockFileOf(lock, c.lockOwner, c.lockGroup, c.lockMode));
         const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser, kStorePrivateUser}, {folder}, false);
         if (!unreachable.empty())
             GTEST_SKIP() << unreachable;
+        const std::string lockFile = "Player preferences lock file '" + lock + "' ";
+        const auto told = [&](Tells tells) -> std::string {
+            switch (tells)
+            {
+                case Tells::kNothing: return std::string();
+                case Tells::kStandsIn:
+                    return lockFile + "cannot be opened (Permission denied); it is left as it is, and preferences are saved under the lock "
+                                      "of its folder '" + folder + "' in its place until it is removed.\n" +
+                           lockFile + "cannot serve, and the lock of its folder '" + folder +
+                           "' that stands in for it keeps out no player of a user who may write in the folder but not read it: such a "
+                           "player may save at the same time as this one, and one of the two saves be lost, until every user who may "
+                           "write in the folder may read it.\n";
+                case Tells::kHoldsOnlyTheFile:
+                    return lockFile + "is held, but not every user may open it, and its folder '" + folder +
+                           "', whose lock keeps out those who cannot, cannot be opened (Permission denied): a player of a user who "
+                           "cannot open the lock file may save at the same time as this one, and one of the two saves be lost, until "
+                           "every user may read the lock file or this user the folder.\n";
+                case Tells::kHoldsBoth:
+                    return lockFile + "is held, and so is the lock of its folder '" + folder +
+                           "', but not every user may open the lock file, and a player of a user who cannot, and who may write in the "
+                           "folder but not read it, locks neither: such a player may save at the same time as this one, and one of "
+                           "the two saves be lost, until every user may read the lock file or every user who may write in the folder "
+                           "may read it.\n";
+                case Tells::kUnlocked:
+                    return lockFile + "cannot be opened (Permission denied), and its folder '" + folder +
+                           "', whose lock would stand in for it, cannot be opened (Permission denied); the lock file is left as it "
+                           "is, and preferences are saved without a lock until it is removed or the folder is made readable to this "
+                           "user.\n";
+            }
+            return std::string();
+        };
 
         // The folder's owner first, so that the file is one the other user may read.
         int status = -1;
-        const std::string standIn = PrefsWarningsAs(kStoreOtherPlayerUser, folder, savesTwice(path, "owner"), status);
+        const std::string owner = PrefsWarningsAs(kStoreOtherPlayerUser, folder, savesTwice(path, "owner"), status);
         EXPECT_EQ(status, 0) << "the folder's owner saved";
-        const std::string lockFile = "Player preferences lock file '" + lock + "' ";
-        EXPECT_EQ(standIn, !c.unassured ? std::string()
-                                        : lockFile + "cannot be opened (Permission denied); it is left as it is, and preferences are saved "
-                                                     "under the lock of its folder '" + folder + "' in its place until it is removed.\n" +
-                                              lockFile + "cannot serve, and the lock of its folder '" + folder +
-                                              "' that stands in for it keeps out no player of a user who may write in the folder but not "
-                                              "read it: such a player may save at the same time as this one, and one of the two saves be "
-                                              "lost, until every user who may write in the folder may read it.\n");
-        const std::string holder = PrefsWarningsAs(kStorePrivateUser, folder, savesTwice(path, "writer"), status);
+        EXPECT_EQ(owner, told(c.owner));
+        const std::string writer = PrefsWarningsAs(kStorePrivateUser, folder, savesTwice(path, "writer"), status);
         EXPECT_EQ(status, 0) << "the user who cannot read the folder saved";
-        EXPECT_EQ(holder, !c.unassured ? std::string()
-                                       : lockFile + "is held, but not every user may open it, and its folder '" + folder +
-                                             "', whose lock keeps out those who cannot, cannot be opened (Permission denied): a player of a "
-                                             "user who cannot open the lock file may save at the same time as this one, and one of the two "
-                                             "saves be lost, until every user may read the lock file or this user the folder.\n");
+        EXPECT_EQ(writer, told(c.writer));
+        const std::string ownerAgain = PrefsWarningsAs(kStoreOtherPlayerUser, folder, savesTwice(path, "again"), status);
+        EXPECT_EQ(status, 0) << "the folder's owner saved again";
+        EXPECT_EQ(ownerAgain, told(c.ownerAgain));
+        struct stat info;
+        ASSERT_EQ(stat(lock.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.lockModeAfter);
         DefaultsStore reader(path);
         DefaultsStore::Value value;
-        EXPECT_TRUE(reader.Get("owner", value) && value.IntValue() == 2);
-        EXPECT_TRUE(reader.Get("writer", value) && value.IntValue() == 2);
+        for (const char* key : {"owner", "writer", "again"})
+            EXPECT_TRUE(reader.Get(key, value) && value.IntValue() == 2) << key;
     }
 }
 
@@ -1256,6 +1328,62 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     DefaultsStore reader(path);
     DefaultsStore::Value value;
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
+}
+
+// A run as root saves through a link in a folder of a user's only to what that user could write: through
+// a link to a name in a folder of root's, to another user's preferences or to a file of root's, nothing
+// there is read, made or changed, and that is told once, naming the link and why, while the run's values
+// stay in the store. Through a link to a file of the user's own, or to a new name in a folder of theirs,
+// it saves, and what it saves and the lock beside it are the user's.
+TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    ASSERT_EQ(mkdir((m_Folder + "/seed").c_str(), 0755), 0);
+    {
+        DefaultsStore own(m_Folder + "/seed/prefs.bin");
+        own.SetInteger("own", 1);
+        ASSERT_TRUE(own.Synchronize());
+    }
+    const UsersLinks links(m_Folder + "/links", FileBytes(m_Folder + "/seed/prefs.bin"));
+    ASSERT_TRUE(links.Ready());
+    const std::string before = links.NotTheUsers();
+    for (const UsersLinkTarget& target : links.Targets())
+    {
+        SCOPED_TRACE(target.name);
+        const std::string inHome = std::to_string(&target - links.Targets().data()) + "/prefs.bin";
+        const std::string path = links.Home() + "/" + inHome;
+        ASSERT_TRUE(links.Link(inHome, target));
+        g_Warnings.clear();
+        {
+            DefaultsStore root(path);
+            root.SetInteger("K", 1);
+            EXPECT_EQ(root.Synchronize(), target.followed);
+            root.SetInteger("K", 2);
+            EXPECT_EQ(root.Synchronize(), target.followed);
+            DefaultsStore::Value value;
+            EXPECT_TRUE(root.Get("K", value) && value.IntValue() == 2) << "the run's value stays in the store";
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        const std::string refused = "Player preferences file '" + path + "' is a link in a folder of uid 65534's to '" + target.path + "', " +
+                                    target.what +
+                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
+                                    "theirs that they may write in; preferences are not saved.";
+        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{refused}) << "told once, or nothing";
+        if (!target.followed)
+            continue;
+        DefaultsStore reader(target.path);
+        DefaultsStore::Value value;
+        EXPECT_TRUE(reader.Get("K", value) && value.IntValue() == 2) << "saved where the link leads";
+        for (const std::string& made : {target.path, target.path + ".lock"})
+        {
+            ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+            EXPECT_EQ(info.st_uid, kLinkingUser) << made;
+        }
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // A removal reaches the file even of a key this store never saw (another player saved it after this

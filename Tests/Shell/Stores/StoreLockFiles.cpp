@@ -97,6 +97,16 @@ bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)
     return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0 && chmod(path.c_str(), mode) == 0;
 }
 
+bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, mode_t mode)
+{
+    const int fd = open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool put = fchown(fd, owner, group) == 0 && fchmod(fd, mode) == 0;
+    close(fd);
+    return put;
+}
+
 std::string StorePathOfLength(const std::string& folder, size_t length)
 {
     constexpr size_t kFolderName = 200;

@@ -37,6 +37,9 @@ int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder,
 std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, const std::vector<std::string>& folders, bool thisProgram);
 // Makes a folder of kStoreOtherUser's with the mode (0733: one that others may write in but not read).
 bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
+// Puts an empty lock file of the owner's and group's, with the mode, at the lock's name (the caller is
+// root where the owner is another user); false when it cannot.
+bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, mode_t mode);
 // A path of length bytes in folder: folders of 200-byte names, and a file whose name takes the rest.
 std::string StorePathOfLength(const std::string& folder, size_t length);
 // All that can be read from fd until its writers have closed it.
