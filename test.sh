@@ -65,6 +65,23 @@ ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs")
 # Each test stage runs with a temporary folder of its own, which must be empty when it ends: a test
 # process that leaves a file or folder in the shared temporary folder fails the stage, named with it.
 own_temporary=(bash "$PWD/Tools/own-temporary.sh")
+# Each test stage's programs note in a file of the build folder what their runs say beyond pass or fail
+# (Tests/Support/TestRunLog.h), and the stage tells it at its end: the tests that ran something as
+# another user, with how they ended, and every test skipped, with why. A checkout or temporary folder
+# closed to other users shows there as the cross-user tests skipped, naming what is out of reach.
+run_log_of() { (cd "$1" && echo "$PWD/test-run-log.txt"); }
+tell_run_log() {
+  local log=$1 stage=$2 users="" skips=""
+  # No file: no test of the stage skipped or ran anything as another user.
+  if [ -f "$log" ]; then
+    users=$(awk -F'\t' '$1 == "other-user" { printf "  %s: %s (uid %s): %s\n", $2, $3, $4, $5 }' "$log" | sort)
+    skips=$(awk -F'\t' '$1 == "skipped" { printf "  %s: %s: %s\n", $2, $3, $4 }' "$log" | sort)
+  fi
+  echo "== $stage: $(grep -c . <<<"$users" || true) tests ran something as another user"
+  if [ -n "$users" ]; then echo "$users"; fi
+  echo "== $stage: $(grep -c . <<<"$skips" || true) tests skipped"
+  if [ -n "$skips" ]; then echo "$skips"; fi
+}
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
@@ -77,8 +94,11 @@ begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
-(cd "$asan_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}")
+asan_log=$(run_log_of "$asan_build")
+rm -f "$asan_log"
+(cd "$asan_build" && QUARN_TEST_RUN_LOG=$asan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}")
 end
+tell_run_log "$asan_log" asan-tests
 # Root writes in a folder whatever its mode says: run as root, the programs whose tests lock folders
 # (Tests/Support/FolderLock.h) run once more as uid 1000, with ctest's environment, so that a lock by a
 # folder's mode, and what a test leaves locked, meet a user they bind; of test_shell, whose whole run takes
@@ -113,8 +133,12 @@ begin router-build
 cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
 end
 begin router-tests
-(cd "$router_build" && "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
+router_log=$(run_log_of "$router_build")
+rm -f "$router_log"
+(cd "$router_build" && QUARN_TEST_RUN_LOG=$router_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" \
+                                           -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
+tell_run_log "$router_log" router-tests
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
 # lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous file
@@ -180,10 +204,13 @@ if [ "$tsan_padding" -gt 0 ]; then
 else
   tsan_long=$tsan_temporary
 fi
-(cd "$tsan_build" && TMPDIR=$tsan_long "${own_temporary[@]}" ctest "${ctest_flags[@]}" -R "$tsan_patterns" \
-                                                    -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+tsan_log=$(run_log_of "$tsan_build")
+rm -f "$tsan_log"
+(cd "$tsan_build" && TMPDIR=$tsan_long QUARN_TEST_RUN_LOG=$tsan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" \
+                     -R "$tsan_patterns" -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 rm -rf "$tsan_temporary"
 end
+tell_run_log "$tsan_log" tsan-tests
 
 # Batching hides a file that leans on the includes, using-declarations or helpers of the files batched
 # before it. Every engine, test and benchmark source that could is checked once on its own here, with

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +20,10 @@
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OwnProcessTest.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestRunLog.h"
 #include "Tests/Support/UserReach.h"
 
 TEST(TemporaryFolder, IsFreshAndGoesWithEverythingInIt)
@@ -147,6 +150,65 @@ TEST(OwnProcessTest, WhatTheTestMeetsThereComesBack)
             EXPECT_NE(run.failures[i].message.find(c.failures[i].second), std::string::npos) << run.failures[i].message;
         }
     }
+}
+
+// Run only by TestRunLog.TellsEachSkipAndEachTestRunAsAnotherUserOnce, in a program started for it.
+TEST(RunLogProbe, DISABLED_Skips)
+{
+    GTEST_SKIP() << "no room here\nand a second line";
+}
+
+TEST(RunLogProbe, DISABLED_RunsAsOtherUsersAndPasses)
+{
+    NoteTestRunsAsAnotherUser(65534);
+    NoteTestRunsAsAnotherUser(1000);
+    NoteTestRunsAsAnotherUser(65534);
+}
+
+TEST(RunLogProbe, DISABLED_RunsAsAnotherUserAndFails)
+{
+    NoteTestRunsAsAnotherUser(1000);
+    ADD_FAILURE() << "as the probe should";
+}
+
+TEST(RunLogProbe, DISABLED_PassesAfterThem)
+{
+}
+
+TEST(RunLogProbe, DISABLED_SkipsInAProcessOfItsOwn)
+{
+    if (!InProcessOfItsOwn())
+        return;
+    GTEST_SKIP() << "inner";
+}
+
+// The test command's log of a program's run gets a line for each skip with its reason's first line and
+// for each test that ran something as another user with its users and its end, once each: the users
+// noted in a test go with it, and a test's child run (here, a test run in a process of its own) leaves
+// the telling to its parent.
+TEST(TestRunLog, TellsEachSkipAndEachTestRunAsAnotherUserOnce)
+{
+    TemporaryFolder folder("run-log");
+    const std::string log = folder / "log";
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    const ProgramResult run = RunProgram(self, {"--gtest_filter=RunLogProbe.*", "--gtest_also_run_disabled_tests"},
+                                         {std::string(kTestRunLogVariable) + "=" + log, "QUARN_CTEST_NAME=Core.probe"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::ifstream read(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(read, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        "other-user\tCore.probe\tRunLogProbe.DISABLED_RunsAsAnotherUserAndFails\t1000\tfailed",
+        "other-user\tCore.probe\tRunLogProbe.DISABLED_RunsAsOtherUsersAndPasses\t65534,1000\tpassed",
+        "skipped\tCore.probe\tRunLogProbe.DISABLED_Skips\tno room here",
+        "skipped\tCore.probe\tRunLogProbe.DISABLED_SkipsInAProcessOfItsOwn\tinner",
+    };
+    EXPECT_EQ(lines, expected) << run.output;
 }
 
 // While a lock lives nothing is added to or removed from its folder, and a change meets the reason the

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tests/Support/TestRunLog.h"
+
 namespace
 {
 // What the child found for the first need out of reach.
@@ -153,7 +155,10 @@ std::string UserCannotReach(uid_t uid, gid_t gid, const std::vector<UserReachNee
     if (got != static_cast<ssize_t>(sizeof(found)))
         return "whether " + user + " reaches what the run needs could not be asked";
     if (found.need < 0)
+    {
+        NoteTestRunsAsAnotherUser(uid);
         return std::string();
+    }
     if (found.need == static_cast<int>(needs.size()))
         return "this process cannot become " + user + " (" + std::strerror(found.error) + ")";
     const UserReachNeed& need = needs[static_cast<size_t>(found.need)];
