@@ -1,4 +1,5 @@
 #include "CanvasBatchTestSupport.h"
+#include "CanvasTestSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -25,27 +26,6 @@
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
-void RegisterNativeClass_Camera();
-void RegisterNativeClass_GraphicsSettings();
-void RegisterNativeClass_QualitySettings();
-void RegisterNativeClass_ShaderVariantCollection();
-void RegisterNativeClass_Texture();
-void RegisterNativeClass_RenderTexture();
-void RegisterNativeClass_TextAsset();
-void RegisterNativeClass_Shader();
-void RegisterNativeClass_Material();
-void RegisterNativeClass_ScriptMapper();
-void RegisterNativeClass_PlayerSettings();
-void RegisterNativeClass_Mesh();
-void RegisterNativeClass_Light();
-void RegisterNativeClass_LightmapSettings();
-void RegisterNativeClass_Texture2D();
-void RegisterNativeClass_Cubemap();
-void RegisterNativeClass_Texture3D();
-void RegisterNativeClass_RenderSettings();
-void RegisterNativeClass_Canvas();
-void RegisterNativeClass_CanvasRenderer();
-void RegisterNativeClass_CanvasGroup();
 
 namespace
 {
@@ -68,20 +48,7 @@ void CanvasDrawRecordingDevice::DrawFromBuffers(IndexBuffer* indices, const Vert
     NullGfxDevice::DrawFromBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, channels);
 }
 
-void CanvasBatchTest::EnsureCanvasClasses()
-{
-    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
-                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
-                            &RegisterNativeClass_Transform, &RegisterNativeClass_RectTransform, &RegisterNativeClass_Behaviour,
-                            &RegisterNativeClass_TagManager, &RegisterNativeClass_Texture, &RegisterNativeClass_RenderTexture,
-                            &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader, &RegisterNativeClass_Material,
-                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Camera,
-                            &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
-                            &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_Light,
-                            &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings, &RegisterNativeClass_Texture2D,
-                            &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
-                            &RegisterNativeClass_Canvas, &RegisterNativeClass_CanvasRenderer, &RegisterNativeClass_CanvasGroup});
-}
+void CanvasBatchTest::EnsureCanvasClasses() { EnsureCanvasTestClasses(); }
 
 void CanvasBatchTest::LoadUIShader()
 {

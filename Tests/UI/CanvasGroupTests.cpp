@@ -40,10 +40,7 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        // The counter is in the canvas fixture's class list; a process that another fixture set up first
-        // has not registered it.
-        if (LookupClassRTTI(GroupChangeCounter::kClassID) == nullptr)
-            GTEST_SKIP() << "run this suite in its own process (ctest does)";
+        ASSERT_NE(LookupClassRTTI(GroupChangeCounter::kClassID), nullptr) << "the canvas fixtures' class list holds the counter";
     }
 
     GroupChangeCounter& AddCounter(GameObject& gameObject)

@@ -37,7 +37,7 @@ void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
 void RegisterNativeClass_GroupChangeCounter();
 
-void CanvasTest::SetUp()
+void EnsureCanvasTestClasses()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_LevelGameManager,
@@ -51,6 +51,11 @@ void CanvasTest::SetUp()
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D,
                             &RegisterNativeClass_RenderSettings, &RegisterNativeClass_Canvas, &RegisterNativeClass_CanvasGroup,
                             &RegisterNativeClass_CanvasRenderer, &RegisterNativeClass_GroupChangeCounter});
+}
+
+void CanvasTest::SetUp()
+{
+    EnsureCanvasTestClasses();
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());

@@ -10,6 +10,10 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 
+// The classes every canvas test program's fixture stands on, the canvas classes over the object model
+// and the tests' own, registered once per process by whichever fixture sets up first.
+void EnsureCanvasTestClasses();
+
 // The canvas classes over the object model as engine start-up registers them, a null device, and a
 // screen and camera window of 800 x 600. Everything a test made is destroyed afterwards.
 class CanvasTest : public ::testing::Test
