@@ -431,7 +431,10 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
             }
             if (folder.st_uid != 0)
                 choosers.push_back({folder.st_uid, within(name), true});
-            if (there.st_uid != 0 && there.st_uid != folder.st_uid)
+            // A link's owner may not change where it leads, only put another in its place, and only in
+            // a folder that others than its owner may write in (one every user may write in, a group's;
+            // an access list's grants show in the group bits): elsewhere the folder's owner chose it.
+            if (there.st_uid != 0 && there.st_uid != folder.st_uid && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
                 choosers.push_back({there.st_uid, within(name), false});
             const std::string_view next(named, static_cast<size_t>(length));
             PushOwnFileNames(next, names);

@@ -706,7 +706,8 @@ ssize_t OwnFileWriteAfterTheFolderIsSwapped(int fd, const void* data, size_t siz
 // still to be made there. What is not a file (a folder, a named pipe) counts as a new name, whoever's it
 // is: one of theirs in a folder of root's is no more theirs to save at than a name there. Elsewhere the
 // write writes nothing, the save lock makes no lock file, and OwnFileLinkRefusal names the link and why;
-// links of root's own are followed anywhere.
+// links of root's own are followed anywhere, as is a user's in a folder only root may write in, which
+// the user cannot change.
 TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
 {
     if (geteuid() != 0)
@@ -778,6 +779,7 @@ TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
         {"to a named pipe of the user's in a folder of root's", user + "/n", user + "/n", roots + "/users-pipe", "",
          "is a link in a folder of uid 65534's to '" + roots + "/users-pipe', which is a named pipe, not a file, in a folder of root's" + rule},
         {"to a named pipe of root's in a folder of theirs", user + "/o", user + "/o", "roots-pipe", user + "/roots-pipe", ""},
+        {"of the user's in a folder of root's that only root may write in", roots + "/p", roots + "/p", "file", roots + "/file", ""},
     };
     ASSERT_EQ(symlink("file", (roots + "/to-file").c_str()), 0);
     ASSERT_EQ(symlink((user + "/own").c_str(), (roots + "/to-own").c_str()), 0);
@@ -800,13 +802,14 @@ TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
             continue;
         }
         EXPECT_EQ(OwnFileText(c.written), "saved");
-        struct stat info;
+        struct stat info, holder;
         ASSERT_EQ(stat(c.written.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, c.rootsLink ? 0u : kStoreOtherUser) << "the user's, as the folder is";
+        ASSERT_EQ(stat(OwnFileFolder(c.written).c_str(), &holder), 0);
+        EXPECT_EQ(info.st_uid, holder.st_uid) << "whose the folder is";
     }
     // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
     // may not write in, but root's own save and the links the test made.
-    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "to-file", "to-own", "users-folder", "users-pipe"}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}), std::vector<std::string>());
     struct stat pipe;
     ASSERT_EQ(lstat((roots + "/users-pipe").c_str(), &pipe), 0);
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
