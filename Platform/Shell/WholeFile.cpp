@@ -363,9 +363,11 @@ void PushOwnFileNames(std::string_view path, std::vector<std::string>& names)
 // user's own, in a folder they share with others) is that user's choice of where root writes. Such a
 // link is followed only to what that user could write themselves: a file of theirs, or a new name in a
 // folder of theirs that they may write in (the first folder still to be made, when folders are missing
-// on the way; root makes them, and they become that user's, as the folder is). Elsewhere (a name in a
-// folder of root's, a file of another user's or of root's) nothing is made or changed there, and
-// refused says why.
+// on the way; root makes them, and they become that user's, as the folder is). Anything but a file at
+// the name (a folder, a named pipe, a device) is judged as a new name is, whoever's it is: a save makes
+// its lock file and temporary beside it and puts a file in its place where it can, so it is the folder
+// that must be theirs. Elsewhere (a name in a folder of root's, a file of another user's or of root's)
+// nothing is made or changed there, and refused says why.
 void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
 {
     struct Chooser
@@ -395,7 +397,7 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
     int hops = 0;
     bool missingOnTheWay = false;
     struct stat there;
-    bool thereIsAFile = false;
+    mode_t standing = 0; // what stands at the file's name, when that is neither missing nor a link
     while (!names.empty())
     {
         const std::string name = std::move(names.back());
@@ -429,7 +431,10 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
             }
             if (folder.st_uid != 0)
                 choosers.push_back({folder.st_uid, within(name), true});
-            if (there.st_uid != 0 && there.st_uid != folder.st_uid)
+            // A link's owner may not change where it leads, only put another in its place, and only in
+            // a folder that others than its owner may write in (one every user may write in, a group's;
+            // an access list's grants show in the group bits): elsewhere the folder's owner chose it.
+            if (there.st_uid != 0 && there.st_uid != folder.st_uid && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
                 choosers.push_back({there.st_uid, within(name), false});
             const std::string_view next(named, static_cast<size_t>(length));
             PushOwnFileNames(next, names);
@@ -449,7 +454,7 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
         {
             // The file, or what stands in its place; past the last hop, the last link looked at.
             place.leaf = name;
-            thereIsAFile = !S_ISLNK(there.st_mode);
+            standing = S_ISLNK(there.st_mode) ? 0 : there.st_mode;
             break;
         }
         const int next = openat(place.folder, name.c_str(), kOwnFilePlaceOpen | O_NOFOLLOW);
@@ -482,17 +487,20 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
     if (missingOnTheWay && place.error != ENOENT)
         return;
     const std::string where = within(place.leaf);
+    const bool aFile = S_ISREG(standing);
     for (const Chooser& chooser : choosers)
     {
-        const bool theirs = thereIsAFile ? there.st_uid == chooser.user
-                                         : folder.st_uid == chooser.user && (folder.st_mode & (S_IWUSR | S_IXUSR)) == (S_IWUSR | S_IXUSR);
+        const bool theirs = aFile ? there.st_uid == chooser.user
+                                  : folder.st_uid == chooser.user && (folder.st_mode & (S_IWUSR | S_IXUSR)) == (S_IWUSR | S_IXUSR);
         if (theirs)
             continue;
         const std::string whose = OwnFileWhose(chooser.user);
         const std::string link = chooser.inTheirFolder ? "a link in a folder of " + whose : "a link of " + whose;
-        const std::string what = thereIsAFile                     ? "a file of " + OwnFileWhose(there.st_uid)
-                                 : folder.st_uid == chooser.user ? std::string("a new name in a folder of theirs that they may not write in")
-                                                                 : "a new name in a folder of " + OwnFileWhose(folder.st_uid);
+        const std::string in = folder.st_uid == chooser.user ? std::string("a folder of theirs that they may not write in")
+                                                             : "a folder of " + OwnFileWhose(folder.st_uid);
+        const std::string what = aFile           ? "a file of " + OwnFileWhose(there.st_uid)
+                                 : standing != 0 ? "which " + FileKindReason(standing) + ", in " + in
+                                                 : "a new name in " + in;
         place.refused = (chooser.link == path ? "is " + link : "leads through '" + chooser.link + "', " + link + ",") + " to '" + where +
                         "', " + what +
                         ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "

@@ -83,8 +83,10 @@ std::string OwnFileSaveTarget(const std::string& path);
 // A run as root (the player started with sudo in a user's home) follows a link that another user may
 // have chosen (one in a folder of theirs, or one of theirs in a folder others may write in too) only to
 // what that user could write themselves: a file of theirs, or a new name in a folder of theirs that
-// they may write in (where folders are still to be made, the first of them). It reaches the file one
-// name at a time, following each link on the way itself, and saves in the folder it reached, held open.
+// they may write in (where folders are still to be made, the first of them; where a folder, a named
+// pipe or anything else but a file stands, whoever's, a name a save puts a file in). It reaches the
+// file one name at a time, following each link on the way itself, and saves in the folder it reached,
+// held open.
 // Elsewhere (a name in a folder of root's, another user's file, a file of root's) WriteOwnFile writes
 // nothing there and fails, and OwnFileSaveLock makes no lock file; OwnFileLinkRefusal says why, as a
 // phrase that follows the path's name ("is a link in a folder of uid 1000's to '/root/prefs.bin', a

@@ -703,8 +703,11 @@ ssize_t OwnFileWriteAfterTheFolderIsSwapped(int fd, const void* data, size_t siz
 // A run as root follows the links on the way to a file that another user may have chosen (one in a
 // folder of theirs, or one of theirs in a folder others may write in too) only to what that user could
 // write: a file of theirs, or a new name in a folder of theirs they may write in, made through folders
-// still to be made there. Elsewhere the write writes nothing, the save lock makes no lock file, and
-// OwnFileLinkRefusal names the link and why; links of root's own are followed anywhere.
+// still to be made there. What is not a file (a folder, a named pipe) counts as a new name, whoever's it
+// is: one of theirs in a folder of root's is no more theirs to save at than a name there. Elsewhere the
+// write writes nothing, the save lock makes no lock file, and OwnFileLinkRefusal names the link and why;
+// links of root's own are followed anywhere, as is a user's in a folder only root may write in, which
+// the user cannot change.
 TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
 {
     if (geteuid() != 0)
@@ -728,6 +731,12 @@ TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
     OwnFilePut(roots + "/file", "root's");
     OwnFilePut(others + "/file", "the other user's");
     ASSERT_EQ(chown((others + "/file").c_str(), 1000, 1000), 0);
+    // Of the user's, but no files, in a folder of root's; and a pipe of root's in the user's folder.
+    ASSERT_EQ(mkdir((roots + "/users-folder").c_str(), 0755), 0);
+    ASSERT_EQ(chown((roots + "/users-folder").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    ASSERT_EQ(mkfifo((roots + "/users-pipe").c_str(), 0644), 0);
+    ASSERT_EQ(chown((roots + "/users-pipe").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    ASSERT_EQ(mkfifo((user + "/roots-pipe").c_str(), 0644), 0);
     // A link of the user's, as the user makes it.
     const auto usersLink = [](const std::string& to, const std::string& at) {
         return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
@@ -765,6 +774,12 @@ TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
         {"of the user's in a folder of root's that every user may write in", shared + "/k", shared + "/k", roots + "/file", "",
          "is a link of uid 65534's to '" + roots + "/file', a file of root's" + rule},
         {"of root's own, to a file of root's", roots + "/l", roots + "/l", "file", roots + "/file", "", true},
+        {"to a folder of the user's in a folder of root's", user + "/m", user + "/m", roots + "/users-folder", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/users-folder', which is a folder, not a file, in a folder of root's" + rule},
+        {"to a named pipe of the user's in a folder of root's", user + "/n", user + "/n", roots + "/users-pipe", "",
+         "is a link in a folder of uid 65534's to '" + roots + "/users-pipe', which is a named pipe, not a file, in a folder of root's" + rule},
+        {"to a named pipe of root's in a folder of theirs", user + "/o", user + "/o", "roots-pipe", user + "/roots-pipe", ""},
+        {"of the user's in a folder of root's that only root may write in", roots + "/p", roots + "/p", "file", roots + "/file", ""},
     };
     ASSERT_EQ(symlink("file", (roots + "/to-file").c_str()), 0);
     ASSERT_EQ(symlink((user + "/own").c_str(), (roots + "/to-own").c_str()), 0);
@@ -787,13 +802,17 @@ TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
             continue;
         }
         EXPECT_EQ(OwnFileText(c.written), "saved");
-        struct stat info;
+        struct stat info, holder;
         ASSERT_EQ(stat(c.written.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, c.rootsLink ? 0u : kStoreOtherUser) << "the user's, as the folder is";
+        ASSERT_EQ(stat(OwnFileFolder(c.written).c_str(), &holder), 0);
+        EXPECT_EQ(info.st_uid, holder.st_uid) << "whose the folder is";
     }
     // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
     // may not write in, but root's own save and the links the test made.
-    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "to-file", "to-own"}), std::vector<std::string>());
+    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}), std::vector<std::string>());
+    struct stat pipe;
+    ASSERT_EQ(lstat((roots + "/users-pipe").c_str(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
     EXPECT_EQ(OwnFileOthers(others, {"file"}), std::vector<std::string>());
     EXPECT_EQ(OwnFileOthers(shut, {}), std::vector<std::string>());
     EXPECT_EQ(OwnFileText(others + "/file"), "the other user's");
