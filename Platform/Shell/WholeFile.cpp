@@ -419,12 +419,31 @@ void WalkOwnFileLinksAsRoot(const std::string& path, OwnFileSavePlace& place)
         if (S_ISLNK(there.st_mode) && hops < kOwnFileLinkHops)
         {
             ++hops;
-            char named[PATH_MAX];
-            const ssize_t length = readlinkat(place.folder, name.c_str(), named, sizeof(named) - 1);
-            struct stat folder;
-            if (length <= 0 || fstat(place.folder, &folder) != 0)
+            // The link itself is held while its owner and where it leads are read, so that both are
+            // of one link, not of another put in its place in between.
+            const int link = openat(place.folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            const bool held = link >= 0 && fstat(link, &there) == 0;
+            if (held && !S_ISLNK(there.st_mode))
             {
-                place.error = length == 0 ? ENOENT : errno;
+                // Something else took the link's place since it was looked at: looked at again.
+                close(link);
+                names.push_back(name);
+                continue;
+            }
+            char named[PATH_MAX];
+            ssize_t length = held ? readlinkat(link, "", named, sizeof(named) - 1) : -1;
+            int error = length < 0 ? errno : 0;
+            if (link >= 0)
+                close(link);
+            struct stat folder;
+            if (length > 0 && fstat(place.folder, &folder) != 0)
+            {
+                error = errno;
+                length = -1;
+            }
+            if (length <= 0)
+            {
+                place.error = length == 0 ? ENOENT : error;
                 place.leaf = name;
                 missingOnTheWay = true;
                 break;
