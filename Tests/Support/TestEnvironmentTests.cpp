@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Tests/Support/SanitizerOptions.h"
 
 namespace
 {
@@ -16,49 +19,6 @@ const char* Variable(const char* name)
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-struct OptionText
-{
-    std::string value;
-    bool quoted = false;
-};
-
-// The value of one option, read as the sanitizers read their options: a space, comma, colon, tab or
-// line break ends an unquoted value; a value in single or double quotes runs to the closing quote.
-// "suppressions=\"/a b/c\":print_suppressions=0" -> {"/a b/c", quoted}
-OptionText OptionValue(std::string_view options, std::string_view key)
-{
-    const auto separator = [](char c) { return c == ' ' || c == ',' || c == ':' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t at = 0;
-    while (at < options.size())
-    {
-        while (at < options.size() && separator(options[at]))
-            ++at;
-        const size_t equals = options.find('=', at);
-        if (equals == std::string_view::npos)
-            break;
-        const std::string_view name = options.substr(at, equals - at);
-        OptionText text;
-        at = equals + 1;
-        if (at < options.size() && (options[at] == '\'' || options[at] == '"'))
-        {
-            const size_t close = options.find(options[at], at + 1);
-            if (close == std::string_view::npos)
-                break;
-            text = {std::string(options.substr(at + 1, close - at - 1)), true};
-            at = close + 1;
-        }
-        else
-        {
-            const size_t start = at;
-            while (at < options.size() && !separator(options[at]))
-                ++at;
-            text.value = std::string(options.substr(start, at - start));
-        }
-        if (name == key)
-            return text;
-    }
-    return {};
-}
 } // namespace
 
 TEST(TestEnvironment, EveryVariableReachesTheTest)
@@ -89,7 +49,9 @@ TEST(TestEnvironment, EveryVariableReachesTheTest)
     // The suppressions the leak checker is told to read are the project's own file.
     if (const char* lsan = Variable("LSAN_OPTIONS"))
     {
-        const OptionText file = OptionValue(lsan, "suppressions");
+        const std::vector<SanitizerOptionValue> files = SanitizerOptionValues(lsan, "suppressions");
+        ASSERT_EQ(files.size(), 1u) << lsan;
+        const SanitizerOptionValue& file = files[0];
         ASSERT_FALSE(file.value.empty()) << lsan;
         EXPECT_TRUE(std::filesystem::is_regular_file(file.value)) << file.value;
         // Unquoted, a checkout whose path holds a space, comma or colon would end the value there, and
@@ -97,5 +59,8 @@ TEST(TestEnvironment, EveryVariableReachesTheTest)
         EXPECT_TRUE(file.quoted) << lsan;
     }
     if (const char* ubsan = Variable("UBSAN_OPTIONS"))
-        EXPECT_EQ(OptionValue(ubsan, "halt_on_error").value, "1") << ubsan;
+    {
+        const std::vector<SanitizerOptionValue> halts = SanitizerOptionValues(ubsan, "halt_on_error");
+        EXPECT_TRUE(!halts.empty() && halts.back().value == "1") << ubsan;
+    }
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tests/Support/SanitizerOptions.h"
 #include "Tests/Support/TestRunLog.h"
 
 namespace
@@ -61,41 +62,6 @@ const char* Verb(UserNeed need)
     return "reach";
 }
 
-// The value of a sanitizer option, as its parser reads one: up to a space, ':' or ',', or quoted.
-std::vector<std::string> SanitizerOptionValues(const char* options, const std::string& name)
-{
-    std::vector<std::string> values;
-    const std::string text = options != nullptr ? options : "";
-    const auto isSeparator = [](char c) { return c == ' ' || c == ':' || c == ',' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t at = 0;
-    while (at < text.size())
-    {
-        while (at < text.size() && isSeparator(text[at]))
-            ++at;
-        const size_t equals = text.find('=', at);
-        if (equals == std::string::npos)
-            break;
-        const std::string key = text.substr(at, equals - at);
-        at = equals + 1;
-        std::string value;
-        if (at < text.size() && (text[at] == '\'' || text[at] == '"'))
-        {
-            const size_t close = text.find(text[at], at + 1);
-            value = text.substr(at + 1, (close == std::string::npos ? text.size() : close) - at - 1);
-            at = close == std::string::npos ? text.size() : close + 1;
-        }
-        else
-        {
-            const size_t start = at;
-            while (at < text.size() && !isSeparator(text[at]))
-                ++at;
-            value = text.substr(start, at - start);
-        }
-        if (key == name && !value.empty())
-            values.push_back(value);
-    }
-    return values;
-}
 } // namespace
 
 std::string UserCannotReach(uid_t uid, gid_t gid, const std::vector<UserReachNeed>& needs)
@@ -179,7 +145,11 @@ std::vector<UserReachNeed> ProgramRunNeeds(const std::string& program)
 {
     std::vector<UserReachNeed> needs{{UserNeed::kRun, program}};
     for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-        for (const std::string& file : SanitizerOptionValues(std::getenv(variable), "suppressions"))
-            needs.push_back({UserNeed::kRead, file});
+    {
+        const char* options = std::getenv(variable);
+        for (const SanitizerOptionValue& file : SanitizerOptionValues(options != nullptr ? options : "", "suppressions"))
+            if (!file.value.empty())
+                needs.push_back({UserNeed::kRead, file.value});
+    }
     return needs;
 }
