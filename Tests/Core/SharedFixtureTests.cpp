@@ -190,10 +190,8 @@ TEST(TestRunLog, TellsEachSkipAndEachTestRunAsAnotherUserOnce)
 {
     TemporaryFolder folder("run-log");
     const std::string log = folder / "log";
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
     const ProgramResult run = RunProgram(self, {"--gtest_filter=RunLogProbe.*", "--gtest_also_run_disabled_tests"},
                                          {std::string(kTestRunLogVariable) + "=" + log, "QUARN_CTEST_NAME=Core.probe"});
     EXPECT_EQ(run.status, 1) << run.output;

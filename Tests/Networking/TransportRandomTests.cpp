@@ -49,10 +49,8 @@ TEST(TransportRandom, DrawProgram)
 // Processes started in the same second (as the soak's clients are) draw different session ids.
 TEST(TransportRandom, ProcessesStartedTogetherDrawApart)
 {
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    ASSERT_GT(length, 0);
-    const std::string program(path, static_cast<size_t>(length));
+    const std::string program = ThisTestProgram();
+    ASSERT_FALSE(program.empty());
     constexpr int kPrograms = 3;
     std::vector<std::unique_ptr<RunningProgram>> programs;
     for (int i = 0; i < kPrograms; ++i)

@@ -69,13 +69,6 @@ Ref<qnet::HostTopology> ObjectSoakTopology()
     return topology;
 }
 
-std::string ObjectSoakProgram()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 class NetworkObjectSoak : public NetTestGame::NetworkSceneTest
 {
 protected:
@@ -110,7 +103,7 @@ protected:
 
 void NetworkObjectSoak::RunSoak(const TransportFlooder::Plan* flood)
 {
-    const std::string program = ObjectSoakProgram();
+    const std::string program = ThisTestProgram();
     ASSERT_FALSE(program.empty());
     qnet::NetworkServerHub::Configure(ObjectSoakTopology());
     ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tests/Support/ProgramRun.h"
+
 extern char** environ;
 
 namespace
@@ -98,19 +100,17 @@ void ReportRun(const std::string& test, const OwnProcessRun& run)
 OwnProcessRun RunTestInOwnProcess(const std::string& test, bool passOutputThrough)
 {
     OwnProcessRun run;
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string self = ThisTestProgram();
     int results[2];
-    if (length <= 0 || pipe2(results, O_CLOEXEC) != 0)
+    if (self.empty() || pipe2(results, O_CLOEXEC) != 0)
     {
         run.ended = std::string("could not be started (") + std::strerror(errno) + ")";
         return run;
     }
-    self[length] = '\0';
     // Made before the fork: the child of a threaded process only changes a descriptor and starts the program.
     std::string filter = "--gtest_filter=" + test;
     std::string disabled = "--gtest_also_run_disabled_tests";
-    char* const arguments[] = {self, filter.data(), disabled.data(), nullptr};
+    char* const arguments[] = {self.data(), filter.data(), disabled.data(), nullptr};
     const std::string marker = std::string(kOwnProcessVariable) + "=";
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable)
@@ -137,7 +137,7 @@ OwnProcessRun RunTestInOwnProcess(const std::string& test, bool passOutputThroug
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
         }
-        execve(self, arguments, environment.data());
+        execve(self.c_str(), arguments, environment.data());
         _exit(127);
     }
     close(results[1]);

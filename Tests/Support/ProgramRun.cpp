@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,4 +155,13 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 {
     RunningProgram program(path, arguments, environment);
     return program.Finish();
+}
+
+std::string ThisTestProgram()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+    if (length >= static_cast<ssize_t>(sizeof(path)))
+        errno = ENAMETOOLONG;
+    return length > 0 && length < static_cast<ssize_t>(sizeof(path)) ? std::string(path, static_cast<size_t>(length)) : std::string();
 }

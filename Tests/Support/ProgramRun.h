@@ -43,3 +43,7 @@ private:
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
+
+// The path of the test program running now, for a test that starts it again (a player of its own, a test
+// in a process of its own); empty, with errno set, when it cannot be read.
+std::string ThisTestProgram();

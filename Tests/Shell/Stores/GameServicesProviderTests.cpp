@@ -28,6 +28,7 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/UsersLinks.h"
@@ -535,14 +536,12 @@ constexpr const char* kReportingPlayerVariable = "QUARN_TEST_REPORTING_PLAYER";
 std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths, StorePlayersLowered lowered = StorePlayersLowered::kNone,
                                           const std::vector<StorePlayerUser>& users = {})
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string self = ThisTestProgram();
     int ready[2], go[2], answers[2];
-    if (length <= 0 || pipe(ready) != 0 || pipe(go) != 0 || pipe(answers) != 0)
+    if (self.empty() || pipe(ready) != 0 || pipe(go) != 0 || pipe(answers) != 0)
         return {};
-    self[length] = '\0';
     std::string filter = "--gtest_filter=LocalGameServices.ReportingPlayer";
-    char* const arguments[] = {self, filter.data(), nullptr};
+    char* const arguments[] = {self.data(), filter.data(), nullptr};
     std::vector<pid_t> children;
     for (size_t i = 0; i < paths.size(); ++i)
     {
@@ -570,7 +569,7 @@ std::vector<PlayerAnswers> ReportTogether(const std::vector<std::string>& paths,
             // Before the program starts, so that it runs as that user from its start.
             if (i < users.size() && !BecomeStorePlayerUser(users[i]))
                 _exit(126);
-            execve(self, arguments, environment.data());
+            execve(self.c_str(), arguments, environment.data());
             _exit(127);
         }
         if (quiet >= 0)
@@ -754,21 +753,8 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
         GTEST_SKIP() << "only root starts players of other users";
     constexpr int kRounds = 3;
     constexpr size_t kPlayers = 6;
-    std::vector<StorePlayerUser> users;
-    for (size_t i = 0; i < kPlayers; ++i)
-        users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
-    constexpr StorePlayerUser kRoot{0, 0, 022};
-    const struct
-    {
-        const char* name;
-        const StorePlayerUser* lockOwner; // of the lock file of 0600 left there; none: the other user's first report makes it
-    } locks[] = {
-        {"a lock file the other user's first report makes", nullptr},
-        {"the folder owner's lock file of 0600", &kStoreOtherPlayerUser},
-        {"the other user's lock file of 0600", &kStorePrivateUser},
-        {"root's lock file of 0600", &kRoot},
-    };
-    for (const auto& lock : locks)
+    const std::vector<StorePlayerUser> users = StoreUsersInTurn(kPlayers);
+    for (const StoreLeftLockFile& lock : StoreLeftLockFiles())
     {
         SCOPED_TRACE(lock.name);
         int roundsLosing = 0;
@@ -790,8 +776,8 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
             WriteGameServicesFile(path, EncodeLocalGameServicesData(seed));
             ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
             ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-            const StorePlayerUser& first = lock.lockOwner != nullptr ? *lock.lockOwner : kStorePrivateUser;
-            if (lock.lockOwner != nullptr)
+            const StorePlayerUser& first = lock.owner != nullptr ? *lock.owner : kStorePrivateUser;
+            if (lock.owner != nullptr)
                 ASSERT_TRUE(PutStoreLockFileOf(path + ".lock", first.uid, first.gid, 0600));
             const std::vector<PlayerAnswers> seeded =
                 ReportTogether({path}, StorePlayersLowered::kNone, first.uid == 0 ? std::vector<StorePlayerUser>() : std::vector{first});

@@ -823,9 +823,7 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
     constexpr int kRounds = 3;
     constexpr size_t kPlayers = 6;
-    std::vector<StorePlayerUser> users;
-    for (size_t i = 0; i < kPlayers; ++i)
-        users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
+    const std::vector<StorePlayerUser> users = StoreUsersInTurn(kPlayers);
     auto save = [](const std::string& folder, const std::string& key) {
         DefaultsStore store(folder + "/prefs.bin");
         store.SetInteger(key, 1);
@@ -834,25 +832,16 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
     auto saveAs = [&save](const StorePlayerUser& user, const std::string& folder, const std::string& key) {
         return RunAsStorePlayerUser(user, folder, [&] { return save(folder, key); });
     };
-    constexpr StorePlayerUser kRoot{0, 0, 022};
-    const struct
+    const std::vector<StoreLeftLockFile>& locks = StoreLeftLockFiles();
+    for (size_t kind = 0; kind < locks.size(); ++kind)
     {
-        const char* name;
-        const StorePlayerUser* lockOwner; // of the lock file of 0600 left there; none: the other user's first save makes it
-    } locks[] = {
-        {"a lock file the other user's first save makes", nullptr},
-        {"the folder owner's lock file of 0600", &kStoreOtherPlayerUser},
-        {"the other user's lock file of 0600", &kStorePrivateUser},
-        {"root's lock file of 0600", &kRoot},
-    };
-    for (const auto& lock : locks)
-    {
+        const StoreLeftLockFile& lock = locks[kind];
         SCOPED_TRACE(lock.name);
         int roundsLosing = 0;
         for (int round = 0; round < kRounds; ++round)
         {
             SCOPED_TRACE("round " + std::to_string(round));
-            const std::string folder = m_Folder + "/shared." + std::to_string(&lock - locks) + "." + std::to_string(round);
+            const std::string folder = m_Folder + "/shared." + std::to_string(kind) + "." + std::to_string(round);
             const std::string path = folder + "/prefs.bin";
             ASSERT_TRUE(MakeStoreOtherUsersFolder(folder, 0733));
             const std::string unreachable = StoreUsersCannotReach(users, {folder}, false);
@@ -861,8 +850,8 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
             // The folder's owner makes the file; the lock file's owner saves first after.
             ASSERT_EQ(saveAs(kStoreOtherPlayerUser, folder, "first"), 0);
             ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
-            const StorePlayerUser& first = lock.lockOwner != nullptr ? *lock.lockOwner : kStorePrivateUser;
-            if (lock.lockOwner != nullptr)
+            const StorePlayerUser& first = lock.owner != nullptr ? *lock.owner : kStorePrivateUser;
+            if (lock.owner != nullptr)
                 ASSERT_TRUE(PutStoreLockFileOf(path + ".lock", first.uid, first.gid, 0600));
             ASSERT_EQ(first.uid == 0 ? save(folder, "second") : saveAs(first, folder, "second"), 0);
             struct stat info;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
 
 namespace
@@ -75,11 +76,10 @@ std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, con
     std::vector<UserReachNeed> needs;
     if (thisProgram)
     {
-        char self[4096];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        if (length <= 0)
+        const std::string self = ThisTestProgram();
+        if (self.empty())
             return "this program's path cannot be read (" + std::string(std::strerror(errno)) + ")";
-        needs = ProgramRunNeeds(std::string(self, static_cast<size_t>(length)));
+        needs = ProgramRunNeeds(self);
     }
     for (const std::string& folder : folders)
         needs.push_back({UserNeed::kWriteIn, folder});
@@ -90,6 +90,26 @@ std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, con
             return out;
     }
     return std::string();
+}
+
+std::vector<StorePlayerUser> StoreUsersInTurn(size_t players)
+{
+    std::vector<StorePlayerUser> users;
+    for (size_t i = 0; i < players; ++i)
+        users.push_back(i % 2 == 0 ? kStorePrivateUser : kStoreOtherPlayerUser);
+    return users;
+}
+
+const std::vector<StoreLeftLockFile>& StoreLeftLockFiles()
+{
+    static constexpr StorePlayerUser kRoot{0, 0, 022};
+    static const std::vector<StoreLeftLockFile> kinds = {
+        {"no lock file left: the other user's first save makes it", nullptr},
+        {"the folder owner's lock file of 0600", &kStoreOtherPlayerUser},
+        {"the other user's lock file of 0600", &kStorePrivateUser},
+        {"root's lock file of 0600", &kRoot},
+    };
+    return kinds;
 }
 
 bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode)

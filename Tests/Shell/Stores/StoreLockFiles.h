@@ -35,6 +35,17 @@ int RunAsStorePlayerUser(const StorePlayerUser& user, const std::string& folder,
 // empty when every one reaches all. A test asks before it starts a player of another user's, and skips
 // with the answer.
 std::string StoreUsersCannotReach(const std::vector<StorePlayerUser>& users, const std::vector<std::string>& folders, bool thisProgram);
+// Players of the two users in turn, as many as asked, kStorePrivateUser's first.
+std::vector<StorePlayerUser> StoreUsersInTurn(size_t players);
+// A lock file of 0600 left beside a store's file before its players save (by an earlier run, or
+// copied there), and whose it is.
+struct StoreLeftLockFile
+{
+    const char* name;
+    const StorePlayerUser* owner; // null: none is left, the first save of kStorePrivateUser's makes it
+};
+// None, the folder owner's (kStoreOtherPlayerUser's), the other user's (kStorePrivateUser's) and root's.
+const std::vector<StoreLeftLockFile>& StoreLeftLockFiles();
 // Makes a folder of kStoreOtherUser's with the mode (0733: one that others may write in but not read).
 bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
 // Puts an empty lock file of the owner's and group's, with the mode, at the lock's name (the caller is
