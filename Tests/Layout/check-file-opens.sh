@@ -89,35 +89,39 @@
 # A call counts only where a call can stand: after an operator, written as a symbol ("k | open(...)",
 # "~open(...)", "n < open(...)"; but for "*", "&", ">" and ">>": see below) or as a word (and, and_eq,
 # bitand, bitor, compl, not, not_eq, or, or_eq, xor, xor_eq: "return not open(path, O_RDONLY);"), a
-# bracket, a comma, a ":", "return", "else", "do" or at the start of the line, so
+# bracket, a comma, a ":", "return", "else", "do", "throw", "co_return", "co_yield", at the start of the
+# line or at the start of an object-like macro's body ("#define OPEN_LOG fopen(LogPath(), "a")"), so
 # "PathHeap<PathNode> open(count)" (a variable), "reader.Open(path)" and "x.popen(command)" (our own
 # classes), "callbacks.open(name)" (a table of functions, with no file stream about), "my_fopen(path)",
-# "notopen(path)" and "Foo::open(...)" are not opens. The name may stand in brackets,
-# "(open)(path, ...)", the call no function-like macro of the name takes over; "if (open) (void)x;" is a
-# test of a variable. A name (or a name in brackets) that ends its line with its "(" on the next line of
-# code counts at the line of its name, which is its key. A backslash that ends a line (blanks may follow
-# it) splices it to the next, as the compiler does before it reads anything else: such lines are read as
-# one line of code ("FILE* file = fop\" and "en(path, "w");" on the next line call fopen; a "//" comment
-# or a string literal goes on past the splice), and an open in them counts at the line where its name (a
-# stream's: its type) starts, that line as it stands its key ("FILE* file = fop\"). Comments and the
-# text of string literals (raw ones too, over as many lines as they take) are not looked at; fdopen
-# wraps a descriptor already open and is not an open, nor is fexecve, which runs a program already open,
-# and ftruncate cuts a file already open.
+# "notopen(path)", "Foo::open(...)" and "#define fopen(path) ..." (a macro's name) are not opens. The
+# name may be written from std, from the global namespace or both ("std::fopen", "::open",
+# "::std::tmpfile"), and may stand in brackets, "(open)(path, ...)", the call no function-like macro of
+# the name takes over; "if (open) (void)x;" is a test of a variable. A name (or a name in brackets) that
+# ends its line with its "(" on the next line of code counts at the line of its name, which is its key.
+# A backslash that ends a line (blanks may follow it) splices it to the next, as the compiler does
+# before it reads anything else: such lines are read as one line of code ("FILE* file = fop\" and
+# "en(path, "w");" on the next line call fopen; a "//" comment or a string literal goes on past the
+# splice), and an open in them counts at the line where its name (a stream's: its type) starts, that
+# line as it stands its key ("FILE* file = fop\"). Comments and the text of string literals (raw ones
+# too, over as many lines as they take) are not looked at; fdopen wraps a descriptor already open and is
+# not an open, nor is fexecve, which runs a program already open, and ftruncate cuts a file already
+# open.
 #
 # What a scan of the text cannot see, and review must: a call after "*", "&", ">" or ">>" (a product, a
 # bitwise and, a comparison, a shift: "n * open(path, O_RDONLY)"), which the text does not tell from the
 # end of a type before a declaration ("Entry* open(int slot);", "PathHeap<PathNode> open(count)"), an
 # open through a function pointer or a table of functions ("auto read = &fopen;", a library's
-# callbacks), a raw system call ("syscall(SYS_openat, ...)"), a stream or a call under another name (a
-# typedef, "using", a namespace alias, a macro or wrapper of our own), a file stream, or an optional one
-# or a container of them, declared in a header that is not beside its source (the same name but for the
-# extension) or with a type the text does not spell ("auto", a template's parameter, a container of our
-# own, template arguments nested deeper than the forms above), one reached under another name than its
-# declaration's (a reference to it, a function that returns it), a stream whose name to open starts on a
-# later line than its "(", a later declarator of a stream's declaration on a later line than its type,
-# an array of streams made with names in its braces ("std::ofstream logs[2]{first, second};"), and what
-# a library or a program opens that it is not handed here: a name in a setting of its own (an SDL hint,
-# an environment variable, an option of the URL loader's that names a file, such as libcurl's
+# callbacks), a raw system call ("syscall(SYS_openat, ...)"), a name with blanks inside its
+# qualification ("std :: fopen"), a stream or a call under another name (a typedef, "using", a namespace
+# alias, a macro or wrapper of our own), a file stream, or an optional one or a container of them,
+# declared in a header that is not beside its source (the same name but for the extension) or with a
+# type the text does not spell ("auto", a template's parameter, a container of our own, template
+# arguments nested deeper than the forms above), one reached under another name than its declaration's
+# (a reference to it, a function that returns it), a stream whose name to open starts on a later line
+# than its "(", a later declarator of a stream's declaration on a later line than its type, an array of
+# streams made with names in its braces ("std::ofstream logs[2]{first, second};"), and what a library or
+# a program opens that it is not handed here: a name in a setting of its own (an SDL hint, an
+# environment variable, an option of the URL loader's that names a file, such as libcurl's
 # CURLOPT_COOKIEFILE or CURLOPT_CAINFO), a name in the data it parses (an XML document's external
 # entities), a file:// URL given to the URL loader (libcurl), and the files it reads of itself
 # (fontconfig's configuration and caches, the desktop opener's settings).
@@ -652,15 +656,16 @@ function next_code(path, start,   i, c, saved_cut) {
 BEGIN {
   to_move = "own file: to move to the file layer"
   # The name as it stands, or in brackets ("(open)(path, ...)", which a macro of the name does not take),
-  # where a call may stand (see the header): after an operator's symbol, a bracket, a comma, a ":" or
-  # the start of the line, or after an operator's word or "return", "else" or "do", which a blank, a
-  # "::" or a bracket ends ("doopen(path)" calls doopen).
-  call_name = "((std)?::)?(" calls ")"
+  # where a call may stand (see the header): after an operator's symbol, a bracket, a comma, a ":", the
+  # start of the line or the name of an object-like macro and the blank after it, or after an
+  # operator's word or "return", "else", "do", "throw", "co_return" or "co_yield", which a blank, a "::"
+  # or a bracket ends ("doopen(path)" calls doopen).
+  call_name = "(::)?(std::)?(" calls ")"
   bracketed_name = "\\([ \t]*" call_name "[ \t]*\\)"
-  after_symbol = "(^|[-=(,!?;{}\\[)|^~+%/<]|&&|[^:]:)[ \t]*"
-  words = "return|else|do|and|and_eq|bitand|bitor|compl|not|not_eq|or|or_eq|xor|xor_eq"
+  after_symbol = "(^|[-=(,!?;{}\\[)|^~+%/<]|&&|[^:]:|^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t])[ \t]*"
+  words = "return|else|do|throw|co_return|co_yield|and|and_eq|bitand|bitor|compl|not|not_eq|or|or_eq|xor|xor_eq"
   call_re = "(" after_symbol "(" call_name "|" bracketed_name ")|(^|[^A-Za-z0-9_])(" words ")([ \t]+(" call_name "|" \
-            bracketed_name ")|::(" calls ")|" bracketed_name "))[ \t]*\\("
+            bracketed_name ")|::(std::)?(" calls ")|" bracketed_name "))[ \t]*\\("
   bracketed_call_at_end_re = bracketed_name "[ \t]*$"
   # The type as written, from the global namespace or not, with its template's arguments, these nested
   # twice at the most ("std::basic_ofstream<char, std::char_traits<char>>").
@@ -1072,6 +1077,26 @@ cases_without_streams=(
   'open open|    const int fd = open(path, O_RDONLY) + doopen(path) + notopen(path) + andopen(name);'
   'not|    Entry* open(int slot);'
   'not|    const Entry& open(int slot) const;'
+  'open fopen|    FILE* file = ::std::fopen(path, "rb");'
+  'open freopen|    ::std::freopen(path, "r", stdin);'
+  'open tmpfile|    std::FILE* scratch = ::std::tmpfile();'
+  'open system|    const int status = ::std::system(command.c_str());'
+  'not|    if (::std::system(nullptr) == 0)'
+  'open fopen fopen|    return ::std::fopen(path, "rb") ?: ::std::fopen(name, "rb");'
+  'open fopen|    return::std::fopen(path, "rb");'
+  'open open|    throw open(path, O_RDONLY);'
+  'open fopen|    throw(std::fopen)(path, "rb");'
+  'open fopen|    co_return std::fopen(path, "rb");'
+  'open open|    co_yield ::open(path, O_RDONLY);'
+  'open fopen|    co_return::std::fopen(path, "rb");'
+  'not|    co_yield reader.open(path);'
+  'not|    throw std::system_error(errno, std::generic_category(), path);'
+  'open fopen|#define QUARN_OPEN_LOG fopen(LogPath(), "a")'
+  'open open|  #  define QUARN_OPEN_CACHE  ::open(CachePath(), O_RDONLY)'
+  'open fopen|#define QUARN_OPEN_LOG_NOW /* at once */ std::fopen(LogPath(), "a")'
+  'not|#define QUARN_OPEN open'
+  'not|#define fopen(path) OpenLogged(path)'
+  'not|#define QUARN_LOG_OPEN(path) Log(path)'
 )
 # Lines a backslash at their end splices to the next: read as one line of code, each open counted at
 # the line where its name starts.
@@ -1095,6 +1120,8 @@ cases_spliced=(
   'open fopen|text"; FILE* file = fopen(path, "rb");'
   'not|    /* a comment *\'
   'open fopen|/ FILE* file = fopen(path, "rb");'
+  'not|#define QUARN_OPEN_TRACE \'
+  'open fopen|    std::fopen(TracePath(), "a")'
 )
 # A file buffer opened by name where no file stream is named (<fstream> comes through another header).
 cases_file_buffer=(
@@ -1175,10 +1202,11 @@ write_cases Runtime/Web/MadeUpFileBuffer.cpp "${cases_file_buffer[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.h "${cases_stream_header[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.cpp "${cases_stream_source[@]}"
 write_cases Runtime/Files/MadeUpLayerOpens.cpp "${cases_in_the_layer[@]}"
-# Every function of the header's list, called with a name: none may be missed by the first grep.
+# Every function of the header's list, called with a name, as it stands and from "::std::": none may be
+# missed by the first grep or by the pattern of a call.
 cases_each_call=()
 for call in ${calls//|/ }; do
-  cases_each_call+=("open $call|    Use($call(path));")
+  cases_each_call+=("open $call $call|    Use($call(path)); Keep(::std::$call(name));")
 done
 write_cases Runtime/Web/MadeUpCallOpens.cpp "${cases_each_call[@]}"
 
