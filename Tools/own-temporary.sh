@@ -13,11 +13,32 @@
 #
 # Sent TERM, INT or HUP, it hands the signal on to the command and the processes the command started,
 # waits for them to end, removes its folders as at any end, and ends by that signal. A process of the
-# command's that is still running 10 s after the command ended is named and ended, and fails the run.
+# command's that is still running 10 s after the command ended is named and ended, and fails the run:
+# one in the command's process group, and one that left it (a setsid child, a job of a shell with job
+# control), which the script finds among its descendants (see below). A process the command had
+# another program start (a service that a bus starts on its behalf) is not its descendant, and is not
+# seen.
 # A folder that a test left without write or search permission is given them back first, so that
 # nothing of its own stays behind; what it cannot remove (another user's folder, when not run as root)
 # it names, and fails.
 set -uo pipefail
+
+# The script makes itself the reaper of its descendants' orphans (PR_SET_CHILD_SUBREAPER, 36, which an
+# exec keeps) by starting again through perl, which leaves the signals' dispositions as they are: a
+# process that leaves the command's process group and outlives its parent is then the script's child,
+# not init's, and so still found under the script, wherever it went and whichever user it runs as.
+if [ "${QUARN_OWN_TEMPORARY_REAPER:-}" != "$$" ]; then
+  QUARN_OWN_TEMPORARY_REAPER=$$ exec perl -e 'require "syscall.ph";
+    if (syscall(&SYS_prctl, 36, 1, 0, 0, 0) != 0) {
+      print STDERR "own-temporary: cannot become the reaper of its command'"'"'s orphans: $!\n";
+      exit 2;
+    }
+    exec { $ARGV[0] } @ARGV or do { print STDERR "own-temporary: cannot start $ARGV[0]: $!\n"; exit 2 };' \
+    "$BASH" "${BASH_SOURCE[0]}" "$@"
+  echo "own-temporary: cannot start perl to become the reaper of its command's orphans" >&2
+  exit 2
+fi
+unset QUARN_OWN_TEMPORARY_REAPER
 
 home=0
 if [ "${1:-}" = "--home" ]; then
@@ -72,10 +93,54 @@ child=$!
 set +m
 signal=
 signals=0
+
+# The processes under the script but for the one reading them, as "PID GROUP" lines: each process's
+# parent and group from /proc/PID/stat, which any user may read, whoever the process runs as (the fields
+# after the last ")", as the name before it may hold any text). A process that ended stays a zombie
+# until its parent reaps it: that is no process left running.
+descendants() {
+  local self=$BASHPID file line pid state parent group queue children
+  local -A below=() group_of=()
+  for file in /proc/[0-9]*/stat; do
+    line=
+    { IFS= read -r -d '' line <"$file"; } 2>/dev/null
+    line=${line##*) }
+    state=${line%% *}
+    line=${line#* }
+    parent=${line%% *}
+    line=${line#* }
+    group=${line%% *}
+    # A process that ended between the listing and the read has no fields.
+    [[ $parent =~ ^[0-9]+$ && $group =~ ^[0-9]+$ ]] || continue
+    [ "$state" = Z ] || [ "$state" = X ] && continue
+    pid=${file#/proc/}
+    pid=${pid%/stat}
+    below[$parent]+=" $pid"
+    group_of[$pid]=$group
+  done
+  queue=${below[$$]:-}
+  while [ -n "${queue// /}" ]; do
+    children=
+    for pid in $queue; do
+      [ "$pid" = "$self" ] && continue
+      echo "$pid ${group_of[$pid]}"
+      children+=" ${below[$pid]:-}"
+    done
+    queue=$children
+  done
+}
+# Sends signal $1 to the command's process group, and to each process under the script outside it, once.
+signal_all() {
+  local pid group
+  kill -s "$1" -- "-$child" 2>/dev/null
+  while read -r pid group; do
+    [ "$group" = "$child" ] || kill -s "$1" "$pid" 2>/dev/null
+  done < <(descendants)
+}
 forward() {
   signal=$1
   signals=$((signals + 1))
-  kill -s "$1" -- "-$child" 2>/dev/null
+  signal_all "$1"
 }
 trap 'forward TERM' TERM
 trap 'forward INT' INT
@@ -91,28 +156,32 @@ if [ -n "$signal" ]; then
   status=$((128 + $(kill -l "$signal")))
 fi
 
-# The processes of the command's group that outlive it get 10 s to end, then TERM, then KILL; unless the
-# command was ended by a signal, they fail the run, named.
-group_ended() {
-  local tenths=$1
-  while [ "$tenths" -gt 0 ]; do
-    kill -0 -- "-$child" 2>/dev/null || return 0
+# The processes of the command's group, and those under the script that left it, that outlive the
+# command get 10 s to end, then TERM, then KILL; unless the command was ended by a signal, they fail the
+# run, named. (Process ids are handed out in turn, so one found here is not another's by the time it is
+# signalled.)
+tenths_now() { local now=${EPOCHREALTIME//[!0-9]/}; echo $((now / 100000)); }
+all_ended() {
+  local until=$(($(tenths_now) + $1))
+  while :; do
+    ! kill -0 -- "-$child" 2>/dev/null && [ -z "$(descendants)" ] && return 0
+    [ "$(tenths_now)" -lt "$until" ] || return 1
     sleep 0.1
-    tenths=$((tenths - 1))
   done
-  return 1
 }
-if ! group_ended 100; then
+if ! all_ended 100; then
   if [ -z "$signal" ]; then
     echo "own-temporary: '$1' left processes running, now ended:" >&2
-    pgrep -a -g "$child" | sed 's/^/  /' >&2
+    # The group's processes are among the script's descendants, wherever they went.
+    running=$(descendants)
+    [ -z "$running" ] || ps -o pid=,args= -p "$(cut -d' ' -f1 <<<"$running" | paste -sd,)" | sed 's/^ */  /' >&2
     if [ "$status" = 0 ]; then
       status=1
     fi
   fi
-  kill -TERM -- "-$child" 2>/dev/null
-  group_ended 50 || kill -KILL -- "-$child" 2>/dev/null
-  group_ended 50
+  signal_all TERM
+  all_ended 50 || signal_all KILL
+  all_ended 50
 fi
 trap - TERM INT HUP
 

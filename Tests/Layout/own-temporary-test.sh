@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Tools/own-temporary.sh over small commands, each case a line below: the status it ends with, what
 # it names on standard error, and that nothing it made is left where it made it (a temporary folder
-# whose path has a space). Then the signals that end it, each handed on to the command and the command
-# waited for; and a folder the command locks, which it must still remove, as a user who is not root.
+# whose path has a space). Then the processes the command leaves running, in its process group or out of
+# it (a setsid child, a job of a shell with job control), each named and ended, and a process not the
+# command's left alone; the signals that end it, each handed on to the command and to a process out of
+# its group, both waited for; and a folder the command locks, which it must still remove, as a user who
+# is not root.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
@@ -25,14 +28,14 @@ expect() {
   shift 3
   mkdir "$case"
   [ ${#as[@]} -eq 0 ] || chown 65534:65534 "$case"
-  TMPDIR="$case" "${as[@]}" bash "$script" "$@" >"$work/out" 2>"$work/err" || status=$?
+  TMPDIR="$case" "${as[@]}" bash "$script" "$@" >"$case.out" 2>"$case.err" || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want; its error output:" >&2
-    cat "$work/err" >&2
+    cat "$case.err" >&2
     failures=$((failures + 1))
-  elif [ -n "$text" ] && ! grep -qF -- "$text" "$work/err"; then
+  elif [ -n "$text" ] && ! grep -qF -- "$text" "$case.err"; then
     echo "FAIL $name: error output lacks '$text':" >&2
-    cat "$work/err" >&2
+    cat "$case.err" >&2
     failures=$((failures + 1))
   elif [ -n "$(ls -A "$case")" ]; then
     echo "FAIL $name: left $(ls -A "$case") behind" >&2
@@ -69,31 +72,76 @@ else
   echo "skip a locked folder left, as another user: the test's folder is out of uid 65534's reach here"
 fi
 
-# A process the command leaves running: named, ended, and a failure; the folder goes after it.
-expect "a process left running is named and ended" 1 "left processes running" bash -c \
-  'sleep 30 & echo $! >"'"$work"'/pid"'
-if kill -0 "$(cat "$work/pid")" 2>/dev/null; then
-  echo "FAIL a process left running: it still runs" >&2
-  kill "$(cat "$work/pid")"
+# A process the command leaves running, in the command's process group or out of it: named, ended, and
+# a failure; the folder goes after it. Each waits out the script's 10 s, so the cases run side by side,
+# each in a folder of its own; the command notes the process's id in $PIDFILE.
+left_cases=(
+  "a process left running is named and ended|sleep 30 & echo \$! >\"\$PIDFILE\""
+  "a setsid child left running is named and ended|setsid sleep 31 & echo \$! >\"\$PIDFILE\""
+  "a job of a shell with job control left running is named and ended|set -m; sleep 32 & echo \$! >\"\$PIDFILE\""
+)
+left_runs=()
+for i in "${!left_cases[@]}"; do
+  (
+    failures=0
+    case="$work/a case $i"
+    left=${left_cases[$i]}
+    PIDFILE="$case.pid" expect "${left%%|*}" 1 "sleep 3$i" bash -c "${left#*|}"
+    pid=$(cat "$case.pid" 2>/dev/null)
+    if [ -z "$pid" ]; then
+      echo "FAIL ${left%%|*}: the command noted no process" >&2
+      failures=$((failures + 1))
+    elif kill -0 "$pid" 2>/dev/null; then
+      echo "FAIL ${left%%|*}: it still runs" >&2
+      kill "$pid"
+      failures=$((failures + 1))
+    fi
+    exit "$failures"
+  ) &
+  left_runs+=($!)
+done
+# A process of the test's own, in a session of its own while the command runs, is not the command's:
+# the script neither names nor ends it.
+setsid sleep 39 </dev/null >/dev/null 2>&1 &
+other=$!
+expect "a process that is not the command's is left alone" 0 "" bash -c 'sleep 0.2'
+if ! kill -0 "$other" 2>/dev/null; then
+  echo "FAIL a process that is not the command's: it was ended" >&2
   failures=$((failures + 1))
 fi
+kill "$other" 2>/dev/null
+for run in "${left_runs[@]}"; do
+  wait "$run"
+  failures=$((failures + $?))
+done
 
-# A signal sent to the script: the command gets it, and the script ends after the command, with status
-# 128 + the signal's number and nothing left. The command takes a moment to end, after which it notes
-# that it did; it makes a file in its temporary folder first.
+# A signal sent to the script: the command gets it, and so does a process the command started in a
+# session of its own, and the script ends after the command, with status 128 + the signal's number and
+# nothing left. The command takes a moment to end, after which it notes that it did; it makes a file in
+# its temporary folder first. The process out of its group notes the signal it got, and ends.
+cat >"$work/escaped.sh" <<'ESCAPED'
+for signal in TERM INT HUP; do
+  trap "echo $signal >\"\$ESCAPED.got\"; exit 0" "$signal"
+done
+echo $$ >"$ESCAPED.pid"
+while :; do sleep 0.1; done
+ESCAPED
 ending='trap "sleep 0.5; echo ended >\"$MARK\"; exit 0" TERM INT HUP
+        env --default-signal=INT setsid bash "$ESCAPED_SCRIPT" </dev/null &
+        for _ in $(seq 100); do [ -s "$ESCAPED.pid" ] && break; sleep 0.1; done
         touch "$TMPDIR/made"; echo $$ >"$PIDFILE"; while :; do sleep 0.1; done'
 for signal in TERM INT HUP; do
-  name="sent $signal, it ends the command, waits for it and removes its folder"
+  name="sent $signal, it ends the command and a process out of its group, waits for them and removes its folder"
   mkdir "$case"
-  rm -f "$work/pid" "$work/mark"
+  rm -f "$work/pid" "$work/mark" "$work/escaped.pid" "$work/escaped.got"
   # As a shell's background child the script would ignore INT; env gives the signals their defaults.
-  TMPDIR="$case" MARK="$work/mark" PIDFILE="$work/pid" env --default-signal=TERM,INT,HUP \
-    bash "$script" bash -c "$ending" >"$work/out" 2>"$work/err" &
+  TMPDIR="$case" MARK="$work/mark" PIDFILE="$work/pid" ESCAPED="$work/escaped" ESCAPED_SCRIPT="$work/escaped.sh" \
+    env --default-signal=TERM,INT,HUP bash "$script" bash -c "$ending" >"$work/out" 2>"$work/err" &
   runner=$!
   for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
   command_pid=$(cat "$work/pid" 2>/dev/null)
   kill -s "$signal" "$runner"
+  SECONDS=0
   problems=()
   # (Without the shell's own word on a child ended by a signal.)
   {
@@ -107,6 +155,14 @@ for signal in TERM INT HUP; do
   } 2>/dev/null
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || problems+=("ended with status $status")
   [ -s "$work/mark" ] || problems+=("ended before its command did")
+  # Without the signal, the process out of the group would be ended by TERM, 10 s later.
+  [ "$(cat "$work/escaped.got" 2>/dev/null)" = "$signal" ] && [ "$SECONDS" -lt 8 ] ||
+    problems+=("did not hand $signal on to the process out of the group (it got '$(cat "$work/escaped.got" 2>/dev/null)', after $SECONDS s)")
+  escaped_pid=$(cat "$work/escaped.pid" 2>/dev/null)
+  if [ -n "$escaped_pid" ] && kill -0 "$escaped_pid" 2>/dev/null; then
+    problems+=("left the process out of the group running")
+    kill -9 "$escaped_pid"
+  fi
   if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
     problems+=("left its command running")
     kill -9 "$command_pid"
