@@ -22,6 +22,7 @@ packages=(
   lld  # links the large test programs several times faster than the default linker
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3  # the include check reads the build's compile commands (JSON) and splits them as the shell does
+  e2fsprogs  # chattr clears the immutable and append-only flags a test left in a stage's temporary folder (Tools/own-temporary.sh)
   # engine core
   uuid-dev zlib1g-dev liblzma-dev
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)

@@ -18,9 +18,10 @@
 # control), which the script finds among its descendants (see below). A process the command had
 # another program start (a service that a bus starts on its behalf) is not its descendant, and is not
 # seen.
-# A folder that a test left without write or search permission is given them back first, so that
-# nothing of its own stays behind; what it cannot remove (another user's folder, when not run as root)
-# it names, and fails.
+# A folder that a test left without write or search permission is given them back first, and a file or
+# folder it left immutable or append-only (a test ended while it held a folder by the flag) has the flag
+# cleared, so that nothing of its own stays behind; what it cannot remove (another user's folder, when
+# not run as root, or a flag that a user who is not root may not clear) it names, and fails.
 set -uo pipefail
 
 # The script makes itself the reaper of its descendants' orphans (PR_SET_CHILD_SUBREAPER, 36, which an
@@ -52,9 +53,16 @@ fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
 removed=0
-# Folders are given write and search permission before they are read (find makes each one passable
-# before it goes into it), so that what a test locked can be listed and removed.
-unlock() { find "$root" -type d ! -perm -u=rwx -exec chmod u+rwx {} \; 2>/dev/null; }
+# What a test locked is made removable before it is listed and removed: first the immutable and the
+# append-only flag are cleared wherever they may be set (folders and regular files; a flag binds root
+# too, and a folder with either keeps its mode, so they go before it changes, and only root may clear
+# them, who goes into any folder), then folders are given write and search permission (find makes each
+# one passable before it goes into it). chattr goes into no link, and opens nothing but folders and
+# regular files.
+unlock() {
+  chattr -R -f -i -a -- "$root" >/dev/null 2>&1
+  find "$root" -type d ! -perm -u=rwx -exec chmod u+rwx {} \; 2>/dev/null
+}
 remove() {
   [ "$removed" = 1 ] && return 0
   removed=1

@@ -11,7 +11,8 @@ set -uo pipefail
 
 root=${1:?usage: own-temporary-test.sh REPOSITORY}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A case that failed may leave a flag that keeps its files (see the flags' case below).
+trap 'chattr -R -i -a "$work" >/dev/null 2>&1; rm -rf "$work"' EXIT
 # A copy another user can read, for the case run as one.
 chmod 755 "$work"
 script="$work/own-temporary.sh"
@@ -41,6 +42,7 @@ expect() {
     echo "FAIL $name: left $(ls -A "$case") behind" >&2
     failures=$((failures + 1))
   fi
+  chattr -R -i -a "$case" >/dev/null 2>&1
   chmod -R u+rwx "$case"
   rm -rf "$case"
 }
@@ -70,6 +72,18 @@ elif setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$script" -a -x 
   as=()
 else
   echo "skip a locked folder left, as another user: the test's folder is out of uid 65534's reach here"
+fi
+# Files and folders the command left immutable or append-only (a test killed while a FolderLock held
+# one by the flag), one of them without any permission too: still named, and removed, the flags cleared
+# first. Setting either flag takes root (CAP_LINUX_IMMUTABLE) and a file system that has them.
+touch "$work/flag-probe"
+if flag_error=$(chattr +i "$work/flag-probe" 2>&1); then
+  chattr -i "$work/flag-probe"
+  expect "a folder left immutable or append-only is named and removed" 1 "  fixed/inner" bash -c \
+    'mkdir -p "$TMPDIR/fixed/inner" && touch "$TMPDIR/fixed/inner/kept" "$TMPDIR/fixed/log" && chmod 0 "$TMPDIR/fixed/inner" &&
+     chattr +i "$TMPDIR/fixed/inner/kept" "$TMPDIR/fixed/inner" && chattr +a "$TMPDIR/fixed/log" "$TMPDIR/fixed"'
+else
+  echo "skip a folder left immutable or append-only: the immutable flag cannot be set here ($flag_error)"
 fi
 
 # A process the command leaves running, in the command's process group or out of it: named, ended, and
