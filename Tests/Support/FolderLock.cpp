@@ -10,26 +10,43 @@
 
 namespace
 {
-// Sets or clears the immutable flag, keeping the others; false where it cannot be changed.
-bool SetImmutableFlag(const std::string& path, bool on)
+enum class FlagChange
+{
+    kNone, // it cannot be read or changed
+    kAlready, // it was so before
+    kMade,
+};
+
+// Sets or clears the immutable flag, keeping the others, where it is not so already.
+FlagChange SetImmutableFlag(const std::string& path, bool on)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return FlagChange::kNone;
     int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    FlagChange change = FlagChange::kNone;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+    {
+        if (((flags & FS_IMMUTABLE_FL) != 0) == on)
+            change = FlagChange::kAlready;
+        else
+        {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0)
+                change = FlagChange::kMade;
+        }
+    }
     close(fd);
-    return ok;
+    return change;
 }
 } // namespace
 
 FolderLock::FolderLock(const std::string& path) : m_Path(path)
 {
-    if (SetImmutableFlag(path, true))
+    const FlagChange change = SetImmutableFlag(path, true);
+    if (change != FlagChange::kNone)
     {
-        m_By = By::kFlag;
+        m_By = change == FlagChange::kMade ? By::kFlag : By::kFlagFound;
         m_Held = true;
         return;
     }
@@ -53,7 +70,7 @@ FolderLock::~FolderLock() { Unlock(); }
 
 std::string FolderLock::Refusal() const
 {
-    return std::strerror(m_By == By::kFlag ? EPERM : EACCES);
+    return std::strerror(m_By == By::kFlag || m_By == By::kFlagFound ? EPERM : EACCES);
 }
 
 bool FolderLock::Unlock()
@@ -61,5 +78,16 @@ bool FolderLock::Unlock()
     if (!m_Held)
         return true;
     m_Held = false;
-    return m_By == By::kFlag ? SetImmutableFlag(m_Path, false) : chmod(m_Path.c_str(), m_Mode) == 0;
+    switch (m_By)
+    {
+    case By::kFlag:
+        return SetImmutableFlag(m_Path, false) != FlagChange::kNone;
+    case By::kFlagFound:
+        return true;
+    case By::kMode:
+        return chmod(m_Path.c_str(), m_Mode) == 0;
+    case By::kNothing:
+        break;
+    }
+    return true;
 }

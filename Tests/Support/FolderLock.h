@@ -8,7 +8,8 @@
 // permission away, which binds only a user who is not root. At its end it puts back exactly what it
 // changed, the flag it set or the mode the folder had: the owner may clear a flag that was never set,
 // so unlocking by the flag alone would leave a folder locked by its mode without write permission, and
-// its files could not be removed.
+// its files could not be removed; and a folder or file that had the flag before is held by it as it
+// is, and keeps it.
 class FolderLock
 {
 public:
@@ -31,6 +32,7 @@ private:
     {
         kNothing,
         kFlag,
+        kFlagFound, // the flag was set before the lock: nothing to put back
         kMode,
     };
     std::string m_Path;
