@@ -66,22 +66,12 @@ ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs")
 # process that leaves a file or folder in the shared temporary folder fails the stage, named with it.
 own_temporary=(bash "$PWD/Tools/own-temporary.sh")
 # Each test stage's programs note in a file of the build folder what their runs say beyond pass or fail
-# (Tests/Support/TestRunLog.h), and the stage tells it at its end: the tests that ran something as
-# another user, with how they ended, and every test skipped, with why. A checkout or temporary folder
-# closed to other users shows there as the cross-user tests skipped, naming what is out of reach.
+# (Tests/Support/TestRunLog.h), ctest writes its record of the run beside it, and the stage tells both
+# at its end (Tools/tell-run-log.sh): the tests that ran something as another user, with how they ended,
+# and every test skipped, with why, a script's test that ctest alone counts as skipped among them. A
+# checkout or temporary folder closed to other users shows there as the cross-user tests skipped, naming
+# what is out of reach.
 run_log_of() { (cd "$1" && echo "$PWD/test-run-log.txt"); }
-tell_run_log() {
-  local log=$1 stage=$2 users="" skips=""
-  # No file: no test of the stage skipped or ran anything as another user.
-  if [ -f "$log" ]; then
-    users=$(awk -F'\t' '$1 == "other-user" { printf "  %s: %s (uid %s): %s\n", $2, $3, $4, $5 }' "$log" | sort)
-    skips=$(awk -F'\t' '$1 == "skipped" { printf "  %s: %s: %s\n", $2, $3, $4 }' "$log" | sort)
-  fi
-  echo "== $stage: $(grep -c . <<<"$users" || true) tests ran something as another user"
-  if [ -n "$users" ]; then echo "$users"; fi
-  echo "== $stage: $(grep -c . <<<"$skips" || true) tests skipped"
-  if [ -n "$skips" ]; then echo "$skips"; fi
-}
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
@@ -96,9 +86,9 @@ end
 begin asan-tests
 asan_log=$(run_log_of "$asan_build")
 rm -f "$asan_log"
-(cd "$asan_build" && QUARN_TEST_RUN_LOG=$asan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}")
+(cd "$asan_build" && QUARN_TEST_RUN_LOG=$asan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" --output-junit "$PWD/ctest-results.xml")
 end
-tell_run_log "$asan_log" asan-tests
+bash Tools/tell-run-log.sh asan-tests "$asan_build"
 # Root writes in a folder whatever its mode says: run as root, the programs whose tests lock folders
 # (Tests/Support/FolderLock.h) run once more as uid 1000, with ctest's environment, so that a lock by a
 # folder's mode, and what a test leaves locked, meet a user they bind; of test_shell, whose whole run takes
@@ -135,10 +125,10 @@ end
 begin router-tests
 router_log=$(run_log_of "$router_build")
 rm -f "$router_log"
-(cd "$router_build" && QUARN_TEST_RUN_LOG=$router_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" \
+(cd "$router_build" && QUARN_TEST_RUN_LOG=$router_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" --output-junit "$PWD/ctest-results.xml" \
                                            -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
-tell_run_log "$router_log" router-tests
+bash Tools/tell-run-log.sh router-tests "$router_build"
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
 # lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous file
@@ -207,10 +197,10 @@ fi
 tsan_log=$(run_log_of "$tsan_build")
 rm -f "$tsan_log"
 (cd "$tsan_build" && TMPDIR=$tsan_long QUARN_TEST_RUN_LOG=$tsan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" \
-                     -R "$tsan_patterns" -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+                     --output-junit "$PWD/ctest-results.xml" -R "$tsan_patterns" -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 rm -rf "$tsan_temporary"
 end
-tell_run_log "$tsan_log" tsan-tests
+bash Tools/tell-run-log.sh tsan-tests "$tsan_build"
 
 # Batching hides a file that leans on the includes, using-declarations or helpers of the files batched
 # before it. Every engine, test and benchmark source that could is checked once on its own here, with

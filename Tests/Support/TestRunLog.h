@@ -13,7 +13,9 @@
 //   skipped<TAB><program's ctest name><TAB><Suite.Test><TAB><why, its first line>
 //   other-user<TAB><program's ctest name><TAB><Suite.Test><TAB><uids, comma-separated><TAB>passed|failed
 // Without the variable nothing is written. A test program started again by a test of its own (a death
-// test's child, a test run in a process of its own) writes nothing: its parent's test tells the end.
+// test's child, a test run in a process of its own) writes nothing: its parent's test tells the end. A
+// test that is a script writes nothing either: the stage tells its skip from ctest's record of the run
+// (Tools/tell-run-log.sh).
 constexpr const char* kTestRunLogVariable = "QUARN_TEST_RUN_LOG";
 
 // The current test runs something as this user, having found that it reaches what the run needs.
