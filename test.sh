@@ -40,6 +40,17 @@ summary() {
 }
 trap summary EXIT
 
+# The build folders, each where its setting puts it. Their disk is told at once, in one line, when it
+# holds less than they still need (Tools/disk-need.sh): about 17 GB in all when none exists yet.
+asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
+router_build=${QUARN_ASAN_ROUTER_BUILD_DIR:-build-asan-router}
+tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
+check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
+disk_folder=$asan_build
+while [ ! -e "$disk_folder" ]; do disk_folder=$(dirname "$disk_folder"); done
+bash Tools/disk-need.sh "$(df -k --output=avail -- "$disk_folder" | tail -n 1 | tr -d ' ')" \
+  "$asan_build" "$router_build" "$tsan_build" "$check_build" || true
+
 begin setup
 bash ./setup.sh
 end
@@ -73,7 +84,6 @@ own_temporary=(bash "$PWD/Tools/own-temporary.sh")
 # what is out of reach.
 run_log_of() { (cd "$1" && echo "$PWD/test-run-log.txt"); }
 
-asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
 # The benchmarks are never run here (their figures mean nothing under a sanitizer): their sources are
 # checked in the include-check stage instead of built.
@@ -111,7 +121,6 @@ end
 # The allocation router and its allocators once more under AddressSanitizer, kept in place instead of
 # the plain heap, so their poisoning of free blocks catches uses after free inside them; the object
 # model and the serialization tests run through them too.
-router_build=${QUARN_ASAN_ROUTER_BUILD_DIR:-build-asan-router}
 router_areas=(Memory Tlsf BaseClasses Serialize)
 router_targets=()
 for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
@@ -136,7 +145,6 @@ bash Tools/tell-run-log.sh router-tests "$router_build"
 # thread, the texture uploads the loading thread queues, the cameras' culling jobs, the sound kit's
 # output thread, the animators' evaluation and skin jobs, ...) run once more under ThreadSanitizer; only
 # their test executables are built there (not the player program, whose run is the sanitizer build's test).
-tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
 tsan_areas=(
   Memory
@@ -208,7 +216,6 @@ bash Tools/tell-run-log.sh tsan-tests "$tsan_build"
 # built: the files the sanitizer build puts after another in a batch, and those it does not build (the
 # benchmarks). A file it compiles alone or first in its batch had nothing before it there, and is
 # first in its batch with the default QUARN_BATCH_SIZE of 8 as well.
-check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
 begin include-check
 cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
 QUARN_JOBS=$jobs bash Tools/check-includes.sh --with-tests --batched "$asan_build" "$check_build"
