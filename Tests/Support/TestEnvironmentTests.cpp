@@ -1,14 +1,18 @@
 // Every test executable runs this: ctest hands each test a set of variables (the preferences file
 // of the area, the sanitizer options and suppressions), and a setting that silently fails to arrive
-// lets tests write the user's real files or hide sanitizer reports.
+// lets tests write the user's real files or hide sanitizer reports; and the program's captured streams
+// must stay out of the shared temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
+#include "Tests/Support/OpenDescriptors.h"
 #include "Tests/Support/SanitizerOptions.h"
 
 namespace
@@ -63,4 +67,27 @@ TEST(TestEnvironment, EveryVariableReachesTheTest)
         const std::vector<SanitizerOptionValue> halts = SanitizerOptionValues(ubsan, "halt_on_error");
         EXPECT_TRUE(!halts.empty() && halts.back().value == "1") << ubsan;
     }
+}
+
+// GoogleTest captures a stream (a death test's child's standard error among them) in a file it names in
+// /tmp, whatever TMPDIR says, and a program ended during the capture would leave the file there; in every
+// test program the capture is a file without a name (Tests/Support/StreamCapture.h). Nothing is asserted
+// while a stream is captured: a failure's message would go into the capture.
+TEST(TestEnvironment, TheFrameworksCapturedStreamsHaveNoName)
+{
+    const size_t descriptors = OpenDescriptorCount();
+    testing::internal::CaptureStdout();
+    std::printf("to standard output");
+    const std::string outputFile = NameOfFileOn(STDOUT_FILENO);
+    const std::string output = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    std::fprintf(stderr, "to standard error");
+    const std::string errorFile = NameOfFileOn(STDERR_FILENO);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outputFile, "") << "GoogleTest captured standard output in a named file";
+    EXPECT_EQ(output, "to standard output");
+    EXPECT_EQ(errorFile, "") << "GoogleTest captured standard error in a named file";
+    EXPECT_EQ(error, "to standard error");
+    // Its captures' files are closed once read.
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }

@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/EngineCore.h"
 #include "Tests/Support/IsolatedHome.h"
+#include "Tests/Support/StreamCapture.h"
 #include "Tests/Support/TestRunLog.h"
 
 namespace
@@ -123,6 +124,9 @@ int main(int argc, char** argv)
     // allocator lock included, and its child can hang on it; re-running the program for each death
     // test starts the child clean. A command-line flag still chooses otherwise.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A death test's parent captures the child's standard error in a file of GoogleTest's in /tmp, and
+    // a program killed meanwhile would leave it there.
+    KeepFrameworkCapturesUnnamed();
     InstallTestRunLog(arguments);
     ::testing::InitGoogleTest(&argc, argv);
     auto* watch = new TemporaryFolderWatch(home);
