@@ -23,6 +23,12 @@ const char* Variable(const char* name)
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// How to start a test program by hand with CTest's environment as CTest gives it: the lines that
+// `ctest -V -N` prints lose their quotes when pasted into a shell.
+constexpr const char kStartByHand[] =
+    "to start a test program by hand with CTest's environment, from the checkout: "
+    "Tools/test-run.sh <build folder> <test or program> [arguments]";
+
 } // namespace
 
 TEST(TestEnvironment, EveryVariableReachesTheTest)
@@ -31,7 +37,8 @@ TEST(TestEnvironment, EveryVariableReachesTheTest)
         GTEST_SKIP() << "not started by ctest";
 
     const char* names = Variable("QUARN_TEST_ENVIRONMENT");
-    ASSERT_NE(names, nullptr) << "ctest set QUARN_TEST but not the rest of the test environment";
+    ASSERT_NE(names, nullptr) << "ctest set QUARN_TEST but not the rest of the test environment (QUARN_TEST_ENVIRONMENT); "
+                              << kStartByHand;
 
     std::string_view list(names);
     int count = 0;
@@ -40,32 +47,38 @@ TEST(TestEnvironment, EveryVariableReachesTheTest)
         size_t comma = list.find(',');
         std::string name(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
-        EXPECT_NE(Variable(name.c_str()), nullptr) << name << " did not reach the test";
+        EXPECT_NE(Variable(name.c_str()), nullptr) << name << " did not reach the test, though QUARN_TEST_ENVIRONMENT names it; "
+                                                   << kStartByHand;
         ++count;
     }
-    EXPECT_GE(count, 3);
+    EXPECT_GE(count, 3) << "QUARN_TEST_ENVIRONMENT is " << names << ": expected the names of the variables CTest sets, itself among them";
 
     // The preferences store of the tests lives in the build folder, never in the user's own.
     const char* prefs = Variable("QUARN_PREFS_PATH");
-    ASSERT_NE(prefs, nullptr);
-    EXPECT_EQ(std::filesystem::path(prefs).parent_path().filename(), "test-prefs") << prefs;
+    ASSERT_NE(prefs, nullptr) << "QUARN_PREFS_PATH did not reach the test; " << kStartByHand;
+    EXPECT_EQ(std::filesystem::path(prefs).parent_path().filename(), "test-prefs")
+        << "QUARN_PREFS_PATH is " << prefs << ": expected a file in the build folder's test-prefs folder";
 
     // The suppressions the leak checker is told to read are the project's own file.
     if (const char* lsan = Variable("LSAN_OPTIONS"))
     {
         const std::vector<SanitizerOptionValue> files = SanitizerOptionValues(lsan, "suppressions");
-        ASSERT_EQ(files.size(), 1u) << lsan;
+        ASSERT_EQ(files.size(), 1u) << "LSAN_OPTIONS is " << lsan << ": expected one suppressions file, the project's Tests/lsan.supp";
         const SanitizerOptionValue& file = files[0];
-        ASSERT_FALSE(file.value.empty()) << lsan;
-        EXPECT_TRUE(std::filesystem::is_regular_file(file.value)) << file.value;
+        ASSERT_FALSE(file.value.empty()) << "LSAN_OPTIONS is " << lsan << ": expected the path of the suppressions file";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file.value))
+            << "LSAN_OPTIONS is " << lsan << ": its suppressions file " << file.value << " is not a file";
         // Unquoted, a checkout whose path holds a space, comma or colon would end the value there, and
         // every sanitized program would stop at its start.
-        EXPECT_TRUE(file.quoted) << lsan;
+        EXPECT_TRUE(file.quoted) << "LSAN_OPTIONS is " << lsan << ": expected the suppressions file's path in double quotes, "
+                                 << "suppressions=\"" << file.value << "\", as CTest gives it (a shell drops them from a line "
+                                 << "pasted from `ctest -V -N`); " << kStartByHand;
     }
     if (const char* ubsan = Variable("UBSAN_OPTIONS"))
     {
         const std::vector<SanitizerOptionValue> halts = SanitizerOptionValues(ubsan, "halt_on_error");
-        EXPECT_TRUE(!halts.empty() && halts.back().value == "1") << ubsan;
+        EXPECT_TRUE(!halts.empty() && halts.back().value == "1")
+            << "UBSAN_OPTIONS is " << ubsan << ": expected halt_on_error=1, so that undefined behaviour fails the test";
     }
 }
 
