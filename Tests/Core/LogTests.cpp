@@ -3,11 +3,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Tests/Support/StreamCapture.h"
 
 namespace
 {
@@ -236,12 +238,12 @@ TEST_F(LogTest, ReportFromInsideListenerIsDropped)
 
 TEST_F(LogTest, PrintHookDecidesWhetherConsoleGetsOutput)
 {
-    testing::internal::CaptureStdout();
+    StreamCapture output(STDOUT_FILENO);
     g_HookResult = 0;
     LogPrintf("hidden %d\n", 1);
     g_HookResult = 1;
     LogPrintf("shown %d\n", 2);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output.Finish();
     EXPECT_EQ(out, "shown 2\n");
     ASSERT_EQ(g_Printed.size(), 2u);
     EXPECT_EQ(g_Printed[0].level, kConsoleLevelPlain);
@@ -290,25 +292,25 @@ TEST_F(LogTest, TheWritersEscapeWhatATerminalWouldActOnAndTheHooksHearTheTextAsG
         g_Heard.clear();
         observed.clear();
 
-        testing::internal::CaptureStdout();
+        StreamCapture plainOutput(STDOUT_FILENO);
         LogPrintf("%s", c.given.c_str());
-        const std::string plain = testing::internal::GetCapturedStdout();
+        const std::string plain = plainOutput.Finish();
         EXPECT_EQ(plain, c.printed);
 
-        testing::internal::CaptureStdout();
+        StreamCapture reportedOutput(STDOUT_FILENO);
         ReportMessage(c.given.c_str(), 0, "", 1, kLogModeWarning, 0);
-        const std::string reported = testing::internal::GetCapturedStdout();
+        const std::string reported = reportedOutput.Finish();
         EXPECT_EQ(reported, c.printed + "\n");
 
         // A script exception's message and its stack both come from script code.
-        testing::internal::CaptureStdout();
+        StreamCapture exceptionOutput(STDOUT_FILENO);
         FormatAndDispatchLog(c.given.c_str(), "", c.given.c_str(), 0, "", 1, 0x20104, 0);
-        const std::string exception = testing::internal::GetCapturedStdout();
+        const std::string exception = exceptionOutput.Finish();
         EXPECT_EQ(exception, c.printed + "\n" + c.printed + "\n");
 
-        testing::internal::CaptureStderr();
+        StreamCapture fatalOutput(STDERR_FILENO);
         PrintToStandardError("%s", c.given.c_str());
-        const std::string fatal = testing::internal::GetCapturedStderr();
+        const std::string fatal = fatalOutput.Finish();
         EXPECT_EQ(fatal, c.printed);
 
         ASSERT_EQ(g_Printed.size(), 3u);
@@ -323,19 +325,19 @@ TEST_F(LogTest, TheWritersEscapeWhatATerminalWouldActOnAndTheHooksHearTheTextAsG
         // A shader listing: each line printed on its own.
         if (c.given.find_first_of("\r\n") == std::string::npos)
         {
-            testing::internal::CaptureStdout();
+            StreamCapture listingOutput(STDOUT_FILENO);
             PrintLongText(c.given.c_str());
-            const std::string listing = testing::internal::GetCapturedStdout();
+            const std::string listing = listingOutput.Finish();
             EXPECT_EQ(listing, c.printed + "\n");
         }
     }
     // A NUL the format itself writes, and a text longer than the writer's stack buffer with the
     // control bytes at its far end.
-    testing::internal::CaptureStdout();
+    StreamCapture output(STDOUT_FILENO);
     LogPrintf("a%cb\n", 0);
     const std::string longText(5000, 'x');
     LogPrintf("%s\x1b[2J\x9b\n", longText.c_str());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = output.Finish();
     EXPECT_EQ(out, "a\\x00b\n" + longText + "\\x1b[2J\\x9b\n");
     observed.clear();
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/Shell/ConsolePrintHook.h"
 #include "Runtime/Core/Log.h"
+#include "Tests/Support/StreamCapture.h"
 
 namespace
 {
@@ -57,10 +58,10 @@ TEST(ConsolePrintHook, SystemLogHookLetsPrintingGoOn)
 TEST(ConsolePrintHook, EngineConsoleStillPrintsWithSystemLogHook)
 {
     SetPrintHook(&LogToSystemConsole);
-    testing::internal::CaptureStdout();
+    StreamCapture output(STDOUT_FILENO);
     LogPrintf("plain %d\n", 1);
     ReportMessage("entry", 0, "", 3, kLogModeInfo, 0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = output.Finish();
     SetPrintHook(nullptr);
     EXPECT_EQ(out, "plain 1\nentry\n");
 }

@@ -97,7 +97,9 @@ IsolatedHome::IsolatedHome()
     if (!m_Temporary.empty())
     {
         setenv("TMPDIR", m_Temporary.c_str(), 1);
-        // The test framework's own temporary files (a captured stream) follow a variable of its own.
+        // The folder the test framework gives tests (testing::TempDir) follows a variable of its own. Its
+        // captured streams do not: they go to /tmp whatever either says, and are files without a name
+        // instead (StreamCapture.h).
         setenv("TEST_TMPDIR", m_Temporary.c_str(), 1);
     }
     // Without a runtime folder of the user's, the sound server's client library makes one of its own

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -70,4 +71,19 @@ bool IsClosedOnExec(int descriptor)
 {
     const int flags = fcntl(descriptor, F_GETFD);
     return flags != -1 && (flags & FD_CLOEXEC) != 0;
+}
+
+size_t OpenDescriptorCount()
+{
+    return OpenDescriptors().size();
+}
+
+std::string NameOfFileOn(int descriptor)
+{
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink == 0)
+        return std::string();
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+    return error ? std::string() : target.string();
 }

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/EngineCore.h"
 #include "Tests/Support/IsolatedHome.h"
+#include "Tests/Support/StreamCapture.h"
 #include "Tests/Support/TestRunLog.h"
 
 namespace
@@ -82,19 +82,18 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// A failed run in a shuffled order ends with the command that runs the same order again: the seed is
-// the one thing of the run that its command line does not hold.
+// A failed run in a shuffled order ends with the commands that run the same order again: the seed is
+// the one thing of the run that its command line does not hold. By hand, the program's arguments are
+// given again to Tools/test-run.sh, which starts the program with CTest's environment for it.
 void TellHowToRepeatTheOrder(const std::vector<std::string>& arguments, int seed)
 {
-    if (!GTEST_FLAG_GET(shuffle) || seed < 0)
+    if (!GTEST_FLAG_GET(shuffle) || seed < 0 || arguments.empty())
         return;
-    std::string command;
-    char folder[4096];
-    if (getcwd(folder, sizeof(folder)) != nullptr)
-        command = "cd " + Quoted(folder) + " && ";
-    for (const std::string& argument : arguments)
-        if (argument.rfind("--gtest_random_seed=", 0) != 0)
-            command += Quoted(argument) + " ";
+    const std::string& program = arguments[0];
+    std::string command = Quoted(program.substr(program.rfind('/') + 1)) + " ";
+    for (size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i].rfind("--gtest_random_seed=", 0) != 0)
+            command += Quoted(arguments[i]) + " ";
     const char* test = std::getenv("QUARN_CTEST_NAME");
     std::string pattern = "<its name>";
     if (test != nullptr && *test != '\0')
@@ -106,8 +105,9 @@ void TellHowToRepeatTheOrder(const std::vector<std::string>& arguments, int seed
     }
     std::printf("\nThe tests ran in the shuffled order of seed %d. To run them in that order again, from the build folder:\n"
                 "  GTEST_RANDOM_SEED=%d ctest --output-on-failure -R %s\n"
-                "or by hand, with the environment that `ctest -V -N -R %s` shows:\n  %s--gtest_random_seed=%d\n",
-                seed, seed, pattern.c_str(), pattern.c_str(), command.c_str(), seed);
+                "or by hand, with CTest's environment, from the checkout:\n"
+                "  Tools/test-run.sh <build folder> %s--gtest_random_seed=%d\n",
+                seed, seed, pattern.c_str(), command.c_str(), seed);
     std::fflush(stdout);
 }
 }
@@ -123,6 +123,9 @@ int main(int argc, char** argv)
     // allocator lock included, and its child can hang on it; re-running the program for each death
     // test starts the child clean. A command-line flag still chooses otherwise.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A death test's parent captures the child's standard error in a file of GoogleTest's in /tmp, and
+    // a program killed meanwhile would leave it there.
+    KeepFrameworkCapturesUnnamed();
     InstallTestRunLog(arguments);
     ::testing::InitGoogleTest(&argc, argv);
     auto* watch = new TemporaryFolderWatch(home);
