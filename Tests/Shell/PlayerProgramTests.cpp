@@ -187,18 +187,25 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SURVEY_HOST=ftp://x", "QUARN_SURVEY_HOST=\"ftp://x\" is not an http or https address without spaces; no hardware "
                                       "report is sent",
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://***\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=127.0.0.1:8080/TOKEN", "QUARN_SURVEY_HOST=\"***\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:99999", "QUARN_SURVEY_HOST=\"http://127.0.0.1:99999\" " + notAPort, {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:80x\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:***\" " + notAPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:-1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:-1\" " + notAPort, {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9?x=1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9?x=1\" has a query" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:8080;token=TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:***\" " + notAPort,
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9#f", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9#f\" has a fragment" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:8080/?token=TOKEN",
+         "QUARN_SURVEY_HOST=\"http://127.0.0.1:8080/***\" has a query" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9?token%3DTOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9?***\" has a query" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/path", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/path\" has a path" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9#TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9#***\" has a fragment" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/***\" has a path" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/;token=TOKEN",
+         "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/***\" has a path" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://TOKEN:s3cr3t@127.0.0.1:9",
          "QUARN_SURVEY_HOST=\"http://***:***@127.0.0.1:9\" carries a user name and a password" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://TOKEN@127.0.0.1:9", "QUARN_SURVEY_HOST=\"http://***@127.0.0.1:9\" carries a user name" + onlyHostAndPort,
@@ -235,7 +242,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const size_t told = result.output.find(c.message);
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
-            // A user name or a password in a setting shows nowhere.
+            // A user name, a password or a token in a setting shows nowhere.
             for (const char* secret : {"TOKEN", "s3cr3t"})
                 EXPECT_EQ(result.output.find(secret), std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
@@ -659,8 +666,8 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_TRUE(server.Requests().empty()) << off;
     }
     // A port that is no port sends nothing, and stores nothing: the run with the host mended sends. So
-    // does an address of the listener with more than scheme, host and port, whose user name and password
-    // stay unshown.
+    // does an address of the listener with more than scheme, host and port, of which only the scheme,
+    // host and port show.
     const std::string listener = "127.0.0.1:" + std::to_string(server.Port());
     const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
     const struct
@@ -668,11 +675,11 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         std::string value, shown, problem;
     } unusable[] = {
         {"http://127.0.0.1:99999", "http://127.0.0.1:99999", "has a port that is not a number from 1 to 65535"},
-        {"http://127.0.0.1:80x", "http://127.0.0.1:80x", "has a port that is not a number from 1 to 65535"},
+        {"http://127.0.0.1:80x", "http://127.0.0.1:***", "has a port that is not a number from 1 to 65535"},
         {"http://127.0.0.1:-1", "http://127.0.0.1:-1", "has a port that is not a number from 1 to 65535"},
-        {"http://" + listener + "/path", "http://" + listener + "/path", "has a path" + onlyHostAndPort},
-        {"http://" + listener + "?x=1", "http://" + listener + "?x=1", "has a query" + onlyHostAndPort},
-        {"http://" + listener + "#f", "http://" + listener + "#f", "has a fragment" + onlyHostAndPort},
+        {"http://" + listener + "/TOKEN", "http://" + listener + "/***", "has a path" + onlyHostAndPort},
+        {"http://" + listener + "?x=TOKEN", "http://" + listener + "?***", "has a query" + onlyHostAndPort},
+        {"http://" + listener + "#TOKEN", "http://" + listener + "#***", "has a fragment" + onlyHostAndPort},
         {"http://TOKEN@" + listener, "http://***@" + listener, "carries a user name" + onlyHostAndPort},
         {"http://TOKEN:s3cret@" + listener, "http://***:***@" + listener, "carries a user name and a password" + onlyHostAndPort},
     };
