@@ -713,6 +713,25 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
     EXPECT_EQ(server.Requests().size(), 1u) << "the first report stored \"StatsDone\"";
 }
 
+// Under a limit of nothing on the size of the files the player may write (ulimit -f 0), with standard
+// output a file, every line printed there is a write past the limit, the first one (before the engine
+// starts) included: each fails, as a save past the limit does, and none ends the player.
+TEST_F(PlayerProgramTest, AFileSizeLimitOfNothingOnStandardOutputEndsNoRun)
+{
+    const std::string output = m_Home + "/output";
+    // The shell sets the limit and gives its place to the player, whose standard error stays a pipe.
+    const ProgramResult result =
+        RunProgram("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" \"$@\" >\"$PLAYER_OUTPUT\"", QUARN_PLAYER_PROGRAM, "-frames", "5"},
+                   Environment({"PLAYER_OUTPUT=" + output}));
+    EXPECT_EQ(result.signal, 0) << strsignal(result.signal) << "\n" << result.output;
+    EXPECT_EQ(result.status, 0) << result.output;
+    struct stat info;
+    ASSERT_EQ(stat(output.c_str(), &info), 0) << std::strerror(errno);
+    EXPECT_EQ(info.st_size, 0);
+    for (const char* fault : {"AddressSanitizer", "runtime error", "ulimit"})
+        EXPECT_EQ(result.output.find(fault), std::string::npos) << result.output;
+}
+
 // A limit on the size of the files the player may write (ulimit -f) fails a save past it as a full disk
 // does: told once, the file there kept, and the player plays on to its end.
 TEST_F(PlayerProgramTest, ASavePastTheFileSizeLimitIsToldOnceAndThePlayerPlaysOn)
