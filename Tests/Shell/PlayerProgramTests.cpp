@@ -300,21 +300,52 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
     }
 }
 
-// A home the player cannot write in (here files stand where its folders go, which holds for root too).
-TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWithTheReason)
+// A home the player cannot make its folders in: files standing where they go, which holds for root too,
+// and, for a user who is not root, a home without write permission. The caches' and the application's
+// folders are made at start, and each that cannot be is told once with its path and the system's reason;
+// the preferences' folder is told as the save fails, and the player plays on.
+TEST_F(PlayerProgramTest, FoldersThatCannotBeMadeAreToldOnceWithTheReason)
 {
-    for (const char* name : {"/.cache", "/.config"})
-        std::ofstream(m_Home + name) << "x";
-    ProgramResult result = Player({"-frames", "1"});
-    const std::string& out = result.output;
-    EXPECT_EQ(result.status, 0) << out;
-    EXPECT_EQ(ProgramOutputCount(out, "The caches folder '" + m_Home + "/.cache/quarn3d/Quarn' could not be created (Not a directory)\n"),
-              1u)
-        << out;
-    EXPECT_EQ(out.find("QuarnShaderCache"), std::string::npos) << "the folder's line is the only one about it\n" << out;
-    EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& home)> arrange;
+        const char* reason;
+        bool byMode = false; // root writes in a folder whatever its mode says
+    } homes[] = {
+        {"files where the folders go",
+         [](const std::string& home) {
+             for (const char* name : {"/.cache", "/.local", "/.config"})
+                 if (!(std::ofstream(home + name) << "x"))
+                     return false;
+             return true;
+         },
+         "Not a directory"},
+        {"a home of mode 0555", [](const std::string& home) { return chmod(home.c_str(), 0555) == 0; }, "Permission denied", true},
+    };
+    for (const auto& c : homes)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.byMode && geteuid() == 0)
+            continue;
+        const std::string home = m_Home + "/" + std::to_string(&c - homes);
+        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+        ASSERT_TRUE(c.arrange(home));
+        ProgramResult result = Player({"-frames", "1"}, {"HOME=" + home});
+        chmod(home.c_str(), 0755);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        for (const char* folder : {"caches folder '%/.cache", "application folder '%/.local/share"})
+        {
+            std::string line = std::string("The ") + folder + "/quarn3d/Quarn' could not be created (" + c.reason + ")\n";
+            line.replace(line.find('%'), 1, home);
+            EXPECT_EQ(ProgramOutputCount(out, line), 1u) << line << out;
+        }
+        EXPECT_EQ(out.find("QuarnShaderCache"), std::string::npos) << "the folder's line is the only one about it\n" << out;
+        EXPECT_NE(out.find("Player preferences could not be saved to '" + home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+    }
 }
 
 // Whatever stands where the preferences file goes, other than a file of the bound at most, is damage
