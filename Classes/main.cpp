@@ -137,13 +137,15 @@ void ReportRunEnd(ShellApplication& application, void* context)
 
 int main(int argc, char** argv)
 {
+    // First of all, before anything can print or flush: a closed pipe on standard output must not end
+    // the player at its first print.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Nor a write past the file-size limit (ulimit -f), the first line's to a file included: it fails
+    // with EFBIG instead, and the save that made it is told as failed, the file it would have replaced
+    // kept.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The system version is known once the settings are read, below.
     ShellEarlyInit(nullptr);
-    // A closed pipe on standard output must not end the player at its first print.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Nor a write past the file-size limit (ulimit -f): it fails with EFBIG instead, and the save that
-    // made it is told as failed, the file it would have replaced kept.
-    std::signal(SIGXFSZ, SIG_IGN);
     // Ctrl-C, a closed terminal and a polite kill end the player through its normal termination.
     InstallQuitSignalHandlers();
 

@@ -36,13 +36,19 @@ void ReportUnusableSetting(const char* name, const std::string& value, const std
 void ReportRefusedSetting(const char* name, const std::string& value, const std::string& problem,
                           const std::string& outcome)
 {
+    ReportRefusedSettingShownAs(name, value, value, problem, outcome);
+}
+
+void ReportRefusedSettingShownAs(const char* name, const std::string& value, const std::string& shown,
+                                 const std::string& problem, const std::string& outcome)
+{
     {
         std::lock_guard<std::mutex> lock(g_ReportedLock);
         if (!g_Reported.insert({name, value}).second)
             return;
     }
-    std::string shown = value.size() > kShownValueLength ? value.substr(0, kShownValueLength) + "..." : value;
-    WarningString(std::string(name) + "=\"" + shown + "\" " + problem + "; " + outcome);
+    const std::string cut = shown.size() > kShownValueLength ? shown.substr(0, kShownValueLength) + "..." : shown;
+    WarningString(std::string(name) + "=\"" + cut + "\" " + problem + "; " + outcome);
 }
 
 bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path)

@@ -16,6 +16,10 @@ void ReportUnusableSetting(const char* name, const std::string& value, const std
 // "QUARN_SURVEY_HOST=\"ftp://x\" is not ...; no hardware report is sent". Told once as above.
 void ReportRefusedSetting(const char* name, const std::string& value, const std::string& problem,
                           const std::string& outcome);
+// The same for a value that may hold a secret, shown as the caller made it safe to show. Told once per
+// value, not per shown text: two values that show alike are each told.
+void ReportRefusedSettingShownAs(const char* name, const std::string& value, const std::string& shown,
+                                 const std::string& problem, const std::string& outcome);
 
 // A path from the environment: set, not empty, absolute or relative, and shorter than the system's
 // path limit; a relative one is made absolute against the current folder. Otherwise reported (with

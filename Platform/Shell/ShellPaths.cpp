@@ -91,10 +91,18 @@ void MakeFolderOrReport(const char* what, const std::string& path)
         WarningString(std::string("The ") + what + " '" + path + "' could not be created (" + std::strerror(errno) + ")");
 }
 
+// The application folder is made where the caches folder is, at its first use (the start-up line), so
+// that one that cannot be made is told once, before any of the game's saves into it fails.
 const char* DataFolderLocked()
 {
     if (!g_Data.known)
-        g_Data.Set(FolderSetting("QUARN_DATA_PATH", UserFolder("XDG_DATA_HOME", ".local/share")));
+    {
+        const std::string standard = UserFolder("XDG_DATA_HOME", ".local/share");
+        const std::string path = FolderSetting("QUARN_DATA_PATH", standard);
+        if (path == standard && !path.empty())
+            MakeFolderOrReport("application folder", path);
+        g_Data.Set(path);
+    }
     return g_Data.Get();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -37,38 +38,73 @@ const char* HardwareReportText(const char* text) { return text != nullptr ? text
 
 std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
 
-// The host setting as a refusal shows it: neither a user name nor a password is ever printed. The
+// A host name or an address as a refusal shows it: only where it is made of what a host name or an IPv6
+// address in brackets is made of. A name that is percent-encoded, or holds anything else, may be a part
+// of the user's that was meant to follow the host.
+bool HardwareReportHostNameShowable(const std::string& name)
+{
+    const char* const kNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_";
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+        return name.find_first_not_of("0123456789abcdefABCDEF:.", 1) == name.size() - 1;
+    return name.find_first_not_of(kNameCharacters) == std::string::npos;
+}
+
+// The host and port, without user information, as a refusal shows them: the host where it is showable,
+// the port where it is at most five digits (a '-' before them too, as in ":-1"); each else "***".
+std::string HardwareReportHostAndPortAsShown(const std::string& hostAndPort)
+{
+    const size_t nameEnd = hostAndPort.empty() || hostAndPort[0] != '[' ? hostAndPort.find(':') : hostAndPort.find(']');
+    if (nameEnd == std::string::npos)
+        return HardwareReportHostNameShowable(hostAndPort) ? hostAndPort : "***";
+    const size_t portColon = hostAndPort[0] == '[' ? nameEnd + 1 : nameEnd;
+    const std::string name = hostAndPort.substr(0, portColon);
+    std::string shown = HardwareReportHostNameShowable(name) ? name : "***";
+    if (portColon >= hostAndPort.size())
+        return shown;
+    if (hostAndPort[portColon] != ':')
+        return shown + "***";
+    const std::string port = hostAndPort.substr(portColon + 1);
+    const size_t digits = port.size() - (!port.empty() && port[0] == '-' ? 1 : 0);
+    const bool showable = digits <= 5 && port.find_first_not_of("0123456789", port.size() - digits) == std::string::npos;
+    return shown + ":" + (showable ? port : "***");
+}
+
+// The host setting as a refusal shows it, whatever is wrong with it: its scheme, host and port, as they
+// stand, and nothing else the user wrote, since a token or a password may stand in any other part. The
 // authority runs from the scheme's ':' and the slashes after it to the first '/', '?' or '#', as the
 // request layer reads an address; the user information is all in it before its last '@' (a password
 // may hold an '@' of its own) and becomes "***", or "***:***" where it holds a ':' (a password follows
-// it). The host and port after it are shown as they stand; what follows the authority shows as its
-// first character and "***" where it is more than slashes, as a path or a query may repeat the user
-// information. A user name the request layer would split, "u%3Apass", shows as "***" too. A value
-// without a scheme, or whose authority holds no '@' where a later part does (one the request layer
-// could not read: a password with a '/' in it ends the authority early), hides all before its last
-// '@': more than it needs to, never less.
+// it; a user name with a percent-encoded ':' shows as "***" too). What follows the authority shows as its
+// first character and "***" where it is more than slashes: a path, a path parameter, a query or a
+// fragment may hold a token, or repeat the user information. A value whose authority holds no '@' where
+// a later part does (a password with a '/' in it ends the authority early) shows as its scheme, slashes
+// and "***"; a value that does not start with a scheme, ':' and '/' shows as "***": nothing in it says
+// which part is a host. More is hidden than needs to be, never less.
 std::string HardwareReportHostAsShown(const std::string& host)
 {
-    const size_t lastAt = host.rfind('@');
-    if (lastAt == std::string::npos)
+    if (host.empty())
         return host;
     const size_t schemeEnd =
         host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
-    size_t userStart = 0;
-    size_t authorityEnd = host.size();
-    if (schemeEnd > 0 && schemeEnd < lastAt && host[schemeEnd] == ':' && host[schemeEnd + 1] == '/')
+    if (schemeEnd == 0 || schemeEnd == std::string::npos || std::isalpha(static_cast<unsigned char>(host[0])) == 0 ||
+        host[schemeEnd] != ':' || schemeEnd + 1 >= host.size() || host[schemeEnd + 1] != '/')
+        return "***";
+    const size_t authorityStart = std::min(host.find_first_not_of('/', schemeEnd + 1), host.size());
+    const size_t authorityEnd = std::min(host.find_first_of("/?#", authorityStart), host.size());
+    std::string shown = host.substr(0, authorityStart);
+    size_t at = authorityEnd > authorityStart ? host.rfind('@', authorityEnd - 1) : std::string::npos;
+    if (at != std::string::npos && at < authorityStart)
+        at = std::string::npos;
+    if (at == std::string::npos && host.find('@', authorityEnd) != std::string::npos)
+        return shown + "***";
+    size_t hostStart = authorityStart;
+    if (at != std::string::npos)
     {
-        userStart = host.find_first_not_of('/', schemeEnd + 1);
-        authorityEnd = std::min(host.find_first_of("/?#", userStart), host.size());
+        shown += host.find(':', authorityStart) < at ? "***:***@" : "***@";
+        hostStart = at + 1;
     }
-    size_t at = authorityEnd > userStart ? host.rfind('@', authorityEnd - 1) : std::string::npos;
-    if (at == std::string::npos || at < userStart)
-    {
-        at = lastAt;
-        authorityEnd = host.size();
-    }
-    const bool hasPassword = host.find(':', userStart) < at;
-    std::string shown = host.substr(0, userStart) + (hasPassword ? "***:***" : "***") + host.substr(at, authorityEnd - at);
+    if (authorityEnd > hostStart)
+        shown += HardwareReportHostAndPortAsShown(host.substr(hostStart, authorityEnd - hostStart));
     if (host.find_first_not_of('/', authorityEnd) != std::string::npos)
         shown += host[authorityEnd] + std::string("***");
     else
@@ -146,11 +182,9 @@ std::string HardwareReportURL()
         return host + kHardwareReportPath;
     }
     // A user who named a host meant theirs, mistyped or empty: the report never goes to the built-in one
-    // instead. A value the request layer read without user information shows as it is; one it could not
-    // read may still hold a user name or a password.
-    const bool mayHoldUser = !readAsHTTP || parts.hasUser || parts.hasPassword;
-    ReportRefusedSetting(kHardwareReportHostVariable, mayHoldUser ? HardwareReportHostAsShown(host) : host, problem,
-                         "no hardware report is sent");
+    // instead. Whatever the reason, the value shows only as its scheme, host and port.
+    ReportRefusedSettingShownAs(kHardwareReportHostVariable, host, HardwareReportHostAsShown(host), problem,
+                                "no hardware report is sent");
     return std::string();
 }
 

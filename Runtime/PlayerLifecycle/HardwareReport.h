@@ -20,8 +20,8 @@ extern const char* const kHardwareReportHostVariable;
 extern const char* const kHardwareReportSaltVariable;
 // True only when QUARN_SURVEY is 1; any other value is reported and means off.
 bool HardwareReportEnabled();
-// Empty when QUARN_SURVEY_HOST is set but cannot be used, an empty value included: that is told, and no
-// report is sent.
+// Empty when QUARN_SURVEY_HOST is set but cannot be used, an empty value included: that is told, showing
+// of the value only its scheme, host and port, and no report is sent.
 std::string HardwareReportURL();
 std::string HardwareReportSalt();
 

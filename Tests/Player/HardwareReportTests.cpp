@@ -232,10 +232,11 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     // otherwise go where the user did not mean it to. A port is one only from 1 to 65535, as the
     // request layer reads it. The value is scheme, host and port: a path, a query or a fragment (even
     // an empty one, or a path the request layer would fold away) and a user name are each told by name.
-    // Neither a user name nor a password is ever shown, whatever else is wrong with the value: a user
-    // name shows as "***" as a password does, one with ":" percent-encoded (which the request layer
-    // splits into a user name and a password) too. The host of these values carries the run, as the
-    // user information that would tell them apart is hidden.
+    // Whatever the reason, the message shows the scheme, the host and the port and nothing else: a token
+    // in a path, a path parameter, a query or a fragment, percent-encoded or not, or in place of the port,
+    // or in a host that is no host name, shows as "***"; a user name as "***" as a password does, one with
+    // ":" percent-encoded (which the request layer splits into a user name and a password) too; a value
+    // with no scheme and slashes shows as "***" alone. Each value is told though several show alike.
     const std::string notAnAddress = "is not an http or https address without spaces";
     const std::string notAPort = "has a port that is not a number from 1 to 65535";
     const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
@@ -246,6 +247,7 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
     const std::string hasUserAndPassword = "carries a user name and a password" + onlyHostAndPort;
     const std::string password = "s3cret";
     const std::string user = "us3r" + run;
+    const std::string token = "tok3n" + run;
     const std::string site = "stats" + run + ".example";
     const struct
     {
@@ -254,22 +256,43 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         std::string shown = {}; // when the message shows the value otherwise
     } badHosts[] = {
         {"", "is empty"},
-        {"ftp://host/" + run, notAnAddress},
+        // Not an address the request layer reads, or not an http or https one.
+        {"ftp://host:21/" + token, notAnAddress, "ftp://host:21/***"},
         {"https://:" + run, notAnAddress},
-        {"http://a\tb/" + run, notAnAddress},
-        {"stats.example/" + run, notAnAddress},
-        {"http://127.0.0.1:99999/" + run, notAPort},
-        {"http://127.0.0.1:80x/" + run, notAPort},
-        {"http://127.0.0.1:-1/" + run, notAPort},
-        {"https://127.0.0.1:0/" + run, notAPort},
-        {"http://127.0.0.1:9/path" + run, hasPath},
-        {"https://stats.example/reports" + run + "//", hasPath},
-        {"http://stats" + run + ".example/.", hasPath},
-        {"http://stats" + run + ".example/a?x", hasPath},
-        {"http://127.0.0.1:9?x=" + run, hasQuery},
-        {"http://stats" + run + ".example/?", hasQuery},
-        {"http://127.0.0.1:9#f" + run, hasFragment},
-        {"http://stats" + run + ".example#", hasFragment},
+        {"http://a\tb/" + token, notAnAddress, "http://***/***"},
+        {"http://a b:9/?" + token, notAnAddress, "http://***:9/***"},
+        {"http://127.0.0.1;" + token + ":8080", notAnAddress, "http://***:8080"},
+        {"http://127.0.0.1%2F" + token + ":8080", notAnAddress, "http://***:8080"},
+        {"stats.example/" + token, notAnAddress, "***"},
+        {token + ".example:8080", notAnAddress, "***"},
+        {"http:" + token + "@stats.example", notAnAddress, "***"},
+        // A port that is no number from 1 to 65535: one of up to five digits shows, anything else hides.
+        {"http://127.0.0.1:99999/" + token, notAPort, "http://127.0.0.1:99999/***"},
+        {"http://127.0.0.1:80x/" + run, notAPort, "http://127.0.0.1:***/***"},
+        {"http://127.0.0.1:-1/" + run, notAPort, "http://127.0.0.1:-1/***"},
+        {"https://127.0.0.1:0/" + run, notAPort, "https://127.0.0.1:0/***"},
+        {"http://127.0.0.1:8080;token=" + token, notAPort, "http://127.0.0.1:***"},
+        {"http://127.0.0.1:8080%3Ftoken%3D" + token, notAPort, "http://127.0.0.1:***"},
+        {"http://127.0.0.1:9 " + token, notAPort, "http://127.0.0.1:***"},
+        {"http://127.0.0.1:" + run + "00000", notAPort, "http://127.0.0.1:***"},
+        {"http://[::1]:99999/" + token, notAPort, "http://[::1]:99999/***"},
+        {"http://[fe80::1%25" + token + "]:99999", notAPort, "http://***:99999"},
+        {"http://[::1]" + token, notAPort, "http://[::1]***"},
+        // More than scheme, host and port.
+        {"http://127.0.0.1:9/" + token, hasPath, "http://127.0.0.1:9/***"},
+        {"http://127.0.0.1:9/;token=" + token, hasPath, "http://127.0.0.1:9/***"},
+        {"http://127.0.0.1:9/%3Ftoken%3D" + token, hasPath, "http://127.0.0.1:9/***"},
+        {"https://stats.example/reports" + run + "//", hasPath, "https://stats.example/***"},
+        {"http://" + site + "/.", hasPath, "http://" + site + "/***"},
+        {"http://" + site + "/a?x", hasPath, "http://" + site + "/***"},
+        {"http://127.0.0.1:8080/?token=" + token, hasQuery, "http://127.0.0.1:8080/***"},
+        {"http://127.0.0.1:9?x=" + token, hasQuery, "http://127.0.0.1:9?***"},
+        {"http://127.0.0.1:9?token%3D" + token, hasQuery, "http://127.0.0.1:9?***"},
+        {"http://" + site + "/?", hasQuery, "http://" + site + "/***"},
+        {"http://127.0.0.1:9#" + token, hasFragment, "http://127.0.0.1:9#***"},
+        {"http://127.0.0.1:9/#%74oken=" + token, hasFragment, "http://127.0.0.1:9/***"},
+        {"http://" + site + "#", hasFragment, "http://" + site + "#***"},
+        // User information, alone or with anything else wrong.
         {"http://" + user + "@" + site + ":9", hasUser, "http://***@" + site + ":9"},
         {"http://" + user + "%3A" + password + "@" + site + ":10", hasUser, "http://***@" + site + ":10"},
         {"http:/" + user + "@" + site, hasUser, "http:/***@" + site},
@@ -283,16 +306,17 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
         {"http://" + user + "%3A" + password + "@" + site + "#" + user + "@mirror" + run, hasUser, "http://***@" + site + "#***"},
         {"http://" + user + ":" + password + "@" + site + ":99999/?a@mirror" + run, notAPort,
          "http://***:***@" + site + ":99999/***"},
-        // A password with a '/' ends the authority before its '@', where the request layer finds no
-        // port: all up to the last '@' is hidden.
-        {"http://" + user + ":pa/" + password + "@slash" + site, notAPort, "http://***:***@slash" + site},
+        // An '@' only after the authority (a password with a '/' ends the authority before its '@', where
+        // the request layer finds no port; a query may hold one) leaves nothing showable after the scheme.
+        {"http://" + user + ":pa/" + password + "@slash" + site, notAPort, "http://***"},
+        {"http://127.0.0.1:9/?" + token + "@mirror", hasQuery, "http://***"},
         {"http://" + user + ":" + password + "@" + site + ":9", hasUserAndPassword, "http://***:***@" + site + ":9"},
         {"https://" + user + ":" + password + "@" + site + "/", hasUserAndPassword, "https://***:***@" + site + "/"},
         {"http://" + user + "@" + site + ":99999", notAPort, "http://***@" + site + ":99999"},
-        {"http://" + user + ":" + password + "@" + site + ":80x", notAPort, "http://***:***@" + site + ":80x"},
+        {"http://" + user + ":" + password + "@" + site + ":80x", notAPort, "http://***:***@" + site + ":***"},
         {"ftp://" + user + ":" + password + "@" + site, notAnAddress, "ftp://***:***@" + site},
-        {user + ":" + password + "@" + site, notAnAddress, "***:***@" + site},
-        {user + "@" + site + "/a://b@mirror" + run, notAnAddress, "***:***@mirror" + run},
+        {user + ":" + password + "@" + site, notAnAddress, "***"},
+        {user + "@" + site + "/a://b@mirror" + run, notAnAddress, "***"},
         {"http://" + user + ":p@" + password + "@" + site, notAnAddress, "http://***:***@" + site},
     };
     for (const auto& bad : badHosts)
@@ -305,8 +329,8 @@ TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
             EXPECT_EQ(log.messages, std::vector<std::string>{"QUARN_SURVEY_HOST=\"" + (bad.shown.empty() ? bad.host : bad.shown) +
                                                              "\" " + bad.problem + "; no hardware report is sent"});
         EXPECT_EQ(log.printed.find(builtInURL.substr(0, builtInURL.size() - 12)), std::string::npos) << log.printed;
-        EXPECT_EQ(log.printed.find(password), std::string::npos) << log.printed;
-        EXPECT_EQ(log.printed.find("us3r"), std::string::npos) << log.printed;
+        for (const char* secret : {"s3cret", "us3r", "tok3n"})
+            EXPECT_EQ(log.printed.find(secret), std::string::npos) << log.printed;
         // The host named is the one the request layer would reach.
         URLParts parts;
         if (ParseURL(bad.host, parts) && (parts.hasUser || parts.hasPassword))
@@ -457,8 +481,9 @@ TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithou
 // A host that cannot be used, a port that is no port included, sends nothing anywhere and is not
 // announced, and stores nothing either: once the user mends the host, the next start sends the report.
 // It is told once however often the report is tried. A path, a query, a fragment or a user name makes
-// the value unusable too, and the message keeps the user name and the password out of sight. (Values of
-// its own each run, in the host where the user information is hidden: a value is told once a process.)
+// the value unusable too, and the message shows only the scheme, host and port, a token anywhere else
+// kept out of sight as the user name and the password are. (Values of its own each run: a value is told
+// once a process.)
 TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
 {
     static int runs = 0;
@@ -472,15 +497,18 @@ TEST_F(HardwareReportSendTest, AnUnusableHostIsToldAndNothingIsSentOrStored)
         std::string problem;
         std::string shown = {}; // when the message shows the value otherwise
     } badHosts[] = {
-        {"ftp://x/" + run, notAnAddress},
-        {"http://a b/" + run, notAnAddress},
+        {"ftp://x/TOKEN" + run, notAnAddress, "ftp://x/***"},
+        {"http://a b/" + run, notAnAddress, "http://***/***"},
         {"http://:" + run, notAnAddress},
-        {"http://localhost:99999/" + run, notAPort},
-        {"http://localhost:80x/" + run, notAPort},
-        {"http://localhost:-1/" + run, notAPort},
-        {"http://localhost:9/path" + run, "has a path" + onlyHostAndPort},
-        {"http://localhost:9?x=" + run, "has a query" + onlyHostAndPort},
-        {"http://localhost:9#f" + run, "has a fragment" + onlyHostAndPort},
+        {"localhost:9/TOKEN" + run, notAnAddress, "***"},
+        {"http://localhost:99999/TOKEN" + run, notAPort, "http://localhost:99999/***"},
+        {"http://localhost:80x/" + run, notAPort, "http://localhost:***/***"},
+        {"http://localhost:-1/" + run, notAPort, "http://localhost:-1/***"},
+        {"http://localhost:9;TOKEN" + run, notAPort, "http://localhost:***"},
+        {"http://localhost:9/TOKEN" + run, "has a path" + onlyHostAndPort, "http://localhost:9/***"},
+        {"http://localhost:9/;token=TOKEN" + run, "has a path" + onlyHostAndPort, "http://localhost:9/***"},
+        {"http://localhost:9/?token=TOKEN" + run, "has a query" + onlyHostAndPort, "http://localhost:9/***"},
+        {"http://localhost:9#TOKEN" + run, "has a fragment" + onlyHostAndPort, "http://localhost:9#***"},
         {"http://TOKEN" + run + "@report" + run + ".example:9", "carries a user name" + onlyHostAndPort,
          "http://***@report" + run + ".example:9"},
         {"http://TOKEN" + run + "%3As3cret@report" + run + ".example:10", "carries a user name" + onlyHostAndPort,

@@ -187,18 +187,25 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_SURVEY_HOST=ftp://x", "QUARN_SURVEY_HOST=\"ftp://x\" is not an http or https address without spaces; no hardware "
                                       "report is sent",
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://a b\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://a b", "QUARN_SURVEY_HOST=\"http://***\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://", "QUARN_SURVEY_HOST=\"http://\" is not an http or https address", {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=127.0.0.1:8080/TOKEN", "QUARN_SURVEY_HOST=\"***\" is not an http or https address", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=", "QUARN_SURVEY_HOST=\"\" is empty; no hardware report is sent", {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:99999", "QUARN_SURVEY_HOST=\"http://127.0.0.1:99999\" " + notAPort, {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:80x\" " + notAPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:80x", "QUARN_SURVEY_HOST=\"http://127.0.0.1:***\" " + notAPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://127.0.0.1:-1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:-1\" " + notAPort, {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9?x=1", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9?x=1\" has a query" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:8080;token=TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:***\" " + notAPort,
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9#f", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9#f\" has a fragment" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:8080/?token=TOKEN",
+         "QUARN_SURVEY_HOST=\"http://127.0.0.1:8080/***\" has a query" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9?token%3DTOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9?***\" has a query" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
-        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/path", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/path\" has a path" + onlyHostAndPort,
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9#TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9#***\" has a fragment" + onlyHostAndPort,
          {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/TOKEN", "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/***\" has a path" + onlyHostAndPort,
+         {"QUARN_SURVEY=1"}},
+        {"QUARN_SURVEY_HOST=http://127.0.0.1:9/;token=TOKEN",
+         "QUARN_SURVEY_HOST=\"http://127.0.0.1:9/***\" has a path" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://TOKEN:s3cr3t@127.0.0.1:9",
          "QUARN_SURVEY_HOST=\"http://***:***@127.0.0.1:9\" carries a user name and a password" + onlyHostAndPort, {"QUARN_SURVEY=1"}},
         {"QUARN_SURVEY_HOST=http://TOKEN@127.0.0.1:9", "QUARN_SURVEY_HOST=\"http://***@127.0.0.1:9\" carries a user name" + onlyHostAndPort,
@@ -235,7 +242,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const size_t told = result.output.find(c.message);
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
-            // A user name or a password in a setting shows nowhere.
+            // A user name, a password or a token in a setting shows nowhere.
             for (const char* secret : {"TOKEN", "s3cr3t"})
                 EXPECT_EQ(result.output.find(secret), std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
@@ -293,21 +300,52 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
     }
 }
 
-// A home the player cannot write in (here files stand where its folders go, which holds for root too).
-TEST_F(PlayerProgramTest, CachesAndPreferencesFoldersThatCannotBeMadeAreToldWithTheReason)
+// A home the player cannot make its folders in: files standing where they go, which holds for root too,
+// and, for a user who is not root, a home without write permission. The caches' and the application's
+// folders are made at start, and each that cannot be is told once with its path and the system's reason;
+// the preferences' folder is told as the save fails, and the player plays on.
+TEST_F(PlayerProgramTest, FoldersThatCannotBeMadeAreToldOnceWithTheReason)
 {
-    for (const char* name : {"/.cache", "/.config"})
-        std::ofstream(m_Home + name) << "x";
-    ProgramResult result = Player({"-frames", "1"});
-    const std::string& out = result.output;
-    EXPECT_EQ(result.status, 0) << out;
-    EXPECT_EQ(ProgramOutputCount(out, "The caches folder '" + m_Home + "/.cache/quarn3d/Quarn' could not be created (Not a directory)\n"),
-              1u)
-        << out;
-    EXPECT_EQ(out.find("QuarnShaderCache"), std::string::npos) << "the folder's line is the only one about it\n" << out;
-    EXPECT_NE(out.find("Player preferences could not be saved to '" + m_Home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& home)> arrange;
+        const char* reason;
+        bool byMode = false; // root writes in a folder whatever its mode says
+    } homes[] = {
+        {"files where the folders go",
+         [](const std::string& home) {
+             for (const char* name : {"/.cache", "/.local", "/.config"})
+                 if (!(std::ofstream(home + name) << "x"))
+                     return false;
+             return true;
+         },
+         "Not a directory"},
+        {"a home of mode 0555", [](const std::string& home) { return chmod(home.c_str(), 0555) == 0; }, "Permission denied", true},
+    };
+    for (const auto& c : homes)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.byMode && geteuid() == 0)
+            continue;
+        const std::string home = m_Home + "/" + std::to_string(&c - homes);
+        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+        ASSERT_TRUE(c.arrange(home));
+        ProgramResult result = Player({"-frames", "1"}, {"HOME=" + home});
+        chmod(home.c_str(), 0755);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 0) << out;
+        for (const char* folder : {"caches folder '%/.cache", "application folder '%/.local/share"})
+        {
+            std::string line = std::string("The ") + folder + "/quarn3d/Quarn' could not be created (" + c.reason + ")\n";
+            line.replace(line.find('%'), 1, home);
+            EXPECT_EQ(ProgramOutputCount(out, line), 1u) << line << out;
+        }
+        EXPECT_EQ(out.find("QuarnShaderCache"), std::string::npos) << "the folder's line is the only one about it\n" << out;
+        EXPECT_NE(out.find("Player preferences could not be saved to '" + home + "/.config/quarn3d/Quarn/prefs.bin'"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Ran 1 frames"), std::string::npos) << out;
+    }
 }
 
 // Whatever stands where the preferences file goes, other than a file of the bound at most, is damage
@@ -659,8 +697,8 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         EXPECT_TRUE(server.Requests().empty()) << off;
     }
     // A port that is no port sends nothing, and stores nothing: the run with the host mended sends. So
-    // does an address of the listener with more than scheme, host and port, whose user name and password
-    // stay unshown.
+    // does an address of the listener with more than scheme, host and port, of which only the scheme,
+    // host and port show.
     const std::string listener = "127.0.0.1:" + std::to_string(server.Port());
     const std::string onlyHostAndPort = ", but the setting takes only scheme, host and port";
     const struct
@@ -668,11 +706,11 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
         std::string value, shown, problem;
     } unusable[] = {
         {"http://127.0.0.1:99999", "http://127.0.0.1:99999", "has a port that is not a number from 1 to 65535"},
-        {"http://127.0.0.1:80x", "http://127.0.0.1:80x", "has a port that is not a number from 1 to 65535"},
+        {"http://127.0.0.1:80x", "http://127.0.0.1:***", "has a port that is not a number from 1 to 65535"},
         {"http://127.0.0.1:-1", "http://127.0.0.1:-1", "has a port that is not a number from 1 to 65535"},
-        {"http://" + listener + "/path", "http://" + listener + "/path", "has a path" + onlyHostAndPort},
-        {"http://" + listener + "?x=1", "http://" + listener + "?x=1", "has a query" + onlyHostAndPort},
-        {"http://" + listener + "#f", "http://" + listener + "#f", "has a fragment" + onlyHostAndPort},
+        {"http://" + listener + "/TOKEN", "http://" + listener + "/***", "has a path" + onlyHostAndPort},
+        {"http://" + listener + "?x=TOKEN", "http://" + listener + "?***", "has a query" + onlyHostAndPort},
+        {"http://" + listener + "#TOKEN", "http://" + listener + "#***", "has a fragment" + onlyHostAndPort},
         {"http://TOKEN@" + listener, "http://***@" + listener, "carries a user name" + onlyHostAndPort},
         {"http://TOKEN:s3cret@" + listener, "http://***:***@" + listener, "carries a user name and a password" + onlyHostAndPort},
     };
@@ -704,6 +742,25 @@ TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
     ProgramResult later = Player({"-frames", "30"}, {host, screen, "QUARN_SURVEY=1"});
     EXPECT_EQ(later.status, 0) << later.output;
     EXPECT_EQ(server.Requests().size(), 1u) << "the first report stored \"StatsDone\"";
+}
+
+// Under a limit of nothing on the size of the files the player may write (ulimit -f 0), with standard
+// output a file, every line printed there is a write past the limit, the first one (before the engine
+// starts) included: each fails, as a save past the limit does, and none ends the player.
+TEST_F(PlayerProgramTest, AFileSizeLimitOfNothingOnStandardOutputEndsNoRun)
+{
+    const std::string output = m_Home + "/output";
+    // The shell sets the limit and gives its place to the player, whose standard error stays a pipe.
+    const ProgramResult result =
+        RunProgram("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" \"$@\" >\"$PLAYER_OUTPUT\"", QUARN_PLAYER_PROGRAM, "-frames", "5"},
+                   Environment({"PLAYER_OUTPUT=" + output}));
+    EXPECT_EQ(result.signal, 0) << strsignal(result.signal) << "\n" << result.output;
+    EXPECT_EQ(result.status, 0) << result.output;
+    struct stat info;
+    ASSERT_EQ(stat(output.c_str(), &info), 0) << std::strerror(errno);
+    EXPECT_EQ(info.st_size, 0);
+    for (const char* fault : {"AddressSanitizer", "runtime error", "ulimit"})
+        EXPECT_EQ(result.output.find(fault), std::string::npos) << result.output;
 }
 
 // A limit on the size of the files the player may write (ulimit -f) fails a save past it as a full disk
