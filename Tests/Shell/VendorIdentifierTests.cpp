@@ -20,7 +20,7 @@
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
@@ -360,19 +360,23 @@ TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
     EXPECT_EQ(Run(), first);
 }
 
-// A run as root follows a vendor-identifier link in a folder of a user's only to what that user could
-// write: through a link to a name in a folder of root's, to another user's file or to a file of root's,
-// nothing there is read, made or changed, that is told once, naming the link and why, and the run uses
-// an identifier of its own. Through a link to a file of the user's own it holds the identifier stored
-// there, and through one to a new name in a folder of theirs it stores one there, the user's.
-TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+// A run as root reads and stores the vendor identifier through a link in a folder of a user's as that
+// user, and so only what they could: through a link to a name in a folder of root's, to another user's
+// file or to a file of root's, nothing there is read, made or changed, what the user may not do is told
+// once, and the run uses an identifier of its own. Through a link to a file of the user's own it holds
+// the identifier stored there, and through one to a new name in a folder of theirs it stores one there,
+// the user's.
+TEST_F(VendorIdentifierTest, ARunAsRootStoresThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
     const std::string stored = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
     const UsersLinks links(m_Folder / "links", stored);
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
@@ -384,13 +388,13 @@ TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWr
         const std::string id = Run();
         EXPECT_TRUE(IsIdentifier(id));
         EXPECT_EQ(VendorIdentifier(), id) << "one identifier for the whole run";
-        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
-                                                : std::vector<std::string>{
-                                                      "The vendor identifier file '" + path + "' is a link in a folder of uid 65534's to '" +
-                                                      target.path + "', " + target.what +
-                                                      ": a run as root follows another user's link only to a file of theirs or to a new "
-                                                      "name in a folder of theirs that they may write in, and this run uses an identifier "
-                                                      "of its own."});
+        const std::string told = target.readDenied ? "The vendor identifier file '" + path + "' " + target.denied + asTheUser +
+                                                         "; it is kept as it is, and this run uses an identifier of its own."
+                                                   : "The vendor identifier could not be stored in '" + path + "': " + target.denied + asTheUser +
+                                                         ", and this run uses an identifier of its own.";
+        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>() : std::vector<std::string>{told});
+        if (!target.followed)
+            EXPECT_NE(id, stored) << "the identifier of a file the user may not read was handed out";
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";

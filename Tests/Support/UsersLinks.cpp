@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <grp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "Tests/Support/UserReach.h"
 
 namespace
 {
@@ -34,17 +40,24 @@ UsersLinks::UsersLinks(const std::string& top, const std::string& bytes)
     m_UsersFolder = m_Top + "/kept";
     const std::string roots = m_Top + "/roots";
     const std::string others = m_Top + "/others";
+    const std::string unreadable = "could not be read (Permission denied)";
     m_Targets = {
-        {"a name in a folder of root's where nothing stands", roots + "/newfile", false, "a new name in a folder of root's"},
-        {"another user's file", others + "/prefs.bin", false, "a file of uid " + std::to_string(kLinkedOtherUser) + "'s"},
-        {"a file of root's", roots + "/rootfile", false, "a file of root's"},
-        {"a file of the user's own", m_UsersFolder + "/own.bin", true, ""},
-        {"a name in a folder of the user's where nothing stands", m_UsersFolder + "/new.bin", true, ""},
+        {"a name in a folder of root's where nothing stands", roots + "/newfile", false, false,
+         "no file could be made in '" + roots + "' (Permission denied)"},
+        {"another user's file", others + "/prefs.bin", false, true, unreadable},
+        {"a file of root's", roots + "/rootfile", false, true, unreadable},
+        {"a file of the user's own", m_UsersFolder + "/own.bin", true, false, ""},
+        {"a name in a folder of the user's where nothing stands", m_UsersFolder + "/new.bin", true, false, ""},
     };
     m_Ready = chmod(m_Top.c_str(), 0755) == 0 && MakeFolderOf(m_Home, kLinkingUser, 0755) && MakeFolderOf(m_UsersFolder, kLinkingUser, 0755) &&
               mkdir(roots.c_str(), 0755) == 0 && MakeFolderOf(others, kLinkedOtherUser, 0700) &&
-              PutFileOf(m_Targets[1].path, kLinkedOtherUser, 0600, bytes) && PutFileOf(m_Targets[2].path, 0, 0644, bytes) &&
+              PutFileOf(m_Targets[1].path, kLinkedOtherUser, 0600, bytes) && PutFileOf(m_Targets[2].path, 0, 0600, bytes) &&
               PutFileOf(m_Targets[3].path, kLinkingUser, 0600, bytes);
+}
+
+std::string UsersLinks::UserCannotReachIt() const
+{
+    return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_UsersFolder}});
 }
 
 bool UsersLinks::Link(const std::string& inHome, const UsersLinkTarget& target) const
@@ -89,4 +102,55 @@ std::string UsersLinks::NotTheUsers() const
         all << "\n";
     }
     return all.str();
+}
+
+UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets)
+{
+    void* shared = mmap(nullptr, sizeof(unsigned long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return;
+    m_Count = static_cast<volatile unsigned long*>(shared);
+    *m_Count = 0;
+    const std::string spare = link + ".swap";
+    m_Child = fork();
+    if (m_Child != 0)
+        return;
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)
+        _exit(1);
+    for (size_t next = 0;; next = (next + 1) % targets.size())
+    {
+        unlink(spare.c_str());
+        if (symlink(targets[next].c_str(), spare.c_str()) == 0 && rename(spare.c_str(), link.c_str()) == 0)
+            __atomic_add_fetch(m_Count, 1, __ATOMIC_RELAXED);
+    }
+}
+
+UsersLinkSwapper::~UsersLinkSwapper()
+{
+    if (m_Child > 0 && !m_Reaped)
+    {
+        kill(m_Child, SIGKILL);
+        waitpid(m_Child, nullptr, 0);
+    }
+    if (m_Count != nullptr)
+        munmap(const_cast<unsigned long*>(m_Count), sizeof(unsigned long));
+}
+
+unsigned long UsersLinkSwapper::Swaps() const { return m_Count != nullptr ? __atomic_load_n(m_Count, __ATOMIC_RELAXED) : 0; }
+
+bool UsersLinkSwapper::Swapping() const
+{
+    // The first swap comes within moments of the start, or the child could not become the user.
+    for (int waited = 0; waited < 2000 && m_Child > 0; ++waited)
+    {
+        if (Swaps() > 0)
+            return true;
+        if (waitpid(m_Child, nullptr, WNOHANG) == m_Child)
+        {
+            m_Reaped = true;
+            return false;
+        }
+        usleep(1000);
+    }
+    return false;
 }

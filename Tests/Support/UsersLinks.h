@@ -15,20 +15,27 @@ struct UsersLinkTarget
     const char* name;
     std::string path; // where the link leads
     bool followed;    // a run as root saves there: a file of the user's own, a new name in a folder of theirs
-    std::string what; // what a run as root that does not follow the link tells the target is
+    // Elsewhere, what the user may not do there, as the own-file layer tells it: the read of a file they
+    // may not read ("could not be read (Permission denied)"), or the save in a folder they may not write
+    // in ("no file could be made in '<folder>' (Permission denied)").
+    bool readDenied;
+    std::string denied;
 };
 
 class UsersLinks
 {
 public:
     // Under top (a folder of root's, made here where there is none; the caller is root): a home of the
-    // user's, a folder of root's with a file of root's and a name where nothing stands, a folder of 0700
-    // of the other user's with a file of theirs of 0600 (as their preferences are), and a folder of the
-    // user's with a file of theirs of 0600. Each file holds bytes: a store's file, which a save through
-    // a link to it would take for its own.
+    // user's, a folder of root's with a file of root's of 0600 (as root's stores are) and a name where
+    // nothing stands, a folder of 0700 of the other user's with a file of theirs of 0600 (as their
+    // preferences are), and a folder of the user's with a file of theirs of 0600. Each file holds bytes:
+    // a store's file, which a save through a link to it would take for its own.
     UsersLinks(const std::string& top, const std::string& bytes);
     // Whether all of that could be made here.
     bool Ready() const { return m_Ready; }
+    // What of it the user cannot reach (a TMPDIR closed to others keeps them out of top), as
+    // UserCannotReach tells it; empty when they reach it all. A test that cannot run there skips.
+    std::string UserCannotReachIt() const;
     // The home, as the system names it (the links' targets are named so in what a run tells).
     const std::string& Home() const { return m_Home; }
     // A name in a folder of root's where nothing stands, the other user's file, root's file, the user's
@@ -46,4 +53,26 @@ private:
     std::string m_UsersFolder;
     std::vector<UsersLinkTarget> m_Targets;
     bool m_Ready = false;
+};
+
+// A user who swaps a link of theirs, as fast as it goes, between places (a file or folder of their own
+// and one of root's), as an attacker would while root works through it: a new link at a spare name
+// beside it, renamed over it. In a child process that is the user, until the object goes.
+class UsersLinkSwapper
+{
+public:
+    UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets);
+    ~UsersLinkSwapper();
+    UsersLinkSwapper(const UsersLinkSwapper&) = delete;
+    UsersLinkSwapper& operator=(const UsersLinkSwapper&) = delete;
+
+    // Whether the child swaps (it became the user and put the link in place at least once).
+    bool Swapping() const;
+    // How many times it has put a link in place so far.
+    unsigned long Swaps() const;
+
+private:
+    pid_t m_Child = -1;
+    mutable bool m_Reaped = false;
+    volatile unsigned long* m_Count = nullptr; // shared with the child
 };

@@ -25,7 +25,9 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ShellPaths.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
@@ -813,9 +815,10 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
 // Players of two users share one store, in a folder of one's that the other may write in but not read
 // (mode 0733), the other making its files under a umask of 077. The lock file that the other's first
 // save makes is readable to every user all the same, so that the folder's owner locks it too, not the
-// folder, which the other cannot lock. A lock file of 0600 left there before (the folder owner's, the
-// other user's or root's), which splits the two users' players into two that exclude nothing, is opened
-// to every user by its owner's first save. From then on every save answered as saved is in the file.
+// folder, which the other cannot lock. A lock file of 0600 left there before (the folder owner's or the
+// other user's), which splits the two users' players into two that exclude nothing, is opened to every
+// user by its owner's first save; root's, which a run as root (saving there as the folder's owner) leaves
+// as it is, once the folder's owner removes it. From then on every save answered as saved is in the file.
 TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
 {
     if (geteuid() != 0)
@@ -856,7 +859,18 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
             ASSERT_EQ(first.uid == 0 ? save(folder, "second") : saveAs(first, folder, "second"), 0);
             struct stat info;
             ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
+            if (first.uid == 0)
+            {
+                // A run as root saves in the user's folder as the user, who may not change root's lock
+                // file: it stays as it is until the folder's owner removes it.
+                EXPECT_EQ(info.st_uid, 0u);
+                EXPECT_EQ(info.st_mode & 07777, 0600u) << "a run as root changed root's file in the user's folder";
+                ASSERT_EQ(RunAsStoreOtherUser(folder, [&] { return unlink((path + ".lock").c_str()) == 0 ? 0 : 1; }), 0);
+                // The other user's first save makes the lock file anew, as where none was left.
+                ASSERT_EQ(saveAs(kStorePrivateUser, folder, "third"), 0);
+            }
+            else
+                EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
 
             EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
                       std::vector<bool>(kPlayers, true))
@@ -1287,6 +1301,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     for (const std::string& made : {folder, path})
         ASSERT_EQ(chown(made.c_str(), kStoreOtherUser, kStoreOtherGroup), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // A run as root saves in the user's folder as the user, who must reach it.
+    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {folder}, false);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     {
         DefaultsStore root(path);
         root.SetInteger("root", 2);
@@ -1297,10 +1315,6 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_EQ(info.st_uid, kStoreOtherUser);
     EXPECT_EQ(info.st_gid, kStoreOtherGroup);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-
-    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {folder}, false);
-    if (!unreachable.empty())
-        GTEST_SKIP() << unreachable;
     const int status = RunAsStoreOtherUser(folder, [&] {
         DefaultsStore user(path);
         DefaultsStore::Value root;
@@ -1319,12 +1333,12 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
 }
 
-// A run as root saves through a link in a folder of a user's only to what that user could write: through
-// a link to a name in a folder of root's, to another user's preferences or to a file of root's, nothing
-// there is read, made or changed, and that is told once, naming the link and why, while the run's values
-// stay in the store. Through a link to a file of the user's own, or to a new name in a folder of theirs,
-// it saves, and what it saves and the lock beside it are the user's.
-TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+// A run as root reads and saves the preferences through a user's link as that user, and so only what that
+// user could: through a link to a name in a folder of root's, to another user's preferences or to a file
+// of root's, nothing there is read, made or changed, and what the user may not do is told once, while the
+// run's values stay in the store. Through a link to a file of the user's own, or to a new name in a folder
+// of theirs, it saves, and what it saves and the lock beside it are the user's.
+TEST_F(PlayerPrefsTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
@@ -1336,7 +1350,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
     }
     const UsersLinks links(m_Folder + "/links", FileBytes(m_Folder + "/seed/prefs.bin"));
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
@@ -1356,11 +1373,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
-        const std::string refused = "Player preferences file '" + path + "' is a link in a folder of uid 65534's to '" + target.path + "', " +
-                                    target.what +
-                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
-                                    "theirs that they may write in; preferences are not saved.";
-        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{refused}) << "told once, or nothing";
+        const std::string told = target.readDenied
+                                     ? "Player preferences file '" + path + "' " + target.denied + asTheUser + "; preferences are not saved."
+                                     : "Player preferences could not be saved to '" + path + "': " + target.denied + asTheUser;
+        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{told}) << "told once, or nothing";
         if (!target.followed)
             continue;
         DefaultsStore reader(target.path);
