@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "Tests/Support/UserReach.h"
@@ -30,10 +32,23 @@ bool PutFileOf(const std::string& path, uid_t owner, mode_t mode, const std::str
 }
 } // namespace
 
+namespace
+{
+// Makes top, a folder of root's, and lets others through the test's folder that holds it: a run as root
+// works in the user's home as the user, who must reach it.
+bool UsersTopMade(const std::string& top, char (&real)[PATH_MAX])
+{
+    if ((mkdir(top.c_str(), 0755) != 0 && errno != EEXIST) || realpath(top.c_str(), real) == nullptr)
+        return false;
+    const std::string holder = std::filesystem::path(real).parent_path().string();
+    return chmod(holder.c_str(), 0755) == 0;
+}
+} // namespace
+
 UsersLinks::UsersLinks(const std::string& top, const std::string& bytes)
 {
     char real[PATH_MAX];
-    if ((mkdir(top.c_str(), 0755) != 0 && errno != EEXIST) || realpath(top.c_str(), real) == nullptr)
+    if (!UsersTopMade(top, real))
         return;
     m_Top = real;
     m_Home = m_Top + "/home";
@@ -153,4 +168,97 @@ bool UsersLinkSwapper::Swapping() const
         usleep(1000);
     }
     return false;
+}
+
+namespace
+{
+// The names of a file's extended attributes and their values, as one text.
+std::string UsersAttributesOf(const std::string& path)
+{
+    char names[4096];
+    const ssize_t size = llistxattr(path.c_str(), names, sizeof(names));
+    std::string all;
+    for (ssize_t at = 0; size > 0 && at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+    {
+        char value[1024];
+        const ssize_t length = lgetxattr(path.c_str(), names + at, value, sizeof(value));
+        all += std::string(names + at) + "=" + (length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string()) + ";";
+    }
+    return all;
+}
+
+std::string UsersBytesOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+} // namespace
+
+UsersSwapPlaces::UsersSwapPlaces(const std::string& top)
+{
+    char real[PATH_MAX];
+    if (!UsersTopMade(top, real))
+        return;
+    const std::string at = real;
+    m_Home = at + "/home";
+    m_Own = m_Home + "/own";
+    m_Roots = at + "/roots";
+    m_Ready = chmod(at.c_str(), 0755) == 0 && MakeFolderOf(m_Home, kLinkingUser, 0755) && MakeFolderOf(m_Own, kLinkingUser, 0755) &&
+              mkdir(m_Roots.c_str(), 0700) == 0;
+}
+
+std::string UsersSwapPlaces::UserCannotReachIt() const
+{
+    return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_Own}});
+}
+
+bool UsersSwapPlaces::PutRoots(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = m_Roots + "/" + name;
+    if (!PutFileOf(path, 0, 0600, bytes))
+        return false;
+    // Kept where the file system keeps such attributes, so that a copy of root's onto the user's shows.
+    lsetxattr(path.c_str(), "user.root-secret", "RootSecret", 10, 0);
+    return true;
+}
+
+bool UsersSwapPlaces::PutUsers(const std::string& path, const std::string& bytes) const { return PutFileOf(path, kLinkingUser, 0600, bytes); }
+
+std::string UsersSwapPlaces::RootsState() const
+{
+    std::ostringstream all;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(m_Roots, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        all << path << " " << std::oct << (info.st_mode & S_IFMT) << " " << std::dec << info.st_uid << ":" << info.st_gid << " " << std::oct
+            << (info.st_mode & 07777) << std::dec << " [" << UsersAttributesOf(path) << "]";
+        if (S_ISREG(info.st_mode))
+            all << " '" << UsersBytesOf(path) << "'";
+        all << "\n";
+    }
+    return all.str();
+}
+
+std::vector<std::string> UsersSwapPlaces::HomeFilesHolding(const std::string& text) const
+{
+    std::vector<std::string> holding;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(m_Home, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (UsersBytesOf(path).find(text) != std::string::npos || UsersAttributesOf(path).find(text) != std::string::npos)
+            holding.push_back(path);
+    }
+    return holding;
 }

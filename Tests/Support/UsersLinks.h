@@ -25,7 +25,8 @@ struct UsersLinkTarget
 class UsersLinks
 {
 public:
-    // Under top (a folder of root's, made here where there is none; the caller is root): a home of the
+    // Under top (a folder of root's, made here where there is none, in a folder of the test's own that is
+    // opened to others, as the user's runs must reach their home; the caller is root): a home of the
     // user's, a folder of root's with a file of root's of 0600 (as root's stores are) and a name where
     // nothing stands, a folder of 0700 of the other user's with a file of theirs of 0600 (as their
     // preferences are), and a folder of the user's with a file of theirs of 0600. Each file holds bytes:
@@ -75,4 +76,34 @@ private:
     pid_t m_Child = -1;
     mutable bool m_Reaped = false;
     volatile unsigned long* m_Count = nullptr; // shared with the child
+};
+
+// The places a user who swaps their links meanwhile may lead a run as root between, under top (a folder
+// of root's, made here as UsersLinks makes its top; the caller is root): the user's home, a folder of theirs in it ("own"), and a
+// folder of root's of 0700 ("roots") for root's own files, of 0600 each, as root's stores are.
+class UsersSwapPlaces
+{
+public:
+    explicit UsersSwapPlaces(const std::string& top);
+    bool Ready() const { return m_Ready; }
+    // What of it the user cannot reach, as UserCannotReach tells it; empty when they reach it all.
+    std::string UserCannotReachIt() const;
+    const std::string& Home() const { return m_Home; }
+    const std::string& Own() const { return m_Own; }
+    const std::string& Roots() const { return m_Roots; }
+    // A file of root's in roots, with an extended attribute of root's (user.root-secret) where the file
+    // system keeps them; one of the user's (0600) at a path under the home.
+    bool PutRoots(const std::string& name, const std::string& bytes) const;
+    bool PutUsers(const std::string& path, const std::string& bytes) const;
+    // Everything in roots, a line each: its name, kind, owner, group, mode, attributes and bytes, so that
+    // a change of any shows.
+    std::string RootsState() const;
+    // The files under the home (the user's to read) whose bytes or attributes hold the text.
+    std::vector<std::string> HomeFilesHolding(const std::string& text) const;
+
+private:
+    std::string m_Home;
+    std::string m_Own;
+    std::string m_Roots;
+    bool m_Ready = false;
 };

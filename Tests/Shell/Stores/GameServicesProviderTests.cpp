@@ -912,6 +912,66 @@ TEST(LocalGameServices, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
+// A user who swaps a link of theirs as fast as it goes, between their own store (or its folder) and
+// root's, while a run as root reports to the store through it, takes nothing of root's: none of root's
+// achievements lands in a store the user can read, and root's store and folder stay as they were. Each
+// round is bounded in time; it is a race, and without the user's identity it is lost within moments.
+TEST(LocalGameServices, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
+    TemporaryFolder top("gameservices-swap");
+    LocalGameServicesData roots;
+    for (int i = 0; i < 17; ++i)
+        roots.achievements["RootSecret." + std::to_string(i)] = GameServicesAchievement{"RootSecret." + std::to_string(i), 100.0};
+    LocalGameServicesData own;
+    own.scores["own"] = LocalGameServicesData::Best{1, 1};
+    const struct
+    {
+        const char* name;
+        std::string link;   // under the home
+        std::string theirs; // what the link leads to of the user's, under the home
+        std::string path;   // the store, under the home
+    } cases[] = {
+        {"the store's name", "gs/game-services.bin", "own/game-services.bin", "gs/game-services.bin"},
+        {"a folder on the way", "gs", "own", "gs/game-services.bin"},
+    };
+    constexpr int kRuns = 100;
+    constexpr auto kRound = std::chrono::seconds(4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(top / ("swap" + std::to_string(&c - cases)));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+            GTEST_SKIP() << unreachable;
+        ASSERT_TRUE(places.PutRoots("game-services.bin", EncodeLocalGameServicesData(roots)));
+        ASSERT_TRUE(places.PutUsers(places.Own() + "/game-services.bin", EncodeLocalGameServicesData(own)));
+        const bool toFile = c.link == c.path;
+        if (toFile)
+        {
+            ASSERT_EQ(mkdir((places.Home() + "/gs").c_str(), 0755), 0);
+            ASSERT_EQ(chown((places.Home() + "/gs").c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        const std::string before = places.RootsState();
+        LogCapture log;
+        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link,
+                                       {places.Home() + "/" + c.theirs, toFile ? places.Roots() + "/game-services.bin" : places.Roots()});
+        ASSERT_TRUE(swapper.Swapping());
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
+        {
+            LocalGameServicesProvider provider(places.Home() + "/" + c.path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            calls.ReportScore("run", run);
+        }
+        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's achievements are where the user reads them";
+    }
+}
+
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock
 // in its place; a lock another player holds for good (stopped mid-save) holds a report only up to the
 // bound, which is told, and the report is answered as not saved: saved beside the holder, it would be

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -1389,6 +1391,88 @@ TEST_F(PlayerPrefsTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
         }
     }
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
+}
+
+// A user who swaps a link of theirs as fast as it goes, between a file or folder of their own and root's,
+// while a run as root reads and saves the preferences through it, takes nothing of root's: none of root's
+// preferences or attributes lands in a file the user can read, none of root's files is changed, renamed
+// or removed, and nothing is made in root's folder, whether the link is the file's name, a folder on the
+// way, a folder whose damaged file is set aside, or a folder under which the store makes its folders
+// again. Each round of saves is bounded in time; it is a race, and without the user's identity it is lost
+// within moments.
+TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    std::string roots;
+    {
+        DefaultsStore seed(m_Folder + "/roots-seed.bin");
+        seed.SetString("RootSecret", "RootSecret of root's own");
+        ASSERT_TRUE(seed.Synchronize());
+        roots = FileBytes(m_Folder + "/roots-seed.bin");
+    }
+    std::string own;
+    {
+        DefaultsStore seed(m_Folder + "/own-seed.bin");
+        seed.SetInteger("own", 1);
+        ASSERT_TRUE(seed.Synchronize());
+        own = FileBytes(m_Folder + "/own-seed.bin");
+    }
+    const struct
+    {
+        const char* name;
+        std::string link;   // under the home
+        std::string theirs; // what the link leads to of the user's, under the home
+        std::string path;   // the preferences, under the home
+        bool damaged;       // the user's file is damaged before each run, to be set aside
+        bool madeAgain;     // the folders under the user's end of the link are removed before each run
+    } cases[] = {
+        {"the file's name", "cfg/prefs.bin", "own/prefs.bin", "cfg/prefs.bin", false, false},
+        {"a folder on the way", "cfg", "own", "cfg/prefs.bin", false, false},
+        {"a folder whose damaged file is set aside", "cfg", "own", "cfg/prefs.bin", true, false},
+        {"a folder under which the folders are made again", ".config", "own", ".config/quarn3d/Quarn/prefs.bin", false, true},
+    };
+    constexpr int kRuns = 200;
+    constexpr auto kRound = std::chrono::seconds(4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Folder + "/swap" + std::to_string(&c - cases));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+            GTEST_SKIP() << unreachable;
+        ASSERT_TRUE(places.PutRoots("prefs.bin", roots));
+        const bool toFile = c.link == c.path;
+        if (toFile)
+        {
+            ASSERT_EQ(mkdir((places.Home() + "/cfg").c_str(), 0755), 0);
+            ASSERT_EQ(chown((places.Home() + "/cfg").c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        const std::string theirs = places.Home() + "/" + c.theirs;
+        if (!c.madeAgain)
+            ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", own));
+        const std::string rootsEnd = toFile ? places.Roots() + "/prefs.bin" : places.Roots();
+        const std::string before = places.RootsState();
+        g_Warnings.clear();
+        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link, {theirs, rootsEnd});
+        ASSERT_TRUE(swapper.Swapping());
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
+        {
+            if (c.damaged)
+                ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", "damaged"));
+            if (c.madeAgain)
+                std::filesystem::remove_all(places.Own() + "/quarn3d");
+            DefaultsStore root(places.Home() + "/" + c.path);
+            root.Load();
+            root.SetString("K", std::to_string(run));
+            root.Synchronize();
+        }
+        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's preferences are where the user reads them";
+    }
 }
 
 // A removal reaches the file even of a key this store never saw (another player saved it after this
