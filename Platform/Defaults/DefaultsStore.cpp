@@ -10,7 +10,12 @@
 #include <sys/stat.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
@@ -84,7 +89,7 @@ std::atomic<DefaultsStore::ReadFunction> g_ReadFunction{nullptr};
 std::atomic<DefaultsStore::WriteFunction> g_WriteFunction{nullptr};
 
 // False, with the folder and the reason, when a missing folder could not be made.
-bool CreateParentFolders(const std::string& path, std::string& reason)
+bool CreateParentFolders(const std::string& path, std::string& reason, int& failure)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
     {
@@ -96,6 +101,7 @@ bool CreateParentFolders(const std::string& path, std::string& reason)
         if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             continue;
         reason = "the folder '" + folder + "' could not be created (" + std::strerror(error) + ")";
+        failure = error;
         return false;
     }
     return true;
@@ -299,7 +305,10 @@ void DefaultsStore::LoadLocked()
         TellNameTooLong();
         return;
     }
-    if (LinkRefusedLocked())
+    // A run as root reads, cleans up and saves in a user's folder as that user, and so only what that
+    // user could.
+    const OwnFileIdentity acting(m_Path);
+    if (IdentityRefusedLocked(acting))
     {
         m_State = kUnreadable;
         return;
@@ -308,12 +317,12 @@ void DefaultsStore::LoadLocked()
     // beside the file or, when the file is a link, beside its target; only the store's own are removed,
     // and only under the save lock, so that no live save loses its temporary.
     RemoveStaleSaveTemporaries(m_Path);
-    ReadFileLocked(false);
+    ReadFileLocked(false, acting);
 }
 
 // Reads the file and lays the values set since (while it could not be read) over what it holds;
 // underSaveLock when the caller holds the save lock (OwnFileSaveLock, not m_Lock, which every call holds).
-void DefaultsStore::ReadFileLocked(bool underSaveLock)
+void DefaultsStore::ReadFileLocked(bool underSaveLock, const OwnFileIdentity& acting)
 {
     std::string data;
     std::map<std::string, Value> values;
@@ -328,9 +337,17 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
     if (read.outcome == OwnFileRead::kFailed)
     {
         m_ReadError = std::strerror(read.error);
-        if (m_State == kNotLoaded)
+        // A run as root that the user's own rights keep out (a link of theirs to a file of root's) tells
+        // it once, and its saves are not told again: they fail for the one reason.
+        const std::string denied = acting.DeniedText(read.error);
+        m_ReadDenied = !denied.empty();
+        if (m_ReadDenied && !m_DeniedTold)
+            m_Pending.push_back("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError + "): " + denied +
+                                "; preferences are not saved.");
+        else if (!m_ReadDenied && m_State == kNotLoaded)
             WarnOnce("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError +
                      "); it is kept as it is and not saved over until it can be read.");
+        m_DeniedTold = m_DeniedTold || m_ReadDenied;
         m_State = kUnreadable;
         return;
     }
@@ -345,7 +362,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
         if (!underSaveLock)
         {
             OwnFileSaveLock saving(m_Path);
-            TellLockProblem(saving);
+            TellLockProblem(saving, m_Pending.size(), false);
             // Held elsewhere all the while: the file stays as it is, and the first save that has the
             // lock looks at it again.
             if (saving.TimedOut())
@@ -354,14 +371,16 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock)
                 m_State = kUnreadable;
                 return;
             }
-            ReadFileLocked(true);
+            ReadFileLocked(true, acting);
             return;
         }
         values.clear();
         std::string aside;
         if (!SetAsideDamagedFile(m_Path, aside))
         {
-            const std::string why = std::strerror(errno);
+            const int error = errno;
+            const std::string denied = acting.DeniedText(error);
+            const std::string why = std::strerror(error) + (denied.empty() ? std::string() : ": " + denied);
             m_ReadError = "it " + damage + ", and it could not be moved aside: " + why;
             if (m_State == kNotLoaded)
                 WarnOnce("Player preferences file '" + m_Path + "' " + damage + ", and it could not be moved aside: " + why +
@@ -394,29 +413,33 @@ void DefaultsStore::TellNameTooLong()
     m_State = kUnreadable;
 }
 
-// Whether a run as root is not to follow the path's links (OwnFileLinkRefusal), told once each time it
-// comes to be so. Looked at again at every save: the user may mend the link meanwhile.
-bool DefaultsStore::LinkRefusedLocked()
+// Whether a run as root may not take the identity of the user in whose hands the path is, so that
+// nothing is read, made or saved there, told once each time it comes to be so. Looked at again at every
+// save: the system may allow it later.
+bool DefaultsStore::IdentityRefusedLocked(const OwnFileIdentity& acting)
 {
-    const std::string refused = OwnFileLinkRefusal(m_Path);
-    if (!refused.empty() && !m_LinkRefused)
+    const std::string& refused = acting.Refused();
+    if (!refused.empty() && !m_IdentityRefused)
         m_Pending.push_back("Player preferences file '" + m_Path + "' " + refused + "; preferences are not saved.");
-    m_LinkRefused = !refused.empty();
-    return m_LinkRefused;
+    m_IdentityRefused = !refused.empty();
+    return m_IdentityRefused;
 }
 
-// Each of the lock's problems is told once (OwnFileLockProblems).
-void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving)
+// Each of the lock's problems is told once (OwnFileLockProblems), before what was told since at: a lock
+// file that a run as root may not make or open in the user's place is left untold beside a save that
+// the user may not make at all (deniedSave), the one failure that save tells.
+void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving, size_t at, bool deniedSave)
 {
     const OwnFileLockTell tell = m_LockProblems.Next(saving);
     const std::string lockFile = "Player preferences lock file '" + saving.LockPath() + "' ";
-    if (tell.unusable)
-        m_Pending.push_back(lockFile + saving.UnusableText("preferences are saved", "'") + ".");
+    std::vector<std::string> lines;
+    if (tell.unusable && !deniedSave)
+        lines.push_back(lockFile + saving.UnusableText("preferences are saved", "'") + ".");
     if (tell.unassured)
-        m_Pending.push_back(lockFile + saving.Unassured() + ".");
+        lines.push_back(lockFile + saving.Unassured() + ".");
     if (tell.heldElsewhere)
-        m_Pending.push_back(lockFile + saving.HeldElsewhere() +
-                            "; preferences are not saved while it is held, and the changes wait for the next save.");
+        lines.push_back(lockFile + saving.HeldElsewhere() + "; preferences are not saved while it is held, and the changes wait for the next save.");
+    m_Pending.insert(m_Pending.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_Pending.size())), lines.begin(), lines.end());
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
@@ -532,7 +555,7 @@ bool DefaultsStore::SynchronizeAtEnd()
     // A file that cannot be read leaves every change to be told; where no file can stand, it holds none.
     std::map<std::string, Value> held;
     bool damaged = false;
-    const bool readable = m_NameTooLong || m_LinkRefused || ReadFileUnlocked(held, damaged);
+    const bool readable = m_NameTooLong || m_IdentityRefused || ReadFileUnlocked(held, damaged);
     if (readable && DropChangesHeldLocked(held, false))
         return true;
     m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
@@ -611,8 +634,11 @@ bool DefaultsStore::SynchronizeLocked()
     // Already told: no file can stand at the path.
     if (m_NameTooLong)
         return false;
-    // Before the file is read to compare, or a folder made on the way to it.
-    if (LinkRefusedLocked())
+    // The whole save, from the first look at the file to the folder's flush, as whoever it is made as:
+    // a run as root saves in a user's folder as that user. Before the file is read to compare, or a
+    // folder made on the way to it.
+    const OwnFileIdentity acting(m_Path);
+    if (IdentityRefusedLocked(acting))
         return false;
     if (NothingToSaveLocked())
     {
@@ -620,24 +646,41 @@ bool DefaultsStore::SynchronizeLocked()
         return true;
     }
     std::string reason;
-    if (!CreateParentFolders(m_Path, reason))
+    int failure = 0;
+    if (!CreateParentFolders(m_Path, reason, failure))
     {
-        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason + DeniedPhrase(acting, failure));
         return false;
     }
     // Locked from the read to the rename: the file read is the file replaced. The lock stands beside
     // the file that is written, so players given other links to it take the same lock.
     OwnFileSaveLock saving(m_Path);
-    TellLockProblem(saving);
+    const size_t toldAt = m_Pending.size();
     // Another process holds it, maybe stopped mid-save: a save made now would be lost when that one
     // goes on and renames its own, read before, over it. The changes wait for a save that has the lock.
     if (saving.TimedOut())
+    {
+        TellLockProblem(saving, toldAt, false);
         return false;
-    ReadFileLocked(true);
+    }
+    bool denied = false;
+    const bool saved = SaveUnderLockLocked(acting, denied);
+    TellLockProblem(saving, toldAt, denied);
+    return saved;
+}
+
+// Reads the file again, lays this store's changes over it and writes the result; the caller holds the
+// save lock. denied tells that the save failed for want of the rights of the user a run as root saves as.
+bool DefaultsStore::SaveUnderLockLocked(const OwnFileIdentity& acting, bool& denied)
+{
+    ReadFileLocked(true, acting);
     if (m_State != kLoaded)
     {
-        WarnOnce("Player preferences not saved to '" + m_Path + "': the file there could not be read (" +
-                 m_ReadError + "), and saving would replace it.");
+        // A denial is told once, by the read that met it.
+        denied = m_ReadDenied;
+        if (!denied)
+            WarnOnce("Player preferences not saved to '" + m_Path + "': the file there could not be read (" + m_ReadError +
+                     "), and saving would replace it.");
         return false;
     }
     const std::string data = Serialize(m_Values);
@@ -648,9 +691,13 @@ bool DefaultsStore::SynchronizeLocked()
                  " bytes, more than the " + std::to_string(kOwnFileMaxBytes) + " a preferences file may hold.");
         return false;
     }
-    if (!WriteFileLocked(data, reason))
+    std::string reason;
+    int failure = 0;
+    if (!WriteFileLocked(data, reason, failure))
     {
-        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
+        const std::string phrase = DeniedPhrase(acting, failure);
+        denied = !phrase.empty();
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason + phrase);
         return false;
     }
     MarkSavedLocked();
@@ -675,13 +722,14 @@ bool DefaultsStore::NothingToSaveLocked()
 void DefaultsStore::MarkSavedLocked()
 {
     m_LastWarning.clear();
+    m_DeniedTold = false;
     m_Changed.clear();
     m_Removed.clear();
     m_RemovedAll = false;
     m_Dirty = false;
 }
 
-bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)
+bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason, int& failure)
 {
     OwnFileWriteOptions options;
     options.target = OwnFileWriteTarget::kLinkTarget; // a link stays: its target is what is replaced
@@ -696,5 +744,14 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
         return true;
     }
     reason = written.reason;
+    failure = written.error;
     return false;
+}
+
+// ": a run as root works there as ...", for a step a run as root could not make for want of the user's
+// rights; empty otherwise.
+std::string DefaultsStore::DeniedPhrase(const OwnFileIdentity& acting, int error)
+{
+    const std::string text = acting.DeniedText(error);
+    return text.empty() ? text : ": " + text;
 }

@@ -9,8 +9,9 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
 
+class OwnFileIdentity;
 
 // The application's entry in the system defaults store: a typed key-value table kept in one file per
 // application. Numbers keep the type code they were written with ('i' int, 'q' long long, 'f' float,
@@ -37,9 +38,9 @@
 // respects (OwnFileSaveLock). A lock that another process holds longer than
 // OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and no save is made
 // meanwhile: the changes are kept for the next save, and the run's last save tells those it could not
-// save. A run as root follows a link of another user's only to where that user could write
-// (OwnFileLinkRefusal); elsewhere it reads, makes and saves nothing there, tells so once, and keeps this
-// run's values in the store alone.
+// save. A run as root reads and saves a file in another user's hands as that user (OwnFileIdentity.h),
+// and so only what they could: what that user may not read or write (a link of theirs to a file of
+// root's) is told once, and this run's values are kept in the store alone.
 class DefaultsStore
 {
 public:
@@ -122,7 +123,7 @@ private:
     };
 
     void LoadLocked();
-    void ReadFileLocked(bool underSaveLock);
+    void ReadFileLocked(bool underSaveLock, const OwnFileIdentity& acting);
     void SetLocked(const std::string& key, Value value);
     bool SynchronizeLocked();
     bool NothingToSaveLocked();
@@ -131,9 +132,11 @@ private:
     bool ReadFileUnlocked(std::map<std::string, Value>& held, bool& damaged) const;
     bool DropChangesHeldLocked(const std::map<std::string, Value>& held, bool allOrNothing);
     void TellNameTooLong();
-    bool LinkRefusedLocked();
-    bool WriteFileLocked(const std::string& data, std::string& reason);
-    void TellLockProblem(const OwnFileSaveLock& saving);
+    bool IdentityRefusedLocked(const OwnFileIdentity& acting);
+    bool SaveUnderLockLocked(const OwnFileIdentity& acting, bool& denied);
+    bool WriteFileLocked(const std::string& data, std::string& reason, int& failure);
+    static std::string DeniedPhrase(const OwnFileIdentity& acting, int error);
+    void TellLockProblem(const OwnFileSaveLock& saving, size_t at, bool deniedSave);
     void WarnOnce(const std::string& message);
 
     std::mutex m_Lock;
@@ -148,9 +151,13 @@ private:
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
     bool m_NameTooLong = false; // no file can stand at the path: nothing is read or saved
-    // A run as root, and the path a user's link to where that user could not write: nothing is read,
-    // made or saved there while it is so.
-    bool m_LinkRefused = false;
+    // A run as root that may not take the identity of the user in whose hands the path is: nothing is
+    // read, made or saved there while it is so.
+    bool m_IdentityRefused = false;
+    // The last read failed for want of the rights of the user a run as root reads as, and whether that
+    // has been told since the last save: it is told once, by the read.
+    bool m_ReadDenied = false;
+    bool m_DeniedTold = false;
     OwnFileLockProblems m_LockProblems;
     std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
 
@@ -142,12 +147,14 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 
 namespace
 {
-// Each of the lock's problems is told once for the provider (OwnFileLockProblems).
-void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProblems& told)
+// Each of the lock's problems is told once for the provider (OwnFileLockProblems): a lock file that a
+// run as root may not make or open in the user's place is left untold beside a save that the user may
+// not make at all (deniedSave), which fails for that one reason.
+void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProblems& told, bool deniedSave = false)
 {
     const OwnFileLockTell tell = told.Next(saving);
     const std::string lockFile = "The game-services store's lock file " + saving.LockPath() + " ";
-    if (tell.unusable)
+    if (tell.unusable && !deniedSave)
         WarningString(lockFile + saving.UnusableText("the store is saved", ""));
     if (tell.unassured)
         WarningString(lockFile + saving.Unassured());
@@ -162,12 +169,22 @@ enum class StoreRead
     kKept,       // a damaged file could not be set aside; why says what it is and why it stays
 };
 
+// ": a run as root works there as ...", for a step a run as root could not make for want of the user's
+// rights; empty otherwise.
+std::string GameServicesDenied(const OwnFileIdentity& acting, int error)
+{
+    const std::string text = acting.DeniedText(error);
+    return text.empty() ? text : ": " + text;
+}
+
 // Reads the store at path as the player's own files are read (ReadOwnFile). A damaged one, or a
 // folder, a pipe, a device or a file over the bound in its place, is told, kept under "<path>.corrupt"
 // and read as an empty store. One that can be neither read nor set aside is to be left as it is.
 // Damage is set aside only under the save lock, after a second look: a player sharing the file may be
-// putting a whole one in its place at that moment, and its save is no damage.
-StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock, OwnFileLockProblems& toldLock)
+// putting a whole one in its place at that moment, and its save is no damage. denied tells that it
+// failed for want of the rights of the user a run as root reads as.
+StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, std::string& why, bool underSaveLock, OwnFileLockProblems& toldLock,
+                        const OwnFileIdentity& acting, bool& denied)
 {
     data = LocalGameServicesData();
     std::string contents;
@@ -176,7 +193,9 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         return StoreRead::kRead;
     if (read.outcome == OwnFileRead::kFailed)
     {
-        why = read.reason;
+        const std::string phrase = GameServicesDenied(acting, read.error);
+        denied = !phrase.empty();
+        why = read.reason + phrase;
         return StoreRead::kUnreadable;
     }
     const std::string damage = read.outcome == OwnFileRead::kRead ? "is damaged" : read.reason;
@@ -191,7 +210,7 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
             why = damage + ", and another process holds its lock";
             return StoreRead::kUnreadable;
         }
-        return ReadStoreFile(path, data, why, true, toldLock);
+        return ReadStoreFile(path, data, why, true, toldLock, acting, denied);
     }
     std::string aside;
     if (SetAsideDamagedFile(path, aside))
@@ -199,8 +218,10 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         WarningString("The game-services store " + path + " " + damage + "; it was kept as " + aside + " and an empty store is used");
         return StoreRead::kRead;
     }
-    const std::string error = std::strerror(errno);
-    why = damage + ", and could not be set aside (" + error + ")";
+    const int error = errno;
+    const std::string phrase = GameServicesDenied(acting, error);
+    denied = !phrase.empty();
+    why = damage + ", and could not be set aside (" + std::strerror(error) + ")" + phrase;
     return StoreRead::kKept;
 }
 } // namespace
@@ -208,18 +229,21 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
 LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
     : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
 {
-    // A run as root does not follow a user's link to where that user could not write: nothing there is
-    // read, removed or saved, and each report is answered so.
-    if (const std::string refused = OwnFileLinkRefusal(m_StorePath); !refused.empty())
+    // A run as root reads, cleans up and saves in a user's folder as that user, and so only what that
+    // user could; where it may not take their identity, nothing there is read or saved, and each report
+    // is answered so.
+    const OwnFileIdentity acting(m_StorePath);
+    if (!acting.Refused().empty())
     {
-        WarningString("The game-services store " + m_StorePath + " " + refused + "; no report is saved");
+        WarningString("The game-services store " + m_StorePath + " " + acting.Refused() + "; no report is saved");
         return;
     }
     // A save killed before its rename leaves its temporary beside the file it writes; only the holder of
     // the save lock removes it, so that no live save loses its temporary.
     RemoveStaleSaveTemporaries(m_StorePath);
     std::string why;
-    switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_LockProblems))
+    bool denied = false;
+    switch (ReadStoreFile(m_StorePath, m_Data, why, false, m_LockProblems, acting, denied))
     {
         case StoreRead::kRead: break;
         case StoreRead::kUnreadable:
@@ -241,23 +265,37 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     // made for it.
     if (OwnFileNameTooLong(m_StorePath))
         return "The game-services store " + m_StorePath + " cannot be saved: its name is too long (" + std::strerror(ENAMETOOLONG) + ")";
-    if (const std::string refused = OwnFileLinkRefusal(m_StorePath); !refused.empty())
-        return "The game-services store " + m_StorePath + " is not saved: it " + refused;
+    // The whole save, from its first look at the file to the folder's flush, as whoever it is made as: a
+    // run as root saves in a user's folder as that user.
+    const OwnFileIdentity acting(m_StorePath);
+    if (!acting.Refused().empty())
+        return "The game-services store " + m_StorePath + " is not saved: it " + acting.Refused();
     MakeParentFolders(m_StorePath);
     // Locked from the read to the rename: the file read is the file replaced, and a player sharing it
     // (through the same name or another link to it) saves before or after, never in between. Once the
     // provider is going, a lock that another process held through a whole wait is tried once for each
     // report still queued: the quit is held up about one wait in all, however many are left.
     OwnFileSaveLock saving(m_StorePath, m_Going.load() ? OwnFileLockWait::kWaitUnlessRanOut : OwnFileLockWait::kWait);
-    TellGameServicesLockProblem(saving, m_LockProblems);
     // Another process holds it, maybe stopped mid-save: a report saved now would be lost when that one
     // goes on and renames its own, read before, over it. The report is answered as not saved.
     if (saving.TimedOut())
+    {
+        TellGameServicesLockProblem(saving, m_LockProblems);
         return "The game-services store " + m_StorePath + " is not saved: its lock file " + saving.LockPath() +
                " is held by another process";
+    }
+    bool denied = false;
+    std::string failed = SaveChangeLocked(change, acting, denied);
+    TellGameServicesLockProblem(saving, m_LockProblems, denied);
+    return failed;
+}
+
+std::string LocalGameServicesProvider::SaveChangeLocked(const std::function<bool(LocalGameServicesData& data)>& change,
+                                                        const OwnFileIdentity& acting, bool& denied)
+{
     LocalGameServicesData data;
     std::string why;
-    if (ReadStoreFile(m_StorePath, data, why, true, m_LockProblems) != StoreRead::kRead)
+    if (ReadStoreFile(m_StorePath, data, why, true, m_LockProblems, acting, denied) != StoreRead::kRead)
         return "The game-services store " + m_StorePath + " is not saved over: it " + why;
     // What the file holds now, with the others' saves, is what this store holds from here on; the
     // change joins it once it is written.
@@ -274,7 +312,11 @@ std::string LocalGameServicesProvider::SaveChange(const std::function<bool(Local
     options.mode = 0600;
     const OwnFileWriteResult written = WriteOwnFile(m_StorePath, EncodeLocalGameServicesData(data), options);
     if (written.outcome != OwnFileWrite::kWritten)
-        return "Could not write the game-services store " + m_StorePath + ": " + written.reason;
+    {
+        const std::string phrase = GameServicesDenied(acting, written.error);
+        denied = !phrase.empty();
+        return "Could not write the game-services store " + m_StorePath + ": " + written.reason + phrase;
+    }
     if (const std::string told = OwnFileNotKeptToTell(written); !told.empty())
         WarningString("The game-services store " + told);
     m_Data = std::move(data);

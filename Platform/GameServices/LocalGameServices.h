@@ -6,7 +6,9 @@
 
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/GameServicesWorker.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+
+class OwnFileIdentity;
 
 // The achievements and best scores the local provider keeps. The file is little-endian:
 //   "QGS1", u32 achievement count, each: u16 identifier length, identifier bytes, f64 percent,
@@ -40,8 +42,9 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 // OwnFileSaveLock waits (one stopped mid-save) is told once until it is had again, and the reports
 // meanwhile are answered as not saved. The reports still queued as the provider goes (at a quit) wait
 // for such a lock no more once a wait for it ran out: the quit is held up about one wait in all. A run
-// as root follows a link of another user's only to where that user could write (OwnFileLinkRefusal);
-// elsewhere nothing there is read or saved, that is told once, and every report is answered so.
+// as root reads and saves a store in another user's hands as that user (OwnFileIdentity.h), and so only
+// what they could: a store that user may not read is told once, and every report is answered as not
+// saved, with why.
 class LocalGameServicesProvider : public GameServicesProvider
 {
 public:
@@ -83,6 +86,10 @@ private:
     // writes the result. The change says whether it changed anything: when not, nothing is written.
     // An error text when the file could not be read or written.
     std::string SaveChange(const std::function<bool(LocalGameServicesData& data)>& change);
+    // The part of a save made under the lock; denied tells that it failed for want of the rights of the
+    // user a run as root saves as.
+    std::string SaveChangeLocked(const std::function<bool(LocalGameServicesData& data)>& change, const OwnFileIdentity& acting,
+                                 bool& denied);
 
     const std::string m_StorePath;
     const GameServicesPlayer m_Player;

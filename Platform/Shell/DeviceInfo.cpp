@@ -12,6 +12,10 @@
 #include <uuid/uuid.h>
 
 #include "Platform/Shell/PlatformInfo.h"
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/WholeFile.h"
@@ -103,6 +107,7 @@ struct VendorFile
     State state = kMissing;
     std::string text;   // the identifier, for kIdentifier
     std::string reason; // the end of a sentence about the file, for kDamaged and kUnreadable
+    int error = 0;      // errno, for kUnreadable
     dev_t device = 0;   // what stood at the path when it was looked at
     ino_t inode = 0;
 };
@@ -130,6 +135,7 @@ VendorFile ReadVendorFile(const std::string& path)
         case OwnFileRead::kFailed:
             file.state = VendorFile::kUnreadable;
             file.reason = read.reason;
+            file.error = read.error;
             return file;
         case OwnFileRead::kNotAFile:
         case OwnFileRead::kTooLarge:
@@ -164,11 +170,12 @@ VendorFile ReadVendorFile(const std::string& path)
 // The identifier is written whole beside the file and linked into place: a link never replaces a name,
 // so the first to link wins and every other reads its identifier. Where the file system has no hard
 // links, the name is made in place, and readers meanwhile find it empty or short (and read it again).
-bool ClaimVendorFile(const std::string& path, std::string& reason)
+bool ClaimVendorFile(const std::string& path, std::string& reason, int& error)
 {
     if (!MakeFolders(OwnFileFolder(path)))
     {
-        reason = "its folder could not be made (" + std::string(std::strerror(errno)) + ")";
+        error = errno;
+        reason = "its folder could not be made (" + std::string(std::strerror(error)) + ")";
         return false;
     }
     OwnFileWriteOptions options;
@@ -181,6 +188,7 @@ bool ClaimVendorFile(const std::string& path, std::string& reason)
     if (written.outcome == OwnFileWrite::kFailed)
     {
         reason = written.reason;
+        error = written.error;
         return false;
     }
     return true; // written, or another process's stood there first (kExists): its identifier is the one
@@ -213,10 +221,16 @@ std::string LoadOrMakeVendorIdentifier()
         return IdentifierForThisRun("There is no folder to keep the vendor identifier in");
     const std::string path = folder + "/vendor-identifier";
     const std::string told = "The vendor identifier file '" + path + "' ";
-    // A run as root does not follow a user's link to where that user could not write: nothing there is
-    // read, removed or stored.
-    if (const std::string refused = OwnFileLinkRefusal(path); !refused.empty())
-        return IdentifierForThisRun(told + refused);
+    // A run as root reads, removes and stores in a user's folder as that user, and so only what that
+    // user could: never a file of root's that a link of theirs leads to.
+    const OwnFileIdentity acting(path);
+    if (!acting.Refused().empty())
+        return IdentifierForThisRun(told + acting.Refused());
+    // What a run as root in a user's folder could not do there, told after the system's reason.
+    const auto denied = [&acting](int error) {
+        const std::string text = acting.DeniedText(error);
+        return text.empty() ? text : ": " + text;
+    };
     RemoveStaleOwnTemporaries(path);
     const std::string target = OwnFileSaveTarget(path);
     if (target != path)
@@ -237,12 +251,13 @@ std::string LoadOrMakeVendorIdentifier()
         }
         ++turn;
         if (file.state == VendorFile::kUnreadable)
-            return IdentifierForThisRun(told + file.reason + "; it is kept as it is");
+            return IdentifierForThisRun(told + file.reason + denied(file.error) + "; it is kept as it is");
         if (file.state == VendorFile::kMissing)
         {
             std::string reason;
-            if (!ClaimVendorFile(path, reason))
-                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "': " + reason);
+            int error = 0;
+            if (!ClaimVendorFile(path, reason, error))
+                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "': " + reason + denied(error));
             continue;
         }
         // Damaged, or a beginning that stayed one: set aside unless another process replaced it meanwhile.
@@ -251,8 +266,9 @@ std::string LoadOrMakeVendorIdentifier()
         std::string aside;
         if (!SetAsideDamagedFile(path, aside))
         {
-            const std::string why = std::strerror(errno);
-            return IdentifierForThisRun(told + file.reason + ", and it could not be moved aside (" + why + "); it is kept as it is");
+            const int error = errno;
+            return IdentifierForThisRun(told + file.reason + ", and it could not be moved aside (" + std::strerror(error) + ")" +
+                                        denied(error) + "; it is kept as it is");
         }
         WarningString(told + file.reason + "; moved to '" + aside + "' and a new identifier is stored.");
         rereads = 0;

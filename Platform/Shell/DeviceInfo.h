@@ -8,8 +8,9 @@
 // "vendor-identifier" in the folder above the application folder. Anything else there (a folder, a
 // pipe, a device, a file too large or one that holds no identifier) is set aside as
 // "vendor-identifier.corrupt" (then ".corrupt.1", ...), told, and a new identifier stored; a file that
-// cannot be read is told and kept, and the run uses an identifier of its own, as does a run as root
-// whose file is a user's link to where that user could not write (OwnFileLinkRefusal), which is told.
+// cannot be read is told and kept, and the run uses an identifier of its own. A run as root reads and
+// stores it, in another user's folder, as that user (OwnFileIdentity.h): what that user may not read or
+// make is told so, and the run uses an identifier of its own.
 const char* VendorIdentifier();
 // The call that puts the stored identifier's file in place (link(2)); tests put one of a file system
 // without hard links in its place. Null restores link(2).

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -147,6 +148,13 @@ bool MakeFolders(const std::string& path)
 {
     if (path.empty())
         return false;
+    // Made and looked at as whoever the player's files there are made as (OwnFileIdentity.h).
+    const OwnFileIdentity acting(path);
+    if (!acting.Refused().empty())
+    {
+        errno = EPERM;
+        return false;
+    }
     for (size_t i = 1; i <= path.size(); ++i)
     {
         if (i != path.size() && path[i] != '/')

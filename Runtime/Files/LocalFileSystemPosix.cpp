@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "Platform/Shell/BackupExclusion.h"
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Log.h"
@@ -55,6 +57,10 @@ thread_local int t_LastMakeDirectoryError = 0;
 thread_local std::string t_LastOpenFailure;
 // errno of this thread's last failed open; 0 after one that worked, or one refused for its kind.
 thread_local int t_LastOpenError = 0;
+
+// What is done on two paths at once (a rename) is done as whoever works in a user's hands on either:
+// the source's first, as moving a file takes it from its folder.
+std::string LocalFileIdentityPathOf(const char* from, const char* to) { return FindOwnFileHands(from).user != 0 ? from : to; }
 }
 
 bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
@@ -77,6 +83,16 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
     }
     if ((flags & kFileOpenNoFollow) != 0)
         access |= O_NOFOLLOW;
+    // Every step on a path here is made as whoever works there: a run as root opens, makes, lists and
+    // removes in another user's folder as that user (OwnFileIdentity.h), so that it does there only
+    // what they could. Once open, the file is read and written as opened.
+    const OwnFileIdentity acting(entry.m_Path);
+    if (!acting.Refused().empty())
+    {
+        t_LastOpenError = EPERM;
+        t_LastOpenFailure = acting.Refused();
+        return false;
+    }
     const int descriptor = OpenFileDescriptor(entry.m_Path, access, anyKind, t_LastOpenFailure, &t_LastOpenError);
     if (descriptor < 0)
         return false;
@@ -179,10 +195,12 @@ uint64_t LocalFileSystemPosix::Position(FileEntry& entry)
 bool LocalFileSystemPosix::SetLength(FileEntry& entry, uint64_t length)
 {
     FILE* stream = Stream(entry);
-    // Buffered writes must reach the file before its length changes under them.
+    // Buffered writes must reach the file before its length changes under them. An open file is cut
+    // itself: the path may name another file by now.
     if (stream != nullptr)
-        std::fflush(stream);
-    return truncate(entry.m_Path, static_cast<off_t>(length)) == 0;
+        return std::fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;
+    const OwnFileIdentity acting(entry.m_Path);
+    return acting.Refused().empty() && truncate(entry.m_Path, static_cast<off_t>(length)) == 0;
 }
 
 uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
@@ -190,6 +208,7 @@ uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
     // An open file's own size: the path may name another file by now.
     struct stat status;
     FILE* stream = Stream(entry);
+    const OwnFileIdentity acting(stream != nullptr ? std::string() : std::string(entry.m_Path));
     if (stream != nullptr ? fstat(fileno(stream), &status) != 0 : stat(entry.m_Path, &status) != 0)
         return 0;
     return static_cast<uint64_t>(status.st_size);
@@ -227,18 +246,21 @@ bool LocalFileSystemPosix::ParentPath(const char* path, std::string& parent)
 
 bool LocalFileSystemPosix::IsDirectory(FileEntry& entry)
 {
+    const OwnFileIdentity acting(entry.m_Path);
     struct stat status;
     return stat(entry.m_Path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool LocalFileSystemPosix::IsSymbolicLink(FileEntry& entry)
 {
+    const OwnFileIdentity acting(entry.m_Path);
     struct stat status;
     return lstat(entry.m_Path, &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 FileTime LocalFileSystemPosix::LastWriteTime(FileEntry& entry)
 {
+    const OwnFileIdentity acting(entry.m_Path);
     struct stat status;
     if (stat(entry.m_Path, &status) != 0)
         return 0;
@@ -249,6 +271,7 @@ bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 {
     // A link is no file a writer holds: it is neither followed nor opened, so a link to a file elsewhere
     // is never asked about and a link back up a tree never makes the walk loop.
+    const OwnFileIdentity acting(entry.m_Path);
     struct stat status;
     if (lstat(entry.m_Path, &status) != 0 || S_ISLNK(status.st_mode))
         return false;
@@ -285,7 +308,8 @@ bool LocalFileSystemPosix::SetFileFlags(FileEntry& entry, uint32_t mask, uint32_
     constexpr uint32_t kBackupBits = kFileFlagExcludeFromBackup | kFileFlagDoNotBackup;
     if ((mask & kBackupBits) == 0)
         return true;
-    bool result = SetPlatformFileFlags(entry.m_Path, mask, value);
+    const OwnFileIdentity acting(entry.m_Path);
+    bool result = acting.Refused().empty() && SetPlatformFileFlags(entry.m_Path, mask, value);
     if (BackupMarkKeptInMemory() && !g_ReportedBackupMarkInMemory.exchange(true))
         LogString("This file system keeps no extended attributes: backup marks are kept in memory for this run only.");
     return result;
@@ -313,6 +337,12 @@ std::string LocalFileSystemPosix::LastFailureText()
 
 bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)
 {
+    const OwnFileIdentity acting(entry.m_Path);
+    if (!acting.Refused().empty())
+    {
+        errno = EPERM;
+        return false;
+    }
     if (IsDirectory(entry))
     {
         // A link to a directory is unlinked below; the directory it points to is left alone.
@@ -341,6 +371,7 @@ bool LocalFileSystemPosix::ResolveSymbolicLink(FileEntry& entry, FileEntry& targ
         target = entry;
         return true;
     }
+    const OwnFileIdentity acting(entry.m_Path);
     char buffer[kLinkBufferSize];
     ssize_t length = readlink(entry.m_Path, buffer, sizeof(buffer));
     if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer))
@@ -396,11 +427,20 @@ bool LocalFileSystemPosix::Move(FileEntry& from, FileEntry& to)
 {
     std::string source = ToAbsolutePath(from.m_Path);
     std::string target = ToAbsolutePath(to.m_Path);
+    const OwnFileIdentity acting(LocalFileIdentityPathOf(source.c_str(), target.c_str()));
+    if (!acting.Refused().empty())
+    {
+        errno = EPERM;
+        return false;
+    }
     return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool LocalFileSystemPosix::Enumerate(FileEntry& entry, DirectoryListing& listing, bool recursive, uint32_t filter)
 {
+    const OwnFileIdentity acting(entry.m_Path);
+    if (!acting.Refused().empty())
+        return false;
     DIR* directory = opendir(entry.m_Path);
     if (directory == nullptr)
         return false;
@@ -448,4 +488,9 @@ bool LocalFileSystemPosix::Enumerate(FileEntry& entry, DirectoryListing& listing
     return ok;
 }
 
-bool LocalFileSystemPosix::Exists(FileEntry& entry) { return access(entry.m_Path, F_OK) == 0; }
+bool LocalFileSystemPosix::Exists(FileEntry& entry)
+{
+    const OwnFileIdentity acting(entry.m_Path);
+    // As the user it works as, not the real one access(2) asks for.
+    return faccessat(AT_FDCWD, entry.m_Path, F_OK, AT_EACCESS) == 0;
+}

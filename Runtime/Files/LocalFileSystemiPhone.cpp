@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Platform/Shell/ShellPaths.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"

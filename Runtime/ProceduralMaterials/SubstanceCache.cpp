@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Shell/BackupExclusion.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"

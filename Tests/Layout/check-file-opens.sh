@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Holds every raw file open of the engine, platform, application, script and tool code to a list of
 # the places that may open a file themselves, each with what it opens. A file of the player's own is
-# read through the file layer (Runtime/Files) or Platform/Shell/WholeFile.cpp, which refuse what is not
-# a regular file and bound what they read, and written through WriteOwnFile there, which puts a whole
+# read through the file layer (Runtime/Files) or the own-file layer (Platform/Shell/WholeFile.cpp and
+# Platform/Shell/OwnFile*.cpp), which refuse what is not a regular file and bound what they read, and
+# written through WriteOwnFile there, which puts a whole
 # file in place through nothing planted at its name; any other open is a choice someone has looked at. A reader
 # elsewhere that opens a path by itself does so through OpenFileDescriptor (Platform/Shell/WholeFile.h),
 # the one open that decides what may be opened, which this check does not count.
 #
 # Scanned: the C and C++ sources and headers (and the grammar files) under Runtime/, Platform/,
-# Classes/, Scripts/ and Tools/, except Runtime/Files/ and Platform/Shell/WholeFile.cpp. Tests/ and
+# Classes/, Scripts/ and Tools/, except Runtime/Files/ and the own-file layer. Tests/ and
 # Bench/ are not scanned. An open is
 #   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
 #   temporary files by a name they make, gio's by a GFile, which is a name, open_by_handle_at by the
@@ -559,7 +560,7 @@ function held_stream_opens(path,   file_stem, built_re, emplaced_re, i, code, m,
 }
 # Whether PATH is of the file layer, which opens files itself.
 function in_the_layer(path) {
-  return path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp"
+  return path ~ /^Runtime\/Files\// || path == "Platform/Shell/WholeFile.cpp" || path ~ /^Platform\/Shell\/OwnFile[A-Za-z]*\.cpp$/
 }
 function blanks(count,   out) {
   out = ""

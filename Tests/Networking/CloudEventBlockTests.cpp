@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"

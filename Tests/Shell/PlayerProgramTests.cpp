@@ -535,12 +535,12 @@ TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
     EXPECT_NE(next.output.find("Preference 'L' was '2', now '3'"), std::string::npos) << next.output;
 }
 
-// A run as root in a home of another user's whose preferences file is a link the user made saves through
-// it only to what the user could write: through a link to a name in a folder of root's, to another
-// user's preferences or to a file of root's, it makes and changes nothing there and tells so once, and
-// plays on; through a link to a file of the user's own, or to a new name in a folder of theirs, it saves
-// there, and what it saves is the user's.
-TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhereTheUserCouldWrite)
+// A run as root in a home of another user's whose preferences file is a link the user made reads and
+// saves through it as the user, and so only what the user could: through a link to a name in a folder of
+// root's, to another user's preferences or to a file of root's, it makes and changes nothing there, tells
+// once what the user may not do, and plays on; through a link to a file of the user's own, or to a new
+// name in a folder of theirs, it saves there, and what it saves is the user's.
+TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
@@ -552,7 +552,10 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhereTheUserCouldW
     std::ifstream seeded(m_Home + "/seed.bin", std::ios::binary);
     const UsersLinks links(m_Home + "/links", std::string(std::istreambuf_iterator<char>(seeded), {}));
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
@@ -562,9 +565,10 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhereTheUserCouldW
         const ProgramResult root = Player({"-frames", "1", "-pref", "K=1"}, {"HOME=" + links.Home() + "/" + home});
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find("Ran 1 frames"), std::string::npos) << root.output;
-        const std::string refused = "Player preferences file '" + links.Home() + "/" + prefs + "' is a link in a folder of uid 65534's to '" +
-                                    target.path + "', " + target.what;
-        EXPECT_EQ(ProgramOutputCount(root.output, refused), target.followed ? 0u : 1u) << root.output;
+        const std::string path = links.Home() + "/" + prefs;
+        const std::string told = target.readDenied ? "Player preferences file '" + path + "' " + target.denied + asTheUser + "; preferences are not saved."
+                                                   : "Player preferences could not be saved to '" + path + "': " + target.denied + asTheUser;
+        EXPECT_EQ(ProgramOutputCount(root.output, told), target.followed ? 0u : 1u) << root.output;
         if (!target.followed)
             continue;
         EXPECT_EQ(root.output.find("could not"), std::string::npos) << root.output;

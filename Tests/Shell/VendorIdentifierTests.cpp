@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -20,7 +21,7 @@
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/LogCapture.h"
@@ -360,19 +361,23 @@ TEST_F(VendorIdentifierTest, ALinkToNothingGetsTheIdentifierAtItsTargetAndStays)
     EXPECT_EQ(Run(), first);
 }
 
-// A run as root follows a vendor-identifier link in a folder of a user's only to what that user could
-// write: through a link to a name in a folder of root's, to another user's file or to a file of root's,
-// nothing there is read, made or changed, that is told once, naming the link and why, and the run uses
-// an identifier of its own. Through a link to a file of the user's own it holds the identifier stored
-// there, and through one to a new name in a folder of theirs it stores one there, the user's.
-TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+// A run as root reads and stores the vendor identifier through a link in a folder of a user's as that
+// user, and so only what they could: through a link to a name in a folder of root's, to another user's
+// file or to a file of root's, nothing there is read, made or changed, what the user may not do is told
+// once, and the run uses an identifier of its own. Through a link to a file of the user's own it holds
+// the identifier stored there, and through one to a new name in a folder of theirs it stores one there,
+// the user's.
+TEST_F(VendorIdentifierTest, ARunAsRootStoresThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
     const std::string stored = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
     const UsersLinks links(m_Folder / "links", stored);
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
@@ -384,13 +389,13 @@ TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWr
         const std::string id = Run();
         EXPECT_TRUE(IsIdentifier(id));
         EXPECT_EQ(VendorIdentifier(), id) << "one identifier for the whole run";
-        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
-                                                : std::vector<std::string>{
-                                                      "The vendor identifier file '" + path + "' is a link in a folder of uid 65534's to '" +
-                                                      target.path + "', " + target.what +
-                                                      ": a run as root follows another user's link only to a file of theirs or to a new "
-                                                      "name in a folder of theirs that they may write in, and this run uses an identifier "
-                                                      "of its own."});
+        const std::string told = target.readDenied ? "The vendor identifier file '" + path + "' " + target.denied + asTheUser +
+                                                         "; it is kept as it is, and this run uses an identifier of its own."
+                                                   : "The vendor identifier could not be stored in '" + path + "': " + target.denied + asTheUser +
+                                                         ", and this run uses an identifier of its own.";
+        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>() : std::vector<std::string>{told});
+        if (!target.followed)
+            EXPECT_NE(id, stored) << "the identifier of a file the user may not read was handed out";
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
@@ -401,6 +406,66 @@ TEST_F(VendorIdentifierTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWr
         EXPECT_EQ(info.st_uid, kLinkingUser);
     }
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
+}
+
+// A user who swaps a link of theirs as fast as it goes, between their own identifier (or its folder) and
+// root's, while runs as root take the vendor identifier through it, never gets root's identifier handed
+// out, and root's file and folder stay as they were: not read, set aside, removed or made in, also where
+// the user's file is damaged and set aside at every run. Each round is bounded in time; it is a race,
+// and without the user's identity it is lost within moments.
+TEST_F(VendorIdentifierTest, AUserSwappingTheirLinksNeverGetsRootsIdentifierFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
+    const std::string roots = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    const std::string own = "0E984725-C51C-4BF4-9960-E1C80E27ABA0";
+    const struct
+    {
+        const char* name;
+        std::string link;   // under the home
+        std::string theirs; // what the link leads to of the user's, under the home
+        bool damaged;       // the user's file is damaged before each run, to be set aside
+    } cases[] = {
+        {"the file's name", "v/vendor-identifier", "own/vendor-identifier", false},
+        {"a folder on the way", "v", "own", false},
+        {"a folder whose damaged file is set aside", "v", "own", true},
+    };
+    constexpr int kRuns = 200;
+    constexpr auto kRound = std::chrono::seconds(4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Folder / ("swap" + std::to_string(&c - cases)));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+            GTEST_SKIP() << unreachable;
+        ASSERT_TRUE(places.PutRoots("vendor-identifier", roots));
+        ASSERT_TRUE(places.PutUsers(places.Own() + "/vendor-identifier", own));
+        const bool toFile = c.link == "v/vendor-identifier";
+        if (toFile)
+        {
+            ASSERT_EQ(mkdir((places.Home() + "/v").c_str(), 0755), 0);
+            ASSERT_EQ(chown((places.Home() + "/v").c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        UseVendorFolder(places.Home() + "/v");
+        const std::string before = places.RootsState();
+        LogCapture log;
+        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link,
+                                       {places.Home() + "/" + c.theirs, toFile ? places.Roots() + "/vendor-identifier" : places.Roots()});
+        ASSERT_TRUE(swapper.Swapping());
+        int handedOut = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
+        {
+            if (c.damaged)
+                ASSERT_TRUE(places.PutUsers(places.Own() + "/vendor-identifier", "damaged"));
+            handedOut += Run() == roots ? 1 : 0;
+        }
+        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        EXPECT_EQ(handedOut, 0) << "runs that handed out root's identifier";
+        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+        EXPECT_EQ(places.HomeFilesHolding(roots), std::vector<std::string>()) << "root's identifier is where the user reads it";
+    }
 }
 
 // A store killed before its link leaves its temporary beside the file it makes (a link's target). The

@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <grp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include "Tests/Support/UserReach.h"
 
 namespace
 {
@@ -24,27 +32,47 @@ bool PutFileOf(const std::string& path, uid_t owner, mode_t mode, const std::str
 }
 } // namespace
 
+namespace
+{
+// Makes top, a folder of root's, and lets others through the test's folder that holds it: a run as root
+// works in the user's home as the user, who must reach it.
+bool UsersTopMade(const std::string& top, char (&real)[PATH_MAX])
+{
+    if ((mkdir(top.c_str(), 0755) != 0 && errno != EEXIST) || realpath(top.c_str(), real) == nullptr)
+        return false;
+    const std::string holder = std::filesystem::path(real).parent_path().string();
+    return chmod(holder.c_str(), 0755) == 0;
+}
+} // namespace
+
 UsersLinks::UsersLinks(const std::string& top, const std::string& bytes)
 {
     char real[PATH_MAX];
-    if ((mkdir(top.c_str(), 0755) != 0 && errno != EEXIST) || realpath(top.c_str(), real) == nullptr)
+    if (!UsersTopMade(top, real))
         return;
     m_Top = real;
     m_Home = m_Top + "/home";
     m_UsersFolder = m_Top + "/kept";
     const std::string roots = m_Top + "/roots";
     const std::string others = m_Top + "/others";
+    const std::string unreadable = "could not be read (Permission denied)";
     m_Targets = {
-        {"a name in a folder of root's where nothing stands", roots + "/newfile", false, "a new name in a folder of root's"},
-        {"another user's file", others + "/prefs.bin", false, "a file of uid " + std::to_string(kLinkedOtherUser) + "'s"},
-        {"a file of root's", roots + "/rootfile", false, "a file of root's"},
-        {"a file of the user's own", m_UsersFolder + "/own.bin", true, ""},
-        {"a name in a folder of the user's where nothing stands", m_UsersFolder + "/new.bin", true, ""},
+        {"a name in a folder of root's where nothing stands", roots + "/newfile", false, false,
+         "no file could be made in '" + roots + "' (Permission denied)"},
+        {"another user's file", others + "/prefs.bin", false, true, unreadable},
+        {"a file of root's", roots + "/rootfile", false, true, unreadable},
+        {"a file of the user's own", m_UsersFolder + "/own.bin", true, false, ""},
+        {"a name in a folder of the user's where nothing stands", m_UsersFolder + "/new.bin", true, false, ""},
     };
     m_Ready = chmod(m_Top.c_str(), 0755) == 0 && MakeFolderOf(m_Home, kLinkingUser, 0755) && MakeFolderOf(m_UsersFolder, kLinkingUser, 0755) &&
               mkdir(roots.c_str(), 0755) == 0 && MakeFolderOf(others, kLinkedOtherUser, 0700) &&
-              PutFileOf(m_Targets[1].path, kLinkedOtherUser, 0600, bytes) && PutFileOf(m_Targets[2].path, 0, 0644, bytes) &&
+              PutFileOf(m_Targets[1].path, kLinkedOtherUser, 0600, bytes) && PutFileOf(m_Targets[2].path, 0, 0600, bytes) &&
               PutFileOf(m_Targets[3].path, kLinkingUser, 0600, bytes);
+}
+
+std::string UsersLinks::UserCannotReachIt() const
+{
+    return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_UsersFolder}});
 }
 
 bool UsersLinks::Link(const std::string& inHome, const UsersLinkTarget& target) const
@@ -89,4 +117,148 @@ std::string UsersLinks::NotTheUsers() const
         all << "\n";
     }
     return all.str();
+}
+
+UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets)
+{
+    void* shared = mmap(nullptr, sizeof(unsigned long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return;
+    m_Count = static_cast<volatile unsigned long*>(shared);
+    *m_Count = 0;
+    const std::string spare = link + ".swap";
+    m_Child = fork();
+    if (m_Child != 0)
+        return;
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)
+        _exit(1);
+    for (size_t next = 0;; next = (next + 1) % targets.size())
+    {
+        unlink(spare.c_str());
+        if (symlink(targets[next].c_str(), spare.c_str()) == 0 && rename(spare.c_str(), link.c_str()) == 0)
+            __atomic_add_fetch(m_Count, 1, __ATOMIC_RELAXED);
+    }
+}
+
+UsersLinkSwapper::~UsersLinkSwapper()
+{
+    if (m_Child > 0 && !m_Reaped)
+    {
+        kill(m_Child, SIGKILL);
+        waitpid(m_Child, nullptr, 0);
+    }
+    if (m_Count != nullptr)
+        munmap(const_cast<unsigned long*>(m_Count), sizeof(unsigned long));
+}
+
+unsigned long UsersLinkSwapper::Swaps() const { return m_Count != nullptr ? __atomic_load_n(m_Count, __ATOMIC_RELAXED) : 0; }
+
+bool UsersLinkSwapper::Swapping() const
+{
+    // The first swap comes within moments of the start, or the child could not become the user.
+    for (int waited = 0; waited < 2000 && m_Child > 0; ++waited)
+    {
+        if (Swaps() > 0)
+            return true;
+        if (waitpid(m_Child, nullptr, WNOHANG) == m_Child)
+        {
+            m_Reaped = true;
+            return false;
+        }
+        usleep(1000);
+    }
+    return false;
+}
+
+namespace
+{
+// The names of a file's extended attributes and their values, as one text.
+std::string UsersAttributesOf(const std::string& path)
+{
+    char names[4096];
+    const ssize_t size = llistxattr(path.c_str(), names, sizeof(names));
+    std::string all;
+    for (ssize_t at = 0; size > 0 && at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+    {
+        char value[1024];
+        const ssize_t length = lgetxattr(path.c_str(), names + at, value, sizeof(value));
+        all += std::string(names + at) + "=" + (length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string()) + ";";
+    }
+    return all;
+}
+
+std::string UsersBytesOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+} // namespace
+
+UsersSwapPlaces::UsersSwapPlaces(const std::string& top)
+{
+    char real[PATH_MAX];
+    if (!UsersTopMade(top, real))
+        return;
+    const std::string at = real;
+    m_Home = at + "/home";
+    m_Own = m_Home + "/own";
+    m_Roots = at + "/roots";
+    m_Ready = chmod(at.c_str(), 0755) == 0 && MakeFolderOf(m_Home, kLinkingUser, 0755) && MakeFolderOf(m_Own, kLinkingUser, 0755) &&
+              mkdir(m_Roots.c_str(), 0700) == 0;
+}
+
+std::string UsersSwapPlaces::UserCannotReachIt() const
+{
+    return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_Own}});
+}
+
+bool UsersSwapPlaces::PutRoots(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = m_Roots + "/" + name;
+    if (!PutFileOf(path, 0, 0600, bytes))
+        return false;
+    // Kept where the file system keeps such attributes, so that a copy of root's onto the user's shows.
+    lsetxattr(path.c_str(), "user.root-secret", "RootSecret", 10, 0);
+    return true;
+}
+
+bool UsersSwapPlaces::PutUsers(const std::string& path, const std::string& bytes) const { return PutFileOf(path, kLinkingUser, 0600, bytes); }
+
+std::string UsersSwapPlaces::RootsState() const
+{
+    std::ostringstream all;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(m_Roots, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        all << path << " " << std::oct << (info.st_mode & S_IFMT) << " " << std::dec << info.st_uid << ":" << info.st_gid << " " << std::oct
+            << (info.st_mode & 07777) << std::dec << " [" << UsersAttributesOf(path) << "]";
+        if (S_ISREG(info.st_mode))
+            all << " '" << UsersBytesOf(path) << "'";
+        all << "\n";
+    }
+    return all.str();
+}
+
+std::vector<std::string> UsersSwapPlaces::HomeFilesHolding(const std::string& text) const
+{
+    std::vector<std::string> holding;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(m_Home, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (UsersBytesOf(path).find(text) != std::string::npos || UsersAttributesOf(path).find(text) != std::string::npos)
+            holding.push_back(path);
+    }
+    return holding;
 }

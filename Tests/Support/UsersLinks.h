@@ -15,20 +15,28 @@ struct UsersLinkTarget
     const char* name;
     std::string path; // where the link leads
     bool followed;    // a run as root saves there: a file of the user's own, a new name in a folder of theirs
-    std::string what; // what a run as root that does not follow the link tells the target is
+    // Elsewhere, what the user may not do there, as the own-file layer tells it: the read of a file they
+    // may not read ("could not be read (Permission denied)"), or the save in a folder they may not write
+    // in ("no file could be made in '<folder>' (Permission denied)").
+    bool readDenied;
+    std::string denied;
 };
 
 class UsersLinks
 {
 public:
-    // Under top (a folder of root's, made here where there is none; the caller is root): a home of the
-    // user's, a folder of root's with a file of root's and a name where nothing stands, a folder of 0700
-    // of the other user's with a file of theirs of 0600 (as their preferences are), and a folder of the
-    // user's with a file of theirs of 0600. Each file holds bytes: a store's file, which a save through
-    // a link to it would take for its own.
+    // Under top (a folder of root's, made here where there is none, in a folder of the test's own that is
+    // opened to others, as the user's runs must reach their home; the caller is root): a home of the
+    // user's, a folder of root's with a file of root's of 0600 (as root's stores are) and a name where
+    // nothing stands, a folder of 0700 of the other user's with a file of theirs of 0600 (as their
+    // preferences are), and a folder of the user's with a file of theirs of 0600. Each file holds bytes:
+    // a store's file, which a save through a link to it would take for its own.
     UsersLinks(const std::string& top, const std::string& bytes);
     // Whether all of that could be made here.
     bool Ready() const { return m_Ready; }
+    // What of it the user cannot reach (a TMPDIR closed to others keeps them out of top), as
+    // UserCannotReach tells it; empty when they reach it all. A test that cannot run there skips.
+    std::string UserCannotReachIt() const;
     // The home, as the system names it (the links' targets are named so in what a run tells).
     const std::string& Home() const { return m_Home; }
     // A name in a folder of root's where nothing stands, the other user's file, root's file, the user's
@@ -45,5 +53,57 @@ private:
     std::string m_Home;
     std::string m_UsersFolder;
     std::vector<UsersLinkTarget> m_Targets;
+    bool m_Ready = false;
+};
+
+// A user who swaps a link of theirs, as fast as it goes, between places (a file or folder of their own
+// and one of root's), as an attacker would while root works through it: a new link at a spare name
+// beside it, renamed over it. In a child process that is the user, until the object goes.
+class UsersLinkSwapper
+{
+public:
+    UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets);
+    ~UsersLinkSwapper();
+    UsersLinkSwapper(const UsersLinkSwapper&) = delete;
+    UsersLinkSwapper& operator=(const UsersLinkSwapper&) = delete;
+
+    // Whether the child swaps (it became the user and put the link in place at least once).
+    bool Swapping() const;
+    // How many times it has put a link in place so far.
+    unsigned long Swaps() const;
+
+private:
+    pid_t m_Child = -1;
+    mutable bool m_Reaped = false;
+    volatile unsigned long* m_Count = nullptr; // shared with the child
+};
+
+// The places a user who swaps their links meanwhile may lead a run as root between, under top (a folder
+// of root's, made here as UsersLinks makes its top; the caller is root): the user's home, a folder of theirs in it ("own"), and a
+// folder of root's of 0700 ("roots") for root's own files, of 0600 each, as root's stores are.
+class UsersSwapPlaces
+{
+public:
+    explicit UsersSwapPlaces(const std::string& top);
+    bool Ready() const { return m_Ready; }
+    // What of it the user cannot reach, as UserCannotReach tells it; empty when they reach it all.
+    std::string UserCannotReachIt() const;
+    const std::string& Home() const { return m_Home; }
+    const std::string& Own() const { return m_Own; }
+    const std::string& Roots() const { return m_Roots; }
+    // A file of root's in roots, with an extended attribute of root's (user.root-secret) where the file
+    // system keeps them; one of the user's (0600) at a path under the home.
+    bool PutRoots(const std::string& name, const std::string& bytes) const;
+    bool PutUsers(const std::string& path, const std::string& bytes) const;
+    // Everything in roots, a line each: its name, kind, owner, group, mode, attributes and bytes, so that
+    // a change of any shows.
+    std::string RootsState() const;
+    // The files under the home (the user's to read) whose bytes or attributes hold the text.
+    std::vector<std::string> HomeFilesHolding(const std::string& text) const;
+
+private:
+    std::string m_Home;
+    std::string m_Own;
+    std::string m_Roots;
     bool m_Ready = false;
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Files/File.h"

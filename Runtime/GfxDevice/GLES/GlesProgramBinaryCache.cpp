@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Core/Log.h"

@@ -6,7 +6,8 @@
 #include <ctime>
 #include <new>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileOperations.h"

@@ -12,7 +12,9 @@
 #include <uuid/uuid.h>
 
 #include "Platform/Shell/ShellPaths.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"

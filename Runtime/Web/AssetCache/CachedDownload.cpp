@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileNames.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Web/AssetCache/AssetCache.h"

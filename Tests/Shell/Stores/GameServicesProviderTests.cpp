@@ -25,7 +25,7 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/LocalGameServices.h"
-#include "Platform/Shell/WholeFile.h"
+
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/ProgramRun.h"
@@ -745,8 +745,9 @@ TEST(LocalGameServices, PlayersBehindALockFileTheyCannotWriteOrUseLoseNoneOfThei
 // Players of two users report at once to one store, in a folder of one's that the other may write in
 // but not read (mode 0733), the other making its files under a umask of 077: the lock file the other's
 // first report makes is readable to every user all the same, and one of 0600 left there before (the
-// folder owner's, the other user's or root's) is opened to every user by its owner's first report. From
-// then on every report answered as saved is in the file.
+// folder owner's or the other user's) is opened to every user by its owner's first report; root's, which a
+// run as root (reporting there as the folder's owner) leaves as it is, once the folder's owner removes it.
+// From then on every report answered as saved is in the file.
 TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirReports)
 {
     if (geteuid() != 0)
@@ -785,7 +786,20 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
             ASSERT_EQ(seeded[0].answers, std::vector<std::string>(3, ""));
             struct stat info;
             ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
+            if (first.uid == 0)
+            {
+                // A run as root reports in the user's folder as the user, who may not change root's lock
+                // file: it stays as it is until the folder's owner removes it.
+                EXPECT_EQ(info.st_uid, 0u);
+                EXPECT_EQ(info.st_mode & 07777, 0600u) << "a run as root changed root's file in the user's folder";
+                ASSERT_EQ(RunAsStoreOtherUser(folder, [&] { return unlink((path + ".lock").c_str()) == 0 ? 0 : 1; }), 0);
+                // The other user's first report makes the lock file anew, as where none was left.
+                const std::vector<PlayerAnswers> again = ReportTogether({path}, StorePlayersLowered::kNone, {kStorePrivateUser});
+                ASSERT_EQ(again.size(), 1u);
+                ASSERT_EQ(again[0].answers, std::vector<std::string>(3, ""));
+            }
+            else
+                EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
 
             const std::vector<PlayerAnswers> players =
                 ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kNone, users);
@@ -843,12 +857,13 @@ TEST(LocalGameServices, AStoreARunAsRootMadeFirstInAUsersHomeTakesTheUsersReport
     EXPECT_EQ(stored.scores.count("own0"), 1u);
 }
 
-// A run as root saves through a link in a folder of a user's only to what that user could write: through
-// a link to a name in a folder of root's, to another user's file or to a file of root's, nothing there is
-// read, made or changed, that is told once, naming the link and why, and each report is answered so.
-// Through a link to a file of the user's own, or to a new name in a folder of theirs, the reports are
-// saved, and the store and its lock file are the user's.
-TEST(LocalGameServices, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+// A run as root reads and saves the store through a user's link as that user, and so only what that user
+// could: through a link to a name in a folder of root's, to another user's file or to a file of root's,
+// nothing there is read, made or changed, what the user may not do is told once (the read, as the store
+// starts) or answered (the save), and each report is answered as not saved, with why. Through a link to a
+// file of the user's own, or to a new name in a folder of theirs, the reports are saved, and the store and
+// its lock file are the user's.
+TEST(LocalGameServices, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
@@ -857,27 +872,30 @@ TEST(LocalGameServices, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
     own.scores["own"] = LocalGameServicesData::Best{1, 1};
     const UsersLinks links(top / "links", EncodeLocalGameServicesData(own));
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
         const std::string inHome = std::to_string(&target - links.Targets().data()) + "/game-services.bin";
         const std::string path = links.Home() + "/" + inHome;
         ASSERT_TRUE(links.Link(inHome, target));
-        const std::string refused = "is a link in a folder of uid 65534's to '" + target.path + "', " + target.what +
-                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
-                                    "theirs that they may write in";
         LogCapture log;
         {
             LocalGameServicesProvider provider(path, "Ada");
             LocalProviderCalls calls{provider};
             calls.SignIn();
-            const std::string answer = target.followed ? "" : "The game-services store " + path + " is not saved: it " + refused;
+            const std::string answer = target.followed     ? ""
+                                       : target.readDenied ? "The game-services store " + path + " is not saved over: it " + target.denied + asTheUser
+                                                           : "Could not write the game-services store " + path + ": " + target.denied + asTheUser;
             EXPECT_EQ(calls.ReportScore("root", 2), answer);
             EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), answer);
         }
-        EXPECT_EQ(log.messages, target.followed ? std::vector<std::string>()
-                                                : std::vector<std::string>{"The game-services store " + path + " " + refused + "; no report is saved"});
+        EXPECT_EQ(log.messages, target.readDenied ? std::vector<std::string>{"The game-services store " + path + " " + target.denied + asTheUser +
+                                                                             "; an empty store is used and the file is not saved over"}
+                                                  : std::vector<std::string>());
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::symlink) << "the link stays";
         if (!target.followed)
             continue;
@@ -892,6 +910,66 @@ TEST(LocalGameServices, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
         }
     }
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
+}
+
+// A user who swaps a link of theirs as fast as it goes, between their own store (or its folder) and
+// root's, while a run as root reports to the store through it, takes nothing of root's: none of root's
+// achievements lands in a store the user can read, and root's store and folder stay as they were. Each
+// round is bounded in time; it is a race, and without the user's identity it is lost within moments.
+TEST(LocalGameServices, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
+    TemporaryFolder top("gameservices-swap");
+    LocalGameServicesData roots;
+    for (int i = 0; i < 17; ++i)
+        roots.achievements["RootSecret." + std::to_string(i)] = GameServicesAchievement{"RootSecret." + std::to_string(i), 100.0};
+    LocalGameServicesData own;
+    own.scores["own"] = LocalGameServicesData::Best{1, 1};
+    const struct
+    {
+        const char* name;
+        std::string link;   // under the home
+        std::string theirs; // what the link leads to of the user's, under the home
+        std::string path;   // the store, under the home
+    } cases[] = {
+        {"the store's name", "gs/game-services.bin", "own/game-services.bin", "gs/game-services.bin"},
+        {"a folder on the way", "gs", "own", "gs/game-services.bin"},
+    };
+    constexpr int kRuns = 100;
+    constexpr auto kRound = std::chrono::seconds(4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(top / ("swap" + std::to_string(&c - cases)));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+            GTEST_SKIP() << unreachable;
+        ASSERT_TRUE(places.PutRoots("game-services.bin", EncodeLocalGameServicesData(roots)));
+        ASSERT_TRUE(places.PutUsers(places.Own() + "/game-services.bin", EncodeLocalGameServicesData(own)));
+        const bool toFile = c.link == c.path;
+        if (toFile)
+        {
+            ASSERT_EQ(mkdir((places.Home() + "/gs").c_str(), 0755), 0);
+            ASSERT_EQ(chown((places.Home() + "/gs").c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        const std::string before = places.RootsState();
+        LogCapture log;
+        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link,
+                                       {places.Home() + "/" + c.theirs, toFile ? places.Roots() + "/game-services.bin" : places.Roots()});
+        ASSERT_TRUE(swapper.Swapping());
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
+        {
+            LocalGameServicesProvider provider(places.Home() + "/" + c.path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            calls.ReportScore("run", run);
+        }
+        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's achievements are where the user reads them";
+    }
 }
 
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock

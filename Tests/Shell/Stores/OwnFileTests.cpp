@@ -24,6 +24,10 @@
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileTemporaries.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/OddFiles.h"
@@ -700,124 +704,6 @@ ssize_t OwnFileWriteAfterTheFolderIsSwapped(int fd, const void* data, size_t siz
 }
 } // namespace
 
-// A run as root follows the links on the way to a file that another user may have chosen (one in a
-// folder of theirs, or one of theirs in a folder others may write in too) only to what that user could
-// write: a file of theirs, or a new name in a folder of theirs they may write in, made through folders
-// still to be made there. What is not a file (a folder, a named pipe) counts as a new name, whoever's it
-// is: one of theirs in a folder of root's is no more theirs to save at than a name there. Elsewhere the
-// write writes nothing, the save lock makes no lock file, and OwnFileLinkRefusal names the link and why;
-// links of root's own are followed anywhere, as is a user's in a folder only root may write in, which
-// the user cannot change.
-TEST(OwnFile, ARunAsRootFollowsAUsersLinkOnlyToWhatThatUserCouldWrite)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
-    TemporaryFolder temporary("ownfile");
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(temporary.Path().c_str(), real), nullptr);
-    const std::string top = real;
-    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
-    const std::string user = top + "/user", shut = top + "/user-shut", roots = top + "/roots", shared = top + "/shared",
-                      others = top + "/others";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(shut, 0555));
-    ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
-    ASSERT_EQ(chown(others.c_str(), 1000, 1000), 0);
-    OwnFilePut(user + "/own", "theirs");
-    ASSERT_EQ(chown((user + "/own").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-    OwnFilePut(roots + "/file", "root's");
-    OwnFilePut(others + "/file", "the other user's");
-    ASSERT_EQ(chown((others + "/file").c_str(), 1000, 1000), 0);
-    // Of the user's, but no files, in a folder of root's; and a pipe of root's in the user's folder.
-    ASSERT_EQ(mkdir((roots + "/users-folder").c_str(), 0755), 0);
-    ASSERT_EQ(chown((roots + "/users-folder").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-    ASSERT_EQ(mkfifo((roots + "/users-pipe").c_str(), 0644), 0);
-    ASSERT_EQ(chown((roots + "/users-pipe").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-    ASSERT_EQ(mkfifo((user + "/roots-pipe").c_str(), 0644), 0);
-    // A link of the user's, as the user makes it.
-    const auto usersLink = [](const std::string& to, const std::string& at) {
-        return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
-    };
-    const std::string rule = ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
-                             "theirs that they may write in";
-    const struct
-    {
-        const char* name;
-        std::string path;     // saved
-        std::string link;     // made before, by the user unless rootsLink
-        std::string to;       // what it names
-        std::string written;  // where the save goes, when it is made
-        std::string refused;  // after the path's name; empty where the link is followed
-        bool rootsLink = false;
-    } cases[] = {
-        {"to a file of the user's own", user + "/a", user + "/a", "own", user + "/own", ""},
-        {"to a new name in a folder of theirs", user + "/b", user + "/b", "new", user + "/new", ""},
-        {"to a new name in a folder of theirs they may not write in", user + "/c", user + "/c", shut + "/new", "",
-         "is a link in a folder of uid 65534's to '" + shut + "/new', a new name in a folder of theirs that they may not write in" + rule},
-        {"to a new name in a folder of root's", user + "/d", user + "/d", "../roots/new", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/new', a new name in a folder of root's" + rule},
-        {"to a file of root's", user + "/e", user + "/e", roots + "/file", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/file', a file of root's" + rule},
-        {"to another user's file", user + "/f", user + "/f", others + "/file", "",
-         "is a link in a folder of uid 65534's to '" + others + "/file', a file of uid 1000's" + rule},
-        {"to folders still to be made in a folder of root's", user + "/g", user + "/g", roots + "/made/deeper/new", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/made', a new name in a folder of root's" + rule},
-        {"through a link of root's to a file of root's", user + "/h", user + "/h", roots + "/to-file", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/file', a file of root's" + rule},
-        {"through a link of root's to the user's own file", user + "/i", user + "/i", roots + "/to-own", user + "/own", ""},
-        {"as a folder on the way, to a folder of root's", user + "/j/prefs.bin", user + "/j", roots, "",
-         "leads through '" + user + "/j', a link in a folder of uid 65534's, to '" + roots + "/prefs.bin', a new name in a folder of root's" +
-             rule},
-        {"of the user's in a folder of root's that every user may write in", shared + "/k", shared + "/k", roots + "/file", "",
-         "is a link of uid 65534's to '" + roots + "/file', a file of root's" + rule},
-        {"of root's own, to a file of root's", roots + "/l", roots + "/l", "file", roots + "/file", "", true},
-        {"to a folder of the user's in a folder of root's", user + "/m", user + "/m", roots + "/users-folder", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/users-folder', which is a folder, not a file, in a folder of root's" + rule},
-        {"to a named pipe of the user's in a folder of root's", user + "/n", user + "/n", roots + "/users-pipe", "",
-         "is a link in a folder of uid 65534's to '" + roots + "/users-pipe', which is a named pipe, not a file, in a folder of root's" + rule},
-        {"to a named pipe of root's in a folder of theirs", user + "/o", user + "/o", "roots-pipe", user + "/roots-pipe", ""},
-        {"of the user's in a folder of root's that only root may write in", roots + "/p", roots + "/p", "file", roots + "/file", ""},
-    };
-    ASSERT_EQ(symlink("file", (roots + "/to-file").c_str()), 0);
-    ASSERT_EQ(symlink((user + "/own").c_str(), (roots + "/to-own").c_str()), 0);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : usersLink(c.to, c.link)) << c.link;
-        EXPECT_EQ(OwnFileLinkRefusal(c.path), c.refused);
-        {
-            const OwnFileSaveLock saving(c.path);
-            EXPECT_EQ(saving.Held(), c.refused.empty());
-        }
-        OwnFileWriteOptions options;
-        options.target = OwnFileWriteTarget::kLinkTarget;
-        const OwnFileWriteResult result = WriteOwnFile(c.path, "saved", options);
-        EXPECT_EQ(result.outcome, c.refused.empty() ? OwnFileWrite::kWritten : OwnFileWrite::kFailed) << result.reason;
-        if (!c.refused.empty())
-        {
-            EXPECT_EQ(result.reason, "'" + c.path + "' " + c.refused);
-            continue;
-        }
-        EXPECT_EQ(OwnFileText(c.written), "saved");
-        struct stat info, holder;
-        ASSERT_EQ(stat(c.written.c_str(), &info), 0);
-        ASSERT_EQ(stat(OwnFileFolder(c.written).c_str(), &holder), 0);
-        EXPECT_EQ(info.st_uid, holder.st_uid) << "whose the folder is";
-    }
-    // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
-    // may not write in, but root's own save and the links the test made.
-    EXPECT_EQ(OwnFileOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}), std::vector<std::string>());
-    struct stat pipe;
-    ASSERT_EQ(lstat((roots + "/users-pipe").c_str(), &pipe), 0);
-    EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
-    EXPECT_EQ(OwnFileOthers(others, {"file"}), std::vector<std::string>());
-    EXPECT_EQ(OwnFileOthers(shut, {}), std::vector<std::string>());
-    EXPECT_EQ(OwnFileText(others + "/file"), "the other user's");
-}
-
 // The save is made in the folder that its file's name led to when it began, held open: a folder put in
 // that folder's place meanwhile (a link to another, say) takes nothing of it.
 TEST(OwnFile, AFolderSwappedForALinkMidSaveTakesNothingOfTheSave)
@@ -1102,62 +988,6 @@ TEST(OwnFile, ALockFileOfTheSaversOwnIsOpenedToEveryUserAndNoOtherFileIs)
     struct stat info;
     ASSERT_EQ(stat(lockLike.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-}
-
-// What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
-// anew or only where none stands, a lock file made before its file) is that user's, so that the user's own
-// runs can write it later; what it makes in a folder of root's stays root's.
-TEST(OwnFile, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root makes files in another user's folder here";
-    const struct
-    {
-        const char* name;
-        std::function<bool(const std::string& folder)> make;
-        std::vector<std::string> made;
-    } makers[] = {
-        {"folders on the way", [](const std::string& folder) { return MakeFolders(folder + "/a/b"); }, {"a", "a/b"}},
-        {"a folder", [](const std::string& folder) { return MakeOwnFolder(folder + "/c/", 0700); }, {"c"}},
-        {"a file made anew",
-         [](const std::string& folder) { return WriteOwnFile(folder + "/prefs.bin", "new").outcome == OwnFileWrite::kWritten; },
-         {"prefs.bin"}},
-        {"a file made only where none stands",
-         [](const std::string& folder) {
-             OwnFileWriteOptions options;
-             options.createOnly = true;
-             return WriteOwnFile(folder + "/vendor-identifier", "id", options).outcome == OwnFileWrite::kWritten;
-         },
-         {"vendor-identifier"}},
-        {"a file made where the system has no hard links",
-         [](const std::string& folder) {
-             OwnFileWriteOptions options;
-             options.createOnly = true;
-             options.linkName = &OwnFileNoHardLinks;
-             return WriteOwnFile(folder + "/in-place", "id", options).outcome == OwnFileWrite::kWritten;
-         },
-         {"in-place"}},
-        {"a lock file before its file", [](const std::string& folder) { return OwnFileSaveLock(folder + "/store.bin").Held(); },
-         {"store.bin.lock"}},
-    };
-    for (const uid_t owner : {kStoreOtherUser, uid_t(0)})
-    {
-        const gid_t group = owner == 0 ? 0 : kStoreOtherGroup;
-        for (const auto& maker : makers)
-        {
-            SCOPED_TRACE(std::string(maker.name) + (owner == 0 ? " in root's folder" : " in another user's folder"));
-            TemporaryFolder folder("ownfile");
-            ASSERT_EQ(chown(folder.Path().c_str(), owner, group), 0);
-            ASSERT_TRUE(maker.make(folder.Path()));
-            for (const std::string& made : maker.made)
-            {
-                struct stat info;
-                ASSERT_EQ(lstat((folder / made).c_str(), &info), 0) << made;
-                EXPECT_EQ(info.st_uid, owner) << made;
-                EXPECT_EQ(info.st_gid, group) << made;
-            }
-        }
-    }
 }
 
 // A lock that another saver holds (one stopped mid-save) is waited for only up to the bound, and that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,7 +27,9 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ShellPaths.h"
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
@@ -813,9 +817,10 @@ TEST_F(PlayerPrefsTest, PlayersGivenLinksOfTheirOwnToOneFileKeepEachOthersKeys)
 // Players of two users share one store, in a folder of one's that the other may write in but not read
 // (mode 0733), the other making its files under a umask of 077. The lock file that the other's first
 // save makes is readable to every user all the same, so that the folder's owner locks it too, not the
-// folder, which the other cannot lock. A lock file of 0600 left there before (the folder owner's, the
-// other user's or root's), which splits the two users' players into two that exclude nothing, is opened
-// to every user by its owner's first save. From then on every save answered as saved is in the file.
+// folder, which the other cannot lock. A lock file of 0600 left there before (the folder owner's or the
+// other user's), which splits the two users' players into two that exclude nothing, is opened to every
+// user by its owner's first save; root's, which a run as root (saving there as the folder's owner) leaves
+// as it is, once the folder's owner removes it. From then on every save answered as saved is in the file.
 TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
 {
     if (geteuid() != 0)
@@ -856,7 +861,18 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
             ASSERT_EQ(first.uid == 0 ? save(folder, "second") : saveAs(first, folder, "second"), 0);
             struct stat info;
             ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
+            if (first.uid == 0)
+            {
+                // A run as root saves in the user's folder as the user, who may not change root's lock
+                // file: it stays as it is until the folder's owner removes it.
+                EXPECT_EQ(info.st_uid, 0u);
+                EXPECT_EQ(info.st_mode & 07777, 0600u) << "a run as root changed root's file in the user's folder";
+                ASSERT_EQ(RunAsStoreOtherUser(folder, [&] { return unlink((path + ".lock").c_str()) == 0 ? 0 : 1; }), 0);
+                // The other user's first save makes the lock file anew, as where none was left.
+                ASSERT_EQ(saveAs(kStorePrivateUser, folder, "third"), 0);
+            }
+            else
+                EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
 
             EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
                       std::vector<bool>(kPlayers, true))
@@ -1287,6 +1303,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     for (const std::string& made : {folder, path})
         ASSERT_EQ(chown(made.c_str(), kStoreOtherUser, kStoreOtherGroup), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // A run as root saves in the user's folder as the user, who must reach it.
+    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {folder}, false);
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable;
     {
         DefaultsStore root(path);
         root.SetInteger("root", 2);
@@ -1297,10 +1317,6 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_EQ(info.st_uid, kStoreOtherUser);
     EXPECT_EQ(info.st_gid, kStoreOtherGroup);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-
-    const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {folder}, false);
-    if (!unreachable.empty())
-        GTEST_SKIP() << unreachable;
     const int status = RunAsStoreOtherUser(folder, [&] {
         DefaultsStore user(path);
         DefaultsStore::Value root;
@@ -1319,12 +1335,12 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
 }
 
-// A run as root saves through a link in a folder of a user's only to what that user could write: through
-// a link to a name in a folder of root's, to another user's preferences or to a file of root's, nothing
-// there is read, made or changed, and that is told once, naming the link and why, while the run's values
-// stay in the store. Through a link to a file of the user's own, or to a new name in a folder of theirs,
-// it saves, and what it saves and the lock beside it are the user's.
-TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
+// A run as root reads and saves the preferences through a user's link as that user, and so only what that
+// user could: through a link to a name in a folder of root's, to another user's preferences or to a file
+// of root's, nothing there is read, made or changed, and what the user may not do is told once, while the
+// run's values stay in the store. Through a link to a file of the user's own, or to a new name in a folder
+// of theirs, it saves, and what it saves and the lock beside it are the user's.
+TEST_F(PlayerPrefsTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
@@ -1336,7 +1352,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
     }
     const UsersLinks links(m_Folder + "/links", FileBytes(m_Folder + "/seed/prefs.bin"));
     ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);
@@ -1356,11 +1375,10 @@ TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
-        const std::string refused = "Player preferences file '" + path + "' is a link in a folder of uid 65534's to '" + target.path + "', " +
-                                    target.what +
-                                    ": a run as root follows another user's link only to a file of theirs or to a new name in a folder of "
-                                    "theirs that they may write in; preferences are not saved.";
-        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{refused}) << "told once, or nothing";
+        const std::string told = target.readDenied
+                                     ? "Player preferences file '" + path + "' " + target.denied + asTheUser + "; preferences are not saved."
+                                     : "Player preferences could not be saved to '" + path + "': " + target.denied + asTheUser;
+        EXPECT_EQ(g_Warnings, target.followed ? std::vector<std::string>() : std::vector<std::string>{told}) << "told once, or nothing";
         if (!target.followed)
             continue;
         DefaultsStore reader(target.path);
@@ -1373,6 +1391,88 @@ TEST_F(PlayerPrefsTest, ARunAsRootFollowsAUsersLinkOnlyToWhatTheUserCouldWrite)
         }
     }
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
+}
+
+// A user who swaps a link of theirs as fast as it goes, between a file or folder of their own and root's,
+// while a run as root reads and saves the preferences through it, takes nothing of root's: none of root's
+// preferences or attributes lands in a file the user can read, none of root's files is changed, renamed
+// or removed, and nothing is made in root's folder, whether the link is the file's name, a folder on the
+// way, a folder whose damaged file is set aside, or a folder under which the store makes its folders
+// again. Each round of saves is bounded in time; it is a race, and without the user's identity it is lost
+// within moments.
+TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    std::string roots;
+    {
+        DefaultsStore seed(m_Folder + "/roots-seed.bin");
+        seed.SetString("RootSecret", "RootSecret of root's own");
+        ASSERT_TRUE(seed.Synchronize());
+        roots = FileBytes(m_Folder + "/roots-seed.bin");
+    }
+    std::string own;
+    {
+        DefaultsStore seed(m_Folder + "/own-seed.bin");
+        seed.SetInteger("own", 1);
+        ASSERT_TRUE(seed.Synchronize());
+        own = FileBytes(m_Folder + "/own-seed.bin");
+    }
+    const struct
+    {
+        const char* name;
+        std::string link;   // under the home
+        std::string theirs; // what the link leads to of the user's, under the home
+        std::string path;   // the preferences, under the home
+        bool damaged;       // the user's file is damaged before each run, to be set aside
+        bool madeAgain;     // the folders under the user's end of the link are removed before each run
+    } cases[] = {
+        {"the file's name", "cfg/prefs.bin", "own/prefs.bin", "cfg/prefs.bin", false, false},
+        {"a folder on the way", "cfg", "own", "cfg/prefs.bin", false, false},
+        {"a folder whose damaged file is set aside", "cfg", "own", "cfg/prefs.bin", true, false},
+        {"a folder under which the folders are made again", ".config", "own", ".config/quarn3d/Quarn/prefs.bin", false, true},
+    };
+    constexpr int kRuns = 200;
+    constexpr auto kRound = std::chrono::seconds(4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Folder + "/swap" + std::to_string(&c - cases));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+            GTEST_SKIP() << unreachable;
+        ASSERT_TRUE(places.PutRoots("prefs.bin", roots));
+        const bool toFile = c.link == c.path;
+        if (toFile)
+        {
+            ASSERT_EQ(mkdir((places.Home() + "/cfg").c_str(), 0755), 0);
+            ASSERT_EQ(chown((places.Home() + "/cfg").c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        const std::string theirs = places.Home() + "/" + c.theirs;
+        if (!c.madeAgain)
+            ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", own));
+        const std::string rootsEnd = toFile ? places.Roots() + "/prefs.bin" : places.Roots();
+        const std::string before = places.RootsState();
+        g_Warnings.clear();
+        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link, {theirs, rootsEnd});
+        ASSERT_TRUE(swapper.Swapping());
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
+        {
+            if (c.damaged)
+                ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", "damaged"));
+            if (c.madeAgain)
+                std::filesystem::remove_all(places.Own() + "/quarn3d");
+            DefaultsStore root(places.Home() + "/" + c.path);
+            root.Load();
+            root.SetString("K", std::to_string(run));
+            root.Synchronize();
+        }
+        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's preferences are where the user reads them";
+    }
 }
 
 // A removal reaches the file even of a key this store never saw (another player saved it after this

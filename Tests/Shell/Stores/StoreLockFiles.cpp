@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Platform/Shell/WholeFile.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
 

@@ -1,0 +1,261 @@
+#include "Platform/Shell/OwnFileIdentity.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kOwnFileIdentityFolderOpen = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// As many links as the system itself follows in one path.
+constexpr int kOwnFileIdentityLinkHops = 40;
+
+// The names of a path pushed onto those still to be walked, its first name last.
+void PushOwnFileIdentityNames(const std::string& path, std::vector<std::string>& names)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0; start < path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    names.insert(names.end(), parts.rbegin(), parts.rend());
+}
+
+std::string OwnFileIdentityKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "folder";
+    if (S_ISLNK(mode))
+        return "link";
+    if (S_ISREG(mode))
+        return "file";
+    return "name";
+}
+
+// The groups the user belongs to by the user database; false when it does not name the user.
+bool OwnFileIdentityGroupsOf(uid_t user, gid_t& group, std::vector<gid_t>& groups)
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry;
+    passwd* found = nullptr;
+    while (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found == nullptr)
+        return false;
+    group = entry.pw_gid;
+    int count = 16;
+    groups.assign(static_cast<size_t>(count), 0);
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        int asked = count;
+        if (getgrouplist(entry.pw_name, group, groups.data(), &asked) >= 0)
+        {
+            groups.resize(static_cast<size_t>(asked));
+            return true;
+        }
+        // Too few places: asked now holds how many it takes.
+        count = asked > count ? asked : count * 2;
+        groups.assign(static_cast<size_t>(count), 0);
+    }
+    groups.assign(1, group);
+    return true;
+}
+
+// setgroups(2) for the calling thread alone: the C library's wrapper sets every thread's.
+int SetOwnFileIdentityThreadGroups(const std::vector<gid_t>& groups)
+{
+    return static_cast<int>(syscall(SYS_setgroups, groups.size(), groups.empty() ? nullptr : groups.data()));
+}
+
+std::vector<gid_t> OwnFileIdentityThreadGroups()
+{
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0 && getgroups(count, groups.data()) != count)
+        groups.clear();
+    return groups;
+}
+
+// A setfsuid or setfsgid that failed says nothing; asking with an id no one has tells what holds now.
+uid_t OwnFileIdentityFsUser() { return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))); }
+gid_t OwnFileIdentityFsGroup() { return static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))); }
+} // namespace
+
+std::string OwnFileWhose(uid_t user) { return user == 0 ? std::string("root's") : "uid " + std::to_string(user) + "'s"; }
+
+uid_t OwnFileUser() { return OwnFileIdentityFsUser(); }
+
+OwnFileHands FindOwnFileHands(const std::string& path)
+{
+    OwnFileHands hands;
+    if (geteuid() != 0 || path.empty())
+        return hands;
+    std::string at = "/";
+    std::vector<std::string> names;
+    PushOwnFileIdentityNames(path, names);
+    if (path[0] != '/')
+    {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof(here)) == nullptr)
+            return hands;
+        at = here;
+        PushOwnFileIdentityNames(at, names);
+        at = "/";
+    }
+    auto within = [&at](const std::string& name) { return at == "/" ? "/" + name : at + "/" + name; };
+    int folder = open("/", kOwnFileIdentityFolderOpen);
+    int hops = 0;
+    while (folder >= 0)
+    {
+        struct stat holder;
+        if (fstat(folder, &holder) != 0)
+            break;
+        if (holder.st_uid != 0)
+        {
+            hands.user = holder.st_uid;
+            hands.group = holder.st_gid;
+            hands.where = "folder '" + at + "'";
+            break;
+        }
+        if (names.empty())
+            break;
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        if (name == ".")
+            continue;
+        // Nothing there, or what cannot be looked at: root's to make, or the step fails as it would.
+        struct stat entry;
+        if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+            break;
+        // A name of another user's in a folder that others than its owner may write in (every user, a
+        // group, or those an access list names, whose grants show in the group bits) is theirs to replace.
+        if (entry.st_uid != 0 && (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && name != "..")
+        {
+            hands.user = entry.st_uid;
+            hands.group = entry.st_gid;
+            hands.where = OwnFileIdentityKind(entry.st_mode) + " '" + within(name) + "'";
+            break;
+        }
+        if (S_ISLNK(entry.st_mode))
+        {
+            char named[PATH_MAX];
+            const ssize_t length = ++hops <= kOwnFileIdentityLinkHops ? readlinkat(folder, name.c_str(), named, sizeof(named) - 1) : -1;
+            if (length <= 0)
+                break;
+            const std::string next(named, static_cast<size_t>(length));
+            PushOwnFileIdentityNames(next, names);
+            if (next[0] == '/')
+            {
+                close(folder);
+                folder = open("/", kOwnFileIdentityFolderOpen);
+                at = "/";
+            }
+            continue;
+        }
+        // The file itself, in a place only root may change; or no folder: the step fails as it would.
+        if (names.empty() || !S_ISDIR(entry.st_mode))
+            break;
+        const int next = openat(folder, name.c_str(), kOwnFileIdentityFolderOpen | O_NOFOLLOW);
+        close(folder);
+        folder = next;
+        if (name == "..")
+        {
+            const size_t slash = at.rfind('/');
+            at = slash == 0 || slash == std::string::npos ? "/" : at.substr(0, slash);
+        }
+        else
+            at = within(name);
+    }
+    if (folder >= 0)
+        close(folder);
+    if (hands.user != 0)
+    {
+        gid_t group = hands.group;
+        if (OwnFileIdentityGroupsOf(hands.user, group, hands.groups))
+            hands.group = group;
+    }
+    return hands;
+}
+
+OwnFileIdentity::OwnFileIdentity(const std::string& path)
+{
+    // A thread that works as another user already goes on so; one that is no root's has nothing to take.
+    if (geteuid() != 0 || OwnFileIdentityFsUser() != 0)
+        return;
+    m_Hands = FindOwnFileHands(path);
+    if (m_Hands.user == 0)
+        return;
+    m_RootGroups = OwnFileIdentityThreadGroups();
+    m_RootGroup = OwnFileIdentityFsGroup();
+    m_CapabilityHeader.version = _LINUX_CAPABILITY_VERSION_3;
+    m_CapabilityHeader.pid = 0;
+    int error = 0;
+    // The groups first, while the thread may still set them; the user last, as it takes root's powers.
+    if (syscall(SYS_capget, &m_CapabilityHeader, m_Capabilities) != 0)
+        error = errno;
+    else if (SetOwnFileIdentityThreadGroups(m_Hands.groups) != 0)
+        error = errno;
+    else
+    {
+        setfsgid(m_Hands.group);
+        if (OwnFileIdentityFsGroup() != m_Hands.group)
+            error = EPERM;
+        else
+        {
+            setfsuid(m_Hands.user);
+            if (OwnFileIdentityFsUser() != m_Hands.user)
+                error = EPERM;
+        }
+    }
+    if (error == 0)
+    {
+        m_Acting = true;
+        return;
+    }
+    // Refused (a user namespace that maps no such user, say): what was taken goes back.
+    setfsuid(0);
+    setfsgid(m_RootGroup);
+    SetOwnFileIdentityThreadGroups(m_RootGroups);
+    syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities);
+    m_Refused = "leads into " + OwnFileWhose(m_Hands.user) + " " + m_Hands.where +
+                ", and this run as root may not take that user's identity to work there (" + std::strerror(error) + ")";
+}
+
+OwnFileIdentity::~OwnFileIdentity()
+{
+    if (!m_Acting)
+        return;
+    // Root's filesystem user first: with it come back the powers to set the group and the groups.
+    setfsuid(0);
+    setfsgid(m_RootGroup);
+    if (OwnFileIdentityFsUser() != 0 || OwnFileIdentityFsGroup() != m_RootGroup || SetOwnFileIdentityThreadGroups(m_RootGroups) != 0 ||
+        syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities) != 0)
+    {
+        // The thread would go on as a mix of root and the user: no later step could be judged right.
+        std::fputs("Could not take back root's file identity after working as another user; ending.\n", stderr);
+        std::abort();
+    }
+}
+
+std::string OwnFileIdentity::DeniedText(int error) const
+{
+    if (!m_Acting || (error != EACCES && error != EPERM))
+        return std::string();
+    return "a run as root works there as uid " + std::to_string(m_Hands.user) + ", whose " + m_Hands.where +
+           " is on the way, and that user may not";
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <linux/capability.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A run as root (the player started with sudo in a user's home) does its work on the player's own files
+// that lie in another user's hands as that user: for the while, the thread's filesystem user and group
+// are the user's and its supplementary groups the user's (none of root's), so that the kernel judges
+// every step (each open, folder made, link, rename, removal and attribute read) as it would the user's
+// own, its link and hard-link protections among them, whatever the user changes on the way meanwhile.
+// Root's power over files goes with root's filesystem user (the kernel drops those capabilities while
+// it is another's) and comes back with it. It is the calling thread's alone: another thread's work keeps
+// its own identity, but a thread started meanwhile starts with the user's, as a new thread takes its
+// maker's, and keeps it.
+//
+// A path is in a user's hands from the first folder of theirs on the way, or from the first name of
+// theirs (a link, a folder, a file) in a folder that others than root may write in, where they may
+// put something else in its place. Up to there the path goes through folders and links of root's that
+// no other user may write in: nobody but root can change that part, so where it leads is root's choice,
+// and root's links on it are followed as root made them.
+//
+// A user the system's user database does not name takes, with no supplementary groups, the group of
+// the folder or name of theirs that put the path in their hands.
+
+struct OwnFileHands
+{
+    uid_t user = 0; // 0: root's own all the way (or this is no run as root)
+    gid_t group = 0;
+    std::vector<gid_t> groups;
+    // The folder or name of theirs first on the way, as a phrase: "folder '/home/you'", "link '/srv/p'".
+    std::string where;
+};
+
+// Whose hands the path is in, for a run as root: walked one name at a time from the root (a relative path
+// from the working folder), following root's links. For any other run, nobody's (user 0).
+OwnFileHands FindOwnFileHands(const std::string& path);
+
+// This thread's filesystem user: whose files it makes, and as whom the kernel judges what it does.
+uid_t OwnFileUser();
+
+// Takes, for the calling thread and the life of the object, the filesystem identity of the user whose
+// hands the path is in, and gives root's back on every way out. Where the thread works as another user
+// already, or the path is root's own, or this is no run as root, it changes nothing: the work goes on as
+// whoever the thread is.
+class OwnFileIdentity
+{
+public:
+    explicit OwnFileIdentity(const std::string& path);
+    ~OwnFileIdentity();
+    OwnFileIdentity(const OwnFileIdentity&) = delete;
+    OwnFileIdentity& operator=(const OwnFileIdentity&) = delete;
+
+    // The thread works as the user now.
+    bool Acting() const { return m_Acting; }
+    // The user's identity was needed and the system refused it: nothing is to be read, made or changed
+    // at the path. Why, as a phrase that follows the path's name ("leads into uid 1000's folder
+    // '/home/you', and this run as root may not take that user's identity to work there (Operation not
+    // permitted)"); empty otherwise.
+    const std::string& Refused() const { return m_Refused; }
+    uid_t User() const { return m_Hands.user; }
+
+    // For a step that failed for want of permission (EACCES, EPERM) while the thread works as the user,
+    // why, as the end of a sentence ("a run as root works there as uid 1000, whose folder '/home/you' is
+    // on the way, and that user may not"); empty for any other failure or run.
+    std::string DeniedText(int error) const;
+
+private:
+    OwnFileHands m_Hands;
+    std::string m_Refused;
+    std::vector<gid_t> m_RootGroups;
+    gid_t m_RootGroup = 0;
+    // The thread's capabilities as they were: taking root's filesystem user back raises every one it
+    // is permitted, and those it had lowered are lowered again.
+    __user_cap_header_struct m_CapabilityHeader{};
+    __user_cap_data_struct m_Capabilities[2]{};
+    bool m_Acting = false;
+};
+
+// The refusal and denial texts name a user so: "root's", "uid 1000's".
+std::string OwnFileWhose(uid_t user);

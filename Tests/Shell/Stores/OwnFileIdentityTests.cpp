@@ -1,0 +1,504 @@
+// A run as root (the player started with sudo in a user's home) works on the player's own files in
+// another user's hands as that user: the thread's filesystem user, group and groups are the user's for
+// the while, so that the kernel judges each step as it would the user's own, and root's come back on
+// every way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <grp.h>
+#include <sched.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/OwnFileNames.h"
+#include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/OwnFileWrite.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/WholeFile.h"
+#include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UserReach.h"
+#include "Tests/Support/WithoutReadOverride.h"
+
+namespace
+{
+void IdentityPut(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string IdentityText(const std::string& path)
+{
+    std::string out;
+    ReadOwnFile(path, 1 << 20, out);
+    return out;
+}
+
+// What the folder holds besides the names given.
+std::vector<std::string> IdentityOthers(const std::string& folder, std::initializer_list<std::string> known)
+{
+    std::vector<std::string> others;
+    DIR* directory = opendir(folder.c_str());
+    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    if (directory != nullptr)
+        closedir(directory);
+    return others;
+}
+
+// A folder of root's under the test's temporary folder that the user reaches (every folder above it
+// lets others through), named as the system names it; empty, with why, when the user cannot reach it.
+std::string IdentityTop(const TemporaryFolder& temporary, std::string& why)
+{
+    char real[PATH_MAX];
+    if (realpath(temporary.Path().c_str(), real) == nullptr || chmod(real, 0755) != 0)
+    {
+        why = "the test's folder cannot be opened to others";
+        return std::string();
+    }
+    why = UserCannotReach(kStoreOtherUser, kStoreOtherGroup, {{UserNeed::kRead, real}});
+    return why.empty() ? std::string(real) : std::string();
+}
+
+// The thread's supplementary groups.
+std::vector<gid_t> IdentityGroups()
+{
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+    if (!groups.empty())
+        groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// Who owns what stands at the path.
+uid_t IdentityOwner(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_uid : static_cast<uid_t>(-1);
+}
+
+// A link of the user's, as the user makes it.
+bool IdentityUsersLink(const std::string& to, const std::string& at)
+{
+    return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
+}
+} // namespace
+
+// A path is in a user's hands from the first folder of theirs on the way, or the first name of theirs in a
+// folder that others than root may write in; up to there it is root's, links of root's followed as root
+// made them, and so is a user's link in a folder only root may change.
+TEST(OwnFileIdentity, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLeads)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const std::string user = top + "/user", roots = top + "/roots", shared = top + "/shared";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    IdentityPut(roots + "/users-file", "theirs");
+    ASSERT_EQ(chown((roots + "/users-file").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    ASSERT_EQ(symlink(user.c_str(), (roots + "/to-user").c_str()), 0);
+    ASSERT_TRUE(IdentityUsersLink(user, roots + "/users-link-to-user"));
+    ASSERT_TRUE(IdentityUsersLink(roots, roots + "/users-link-to-roots"));
+    ASSERT_TRUE(IdentityUsersLink(roots, shared + "/users-link"));
+    const struct
+    {
+        const char* name;
+        std::string path;
+        uid_t user;
+        std::string where;
+    } cases[] = {
+        {"root's all the way", roots + "/prefs.bin", 0, ""},
+        {"a folder of the user's on the way", user + "/a/prefs.bin", kStoreOtherUser, "folder '" + user + "'"},
+        {"the user's folder's own file", user + "/prefs.bin", kStoreOtherUser, "folder '" + user + "'"},
+        {"a file of the user's in a folder only root may change", roots + "/users-file", 0, ""},
+        {"root's link into the user's folder", roots + "/to-user/prefs.bin", kStoreOtherUser, "folder '" + user + "'"},
+        {"the user's link in a folder only root may change, into their folder", roots + "/users-link-to-user/p", kStoreOtherUser,
+         "folder '" + user + "'"},
+        {"the user's link in a folder only root may change, to root's", roots + "/users-link-to-roots/p", 0, ""},
+        {"the user's link in a folder everyone may write in", shared + "/users-link/p", kStoreOtherUser, "link '" + shared + "/users-link'"},
+        {"through '..' out of the user's folder", user + "/../roots/p", kStoreOtherUser, "folder '" + user + "'"},
+        {"a name where nothing stands in a folder everyone may write in", shared + "/new/p", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const OwnFileHands hands = FindOwnFileHands(c.path);
+        EXPECT_EQ(hands.user, c.user);
+        EXPECT_EQ(hands.where, c.where);
+        if (c.user == 0)
+            continue;
+        // nobody's groups are nogroup alone, by the user database.
+        EXPECT_EQ(hands.group, kStoreOtherGroup);
+        EXPECT_EQ(hands.groups, std::vector<gid_t>{kStoreOtherGroup});
+    }
+    // A relative path goes from the working folder.
+    const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(chdir(user.c_str()), 0);
+    const OwnFileHands relative = FindOwnFileHands("prefs.bin");
+    EXPECT_EQ(fchdir(here), 0);
+    close(here);
+    EXPECT_EQ(relative.user, kStoreOtherUser);
+    EXPECT_EQ(relative.where, "folder '" + user + "'");
+}
+
+// While the identity is taken the thread makes the user's files, with the user's groups and none of root's,
+// and may do only what the user may; another thread goes on as root. Afterwards the thread is root again,
+// its groups and its capabilities as they were, lowered ones too.
+TEST(OwnFileIdentity, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const std::string user = top + "/user";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    // Of root's group, which root's run belongs to and the user does not.
+    IdentityPut(user + "/roots-group", "group");
+    ASSERT_EQ(chown((user + "/roots-group").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((user + "/roots-group").c_str(), 0040), 0);
+    const std::vector<gid_t> rootsGroups = IdentityGroups();
+    // Started before: a thread started while the identity is taken starts with it.
+    std::promise<void> go;
+    std::thread other([&, started = go.get_future()]() mutable {
+        started.wait();
+        IdentityPut(user + "/by-another-thread", "root's");
+    });
+    WithoutReadOverride lowered;
+    ASSERT_TRUE(lowered.Lowered());
+    {
+        const OwnFileIdentity acting(user + "/made");
+        ASSERT_TRUE(acting.Acting()) << acting.Refused();
+        EXPECT_EQ(acting.User(), kStoreOtherUser);
+        EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
+        EXPECT_EQ(IdentityGroups(), std::vector<gid_t>{kStoreOtherGroup});
+        IdentityPut(user + "/made", "made");
+        struct stat info;
+        ASSERT_EQ(stat((user + "/made").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kStoreOtherUser);
+        EXPECT_EQ(info.st_gid, kStoreOtherGroup);
+        std::string out;
+        const OwnFileResult read = ReadOwnFile(user + "/roots-group", 64, out);
+        EXPECT_EQ(read.outcome, OwnFileRead::kFailed) << "read through root's group";
+        EXPECT_EQ(read.error, EACCES);
+        EXPECT_EQ(acting.DeniedText(read.error), "a run as root works there as uid 65534, whose folder '" + user +
+                                                     "' is on the way, and that user may not");
+        EXPECT_EQ(acting.DeniedText(ENOSPC), "") << "only a want of permission is the user's";
+        // Nested, for the same path or another, it changes nothing, and leaves the user's identity as it is.
+        {
+            const OwnFileIdentity again(top + "/elsewhere");
+            EXPECT_FALSE(again.Acting());
+            EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
+        }
+        EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
+        go.set_value();
+        other.join();
+        EXPECT_EQ(IdentityOwner(user + "/by-another-thread"), 0u) << "another thread's work keeps its identity";
+    }
+    EXPECT_EQ(OwnFileUser(), 0u);
+    EXPECT_EQ(IdentityGroups(), rootsGroups);
+    EXPECT_TRUE(lowered.CannotRead(user + "/roots-group")) << "root's lowered power to read any file came back";
+    // root's own folder, and a run of no root's, take nothing.
+    const OwnFileIdentity roots(top + "/prefs.bin");
+    EXPECT_FALSE(roots.Acting());
+    EXPECT_EQ(roots.Refused(), "");
+}
+
+// Root's identity comes back however the work ends: a return from its midst, an exception.
+TEST(OwnFileIdentity, RootsIdentityComesBackOnEveryWayOut)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const std::string user = top + "/user";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::vector<gid_t> rootsGroups = IdentityGroups();
+    const auto returnsEarly = [&] {
+        const OwnFileIdentity acting(user + "/p");
+        if (acting.Acting())
+            return OwnFileUser();
+        return uid_t(0);
+    };
+    EXPECT_EQ(returnsEarly(), kStoreOtherUser);
+    EXPECT_EQ(OwnFileUser(), 0u);
+    try
+    {
+        const OwnFileIdentity acting(user + "/p");
+        ASSERT_TRUE(acting.Acting());
+        throw std::runtime_error("midway");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_EQ(OwnFileUser(), 0u);
+    EXPECT_EQ(IdentityGroups(), rootsGroups);
+}
+
+// Where the system refuses the user's identity (a user namespace that maps no such user, here), nothing is
+// read, made or changed in the user's folder, and the refusal says why.
+TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const std::string user = top + "/user";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    IdentityPut(user + "/prefs.bin", "theirs");
+    ASSERT_EQ(chown((user + "/prefs.bin").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(report[0]);
+        // Root alone is mapped in the new namespace: every other user's files stand there as the
+        // overflow user's, one no identity can be taken of.
+        std::string out;
+        const auto put = [](const char* file, const char* text) {
+            const int fd = open(file, O_WRONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
+            if (fd >= 0)
+                close(fd);
+            return ok;
+        };
+        if (unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 0 1") ||
+            !put("/proc/self/gid_map", "0 0 1"))
+            out = "skip: no user namespace can be made here (" + std::string(std::strerror(errno)) + ")";
+        else
+        {
+            const OwnFileIdentity acting(user + "/prefs.bin");
+            out += "acting " + std::to_string(acting.Acting()) + "\nrefused " + acting.Refused() + "\n";
+            std::string bytes;
+            const OwnFileResult read = ReadOwnFile(user + "/prefs.bin", 64, bytes);
+            out += "read " + std::to_string(static_cast<int>(read.outcome)) + " " + read.reason + " '" + bytes + "'\n";
+            const OwnFileWriteResult written = WriteOwnFile(user + "/prefs.bin", "root's");
+            out += "write " + std::to_string(static_cast<int>(written.outcome)) + " " + written.reason + "\n";
+            out += "folder " + std::to_string(MakeOwnFolder(user + "/made", 0755)) + "\n";
+            out += "folders " + std::to_string(MakeFolders(user + "/deeper/still")) + "\n";
+            const OwnFileSaveLock saving(user + "/prefs.bin");
+            out += "lock " + std::to_string(saving.Held()) + "\n";
+        }
+        const ssize_t ignored = write(report[1], out.data(), out.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(report[1]);
+    std::string out = ReadStorePipeToEnd(report[0]);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (out.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << out.substr(6);
+    const std::string refused = "leads into uid 65534's folder '" + user +
+                                "', and this run as root may not take that user's identity to work there (Operation not permitted)";
+    EXPECT_EQ(out, "acting 0\nrefused " + refused + "\nread " + std::to_string(static_cast<int>(OwnFileRead::kFailed)) + " " + refused +
+                       " ''\nwrite " + std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + " '" + user + "/prefs.bin' " + refused +
+                       "\nfolder 0\nfolders 0\nlock 0\n");
+    EXPECT_EQ(IdentityText(user + "/prefs.bin"), "theirs");
+    EXPECT_EQ(IdentityOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
+}
+
+// A run as root saves through the links on the way to a file in a user's folder only what the user could:
+// a file of theirs, a new name in a folder of theirs they may write in, and through links of root's that
+// lead there. Elsewhere (a name in a folder of root's, a file of root's or of another user's, a folder of
+// theirs they may not write in, a folder or a pipe of theirs in a folder of root's) the write fails with
+// the system's reason and nothing is made or changed there. Root's own links and a user's link in a folder
+// only root may change are root's to follow.
+TEST(OwnFileIdentity, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const std::string user = top + "/user", shut = top + "/user-shut", roots = top + "/roots", shared = top + "/shared",
+                      others = top + "/others";
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    ASSERT_TRUE(MakeStoreOtherUsersFolder(shut, 0555));
+    ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
+    ASSERT_EQ(chown(others.c_str(), 1000, 1000), 0);
+    IdentityPut(user + "/own", "theirs");
+    ASSERT_EQ(chown((user + "/own").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    IdentityPut(roots + "/file", "root's");
+    IdentityPut(others + "/file", "the other user's");
+    ASSERT_EQ(chown((others + "/file").c_str(), 1000, 1000), 0);
+    // Of the user's, but no files, in a folder of root's; and a pipe of root's in the user's folder.
+    ASSERT_EQ(mkdir((roots + "/users-folder").c_str(), 0755), 0);
+    ASSERT_EQ(chown((roots + "/users-folder").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    ASSERT_EQ(mkfifo((roots + "/users-pipe").c_str(), 0644), 0);
+    ASSERT_EQ(chown((roots + "/users-pipe").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    ASSERT_EQ(mkfifo((user + "/roots-pipe").c_str(), 0644), 0);
+    const std::string denied = "(Permission denied)";
+    const struct
+    {
+        const char* name;
+        std::string path;    // saved
+        std::string link;    // made before, by the user unless rootsLink
+        std::string to;      // what it names
+        std::string written; // where the save goes, when it is made
+        std::string failed;  // how the write's reason ends, where it is not made
+        bool rootsLink = false;
+    } cases[] = {
+        {"to a file of the user's own", user + "/a", user + "/a", "own", user + "/own", ""},
+        {"to a new name in a folder of theirs", user + "/b", user + "/b", "new", user + "/new", ""},
+        {"to a new name in a folder of theirs they may not write in", user + "/c", user + "/c", shut + "/new", "", denied},
+        {"to a new name in a folder of root's", user + "/d", user + "/d", "../roots/new", "", denied},
+        {"to a file of root's", user + "/e", user + "/e", roots + "/file", "", denied},
+        {"to another user's file", user + "/f", user + "/f", others + "/file", "", denied},
+        {"to folders still to be made in a folder of root's", user + "/g", user + "/g", roots + "/made/deeper/new", "",
+         "(No such file or directory)"},
+        {"through a link of root's to a file of root's", user + "/h", user + "/h", roots + "/to-file", "", denied},
+        {"through a link of root's to the user's own file", user + "/i", user + "/i", roots + "/to-own", user + "/own", ""},
+        {"as a folder on the way, to a folder of root's", user + "/j/prefs.bin", user + "/j", roots, "", denied},
+        {"of the user's in a folder of root's that every user may write in", shared + "/k", shared + "/k", roots + "/file", "", denied},
+        {"of root's own, to a file of root's", roots + "/l", roots + "/l", "file", roots + "/file", "", true},
+        {"to a folder of the user's in a folder of root's", user + "/m", user + "/m", roots + "/users-folder", "", denied},
+        {"to a named pipe of the user's in a folder of root's", user + "/n", user + "/n", roots + "/users-pipe", "", denied},
+        {"to a named pipe of root's in a folder of theirs", user + "/o", user + "/o", "roots-pipe", user + "/roots-pipe", ""},
+        {"of the user's in a folder of root's that only root may write in", roots + "/p", roots + "/p", "file", roots + "/file", ""},
+    };
+    ASSERT_EQ(symlink("file", (roots + "/to-file").c_str()), 0);
+    ASSERT_EQ(symlink((user + "/own").c_str(), (roots + "/to-own").c_str()), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : IdentityUsersLink(c.to, c.link)) << c.link;
+        {
+            const OwnFileSaveLock saving(c.path);
+        }
+        OwnFileWriteOptions options;
+        options.target = OwnFileWriteTarget::kLinkTarget;
+        const OwnFileWriteResult result = WriteOwnFile(c.path, "saved", options);
+        EXPECT_EQ(result.outcome, c.failed.empty() ? OwnFileWrite::kWritten : OwnFileWrite::kFailed) << result.reason;
+        if (!c.failed.empty())
+        {
+            EXPECT_TRUE(result.reason.size() >= c.failed.size() &&
+                        result.reason.compare(result.reason.size() - c.failed.size(), c.failed.size(), c.failed) == 0)
+                << result.reason;
+            continue;
+        }
+        EXPECT_EQ(IdentityText(c.written), "saved");
+        struct stat info, holder;
+        ASSERT_EQ(stat(c.written.c_str(), &info), 0);
+        ASSERT_EQ(stat(OwnFileFolder(c.written).c_str(), &holder), 0);
+        EXPECT_EQ(info.st_uid, holder.st_uid) << "whose the folder is";
+    }
+    // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
+    // may not write in, but root's own saves and the links the test made.
+    EXPECT_EQ(IdentityOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}),
+              std::vector<std::string>());
+    struct stat pipe;
+    ASSERT_EQ(lstat((roots + "/users-pipe").c_str(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
+    EXPECT_EQ(IdentityOthers(others, {"file"}), std::vector<std::string>());
+    EXPECT_EQ(IdentityOthers(shut, {}), std::vector<std::string>());
+    EXPECT_EQ(IdentityText(others + "/file"), "the other user's");
+}
+
+// What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
+// anew or only where none stands, a lock file made before its file) is that user's, made by them, so that
+// the user's own runs can write it later; what it makes in a folder of root's stays root's.
+TEST(OwnFileIdentity, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes files in another user's folder here";
+    TemporaryFolder temporary("identity");
+    std::string why;
+    const std::string top = IdentityTop(temporary, why);
+    if (top.empty())
+        GTEST_SKIP() << why;
+    const auto noHardLinks = [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string& folder)> make;
+        std::vector<std::string> made;
+    } makers[] = {
+        {"folders on the way", [](const std::string& folder) { return MakeFolders(folder + "/a/b"); }, {"a", "a/b"}},
+        {"a folder", [](const std::string& folder) { return MakeOwnFolder(folder + "/c/", 0700); }, {"c"}},
+        {"a file made anew",
+         [](const std::string& folder) { return WriteOwnFile(folder + "/prefs.bin", "new").outcome == OwnFileWrite::kWritten; },
+         {"prefs.bin"}},
+        {"a file made only where none stands",
+         [](const std::string& folder) {
+             OwnFileWriteOptions options;
+             options.createOnly = true;
+             return WriteOwnFile(folder + "/vendor-identifier", "id", options).outcome == OwnFileWrite::kWritten;
+         },
+         {"vendor-identifier"}},
+        {"a file made where the system has no hard links",
+         [&](const std::string& folder) {
+             OwnFileWriteOptions options;
+             options.createOnly = true;
+             options.linkName = noHardLinks;
+             return WriteOwnFile(folder + "/in-place", "id", options).outcome == OwnFileWrite::kWritten;
+         },
+         {"in-place"}},
+        {"a lock file before its file", [](const std::string& folder) { return OwnFileSaveLock(folder + "/store.bin").Held(); },
+         {"store.bin.lock"}},
+    };
+    int round = 0;
+    for (const uid_t owner : {kStoreOtherUser, uid_t(0)})
+    {
+        const gid_t group = owner == 0 ? 0 : kStoreOtherGroup;
+        for (const auto& maker : makers)
+        {
+            SCOPED_TRACE(std::string(maker.name) + (owner == 0 ? " in root's folder" : " in another user's folder"));
+            const std::string folder = top + "/" + std::to_string(round++);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            ASSERT_EQ(chown(folder.c_str(), owner, group), 0);
+            ASSERT_TRUE(maker.make(folder));
+            for (const std::string& made : maker.made)
+            {
+                struct stat info;
+                ASSERT_EQ(lstat((folder + "/" + made).c_str(), &info), 0) << made;
+                EXPECT_EQ(info.st_uid, owner) << made;
+                EXPECT_EQ(info.st_gid, group) << made;
+            }
+        }
+    }
+}
