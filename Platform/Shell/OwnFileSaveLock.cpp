@@ -48,12 +48,33 @@ void NoteOwnFileLockHeldElsewhere(const std::string& path, bool held)
 
 // Opens the lock file (name, in the folder open at folder) for locking, making it when nothing stands
 // there; made tells which. One that cannot be opened for writing is opened for reading: flock asks for
-// no more.
+// no more. One made here is readable to every user from the moment it has a name, whatever the umask:
+// made without a name, opened to all and then linked to its name, where a file system allows, so that no
+// other user's saver finds it closed to them in between and stands in beside this one's lock.
 int OpenOwnFileLock(int folder, const std::string& name, bool& made)
 {
     constexpr int kLockOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     made = false;
-    int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpen, 0644);
+    int fd = openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0)
+    {
+        struct stat info;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (fstat(fd, &info) == 0 && fchmod(fd, (info.st_mode & 07777) | 0444) == 0 &&
+            linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        {
+            made = true;
+            return fd;
+        }
+        const int error = errno;
+        close(fd);
+        fd = -1;
+        errno = error;
+    }
+    // Where nothing without a name can be made or linked (no such files on the file system, no /proc), or
+    // something stands at the name already.
+    if (errno != EEXIST)
+        fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpen, 0644);
     if (fd >= 0)
     {
         made = true;

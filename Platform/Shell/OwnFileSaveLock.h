@@ -10,8 +10,9 @@
 // lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
 // one file share one lock; for a name too long to take ".lock", the shortened stem its temporaries
 // have stands for "<file>". The lock needs no write access: a lock file that can only be read (another
-// user's, or one made read-only) serves all the same, and one made here is made readable to every user
-// whatever the umask, so that no other user's saver is kept from it; so is one of this user's own that
+// user's, or one made read-only) serves all the same, and one made here is readable to every user
+// whatever the umask from the moment it has a name (made without one and linked to it, where the file
+// system allows), so that no other user's saver is kept from it; so is one of this user's own that
 // not every user may read (an empty file with one link, opened without following a link: never another
 // file that a name there leads to). One made here beside another user's file is given to that file's
 // owner and group, where this process may. A run as root makes and locks it, in another user's hands,
