@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/OwnFileNames.h"
 #include "Platform/Shell/OwnFileSaveLock.h"
@@ -29,6 +30,7 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/UserReach.h"
 #include "Tests/Support/WithoutReadOverride.h"
@@ -266,7 +268,7 @@ TEST(OwnFileIdentity, RootsIdentityComesBackOnEveryWayOut)
 }
 
 // Where the system refuses the user's identity (a user namespace that maps no such user, here), nothing is
-// read, made or changed in the user's folder, and the refusal says why.
+// read, made or changed in the user's folder, the refusal says why, and a store tells it once.
 TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
 {
     if (geteuid() != 0)
@@ -311,8 +313,23 @@ TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrM
             out += "write " + std::to_string(static_cast<int>(written.outcome)) + " " + written.reason + "\n";
             out += "folder " + std::to_string(MakeOwnFolder(user + "/made", 0755)) + "\n";
             out += "folders " + std::to_string(MakeFolders(user + "/deeper/still")) + "\n";
-            const OwnFileSaveLock saving(user + "/prefs.bin");
-            out += "lock " + std::to_string(saving.Held()) + "\n";
+            {
+                const OwnFileSaveLock saving(user + "/prefs.bin");
+                out += "lock " + std::to_string(saving.Held()) + "\n";
+            }
+            // A store tells it once, however often it is asked to save, and keeps the run's values.
+            LogCapture log;
+            {
+                DefaultsStore store(user + "/prefs.bin");
+                store.SetInteger("K", 1);
+                out += "saved " + std::to_string(store.Synchronize());
+                store.SetInteger("K", 2);
+                out += std::to_string(store.Synchronize());
+                DefaultsStore::Value value;
+                out += " kept " + std::to_string(store.Get("K", value) && value.IntValue() == 2) + "\n";
+            }
+            for (const std::string& message : log.messages)
+                out += "told " + message + "\n";
         }
         const ssize_t ignored = write(report[1], out.data(), out.size());
         (void)ignored;
@@ -329,7 +346,8 @@ TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrM
                                 "', and this run as root may not take that user's identity to work there (Operation not permitted)";
     EXPECT_EQ(out, "acting 0\nrefused " + refused + "\nread " + std::to_string(static_cast<int>(OwnFileRead::kFailed)) + " " + refused +
                        " ''\nwrite " + std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + " '" + user + "/prefs.bin' " + refused +
-                       "\nfolder 0\nfolders 0\nlock 0\n");
+                       "\nfolder 0\nfolders 0\nlock 0\nsaved 00 kept 1\ntold Player preferences file '" + user + "/prefs.bin' " + refused +
+                       "; preferences are not saved.\n");
     EXPECT_EQ(IdentityText(user + "/prefs.bin"), "theirs");
     EXPECT_EQ(IdentityOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
 }
