@@ -784,19 +784,8 @@ TEST(LocalGameServices, PlayersOfAUserWhoCannotReadTheFolderLoseNoneOfTheirRepor
                 ReportTogether({path}, StorePlayersLowered::kNone, first.uid == 0 ? std::vector<StorePlayerUser>() : std::vector{first});
             ASSERT_EQ(seeded.size(), 1u);
             ASSERT_EQ(seeded[0].answers, std::vector<std::string>(3, ""));
-            struct stat info;
-            ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
-            if (first.uid == 0)
-            {
-                // A run as root reports in the user's folder as the user, who may not change root's lock
-                // file: it stays as it is until the folder's owner removes it.
-                EXPECT_EQ(info.st_uid, 0u);
-                EXPECT_EQ(info.st_mode & 07777, 0600u) << "a run as root changed root's file in the user's folder";
-                // Players of both users then report at once with no lock file: the first makes it, open to all.
-                ASSERT_EQ(RunAsStoreOtherUser(folder, [&] { return unlink((path + ".lock").c_str()) == 0 ? 0 : 1; }), 0);
-            }
-            else
-                EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
+            // Where the lock file is root's, the players after start with none: the first makes it, open to all.
+            EXPECT_EQ(StoreLeftLockFileAfterItsOwnersSave(first, folder, path + ".lock"), "");
 
             const std::vector<PlayerAnswers> players =
                 ReportTogether(std::vector<std::string>(kPlayers, path), StorePlayersLowered::kNone, users);

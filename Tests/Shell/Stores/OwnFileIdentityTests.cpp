@@ -49,35 +49,30 @@ std::string IdentityText(const std::string& path)
     return out;
 }
 
-// What the folder holds besides the names given.
-std::vector<std::string> IdentityOthers(const std::string& folder, std::initializer_list<std::string> known)
+// Each test works as root in a folder of root's under the test's temporary folder that the user reaches
+// (every folder above it lets others through), named as the system names it, with a folder of the
+// user's in it; it skips where this is no run as root, or the user cannot reach the folder.
+class OwnFileIdentityTest : public ::testing::Test
 {
-    std::vector<std::string> others;
-    DIR* directory = opendir(folder.c_str());
-    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
+protected:
+    void SetUp() override
     {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
-            others.push_back(name);
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only a run as root works as another user";
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(m_Temporary.Path().c_str(), real), nullptr);
+        ASSERT_EQ(chmod(real, 0755), 0);
+        if (const std::string why = UserCannotReach(kStoreOtherUser, kStoreOtherGroup, {{UserNeed::kRead, real}}); !why.empty())
+            GTEST_SKIP() << why;
+        m_Top = real;
+        m_User = m_Top + "/user";
+        ASSERT_TRUE(MakeStoreOtherUsersFolder(m_User, 0755));
     }
-    if (directory != nullptr)
-        closedir(directory);
-    return others;
-}
 
-// A folder of root's under the test's temporary folder that the user reaches (every folder above it
-// lets others through), named as the system names it; empty, with why, when the user cannot reach it.
-std::string IdentityTop(const TemporaryFolder& temporary, std::string& why)
-{
-    char real[PATH_MAX];
-    if (realpath(temporary.Path().c_str(), real) == nullptr || chmod(real, 0755) != 0)
-    {
-        why = "the test's folder cannot be opened to others";
-        return std::string();
-    }
-    why = UserCannotReach(kStoreOtherUser, kStoreOtherGroup, {{UserNeed::kRead, real}});
-    return why.empty() ? std::string(real) : std::string();
-}
+    TemporaryFolder m_Temporary{"identity"};
+    std::string m_Top;
+    std::string m_User;
+};
 
 // The thread's supplementary groups.
 std::vector<gid_t> IdentityGroups()
@@ -106,17 +101,11 @@ bool IdentityUsersLink(const std::string& to, const std::string& at)
 // A path is in a user's hands from the first folder of theirs on the way, or the first name of theirs in a
 // folder that others than root may write in; up to there it is root's, links of root's followed as root
 // made them, and so is a user's link in a folder only root may change.
-TEST(OwnFileIdentity, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLeads)
+TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLeads)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root works as another user";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
-    const std::string user = top + "/user", roots = top + "/roots", shared = top + "/shared";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::string& top = m_Top;
+    const std::string& user = m_User;
+    const std::string roots = top + "/roots", shared = top + "/shared";
     ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
@@ -171,17 +160,10 @@ TEST(OwnFileIdentity, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLeads)
 // While the identity is taken the thread makes the user's files, with the user's groups and none of root's,
 // and may do only what the user may; another thread goes on as root. Afterwards the thread is root again,
 // its groups and its capabilities as they were, lowered ones too.
-TEST(OwnFileIdentity, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
+TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root works as another user";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
-    const std::string user = top + "/user";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::string& top = m_Top;
+    const std::string& user = m_User;
     // Of root's group, which root's run belongs to and the user does not.
     IdentityPut(user + "/roots-group", "group");
     ASSERT_EQ(chown((user + "/roots-group").c_str(), 0, 0), 0);
@@ -234,17 +216,9 @@ TEST(OwnFileIdentity, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
 }
 
 // Root's identity comes back however the work ends: a return from its midst, an exception.
-TEST(OwnFileIdentity, RootsIdentityComesBackOnEveryWayOut)
+TEST_F(OwnFileIdentityTest, RootsIdentityComesBackOnEveryWayOut)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root works as another user";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
-    const std::string user = top + "/user";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::string& user = m_User;
     const std::vector<gid_t> rootsGroups = IdentityGroups();
     const auto returnsEarly = [&] {
         const OwnFileIdentity acting(user + "/p");
@@ -269,17 +243,9 @@ TEST(OwnFileIdentity, RootsIdentityComesBackOnEveryWayOut)
 
 // Where the system refuses the user's identity (a user namespace that maps no such user, here), nothing is
 // read, made or changed in the user's folder, the refusal says why, and a store tells it once.
-TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
+TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root works as another user";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
-    const std::string user = top + "/user";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::string& user = m_User;
     IdentityPut(user + "/prefs.bin", "theirs");
     ASSERT_EQ(chown((user + "/prefs.bin").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     int report[2];
@@ -349,7 +315,7 @@ TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrM
                        "\nfolder 0\nfolders 0\nlock 0\nsaved 00 kept 1\ntold Player preferences file '" + user + "/prefs.bin' " + refused +
                        "; preferences are not saved.\n");
     EXPECT_EQ(IdentityText(user + "/prefs.bin"), "theirs");
-    EXPECT_EQ(IdentityOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
+    EXPECT_EQ(StoreFolderOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
 }
 
 // A run as root saves through the links on the way to a file in a user's folder only what the user could:
@@ -358,18 +324,11 @@ TEST(OwnFileIdentity, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrM
 // theirs they may not write in, a folder or a pipe of theirs in a folder of root's) the write fails with
 // the system's reason and nothing is made or changed there. Root's own links and a user's link in a folder
 // only root may change are root's to follow.
-TEST(OwnFileIdentity, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCould)
+TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCould)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
-    const std::string user = top + "/user", shut = top + "/user-shut", roots = top + "/roots", shared = top + "/shared",
-                      others = top + "/others";
-    ASSERT_TRUE(MakeStoreOtherUsersFolder(user, 0755));
+    const std::string& top = m_Top;
+    const std::string& user = m_User;
+    const std::string shut = top + "/user-shut", roots = top + "/roots", shared = top + "/shared", others = top + "/others";
     ASSERT_TRUE(MakeStoreOtherUsersFolder(shut, 0555));
     ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
@@ -444,28 +403,22 @@ TEST(OwnFileIdentity, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCould)
     }
     // Nothing was made or changed in a folder of root's, of the other user's, or in the folder the user
     // may not write in, but root's own saves and the links the test made.
-    EXPECT_EQ(IdentityOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}),
+    EXPECT_EQ(StoreFolderOthers(roots, {"file", "file.lock", "l", "p", "to-file", "to-own", "users-folder", "users-pipe"}),
               std::vector<std::string>());
     struct stat pipe;
     ASSERT_EQ(lstat((roots + "/users-pipe").c_str(), &pipe), 0);
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
-    EXPECT_EQ(IdentityOthers(others, {"file"}), std::vector<std::string>());
-    EXPECT_EQ(IdentityOthers(shut, {}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(others, {"file"}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(shut, {}), std::vector<std::string>());
     EXPECT_EQ(IdentityText(others + "/file"), "the other user's");
 }
 
 // What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
 // anew or only where none stands, a lock file made before its file) is that user's, made by them, so that
 // the user's own runs can write it later; what it makes in a folder of root's stays root's.
-TEST(OwnFileIdentity, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
+TEST_F(OwnFileIdentityTest, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root makes files in another user's folder here";
-    TemporaryFolder temporary("identity");
-    std::string why;
-    const std::string top = IdentityTop(temporary, why);
-    if (top.empty())
-        GTEST_SKIP() << why;
+    const std::string& top = m_Top;
     const auto noHardLinks = [](const char*, const char*) {
         errno = EPERM;
         return -1;

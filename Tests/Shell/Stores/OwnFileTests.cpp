@@ -158,22 +158,6 @@ std::string OwnFileText(const std::string& path)
     return out;
 }
 
-// What the folder holds besides the names given: a temporary left behind shows here.
-std::vector<std::string> OwnFileOthers(const std::string& folder, std::initializer_list<std::string> known)
-{
-    std::vector<std::string> others;
-    DIR* directory = opendir(folder.c_str());
-    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
-            others.push_back(name);
-    }
-    if (directory != nullptr)
-        closedir(directory);
-    return others;
-}
-
 // The pid of a process that has ended.
 pid_t OwnFileGonePid()
 {
@@ -244,7 +228,7 @@ TEST(OwnFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink)
         EXPECT_EQ(S_ISLNK(info.st_mode), c.linkStays);
         EXPECT_EQ(OwnFileText(path), "new record");
         EXPECT_EQ(OwnFileText(user), c.linkStays ? "new record" : "the user's own");
-        EXPECT_EQ(OwnFileOthers(folder.Path(), {"user.txt", "case0", "case1", "case2", "case3", "case4", "case5", "case6"}),
+        EXPECT_EQ(StoreFolderOthers(folder.Path(), {"user.txt", "case0", "case1", "case2", "case3", "case4", "case5", "case6"}),
                   std::vector<std::string>()) << "no temporary is left";
     }
 }
@@ -411,7 +395,7 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
             EXPECT_EQ(OwnFileText(path), bytes);
         }
     }
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3]}), std::vector<std::string>()) << "no temporary is left";
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3]}), std::vector<std::string>()) << "no temporary is left";
 
     const std::string tooLong = folder / std::string(256, 'e');
     const OwnFileWriteResult refused = WriteOwnFile(tooLong, "new");
@@ -434,7 +418,7 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not end midway";
-    const std::vector<std::string> left = OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling});
+    const std::vector<std::string> left = StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling});
     ASSERT_EQ(left.size(), 1u) << "the killed save's temporary";
     EXPECT_TRUE(IsOwnTemporaryName(left[0])) << left[0];
     const std::string start = left[0].substr(0, left[0].find('~'));
@@ -442,9 +426,9 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
     EXPECT_EQ(accented.rfind(start, 0), 0u) << left[0];
     ASSERT_TRUE(BackdateFile(folder / left[0], kOwnSaveStaleSeconds));
     RemoveStaleOwnTemporaries(folder / sibling);
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), left) << "another file's";
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), left) << "another file's";
     RemoveStaleOwnTemporaries(folder / mine);
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), std::vector<std::string>());
     EXPECT_EQ(OwnFileText(folder / mine), "old");
 }
 
@@ -468,7 +452,7 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     EXPECT_EQ(result.reason, "'" + target + "' could not be written (No space left on device)");
     EXPECT_EQ(WriteOwnFile(link, "new", options).reason, result.reason);
     EXPECT_EQ(OwnFileText(target), "old");
-    EXPECT_EQ(OwnFileOthers(folder / "target", {"prefs.bin"}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(folder / "target", {"prefs.bin"}), std::vector<std::string>());
 
     // A folder the user cannot write (root writes anywhere: the folder is then made a file's place).
     options.writeBytes = nullptr;
@@ -485,7 +469,7 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     result = WriteOwnFile(folder / "taken", "new");
     EXPECT_EQ(result.outcome, OwnFileWrite::kFailed);
     EXPECT_EQ(result.reason, "the new file could not be renamed to '" + folder.Path("taken") + "' (Is a directory)");
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {"target", "prefs.bin", "taken"}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {"target", "prefs.bin", "taken"}), std::vector<std::string>());
 }
 
 // Of several writers that make a file only where none stands, the first wins and the others find it,
@@ -509,7 +493,7 @@ TEST(OwnFile, ACreateOnlyWriteNeverReplacesAFile)
         struct stat info;
         EXPECT_NE(lstat((path + ".2").c_str(), &info), 0);
     }
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {"linked", "in-place"}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {"linked", "in-place"}), std::vector<std::string>());
 }
 
 // A process killed at any moment of its saves leaves the old file or a new one whole.
@@ -545,10 +529,10 @@ TEST(OwnFile, AKillDuringSavesLeavesAWholeFile)
         ASSERT_NE(bar, std::string::npos);
         const unsigned n = static_cast<unsigned>(std::stoul(text.substr(0, bar)));
         EXPECT_EQ(text, save(n));
-        for (const std::string& left : OwnFileOthers(folder.Path(), {"store"}))
+        for (const std::string& left : StoreFolderOthers(folder.Path(), {"store"}))
             ASSERT_TRUE(BackdateFile(folder / left, kOwnSaveStaleSeconds)) << left;
         RemoveStaleOwnTemporaries(path);
-        EXPECT_EQ(OwnFileOthers(folder.Path(), {"store"}), std::vector<std::string>()) << "the killed save's temporary goes";
+        EXPECT_EQ(StoreFolderOthers(folder.Path(), {"store"}), std::vector<std::string>()) << "the killed save's temporary goes";
     }
 }
 
@@ -659,7 +643,7 @@ TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
         if (read(toCleanUp[0], &go, 1) != 1)
             return 1;
         // A clean-up that saw no temporary would show nothing.
-        const bool saw = !OwnFileOthers(folder.Path(), {"vendor-identifier"}).empty();
+        const bool saw = !StoreFolderOthers(folder.Path(), {"vendor-identifier"}).empty();
         RemoveStaleOwnTemporaries(path);
         RemoveStaleOwnTemporariesIn(folder.Path());
         return write(cleanedUp[1], saw ? "s" : "-", 1) == 1 ? 0 : 1;
@@ -683,7 +667,7 @@ TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
     EXPECT_EQ(g_OwnFileCleanUpSaw, 's') << "the clean-up saw the save's temporary";
     EXPECT_EQ(saved.outcome, OwnFileWrite::kWritten) << saved.reason;
     EXPECT_EQ(OwnFileText(path), "new");
-    EXPECT_EQ(OwnFileOthers(folder.Path(), {"vendor-identifier"}), std::vector<std::string>());
+    EXPECT_EQ(StoreFolderOthers(folder.Path(), {"vendor-identifier"}), std::vector<std::string>());
 }
 
 namespace
@@ -723,7 +707,7 @@ TEST(OwnFile, AFolderSwappedForALinkMidSaveTakesNothingOfTheSave)
         const OwnFileWriteResult result = WriteOwnFile(data + "/prefs.bin", "saved", options);
         EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
         EXPECT_EQ(OwnFileText(data + ".moved/prefs.bin"), "saved") << "in the folder the save began in";
-        EXPECT_EQ(OwnFileOthers(elsewhere, {}), std::vector<std::string>()) << "something was made in the folder swapped in";
+        EXPECT_EQ(StoreFolderOthers(elsewhere, {}), std::vector<std::string>()) << "something was made in the folder swapped in";
         ASSERT_EQ(unlink(data.c_str()), 0);
         ASSERT_EQ(std::rename((data + ".moved").c_str(), data.c_str()), 0);
     }

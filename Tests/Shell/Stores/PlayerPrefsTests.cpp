@@ -859,19 +859,8 @@ TEST_F(PlayerPrefsTest, PlayersOfAUserWhoCannotReadTheFolderKeepEverySave)
             if (lock.owner != nullptr)
                 ASSERT_TRUE(PutStoreLockFileOf(path + ".lock", first.uid, first.gid, 0600));
             ASSERT_EQ(first.uid == 0 ? save(folder, "second") : saveAs(first, folder, "second"), 0);
-            struct stat info;
-            ASSERT_EQ(stat((path + ".lock").c_str(), &info), 0);
-            if (first.uid == 0)
-            {
-                // A run as root saves in the user's folder as the user, who may not change root's lock
-                // file: it stays as it is until the folder's owner removes it.
-                EXPECT_EQ(info.st_uid, 0u);
-                EXPECT_EQ(info.st_mode & 07777, 0600u) << "a run as root changed root's file in the user's folder";
-                // Players of both users then start at once with no lock file: the first makes it, open to all.
-                ASSERT_EQ(RunAsStoreOtherUser(folder, [&] { return unlink((path + ".lock").c_str()) == 0 ? 0 : 1; }), 0);
-            }
-            else
-                EXPECT_EQ(info.st_mode & 0444, 0444u) << "every user may read the lock file";
+            // Where the lock file is root's, the players after start with none: the first makes it, open to all.
+            EXPECT_EQ(StoreLeftLockFileAfterItsOwnersSave(first, folder, path + ".lock"), "");
 
             EXPECT_EQ(PrefsPlayersSaveTogether(std::vector<std::string>(kPlayers, path), 1, StorePlayersLowered::kNone, users),
                       std::vector<bool>(kPlayers, true))

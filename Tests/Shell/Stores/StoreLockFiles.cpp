@@ -1,5 +1,7 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <csignal>
@@ -125,6 +127,35 @@ bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, m
     const bool put = fchown(fd, owner, group) == 0 && fchmod(fd, mode) == 0;
     close(fd);
     return put;
+}
+
+std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known)
+{
+    std::vector<std::string> others;
+    DIR* directory = opendir(folder.c_str());
+    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    if (directory != nullptr)
+        closedir(directory);
+    return others;
+}
+
+std::string StoreLeftLockFileAfterItsOwnersSave(const StorePlayerUser& owner, const std::string& folder, const std::string& lockPath)
+{
+    struct stat info;
+    if (stat(lockPath.c_str(), &info) != 0)
+        return "the lock file is gone (" + std::string(std::strerror(errno)) + ")";
+    if (owner.uid != 0)
+        return (info.st_mode & 0444) == 0444 ? std::string() : "not every user may read the lock file";
+    if (info.st_uid != 0 || (info.st_mode & 07777) != 0600)
+        return "a run as root changed root's lock file in the user's folder";
+    if (RunAsStoreOtherUser(folder, [&] { return unlink(lockPath.c_str()) == 0 ? 0 : 1; }) != 0)
+        return "the folder's owner could not remove root's lock file";
+    return std::string();
 }
 
 std::string StorePathOfLength(const std::string& folder, size_t length)

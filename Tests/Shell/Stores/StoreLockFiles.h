@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -51,6 +52,13 @@ bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
 // Puts an empty lock file of the owner's and group's, with the mode, at the lock's name (the caller is
 // root where the owner is another user); false when it cannot.
 bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, mode_t mode);
+// What the folder holds besides the names given, each a name: a temporary left behind shows here.
+std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known);
+// After the first save by the owner of the lock file left before: every user may read the lock file
+// now, or, where that owner is root, whose run saves in the user's folder as the user and may not change
+// a lock file of root's there, it is left as it was (root's, of 0600) and the folder's owner removes it,
+// as the user may, so that the players after start with no lock file. Why not, or empty.
+std::string StoreLeftLockFileAfterItsOwnersSave(const StorePlayerUser& owner, const std::string& folder, const std::string& lockPath);
 // A path of length bytes in folder: folders of 200-byte names, and a file whose name takes the rest.
 std::string StorePathOfLength(const std::string& folder, size_t length);
 // All that can be read from fd until its writers have closed it.
