@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
@@ -107,6 +108,42 @@ TEST(LocalFileSystem, ReadAtTheEndDiffersFromReadAtAtTheEnd)
     EXPECT_TRUE(accessor.ReadAt(3, 8, buffer, &n)) << "ReadAt at the end succeeds with nothing";
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(accessor.Size(), 3u);
+}
+
+// The length of an open file is set on the file it opened, with the writes its stream still buffers in
+// it, whatever its name stands for now: another file renamed over the name keeps its bytes.
+TEST(LocalFileSystem, SetLengthSetsTheOpenFilesNotTheOneItsNameNowStandsFor)
+{
+    TemporaryFolder dir;
+    const struct
+    {
+        const char* what;
+        uint64_t length;
+        std::string left;
+    } cases[] = {
+        {"cut short", 4, "writ"},
+        {"lengthened", 10, std::string("written\0\0\0", 10)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "f.bin", opened = dir / "opened.bin", other = dir / "other.bin";
+        WriteRawFile(other, "the other file");
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(path.c_str(), kFileWrite));
+        uint64_t written = 0;
+        ASSERT_TRUE(file.Write(7, "written", &written));
+        // The open file keeps a name of its own; its first goes to the other file.
+        ASSERT_EQ(link(path.c_str(), opened.c_str()), 0);
+        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+        FileEntry& entry = file.Entry();
+        EXPECT_TRUE(entry.m_Accessor->SetLength(entry, c.length));
+        EXPECT_EQ(file.Size(), c.length);
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(ReadRawFile(opened), c.left);
+        EXPECT_EQ(ReadRawFile(path), "the other file");
+        ASSERT_EQ(unlink(opened.c_str()), 0);
+    }
 }
 
 TEST(LocalFileSystem, MakeEmptyFileEmptiesAnExistingFile)
