@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Crc32.h"
@@ -29,10 +30,12 @@
 #include "Runtime/Web/FileStream.h"
 #include "Runtime/Web/WebStreamDecompression.h"
 #include "Runtime/Web/WebStreamDiskCache.h"
+#include "Tests/Support/FolderWitness.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
 #include "WebTestSupport.h"
 
 namespace
@@ -671,4 +674,89 @@ TEST_F(AssetCacheTest, TemporariesOfKilledWritesAreNoPartOfTheCacheAndStaleOnesG
     ASSERT_NE(WriteCacheEntryInfo(listed, {name}, now, url), 0u);
     CachedDownload found;
     EXPECT_FALSE(FindCachedDownload(url, 0, 0, found));
+}
+
+// A run as root whose cache lies in a user's home (the player started with sudo there) makes the cache's
+// folders, records, working folders and items there as the user's. A link of the user's at one of the
+// cache's names into a folder of root's of 0700 takes its work nowhere the user could not go: nothing is
+// made, written, removed, listed or read there, however the cache starts, caches a download and starts
+// again.
+TEST_F(AssetCacheTest, InAUsersHomeARunAsRootMakesTheUsersFilesAndNothingThroughTheirLinkInRootsFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user in their home";
+    const UsersSwapPlaces places(m_Folder.Path("places"));
+    ASSERT_TRUE(places.Ready());
+    if (const std::string why = places.UserCannotReachIt(); !why.empty())
+        GTEST_SKIP() << why;
+    if (const OwnFileIdentity probe(places.Home() + "/probe"); !probe.Refused().empty())
+        GTEST_SKIP() << "'" << places.Home() << "/probe' " << probe.Refused();
+    // Root's folder holds what a cache would take for its own: a record, and an item that cannot say what
+    // it holds, which a cache listing it would delete.
+    const std::string roots = places.Roots();
+    const std::string rootsBytes = "root's own bytes";
+    ASSERT_TRUE(places.PutRoots("__info", rootsBytes));
+    ASSERT_EQ(mkdir((roots + "/item").c_str(), 0700), 0);
+    ASSERT_TRUE(places.PutRoots("item/data", rootsBytes));
+    const std::string rootsBefore = places.RootsState();
+
+    m_Base = places.Home() + "/QuarnCache";
+    SetAssetCacheBaseFolder(m_Base);
+    const std::string url = "http://127.0.0.1/home/level.bundle";
+    const std::string itemName = MakeCacheFolderName(url, 0, 0);
+    const std::vector<std::pair<std::string, std::string>> files = {{"CAB-level", "level bytes"}};
+    const std::vector<uint8_t> stream = AssetCacheTestStream(files);
+    const struct
+    {
+        const char* what;
+        std::string link; // in the base folder; none where empty
+        std::string to;
+    } cases[] = {
+        {"no link", "", ""},
+        {"the cache's folder", "Shared", roots},
+        {"the working folders' folder", "Temp", roots},
+        {"the cache's record", "Shared/__info", roots + "/__info"},
+        {"the base folder's record", "__info", roots + "/__info"},
+        {"the download's item", "Shared/" + itemName, roots + "/item"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DestroyAssetCacheManager();
+        ASSERT_TRUE(!DirectoryExists(m_Base) || DeletePath(m_Base));
+        if (!c.link.empty())
+        {
+            const std::string at = JoinPath(m_Base, c.link);
+            ASSERT_TRUE(CreateDirectoryAndParents(DirectoryOfPath(at)));
+            ASSERT_EQ(symlink(c.to.c_str(), at.c_str()), 0);
+            ASSERT_EQ(lchown(at.c_str(), kLinkingUser, kLinkingUser), 0);
+        }
+        const FolderWitness witness(roots);
+        ASSERT_TRUE(witness.Ready());
+        {
+            LogCapture log;
+            StartCache();
+            auto* job = new WebStreamDecompressionJob(url.c_str(), 0, 0, 0);
+            job->AddReference();
+            job->Feed(stream.data(), stream.size(), true);
+            IntegrateAllWebStreams();
+            job->Release();
+            DestroyAssetCacheManager();
+            StartCache();
+            DestroyAssetCacheManager();
+        }
+        EXPECT_EQ(witness.Since(), std::vector<std::string>());
+        EXPECT_EQ(FolderEntriesNotOf(places.Home(), kLinkingUser, kLinkingUser), std::vector<std::string>());
+        EXPECT_EQ(places.HomeFilesHolding(rootsBytes), std::vector<std::string>());
+        if (!c.link.empty())
+            continue;
+        // Without a link, everything the cache keeps is there.
+        const std::string item = JoinPath(Shared(), itemName);
+        EXPECT_EQ(AssetCacheTestText(JoinPath(item, "CAB-level")), "level bytes");
+        EXPECT_TRUE(ReadCacheEntryInfo(item, nullptr, nullptr));
+        for (const std::string& record : {JoinPath(m_Base, "__info"), JoinPath(Shared(), "__info")})
+            EXPECT_TRUE(AssetCacheTestIsRegularFile(record)) << record;
+        EXPECT_TRUE(DirectoryExists(JoinPath(m_Base, "Temp")));
+    }
+    EXPECT_EQ(places.RootsState(), rootsBefore);
 }
