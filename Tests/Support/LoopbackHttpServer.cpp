@@ -148,6 +148,9 @@ void LoopbackHttpServer::Answer(int socket)
     std::string received;
     size_t headerEnd = std::string::npos;
     size_t bodyLength = 0;
+    // Counted among the requests once it is all in, its body too: a test that waits for a request's
+    // arrival reads it whole.
+    Request request;
     char buffer[65536];
     for (;;)
     {
@@ -167,7 +170,6 @@ void LoopbackHttpServer::Answer(int socket)
         if (headerEnd == std::string::npos && (headerEnd = received.find("\r\n\r\n")) != std::string::npos)
         {
             size_t at = received.find("\r\n");
-            Request request;
             std::string line = received.substr(0, at);
             size_t space = line.find(' ');
             request.method = line.substr(0, space);
@@ -182,15 +184,12 @@ void LoopbackHttpServer::Answer(int socket)
                 at = next;
             }
             bodyLength = static_cast<size_t>(std::strtoull(request.Header("Content-Length").c_str(), nullptr, 10));
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Requests.push_back(std::move(request));
         }
     }
-    Request request;
+    request.body = received.substr(headerEnd + 4, bodyLength);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Requests.back().body = received.substr(headerEnd + 4, bodyLength);
-        request = m_Requests.back();
+        m_Requests.push_back(request);
     }
     Reply reply = m_Handler(request);
     if (reply.hang)

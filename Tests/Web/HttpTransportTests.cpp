@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Classes/QuarnAppController.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
@@ -63,6 +67,33 @@ public:
     }
 };
 } // namespace
+
+// The tests' server counts a request among those it has seen only once its body is in too, however the
+// client's bytes come: a test that waits for a request to arrive reads it whole.
+TEST(LoopbackHttpServer, ARequestIsCountedOnceItsBodyIsIn)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", "")}}; });
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const std::string head = "POST /events HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n";
+    ASSERT_EQ(send(client, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.Requests().size(), 0u) << "counted before its body came";
+    ASSERT_EQ(send(client, "hello", 5, MSG_NOSIGNAL), 5);
+    for (int waited = 0; waited < 5000 && server.Requests().empty(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/events");
+    EXPECT_EQ(requests[0].body, "hello");
+    close(client);
+}
 
 TEST(WebWiring, TheShellInstallsItsRequestClassAndTheFramePumpAdvancesTransfers)
 {
