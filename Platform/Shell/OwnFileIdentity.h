@@ -16,9 +16,9 @@
 //
 // A path is in a user's hands from the first folder of theirs on the way, or from the first name of
 // theirs (a link, a folder, a file) in a folder that others than root may write in, where they may
-// put something else in its place. Up to there the path goes through folders and links of root's that
-// no other user may write in: nobody but root can change that part, so where it leads is root's choice,
-// and root's links on it are followed as root made them.
+// put something else in its place. Up to there the path goes through folders of root's that no other
+// user may write in, and the links in them: nobody but root can change that part, so where it leads is
+// root's choice, and its links are followed as they were made.
 //
 // A user the system's user database does not name takes, with no supplementary groups, the group of
 // the folder or name of theirs that put the path in their hands.
