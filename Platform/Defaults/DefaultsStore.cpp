@@ -339,10 +339,10 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock, const OwnFileIdentity& ac
         m_ReadError = std::strerror(read.error);
         // A run as root that the user's own rights keep out (a link of theirs to a file of root's) tells
         // it once, and its saves are not told again: they fail for the one reason.
-        const std::string denied = acting.DeniedText(read.error);
+        const std::string denied = acting.DeniedAfterReason(read.error);
         m_ReadDenied = !denied.empty();
         if (m_ReadDenied && !m_DeniedTold)
-            m_Pending.push_back("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError + "): " + denied +
+            m_Pending.push_back("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError + ")" + denied +
                                 "; preferences are not saved.");
         else if (!m_ReadDenied && m_State == kNotLoaded)
             WarnOnce("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError +
@@ -379,8 +379,7 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock, const OwnFileIdentity& ac
         if (!SetAsideDamagedFile(m_Path, aside))
         {
             const int error = errno;
-            const std::string denied = acting.DeniedText(error);
-            const std::string why = std::strerror(error) + (denied.empty() ? std::string() : ": " + denied);
+            const std::string why = std::strerror(error) + acting.DeniedAfterReason(error);
             m_ReadError = "it " + damage + ", and it could not be moved aside: " + why;
             if (m_State == kNotLoaded)
                 WarnOnce("Player preferences file '" + m_Path + "' " + damage + ", and it could not be moved aside: " + why +
@@ -425,15 +424,14 @@ bool DefaultsStore::IdentityRefusedLocked(const OwnFileIdentity& acting)
     return m_IdentityRefused;
 }
 
-// Each of the lock's problems is told once (OwnFileLockProblems), before what was told since at: a lock
-// file that a run as root may not make or open in the user's place is left untold beside a save that
-// the user may not make at all (deniedSave), the one failure that save tells.
+// Each of the lock's problems is told once (OwnFileLockProblems), before what was told since at; beside
+// a save that the user a run as root works as may not make at all (deniedSave), as that save tells.
 void DefaultsStore::TellLockProblem(const OwnFileSaveLock& saving, size_t at, bool deniedSave)
 {
-    const OwnFileLockTell tell = m_LockProblems.Next(saving);
+    const OwnFileLockTell tell = m_LockProblems.Next(saving, deniedSave);
     const std::string lockFile = "Player preferences lock file '" + saving.LockPath() + "' ";
     std::vector<std::string> lines;
-    if (tell.unusable && !deniedSave)
+    if (tell.unusable)
         lines.push_back(lockFile + saving.UnusableText("preferences are saved", "'") + ".");
     if (tell.unassured)
         lines.push_back(lockFile + saving.Unassured() + ".");
@@ -649,7 +647,7 @@ bool DefaultsStore::SynchronizeLocked()
     int failure = 0;
     if (!CreateParentFolders(m_Path, reason, failure))
     {
-        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason + DeniedPhrase(acting, failure));
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason + acting.DeniedAfterReason(failure));
         return false;
     }
     // Locked from the read to the rename: the file read is the file replaced. The lock stands beside
@@ -695,7 +693,7 @@ bool DefaultsStore::SaveUnderLockLocked(const OwnFileIdentity& acting, bool& den
     int failure = 0;
     if (!WriteFileLocked(data, reason, failure))
     {
-        const std::string phrase = DeniedPhrase(acting, failure);
+        const std::string phrase = acting.DeniedAfterReason(failure);
         denied = !phrase.empty();
         WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason + phrase);
         return false;
@@ -748,10 +746,3 @@ bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason
     return false;
 }
 
-// ": a run as root works there as ...", for a step a run as root could not make for want of the user's
-// rights; empty otherwise.
-std::string DefaultsStore::DeniedPhrase(const OwnFileIdentity& acting, int error)
-{
-    const std::string text = acting.DeniedText(error);
-    return text.empty() ? text : ": " + text;
-}

@@ -135,7 +135,6 @@ private:
     bool IdentityRefusedLocked(const OwnFileIdentity& acting);
     bool SaveUnderLockLocked(const OwnFileIdentity& acting, bool& denied);
     bool WriteFileLocked(const std::string& data, std::string& reason, int& failure);
-    static std::string DeniedPhrase(const OwnFileIdentity& acting, int error);
     void TellLockProblem(const OwnFileSaveLock& saving, size_t at, bool deniedSave);
     void WarnOnce(const std::string& message);
 

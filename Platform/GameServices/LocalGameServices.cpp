@@ -147,14 +147,13 @@ bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData
 
 namespace
 {
-// Each of the lock's problems is told once for the provider (OwnFileLockProblems): a lock file that a
-// run as root may not make or open in the user's place is left untold beside a save that the user may
-// not make at all (deniedSave), which fails for that one reason.
+// Each of the lock's problems is told once for the provider (OwnFileLockProblems); beside a save that the
+// user a run as root works as may not make at all (deniedSave), as that save's answer tells.
 void TellGameServicesLockProblem(const OwnFileSaveLock& saving, OwnFileLockProblems& told, bool deniedSave = false)
 {
-    const OwnFileLockTell tell = told.Next(saving);
+    const OwnFileLockTell tell = told.Next(saving, deniedSave);
     const std::string lockFile = "The game-services store's lock file " + saving.LockPath() + " ";
-    if (tell.unusable && !deniedSave)
+    if (tell.unusable)
         WarningString(lockFile + saving.UnusableText("the store is saved", ""));
     if (tell.unassured)
         WarningString(lockFile + saving.Unassured());
@@ -168,14 +167,6 @@ enum class StoreRead
     kUnreadable, // the file could not be read; why says so
     kKept,       // a damaged file could not be set aside; why says what it is and why it stays
 };
-
-// ": a run as root works there as ...", for a step a run as root could not make for want of the user's
-// rights; empty otherwise.
-std::string GameServicesDenied(const OwnFileIdentity& acting, int error)
-{
-    const std::string text = acting.DeniedText(error);
-    return text.empty() ? text : ": " + text;
-}
 
 // Reads the store at path as the player's own files are read (ReadOwnFile). A damaged one, or a
 // folder, a pipe, a device or a file over the bound in its place, is told, kept under "<path>.corrupt"
@@ -193,7 +184,7 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         return StoreRead::kRead;
     if (read.outcome == OwnFileRead::kFailed)
     {
-        const std::string phrase = GameServicesDenied(acting, read.error);
+        const std::string phrase = acting.DeniedAfterReason(read.error);
         denied = !phrase.empty();
         why = read.reason + phrase;
         return StoreRead::kUnreadable;
@@ -219,7 +210,7 @@ StoreRead ReadStoreFile(const std::string& path, LocalGameServicesData& data, st
         return StoreRead::kRead;
     }
     const int error = errno;
-    const std::string phrase = GameServicesDenied(acting, error);
+    const std::string phrase = acting.DeniedAfterReason(error);
     denied = !phrase.empty();
     why = damage + ", and could not be set aside (" + std::strerror(error) + ")" + phrase;
     return StoreRead::kKept;
@@ -313,7 +304,7 @@ std::string LocalGameServicesProvider::SaveChangeLocked(const std::function<bool
     const OwnFileWriteResult written = WriteOwnFile(m_StorePath, EncodeLocalGameServicesData(data), options);
     if (written.outcome != OwnFileWrite::kWritten)
     {
-        const std::string phrase = GameServicesDenied(acting, written.error);
+        const std::string phrase = acting.DeniedAfterReason(written.error);
         denied = !phrase.empty();
         return "Could not write the game-services store " + m_StorePath + ": " + written.reason + phrase;
     }

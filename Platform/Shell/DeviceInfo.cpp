@@ -226,11 +226,6 @@ std::string LoadOrMakeVendorIdentifier()
     const OwnFileIdentity acting(path);
     if (!acting.Refused().empty())
         return IdentifierForThisRun(told + acting.Refused());
-    // What a run as root in a user's folder could not do there, told after the system's reason.
-    const auto denied = [&acting](int error) {
-        const std::string text = acting.DeniedText(error);
-        return text.empty() ? text : ": " + text;
-    };
     RemoveStaleOwnTemporaries(path);
     const std::string target = OwnFileSaveTarget(path);
     if (target != path)
@@ -251,13 +246,13 @@ std::string LoadOrMakeVendorIdentifier()
         }
         ++turn;
         if (file.state == VendorFile::kUnreadable)
-            return IdentifierForThisRun(told + file.reason + denied(file.error) + "; it is kept as it is");
+            return IdentifierForThisRun(told + file.reason + acting.DeniedAfterReason(file.error) + "; it is kept as it is");
         if (file.state == VendorFile::kMissing)
         {
             std::string reason;
             int error = 0;
             if (!ClaimVendorFile(path, reason, error))
-                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "': " + reason + denied(error));
+                return IdentifierForThisRun("The vendor identifier could not be stored in '" + path + "': " + reason + acting.DeniedAfterReason(error));
             continue;
         }
         // Damaged, or a beginning that stayed one: set aside unless another process replaced it meanwhile.
@@ -268,7 +263,7 @@ std::string LoadOrMakeVendorIdentifier()
         {
             const int error = errno;
             return IdentifierForThisRun(told + file.reason + ", and it could not be moved aside (" + std::strerror(error) + ")" +
-                                        denied(error) + "; it is kept as it is");
+                                        acting.DeniedAfterReason(error) + "; it is kept as it is");
         }
         WarningString(told + file.reason + "; moved to '" + aside + "' and a new identifier is stored.");
         rereads = 0;

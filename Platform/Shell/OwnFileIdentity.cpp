@@ -94,9 +94,9 @@ std::vector<gid_t> OwnFileIdentityThreadGroups()
 // A setfsuid or setfsgid that failed says nothing; asking with an id no one has tells what holds now.
 uid_t OwnFileIdentityFsUser() { return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))); }
 gid_t OwnFileIdentityFsGroup() { return static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))); }
-} // namespace
 
-std::string OwnFileWhose(uid_t user) { return user == 0 ? std::string("root's") : "uid " + std::to_string(user) + "'s"; }
+std::string OwnFileIdentityWhose(uid_t user) { return user == 0 ? std::string("root's") : "uid " + std::to_string(user) + "'s"; }
+} // namespace
 
 uid_t OwnFileUser() { return OwnFileIdentityFsUser(); }
 
@@ -198,6 +198,21 @@ OwnFileIdentity::OwnFileIdentity(const std::string& path)
     if (geteuid() != 0 || OwnFileIdentityFsUser() != 0)
         return;
     m_Hands = FindOwnFileHands(path);
+    Take();
+}
+
+OwnFileIdentity::OwnFileIdentity(const std::string& path, const std::string& other)
+{
+    if (geteuid() != 0 || OwnFileIdentityFsUser() != 0)
+        return;
+    m_Hands = FindOwnFileHands(path);
+    if (m_Hands.user == 0)
+        m_Hands = FindOwnFileHands(other);
+    Take();
+}
+
+void OwnFileIdentity::Take()
+{
     if (m_Hands.user == 0)
         return;
     m_RootGroups = OwnFileIdentityThreadGroups();
@@ -232,7 +247,7 @@ OwnFileIdentity::OwnFileIdentity(const std::string& path)
     setfsgid(m_RootGroup);
     SetOwnFileIdentityThreadGroups(m_RootGroups);
     syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities);
-    m_Refused = "leads into " + OwnFileWhose(m_Hands.user) + " " + m_Hands.where +
+    m_Refused = "leads into " + OwnFileIdentityWhose(m_Hands.user) + " " + m_Hands.where +
                 ", and this run as root may not take that user's identity to work there (" + std::strerror(error) + ")";
 }
 
@@ -258,4 +273,10 @@ std::string OwnFileIdentity::DeniedText(int error) const
         return std::string();
     return "a run as root works there as uid " + std::to_string(m_Hands.user) + ", whose " + m_Hands.where +
            " is on the way, and that user may not";
+}
+
+std::string OwnFileIdentity::DeniedAfterReason(int error) const
+{
+    const std::string text = DeniedText(error);
+    return text.empty() ? text : ": " + text;
 }

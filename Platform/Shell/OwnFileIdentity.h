@@ -47,6 +47,9 @@ class OwnFileIdentity
 {
 public:
     explicit OwnFileIdentity(const std::string& path);
+    // For a step on two paths at once (a rename): the identity of the user in whose hands the first is,
+    // or else the second.
+    OwnFileIdentity(const std::string& path, const std::string& other);
     ~OwnFileIdentity();
     OwnFileIdentity(const OwnFileIdentity&) = delete;
     OwnFileIdentity& operator=(const OwnFileIdentity&) = delete;
@@ -64,8 +67,13 @@ public:
     // why, as the end of a sentence ("a run as root works there as uid 1000, whose folder '/home/you' is
     // on the way, and that user may not"); empty for any other failure or run.
     std::string DeniedText(int error) const;
+    // The same, to follow the system's reason in what is told (": a run as root works there ..."), or
+    // nothing.
+    std::string DeniedAfterReason(int error) const;
 
 private:
+    void Take();
+
     OwnFileHands m_Hands;
     std::string m_Refused;
     std::vector<gid_t> m_RootGroups;
@@ -76,6 +84,3 @@ private:
     __user_cap_data_struct m_Capabilities[2]{};
     bool m_Acting = false;
 };
-
-// The refusal and denial texts name a user so: "root's", "uid 1000's".
-std::string OwnFileWhose(uid_t user);

@@ -77,8 +77,6 @@ std::string OwnTemporaryStem(std::string_view name)
     return std::string(name.substr(0, keep)) + digits;
 }
 
-size_t OwnTemporaryTailLength() { return kOwnTemporaryTailMax; }
-
 std::string NewOwnTemporaryName(const std::string& stem)
 {
     return stem + std::string(kOwnTemporaryMark) + std::to_string(getpid()) + "." +

@@ -27,8 +27,6 @@ std::string OwnFileSaveTarget(const std::string& path);
 
 // What a temporary's name starts with: the file's own name, or its shortened stem.
 std::string OwnTemporaryStem(std::string_view name);
-// The most a temporary's name adds after its stem: the mark, a pid and a count of up to ten digits each.
-size_t OwnTemporaryTailLength();
 // A new name for a temporary of this process's own, of the file whose stem is given.
 std::string NewOwnTemporaryName(const std::string& stem);
 // The number the next temporary this process makes takes: "<name>.quarn-save.<pid>.<number>" (tests

@@ -358,12 +358,12 @@ std::string OwnFileSaveLock::UnusableText(std::string_view saved, std::string_vi
            (m_Missing ? "a lock file can be made" : "it is removed") + (m_FolderUnreadable ? " or the folder is made readable to this user" : "");
 }
 
-OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving)
+OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving, bool deniedSave)
 {
     if (saving.Held())
         m_ToldHeldElsewhere = false;
     OwnFileLockTell tell;
-    if (!saving.Problem().empty() && !m_ToldUnusable)
+    if (!saving.Problem().empty() && !m_ToldUnusable && !deniedSave)
         tell.unusable = m_ToldUnusable = true;
     if (!saving.Unassured().empty() && !m_ToldUnassured)
         tell.unassured = m_ToldUnassured = true;

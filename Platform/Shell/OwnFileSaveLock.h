@@ -144,8 +144,10 @@ struct OwnFileLockTell
 class OwnFileLockProblems
 {
 public:
-    // What of this lock's problems is still to be told; it counts as told from here on.
-    OwnFileLockTell Next(const OwnFileSaveLock& saving);
+    // What of this lock's problems is still to be told; it counts as told from here on. Beside a save that
+    // a run as root may not make at all for want of the rights of the user it works as (deniedSave), a
+    // lock file that cannot serve is part of that one failure: it is left to be told by a later save.
+    OwnFileLockTell Next(const OwnFileSaveLock& saving, bool deniedSave = false);
 
 private:
     bool m_ToldUnusable = false;

@@ -58,9 +58,6 @@ thread_local std::string t_LastOpenFailure;
 // errno of this thread's last failed open; 0 after one that worked, or one refused for its kind.
 thread_local int t_LastOpenError = 0;
 
-// What is done on two paths at once (a rename) is done as whoever works in a user's hands on either:
-// the source's first, as moving a file takes it from its folder.
-std::string LocalFileIdentityPathOf(const char* from, const char* to) { return FindOwnFileHands(from).user != 0 ? from : to; }
 }
 
 bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
@@ -427,7 +424,9 @@ bool LocalFileSystemPosix::Move(FileEntry& from, FileEntry& to)
 {
     std::string source = ToAbsolutePath(from.m_Path);
     std::string target = ToAbsolutePath(to.m_Path);
-    const OwnFileIdentity acting(LocalFileIdentityPathOf(source.c_str(), target.c_str()));
+    // As whoever works in a user's hands on either path: the source's first, as moving a file takes it
+    // from its folder.
+    const OwnFileIdentity acting(source, target);
     if (!acting.Refused().empty())
     {
         errno = EPERM;
