@@ -68,16 +68,13 @@ bool ReadAttributeWith(Get get, std::string& value)
     }
     return false;
 }
-
-// The file open at fd as a path that leads to it and to nothing else, whatever its name is now: the
-// attributes are read from the file whose mode and owner the new file keeps, and an O_PATH descriptor
-// has no attribute calls of its own.
-std::string OwnFileAttributesPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 } // namespace
 
 void KeepOwnFileAttributes(int fd, int replaced, OwnFileSetAttributeFunction setAttribute, mode_t& mode, std::string& notKept)
 {
-    const std::string path = OwnFileAttributesPathOf(replaced);
+    // Read from the file whose mode and owner the new file keeps, whatever its name is now: an O_PATH
+    // descriptor has no attribute calls of its own.
+    const std::string path = OwnFileDescriptorPath(replaced);
     auto lost = [&](const std::string& what, int error) {
         notKept += (notKept.empty() ? "" : ", and ") + ("lost " + what) + OwnFileSystemReason(error);
     };

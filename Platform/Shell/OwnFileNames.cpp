@@ -139,4 +139,6 @@ bool OwnFileNameTooLong(const std::string& path)
     return std::max({path.size(), temporary, OwnFileLockPath(path).size()}) >= PATH_MAX;
 }
 
+std::string OwnFileDescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 std::string OwnFileSystemReason(int error) { return std::string(" (") + std::strerror(error) + ")"; }

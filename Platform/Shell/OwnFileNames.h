@@ -42,5 +42,9 @@ bool IsOwnTemporaryName(std::string_view name);
 // shortened stem, as its temporaries have, so that such a file has a lock too.
 std::string OwnFileLockPath(const std::string& target);
 
+// A path that leads to the file open at fd and to nothing else, whatever its name is now (or without
+// one): for the calls that take only a path, made on the file the layer holds open.
+std::string OwnFileDescriptorPath(int fd);
+
 // " (<the system's reason>)", as the own-file layer ends what it tells of a failed step.
 std::string OwnFileSystemReason(int error);

@@ -59,7 +59,7 @@ int OpenOwnFileLock(int folder, const std::string& name, bool& made)
     if (fd >= 0)
     {
         struct stat info;
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string self = OwnFileDescriptorPath(fd);
         if (fstat(fd, &info) == 0 && fchmod(fd, (info.st_mode & 07777) | 0444) == 0 &&
             linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         {

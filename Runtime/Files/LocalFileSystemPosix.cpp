@@ -204,11 +204,10 @@ uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
 {
     // An open file's own size: the path may name another file by now.
     struct stat status;
-    FILE* stream = Stream(entry);
-    const OwnFileIdentity acting(stream != nullptr ? std::string() : std::string(entry.m_Path));
-    if (stream != nullptr ? fstat(fileno(stream), &status) != 0 : stat(entry.m_Path, &status) != 0)
-        return 0;
-    return static_cast<uint64_t>(status.st_size);
+    if (FILE* stream = Stream(entry); stream != nullptr)
+        return fstat(fileno(stream), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    const OwnFileIdentity acting(entry.m_Path);
+    return stat(entry.m_Path, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
 std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)

@@ -29,6 +29,12 @@ std::vector<int> OpenDescriptors()
     closedir(folder);
     return descriptors;
 }
+
+// Where what the descriptor is open on stands, as /proc/self/fd gives it.
+std::filesystem::path OpenDescriptorTarget(int descriptor, std::error_code& error)
+{
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+}
 } // namespace
 
 std::vector<int> DescriptorsOnFile(const std::string& path)
@@ -40,7 +46,7 @@ std::vector<int> DescriptorsOnFile(const std::string& path)
         return found;
     for (int descriptor : OpenDescriptors())
     {
-        const std::filesystem::path target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+        const std::filesystem::path target = OpenDescriptorTarget(descriptor, error);
         if (!error && target == wanted)
             found.push_back(descriptor);
     }
@@ -84,6 +90,6 @@ std::string NameOfFileOn(int descriptor)
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink == 0)
         return std::string();
     std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+    const std::filesystem::path target = OpenDescriptorTarget(descriptor, error);
     return error ? std::string() : target.string();
 }
