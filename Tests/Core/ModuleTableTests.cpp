@@ -39,6 +39,8 @@ TEST(NativePluginTable, EmptyTableMakesNoDeviceCalls)
 {
     RecordingDevice device;
     g_Device = &device;
+    // The events of an earlier run of this test in the same program (--gtest_repeat) are not this one's.
+    g_Events.clear();
     SetPluginEventDeviceAccessor(&Executing);
     DispatchPluginRenderEvent(7);
     EXPECT_TRUE(device.calls.empty());
