@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Platform/Defaults/DefaultsStore.h"
@@ -83,6 +84,35 @@ std::vector<gid_t> IdentityGroups()
     std::sort(groups.begin(), groups.end());
     return groups;
 }
+
+// Another thread, which waits to be let go before it works. A test that ends early, as a failed ASSERT
+// ends it, still lets it go and joins it when the object goes: a thread never joined ends the program.
+class IdentityOtherThread
+{
+public:
+    explicit IdentityOtherThread(std::function<void()> work)
+        : m_Thread([started = m_Go.get_future(), work = std::move(work)]() mutable {
+              started.wait();
+              work();
+          })
+    {
+    }
+    ~IdentityOtherThread() { LetGoAndJoin(); }
+    IdentityOtherThread(const IdentityOtherThread&) = delete;
+    IdentityOtherThread& operator=(const IdentityOtherThread&) = delete;
+
+    void LetGoAndJoin()
+    {
+        if (!m_Thread.joinable())
+            return;
+        m_Go.set_value();
+        m_Thread.join();
+    }
+
+private:
+    std::promise<void> m_Go; // before the thread, which takes its future
+    std::thread m_Thread;
+};
 
 // Who owns what stands at the path.
 uid_t IdentityOwner(const std::string& path)
@@ -169,12 +199,9 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
     ASSERT_EQ(chown((user + "/roots-group").c_str(), 0, 0), 0);
     ASSERT_EQ(chmod((user + "/roots-group").c_str(), 0040), 0);
     const std::vector<gid_t> rootsGroups = IdentityGroups();
-    // Started before: a thread started while the identity is taken starts with it.
-    std::promise<void> go;
-    std::thread other([&, started = go.get_future()]() mutable {
-        started.wait();
-        IdentityPut(user + "/by-another-thread", "root's");
-    });
+    // Started before the identity, since a thread started while it is taken starts with it, and before the
+    // lowering, which it would start with too and could then not write in the user's folder.
+    IdentityOtherThread other([&] { IdentityPut(user + "/by-another-thread", "root's"); });
     WithoutReadOverride lowered;
     ASSERT_TRUE(lowered.Lowered());
     {
@@ -202,8 +229,7 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
             EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
         }
         EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
-        go.set_value();
-        other.join();
+        other.LetGoAndJoin();
         EXPECT_EQ(IdentityOwner(user + "/by-another-thread"), 0u) << "another thread's work keeps its identity";
     }
     EXPECT_EQ(OwnFileUser(), 0u);
