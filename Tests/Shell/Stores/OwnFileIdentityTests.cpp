@@ -408,7 +408,17 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : IdentityUsersLink(c.to, c.link)) << c.link;
         {
+            // The lock is taken as the save is made, as the user where the path is in their hands: held
+            // exactly where the save may be made, by a lock file whose folder's owner it is.
             const OwnFileSaveLock saving(c.path);
+            EXPECT_EQ(saving.Held(), c.failed.empty()) << saving.LockPath();
+            if (saving.Held())
+            {
+                struct stat lock, holder;
+                ASSERT_EQ(lstat(saving.LockPath().c_str(), &lock), 0) << saving.LockPath();
+                ASSERT_EQ(stat(OwnFileFolder(saving.LockPath()).c_str(), &holder), 0);
+                EXPECT_EQ(lock.st_uid, holder.st_uid) << "whose the lock file's folder is";
+            }
         }
         OwnFileWriteOptions options;
         options.target = OwnFileWriteTarget::kLinkTarget;
