@@ -7,12 +7,14 @@
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/WholeFile.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
 
@@ -127,6 +129,24 @@ bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, m
     const bool put = fchown(fd, owner, group) == 0 && fchmod(fd, mode) == 0;
     close(fd);
     return put;
+}
+
+void PutStoreFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string StoreFileText(const std::string& path)
+{
+    std::string out;
+    ReadOwnFile(path, 1 << 26, out);
+    return out;
+}
+
+int StoreNoHardLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
 }
 
 std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known)
