@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <grp.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -413,9 +411,7 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
         EXPECT_EQ(result.outcome, c.failed.empty() ? OwnFileWrite::kWritten : OwnFileWrite::kFailed) << result.reason;
         if (!c.failed.empty())
         {
-            EXPECT_TRUE(result.reason.size() >= c.failed.size() &&
-                        result.reason.compare(result.reason.size() - c.failed.size(), c.failed.size(), c.failed) == 0)
-                << result.reason;
+            EXPECT_TRUE(result.reason.ends_with(c.failed)) << result.reason;
             continue;
         }
         EXPECT_EQ(StoreFileText(c.written), "saved");
