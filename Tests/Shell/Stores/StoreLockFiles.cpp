@@ -1,7 +1,6 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <csignal>
@@ -15,6 +14,7 @@
 
 #include "Platform/Shell/OwnFileSaveLock.h"
 #include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/FolderWitness.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
 
@@ -152,15 +152,9 @@ int StoreNoHardLinks(const char*, const char*)
 std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known)
 {
     std::vector<std::string> others;
-    DIR* directory = opendir(folder.c_str());
-    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
+    for (const std::string& name : FolderEntryNames(folder))
+        if (std::find(known.begin(), known.end(), name) == known.end())
             others.push_back(name);
-    }
-    if (directory != nullptr)
-        closedir(directory);
     return others;
 }
 

@@ -58,7 +58,7 @@ void PutStoreFile(const std::string& path, const std::string& bytes);
 std::string StoreFileText(const std::string& path);
 // Stands in for the system's hard links (OwnFileWriteOptions::linkName) where it has none: fails with EPERM.
 int StoreNoHardLinks(const char* from, const char* to);
-// What the folder holds besides the names given, each a name: a temporary left behind shows here.
+// What the folder holds besides the names given, each a name, sorted: a temporary left behind shows here.
 std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known);
 // After the first save by the owner of the lock file left before: every user may read the lock file
 // now, or, where that owner is root, whose run saves in the user's folder as the user and may not change
