@@ -11,9 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -266,27 +263,6 @@ TEST(FolderLock, KeepsChangesOutAndPutsBackExactlyWhatItChanged)
         GTEST_SKIP() << "neither the immutable flag nor a folder's mode binds this process here";
 }
 
-// The immutable flag of a folder or file, read, or set to TO with its other flags kept; empty (errno
-// says why) where it cannot be, as on a file system without the flag or, to set it, in a process
-// without CAP_LINUX_IMMUTABLE.
-static std::optional<bool> SharedFixtureImmutableFlag(const std::string& path, std::optional<bool> to = std::nullopt)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok && to.has_value())
-    {
-        flags = *to ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return ok ? std::optional<bool>((flags & FS_IMMUTABLE_FL) != 0) : std::nullopt;
-}
-
 // A folder or a file that had the immutable flag before a lock is locked by it, and keeps it when the
 // lock ends, by Unlock or with the lock: the lock puts back only what it changed, which was nothing.
 TEST(FolderLock, LeavesTheImmutableFlagItFoundSet)
@@ -302,13 +278,13 @@ TEST(FolderLock, LeavesTheImmutableFlagItFoundSet)
         ~Cleared()
         {
             for (const std::string& path : paths)
-                SharedFixtureImmutableFlag(path, false);
+                ImmutableFlag(path, false);
         }
     } cleared{paths};
-    if (!SharedFixtureImmutableFlag(paths[0], true))
+    if (!ImmutableFlag(paths[0], true))
         GTEST_SKIP() << "the immutable flag cannot be set here (it takes root and a file system that has it): "
                      << std::strerror(errno);
-    ASSERT_TRUE(SharedFixtureImmutableFlag(paths[1], true)) << std::strerror(errno);
+    ASSERT_TRUE(ImmutableFlag(paths[1], true)) << std::strerror(errno);
     for (const std::string& path : paths)
         for (const bool byUnlock : {true, false})
         {
@@ -320,7 +296,7 @@ TEST(FolderLock, LeavesTheImmutableFlagItFoundSet)
                 if (byUnlock)
                     EXPECT_TRUE(lock.Unlock());
             }
-            EXPECT_EQ(SharedFixtureImmutableFlag(path), std::optional<bool>(true)) << "the flag it had before the lock";
+            EXPECT_EQ(ImmutableFlag(path), std::optional<bool>(true)) << "the flag it had before the lock";
         }
     errno = 0;
     EXPECT_NE(mkdir((paths[0] + "/new").c_str(), 0700), 0);

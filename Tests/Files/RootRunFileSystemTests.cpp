@@ -120,11 +120,12 @@ TEST(FolderWitness, TellsWhatWasMadeChangedRemovedListedOrReadInTheFolder)
         const FolderWitness witness(watched);
         ASSERT_TRUE(witness.Ready());
         c.act(watched);
-        std::vector<std::string> told = witness.Since();
+        const std::vector<std::string> first = witness.Since();
+        std::vector<std::string> told = first;
         for (std::string& line : told)
             line.replace(1, folder.Path().size() + 1 + std::string(c.what).size(), "watched");
         EXPECT_EQ(told, c.told);
-        EXPECT_EQ(witness.Since().size(), c.told.size()) << "asked again, the same";
+        EXPECT_EQ(witness.Since(), first) << "asked again, the same";
     }
 }
 

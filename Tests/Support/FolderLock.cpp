@@ -8,45 +8,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-enum class FlagChange
-{
-    kNone, // it cannot be read or changed
-    kAlready, // it was so before
-    kMade,
-};
-
-// Sets or clears the immutable flag, keeping the others, where it is not so already.
-FlagChange SetImmutableFlag(const std::string& path, bool on)
+std::optional<bool> ImmutableFlag(const std::string& path, std::optional<bool> to)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return FlagChange::kNone;
+        return std::nullopt;
     int flags = 0;
-    FlagChange change = FlagChange::kNone;
-    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok && to.has_value() && ((flags & FS_IMMUTABLE_FL) != 0) != *to)
     {
-        if (((flags & FS_IMMUTABLE_FL) != 0) == on)
-            change = FlagChange::kAlready;
-        else
-        {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0)
-                change = FlagChange::kMade;
-        }
+        flags = *to ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
+    const int error = errno;
     close(fd);
-    return change;
+    errno = error;
+    return ok ? std::optional<bool>((flags & FS_IMMUTABLE_FL) != 0) : std::nullopt;
 }
-} // namespace
 
 FolderLock::FolderLock(const std::string& path) : m_Path(path)
 {
-    const FlagChange change = SetImmutableFlag(path, true);
-    if (change != FlagChange::kNone)
+    const std::optional<bool> found = ImmutableFlag(path);
+    if (found.has_value() && (*found || ImmutableFlag(path, true).has_value()))
     {
-        m_By = change == FlagChange::kMade ? By::kFlag : By::kFlagFound;
+        m_By = *found ? By::kFlagFound : By::kFlag;
         m_Held = true;
         return;
     }
@@ -81,7 +66,7 @@ bool FolderLock::Unlock()
     switch (m_By)
     {
     case By::kFlag:
-        return SetImmutableFlag(m_Path, false) != FlagChange::kNone;
+        return ImmutableFlag(m_Path, false).has_value();
     case By::kFlagFound:
         return true;
     case By::kMode:

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -40,3 +41,8 @@ private:
     bool m_Held = false;
     mode_t m_Mode = 0; // the folder's permissions before a lock by its mode
 };
+
+// The immutable flag of a folder or file (never one a link leads to), read, or set to `to` with its other
+// flags kept where it is not so already; empty (errno says why) where it cannot be, as on a file system
+// without the flag or, to change it, in a process without CAP_LINUX_IMMUTABLE.
+std::optional<bool> ImmutableFlag(const std::string& path, std::optional<bool> to = std::nullopt);

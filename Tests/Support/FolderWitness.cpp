@@ -7,14 +7,7 @@
 #include <set>
 #include <utility>
 
-namespace
-{
-// A day after the epoch: older than any entry's change, and than a day ago, so that every atime mount
-// option but noatime records the next access.
-constexpr time_t kFolderWitnessFarBack = 86400;
-
-// The names in a folder, sorted; none for what cannot be listed.
-std::vector<std::string> FolderWitnessNames(const std::string& folder)
+std::vector<std::string> FolderEntryNames(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* listing = opendir(folder.c_str());
@@ -28,6 +21,12 @@ std::vector<std::string> FolderWitnessNames(const std::string& folder)
     return names;
 }
 
+namespace
+{
+// A day after the epoch: older than any entry's change, and than a day ago, so that every atime mount
+// option but noatime records the next access.
+constexpr time_t kFolderWitnessFarBack = 86400;
+
 // The folder and each entry below it, folders before what they hold; links are not entered.
 void FolderWitnessWalk(const std::string& path, std::vector<std::string>& paths)
 {
@@ -35,7 +34,7 @@ void FolderWitnessWalk(const std::string& path, std::vector<std::string>& paths)
     struct stat info;
     if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
-    for (const std::string& name : FolderWitnessNames(path))
+    for (const std::string& name : FolderEntryNames(path))
         FolderWitnessWalk(path + "/" + name, paths);
 }
 
@@ -82,7 +81,7 @@ std::vector<std::string> FolderWitness::Since() const
             found.push_back("'" + entry.path + (S_ISDIR(now.st_mode) ? "' listed" : "' read"));
         // A name made or removed in a folder changes the folder: only then is it listed to say which.
         if (changed && S_ISDIR(now.st_mode) && S_ISDIR(was.st_mode))
-            for (const std::string& name : FolderWitnessNames(entry.path))
+            for (const std::string& name : FolderEntryNames(entry.path))
                 if (known.count(entry.path + "/" + name) == 0)
                     found.push_back("'" + entry.path + "/" + name + "' made");
     }

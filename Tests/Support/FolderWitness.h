@@ -34,6 +34,9 @@ private:
     bool m_Ready = false;
 };
 
+// The names in a folder, sorted, without "." and ".."; none where it cannot be listed.
+std::vector<std::string> FolderEntryNames(const std::string& folder);
+
 // Each entry below the folder (links themselves, never followed) that is not the user's and their
 // group's, as "'<path>' <uid>:<gid>"; empty when all are.
 std::vector<std::string> FolderEntriesNotOf(const std::string& folder, uid_t user, gid_t group);

@@ -1,5 +1,5 @@
 #pragma once
-// 127.0.0.1 at a port (0: any), for the datagram sockets tests open of their own.
+// 127.0.0.1 at a port (0: any), for the sockets tests open of their own.
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>

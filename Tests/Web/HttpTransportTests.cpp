@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
 #include <netinet/in.h>
@@ -19,6 +18,7 @@
 #include "Runtime/Web/WebStreamFormat.h"
 #include "Runtime/Web/WebStreamJob.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/LoopbackAddress.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "WebTestSupport.h"
 
@@ -66,6 +66,25 @@ public:
         iPhoneWWW::OnBytesReceived(finished);
     }
 };
+
+// A socket of the test's own, a client of the tests' server, closed however the test ends.
+class HttpTransportClientSocket
+{
+public:
+    HttpTransportClientSocket() : m_Descriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~HttpTransportClientSocket()
+    {
+        if (m_Descriptor >= 0)
+            close(m_Descriptor);
+    }
+    HttpTransportClientSocket(const HttpTransportClientSocket&) = delete;
+    HttpTransportClientSocket& operator=(const HttpTransportClientSocket&) = delete;
+
+    int Descriptor() const { return m_Descriptor; }
+
+private:
+    int m_Descriptor;
+};
 } // namespace
 
 // The tests' server counts a request among those it has seen only once its body is in too, however the
@@ -73,12 +92,10 @@ public:
 TEST(LoopbackHttpServer, ARequestIsCountedOnceItsBodyIsIn)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", "")}}; });
-    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const HttpTransportClientSocket connection;
+    const int client = connection.Descriptor();
     ASSERT_GE(client, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = LoopbackAddress(server.Port());
     ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     const std::string head = "POST /events HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n";
     ASSERT_EQ(send(client, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
@@ -92,7 +109,6 @@ TEST(LoopbackHttpServer, ARequestIsCountedOnceItsBodyIsIn)
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].target, "/events");
     EXPECT_EQ(requests[0].body, "hello");
-    close(client);
 }
 
 TEST(WebWiring, TheShellInstallsItsRequestClassAndTheFramePumpAdvancesTransfers)

@@ -25,7 +25,6 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/GameServices/LocalGameServices.h"
-
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/FolderLock.h"
 #include "Tests/Support/ProgramRun.h"

@@ -7,12 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <grp.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -20,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Platform/Defaults/DefaultsStore.h"
@@ -37,18 +35,6 @@
 
 namespace
 {
-void IdentityPut(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string IdentityText(const std::string& path)
-{
-    std::string out;
-    ReadOwnFile(path, 1 << 20, out);
-    return out;
-}
-
 // Each test works as root in a folder of root's under the test's temporary folder that the user reaches
 // (every folder above it lets others through), named as the system names it, with a folder of the
 // user's in it; it skips where this is no run as root, or the user cannot reach the folder.
@@ -84,6 +70,35 @@ std::vector<gid_t> IdentityGroups()
     return groups;
 }
 
+// Another thread, which waits to be let go before it works. A test that ends early, as a failed ASSERT
+// ends it, still lets it go and joins it when the object goes: a thread never joined ends the program.
+class IdentityOtherThread
+{
+public:
+    explicit IdentityOtherThread(std::function<void()> work)
+        : m_Thread([started = m_Go.get_future(), work = std::move(work)]() mutable {
+              started.wait();
+              work();
+          })
+    {
+    }
+    ~IdentityOtherThread() { LetGoAndJoin(); }
+    IdentityOtherThread(const IdentityOtherThread&) = delete;
+    IdentityOtherThread& operator=(const IdentityOtherThread&) = delete;
+
+    void LetGoAndJoin()
+    {
+        if (!m_Thread.joinable())
+            return;
+        m_Go.set_value();
+        m_Thread.join();
+    }
+
+private:
+    std::promise<void> m_Go; // before the thread, which takes its future
+    std::thread m_Thread;
+};
+
 // Who owns what stands at the path.
 uid_t IdentityOwner(const std::string& path)
 {
@@ -109,7 +124,7 @@ TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLe
     ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    IdentityPut(roots + "/users-file", "theirs");
+    PutStoreFile(roots + "/users-file", "theirs");
     ASSERT_EQ(chown((roots + "/users-file").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(symlink(user.c_str(), (roots + "/to-user").c_str()), 0);
     ASSERT_TRUE(IdentityUsersLink(user, roots + "/users-link-to-user"));
@@ -165,16 +180,13 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
     const std::string& top = m_Top;
     const std::string& user = m_User;
     // Of root's group, which root's run belongs to and the user does not.
-    IdentityPut(user + "/roots-group", "group");
+    PutStoreFile(user + "/roots-group", "group");
     ASSERT_EQ(chown((user + "/roots-group").c_str(), 0, 0), 0);
     ASSERT_EQ(chmod((user + "/roots-group").c_str(), 0040), 0);
     const std::vector<gid_t> rootsGroups = IdentityGroups();
-    // Started before: a thread started while the identity is taken starts with it.
-    std::promise<void> go;
-    std::thread other([&, started = go.get_future()]() mutable {
-        started.wait();
-        IdentityPut(user + "/by-another-thread", "root's");
-    });
+    // Started before the identity, since a thread started while it is taken starts with it, and before the
+    // lowering, which it would start with too and could then not write in the user's folder.
+    IdentityOtherThread other([&] { PutStoreFile(user + "/by-another-thread", "root's"); });
     WithoutReadOverride lowered;
     ASSERT_TRUE(lowered.Lowered());
     {
@@ -183,7 +195,7 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
         EXPECT_EQ(acting.User(), kStoreOtherUser);
         EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
         EXPECT_EQ(IdentityGroups(), std::vector<gid_t>{kStoreOtherGroup});
-        IdentityPut(user + "/made", "made");
+        PutStoreFile(user + "/made", "made");
         struct stat info;
         ASSERT_EQ(stat((user + "/made").c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, kStoreOtherUser);
@@ -202,8 +214,7 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
             EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
         }
         EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
-        go.set_value();
-        other.join();
+        other.LetGoAndJoin();
         EXPECT_EQ(IdentityOwner(user + "/by-another-thread"), 0u) << "another thread's work keeps its identity";
     }
     EXPECT_EQ(OwnFileUser(), 0u);
@@ -246,7 +257,7 @@ TEST_F(OwnFileIdentityTest, RootsIdentityComesBackOnEveryWayOut)
 TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
 {
     const std::string& user = m_User;
-    IdentityPut(user + "/prefs.bin", "theirs");
+    PutStoreFile(user + "/prefs.bin", "theirs");
     ASSERT_EQ(chown((user + "/prefs.bin").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     int report[2];
     ASSERT_EQ(pipe(report), 0);
@@ -314,7 +325,7 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
                        " ''\nwrite " + std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + " '" + user + "/prefs.bin' " + refused +
                        "\nfolder 0\nfolders 0\nlock 0\nsaved 00 kept 1\ntold Player preferences file '" + user + "/prefs.bin' " + refused +
                        "; preferences are not saved.\n");
-    EXPECT_EQ(IdentityText(user + "/prefs.bin"), "theirs");
+    EXPECT_EQ(StoreFileText(user + "/prefs.bin"), "theirs");
     EXPECT_EQ(StoreFolderOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
 }
 
@@ -335,10 +346,10 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
     ASSERT_EQ(chown(others.c_str(), 1000, 1000), 0);
-    IdentityPut(user + "/own", "theirs");
+    PutStoreFile(user + "/own", "theirs");
     ASSERT_EQ(chown((user + "/own").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
-    IdentityPut(roots + "/file", "root's");
-    IdentityPut(others + "/file", "the other user's");
+    PutStoreFile(roots + "/file", "root's");
+    PutStoreFile(others + "/file", "the other user's");
     ASSERT_EQ(chown((others + "/file").c_str(), 1000, 1000), 0);
     // Of the user's, but no files, in a folder of root's; and a pipe of root's in the user's folder.
     ASSERT_EQ(mkdir((roots + "/users-folder").c_str(), 0755), 0);
@@ -382,7 +393,17 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : IdentityUsersLink(c.to, c.link)) << c.link;
         {
+            // The lock is taken as the save is made, as the user where the path is in their hands: held
+            // exactly where the save may be made, by a lock file whose folder's owner it is.
             const OwnFileSaveLock saving(c.path);
+            EXPECT_EQ(saving.Held(), c.failed.empty()) << saving.LockPath();
+            if (saving.Held())
+            {
+                struct stat lock, holder;
+                ASSERT_EQ(lstat(saving.LockPath().c_str(), &lock), 0) << saving.LockPath();
+                ASSERT_EQ(stat(OwnFileFolder(saving.LockPath()).c_str(), &holder), 0);
+                EXPECT_EQ(lock.st_uid, holder.st_uid) << "whose the lock file's folder is";
+            }
         }
         OwnFileWriteOptions options;
         options.target = OwnFileWriteTarget::kLinkTarget;
@@ -390,12 +411,10 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
         EXPECT_EQ(result.outcome, c.failed.empty() ? OwnFileWrite::kWritten : OwnFileWrite::kFailed) << result.reason;
         if (!c.failed.empty())
         {
-            EXPECT_TRUE(result.reason.size() >= c.failed.size() &&
-                        result.reason.compare(result.reason.size() - c.failed.size(), c.failed.size(), c.failed) == 0)
-                << result.reason;
+            EXPECT_TRUE(result.reason.ends_with(c.failed)) << result.reason;
             continue;
         }
-        EXPECT_EQ(IdentityText(c.written), "saved");
+        EXPECT_EQ(StoreFileText(c.written), "saved");
         struct stat info, holder;
         ASSERT_EQ(stat(c.written.c_str(), &info), 0);
         ASSERT_EQ(stat(OwnFileFolder(c.written).c_str(), &holder), 0);
@@ -410,7 +429,7 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the user's pipe in a folder of root's was replaced";
     EXPECT_EQ(StoreFolderOthers(others, {"file"}), std::vector<std::string>());
     EXPECT_EQ(StoreFolderOthers(shut, {}), std::vector<std::string>());
-    EXPECT_EQ(IdentityText(others + "/file"), "the other user's");
+    EXPECT_EQ(StoreFileText(others + "/file"), "the other user's");
 }
 
 // What a run as root makes in a folder of another user's (the folders on the way to a file, a file made
@@ -419,10 +438,6 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
 TEST_F(OwnFileIdentityTest, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
 {
     const std::string& top = m_Top;
-    const auto noHardLinks = [](const char*, const char*) {
-        errno = EPERM;
-        return -1;
-    };
     const struct
     {
         const char* name;
@@ -442,10 +457,10 @@ TEST_F(OwnFileIdentityTest, WhatARunAsRootMakesInAnotherUsersFolderIsTheirs)
          },
          {"vendor-identifier"}},
         {"a file made where the system has no hard links",
-         [&](const std::string& folder) {
+         [](const std::string& folder) {
              OwnFileWriteOptions options;
              options.createOnly = true;
-             options.linkName = noHardLinks;
+             options.linkName = &StoreNoHardLinks;
              return WriteOwnFile(folder + "/in-place", "id", options).outcome == OwnFileWrite::kWritten;
          },
          {"in-place"}},

@@ -10,9 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,11 +35,6 @@
 
 namespace
 {
-void OwnFilePut(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 ssize_t OwnFileFailWithIOError(int, void*, size_t)
 {
     errno = EIO;
@@ -87,11 +80,11 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
         OwnFileReadFunction readBytes = nullptr;
     };
     const Case cases[] = {
-        {"a file", [](const std::string& p) { return OwnFilePut(p, "prefs"), true; }, OwnFileRead::kRead, "", "prefs"},
-        {"an empty file", [](const std::string& p) { return OwnFilePut(p, ""), true; }, OwnFileRead::kRead, "", ""},
-        {"a file at the bound", [&](const std::string& p) { return OwnFilePut(p, atBound), true; }, OwnFileRead::kRead, "", atBound},
+        {"a file", [](const std::string& p) { return PutStoreFile(p, "prefs"), true; }, OwnFileRead::kRead, "", "prefs"},
+        {"an empty file", [](const std::string& p) { return PutStoreFile(p, ""), true; }, OwnFileRead::kRead, "", ""},
+        {"a file at the bound", [&](const std::string& p) { return PutStoreFile(p, atBound), true; }, OwnFileRead::kRead, "", atBound},
         {"a link to a file",
-         [&](const std::string& p) { return OwnFilePut(folder / "target", "linked"), symlink((folder / "target").c_str(), p.c_str()) == 0; },
+         [&](const std::string& p) { return PutStoreFile(folder / "target", "linked"), symlink((folder / "target").c_str(), p.c_str()) == 0; },
          OwnFileRead::kRead, "", "linked"},
         {"nothing", [](const std::string&) { return true; }, OwnFileRead::kMissing, "", ""},
         {"a link to nothing", [&](const std::string& p) { return symlink((folder / "gone").c_str(), p.c_str()) == 0; },
@@ -109,9 +102,9 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
          OwnFileRead::kTooLarge, "holds 1048577 bytes, more than the 1048576 it may hold", ""},
         {"a sparse file of 4 GiB", [](const std::string& p) { return MakeSparseFile(p, off_t(4) << 30); }, OwnFileRead::kTooLarge,
          "holds 4294967296 bytes, more than the 1048576 it may hold", ""},
-        {"a file that grows while it is read", [](const std::string& p) { return OwnFilePut(p, "short"), true; },
+        {"a file that grows while it is read", [](const std::string& p) { return PutStoreFile(p, "short"), true; },
          OwnFileRead::kTooLarge, "grew past the 1048576 bytes it may hold while it was read", "", &OwnFileEndless},
-        {"a file that cannot be read", [](const std::string& p) { return OwnFilePut(p, "prefs"), true; }, OwnFileRead::kFailed,
+        {"a file that cannot be read", [](const std::string& p) { return PutStoreFile(p, "prefs"), true; }, OwnFileRead::kFailed,
          "could not be read (Input/output error)", "", &OwnFileFailWithIOError},
     };
     for (const Case& c : cases)
@@ -132,7 +125,7 @@ TEST(OwnFile, TakesOnlyARegularFileWithinTheBoundAndNothingOfAnythingElse)
 TEST(OwnFile, LeavesNoDescriptorOpen)
 {
     TemporaryFolder folder("ownfile");
-    OwnFilePut(folder / "file", "bytes");
+    PutStoreFile(folder / "file", "bytes");
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
     ASSERT_TRUE(MakeSparseFile(folder / "large", 4096));
     const int before = dup(0);
@@ -151,13 +144,6 @@ TEST(OwnFile, LeavesNoDescriptorOpen)
 
 namespace
 {
-std::string OwnFileText(const std::string& path)
-{
-    std::string out;
-    ReadOwnFile(path, 1 << 26, out);
-    return out;
-}
-
 // The pid of a process that has ended.
 pid_t OwnFileGonePid()
 {
@@ -171,12 +157,6 @@ pid_t OwnFileGonePid()
 ssize_t OwnFileNoSpace(int, const void*, size_t)
 {
     errno = ENOSPC;
-    return -1;
-}
-
-int OwnFileNoHardLinks(const char*, const char*)
-{
-    errno = EPERM;
     return -1;
 }
 } // namespace
@@ -196,7 +176,7 @@ TEST(OwnFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink)
     };
     const Case cases[] = {
         {"nothing", [](const std::string&) { return true; }, OwnFileWriteTarget::kName, false},
-        {"a file", [](const std::string& p) { return OwnFilePut(p, "old"), true; }, OwnFileWriteTarget::kName, false},
+        {"a file", [](const std::string& p) { return PutStoreFile(p, "old"), true; }, OwnFileWriteTarget::kName, false},
         {"a link to a user's file", [&](const std::string& p) { return symlink(user.c_str(), p.c_str()) == 0; },
          OwnFileWriteTarget::kName, false},
         {"a link kept on purpose", [&](const std::string& p) { return symlink(user.c_str(), p.c_str()) == 0; },
@@ -209,7 +189,7 @@ TEST(OwnFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        OwnFilePut(user, "the user's own");
+        PutStoreFile(user, "the user's own");
         const std::string name = "case" + std::to_string(&c - cases);
         const std::string path = folder / name;
         ASSERT_TRUE(c.arrange(path)) << std::strerror(errno);
@@ -226,8 +206,8 @@ TEST(OwnFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink)
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         EXPECT_EQ(S_ISLNK(info.st_mode), c.linkStays);
-        EXPECT_EQ(OwnFileText(path), "new record");
-        EXPECT_EQ(OwnFileText(user), c.linkStays ? "new record" : "the user's own");
+        EXPECT_EQ(StoreFileText(path), "new record");
+        EXPECT_EQ(StoreFileText(user), c.linkStays ? "new record" : "the user's own");
         EXPECT_EQ(StoreFolderOthers(folder.Path(), {"user.txt", "case0", "case1", "case2", "case3", "case4", "case5", "case6"}),
                   std::vector<std::string>()) << "no temporary is left";
     }
@@ -240,7 +220,7 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
     TemporaryFolder folder("ownfile");
     const std::string user = folder / "user.txt";
     const std::string path = folder / "record";
-    OwnFilePut(user, "the user's own");
+    PutStoreFile(user, "the user's own");
     const std::string pid = std::to_string(getpid());
     for (int round = 0; round < 4; ++round)
     {
@@ -272,9 +252,9 @@ TEST(OwnFile, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
             else
                 EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
         }));
-        EXPECT_EQ(OwnFileText(user), "the user's own");
+        EXPECT_EQ(StoreFileText(user), "the user's own");
         if (round != 3)
-            EXPECT_EQ(OwnFileText(path), bytes);
+            EXPECT_EQ(StoreFileText(path), bytes);
     }
 }
 
@@ -290,7 +270,7 @@ TEST(OwnFile, AReplacedFileKeepsItsOwnerGroupAndWholeMode)
     {
         SCOPED_TRACE(mode);
         const std::string path = folder / ("file" + std::to_string(mode));
-        OwnFilePut(path, "old");
+        PutStoreFile(path, "old");
         // Root gives the file to another user first; that clears its set-user and set-group bits.
         if (root)
             ASSERT_EQ(chown(path.c_str(), kStoreOtherUser, kStoreOtherGroup), 0) << std::strerror(errno);
@@ -303,7 +283,7 @@ TEST(OwnFile, AReplacedFileKeepsItsOwnerGroupAndWholeMode)
         EXPECT_EQ(info.st_mode & 07777, mode);
         EXPECT_EQ(info.st_uid, before.st_uid);
         EXPECT_EQ(info.st_gid, before.st_gid);
-        EXPECT_EQ(OwnFileText(path), "new");
+        EXPECT_EQ(StoreFileText(path), "new");
     }
     OwnFileWriteOptions options;
     options.mode = 0600;
@@ -329,9 +309,9 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     const std::string roots = shared + "/root's";
     const std::string users = shared + "/the user's";
-    OwnFilePut(roots, "old");
+    PutStoreFile(roots, "old");
     ASSERT_EQ(chmod(roots.c_str(), 0640), 0);
-    OwnFilePut(users, "old");
+    PutStoreFile(users, "old");
     ASSERT_EQ(chown(users.c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(chmod(users.c_str(), 06750), 0);
     const std::string unreachable = StoreUsersCannotReach({kStoreOtherPlayerUser}, {shared}, false);
@@ -358,7 +338,7 @@ TEST(OwnFile, ASaverWhoMayNotGiveAFileAwayMakesItItsOwnWithItsMode)
         EXPECT_EQ(info.st_uid, kStoreOtherUser);
         EXPECT_EQ(info.st_gid, kStoreOtherGroup);
         EXPECT_EQ(info.st_mode & 07777, file.mode);
-        EXPECT_EQ(OwnFileText(file.path), "new");
+        EXPECT_EQ(StoreFileText(file.path), "new");
     }
 }
 
@@ -392,7 +372,7 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
         {
             const OwnFileWriteResult result = WriteOwnFile(path, bytes);
             EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
-            EXPECT_EQ(OwnFileText(path), bytes);
+            EXPECT_EQ(StoreFileText(path), bytes);
         }
     }
     EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3]}), std::vector<std::string>()) << "no temporary is left";
@@ -404,8 +384,8 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
 
     const std::string mine = accented + "1";
     const std::string sibling = accented + "2";
-    OwnFilePut(folder / mine, "old");
-    OwnFilePut(folder / sibling, "old");
+    PutStoreFile(folder / mine, "old");
+    PutStoreFile(folder / sibling, "old");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -429,7 +409,7 @@ TEST(OwnFile, AFileWithTheLongestNameIsSavedAndItsTemporariesStayItsOwn)
     EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), left) << "another file's";
     RemoveStaleOwnTemporaries(folder / mine);
     EXPECT_EQ(StoreFolderOthers(folder.Path(), {names[0], names[1], names[2], names[3], mine, sibling}), std::vector<std::string>());
-    EXPECT_EQ(OwnFileText(folder / mine), "old");
+    EXPECT_EQ(StoreFileText(folder / mine), "old");
 }
 
 // A write that fails leaves the old file as it was, no temporary behind, and says where it failed: the
@@ -440,7 +420,7 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     ASSERT_EQ(mkdir((folder / "target").c_str(), 0755), 0);
     const std::string target = folder / "target/prefs.bin";
     const std::string link = folder / "prefs.bin";
-    OwnFilePut(target, "old");
+    PutStoreFile(target, "old");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     OwnFileWriteOptions options;
     options.target = OwnFileWriteTarget::kLinkTarget;
@@ -451,7 +431,7 @@ TEST(OwnFile, AFailedWriteKeepsTheOldFileAndSaysWhere)
     // The file, not its numbered temporary: the same failure reads the same at the next save.
     EXPECT_EQ(result.reason, "'" + target + "' could not be written (No space left on device)");
     EXPECT_EQ(WriteOwnFile(link, "new", options).reason, result.reason);
-    EXPECT_EQ(OwnFileText(target), "old");
+    EXPECT_EQ(StoreFileText(target), "old");
     EXPECT_EQ(StoreFolderOthers(folder / "target", {"prefs.bin"}), std::vector<std::string>());
 
     // A folder the user cannot write (root writes anywhere: the folder is then made a file's place).
@@ -483,10 +463,10 @@ TEST(OwnFile, ACreateOnlyWriteNeverReplacesAFile)
         const std::string path = folder / (hardLinks ? "linked" : "in-place");
         OwnFileWriteOptions options;
         options.createOnly = true;
-        options.linkName = hardLinks ? nullptr : &OwnFileNoHardLinks;
+        options.linkName = hardLinks ? nullptr : &StoreNoHardLinks;
         EXPECT_EQ(WriteOwnFile(path, "first", options).outcome, OwnFileWrite::kWritten);
         EXPECT_EQ(WriteOwnFile(path, "second", options).outcome, OwnFileWrite::kExists);
-        EXPECT_EQ(OwnFileText(path), "first");
+        EXPECT_EQ(StoreFileText(path), "first");
         // A failed write in place leaves no short file to be taken for the real one.
         options.writeBytes = &OwnFileNoSpace;
         EXPECT_EQ(WriteOwnFile(path + ".2", "third", options).outcome, OwnFileWrite::kFailed);
@@ -524,7 +504,7 @@ TEST(OwnFile, AKillDuringSavesLeavesAWholeFile)
         usleep(2000 + (seed >> 8) % 40000);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const std::string text = OwnFileText(path);
+        const std::string text = StoreFileText(path);
         const size_t bar = text.find('|');
         ASSERT_NE(bar, std::string::npos);
         const unsigned n = static_cast<unsigned>(std::stoul(text.substr(0, bar)));
@@ -544,8 +524,8 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
     const std::string gone = std::to_string(OwnFileGonePid());
     const std::string live = std::to_string(getppid());
     const std::string path = folder / "report.bin";
-    OwnFilePut(path, "the user's");
-    OwnFilePut(folder / "elsewhere", "the user's");
+    PutStoreFile(path, "the user's");
+    PutStoreFile(folder / "elsewhere", "the user's");
     const std::vector<std::string> ours = {"report.bin.quarn-save." + gone + ".0", "report.bin.quarn-save." + gone + ".17"};
     const std::vector<std::string> kept = {
         // Another program's temporaries, named as an earlier layout of ours named them.
@@ -556,10 +536,10 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
         // A link named like one of ours is not one.
         "report.bin.quarn-save." + gone + ".3"};
     for (const std::string& name : ours)
-        OwnFilePut(folder / name, "left by a killed save");
+        PutStoreFile(folder / name, "left by a killed save");
     for (const std::string& name : kept)
         if (name != kept.back())
-            OwnFilePut(folder / name, "not ours");
+            PutStoreFile(folder / name, "not ours");
     ASSERT_EQ(symlink((folder / "elsewhere").c_str(), (folder / kept.back()).c_str()), 0);
     for (const std::vector<std::string>* names : {&ours, &kept})
         for (const std::string& name : *names)
@@ -575,7 +555,7 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
                   {"other.bin.quarn-save." + gone + ".7", kOwnSaveStaleSeconds - 60}};
     for (const auto& temporary : recent)
     {
-        OwnFilePut(folder / temporary.name, "being written");
+        PutStoreFile(folder / temporary.name, "being written");
         ASSERT_TRUE(BackdateFile(folder / temporary.name, temporary.age)) << temporary.name;
     }
     RemoveStaleOwnTemporaries(path);
@@ -591,8 +571,8 @@ TEST(OwnFile, OnlyTheStaleTemporariesOfTheWriteAreRemoved)
         if (name != "other.bin.quarn-save." + gone + ".0")
             EXPECT_EQ(lstat((folder / name).c_str(), &info), 0) << name;
     for (const auto& temporary : recent)
-        EXPECT_EQ(OwnFileText(folder / temporary.name), "being written") << temporary.name;
-    EXPECT_EQ(OwnFileText(folder / "elsewhere"), "the user's");
+        EXPECT_EQ(StoreFileText(folder / temporary.name), "being written") << temporary.name;
+    EXPECT_EQ(StoreFileText(folder / "elsewhere"), "the user's");
     EXPECT_TRUE(IsOwnTemporaryName("e.quarn-save.12.0"));
     EXPECT_FALSE(IsOwnTemporaryName("e.quarn-save.12"));
     EXPECT_FALSE(IsOwnTemporaryName(".quarn-save.12.0"));
@@ -630,7 +610,7 @@ TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
 {
     TemporaryFolder folder("ownfile");
     const std::string path = folder / "vendor-identifier";
-    OwnFilePut(path, "old");
+    PutStoreFile(path, "old");
     int toCleanUp[2];
     int cleanedUp[2];
     ASSERT_EQ(pipe(toCleanUp), 0);
@@ -666,7 +646,7 @@ TEST(OwnFile, ACleanUpInAnotherPidNamespaceLeavesALiveSaveItsTemporary)
     EXPECT_TRUE(sandbox.Ended()) << "the sandboxed clean-up ran to its end";
     EXPECT_EQ(g_OwnFileCleanUpSaw, 's') << "the clean-up saw the save's temporary";
     EXPECT_EQ(saved.outcome, OwnFileWrite::kWritten) << saved.reason;
-    EXPECT_EQ(OwnFileText(path), "new");
+    EXPECT_EQ(StoreFileText(path), "new");
     EXPECT_EQ(StoreFolderOthers(folder.Path(), {"vendor-identifier"}), std::vector<std::string>());
 }
 
@@ -706,7 +686,7 @@ TEST(OwnFile, AFolderSwappedForALinkMidSaveTakesNothingOfTheSave)
         options.writeBytes = &OwnFileWriteAfterTheFolderIsSwapped;
         const OwnFileWriteResult result = WriteOwnFile(data + "/prefs.bin", "saved", options);
         EXPECT_EQ(result.outcome, OwnFileWrite::kWritten) << result.reason;
-        EXPECT_EQ(OwnFileText(data + ".moved/prefs.bin"), "saved") << "in the folder the save began in";
+        EXPECT_EQ(StoreFileText(data + ".moved/prefs.bin"), "saved") << "in the folder the save began in";
         EXPECT_EQ(StoreFolderOthers(elsewhere, {}), std::vector<std::string>()) << "something was made in the folder swapped in";
         ASSERT_EQ(unlink(data.c_str()), 0);
         ASSERT_EQ(std::rename((data + ".moved").c_str(), data.c_str()), 0);
@@ -720,7 +700,7 @@ TEST(OwnFile, TheSaveLockStandsBesideTheFileThatIsWritten)
     ASSERT_EQ(mkdir((folder / "a").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((folder / "b").c_str(), 0755), 0);
     const std::string file = folder / "shared.bin";
-    OwnFilePut(file, "prefs");
+    PutStoreFile(file, "prefs");
     ASSERT_EQ(symlink(file.c_str(), (folder / "a/prefs.bin").c_str()), 0);
     ASSERT_EQ(symlink(file.c_str(), (folder / "b/prefs.bin").c_str()), 0);
     std::optional<OwnFileSaveLock> first(std::in_place, folder / "a/prefs.bin");
@@ -757,7 +737,7 @@ std::vector<OwnFileUnusableLock> OwnFileUnusableLocks()
          false},
         {"a file that cannot be opened",
          [](const std::string& lock, const std::string&) {
-             OwnFilePut(lock, "\n");
+             PutStoreFile(lock, "\n");
              return chmod(lock.c_str(), 0) == 0;
          },
          "cannot be opened (Permission denied)", true},
@@ -777,8 +757,8 @@ TEST(OwnFile, WhereTheLockFileCannotServeTheFoldersLockStandsInForEverySaver)
         TemporaryFolder folder("ownfile");
         const std::string file = folder / "prefs.bin";
         const std::string user = folder / "user.txt";
-        OwnFilePut(file, "prefs");
-        OwnFilePut(user, "the user's own");
+        PutStoreFile(file, "prefs");
+        PutStoreFile(user, "the user's own");
         ASSERT_TRUE(kind.put(file + ".lock", user));
         // Before the lowering, so that it keeps the power to open the lock file that cannot be opened.
         std::optional<OwnFileSaveLock> root;
@@ -843,7 +823,7 @@ TEST(OwnFile, WhereTheLockFileCannotServeTheFoldersLockStandsInForEverySaver)
         const OwnFileSaveLock one(folder / "one.bin");
         const OwnFileSaveLock two(folder / "two.bin", OwnFileLockWait::kTryOnce);
         EXPECT_TRUE(one.Held() && two.Held()) << "savers of two files in one folder exclude each other";
-        EXPECT_EQ(OwnFileText(user), "the user's own");
+        EXPECT_EQ(StoreFileText(user), "the user's own");
         EXPECT_FALSE(std::filesystem::exists(user + ".none")) << "the link's target was made";
     }
 }
@@ -879,7 +859,7 @@ TEST(OwnFile, ALockFileThatCannotBeWrittenStillServesAsTheLock)
         SCOPED_TRACE(kind.name);
         TemporaryFolder folder("ownfile");
         const std::string file = folder / "prefs.bin";
-        OwnFilePut(file, "prefs");
+        PutStoreFile(file, "prefs");
         ASSERT_TRUE(kind.put(file + ".lock"));
         // Lowered before the second saver's thread starts, which then starts with it lowered too.
         WithoutReadOverride lowered;
@@ -901,7 +881,7 @@ TEST(OwnFile, ALockFileMadeBesideAnotherUsersFileIsTheirs)
         GTEST_SKIP() << "only root can make a file another user's";
     TemporaryFolder folder("ownfile");
     const std::string file = folder / "prefs.bin";
-    OwnFilePut(file, "prefs");
+    PutStoreFile(file, "prefs");
     ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     {
         const OwnFileSaveLock saving(file);
@@ -932,7 +912,7 @@ TEST(OwnFile, ALockFileOfTheSaversOwnIsOpenedToEveryUserAndNoOtherFileIs)
          0664},
         {"its own file with bytes",
          [](const std::string& lock, const std::string&) {
-             OwnFilePut(lock, "notes");
+             PutStoreFile(lock, "notes");
              return chmod(lock.c_str(), 0600) == 0;
          },
          0600},
@@ -1125,7 +1105,7 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     const std::string path = shared + "/prefs.bin";
     const std::string list = OwnFileAccessList({kStoreOtherUser});
     auto put = [&] {
-        OwnFilePut(path, "old");
+        PutStoreFile(path, "old");
         return chmod(path.c_str(), 0600) == 0 &&
                setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0 &&
                setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
@@ -1148,7 +1128,7 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     const std::string unreachable = geteuid() == 0 ? StoreUsersCannotReach({kStoreOtherPlayerUser}, {shared}, false) : "";
     if (geteuid() == 0 && unreachable.empty())
     {
-        const int status = RunAsStoreOtherUser(shared, [&] { return OwnFileText(path) == "new" ? 0 : 1; });
+        const int status = RunAsStoreOtherUser(shared, [&] { return StoreFileText(path) == "new" ? 0 : 1; });
         ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user the list names";
         EXPECT_EQ(status, 0) << "the user the access list names cannot read the file";
     }
@@ -1160,7 +1140,7 @@ TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
     refusing.setAttribute = &OwnFileRefuseAttribute;
     const OwnFileWriteResult lost = WriteOwnFile(path, "newer", refusing);
     ASSERT_EQ(lost.outcome, OwnFileWrite::kWritten);
-    EXPECT_EQ(OwnFileText(path), "newer");
+    EXPECT_EQ(StoreFileText(path), "newer");
     EXPECT_NE(lost.notKept.find("lost its access list (Operation not supported)"), std::string::npos) << lost.notKept;
     EXPECT_NE(lost.notKept.find("lost its attribute 'user.note' (Operation not supported)"), std::string::npos) << lost.notKept;
     EXPECT_EQ(OwnFileAttribute(path, "system.posix_acl_access"), std::nullopt);
@@ -1185,7 +1165,7 @@ TEST(OwnFile, AFoldersDefaultAccessListTakesNoRoomFromTheAttributesKept)
     if (setxattr(shared.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0) != 0)
         GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
     const std::string path = shared + "/prefs.bin";
-    OwnFilePut(path, "old");
+    PutStoreFile(path, "old");
     // The file had no access list of its own, and a note that takes most of the attributes' room.
     removexattr(path.c_str(), "system.posix_acl_access");
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
@@ -1196,7 +1176,7 @@ TEST(OwnFile, AFoldersDefaultAccessListTakesNoRoomFromTheAttributesKept)
     const OwnFileWriteResult written = WriteOwnFile(path, "new");
     ASSERT_EQ(written.outcome, OwnFileWrite::kWritten);
     EXPECT_EQ(written.notKept, "");
-    EXPECT_EQ(OwnFileText(path), "new");
+    EXPECT_EQ(StoreFileText(path), "new");
     EXPECT_TRUE(OwnFileAttribute(path, "user.big") == big) << "the note was not kept whole";
     EXPECT_EQ(OwnFileAttribute(path, "system.posix_acl_access"), std::nullopt) << "the file kept its folder's list";
     struct stat info;

@@ -1,18 +1,20 @@
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Shell/OwnFileSaveLock.h"
+#include "Platform/Shell/WholeFile.h"
+#include "Tests/Support/FolderWitness.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/UserReach.h"
 
@@ -129,18 +131,30 @@ bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, m
     return put;
 }
 
+void PutStoreFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string StoreFileText(const std::string& path)
+{
+    std::string out;
+    ReadOwnFile(path, 1 << 26, out);
+    return out;
+}
+
+int StoreNoHardLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
 std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known)
 {
     std::vector<std::string> others;
-    DIR* directory = opendir(folder.c_str());
-    while (dirent* entry = directory != nullptr ? readdir(directory) : nullptr)
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
+    for (const std::string& name : FolderEntryNames(folder))
+        if (std::find(known.begin(), known.end(), name) == known.end())
             others.push_back(name);
-    }
-    if (directory != nullptr)
-        closedir(directory);
     return others;
 }
 

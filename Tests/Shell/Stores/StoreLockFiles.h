@@ -52,7 +52,13 @@ bool MakeStoreOtherUsersFolder(const std::string& path, mode_t mode);
 // Puts an empty lock file of the owner's and group's, with the mode, at the lock's name (the caller is
 // root where the owner is another user); false when it cannot.
 bool PutStoreLockFileOf(const std::string& lockPath, uid_t owner, gid_t group, mode_t mode);
-// What the folder holds besides the names given, each a name: a temporary left behind shows here.
+// Writes the bytes to the path as any program would, through a link there, over what stands there.
+void PutStoreFile(const std::string& path, const std::string& bytes);
+// What the own-file reader reads of the file (up to 64 MiB); empty where it reads nothing.
+std::string StoreFileText(const std::string& path);
+// Stands in for the system's hard links (OwnFileWriteOptions::linkName) where it has none: fails with EPERM.
+int StoreNoHardLinks(const char* from, const char* to);
+// What the folder holds besides the names given, each a name, sorted: a temporary left behind shows here.
 std::vector<std::string> StoreFolderOthers(const std::string& folder, std::initializer_list<std::string> known);
 // After the first save by the owner of the lock file left before: every user may read the lock file
 // now, or, where that owner is root, whose run saves in the user's folder as the user and may not change
