@@ -29,7 +29,9 @@ set -uo pipefail
 # exec keeps) by starting again through perl, which leaves the signals' dispositions as they are: a
 # process that leaves the command's process group and outlives its parent is then the script's child,
 # not init's, and so still found under the script, wherever it went and whichever user it runs as.
+# (A shell that is not interactive ends at an exec that fails, without execfail, before its own word.)
 if [ "${QUARN_OWN_TEMPORARY_REAPER:-}" != "$$" ]; then
+  shopt -s execfail
   QUARN_OWN_TEMPORARY_REAPER=$$ exec perl -e 'require "syscall.ph";
     if (syscall(&SYS_prctl, 36, 1, 0, 0, 0) != 0) {
       print STDERR "own-temporary: cannot become the reaper of its command'"'"'s orphans: $!\n";

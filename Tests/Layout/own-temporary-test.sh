@@ -5,8 +5,8 @@
 # it (a setsid child, a job of a shell with job control), each named and ended, and a process not the
 # command's left alone; the signals that end it, each handed on to the command and to a process out of
 # its group, both waited for; a folder the command locks, which it must still remove, as a user who is
-# not root, from a folder that user cannot enter too; and a flag that user may not clear, which fails
-# the run, named.
+# not root, from a folder that user cannot enter too; a flag that user may not clear, which fails the
+# run, named; and a run without perl, which says so.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
@@ -132,6 +132,16 @@ else
   chattr -R -i -a "$case" >/dev/null 2>&1
   rm -rf "$case"
 fi
+# Without perl the script cannot become the reaper of its command's orphans: it says so, with status 2,
+# and starts nothing.
+mkdir "$work/no-perl"
+said=$(PATH="$work/no-perl" "$BASH" "$script" "$BASH" -c 'echo started' 2>&1)
+status=$?
+if [ "$status" != 2 ] || [[ $said != *"own-temporary: cannot start perl"* ]] || [[ $said == *started* ]]; then
+  echo "FAIL without perl: status $status, expected 2 with its own word; it said: $said" >&2
+  failures=$((failures + 1))
+fi
+
 # A process the command leaves running, in the command's process group or out of it: named, ended, and
 # a failure; the folder goes after it. Each waits out the script's 10 s, so the cases run side by side,
 # each in a folder of its own; the command notes the process's id in $PIDFILE.
