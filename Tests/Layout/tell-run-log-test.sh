@@ -32,7 +32,7 @@ test_case Fake.fails 'echo "it fails"; exit 77'
 test_case Fake.disabled 'exit 77' "SKIP_RETURN_CODE 77 DISABLED TRUE"
 
 (cd "$build" && QUARN_TEST_RUN_LOG="$build/test-run-log.txt" ctest --output-junit "$build/ctest-results.xml" >"$work/ctest.out" 2>&1)
-told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" 2>&1)
+told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" "$build/test-run-log.txt" "$build/ctest-results.xml" 2>&1)
 expected="== stage: 1 tests ran something as another user
   Fake.program: Suite.RunsAsNobody (uid 65534): passed
 == stage: 4 tests skipped
@@ -52,7 +52,7 @@ fi
 
 # Without a run log or ctest's record nothing is told but that nothing was.
 rm "$build/test-run-log.txt" "$build/ctest-results.xml"
-told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" 2>&1)
+told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" "$build/test-run-log.txt" "$build/ctest-results.xml" 2>&1)
 expected="== stage: 0 tests ran something as another user
 == stage: 0 tests skipped"
 if [ "$told" != "$expected" ]; then
