@@ -16,13 +16,14 @@ done
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build ccache pkg-config
-  jq  # reads ctest's list of tests for the tests' runs as another user (Tools/unprivileged-run.sh, Tools/repeat-tests.sh)
+  jq  # reads ctest's list of tests for the runs as another user, repeated and by hand (Tools/unprivileged-run.sh, Tools/repeat-tests.sh, Tools/test-run.sh)
   flex bison  # the shader-language scanner and parser are generated at build time
   clang  # the sanitized builds: quick to compile unoptimised, and it instruments atomics the way the race detector expects
   lld  # links the large test programs several times faster than the default linker
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3  # the include check reads the build's compile commands (JSON) and splits them as the shell does
+  python3  # the include check reads the build's compile commands (JSON) and splits them as the shell does; a stage's closing list reads ctest's record of the run (Tools/tell-run-log.sh)
   e2fsprogs  # chattr clears the immutable and append-only flags a test left in a stage's temporary folder (Tools/own-temporary.sh)
+  perl  # a stage's temporary-folder check becomes the reaper of its command's orphans through perl's syscall.ph (Tools/own-temporary.sh)
   # engine core
   uuid-dev zlib1g-dev liblzma-dev
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)

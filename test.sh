@@ -72,17 +72,30 @@ batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=32)
 # to run, so one process a program is also the quickest. A failed program's output is cut in its middle
 # when long, so that both the seed at its start and the failures listed at its end stay.
 whole_flags=(-DQUARN_TEST_WHOLE_PROGRAMS=ON)
-ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs")
+# Each test stage's programs note in a file of the build folder what their runs say beyond pass or fail
+# (Tests/Support/TestRunLog.h), ctest writes its record of the run beside it (a relative --output-junit
+# path is the build folder's), and the stage tells both at its end (Tools/tell-run-log.sh): the tests
+# that ran something as another user, with how they ended, and every test skipped, with why, a script's
+# test that ctest alone counts as skipped among them. A checkout or temporary folder closed to other
+# users shows there as the cross-user tests skipped, naming what is out of reach.
+run_log_name=test-run-log.txt
+results_name=ctest-results.xml
+ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs" --output-junit "$results_name")
 # Each test stage runs with a temporary folder of its own, which must be empty when it ends: a test
 # process that leaves a file or folder in the shared temporary folder fails the stage, named with it.
 own_temporary=(bash "$PWD/Tools/own-temporary.sh")
-# Each test stage's programs note in a file of the build folder what their runs say beyond pass or fail
-# (Tests/Support/TestRunLog.h), ctest writes its record of the run beside it, and the stage tells both
-# at its end (Tools/tell-run-log.sh): the tests that ran something as another user, with how they ended,
-# and every test skipped, with why, a script's test that ctest alone counts as skipped among them. A
-# checkout or temporary folder closed to other users shows there as the cross-user tests skipped, naming
-# what is out of reach.
-run_log_of() { (cd "$1" && echo "$PWD/test-run-log.txt"); }
+# stage_tests STAGE BUILD [CTEST-ARGUMENTS...]: the test stage STAGE, ctest in the build folder BUILD
+# with the stages' flags and the arguments given, then what its run said.
+stage_tests() {
+  local stage=$1 build=$2 log
+  shift 2
+  log=$(cd "$build" && echo "$PWD/$run_log_name")
+  begin "$stage"
+  rm -f "$log"
+  (cd "$build" && QUARN_TEST_RUN_LOG=$log "${own_temporary[@]}" ctest "${ctest_flags[@]}" "$@")
+  end
+  bash Tools/tell-run-log.sh "$stage" "$build" "$log" "$build/$results_name"
+}
 
 begin asan-configure
 # The benchmarks are never run here (their figures mean nothing under a sanitizer): their sources are
@@ -93,12 +106,7 @@ end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
-begin asan-tests
-asan_log=$(run_log_of "$asan_build")
-rm -f "$asan_log"
-(cd "$asan_build" && QUARN_TEST_RUN_LOG=$asan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" --output-junit "$PWD/ctest-results.xml")
-end
-bash Tools/tell-run-log.sh asan-tests "$asan_build"
+stage_tests asan-tests "$asan_build"
 # Root writes in a folder whatever its mode says: run as root, the programs whose tests lock folders
 # (Tests/Support/FolderLock.h) run once more as uid 1000, with ctest's environment, so that a lock by a
 # folder's mode, and what a test leaves locked, meet a user they bind; of test_shell, whose whole run takes
@@ -131,13 +139,7 @@ end
 begin router-build
 cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
 end
-begin router-tests
-router_log=$(run_log_of "$router_build")
-rm -f "$router_log"
-(cd "$router_build" && QUARN_TEST_RUN_LOG=$router_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" --output-junit "$PWD/ctest-results.xml" \
-                                           -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
-end
-bash Tools/tell-run-log.sh router-tests "$router_build"
+stage_tests router-tests "$router_build" -R "^($(IFS='|'; echo "${router_areas[*]}"))\."
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
 # lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous file
@@ -193,7 +195,6 @@ end
 # about 100 bytes long and has a space, so that a test or script that leans on a short temporary folder
 # (a socket's name holds 107 bytes), on one other users can reach, or on a path without spaces fails
 # here; the sanitizer stage keeps the shared one, which other users reach, and runs the cross-user tests.
-begin tsan-tests
 tsan_temporary=$(mktemp -d "${TMPDIR:-/tmp}/quarn-tsan XXXXXX")
 tsan_padding=$((99 - ${#tsan_temporary}))
 if [ "$tsan_padding" -gt 0 ]; then
@@ -202,13 +203,8 @@ if [ "$tsan_padding" -gt 0 ]; then
 else
   tsan_long=$tsan_temporary
 fi
-tsan_log=$(run_log_of "$tsan_build")
-rm -f "$tsan_log"
-(cd "$tsan_build" && TMPDIR=$tsan_long QUARN_TEST_RUN_LOG=$tsan_log "${own_temporary[@]}" ctest "${ctest_flags[@]}" \
-                     --output-junit "$PWD/ctest-results.xml" -R "$tsan_patterns" -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+TMPDIR=$tsan_long stage_tests tsan-tests "$tsan_build" -R "$tsan_patterns" -E '^Player\.PlayerStartsThroughTheRegistrationLists$'
 rm -rf "$tsan_temporary"
-end
-bash Tools/tell-run-log.sh tsan-tests "$tsan_build"
 
 # Batching hides a file that leans on the includes, using-declarations or helpers of the files batched
 # before it. Every engine, test and benchmark source that could is checked once on its own here, with

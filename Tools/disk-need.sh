@@ -11,7 +11,8 @@
 # (their apparent size); a folder that does not exist holds nothing, and one that holds more than its
 # share lends nothing to the other. The estimate is of the build folders alone, taken to be on one disk:
 # the compiler's cache and the packages setup.sh installs are not in it. Prints nothing when the space
-# is enough; fails (status 2) only on a FREE-KB that is not a number.
+# is enough; fails (status 2), saying how to use it, only on a FREE-KB that is not a number or without
+# an ASAN-BUILD.
 set -uo pipefail
 
 if [ $# -lt 2 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -22,6 +23,9 @@ free=$1
 asan=$2
 shift 2
 gib=$((1024 * 1024))
+# The shares, in GiB: the AddressSanitizer build's, and the other builds' together.
+asan_share=15
+other_share=2
 
 # What the folders given hold now, in KiB.
 disk_need_held() {
@@ -41,10 +45,10 @@ disk_need_lack() {
   echo $((held < share ? share - held : 0))
 }
 
-need=$(($(disk_need_lack $((15 * gib)) "$asan") + $(disk_need_lack $((2 * gib)) "$@")))
+need=$(($(disk_need_lack $((asan_share * gib)) "$asan") + $(disk_need_lack $((other_share * gib)) "$@")))
 if [ "$free" -lt "$need" ]; then
-  awk -v free="$free" -v need="$need" -v gib="$gib" 'BEGIN {
-    printf "disk: %.1f GB free where the build folders are, and they need about %.1f GB more (about 17 GB in all, 15 GB of it the AddressSanitizer build): the run goes on, but may fail midway when the disk is full\n", free / gib, need / gib
+  awk -v free="$free" -v need="$need" -v gib="$gib" -v asan="$asan_share" -v all=$((asan_share + other_share)) 'BEGIN {
+    printf "disk: %.1f GB free where the build folders are, and they need about %.1f GB more (about %d GB in all, %d GB of it the AddressSanitizer build): the run goes on, but may fail midway when the disk is full\n", free / gib, need / gib, all, asan
   }'
 fi
 exit 0

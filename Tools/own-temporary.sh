@@ -18,17 +18,20 @@
 # control), which the script finds among its descendants (see below). A process the command had
 # another program start (a service that a bus starts on its behalf) is not its descendant, and is not
 # seen.
-# A folder that a test left without write or search permission is given them back first, and a file or
-# folder it left immutable or append-only (a test ended while it held a folder by the flag) has the flag
-# cleared, so that nothing of its own stays behind; what it cannot remove (another user's folder, when
-# not run as root, or a flag that a user who is not root may not clear) it names, and fails.
+# A folder that a test left without write or search permission is given them back first (run as root,
+# which removes it whatever its mode, it needs none), and, run as root, a file or folder it left
+# immutable or append-only (a test ended while it held a folder by the flag) has the flag cleared, so
+# that nothing of its own stays behind; what it cannot remove (another user's folder, when not run as
+# root, or a flag, which a user who is not root may not clear) it names, and fails.
 set -uo pipefail
 
 # The script makes itself the reaper of its descendants' orphans (PR_SET_CHILD_SUBREAPER, 36, which an
 # exec keeps) by starting again through perl, which leaves the signals' dispositions as they are: a
 # process that leaves the command's process group and outlives its parent is then the script's child,
 # not init's, and so still found under the script, wherever it went and whichever user it runs as.
+# (A shell that is not interactive ends at an exec that fails, without execfail, before its own word.)
 if [ "${QUARN_OWN_TEMPORARY_REAPER:-}" != "$$" ]; then
+  shopt -s execfail
   QUARN_OWN_TEMPORARY_REAPER=$$ exec perl -e 'require "syscall.ph";
     if (syscall(&SYS_prctl, 36, 1, 0, 0, 0) != 0) {
       print STDERR "own-temporary: cannot become the reaper of its command'"'"'s orphans: $!\n";
@@ -52,16 +55,33 @@ if [ $# -lt 1 ]; then
 fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
+# The walks below start from / (see there), so the folder's path is a whole one.
+[[ $root == /* ]] || root="$PWD/$root"
 removed=0
-# What a test locked is made removable before it is listed and removed: first the immutable and the
-# append-only flag are cleared wherever they may be set (folders and regular files; a flag binds root
-# too, and a folder with either keeps its mode, so they go before it changes, and only root may clear
-# them, who goes into any folder), then folders are given write and search permission (find makes each
-# one passable before it goes into it). chattr goes into no link, and opens nothing but folders and
-# regular files.
+unlocked=0
+# What a test locked is made removable before it is listed and removed. Run as root, the immutable and
+# the append-only flag are cleared wherever they may be set (folders and regular files: a flag binds
+# root too, and only root may clear one; chattr changes no link's target); root removes a folder
+# whatever its mode. Run as a user who is not root, folders are given write and search permission (find
+# makes each one passable before it goes into it). Each walk starts from / (GNU find stops where it
+# cannot go back to the folder it started in, a current folder the user cannot enter) and stays on the
+# folder's file system. Any user may make folders in the 1777 tmp and swap one for a link while a walk
+# goes on, so each entry is acted on from the folder that holds it (-execdir), never by a path through
+# folders. find runs no -execdir under a PATH with a relative folder, so the walks take PATH's absolute
+# folders alone.
+walk_path=
+IFS=: read -r -a path_folders <<<"$PATH"
+for folder in "${path_folders[@]}"; do
+  [[ $folder == /* ]] && walk_path+=${walk_path:+:}$folder
+done
 unlock() {
-  chattr -R -f -i -a -- "$root" >/dev/null 2>&1
-  find "$root" -type d ! -perm -u=rwx -exec chmod u+rwx {} \; 2>/dev/null
+  [ "$unlocked" = 1 ] && return 0
+  unlocked=1
+  if [ "$EUID" = 0 ]; then
+    (cd / && PATH=$walk_path find "$root" -xdev \( -type d -o -type f \) -execdir chattr -f -i -a -- {} +) >/dev/null 2>&1
+  else
+    (cd / && PATH=$walk_path find "$root" -xdev -type d ! -perm -u=rwx -execdir chmod u+rwx -- {} \;) 2>/dev/null
+  fi
 }
 remove() {
   [ "$removed" = 1 ] && return 0
@@ -70,7 +90,7 @@ remove() {
   rm -rf "$root" 2>/dev/null
   if [ -e "$root" ]; then
     echo "own-temporary: cannot remove its folder $root; what stays there:" >&2
-    find "$root" -mindepth 1 2>&1 | sed 's/^/  /' >&2
+    (cd / && find "$root" -mindepth 1 2>&1) | sed 's/^/  /' >&2
     return 1
   fi
 }

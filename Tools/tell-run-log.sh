@@ -2,16 +2,17 @@
 # Tells what a test stage's run said beyond pass or fail, at the stage's end: the tests that ran
 # something as another user, with how they ended, and every test skipped, with why.
 #
-#   Tools/tell-run-log.sh STAGE BUILD
+#   Tools/tell-run-log.sh STAGE BUILD RUN-LOG RESULTS
 #
-# It reads two files of the build folder BUILD that the stage's run wrote (test.sh names them):
-#   test-run-log.txt     what the test programs noted (QUARN_TEST_RUN_LOG, Tests/Support/TestRunLog.h):
-#                        a line for each of their tests that skipped, with its reason, or ran something
-#                        as another user; missing where no test noted anything;
-#   ctest-results.xml    ctest's record of the run (--output-junit), with every test that ctest counted
-#                        as skipped: one that ended with its SKIP_RETURN_CODE or printed what its
-#                        SKIP_REGULAR_EXPRESSION matches, as a test that is a script does, and which
-#                        notes nothing in the run log.
+# It reads the two files that the stage's run of the tests of the build folder BUILD wrote (test.sh
+# names them):
+#   RUN-LOG    what the test programs noted (QUARN_TEST_RUN_LOG, Tests/Support/TestRunLog.h): a line for
+#              each of their tests that skipped, with its reason, or ran something as another user;
+#              missing where no test noted anything;
+#   RESULTS    ctest's record of the run (--output-junit), with every test that ctest counted as
+#              skipped: one that ended with its SKIP_RETURN_CODE or printed what its
+#              SKIP_REGULAR_EXPRESSION matches, as a test that is a script does, and which notes
+#              nothing in the run log.
 # A test ctest counted as skipped that the run log does not name (by its ctest name) is told with the
 # reason in its output: the first line that its SKIP_REGULAR_EXPRESSION matches (the expressions read
 # from ctest in BUILD), or else its last line that is not empty. A test program that the run log names
@@ -19,10 +20,14 @@
 # is no skip, and is not told.
 set -uo pipefail
 
-stage=${1:?usage: Tools/tell-run-log.sh STAGE BUILD}
-build=${2:?usage: Tools/tell-run-log.sh STAGE BUILD}
-log="$build/test-run-log.txt"
-results="$build/ctest-results.xml"
+if [ $# -ne 4 ]; then
+  echo "usage: Tools/tell-run-log.sh STAGE BUILD RUN-LOG RESULTS" >&2
+  exit 2
+fi
+stage=$1
+build=$2
+log=$3
+results=$4
 
 users=""
 skips=""

@@ -11,7 +11,8 @@
 # own (a later --gtest_filter or --gtest_random_seed is the one the program takes), or a test program's
 # name ("test_serialize"), which runs with ARGUMENTS alone and the variables of its tests (without the
 # one that names a single test, QUARN_CTEST_NAME, where the program has several). Ends as the program
-# ends; 2 when the test is not found or its program was not built.
+# ends; 2 when the test is not found, its program was not built or it changes variables
+# (ENVIRONMENT_MODIFICATION), which is CTest's to do.
 set -uo pipefail
 
 if [ $# -lt 2 ]; then
@@ -27,28 +28,41 @@ tests=$(cd "$build" && ctest --show-only=json-v1) || {
   exit 2
 }
 # The test of that name, or else those whose command starts the program of that name; a program that
-# was not built stands in the list as "<program>_NOT_BUILT", without a command.
-chosen=$(jq -c --arg name "$name" '[.tests[] | select(.name == $name)] as $named
-  | if ($named | length) > 0 then {named: true, tests: $named}
-    else {named: false, tests: [.tests[] | select(((.command[0] // "") | split("/") | last) == $name
-                                                   or .name == $name + "_NOT_BUILT")]} end' <<<"$tests") || exit 2
-count=$(jq '.tests | length' <<<"$chosen")
+# was not built stands in the list as "<program>_NOT_BUILT", without a command. Of what was chosen, as
+# fields each followed by a NUL (every word and value as it stands, whatever it holds): how many tests,
+# whether by the test's name, whether the first changes variables, its working folder, how many words
+# its command has, those words, and its environment.
+mapfile -d '' -t fields < <(jq -j --arg name "$name" '
+  [.tests[] | select(.name == $name)] as $named
+  | if ($named | length) > 0 then $named
+    else [.tests[] | select(((.command[0] // "") | split("/") | last) == $name or .name == $name + "_NOT_BUILT")] end
+  | (.[0].command // []) as $command
+  | (.[0].properties // []) as $properties
+  | [length, ($named | length > 0), any($properties[]; .name == "ENVIRONMENT_MODIFICATION"),
+     ([$properties[] | select(.name == "WORKING_DIRECTORY") | .value][0] // ""), ($command | length)]
+    + $command + [$properties[] | select(.name == "ENVIRONMENT") | .value[]]
+  | map(tostring + "\u0000") | add' <<<"$tests")
+if [ "${#fields[@]}" -lt 5 ]; then
+  echo "test-run: cannot read the list of the tests of $build" >&2
+  exit 2
+fi
+count=${fields[0]}
+named=${fields[1]}
+modifies=${fields[2]}
+# CTest's list gives every test its working folder: the folder of its CTestTestfile where it names none.
+folder=${fields[3]}
+command=("${fields[@]:5:fields[4]}")
+environment=("${fields[@]:5+fields[4]}")
 if [ "$count" -eq 0 ]; then
   echo "test-run: $build has no test and no test program named $name" >&2
   exit 2
 fi
-named=$(jq -r '.named' <<<"$chosen")
-first='.tests[0]'
-# Every word and value as it stands, whatever it holds, one after another with a NUL after each.
-mapfile -d '' -t command < <(jq -j "$first.command[]? + \"\\u0000\"" <<<"$chosen")
-mapfile -d '' -t environment < <(jq -j "$first.properties[]? | select(.name == \"ENVIRONMENT\") | .value[] + \"\\u0000\"" <<<"$chosen")
-folder=$(jq -r "[$first.properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"\"" <<<"$chosen")
 if [ "${#command[@]}" -eq 0 ] || [ ! -x "${command[0]}" ]; then
   echo "test-run: the program of $name is not built in $build${command[0]:+ (${command[0]})}" >&2
   exit 2
 fi
 # Changes to variables the shell already has are CTest's to make; none of the build's tests asks for one.
-if [ -n "$(jq -r "$first.properties[]? | select(.name == \"ENVIRONMENT_MODIFICATION\") | .name" <<<"$chosen")" ]; then
+if [ "$modifies" = true ]; then
   echo "test-run: $name changes variables (ENVIRONMENT_MODIFICATION), which this script does not do; run it with ctest" >&2
   exit 2
 fi
@@ -62,8 +76,6 @@ if [ "$named" = false ]; then
     environment=("${kept[@]}")
   fi
 fi
-# CTest's list gives every test its working folder; the program's own stands in should one lack it.
-[ -n "$folder" ] || folder=$(dirname "${command[0]}")
 cd "$folder" || exit 2
 for entry in "${environment[@]}"; do
   export "$entry" || exit 2

@@ -148,7 +148,8 @@
 #                                           the check itself, on a copy of the tree: an unlisted open of
 #                                           each form and of each function listed above, a listed open
 #                                           taken out and a bad line of the list must be named, and calls
-#                                           that are not opens must not be
+#                                           that are not opens, or in the file layer's or the own-file
+#                                           layer's sources, must not be
 set -uo pipefail
 
 self_test=0
@@ -1181,9 +1182,13 @@ cases_stream_source=(
   'not|    , m_Sink(sink)'
   'not|{}'
 )
-# The file layer opens files itself.
+# The file layer opens files itself, and so do the own-file layer's sources; a header of the own-file
+# layer's names is scanned as any other.
 cases_in_the_layer=(
   'not|    FILE* file = fopen(path, "rb");'
+)
+cases_own_file_header=(
+  'open fopen|    inline FILE* MadeUpOpen(const char* path) { return fopen(path, "rb"); }'
 )
 write_cases() {
   local file=$1 number=0 line
@@ -1203,6 +1208,8 @@ write_cases Runtime/Web/MadeUpFileBuffer.cpp "${cases_file_buffer[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.h "${cases_stream_header[@]}"
 write_cases Runtime/Web/MadeUpStreamMember.cpp "${cases_stream_source[@]}"
 write_cases Runtime/Files/MadeUpLayerOpens.cpp "${cases_in_the_layer[@]}"
+write_cases Platform/Shell/OwnFileMadeUp.cpp "${cases_in_the_layer[@]}"
+write_cases Platform/Shell/OwnFileMadeUp.h "${cases_own_file_header[@]}"
 # Every function of the header's list, called with a name, as it stands and from "::std::": none may be
 # missed by the first grep or by the pattern of a call.
 cases_each_call=()
@@ -1251,7 +1258,7 @@ for expected in "${expected_lines[@]}"; do
 done
 # Nothing else in the copy differs from the tree: no other place may be named.
 others=$(grep -E ': .* is (not listed|listed)' <<<"$output" |
-  grep -vF -e "Runtime/Web/MadeUp" -e "Runtime/Files/MadeUp" -e "$web_file:$web_line:" -e "$removed_file: $removed_call is listed")
+  grep -vF -e "Runtime/Web/MadeUp" -e "Runtime/Files/MadeUp" -e "Platform/Shell/OwnFileMadeUp" -e "$web_file:$web_line:" -e "$removed_file: $removed_call is listed")
 [ -n "$others" ] && fault "places that did not change were named: $others"
 
 printf '%s\n' "$output"

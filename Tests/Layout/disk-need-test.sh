@@ -15,7 +15,7 @@ failures=0
 # NAME|FREE-GB|GB IN THE ASAN BUILD, THE ROUTER'S, THE THREAD CHECKER'S ("-": no folder)|WHAT IT SAYS ("" for nothing)
 cases=(
   "nothing built, room for all|20|- - -|"
-  "nothing built, room for less|10|- - -|10.0 GB free where the build folders are, and they need about 17.0 GB more"
+  "nothing built, room for less|10|- - -|10.0 GB free where the build folders are, and they need about 17.0 GB more (about 17 GB in all, 15 GB of it the AddressSanitizer build)"
   "an AddressSanitizer build nearly complete needs what it lacks and the others' share|2.5|14 - -|2.5 GB free where the build folders are, and they need about 3.0 GB more"
   "the same, with room for it|3.5|14 - -|"
   "every build complete needs nothing more|0|15 1 1|"
@@ -51,13 +51,19 @@ for line in "${cases[@]}"; do
   fi
 done
 
-# A free space that is not a number (df failed) is an error, named.
-said=$(bash "$root/Tools/disk-need.sh" "" "$work/build-asan" 2>&1)
-status=$?
-if [ "$status" != 2 ] || [[ $said != *"FREE-KB a number of KiB"* ]]; then
-  echo "FAIL a free space that is not a number: status $status, said '$said'" >&2
-  failures=$((failures + 1))
-fi
+# A free space that is not a number (df failed) is an error, named; so is a call without a build folder.
+for line in "a free space that is not a number|FREE-KB a number of KiB, given ''|" \
+            "no build folder|usage: Tools/disk-need.sh FREE-KB ASAN-BUILD|1024"; do
+  IFS='|' read -r name expected free_kb <<<"$line"
+  arguments=("$free_kb")
+  [ -n "$free_kb" ] || arguments+=("$work/build-asan")
+  said=$(bash "$root/Tools/disk-need.sh" "${arguments[@]}" 2>&1)
+  status=$?
+  if [ "$status" != 2 ] || [[ $said != *"$expected"* ]]; then
+    echo "FAIL $name: status $status, said '$said'" >&2
+    failures=$((failures + 1))
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2

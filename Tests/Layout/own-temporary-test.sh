@@ -4,8 +4,9 @@
 # whose path has a space). Then the processes the command leaves running, in its process group or out of
 # it (a setsid child, a job of a shell with job control), each named and ended, and a process not the
 # command's left alone; the signals that end it, each handed on to the command and to a process out of
-# its group, both waited for; and a folder the command locks, which it must still remove, as a user who
-# is not root.
+# its group, both waited for; a folder the command locks, which it must still remove, as a user who is
+# not root, from a folder that user cannot enter too; a flag that user may not clear, which fails the
+# run, named; and a run without perl, which says so.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
@@ -69,21 +70,76 @@ if [ "$(id -u)" != 0 ]; then
 elif setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$script" -a -x "$work" 2>/dev/null; then
   as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   expect "a locked folder left is named and removed, as another user" 1 "  locked/shut" bash -c "$locked"
+  # Started from a folder the user cannot enter (a checkout closed to others, whose build folder ctest
+  # starts the test in), where a find that starts there stops at once, and with the current folder in
+  # PATH (a trailing ":"), under which find runs no -execdir.
+  here=$PWD
+  mkdir -m 700 "$work/closed"
+  cd "$work/closed" || exit 1
+  PATH="$PATH:" expect "a locked folder left is named and removed, as another user, from a folder closed to it" 1 \
+    "  locked/shut" bash -c "$locked"
+  cd "$here" || exit 1
   as=()
 else
   echo "skip a locked folder left, as another user: the test's folder is out of uid 65534's reach here"
 fi
 # Files and folders the command left immutable or append-only (a test killed while a FolderLock held
 # one by the flag), one of them without any permission too: still named, and removed, the flags cleared
-# first. Setting either flag takes root (CAP_LINUX_IMMUTABLE) and a file system that has them.
+# first. Setting either flag takes root (CAP_LINUX_IMMUTABLE) and a file system that has them. PATH
+# holds the current folder, as above.
 touch "$work/flag-probe"
 if flag_error=$(chattr +i "$work/flag-probe" 2>&1); then
   chattr -i "$work/flag-probe"
-  expect "a folder left immutable or append-only is named and removed" 1 "  fixed/inner" bash -c \
+  PATH="$PATH:" expect "a folder left immutable or append-only is named and removed" 1 "  fixed/inner" bash -c \
     'mkdir -p "$TMPDIR/fixed/inner" && touch "$TMPDIR/fixed/inner/kept" "$TMPDIR/fixed/log" && chmod 0 "$TMPDIR/fixed/inner" &&
      chattr +i "$TMPDIR/fixed/inner/kept" "$TMPDIR/fixed/inner" && chattr +a "$TMPDIR/fixed/log" "$TMPDIR/fixed"'
 else
   echo "skip a folder left immutable or append-only: the immutable flag cannot be set here ($flag_error)"
+fi
+# A flag that a user who is not root may not clear: the command, run as another user, makes a file in
+# its temporary folder and waits while the test, as root, makes it immutable. The script cannot remove
+# it, and names what stays, the file among it.
+if [ "$(id -u)" != 0 ] || [ -n "$flag_error" ]; then
+  echo "skip a flag the user may not clear: it takes root and a file system with the immutable flag${flag_error:+ ($flag_error)}"
+elif ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$script" -a -x "$work" 2>/dev/null; then
+  echo "skip a flag the user may not clear: the test's folder is out of uid 65534's reach here"
+else
+  name="a file left immutable, which the user may not clear, is named and fails"
+  mkdir "$case"
+  chown 65534:65534 "$case"
+  rm -f "$work/go"
+  TMPDIR="$case" GO="$work/go" setpriv --reuid=65534 --regid=65534 --clear-groups bash "$script" bash -c \
+    'touch "$TMPDIR/kept" && for _ in $(seq 100); do [ -e "$GO" ] && break; sleep 0.1; done' >"$case.out" 2>"$case.err" &
+  runner=$!
+  kept=
+  for _ in $(seq 100); do
+    kept=$(find "$case" -name kept -print -quit)
+    [ -n "$kept" ] && break
+    sleep 0.1
+  done
+  [ -z "$kept" ] || chattr +i "$kept"
+  touch "$work/go"
+  wait "$runner"
+  status=$?
+  if [ -z "$kept" ]; then
+    echo "FAIL $name: the command made no file" >&2
+    failures=$((failures + 1))
+  elif [ "$status" != 1 ] || ! grep -qF "cannot remove its folder" "$case.err" || ! grep -qF -- "$kept" "$case.err"; then
+    echo "FAIL $name: status $status, expected 1 with '$kept' named as left; its error output:" >&2
+    cat "$case.err" >&2
+    failures=$((failures + 1))
+  fi
+  chattr -R -i -a "$case" >/dev/null 2>&1
+  rm -rf "$case"
+fi
+# Without perl the script cannot become the reaper of its command's orphans: it says so, with status 2,
+# and starts nothing.
+mkdir "$work/no-perl"
+said=$(PATH="$work/no-perl" "$BASH" "$script" "$BASH" -c 'echo started' 2>&1)
+status=$?
+if [ "$status" != 2 ] || [[ $said != *"own-temporary: cannot start perl"* ]] || [[ $said == *started* ]]; then
+  echo "FAIL without perl: status $status, expected 2 with its own word; it said: $said" >&2
+  failures=$((failures + 1))
 fi
 
 # A process the command leaves running, in the command's process group or out of it: named, ended, and

@@ -3,7 +3,8 @@
 # as test.sh runs a stage (its run log, ctest's results): a script's test that ctest counts as skipped,
 # by its skip code or by its skip expression, is told with its reason, once; a program's skips come from
 # its run log, each with its own reason, and it is not told again from ctest's record; a test that
-# passed, failed or is disabled is no skip.
+# passed, failed or is disabled is no skip, nor is one whose program ctest cannot find, which ctest's
+# record marks skipped and ctest fails.
 #   tell-run-log-test.sh REPOSITORY
 set -uo pipefail
 
@@ -30,9 +31,13 @@ test_case Fake.program 'printf "skipped\tFake.program\tSuite.Skips\tno room here
 test_case Fake.passes 'echo "SKIP: nothing, it passes"'
 test_case Fake.fails 'echo "it fails"; exit 77'
 test_case Fake.disabled 'exit 77' "SKIP_RETURN_CODE 77 DISABLED TRUE"
+{
+  echo "add_test([==[Fake.notBuilt]==] [==[$build/not built/program]==])"
+  echo "set_tests_properties([==[Fake.notBuilt]==] PROPERTIES SKIP_RETURN_CODE 77)"
+} >>"$build/CTestTestfile.cmake"
 
 (cd "$build" && QUARN_TEST_RUN_LOG="$build/test-run-log.txt" ctest --output-junit "$build/ctest-results.xml" >"$work/ctest.out" 2>&1)
-told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" 2>&1)
+told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" "$build/test-run-log.txt" "$build/ctest-results.xml" 2>&1)
 expected="== stage: 1 tests ran something as another user
   Fake.program: Suite.RunsAsNobody (uid 65534): passed
 == stage: 4 tests skipped
@@ -52,7 +57,7 @@ fi
 
 # Without a run log or ctest's record nothing is told but that nothing was.
 rm "$build/test-run-log.txt" "$build/ctest-results.xml"
-told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" 2>&1)
+told=$(bash "$root/Tools/tell-run-log.sh" stage "$build" "$build/test-run-log.txt" "$build/ctest-results.xml" 2>&1)
 expected="== stage: 0 tests ran something as another user
 == stage: 0 tests skipped"
 if [ "$told" != "$expected" ]; then

@@ -6,7 +6,8 @@
 #     quoted path intact, by the test's name and by its program's name;
 #   - the test program passes the environment check, started by its test's name and by its own name with
 #     a filter;
-#   - a name that is no test and a program that was not built end with 2, named;
+#   - a name that is no test, a program that was not built and a test that changes variables
+#     (ENVIRONMENT_MODIFICATION, which the script does not do) end with 2, named;
 #   - started with the suppressions file's path unquoted, as a shell leaves a line of `ctest -V -N`
 #     pasted into it, the environment check fails naming the variable, what it holds, the quotes it
 #     expects and Tools/test-run.sh, and the shuffled run's end tells a by-hand command that, typed from
@@ -76,6 +77,8 @@ chmod +x "$folder/print-words"
     echo "set_tests_properties([==[$test]==] PROPERTIES WORKING_DIRECTORY [==[$folder]==] ENVIRONMENT [==[$list;QUARN_CTEST_NAME=$test]==])"
   done
   echo "add_test(test_gone_NOT_BUILT test_gone_NOT_BUILT)"
+  echo "add_test([==[Stand.ChangesVariables]==] /bin/true)"
+  echo "set_tests_properties([==[Stand.ChangesVariables]==] PROPERTIES ENVIRONMENT_MODIFICATION [==[QUARN_MADE_UP=set:1]==])"
 } >"$stand_build/CTestTestfile.cmake"
 
 # Words: by the test's name, its own after its command's; by its program's name, only those given, and
@@ -113,7 +116,7 @@ check_passes() {
 check_passes "the test program by its test's name" Stand.TestEnvironment
 check_passes "the test program by its own name" test_core --gtest_filter=TestEnvironment.EveryVariableReachesTheTest --gtest_shuffle
 
-for name in "no test of that name:nothing_here" "not built:test_gone"; do
+for name in "no test of that name:nothing_here" "not built:test_gone" "changes variables:Stand.ChangesVariables"; do
   output=$(cd "$work" && "$runner" "$stand_build" "${name#*:}" 2>&1)
   status=$?
   if [ $status -ne 2 ] || ! grep -q "${name#*:}" <<<"$output"; then
