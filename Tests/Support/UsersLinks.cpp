@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -25,10 +26,24 @@ bool MakeFolderOf(const std::string& path, uid_t owner, mode_t mode)
     return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), owner, owner) == 0 && chmod(path.c_str(), mode) == 0;
 }
 
+// Written where a file or nothing stands at the path, its owner and mode set on the file opened: a link
+// there is not followed.
 bool PutFileOf(const std::string& path, uid_t owner, mode_t mode, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
-    return chown(path.c_str(), owner, owner) == 0 && chmod(path.c_str(), mode) == 0;
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    bool written = true;
+    for (size_t at = 0; written && at < bytes.size();)
+    {
+        const ssize_t wrote = write(file, bytes.data() + at, bytes.size() - at);
+        if (wrote > 0)
+            at += static_cast<size_t>(wrote);
+        else
+            written = wrote < 0 && errno == EINTR;
+    }
+    const bool made = written && fchown(file, owner, owner) == 0 && fchmod(file, mode) == 0;
+    return close(file) == 0 && made;
 }
 } // namespace
 
@@ -127,10 +142,15 @@ UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, st
     m_Count = static_cast<volatile unsigned long*>(shared);
     *m_Count = 0;
     const std::string spare = link + ".swap";
+    const pid_t parent = getpid();
     m_Child = fork();
     if (m_Child != 0)
         return;
     if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)
+        _exit(1);
+    // The child goes with the test program, however it ends. Asked for once it is the user: a change of
+    // its credentials clears the signal. A parent gone before it was asked for is not told of it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         _exit(1);
     for (size_t next = 0;; next = (next + 1) % targets.size())
     {
@@ -155,8 +175,9 @@ unsigned long UsersLinkSwapper::Swaps() const { return m_Count != nullptr ? __at
 
 bool UsersLinkSwapper::Swapping() const
 {
-    // The first swap comes within moments of the start, or the child could not become the user.
-    for (int waited = 0; waited < 2000 && m_Child > 0; ++waited)
+    // The first swap comes within moments of the start, or the child could not become the user; a loaded
+    // machine may take longer, and the wait ends at the first swap.
+    for (int waited = 0; waited < 30000 && m_Child > 0; ++waited)
     {
         if (Swaps() > 0)
             return true;

@@ -58,7 +58,8 @@ private:
 
 // A user who swaps a link of theirs, as fast as it goes, between places (a file or folder of their own
 // and one of root's), as an attacker would while root works through it: a new link at a spare name
-// beside it, renamed over it. In a child process that is the user, until the object goes.
+// beside it, renamed over it. In a child process that is the user, until the object goes or the thread
+// that made it ends (a test program killed, by a time-out or by hand, takes its swapper with it).
 class UsersLinkSwapper
 {
 public:
@@ -71,6 +72,8 @@ public:
     bool Swapping() const;
     // How many times it has put a link in place so far.
     unsigned long Swaps() const;
+    // The child's process id; none (-1) where it could not be started.
+    pid_t Child() const { return m_Child; }
 
 private:
     pid_t m_Child = -1;
