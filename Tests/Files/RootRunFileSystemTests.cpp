@@ -142,8 +142,7 @@ TEST_F(RootRunFileSystemTest, StepsThroughAUsersLinkIntoRootsFolderFailAndWhatIs
     ASSERT_EQ(mkdir((roots + "/inner").c_str(), 0700), 0);
     ASSERT_TRUE(m_Places->PutRoots("secret", kRootRunRootsBytes));
     ASSERT_TRUE(m_Places->PutRoots("inner/deeper", kRootRunRootsBytes));
-    ASSERT_EQ(symlink(roots.c_str(), link.c_str()), 0);
-    ASSERT_EQ(lchown(link.c_str(), kLinkingUser, kLinkingUser), 0);
+    ASSERT_TRUE(MakeUsersLink(roots, link));
     const std::string rootsBefore = m_Places->RootsState();
     const FolderWitness witness(roots);
     ASSERT_TRUE(witness.Ready());

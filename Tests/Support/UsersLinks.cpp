@@ -1,5 +1,6 @@
 #include "Tests/Support/UsersLinks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -45,7 +46,64 @@ bool PutFileOf(const std::string& path, uid_t owner, mode_t mode, const std::str
     const bool made = written && fchown(file, owner, owner) == 0 && fchmod(file, mode) == 0;
     return close(file) == 0 && made;
 }
+
+// The names of a file's extended attributes and their values, as one text.
+std::string UsersAttributesOf(const std::string& path)
+{
+    char names[4096];
+    const ssize_t size = llistxattr(path.c_str(), names, sizeof(names));
+    std::string all;
+    for (ssize_t at = 0; size > 0 && at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+    {
+        char value[1024];
+        const ssize_t length = lgetxattr(path.c_str(), names + at, value, sizeof(value));
+        all += std::string(names + at) + "=" + (length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string()) + ";";
+    }
+    return all;
+}
+
+std::string UsersBytesOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Each entry under top but the skipped folders (and what they hold), a line each: its path, kind,
+// owner, group and mode, its extended attributes where asked for, and a file's bytes.
+std::string UsersTreeState(const std::string& top, const std::vector<std::string>& skipped, bool attributes)
+{
+    std::ostringstream all;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(top, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        if (std::find(skipped.begin(), skipped.end(), path) != skipped.end())
+        {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        all << path << " " << std::oct << (info.st_mode & S_IFMT) << " " << std::dec << info.st_uid << ":" << info.st_gid << " " << std::oct
+            << (info.st_mode & 07777) << std::dec;
+        if (attributes)
+            all << " [" << UsersAttributesOf(path) << "]";
+        if (S_ISREG(info.st_mode))
+            all << " '" << UsersBytesOf(path) << "'";
+        all << "\n";
+    }
+    return all.str();
+}
 } // namespace
+
+bool MakeUsersLink(const std::string& to, const std::string& at)
+{
+    return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kLinkingUser, kLinkingUser) == 0;
+}
 
 namespace
 {
@@ -100,39 +158,10 @@ bool UsersLinks::Link(const std::string& inHome, const UsersLinkTarget& target) 
         if (lstat(folder.c_str(), &info) != 0 && !MakeFolderOf(folder, kLinkingUser, 0755))
             return false;
     }
-    const std::string link = m_Home + "/" + inHome;
-    return symlink(target.path.c_str(), link.c_str()) == 0 && lchown(link.c_str(), kLinkingUser, kLinkingUser) == 0;
+    return MakeUsersLink(target.path, m_Home + "/" + inHome);
 }
 
-std::string UsersLinks::NotTheUsers() const
-{
-    std::ostringstream all;
-    std::error_code error;
-    for (auto entry = std::filesystem::recursive_directory_iterator(m_Top, error); entry != std::filesystem::recursive_directory_iterator();
-         entry.increment(error))
-    {
-        const std::string path = entry->path().string();
-        if (path == m_Home || path == m_UsersFolder)
-        {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0)
-            continue;
-        all << path << " " << std::oct << (info.st_mode & S_IFMT) << " " << std::dec << info.st_uid << ":" << info.st_gid << " " << std::oct
-            << (info.st_mode & 07777) << std::dec;
-        if (S_ISREG(info.st_mode))
-        {
-            std::ifstream file(path, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            all << " '" << bytes.str() << "'";
-        }
-        all << "\n";
-    }
-    return all.str();
-}
+std::string UsersLinks::NotTheUsers() const { return UsersTreeState(m_Top, {m_Home, m_UsersFolder}, false); }
 
 UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets)
 {
@@ -191,32 +220,6 @@ bool UsersLinkSwapper::Swapping() const
     return false;
 }
 
-namespace
-{
-// The names of a file's extended attributes and their values, as one text.
-std::string UsersAttributesOf(const std::string& path)
-{
-    char names[4096];
-    const ssize_t size = llistxattr(path.c_str(), names, sizeof(names));
-    std::string all;
-    for (ssize_t at = 0; size > 0 && at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
-    {
-        char value[1024];
-        const ssize_t length = lgetxattr(path.c_str(), names + at, value, sizeof(value));
-        all += std::string(names + at) + "=" + (length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string()) + ";";
-    }
-    return all;
-}
-
-std::string UsersBytesOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-} // namespace
-
 UsersSwapPlaces::UsersSwapPlaces(const std::string& top)
 {
     char real[PATH_MAX];
@@ -247,25 +250,7 @@ bool UsersSwapPlaces::PutRoots(const std::string& name, const std::string& bytes
 
 bool UsersSwapPlaces::PutUsers(const std::string& path, const std::string& bytes) const { return PutFileOf(path, kLinkingUser, 0600, bytes); }
 
-std::string UsersSwapPlaces::RootsState() const
-{
-    std::ostringstream all;
-    std::error_code error;
-    for (auto entry = std::filesystem::recursive_directory_iterator(m_Roots, error); entry != std::filesystem::recursive_directory_iterator();
-         entry.increment(error))
-    {
-        const std::string path = entry->path().string();
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0)
-            continue;
-        all << path << " " << std::oct << (info.st_mode & S_IFMT) << " " << std::dec << info.st_uid << ":" << info.st_gid << " " << std::oct
-            << (info.st_mode & 07777) << std::dec << " [" << UsersAttributesOf(path) << "]";
-        if (S_ISREG(info.st_mode))
-            all << " '" << UsersBytesOf(path) << "'";
-        all << "\n";
-    }
-    return all.str();
-}
+std::string UsersSwapPlaces::RootsState() const { return UsersTreeState(m_Roots, {}, true); }
 
 std::vector<std::string> UsersSwapPlaces::HomeFilesHolding(const std::string& text) const
 {

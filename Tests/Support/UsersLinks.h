@@ -10,6 +10,10 @@
 constexpr uid_t kLinkingUser = 65534;
 constexpr uid_t kLinkedOtherUser = 1000;
 
+// Makes a link of the user's (kLinkingUser's, their group too) at the path to the target, as the user
+// makes it.
+bool MakeUsersLink(const std::string& to, const std::string& at);
+
 struct UsersLinkTarget
 {
     const char* name;

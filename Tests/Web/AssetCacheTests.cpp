@@ -728,8 +728,7 @@ TEST_F(AssetCacheTest, InAUsersHomeARunAsRootMakesTheUsersFilesAndNothingThrough
         {
             const std::string at = JoinPath(m_Base, c.link);
             ASSERT_TRUE(CreateDirectoryAndParents(DirectoryOfPath(at)));
-            ASSERT_EQ(symlink(c.to.c_str(), at.c_str()), 0);
-            ASSERT_EQ(lchown(at.c_str(), kLinkingUser, kLinkingUser), 0);
+            ASSERT_TRUE(MakeUsersLink(c.to, at));
         }
         const FolderWitness witness(roots);
         ASSERT_TRUE(witness.Ready());

@@ -31,6 +31,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/UserReach.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -106,11 +107,8 @@ uid_t IdentityOwner(const std::string& path)
     return lstat(path.c_str(), &info) == 0 ? info.st_uid : static_cast<uid_t>(-1);
 }
 
-// A link of the user's, as the user makes it.
-bool IdentityUsersLink(const std::string& to, const std::string& at)
-{
-    return symlink(to.c_str(), at.c_str()) == 0 && lchown(at.c_str(), kStoreOtherUser, kStoreOtherGroup) == 0;
-}
+// The user's links (MakeUsersLink) are the store tests' other user's.
+static_assert(kLinkingUser == kStoreOtherUser && kLinkingUser == kStoreOtherGroup);
 } // namespace
 
 // A path is in a user's hands from the first folder of theirs on the way, or the first name of theirs in a
@@ -127,9 +125,9 @@ TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLe
     PutStoreFile(roots + "/users-file", "theirs");
     ASSERT_EQ(chown((roots + "/users-file").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(symlink(user.c_str(), (roots + "/to-user").c_str()), 0);
-    ASSERT_TRUE(IdentityUsersLink(user, roots + "/users-link-to-user"));
-    ASSERT_TRUE(IdentityUsersLink(roots, roots + "/users-link-to-roots"));
-    ASSERT_TRUE(IdentityUsersLink(roots, shared + "/users-link"));
+    ASSERT_TRUE(MakeUsersLink(user, roots + "/users-link-to-user"));
+    ASSERT_TRUE(MakeUsersLink(roots, roots + "/users-link-to-roots"));
+    ASSERT_TRUE(MakeUsersLink(roots, shared + "/users-link"));
     const struct
     {
         const char* name;
@@ -391,7 +389,7 @@ TEST_F(OwnFileIdentityTest, ARunAsRootSavesThroughAUsersLinksOnlyWhatThatUserCou
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : IdentityUsersLink(c.to, c.link)) << c.link;
+        ASSERT_TRUE(c.rootsLink ? symlink(c.to.c_str(), c.link.c_str()) == 0 : MakeUsersLink(c.to, c.link)) << c.link;
         {
             // The lock is taken as the save is made, as the user where the path is in their hands: held
             // exactly where the save may be made, by a lock file whose folder's owner it is.
