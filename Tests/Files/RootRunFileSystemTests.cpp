@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Platform/Shell/OwnFileIdentity.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
@@ -41,11 +40,8 @@ protected:
             GTEST_SKIP() << "only a run as root works as another user in their folder";
         m_Places = std::make_unique<UsersSwapPlaces>(m_Temporary / "places");
         ASSERT_TRUE(m_Places->Ready());
-        if (const std::string why = m_Places->UserCannotReachIt(); !why.empty())
+        if (const std::string why = m_Places->UserCannotWorkThere(); !why.empty())
             GTEST_SKIP() << why;
-        const OwnFileIdentity probe(m_Places->Home() + "/probe");
-        if (!probe.Refused().empty())
-            GTEST_SKIP() << "'" << m_Places->Home() << "/probe' " << probe.Refused();
     }
 
     // Everything below the folder, links themselves, as paths relative to it.

@@ -555,7 +555,7 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
     if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
         GTEST_SKIP() << unreachable;
     const std::string before = links.NotTheUsers();
-    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + links.Home() + "' is on the way, and that user may not";
+    const std::string asTheUser = links.AsTheUser();
     for (const UsersLinkTarget& target : links.Targets())
     {
         SCOPED_TRACE(target.name);

@@ -18,6 +18,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "Platform/Shell/OwnFileIdentity.h"
 #include "Tests/Support/UserReach.h"
 
 namespace
@@ -148,6 +149,11 @@ std::string UsersLinks::UserCannotReachIt() const
     return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_UsersFolder}});
 }
 
+std::string UsersLinks::AsTheUser() const
+{
+    return ": a run as root works there as uid " + std::to_string(kLinkingUser) + ", whose folder '" + m_Home + "' is on the way, and that user may not";
+}
+
 bool UsersLinks::Link(const std::string& inHome, const UsersLinkTarget& target) const
 {
     std::string folder = m_Home;
@@ -236,6 +242,15 @@ UsersSwapPlaces::UsersSwapPlaces(const std::string& top)
 std::string UsersSwapPlaces::UserCannotReachIt() const
 {
     return UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kWriteIn, m_Home}, {UserNeed::kWriteIn, m_Own}});
+}
+
+std::string UsersSwapPlaces::UserCannotWorkThere() const
+{
+    if (std::string unreachable = UserCannotReachIt(); !unreachable.empty())
+        return unreachable;
+    const std::string probe = m_Home + "/probe";
+    const OwnFileIdentity identity(probe);
+    return identity.Refused().empty() ? std::string() : "'" + probe + "' " + identity.Refused();
 }
 
 bool UsersSwapPlaces::PutRoots(const std::string& name, const std::string& bytes) const

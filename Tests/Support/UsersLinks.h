@@ -46,6 +46,10 @@ public:
     // A name in a folder of root's where nothing stands, the other user's file, root's file, the user's
     // own file, and a name where nothing stands in a folder of the user's.
     const std::vector<UsersLinkTarget>& Targets() const { return m_Targets; }
+    // What follows the system's reason where a run as root, working in the home as the user, is refused
+    // a step (OwnFileIdentity::DeniedAfterReason): ": a run as root works there as uid 65534, whose
+    // folder '<home>' is on the way, and that user may not".
+    std::string AsTheUser() const;
     // Makes a link at the path in the home (the folders on the way made the user's) to the target.
     bool Link(const std::string& inHome, const UsersLinkTarget& target) const;
     // Each entry under top but the home and the user's folder, a line each: its path, kind, owner,
@@ -95,6 +99,10 @@ public:
     bool Ready() const { return m_Ready; }
     // What of it the user cannot reach, as UserCannotReach tells it; empty when they reach it all.
     std::string UserCannotReachIt() const;
+    // Why a run as root cannot work in the home as the user here: what of it the user cannot reach, or
+    // the system's refusal of the user's identity there ("'<home>/probe' leads into ..."); empty when it
+    // can. A test that cannot run there skips.
+    std::string UserCannotWorkThere() const;
     const std::string& Home() const { return m_Home; }
     const std::string& Own() const { return m_Own; }
     const std::string& Roots() const { return m_Roots; }

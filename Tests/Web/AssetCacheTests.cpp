@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/Crc32.h"
@@ -687,10 +686,8 @@ TEST_F(AssetCacheTest, InAUsersHomeARunAsRootMakesTheUsersFilesAndNothingThrough
         GTEST_SKIP() << "only a run as root works as another user in their home";
     const UsersSwapPlaces places(m_Folder.Path("places"));
     ASSERT_TRUE(places.Ready());
-    if (const std::string why = places.UserCannotReachIt(); !why.empty())
+    if (const std::string why = places.UserCannotWorkThere(); !why.empty())
         GTEST_SKIP() << why;
-    if (const OwnFileIdentity probe(places.Home() + "/probe"); !probe.Refused().empty())
-        GTEST_SKIP() << "'" << places.Home() << "/probe' " << probe.Refused();
     // Root's folder holds what a cache would take for its own: a record, and an item that cannot say what
     // it holds, which a cache listing it would delete.
     const std::string roots = places.Roots();
