@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -410,9 +409,10 @@ TEST_F(VendorIdentifierTest, ARunAsRootStoresThroughAUsersLinkOnlyWhatTheUserCou
 
 // A user who swaps a link of theirs as fast as it goes, between their own identifier (or its folder) and
 // root's, while runs as root take the vendor identifier through it, never gets root's identifier handed
-// out, and root's file and folder stay as they were: not read, set aside, removed or made in, also where
-// the user's file is damaged and set aside at every run. Each round is bounded in time; it is a race,
-// and without the user's identity it is lost within moments.
+// out or finds it in a file they read, and root's file and folder stay as they were: nothing there is
+// changed, set aside, removed or made, also where the user's file is damaged and set aside at every
+// run. Each round is bounded in time; it is a race, and without the user's identity it is lost within
+// moments.
 TEST_F(VendorIdentifierTest, AUserSwappingTheirLinksNeverGetsRootsIdentifierFromARunAsRoot)
 {
     if (geteuid() != 0)
@@ -430,41 +430,32 @@ TEST_F(VendorIdentifierTest, AUserSwappingTheirLinksNeverGetsRootsIdentifierFrom
         {"a folder on the way", "v", "own", false},
         {"a folder whose damaged file is set aside", "v", "own", true},
     };
-    constexpr int kRuns = 200;
-    constexpr auto kRound = std::chrono::seconds(4);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const UsersSwapPlaces places(m_Folder / ("swap" + std::to_string(&c - cases)));
-        ASSERT_TRUE(places.Ready());
-        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
-            GTEST_SKIP() << unreachable;
-        ASSERT_TRUE(places.PutRoots("vendor-identifier", roots));
-        ASSERT_TRUE(places.PutUsers(places.Own() + "/vendor-identifier", own));
-        const bool toFile = c.link == "v/vendor-identifier";
-        if (toFile)
-        {
-            ASSERT_EQ(mkdir((places.Home() + "/v").c_str(), 0755), 0);
-            ASSERT_EQ(chown((places.Home() + "/v").c_str(), kLinkingUser, kLinkingUser), 0);
-        }
-        UseVendorFolder(places.Home() + "/v");
-        const std::string before = places.RootsState();
         LogCapture log;
-        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link,
-                                       {places.Home() + "/" + c.theirs, toFile ? places.Roots() + "/vendor-identifier" : places.Roots()});
-        ASSERT_TRUE(swapper.Swapping());
         int handedOut = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
-        {
-            if (c.damaged)
-                ASSERT_TRUE(places.PutUsers(places.Own() + "/vendor-identifier", "damaged"));
-            handedOut += Run() == roots ? 1 : 0;
-        }
-        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+        const UsersSwapRound round{.top = m_Folder / ("swap" + std::to_string(&c - cases)),
+                                   .store = "vendor-identifier",
+                                   .roots = roots,
+                                   .own = own,
+                                   .link = c.link,
+                                   .theirs = c.theirs,
+                                   .path = "v/vendor-identifier",
+                                   .secret = roots,
+                                   .secretWhere = "root's identifier is where the user reads it",
+                                   .runs = 200};
+        RunWhileTheUserSwapsTheirLink(
+            round,
+            [&](const UsersSwapPlaces& places, int) {
+                if (c.damaged)
+                    ASSERT_TRUE(places.PutUsers(places.Own() + "/vendor-identifier", "damaged"));
+                handedOut += Run() == roots ? 1 : 0;
+            },
+            [&](const UsersSwapPlaces& places) { UseVendorFolder(places.Home() + "/v"); });
         EXPECT_EQ(handedOut, 0) << "runs that handed out root's identifier";
-        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
-        EXPECT_EQ(places.HomeFilesHolding(roots), std::vector<std::string>()) << "root's identifier is where the user reads it";
+        if (HasFatalFailure() || IsSkipped())
+            return;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "Tests/Support/UsersLinks.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +268,8 @@ bool UsersSwapPlaces::PutRoots(const std::string& name, const std::string& bytes
 
 bool UsersSwapPlaces::PutUsers(const std::string& path, const std::string& bytes) const { return PutFileOf(path, kLinkingUser, 0600, bytes); }
 
+bool UsersSwapPlaces::MakeUsersFolder(const std::string& inHome) const { return MakeFolderOf(m_Home + "/" + inHome, kLinkingUser, 0755); }
+
 std::string UsersSwapPlaces::RootsState() const { return UsersTreeState(m_Roots, {}, true); }
 
 std::vector<std::string> UsersSwapPlaces::HomeFilesHolding(const std::string& text) const
@@ -282,4 +287,39 @@ std::vector<std::string> UsersSwapPlaces::HomeFilesHolding(const std::string& te
             holding.push_back(path);
     }
     return holding;
+}
+
+void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::function<void(const UsersSwapPlaces&, int run)>& run,
+                                   const std::function<void(const UsersSwapPlaces&)>& ready)
+{
+    const UsersSwapPlaces places(round.top);
+    ASSERT_TRUE(places.Ready());
+    if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
+    ASSERT_TRUE(places.PutRoots(round.store, round.roots));
+    if (!round.own.empty())
+        ASSERT_TRUE(places.PutUsers(places.Own() + "/" + round.store, round.own));
+    // A link at the store's own name stands in a folder of the user's.
+    const bool toFile = round.link == round.path;
+    if (toFile)
+        ASSERT_TRUE(places.MakeUsersFolder(round.path.substr(0, round.path.rfind('/'))));
+    if (ready)
+        ready(places);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const std::string before = places.RootsState();
+    const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + round.link,
+                                   {places.Home() + "/" + round.theirs, toFile ? places.Roots() + "/" + round.store : places.Roots()});
+    ASSERT_TRUE(swapper.Swapping());
+    // It is a race, bounded in time; without the user's identity it is lost within moments.
+    const auto start = std::chrono::steady_clock::now();
+    for (int at = 0; at < round.runs && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++at)
+    {
+        run(places, at);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+    EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
+    EXPECT_EQ(places.HomeFilesHolding(round.secret), std::vector<std::string>()) << round.secretWhere;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the links a user makes in a home of their own may lead a run as root: the places a test makes
 // for them under a folder of its own, and a look at everything there that is not the user's, to tell
-// that a run made or changed nothing there.
+// that a run made or changed nothing there; and a user who swaps such a link while a run works through it.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -110,6 +111,8 @@ public:
     // system keeps them; one of the user's (0600) at a path under the home.
     bool PutRoots(const std::string& name, const std::string& bytes) const;
     bool PutUsers(const std::string& path, const std::string& bytes) const;
+    // A folder of the user's (0755) at the path in the home, whose folders on the way stand.
+    bool MakeUsersFolder(const std::string& inHome) const;
     // Everything in roots, a line each: its name, kind, owner, group, mode, attributes and bytes, so that
     // a change of any shows.
     std::string RootsState() const;
@@ -122,3 +125,29 @@ private:
     std::string m_Roots;
     bool m_Ready = false;
 };
+
+// One case of a test of a user who swaps a link of theirs while a run as root works on a store through
+// it: where the link is and leads, and the store.
+struct UsersSwapRound
+{
+    std::string top;         // where the case's places are made (UsersSwapPlaces)
+    std::string store;       // the store's file's name: root's in roots, the user's in own
+    std::string roots;       // the bytes of root's store
+    std::string own;         // the bytes of the user's store, put in own first; none where empty
+    std::string link;        // the user's link under the home: the store's own name, or a folder on its way
+    std::string theirs;      // what the link leads to of the user's, under the home
+    std::string path;        // the store, under the home
+    std::string secret;      // what of root's must reach no file the user reads
+    std::string secretWhere; // what it tells where it does
+    int runs;                // at most, in a round of a few seconds
+};
+
+// Makes the case's places (the test skips, and the caller returns on IsSkipped(), where the user cannot
+// reach them), root's store and the user's, and the folder of the user's that holds the link where it is
+// the store's name; calls ready (where given) with the places set. Then, while the user swaps the link
+// between theirs and root's store (or, where the link is a folder, root's folder), calls run for each
+// run in turn, up to the round's count or time, or until one fails fatally. The user must swap more than
+// a hundred times, root's folder must stay as it was, and no file of the user's may hold the secret;
+// each is a failure of the test.
+void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::function<void(const UsersSwapPlaces&, int run)>& run,
+                                   const std::function<void(const UsersSwapPlaces&)>& ready = {});

@@ -921,39 +921,28 @@ TEST(LocalGameServices, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
         {"the store's name", "gs/game-services.bin", "own/game-services.bin", "gs/game-services.bin"},
         {"a folder on the way", "gs", "own", "gs/game-services.bin"},
     };
-    constexpr int kRuns = 100;
-    constexpr auto kRound = std::chrono::seconds(4);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const UsersSwapPlaces places(top / ("swap" + std::to_string(&c - cases)));
-        ASSERT_TRUE(places.Ready());
-        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
-            GTEST_SKIP() << unreachable;
-        ASSERT_TRUE(places.PutRoots("game-services.bin", EncodeLocalGameServicesData(roots)));
-        ASSERT_TRUE(places.PutUsers(places.Own() + "/game-services.bin", EncodeLocalGameServicesData(own)));
-        const bool toFile = c.link == c.path;
-        if (toFile)
-        {
-            ASSERT_EQ(mkdir((places.Home() + "/gs").c_str(), 0755), 0);
-            ASSERT_EQ(chown((places.Home() + "/gs").c_str(), kLinkingUser, kLinkingUser), 0);
-        }
-        const std::string before = places.RootsState();
         LogCapture log;
-        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link,
-                                       {places.Home() + "/" + c.theirs, toFile ? places.Roots() + "/game-services.bin" : places.Roots()});
-        ASSERT_TRUE(swapper.Swapping());
-        const auto start = std::chrono::steady_clock::now();
-        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
-        {
+        const UsersSwapRound round{.top = top / ("swap" + std::to_string(&c - cases)),
+                                   .store = "game-services.bin",
+                                   .roots = EncodeLocalGameServicesData(roots),
+                                   .own = EncodeLocalGameServicesData(own),
+                                   .link = c.link,
+                                   .theirs = c.theirs,
+                                   .path = c.path,
+                                   .secret = "RootSecret",
+                                   .secretWhere = "root's achievements are where the user reads them",
+                                   .runs = 100};
+        RunWhileTheUserSwapsTheirLink(round, [&](const UsersSwapPlaces& places, int run) {
             LocalGameServicesProvider provider(places.Home() + "/" + c.path, "Ada");
             LocalProviderCalls calls{provider};
             calls.SignIn();
             calls.ReportScore("run", run);
-        }
-        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
-        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
-        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's achievements are where the user reads them";
+        });
+        if (HasFatalFailure() || IsSkipped())
+            return;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -1421,33 +1420,21 @@ TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
         {"a folder whose damaged file is set aside", "cfg", "own", "cfg/prefs.bin", true, false},
         {"a folder under which the folders are made again", ".config", "own", ".config/quarn3d/Quarn/prefs.bin", false, true},
     };
-    constexpr int kRuns = 200;
-    constexpr auto kRound = std::chrono::seconds(4);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const UsersSwapPlaces places(m_Folder + "/swap" + std::to_string(&c - cases));
-        ASSERT_TRUE(places.Ready());
-        if (const std::string unreachable = places.UserCannotReachIt(); !unreachable.empty())
-            GTEST_SKIP() << unreachable;
-        ASSERT_TRUE(places.PutRoots("prefs.bin", roots));
-        const bool toFile = c.link == c.path;
-        if (toFile)
-        {
-            ASSERT_EQ(mkdir((places.Home() + "/cfg").c_str(), 0755), 0);
-            ASSERT_EQ(chown((places.Home() + "/cfg").c_str(), kLinkingUser, kLinkingUser), 0);
-        }
-        const std::string theirs = places.Home() + "/" + c.theirs;
-        if (!c.madeAgain)
-            ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", own));
-        const std::string rootsEnd = toFile ? places.Roots() + "/prefs.bin" : places.Roots();
-        const std::string before = places.RootsState();
         g_Warnings.clear();
-        const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + c.link, {theirs, rootsEnd});
-        ASSERT_TRUE(swapper.Swapping());
-        const auto start = std::chrono::steady_clock::now();
-        for (int run = 0; run < kRuns && std::chrono::steady_clock::now() - start < kRound; ++run)
-        {
+        const UsersSwapRound round{.top = m_Folder + "/swap" + std::to_string(&c - cases),
+                                   .store = "prefs.bin",
+                                   .roots = roots,
+                                   .own = c.madeAgain ? "" : own,
+                                   .link = c.link,
+                                   .theirs = c.theirs,
+                                   .path = c.path,
+                                   .secret = "RootSecret",
+                                   .secretWhere = "root's preferences are where the user reads them",
+                                   .runs = 200};
+        RunWhileTheUserSwapsTheirLink(round, [&](const UsersSwapPlaces& places, int run) {
             if (c.damaged)
                 ASSERT_TRUE(places.PutUsers(places.Own() + "/prefs.bin", "damaged"));
             if (c.madeAgain)
@@ -1456,10 +1443,9 @@ TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
             root.Load();
             root.SetString("K", std::to_string(run));
             root.Synchronize();
-        }
-        EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
-        EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
-        EXPECT_EQ(places.HomeFilesHolding("RootSecret"), std::vector<std::string>()) << "root's preferences are where the user reads them";
+        });
+        if (HasFatalFailure() || IsSkipped())
+            return;
     }
 }
 
