@@ -94,6 +94,9 @@ TEST_F(PlatformQueriesTest, FileFlagsTouchOnlyTheBackupMark)
 
 TEST_F(PlatformQueriesTest, FullScreenMovieGetsColourAsFloats)
 {
+    // What an earlier run of the test in this process recorded goes.
+    g_MoviePath.clear();
+    g_KeyboardHides = 0;
     SetFullScreenMoviePlayer([](const char* path, const float color[4], int control, int scaling) {
         g_MoviePath = path;
         for (int i = 0; i < 4; ++i)
