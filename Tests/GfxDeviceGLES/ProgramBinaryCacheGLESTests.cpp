@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,10 +34,13 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
+#include "Tests/Support/WithoutReadOverride.h"
 
 namespace
 {
 const char* const kCachedProgramSource = "#ifdef VERTEX\n_glesVertex\n#endif\n#ifdef FRAGMENT\nF\n#endif\n";
+const char* const kOtherCachedProgramSource = "#ifdef VERTEX\n_glesVertex\n#endif\n#ifdef FRAGMENT\nG\n#endif\n";
 
 std::vector<unsigned char> CacheReadBytes(const std::string& path)
 {
@@ -121,16 +125,16 @@ protected:
         fake.ClearCalls();
     }
     // Builds the program and throws it away; whether it could be used.
-    bool BuildOnce()
+    bool BuildOnce(const char* source = kCachedProgramSource)
     {
         GpuProgramCreationRecord record;
-        const bool supported = GlslGpuProgramGLES(kCachedProgramSource, record).IsSupported();
+        const bool supported = GlslGpuProgramGLES(source, record).IsSupported();
         record.Destroy();
         return supported;
     }
-    std::string CacheFile() const
+    std::string CacheFile(const char* source = kCachedProgramSource) const
     {
-        return folder.Path() + "/QuarnShaderCache/" + ProgramBinaryCacheFileName(kCachedProgramSource);
+        return folder.Path() + "/QuarnShaderCache/" + ProgramBinaryCacheFileName(source);
     }
 
     PropertyNamesScope names;
@@ -225,6 +229,144 @@ TEST_F(ProgramBinaryCacheGLESTest, ADamagedFileIsToldAndARefusedOneIsNotBothAreR
         EXPECT_EQ(fake.pendingError, static_cast<GLenum>(GL_NO_ERROR)) << "the driver's error was taken";
         EXPECT_EQ(CacheReadBytes(CacheFile()), whole) << "the file is written anew";
     }
+}
+
+// What a read of the cache finds is told as what it is. A file that the system will not let the player
+// read says nothing of its bytes: the cache is told once for the run, with the system's reason and the
+// folder where it cannot be entered, the file otherwise, and is then neither read nor written, whatever
+// the other files hold. A damaged file is told with the advice to remove it, each file on its own line,
+// and written anew; a missing one is no fault. Two programs, each built twice: the builds read the
+// first program's file first.
+TEST_F(ProgramBinaryCacheGLESTest, AnUnreadableCacheIsToldOnceForTheRunADamagedFileOnceForEachFile)
+{
+    const std::string cache = folder.Path() + "/QuarnShaderCache/";
+    const std::vector<std::string> files = {CacheFile(), CacheFile(kOtherCachedProgramSource)};
+    const std::vector<unsigned char> whole = CacheFileOf(0x9130, fake.programBinary);
+    const std::vector<unsigned char> damaged(whole.begin(), whole.end() - 1);
+    const std::string skipped = "; the cache is not used in this run: its programs are compiled from source and none is stored.";
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned char> bytes; // of both files; none stands there when empty
+        std::function<bool()> arrange;    // then, with the power to read any file lowered
+        bool byPermission;                // the arrangement takes a permission away
+        std::string told;                 // the one warning, none when empty
+        size_t advised;                   // damaged-file lines, one for each file
+    } cases[] = {
+        {"the folder cannot be entered", damaged, [&] { return chmod(cache.c_str(), 0600) == 0; }, true,
+         "Shader binary cache: the folder '" + cache + "' cannot be entered (Permission denied)" + skipped, 0},
+        {"files of mode 0", damaged, [&] { return chmod(files[0].c_str(), 0) == 0 && chmod(files[1].c_str(), 0) == 0; }, true,
+         "Shader binary cache: '" + files[0] + "' could not be read (Permission denied)" + skipped, 0},
+        // Reading a process's memory at address 0 fails with the system's I/O error.
+        {"a file whose read fails", damaged,
+         [&] { return unlink(files[0].c_str()) == 0 && symlink("/proc/self/mem", files[0].c_str()) == 0; }, false,
+         "Shader binary cache: '" + files[0] + "' could not be read (Input/output error)" + skipped, 0},
+        {"damaged files", damaged, [] { return true; }, false, "", 2},
+        {"missing files", {}, [] { return true; }, false, "", 0},
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(cache));
+    FolderReopenedAtEnd reopened(cache);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& file : files)
+        {
+            std::filesystem::remove(file);
+            if (!c.bytes.empty())
+                CacheWriteBytes(file, c.bytes);
+        }
+        LogCapture log;
+        bool built = false;
+        size_t stored = 0;
+        {
+            WithoutReadOverride lowered;
+            ASSERT_TRUE(lowered.Lowered());
+            ASSERT_TRUE(c.arrange()) << std::strerror(errno);
+            if (c.byPermission && !lowered.CannotRead(files[0]))
+                GTEST_SKIP() << "a file without read permission can be read here";
+            Start();
+            ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+            built = BuildOnce() && BuildOnce(kOtherCachedProgramSource) && BuildOnce() && BuildOnce(kOtherCachedProgramSource);
+            stored = static_cast<size_t>(fake.Count("glGetProgramBinary("));
+            device.reset();
+            GetGraphicsCaps().Reset();
+            if (c.byPermission)
+            {
+                chmod(cache.c_str(), 0755);
+                for (const std::string& file : files)
+                    chmod(file.c_str(), 0644);
+            }
+        }
+        EXPECT_TRUE(built);
+        EXPECT_EQ(CacheWarningsNaming(log, ""), c.told.empty() ? 0u : 1u) << log.printed;
+        EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(), c.told), c.told.empty() ? 0 : 1) << log.printed;
+        EXPECT_EQ(CacheAdvice(log, files[0]) + CacheAdvice(log, files[1]), c.advised) << log.printed;
+        EXPECT_EQ(log.messages.size(), c.advised + (c.told.empty() ? 0 : 1)) << log.printed;
+        // An unreadable cache is left as it was; otherwise each program's file is written once, whole.
+        EXPECT_EQ(stored, c.told.empty() ? 2u : 0u);
+        if (c.told.empty())
+            for (const std::string& file : files)
+                EXPECT_EQ(CacheReadBytes(file), whole) << file;
+        else
+            EXPECT_EQ(CacheReadBytes(files[1]), c.bytes) << "the other file is neither read nor written";
+    }
+}
+
+// A run as root in a user's home reads the cache there as the user: where the user's links lead into
+// root's folders, nothing of root's is read, loaded or changed, and nothing is told as damaged. A link
+// at the caches folder's way into a folder of root's of 0700 hides the cache, which says nothing (the
+// caches folder is told where it is made); a link at a cache file to a file of root's of 0600 is told
+// once, with the words that say as whom the run read it, and the cache is skipped.
+TEST_F(ProgramBinaryCacheGLESTest, ARunAsRootReadsAUsersCacheAsTheUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works as another user in their folder";
+    const std::vector<unsigned char> whole = CacheFileOf(0x9130, fake.programBinary);
+    const UsersLinks links(folder.Path("links"), std::string(whole.begin(), whole.end()));
+    ASSERT_TRUE(links.Ready());
+    if (const std::string unreachable = links.UserCannotReachIt(); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
+    const std::string name = ProgramBinaryCacheFileName(kCachedProgramSource);
+    // A cache of root's, beside root's file: its program's file whole, in a folder of 0700.
+    const UsersLinkTarget& rootsFile = links.Targets()[2];
+    const std::string rootsCaches = std::filesystem::path(rootsFile.path).parent_path().string() + "/quarn3d";
+    ASSERT_TRUE(std::filesystem::create_directories(rootsCaches + "/Quarn/QuarnShaderCache"));
+    ASSERT_EQ(chmod(rootsCaches.c_str(), 0700), 0);
+    CacheWriteBytes(rootsCaches + "/Quarn/QuarnShaderCache/" + name, whole);
+    const UsersLinkTarget rootsFolder{"a folder of root's", rootsCaches, false, true, ""};
+    const std::string before = links.NotTheUsers();
+    const struct
+    {
+        const char* name;
+        std::string link; // in the home
+        const UsersLinkTarget& target;
+        std::string caches; // in the home
+        std::string told;
+    } cases[] = {
+        {"the caches folder's way into a folder of root's", ".cache/quarn3d", rootsFolder, ".cache/quarn3d/Quarn", ""},
+        {"a cache file to a file of root's", "caches/QuarnShaderCache/" + name, rootsFile, "caches",
+         "Shader binary cache: '" + links.Home() + "/caches/QuarnShaderCache/" + name + "' " + rootsFile.denied + links.AsTheUser() +
+             "; the cache is not used in this run: its programs are compiled from source and none is stored."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(links.Link(c.link, c.target));
+        CachesDirectoryScope where(links.Home() + "/" + c.caches);
+        LogCapture log;
+        Start();
+        ASSERT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+        EXPECT_TRUE(BuildOnce() && BuildOnce());
+        EXPECT_EQ(fake.Count("glProgramBinary("), 0) << "nothing of the cache is loaded";
+        EXPECT_EQ(fake.Count("glGetProgramBinary("), 0) << "nothing is stored";
+        EXPECT_EQ(log.messages, c.told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told});
+        struct stat info;
+        ASSERT_EQ(lstat((links.Home() + "/" + c.link).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        device.reset();
+        GetGraphicsCaps().Reset();
+    }
+    EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
 }
 
 // What stands in place of a cache file and is no file of the bound at most is neither opened for
@@ -430,8 +572,8 @@ TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
     EXPECT_EQ(CacheReadBytes(CacheFile()), CacheFileOf(0x9130, fake.programBinary));
 }
 
-// A folder the cache cannot use is told in one line, with the system's reason, and its writes, which
-// fail for want of it, add none: the cache stays on and programs build from source.
+// A folder the cache cannot use is told in one line, with the system's reason, and its reads and
+// writes, which would fail for want of it, add none: the cache stays on and programs build from source.
 TEST_F(ProgramBinaryCacheGLESTest, AnUnusableFolderIsToldInOneLine)
 {
     // A caches folder under a regular file cannot be made, by root either; where the caches folder is
@@ -447,6 +589,42 @@ TEST_F(ProgramBinaryCacheGLESTest, AnUnusableFolderIsToldInOneLine)
         EXPECT_EQ(CacheWarningsNaming(log, ""), 0u) << ::testing::PrintToString(log.messages);
         device.reset();
         GetGraphicsCaps().Reset();
+    }
+
+    // A caches folder that cannot be entered hides the cache's folder in it: that folder is told, with
+    // the reason, and none of its files is read.
+    {
+        const std::string closed = folder.Path("closed");
+        const std::string file = closed + "/QuarnShaderCache/" + ProgramBinaryCacheFileName(kCachedProgramSource);
+        ASSERT_TRUE(std::filesystem::create_directories(closed + "/QuarnShaderCache"));
+        CacheWriteBytes(file, {1, 2, 3});
+        FolderReopenedAtEnd reopened(closed);
+        CachesDirectoryScope where(closed);
+        LogCapture log;
+        bool tried = false;
+        {
+            WithoutReadOverride lowered;
+            ASSERT_EQ(chmod(closed.c_str(), 0600), 0);
+            tried = lowered.CannotRead(file);
+            if (tried)
+            {
+                Start();
+                EXPECT_TRUE(GetGraphicsCaps().gles.programBinaryCacheEnabled);
+                EXPECT_TRUE(BuildOnce() && BuildOnce());
+                device.reset();
+                GetGraphicsCaps().Reset();
+            }
+            ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+        }
+        if (tried)
+        {
+            const std::string line = "CreateDirectory '" + closed + "/QuarnShaderCache/' failed: Permission denied\n";
+            const size_t at = log.printed.find(line);
+            ASSERT_NE(at, std::string::npos) << log.printed;
+            EXPECT_EQ(log.printed.find("QuarnShaderCache", at + line.size()), std::string::npos) << log.printed;
+            EXPECT_TRUE(log.messages.empty()) << ::testing::PrintToString(log.messages);
+            EXPECT_EQ(CacheReadBytes(file), (std::vector<unsigned char>{1, 2, 3}));
+        }
     }
 
     // A caches folder that takes no new folder: the cache's folder is told, with the reason, and only it.

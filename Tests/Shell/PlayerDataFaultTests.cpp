@@ -142,13 +142,16 @@ protected:
             return RunProgram("/usr/bin/timeout", {"-s", "KILL", "120", QUARN_PLAYER_PROGRAM, "-frames", "3"}, environment);
         return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
     }
-    // Play() as a user runs the player, who cannot read a file without read permission. A test process
-    // run as root can, and so would the player it starts: the player is then started through setpriv
-    // with that power gone from what it may ever hold, which its start cannot give back.
-    ProgramResult PlayAsAUser() const
+    // Play(driverBinaries) as a user runs the player, who cannot read a file without read permission. A
+    // test process run as root can, and so would the player it starts: the player is then started through
+    // setpriv with that power gone from what it may ever hold, which its start cannot give back.
+    ProgramResult PlayAsAUser(bool driverBinaries = false) const
     {
-        const std::vector<std::string> command = AsAUser({QUARN_PLAYER_PROGRAM, "-frames", "3"});
-        return RunProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()), Environment(false));
+        std::vector<std::string> player = {QUARN_PLAYER_PROGRAM, "-frames", "3"};
+        if (driverBinaries)
+            player.insert(player.begin(), {"/usr/bin/timeout", "-s", "KILL", "120"});
+        const std::vector<std::string> command = AsAUser(player);
+        return RunProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()), Environment(driverBinaries));
     }
     // Whether a program started as PlayAsAUser starts the player is refused the file (it is not where
     // root's power cannot be given up).
@@ -739,6 +742,91 @@ TEST_F(PlayerDataFaultTest, ADamagedShaderCacheFileIsToldWithTheAdviceAndThePlay
             else
                 ASSERT_TRUE(std::filesystem::remove(files[i]));
         }
+    }
+}
+
+// A shader cache the player may not read is not damaged: a folder it cannot enter, files it may not
+// read, files whose reads fail. It is told in one line for the run, with the system's reason, the
+// player plays on with its programs built from source, and the cache is left as it was: nothing is
+// written into it. A first run, which finds no cache, tells nothing of it.
+TEST_F(PlayerDataFaultTest, AShaderCacheThatCannotBeReadIsToldOnceAndLeftAsItWas)
+{
+    const ProgramResult first = Play(true);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(Count(first.output, "Shader binary cache: "), 0u) << first.output;
+    EXPECT_EQ(Count(first.output, "is corrupted!"), 0u) << first.output;
+    std::vector<std::string> good;
+    const std::vector<std::string> files = ShaderCacheFiles(good);
+    if (files.empty())
+        GTEST_SKIP() << "the driver keeps no program binaries here";
+    const std::string cache = m_Home.Path(".cache/quarn3d/Quarn/QuarnShaderCache");
+    const std::string skipped = "; the cache is not used in this run: its programs are compiled from source and none is stored.";
+    const auto everyFile = [&](const std::function<bool(const std::string& file)>& change) {
+        return std::all_of(files.begin(), files.end(), change);
+    };
+    struct stat folderInfo, fileInfo;
+    ASSERT_EQ(stat(cache.c_str(), &folderInfo), 0);
+    ASSERT_EQ(stat(files[0].c_str(), &fileInfo), 0);
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> arrange;
+        bool byPermission; // a user cannot read the first file then
+        bool folder;       // the line names the folder, else the first file read (whichever that is)
+        const char* reason;
+        std::function<bool()> undo;
+    };
+    const Case cases[] = {
+        {"the folder at mode 0600", [&] { return chmod(cache.c_str(), 0600) == 0; }, true, true, "Permission denied",
+         [&] { return chmod(cache.c_str(), folderInfo.st_mode & 07777) == 0; }},
+        {"every file at mode 0", [&] { return everyFile([](const std::string& file) { return chmod(file.c_str(), 0) == 0; }); }, true,
+         false, "Permission denied",
+         [&] { return everyFile([&](const std::string& file) { return chmod(file.c_str(), fileInfo.st_mode & 07777) == 0; }); }},
+        // Reading a process's memory at address 0 fails with the system's I/O error.
+        {"every file one whose read fails",
+         [&] {
+             return everyFile(
+                 [](const std::string& file) { return unlink(file.c_str()) == 0 && symlink("/proc/self/mem", file.c_str()) == 0; });
+         },
+         false, false, "Input/output error",
+         [&] {
+             for (size_t i = 0; i < files.size(); ++i)
+             {
+                 struct stat info;
+                 if (lstat(files[i].c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || unlink(files[i].c_str()) != 0)
+                     return false;
+                 WriteBytes(files[i], good[i]);
+             }
+             return true;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.arrange()) << std::strerror(errno);
+        if (c.byPermission && !AUserCannotRead(files[0]))
+        {
+            c.undo();
+            GTEST_SKIP() << "a user can read a file without read permission here";
+        }
+        const ProgramResult second = PlayAsAUser(true);
+        ASSERT_TRUE(c.undo()) << "the cache is left as it was (a link is not replaced)";
+        const std::string& out = second.output;
+        EXPECT_EQ(second.status, 0) << out;
+        size_t told = 0;
+        if (c.folder)
+            told = Count(out, "Shader binary cache: the folder '" + cache + "/' cannot be entered (" + c.reason + ")" + skipped);
+        else
+            for (const std::string& file : files)
+                told += Count(out, "Shader binary cache: '" + file + "' could not be read (" + c.reason + ")" + skipped);
+        EXPECT_EQ(told, 1u) << out;
+        EXPECT_EQ(Count(out, "Shader binary cache: "), 1u) << out;
+        EXPECT_EQ(Count(out, "is corrupted!"), 0u) << out;
+        EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+        EXPECT_NE(out.find("Ran 3 frames"), std::string::npos) << out;
+        std::vector<std::string> after;
+        EXPECT_EQ(ShaderCacheFiles(after), files) << "nothing is made in the cache";
+        EXPECT_EQ(after, good);
     }
 }
 

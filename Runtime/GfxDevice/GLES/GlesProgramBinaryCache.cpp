@@ -1,12 +1,15 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
+#include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/OwnFileTemporaries.h"
 #include "Platform/Shell/OwnFileWrite.h"
@@ -24,6 +27,9 @@
 namespace
 {
 std::string g_ProgramBinaryCacheFolder;
+// Set from a device start on when the folder could not be made, or when a file of it could not be read:
+// the cache is then neither read nor written again until the next start.
+bool g_ProgramBinaryCacheSkipped = false;
 // A cache that cannot be written is told once per device start, not once per program.
 bool g_ProgramBinaryCacheWriteReported = false;
 // The damaged files told since the device started and not written anew since: a program built twice
@@ -34,6 +40,29 @@ void ReportDamagedProgramBinary(const std::string& path)
 {
     if (g_ProgramBinaryDamageTold.insert(path).second)
         ReportCorruptedFile(path);
+}
+
+// A file the system will not let the player read (the folder cannot be entered, the file's mode, an
+// I/O error, a run as root kept out by the user's rights) says nothing of its bytes: it is not damaged,
+// and removing it is no advice. The other files are most likely kept out alike, so the cache is told
+// once, with the system's reason, and skipped for the rest of the run; its writes would fail or be of
+// no use to a cache that cannot be read, and are skipped too.
+void SkipUnreadableProgramBinaryCache(const std::string& path, const OwnFileResult& read)
+{
+    g_ProgramBinaryCacheSkipped = true;
+    std::string what = "'" + path + "' " + read.reason;
+    {
+        // As whoever the file was read as, for the words of a run as root that works as the user.
+        const OwnFileIdentity acting(g_ProgramBinaryCacheFolder);
+        // The folder when it is the folder that cannot be entered: that is what the user has to change.
+        struct stat info;
+        if (read.error == EACCES && acting.Refused().empty() && stat((g_ProgramBinaryCacheFolder + ".").c_str(), &info) != 0 &&
+            errno == EACCES)
+            what = "the folder '" + g_ProgramBinaryCacheFolder + "' cannot be entered (" + std::strerror(EACCES) + ")";
+        what += acting.DeniedAfterReason(read.error);
+    }
+    WarningString("Shader binary cache: " + what +
+                  "; the cache is not used in this run: its programs are compiled from source and none is stored.");
 }
 
 // Files of the first layout (the format word and the binary, nothing after) were named by the hash of
@@ -169,11 +198,12 @@ bool InitProgramBinaryCache(GlesApi& api)
     g_ProgramBinaryCacheFolder = std::string(caches) + "/QuarnShaderCache/";
     // A folder that cannot be used is told in one line, with the system's reason: a caches folder
     // that could not be made was told where it was made, and one that cannot take this folder is told
-    // by CreateDirectory. Every write into the missing folder would then fail for want of it, and say
-    // no more than "No such file or directory": those go untold.
+    // by CreateDirectory. The cache is then skipped for the run: every write into the missing folder
+    // would fail for want of it, and say no more than "No such file or directory".
     const bool folderFailed =
         !DirectoryExists(caches) || (!FileExists(g_ProgramBinaryCacheFolder) && !CreateDirectory(g_ProgramBinaryCacheFolder));
-    g_ProgramBinaryCacheWriteReported = folderFailed;
+    g_ProgramBinaryCacheSkipped = folderFailed;
+    g_ProgramBinaryCacheWriteReported = false;
     g_ProgramBinaryDamageTold.clear();
     // What the writes of killed runs left behind; a temporary of a player running now stays.
     if (!folderFailed)
@@ -184,15 +214,20 @@ bool InitProgramBinaryCache(GlesApi& api)
 bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const std::string& vertexText, ChannelAssigns& channels,
                                 GLuint& program)
 {
-    if (g_ProgramBinaryCacheFolder.empty())
+    if (g_ProgramBinaryCacheFolder.empty() || g_ProgramBinaryCacheSkipped)
         return false;
     const std::string path = g_ProgramBinaryCacheFolder + fileName;
     std::string bytes;
     const OwnFileResult read = ReadOwnFile(path, kOwnFileMaxBytes, bytes);
     if (read.outcome == OwnFileRead::kMissing)
         return false;
-    // Whatever else stands there (a file that cannot be read, a folder, a pipe, a file over the bound,
-    // one the store never left) is damaged.
+    if (read.outcome == OwnFileRead::kFailed)
+    {
+        SkipUnreadableProgramBinaryCache(path, read);
+        return false;
+    }
+    // Whatever else stands there (a folder, a pipe, a file over the bound, one the store never left) is
+    // damaged.
     if (read.outcome != OwnFileRead::kRead || !ProgramBinaryFileIsWhole(bytes))
     {
         ReportDamagedProgramBinary(path);
@@ -224,7 +259,7 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
 
 void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& fileName)
 {
-    if (g_ProgramBinaryCacheFolder.empty())
+    if (g_ProgramBinaryCacheFolder.empty() || g_ProgramBinaryCacheSkipped)
         return;
     GLint length = 0;
     api.gl.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);

@@ -26,12 +26,16 @@ std::string EncodeProgramBinaryCacheFile(uint32_t format, const void* binary, si
 
 // Creates a program, binds its vertex attributes and loads the cached binary into it. True with
 // the linked program in `program`; false, with nothing left behind, when there is no usable file
-// (missing, damaged, refused by the driver) or the attributes cannot be bound. The file is read as
-// the player's own files are (ReadOwnFile). A damaged file is reported as a damaged cache file (the
-// advice to remove it): one that is not a regular file of at most kOwnFileMaxBytes or cannot be read
-// whole, one whose check does not agree with its bytes, and one whose format word the driver raises an
-// error on. The program is then built from source and the file written anew. A whole binary the driver
-// refuses (another driver version's) is replaced without a word.
+// (missing, unreadable, damaged, refused by the driver) or the attributes cannot be bound. The file is
+// read as the player's own files are (ReadOwnFile). A missing file is no fault. A file the system will
+// not let the player read (the folder cannot be entered, the file's mode, an I/O error) is told once
+// after each InitProgramBinaryCache as a warning with the system's reason, naming the folder where it
+// cannot be entered and the file otherwise, and the cache is then neither read nor written until the
+// next InitProgramBinaryCache (as it is where the folder could not be made). A damaged file is reported
+// as a damaged cache file (the advice to remove it), once for each file: one that is not a regular file
+// of at most kOwnFileMaxBytes, one whose check does not agree with its bytes, and one whose format word
+// the driver raises an error on. The program is then built from source and the file written anew. A
+// whole binary the driver refuses (another driver version's) is replaced without a word.
 bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const std::string& vertexText, ChannelAssigns& channels,
                                 GLuint& program);
 // Writes the linked program's binary under the name, replacing an older file whole (WriteOwnFile: a
@@ -39,6 +43,6 @@ bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const
 // never opened, and the temporaries that killed runs left are removed when the cache starts). A file
 // that cannot be written (or would be over the bound) is left as it was, and the first such failure
 // after each InitProgramBinaryCache is reported as a warning with the reason, which names the file
-// where the write failed (none when the folder itself could not be made: that was told once, as the
-// folder's own failure); the next run compiles that program from source again.
+// where the write failed; the next run compiles that program from source again. Nothing is written
+// while the cache is skipped (its folder could not be made, or a file of it could not be read).
 void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& fileName);
