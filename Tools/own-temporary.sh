@@ -22,7 +22,9 @@
 # which removes it whatever its mode, it needs none), and, run as root, a file or folder it left
 # immutable or append-only (a test ended while it held a folder by the flag) has the flag cleared, so
 # that nothing of its own stays behind; what it cannot remove (another user's folder, when not run as
-# root, or a flag, which a user who is not root may not clear) it names, and fails.
+# root, or a flag, which a user who is not root may not clear) it names, and fails. A mount the command
+# left in its folders (a folder bound there) is named and fails the run; nothing is changed or removed
+# inside it, nor the folders that hold it.
 set -uo pipefail
 
 # The script makes itself the reaper of its descendants' orphans (PR_SET_CHILD_SUBREAPER, 36, which an
@@ -54,21 +56,44 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
-# The walks below start from / (see there), so the folder's path is a whole one.
-[[ $root == /* ]] || root="$PWD/$root"
+made=$(mktemp -d "${TMPDIR:-/tmp}/quarn-XXXXXX") || exit 2
+# The walks below start from / (see there), so the folder's path is a whole one, and one without links,
+# as the mount table names mount points.
+if ! root=$(cd "$made" && pwd -P); then
+  rmdir "$made"
+  exit 2
+fi
 removed=0
 unlocked=0
+# The mounts at the folder or inside it, which no walk goes into, by the mount table's paths (with its
+# escapes undone), and as find patterns that match them and what is inside them.
+mounts=()
+inside_mounts=(-false)
+find_mounts() {
+  local _ _parent _device _from point pattern
+  mounts=()
+  inside_mounts=(-false)
+  while read -r _ _parent _device _from point _; do
+    printf -v point '%b' "$point"
+    [[ $point == "$root" || $point == "$root"/* ]] || continue
+    mounts+=("$point")
+    pattern=${point//\\/\\\\}
+    pattern=${pattern//\*/\\*}
+    pattern=${pattern//\?/\\?}
+    pattern=${pattern//\[/\\[}
+    inside_mounts+=(-o -path "$pattern" -o -path "$pattern/*")
+  done </proc/self/mountinfo
+}
 # What a test locked is made removable before it is listed and removed. Run as root, the immutable and
 # the append-only flag are cleared wherever they may be set (folders and regular files: a flag binds
 # root too, and only root may clear one; chattr changes no link's target); root removes a folder
 # whatever its mode. Run as a user who is not root, folders are given write and search permission (find
 # makes each one passable before it goes into it). Each walk starts from / (GNU find stops where it
-# cannot go back to the folder it started in, a current folder the user cannot enter) and stays on the
-# folder's file system. Any user may make folders in the 1777 tmp and swap one for a link while a walk
-# goes on, so each entry is acted on from the folder that holds it (-execdir), never by a path through
-# folders. find runs no -execdir under a PATH with a relative folder, so the walks take PATH's absolute
-# folders alone.
+# cannot go back to the folder it started in, a current folder the user cannot enter), stays on the
+# folder's file system and goes into no mount (a folder bound from the same file system is on it). Any
+# user may make folders in the 1777 tmp and swap one for a link while a walk goes on, so each entry is
+# acted on from the folder that holds it (-execdir, -delete), never by a path through folders. find runs
+# no -execdir under a PATH with a relative folder, so the walks take PATH's absolute folders alone.
 walk_path=
 IFS=: read -r -a path_folders <<<"$PATH"
 for folder in "${path_folders[@]}"; do
@@ -77,20 +102,23 @@ done
 unlock() {
   [ "$unlocked" = 1 ] && return 0
   unlocked=1
+  find_mounts
   if [ "$EUID" = 0 ]; then
-    (cd / && PATH=$walk_path find "$root" -xdev \( -type d -o -type f \) -execdir chattr -f -i -a -- {} +) >/dev/null 2>&1
+    (cd / && PATH=$walk_path find "$root" -xdev \( "${inside_mounts[@]}" \) -prune -o \( -type d -o -type f \) \
+      -execdir chattr -f -i -a -- {} +) >/dev/null 2>&1
   else
-    (cd / && PATH=$walk_path find "$root" -xdev -type d ! -perm -u=rwx -execdir chmod u+rwx -- {} \;) 2>/dev/null
+    (cd / && PATH=$walk_path find "$root" -xdev \( "${inside_mounts[@]}" \) -prune -o -type d ! -perm -u=rwx \
+      -execdir chmod u+rwx -- {} \;) 2>/dev/null
   fi
 }
 remove() {
   [ "$removed" = 1 ] && return 0
   removed=1
   unlock
-  rm -rf "$root" 2>/dev/null
+  (cd / && find "$root" -xdev -depth ! \( "${inside_mounts[@]}" \) -delete) 2>/dev/null
   if [ -e "$root" ]; then
     echo "own-temporary: cannot remove its folder $root; what stays there:" >&2
-    (cd / && find "$root" -mindepth 1 2>&1) | sed 's/^/  /' >&2
+    (cd / && find "$root" -mindepth 1 -print \( "${inside_mounts[@]}" \) -prune 2>&1) | sed 's/^/  /' >&2
     return 1
   fi
 }
@@ -214,7 +242,14 @@ fi
 trap - TERM INT HUP
 
 unlock
-left=$(cd "$root/tmp" && find . -mindepth 1 -maxdepth 2 -printf '%P\n' | sort)
+if [ ${#mounts[@]} -gt 0 ]; then
+  echo "own-temporary: '$1' left mounted in its folder, and nothing in it or in the folders that hold it is removed:" >&2
+  printf '  %s\n' "${mounts[@]}" >&2
+  if [ "$status" = 0 ]; then
+    status=1
+  fi
+fi
+left=$(cd / && find "$root/tmp" -mindepth 1 -maxdepth 2 -printf '%P\n' \( "${inside_mounts[@]}" \) -prune | sort)
 if [ -n "$left" ]; then
   echo "own-temporary: '$1' left in its temporary folder:" >&2
   echo "$left" | sed 's/^/  /' >&2

@@ -6,7 +6,8 @@
 # command's left alone; the signals that end it, each handed on to the command and to a process out of
 # its group, both waited for; a folder the command locks, which it must still remove, as a user who is
 # not root, from a folder that user cannot enter too; a flag that user may not clear, which fails the
-# run, named; and a run without perl, which says so.
+# run, named; a mount left in the temporary folder, named, with nothing inside it removed; and a run
+# without perl, which says so.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
@@ -130,6 +131,44 @@ else
     failures=$((failures + 1))
   fi
   chattr -R -i -a "$case" >/dev/null 2>&1
+  rm -rf "$case"
+fi
+# A folder the command bound into its temporary folder and left mounted there: named, and a failure;
+# what is beside it goes, but nothing inside it, neither its file nor (run as root) the immutable flag
+# of another, nor the folders that hold the mount. Each run is in a mount namespace of its own (as a
+# user who is not root, in a user namespace too), whose mounts end with it.
+mount_ns=(unshare --mount)
+[ "$(id -u)" = 0 ] || mount_ns=(unshare --user --map-root-user --mount)
+mkdir "$work/bound" "$work/bound-probe"
+echo kept >"$work/bound/file"
+if ! mount_error=$("${mount_ns[@]}" mount --bind "$work/bound" "$work/bound-probe" 2>&1); then
+  echo "skip a mount left in the temporary folder: no folder can be bound here ($mount_error)"
+else
+  name="a mount left in its temporary folder is named, and nothing in it is changed or removed"
+  touch "$work/bound/fixed"
+  [ -n "$flag_error" ] || chattr +i "$work/bound/fixed"
+  mkdir "$case"
+  TMPDIR="$case" BOUND="$work/bound" "${mount_ns[@]}" bash "$script" bash -c \
+    'touch "$TMPDIR/beside" && mkdir "$TMPDIR/bound" && mount --bind "$BOUND" "$TMPDIR/bound"' >"$case.out" 2>"$case.err"
+  status=$?
+  problems=()
+  [ "$status" = 1 ] || problems+=("status $status, expected 1")
+  grep -q "left mounted in its folder" "$case.err" && grep -q "^  $case/quarn-[^/]*/tmp/bound\$" "$case.err" ||
+    problems+=("the mount is not named")
+  grep -qx "  beside" "$case.err" || problems+=("what is beside it is not named")
+  ! grep -q "bound/file" "$case.err" || problems+=("what is inside it is named as left")
+  [ "$(cat "$work/bound/file" 2>/dev/null)" = kept ] || problems+=("its file was removed")
+  if [ -z "$flag_error" ] && ! lsattr -d "$work/bound/fixed" 2>/dev/null | grep -q '^[^ ]*i'; then
+    problems+=("the flag of a file in it was cleared")
+  fi
+  stays=$(cd "$case" && find . -mindepth 1 | sed 's|^\./quarn-[^/]*||' | sort | paste -sd' ')
+  [ "$stays" = " /tmp /tmp/bound" ] || problems+=("left '$stays' where the folders that hold the mount were expected")
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "FAIL $name: $(printf '%s; ' "${problems[@]}")its error output:" >&2
+    cat "$case.err" >&2
+    failures=$((failures + 1))
+  fi
+  chattr -i "$work/bound/fixed" >/dev/null 2>&1
   rm -rf "$case"
 fi
 # Without perl the script cannot become the reaper of its command's orphans: it says so, with status 2,
