@@ -23,7 +23,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3  # the include check reads the build's compile commands (JSON) and splits them as the shell does; a stage's closing list reads ctest's record of the run (Tools/tell-run-log.sh)
   e2fsprogs  # chattr clears the immutable and append-only flags a test left in a stage's temporary folder (Tools/own-temporary.sh)
-  perl  # a stage's temporary-folder check becomes the reaper of its command's orphans through perl's syscall.ph (Tools/own-temporary.sh)
+  perl  # a stage's temporary-folder check runs its command under a reaper of its orphans written in perl, through its syscall.ph (Tools/own-temporary.sh)
   # engine core
   uuid-dev zlib1g-dev liblzma-dev
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)

@@ -2,11 +2,12 @@
 # Tools/own-temporary.sh over small commands, each case a line below: the status it ends with, what
 # it names on standard error, and that nothing it made is left where it made it (a temporary folder
 # whose path has a space). Then the processes the command leaves running, in its process group or out of
-# it (a setsid child, a job of a shell with job control), each named and ended, and a process not the
-# command's left alone; the signals that end it, each handed on to the command and to a process out of
-# its group, both waited for; a folder the command locks, which it must still remove, as a user who is
-# not root, from a folder that user cannot enter too; a flag that user may not clear, which fails the
-# run, named; and a run without perl, which says so.
+# it (a setsid child, a job of a shell with job control, one that keeps replacing itself), each named
+# and ended; a process not the command's left alone, and one that takes the command's id once it ended;
+# the signals that end it, each handed on to the command and to a process out of its group, both waited
+# for; a folder the command locks, which it must still remove, as a user who is not root, from a folder
+# that user cannot enter too; a flag that user may not clear, which fails the run, named; a mount left in
+# the temporary folder, named, with nothing inside it removed; and a run without perl, which says so.
 #   own-temporary-test.sh REPOSITORY
 set -uo pipefail
 
@@ -20,6 +21,23 @@ script="$work/own-temporary.sh"
 cp "$root/Tools/own-temporary.sh" "$script"
 case="$work/a case"
 failures=0
+# The processes the cases check are known by their id and their start (the 22nd field of their stat),
+# as ids come round quickly here (the process that keeps replacing itself below goes through thousands
+# a second): note ID FILE notes a process as "ID START", and alive ID START tells whether it runs.
+note_process='note() {
+  local line fields
+  read -r line <"/proc/$1/stat"
+  read -r -a fields <<<"${line##*) }"
+  echo "$1 ${fields[19]}" >"$2"
+}'
+eval "$note_process"
+alive() {
+  local line fields
+  [ $# -eq 2 ] || return 1
+  { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+  read -r -a fields <<<"${line##*) }"
+  [ "${fields[19]}" = "$2" ] && [ "${fields[0]}" != Z ]
+}
 
 # expect CASE STATUS ERROR-TEXT [--home] COMMAND...: runs the script under a temporary folder of the
 # test's own (as the user $as names, if any) and checks its status, that ERROR-TEXT (when not empty) is
@@ -132,6 +150,44 @@ else
   chattr -R -i -a "$case" >/dev/null 2>&1
   rm -rf "$case"
 fi
+# A folder the command bound into its temporary folder and left mounted there: named, and a failure;
+# what is beside it goes, but nothing inside it, neither its file nor (run as root) the immutable flag
+# of another, nor the folders that hold the mount. Each run is in a mount namespace of its own (as a
+# user who is not root, in a user namespace too), whose mounts end with it.
+mount_ns=(unshare --mount)
+[ "$(id -u)" = 0 ] || mount_ns=(unshare --user --map-root-user --mount)
+mkdir "$work/bound" "$work/bound-probe"
+echo kept >"$work/bound/file"
+if ! mount_error=$("${mount_ns[@]}" mount --bind "$work/bound" "$work/bound-probe" 2>&1); then
+  echo "skip a mount left in the temporary folder: no folder can be bound here ($mount_error)"
+else
+  name="a mount left in its temporary folder is named, and nothing in it is changed or removed"
+  touch "$work/bound/fixed"
+  [ -n "$flag_error" ] || chattr +i "$work/bound/fixed"
+  mkdir "$case"
+  TMPDIR="$case" BOUND="$work/bound" "${mount_ns[@]}" bash "$script" bash -c \
+    'touch "$TMPDIR/beside" && mkdir "$TMPDIR/bound" && mount --bind "$BOUND" "$TMPDIR/bound"' >"$case.out" 2>"$case.err"
+  status=$?
+  problems=()
+  [ "$status" = 1 ] || problems+=("status $status, expected 1")
+  grep -q "left mounted in its folder" "$case.err" && grep -q "^  $case/quarn-[^/]*/tmp/bound\$" "$case.err" ||
+    problems+=("the mount is not named")
+  grep -qx "  beside" "$case.err" || problems+=("what is beside it is not named")
+  ! grep -q "bound/file" "$case.err" || problems+=("what is inside it is named as left")
+  [ "$(cat "$work/bound/file" 2>/dev/null)" = kept ] || problems+=("its file was removed")
+  if [ -z "$flag_error" ] && ! lsattr -d "$work/bound/fixed" 2>/dev/null | grep -q '^[^ ]*i'; then
+    problems+=("the flag of a file in it was cleared")
+  fi
+  stays=$(cd "$case" && find . -mindepth 1 | sed 's|^\./quarn-[^/]*||' | sort | paste -sd' ')
+  [ "$stays" = " /tmp /tmp/bound" ] || problems+=("left '$stays' where the folders that hold the mount were expected")
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "FAIL $name: $(printf '%s; ' "${problems[@]}")its error output:" >&2
+    cat "$case.err" >&2
+    failures=$((failures + 1))
+  fi
+  chattr -i "$work/bound/fixed" >/dev/null 2>&1
+  rm -rf "$case"
+fi
 # Without perl the script cannot become the reaper of its command's orphans: it says so, with status 2,
 # and starts nothing.
 mkdir "$work/no-perl"
@@ -143,43 +199,149 @@ if [ "$status" != 2 ] || [[ $said != *"own-temporary: cannot start perl"* ]] || 
 fi
 
 # A process the command leaves running, in the command's process group or out of it: named, ended, and
-# a failure; the folder goes after it. Each waits out the script's 10 s, so the cases run side by side,
-# each in a folder of its own; the command notes the process's id in $PIDFILE.
+# a failure; the folder goes after it. One of them leaves the group and keeps replacing itself: it forks
+# and its parent ends, every 300 microseconds, so that by the time a list of processes is read it is
+# seldom the one listed (it ends once $STOP is there, for a run that misses it). Each waits out the
+# script's 10 s, so the cases run side by side, each in a folder of its own; the command notes the
+# process in $PIDFILE (the one that replaces itself notes itself there every 20 ms). Each line: the
+# case, what names it, the command.
+cat >"$work/replaces-itself.pl" <<'REPLACES'
+use POSIX ();
+use Time::HiRes qw(time);
+POSIX::setsid();
+my $noted = 0;
+while (!-e $ENV{STOP}) {
+  if (time - $noted > 0.02) {
+    open my $stat, "<", "/proc/$$/stat" or die "/proc/$$/stat: $!";
+    my $line = <$stat>;
+    my $start = (split " ", substr($line, rindex($line, ")") + 2))[19];
+    open my $file, ">", "$ENV{PIDFILE}.new" or die "$ENV{PIDFILE}.new: $!";
+    print $file "$$ $start\n";
+    close $file;
+    rename "$ENV{PIDFILE}.new", $ENV{PIDFILE};
+    $noted = time;
+  }
+  select undef, undef, undef, 0.0003;
+  my $child = fork;
+  exit 0 if $child;
+}
+REPLACES
 left_cases=(
-  "a process left running is named and ended|sleep 30 & echo \$! >\"\$PIDFILE\""
-  "a setsid child left running is named and ended|setsid sleep 31 & echo \$! >\"\$PIDFILE\""
-  "a job of a shell with job control left running is named and ended|set -m; sleep 32 & echo \$! >\"\$PIDFILE\""
+  "a process left running is named and ended|sleep 30|sleep 30 & note \$! \"\$PIDFILE\""
+  "a setsid child left running is named and ended|sleep 31|setsid sleep 31 & note \$! \"\$PIDFILE\""
+  "a job of a shell with job control left running is named and ended|sleep 32|set -m; sleep 32 & note \$! \"\$PIDFILE\""
+  "a process that leaves its group and keeps replacing itself is named and ended|replaces-itself.pl|perl \"$work/replaces-itself.pl\" </dev/null &
+   for _ in \$(seq 100); do [ -s \"\$PIDFILE\" ] && break; sleep 0.05; done"
 )
 left_runs=()
 for i in "${!left_cases[@]}"; do
   (
     failures=0
     case="$work/a case $i"
-    left=${left_cases[$i]}
-    PIDFILE="$case.pid" expect "${left%%|*}" 1 "sleep 3$i" bash -c "${left#*|}"
-    pid=$(cat "$case.pid" 2>/dev/null)
-    if [ -z "$pid" ]; then
-      echo "FAIL ${left%%|*}: the command noted no process" >&2
+    IFS='|' read -r name text _ <<<"${left_cases[$i]}"
+    command=${left_cases[$i]#*|*|}
+    PIDFILE="$case.pid" STOP="$case.stop" expect "$name" 1 "$text" bash -c "$note_process; $command"
+    noted=$(cat "$case.pid" 2>/dev/null)
+    sleep 0.1
+    # (One that replaces itself has noted another since, if it runs.)
+    if [ -z "$noted" ]; then
+      echo "FAIL $name: the command noted no process" >&2
       failures=$((failures + 1))
-    elif kill -0 "$pid" 2>/dev/null; then
-      echo "FAIL ${left%%|*}: it still runs" >&2
-      kill "$pid"
+    elif [ "$(cat "$case.pid")" != "$noted" ] || alive $noted; then
+      echo "FAIL $name: it still runs" >&2
+      touch "$case.stop"
+      ! alive $noted || kill "${noted% *}"
       failures=$((failures + 1))
     fi
     exit "$failures"
   ) &
   left_runs+=($!)
 done
+# A process that takes the command's id once the command has ended, and leads a process group of that
+# id, is not the command's: neither the end of the script's wait for the process the command left (which
+# ends on its own) nor a TERM sent to the script meanwhile reaches it. The ids are handed out in a pid
+# namespace of the case's own (as a user who is not root, in a user namespace too), where the case sets
+# the last one handed out (ns_last_pid) to the one before the command's.
+cat >"$work/takes-the-id.sh" <<'TAKES'
+failures=0
+for ending in "the script waits" "the script is sent TERM"; do
+  name="a process that takes the command's id after it ended is left alone ($ending)"
+  case="$WORK/taken $ending"
+  mkdir "$case"
+  rm -f "$WORK/taken.pid" "$WORK/taken.got"
+  sleeps=0.5
+  [ "$ending" = "the script waits" ] || sleeps=5
+  TMPDIR="$case" PIDFILE="$WORK/taken.pid" bash "$SCRIPT" bash -c \
+    "setsid sleep $sleeps </dev/null >/dev/null 2>&1 & echo \$\$ >\"\$PIDFILE\"" >"$case.out" 2>"$case.err" &
+  runner=$!
+  for _ in $(seq 100); do [ -s "$WORK/taken.pid" ] && break; sleep 0.02; done
+  pid=$(cat "$WORK/taken.pid")
+  for _ in $(seq 100); do [ -e "/proc/$pid" ] || break; sleep 0.01; done
+  other=
+  for _ in $(seq 20); do
+    echo $((pid - 1)) >/proc/sys/kernel/ns_last_pid
+    perl -e 'for my $signal ("TERM", "INT", "HUP") {
+               $SIG{$signal} = sub { open my $file, ">", $ARGV[0]; print $file "$signal\n"; exit 0 };
+             }
+             setpgrp 0, 0;
+             sleep 20;' "$WORK/taken.got" &
+    other=$!
+    [ "$other" = "$pid" ] && break
+    kill "$other"
+    wait "$other"
+    other=
+  done
+  if [ -z "$other" ]; then
+    echo "FAIL $name: no process could take the command's id $pid" >&2
+    failures=$((failures + 1))
+    wait "$runner"
+    continue
+  fi
+  for _ in $(seq 100); do
+    read -r -a fields <"/proc/$other/stat"
+    [ "${fields[4]}" = "$other" ] && break
+    sleep 0.01
+  done
+  [ "$ending" = "the script waits" ] || kill -TERM "$runner"
+  wait "$runner"
+  status=$?
+  expected=0
+  [ "$ending" = "the script waits" ] || expected=143
+  problems=()
+  [ "$status" = "$expected" ] || problems+=("status $status, expected $expected")
+  [ ! -e "$WORK/taken.got" ] || problems+=("the process that took its id got $(cat "$WORK/taken.got")")
+  kill -0 "$other" 2>/dev/null || problems+=("the process that took its id was ended")
+  [ -z "$(ls -A "$case")" ] || problems+=("left $(ls -A "$case") behind")
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "FAIL $name: $(printf '%s; ' "${problems[@]}")its error output:" >&2
+    cat "$case.err" >&2
+    failures=$((failures + 1))
+  fi
+  kill "$other" 2>/dev/null
+  wait "$other"
+  rm -rf "$case"
+done
+exit "$failures"
+TAKES
+pid_ns=(unshare --pid --fork --mount-proc)
+[ "$(id -u)" = 0 ] || pid_ns=(unshare --user --map-root-user --pid --fork --mount-proc)
+if ! ns_error=$("${pid_ns[@]}" bash -c 'echo 100 >/proc/sys/kernel/ns_last_pid' 2>&1); then
+  echo "skip a process that takes the command's id: the ids cannot be chosen in a pid namespace here (${ns_error:-no namespace})"
+else
+  WORK="$work" SCRIPT="$script" "${pid_ns[@]}" bash "$work/takes-the-id.sh" &
+  left_runs+=($!)
+fi
 # A process of the test's own, in a session of its own while the command runs, is not the command's:
 # the script neither names nor ends it.
 setsid sleep 39 </dev/null >/dev/null 2>&1 &
-other=$!
+note $! "$work/other.pid"
+other=$(cat "$work/other.pid")
 expect "a process that is not the command's is left alone" 0 "" bash -c 'sleep 0.2'
-if ! kill -0 "$other" 2>/dev/null; then
+if ! alive $other; then
   echo "FAIL a process that is not the command's: it was ended" >&2
   failures=$((failures + 1))
 fi
-kill "$other" 2>/dev/null
+! alive $other || kill "${other% *}"
 for run in "${left_runs[@]}"; do
   wait "$run"
   failures=$((failures + $?))
@@ -189,17 +351,21 @@ done
 # session of its own, and the script ends after the command, with status 128 + the signal's number and
 # nothing left. The command takes a moment to end, after which it notes that it did; it makes a file in
 # its temporary folder first. The process out of its group notes the signal it got, and ends.
-cat >"$work/escaped.sh" <<'ESCAPED'
+{
+  echo "$note_process"
+  cat <<'ESCAPED'
 for signal in TERM INT HUP; do
   trap "echo $signal >\"\$ESCAPED.got\"; exit 0" "$signal"
 done
-echo $$ >"$ESCAPED.pid"
+note $$ "$ESCAPED.pid"
 while :; do sleep 0.1; done
 ESCAPED
-ending='trap "sleep 0.5; echo ended >\"$MARK\"; exit 0" TERM INT HUP
+} >"$work/escaped.sh"
+ending=$note_process'
+        trap "sleep 0.5; echo ended >\"$MARK\"; exit 0" TERM INT HUP
         env --default-signal=INT setsid bash "$ESCAPED_SCRIPT" </dev/null &
         for _ in $(seq 100); do [ -s "$ESCAPED.pid" ] && break; sleep 0.1; done
-        touch "$TMPDIR/made"; echo $$ >"$PIDFILE"; while :; do sleep 0.1; done'
+        touch "$TMPDIR/made"; note $$ "$PIDFILE"; while :; do sleep 0.1; done'
 for signal in TERM INT HUP; do
   name="sent $signal, it ends the command and a process out of its group, waits for them and removes its folder"
   mkdir "$case"
@@ -209,7 +375,7 @@ for signal in TERM INT HUP; do
     env --default-signal=TERM,INT,HUP bash "$script" bash -c "$ending" >"$work/out" 2>"$work/err" &
   runner=$!
   for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
-  command_pid=$(cat "$work/pid" 2>/dev/null)
+  command_noted=$(cat "$work/pid" 2>/dev/null)
   kill -s "$signal" "$runner"
   SECONDS=0
   problems=()
@@ -228,14 +394,14 @@ for signal in TERM INT HUP; do
   # Without the signal, the process out of the group would be ended by TERM, 10 s later.
   [ "$(cat "$work/escaped.got" 2>/dev/null)" = "$signal" ] && [ "$SECONDS" -lt 8 ] ||
     problems+=("did not hand $signal on to the process out of the group (it got '$(cat "$work/escaped.got" 2>/dev/null)', after $SECONDS s)")
-  escaped_pid=$(cat "$work/escaped.pid" 2>/dev/null)
-  if [ -n "$escaped_pid" ] && kill -0 "$escaped_pid" 2>/dev/null; then
+  escaped_noted=$(cat "$work/escaped.pid" 2>/dev/null)
+  if alive $escaped_noted; then
     problems+=("left the process out of the group running")
-    kill -9 "$escaped_pid"
+    kill -9 "${escaped_noted% *}"
   fi
-  if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+  if alive $command_noted; then
     problems+=("left its command running")
-    kill -9 "$command_pid"
+    kill -9 "${command_noted% *}"
   fi
   [ -z "$(ls -A "$case")" ] || problems+=("left $(ls -A "$case") behind")
   if [ ${#problems[@]} -gt 0 ]; then
