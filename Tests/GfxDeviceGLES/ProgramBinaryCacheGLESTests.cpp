@@ -254,7 +254,7 @@ TEST_F(ProgramBinaryCacheGLESTest, AnUnreadableCacheIsToldOnceForTheRunADamagedF
         size_t advised;                   // damaged-file lines, one for each file
     } cases[] = {
         {"the folder cannot be entered", damaged, [&] { return chmod(cache.c_str(), 0600) == 0; }, true,
-         "Shader binary cache: the folder '" + cache + "' cannot be entered (Permission denied)" + skipped, 0},
+         "Shader binary cache: the folder '" + cache.substr(0, cache.size() - 1) + "' cannot be entered (Permission denied)" + skipped, 0},
         {"files of mode 0", damaged, [&] { return chmod(files[0].c_str(), 0) == 0 && chmod(files[1].c_str(), 0) == 0; }, true,
          "Shader binary cache: '" + files[0] + "' could not be read (Permission denied)" + skipped, 0},
         // Reading a process's memory at address 0 fails with the system's I/O error.

@@ -815,7 +815,7 @@ TEST_F(PlayerDataFaultTest, AShaderCacheThatCannotBeReadIsToldOnceAndLeftAsItWas
         EXPECT_EQ(second.status, 0) << out;
         size_t told = 0;
         if (c.folder)
-            told = Count(out, "Shader binary cache: the folder '" + cache + "/' cannot be entered (" + c.reason + ")" + skipped);
+            told = Count(out, "Shader binary cache: the folder '" + cache + "' cannot be entered (" + c.reason + ")" + skipped);
         else
             for (const std::string& file : files)
                 told += Count(out, "Shader binary cache: '" + file + "' could not be read (" + c.reason + ")" + skipped);

@@ -58,7 +58,8 @@ void SkipUnreadableProgramBinaryCache(const std::string& path, const OwnFileResu
         struct stat info;
         if (read.error == EACCES && acting.Refused().empty() && stat((g_ProgramBinaryCacheFolder + ".").c_str(), &info) != 0 &&
             errno == EACCES)
-            what = "the folder '" + g_ProgramBinaryCacheFolder + "' cannot be entered (" + std::strerror(EACCES) + ")";
+            what = "the folder '" + g_ProgramBinaryCacheFolder.substr(0, g_ProgramBinaryCacheFolder.size() - 1) + "' cannot be entered (" +
+                   std::strerror(EACCES) + ")";
         what += acting.DeniedAfterReason(read.error);
     }
     WarningString("Shader binary cache: " + what +
