@@ -75,9 +75,9 @@ whole_flags=(-DQUARN_TEST_WHOLE_PROGRAMS=ON)
 # Each test stage's programs note in a file of the build folder what their runs say beyond pass or fail
 # (Tests/Support/TestRunLog.h), ctest writes its record of the run beside it (a relative --output-junit
 # path is the build folder's), and the stage tells both at its end (Tools/tell-run-log.sh): the tests
-# that ran something as another user, with how they ended, and every test skipped, with why, a script's
+# that ran something as another user, with how they ended, and every test skipped, by why, a script's
 # test that ctest alone counts as skipped among them. A checkout or temporary folder closed to other
-# users shows there as the cross-user tests skipped, naming what is out of reach.
+# users shows there as the cross-user tests skipped under that folder, each naming what it needed.
 run_log_name=test-run-log.txt
 results_name=ctest-results.xml
 ctest_flags=(--output-on-failure --test-output-truncation middle -j"$test_jobs" --output-junit "$results_name")

@@ -18,6 +18,16 @@
 # from ctest in BUILD), or else its last line that is not empty. A test program that the run log names
 # has told its skips there, each with its own reason. A test ctest did not run because it is disabled
 # is no skip, and is not told.
+#
+# The skips are told by their reason, the reason once and then its tests, the reason of most tests
+# first. A cross-user test skips naming what the other user cannot reach and the folder or file that
+# keeps it out ("uid 65534 cannot run '/root/q/build/Tests/Shell/test_shell': '/root' is 0700, uid
+# 0's"), and such skips are told by that folder or file: the tests that a checkout or a TMPDIR closed to
+# others kept out stand under it together, each with the user and what it needed (a path inside that
+# folder told from there), and opening it to those users lets them run:
+#   2 tests: '/root' is 0700, uid 0's, which uid 65534 cannot get through:
+#     Shell.test_shell: PlayerProgramTest.RunsAsNobody: uid 65534 cannot run 'q/build/Tests/Shell/test_shell' in it
+#     Shell.test_shellstores: StoreLocks.SaverAsNobody: uid 65534 cannot write in 'q/build/tmp' in it
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
@@ -33,9 +43,9 @@ users=""
 skips=""
 if [ -f "$log" ]; then
   users=$(awk -F'\t' '$1 == "other-user" { printf "  %s: %s (uid %s): %s\n", $2, $3, $4, $5 }' "$log" | sort)
-  skips=$(awk -F'\t' '$1 == "skipped" { printf "  %s: %s: %s\n", $2, $3, $4 }' "$log")
+  skips=$(awk -F'\t' '$1 == "skipped" { printf "%s: %s\t%s\n", $2, $3, $4 }' "$log")
 fi
-# The tests ctest skipped that the run log does not name, "  NAME: REASON" a line.
+# The tests ctest skipped that the run log does not name, "NAME<TAB>REASON" a line.
 ctest_skips=""
 if [ -f "$results" ]; then
   ctest_skips=$(python3 - "$results" "$build" "$log" <<'EOF'
@@ -96,14 +106,50 @@ for name, message, output in skipped:
             break
     if reason is None:
         reason = lines[-1] if lines else f"it printed nothing ({message})"
-    print(f"  {printable(name)}: {printable(reason)}")
+    print(f"{printable(name)}\t{printable(reason)}")
 EOF
   )
 fi
-skips=$(printf '%s\n%s\n' "$skips" "$ctest_skips" | grep . | sort)
+skips=$(printf '%s\n%s\n' "$skips" "$ctest_skips" | grep .)
 
 echo "== $stage: $(grep -c . <<<"$users" || true) tests ran something as another user"
 if [ -n "$users" ]; then echo "$users"; fi
 echo "== $stage: $(grep -c . <<<"$skips" || true) tests skipped"
-if [ -n "$skips" ]; then echo "$skips"; fi
+# The skips by their reason (see the header), from the "TEST<TAB>REASON" lines on descriptor 3.
+if [ -n "$skips" ]; then
+  python3 - 3<<<"$skips" <<'EOF'
+import re
+
+# What a cross-user test names as out of reach (Tests/Support/UserReach.h), after whatever the test
+# says before it: the user, what it needed, and the folder or file that keeps it out, and why.
+out_of_reach = re.compile(r"^(?P<before>.*?)(?P<user>uid [0-9]+) cannot (?P<verb>read|run|write in|reach) "
+                          r"'(?P<path>.*?)': (?P<why>'(?P<where>.*)'( is [0-7]{4}, uid [0-9]+'s|: [^']*))$")
+groups = {}
+with open(3, encoding="utf-8", errors="replace") as lines:
+    for line in lines.read().splitlines():
+        test, _, reason = line.partition("\t")
+        found = out_of_reach.match(reason)
+        if found is None:
+            groups.setdefault(("", reason), []).append((test, ""))
+            continue
+        path, where = found["path"], found["where"].rstrip("/")
+        if path == found["where"]:
+            needed = "it"
+        elif path.startswith(where + "/"):
+            needed = f"'{path[len(where) + 1:]}' in it"
+        else:
+            needed = f"'{path}'"
+        told = f"{test}: {found['before']}{found['user']} cannot {found['verb']} {needed}"
+        groups.setdefault(("closed", found["why"]), []).append((told, found["user"]))
+for (kind, reason), tests in sorted(groups.items(), key=lambda group: (-len(group[1]), group[0][1])):
+    count = f"{len(tests)} test" + ("s" if len(tests) > 1 else "")
+    if kind == "closed":
+        users = sorted({user for _, user in tests}, key=lambda user: int(user.split()[1]))
+        print(f"  {count}: {reason}, which {' and '.join(users)} cannot get through:")
+    else:
+        print(f"  {count}: {reason}")
+    for told, _ in sorted(tests):
+        print(f"    {told}")
+EOF
+fi
 exit 0

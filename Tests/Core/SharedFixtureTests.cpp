@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -207,6 +209,98 @@ TEST(TestRunLog, TellsEachSkipAndEachTestRunAsAnotherUserOnce)
         "skipped\tCore.probe\tRunLogProbe.DISABLED_SkipsInAProcessOfItsOwn\tinner",
     };
     EXPECT_EQ(lines, expected) << run.output;
+}
+
+// Run only by TestMain.ARunEndedBeforeItsEndSaysHowAndHowToRunItAgainAndLeavesNothing, in a program
+// started for it with a temporary folder of the test's.
+TEST(RunEndProbe, DISABLED_GrowsAFilePastTheLimit)
+{
+    const std::string left = std::string(std::getenv("TMPDIR")) + "/left by the probe";
+    const int fd = open(left.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0) << std::strerror(errno);
+    std::fflush(nullptr);
+    EXPECT_EQ(write(fd, "x", 1), -1) << "the file grew past its limit";
+    close(fd);
+}
+
+TEST(RunEndProbe, DISABLED_EndsWithoutAWord)
+{
+    std::fflush(nullptr);
+    _exit(3);
+}
+
+TEST(RunEndProbe, DISABLED_Fails)
+{
+    ADD_FAILURE() << "as the probe should";
+}
+
+TEST(RunEndProbe, DISABLED_WaitsForASignal)
+{
+    std::fflush(nullptr);
+    for (int i = 0; i < 300; ++i)
+        usleep(100000);
+    ADD_FAILURE() << "no signal came";
+}
+
+// A test program that a signal ends (a file grown past the size limit; a termination signal the program
+// as started gets, which its tests get too), or that exits in a test, ends as it would have, saying how
+// and in which test, with how to run its order again (once: a failed run that comes to its end tells it
+// itself), and leaves nothing in its temporary folder.
+TEST(TestMain, ARunEndedBeforeItsEndSaysHowAndHowToRunItAgainAndLeavesNothing)
+{
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
+    const std::string program = self.substr(self.rfind('/') + 1);
+    const std::string repeat = "GTEST_RANDOM_SEED=4242 ctest --output-on-failure -R '^Core\\.probe$'";
+    const struct
+    {
+        const char* probe;
+        bool shuffled;
+        int signal;       // that ends the program, 0 where it exits
+        int status;       // where it exits
+        const char* told; // how it ended, nullptr where the end says nothing of it
+    } cases[] = {
+        {"DISABLED_GrowsAFilePastTheLimit", true, SIGXFSZ, -1, "ended by signal 25 (File size limit exceeded)"},
+        {"DISABLED_GrowsAFilePastTheLimit", false, SIGXFSZ, -1, "ended by signal 25 (File size limit exceeded)"},
+        {"DISABLED_EndsWithoutAWord", true, 0, 3, "ended with status 3 before the end of its run"},
+        {"DISABLED_WaitsForASignal", true, SIGTERM, -1, "ended by signal 15 (Terminated)"},
+        {"DISABLED_Fails", true, 0, 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.probe) + (c.shuffled ? ", shuffled" : ""));
+        TemporaryFolder folder("run-end");
+        std::vector<std::string> arguments = {std::string("--gtest_filter=RunEndProbe.") + c.probe, "--gtest_also_run_disabled_tests"};
+        if (c.shuffled)
+            arguments.insert(arguments.end(), {"--gtest_shuffle", "--gtest_random_seed=4242"});
+        // Started as ctest starts a program, not as a test's child run, which keeps its parent's home.
+        RunningProgram run(self, arguments, {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path(), "QUARN_CTEST_NAME=Core.probe"});
+        if (c.signal == SIGTERM)
+        {
+            ASSERT_TRUE(run.ReadUntil(std::string("[ RUN      ] RunEndProbe.") + c.probe));
+            run.Signal(SIGTERM);
+        }
+        const ProgramResult ended = run.Finish();
+        EXPECT_EQ(ended.signal, c.signal) << ended.output;
+        EXPECT_EQ(ended.status, c.status) << ended.output;
+        const std::string told = c.told != nullptr ? "\n" + program + " " + c.told + " in RunEndProbe." + c.probe + ".\n" : "";
+        if (c.told != nullptr)
+            EXPECT_NE(ended.output.find(told), std::string::npos) << ended.output;
+        else
+            EXPECT_EQ(ended.output.find(program + " ended "), std::string::npos) << ended.output;
+        size_t repeats = 0;
+        for (size_t at = ended.output.find(repeat); at != std::string::npos; at = ended.output.find(repeat, at + 1))
+            ++repeats;
+        EXPECT_EQ(repeats, c.shuffled ? 1u : 0u) << ended.output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>()) << "left in the program's temporary folder";
+    }
 }
 
 // While a lock lives nothing is added to or removed from its folder, and a change meets the reason the

@@ -8,9 +8,20 @@
 # elsewhere that opens a path by itself does so through OpenFileDescriptor (Platform/Shell/WholeFile.h),
 # the one open that decides what may be opened, which this check does not count.
 #
-# Scanned: the C and C++ sources and headers (and the grammar files) under Runtime/, Platform/,
-# Classes/, Scripts/ and Tools/, except Runtime/Files/ and the own-file layer. Tests/ and
-# Bench/ are not scanned. An open is
+# Scanned: every file under Runtime/, Platform/, Classes/, Scripts/ and Tools/ of a kind the build may
+# compile or include (below), except Runtime/Files/ and the own-file layer. Tests/ and Bench/ are not
+# scanned. A file there of a kind that is neither read nor known to hold no source (a file without an
+# extension among them) fails the check, named: an open in it would otherwise pass unseen. A file's kind
+# is its last extension, whatever its case ("Open.C", "Open.CPP"), or, for a template that configure
+# turns into a file ("Config.h.in"), the extension before its ".in".
+# The kinds (the check reads both lists from these lines):
+#   read: c i cc cp cpp cxx c++ ii cppm ccm cxxm c++m ixx mpp h hh hp hpp hxx h++ hm inc inl ipp tpp tcc
+#     txx def m mm mi mii cu cuh cui hip cl clcpp y yy ypp l ll lpp
+#   no source: txt md cmake sh shader
+# (C and C++ sources, preprocessed ones, modules, headers, the fragments an #include takes whatever
+# their name (inc, inl, ipp, tpp, tcc, txx, def), Objective-C and C++, CUDA, HIP and OpenCL, and the
+# grammars of bison and flex; a kind added to the tree that is none of these goes to one list or the
+# other.) An open is
 #   a call of one of the functions below, each of which opens a file or a folder by name (the ones of
 #   temporary files by a name they make, gio's by a GFile, which is a name, open_by_handle_at by the
 #   handle name_to_handle_at gives for a name), cuts or grows a file by name (truncate), or runs a
@@ -146,10 +157,12 @@
 #                                           faults and one summary line
 #   check-file-opens.sh --self-test REPOSITORY
 #                                           the check itself, on a copy of the tree: an unlisted open of
-#                                           each form and of each function listed above, a listed open
-#                                           taken out and a bad line of the list must be named, and calls
-#                                           that are not opens, or in the file layer's or the own-file
-#                                           layer's sources, must not be
+#                                           each form, of each function listed above and in a file of
+#                                           each kind read, a file of a kind neither read nor known to
+#                                           hold no source, a listed open taken out and a bad line of the
+#                                           list must be named, and calls that are not opens, or in
+#                                           the file layer's or the own-file layer's sources, or in a
+#                                           file of a kind that holds no source, must not be
 set -uo pipefail
 
 self_test=0
@@ -175,37 +188,85 @@ if [ -z "$calls" ] || [ -n "$bad_names" ]; then
 fi
 calls=${calls//$'\n'/|}
 
-# Every line of the scanned folders that may hold an open, as "path:line:text", paths from REPOSITORY:
-# each of the calls as a word (open among them, for ".open") before a "(", a ")" (the name in brackets),
-# a comment or the end of the line (its "(" on the next, or a splice before it), and each file stream or
-# buffer; then, from a grep of their own run beside (one pattern of both would take the first twice as
-# long), the lines that end in a splice right after a letter, a digit or "_", which may split a name.
-candidates() {
-  local folder=$1 dirs=() kinds=()
+# The kinds of file read and those known to hold no source, from the header's lines of them (after
+# "# The kinds", each list after its label and ": ", its further lines indented deeper), one a line.
+kinds_listed() {
+  awk -v label="$1" '/^# The kinds/ { block = 1; next }
+    block && !/^#   / { exit }
+    block && /^#   [a-z][a-z ]*: / { on = index($0, "#   " label ": ") == 1; sub(/^#   [a-z][a-z ]*: /, "") }
+    block && on { sub(/^#[ \t]+/, ""); gsub(/[ \t]+/, "\n"); print }' "${BASH_SOURCE[0]}" | grep -v '^$'
+}
+read_kinds=$(kinds_listed read)
+no_source_kinds=$(kinds_listed "no source")
+bad_kinds=$(printf '%s\n%s\n' "$read_kinds" "$no_source_kinds" | grep -v '^$' | grep -vxE '[a-z0-9+]+')
+if [ -z "$read_kinds" ] || [ -z "$no_source_kinds" ] || [ -n "$bad_kinds" ]; then
+  echo "check-file-opens: the header's lists of kinds are empty or hold what is not a kind: ${bad_kinds//$'\n'/ }"
+  exit 2
+fi
+read_kinds=${read_kinds//$'\n'/ }
+no_source_kinds=${no_source_kinds//$'\n'/ }
+
+# The files of the scanned folders under $1, paths from there, one a line: those of a kind read as they
+# are; those of neither kind as "?<TAB>PATH<TAB>EXTENSION" (the extension as written, empty for a name
+# without one).
+# Links are not followed, as grep -r did not.
+scanned_files() {
+  local folder=$1 dirs=()
   for dir in Runtime Platform Classes Scripts Tools; do
     [ -d "$folder/$dir" ] && dirs+=("$dir")
   done
   [ "${#dirs[@]}" -eq 0 ] && return
-  for kind in c cc cpp cxx h hh hpp hxx inl ipp m mm y l; do
-    kinds+=("--include=*.$kind")
-  done
-  (cd "$folder" && cat \
-    <(grep -rnIE "${kinds[@]}" \
-      "\b($calls)[[:blank:]]*(\(|\)|//|/\*|\\\\[[:blank:]]*$|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
-      "${dirs[@]}") \
-    <(grep -rnIE "${kinds[@]}" '[A-Za-z0-9_]\\[[:blank:]]*$' "${dirs[@]}"))
+  (cd "$folder" && find "${dirs[@]}" -type f -print) | awk -v read="$read_kinds" -v none="$no_source_kinds" '
+    BEGIN {
+      n = split(read, listed, " ")
+      for (i = 1; i <= n; i++) is_read[listed[i]] = 1
+      n = split(none, listed, " ")
+      for (i = 1; i <= n; i++) no_source[listed[i]] = 1
+    }
+    {
+      name = $0
+      sub(/.*\//, "", name)
+      if (name ~ /.\.[^.]+\.[iI][nN]$/) name = substr(name, 1, length(name) - 3)
+      written = ""
+      if (name ~ /.\.[^.]+$/) {
+        written = name
+        sub(/.*\./, "", written)
+      }
+      kind = tolower(written)
+      if (kind in is_read) print
+      else if (!(kind in no_source)) print "?\t" $0 "\t" written
+    }'
 }
 
-# The scanned files of the same name, but for the extension, as each file among the candidate lines $2
-# that names a file stream (a header and its source), or may where a splice splits a name, one path
-# from $1 a line: where a stream that one of them declares may be made.
+# Every line of the files $2 (of a kind read, one path from $1 a line) that may hold an open, as
+# "path:line:text": each of the calls as a word (open among them, for ".open") before a "(", a ")" (the
+# name in brackets), a comment or the end of the line (its "(" on the next, or a splice before it), and
+# each file stream or buffer; then, from a grep of their own run beside (one pattern of both would take
+# the first twice as long), the lines that end in a splice right after a letter, a digit or "_", which
+# may split a name.
+candidates() {
+  local folder=$1 files=$2
+  [ -n "$files" ] || return
+  (cd "$folder" && cat \
+    <(xargs -r -d '\n' -s 1000000 grep -HnIE \
+      "\b($calls)[[:blank:]]*(\(|\)|//|/\*|\\\\[[:blank:]]*$|$)|fstream|filebuf|directory_iterator|copy_file|resize_file|filesystem::copy" \
+      <<<"$files") \
+    <(xargs -r -d '\n' -s 1000000 grep -HnIE '[A-Za-z0-9_]\\[[:blank:]]*$' <<<"$files"))
+}
+
+# The scanned files (of $2) of the same name, but for the extension, as each file among the candidate
+# lines $1 that names a file stream (a header and its source), or may where a splice splits a name, one
+# path a line: where a stream that one of them declares may be made.
 beside_streams() {
-  local folder=$1 file sibling
-  grep -E '^[^:]+:[0-9]+:.*(fstream|filebuf|[A-Za-z0-9_]\\[[:blank:]]*$)' <<<"$2" | cut -d: -f1 | sort -u | while read -r file; do
-    for sibling in "$folder/${file%.*}".*; do
-      [[ $sibling =~ \.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm|y|l)$ ]] && printf '%s\n' "${sibling#"$folder"/}"
-    done
-  done | sort -u
+  awk 'function stem(path) { sub(/\.[iI][nN]$/, "", path); sub(/\.[^.\/]+$/, "", path); return path }
+    FNR == NR {
+      if ($0 ~ /^[^:]+:[0-9]+:.*(fstream|filebuf|[A-Za-z0-9_]\\[[:blank:]]*$)/) {
+        sub(/:.*/, "")
+        wanted[stem($0)] = 1
+      }
+      next
+    }
+    stem($0) in wanted' <(printf '%s\n' "$1") <(printf '%s\n' "$2") | sort -u
 }
 
 # Reads the list, then the candidate lines twice (first for the files that name a file stream and the
@@ -218,8 +279,10 @@ function trim(s) {
   sub(/ $/, "", s)
   return s
 }
+# PATH without its kind's extension (and a template's ".in"): a header and its source share it.
 function stem(path) {
-  sub(/\.[A-Za-z]+$/, "", path)
+  sub(/\.[iI][nN]$/, "", path)
+  sub(/\.[^.\/]+$/, "", path)
   return path
 }
 # The line with the text of string and character literals and of comments made spaces (the same
@@ -824,17 +887,22 @@ AWK
 
 # Prints the faults of the tree under $1 against the list $2, then the summary line; fails on a fault.
 check() {
-  local folder=$1 list_file=$2 lines output summary opens moving faults
+  local folder=$1 list_file=$2 files unread lines output summary opens moving faults
   if [ ! -f "$list_file" ]; then
     echo "check-file-opens: no list $list_file"
     return 2
   fi
-  lines=$(candidates "$folder")
+  files=$(scanned_files "$folder")
+  # A file of a kind neither read nor known to hold no source.
+  unread=$(awk -F'\t' '$1 == "?" { printf "%s: a file of a kind this check does not read (%s): where the build may compile or include it, add its kind to the kinds read in the header of Tests/Layout/check-file-opens.sh, else to the kinds that hold no source\n", $2, $3 == "" ? "no extension" : "." $3 }' <<<"$files")
+  files=$(grep -v $'^?\t' <<<"$files")
+  lines=$(candidates "$folder" "$files")
   output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines") \
-    <(beside_streams "$folder" "$lines"))
+    <(beside_streams "$lines" "$files"))
   summary=$(grep '^#summary ' <<<"$output")
   read -r _ opens moving faults <<<"$summary"
-  grep -v '^#summary ' <<<"$output" | sort -t: -k1,1 -k2,2n | grep -v '^$'
+  [ -n "$unread" ] && faults=$((${faults:-0} + $(wc -l <<<"$unread")))
+  printf '%s\n%s\n' "$unread" "$(grep -v '^#summary ' <<<"$output")" | sort -t: -k1,1 -k2,2n | grep -v '^$'
   if [ "${faults:-1}" -ne 0 ]; then
     echo "check-file-opens: $faults fault(s): put each new open in $list_name with what it opens in place of the ?, or read an own file through Runtime/Files (see the header of Tests/Layout/check-file-opens.sh)"
     return 1
@@ -1217,6 +1285,26 @@ for call in ${calls//|/ }; do
   cases_each_call+=("open $call $call|    Use($call(path)); Keep(::std::$call(name));")
 done
 write_cases Runtime/Web/MadeUpCallOpens.cpp "${cases_each_call[@]}"
+# A file of each kind read, its extension in small and in capital letters, and configure's templates
+# of two of them: each open in them must be named. A header and its source of kinds whose extensions
+# are not letters alone: the stream the header holds is made in the source.
+mkdir -p "$tree/Runtime/Web/MadeUpKinds"
+for kind in $read_kinds; do
+  write_cases "Runtime/Web/MadeUpKinds/Open.$kind" 'open fopen|    FILE* file = fopen(path, "rb");'
+  write_cases "Runtime/Web/MadeUpKinds/Capital.${kind^^}" 'open open|    const int fd = open(path, O_RDONLY);'
+done
+write_cases Runtime/Web/MadeUpKinds/Config.h.in 'open fopen|    FILE* file = fopen(path, "rb");'
+write_cases Runtime/Web/MadeUpKinds/Table.cpp.in 'open popen|    FILE* pipe = popen(command, "r");'
+write_cases Runtime/Web/MadeUpKinds/Pair.h++ 'not|    std::ofstream m_Log;'
+write_cases Runtime/Web/MadeUpKinds/Pair.c++ 'not|Pair::Pair(const std::string& path)' 'open std::ofstream|    : m_Log(path)'
+# Files of kinds neither read nor known to hold no source, each to be named as such; files of kinds known
+# to hold none, opens in their text, to be named not at all.
+unread_kinds=("Open.xyz:.xyz" "Open:no extension" ".hidden:no extension" "Open.S:.S" "Open.in:.in" "Open.h.bak:.bak")
+for unread in "${unread_kinds[@]}"; do
+  printf '%s\n' '    FILE* file = fopen(path, "rb");' >"$tree/Runtime/Web/MadeUpKinds/${unread%%:*}"
+done
+write_cases Runtime/Web/MadeUpKinds/Notes.md 'not|    FILE* file = fopen(path, "rb");'
+write_cases Runtime/Web/MadeUpKinds/Build.cmake 'not|    execute_process(COMMAND system(path))'
 
 output=$(bash "$script" "$tree" "$list" 2>&1)
 status=$?
@@ -1225,6 +1313,10 @@ grep -qF "$web_file:$web_line: fopen is not listed" <<<"$output" ||
   fault "the raw fopen added to $web_file was not named at line $web_line"
 grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
   fault "the listed open taken out of $removed_file was not named"
+for unread in "${unread_kinds[@]}"; do
+  grep -qF "Runtime/Web/MadeUpKinds/${unread%%:*}: a file of a kind this check does not read (${unread#*:})" <<<"$output" ||
+    fault "Runtime/Web/MadeUpKinds/${unread%%:*}, of a kind not read, was not named as such"
+done
 # Matched in the shell, not by a grep a case, and from one read of the output into tables: the cases
 # are many. A case names each open of its line, "open CALL CALL|..." for two, and its place must be
 # named that many times.
@@ -1262,5 +1354,5 @@ others=$(grep -E ': .* is (not listed|listed)' <<<"$output" |
 [ -n "$others" ] && fault "places that did not change were named: $others"
 
 printf '%s\n' "$output"
-[ "$failed" -eq 0 ] && echo "check-file-opens self-test: every unlisted open and the listed open taken out were named, and nothing else"
+[ "$failed" -eq 0 ] && echo "check-file-opens self-test: every unlisted open, every file of a kind not read and the listed open taken out were named, and nothing else"
 exit "$failed"

@@ -129,6 +129,12 @@ __attribute__((destructor)) static void RemoveIsolatedHome()
         nftw(g_HomeToRemove, &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+void IsolatedHome::Remove() const
+{
+    if (!m_Root.empty())
+        nftw(m_Root.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 IsolatedHome::~IsolatedHome()
 {
     if (!m_Root.empty() && m_Root.size() < sizeof(g_HomeToRemove))

@@ -24,6 +24,7 @@ public:
     IsolatedHome(const IsolatedHome&) = delete;
     IsolatedHome& operator=(const IsolatedHome&) = delete;
 
+    // Empty in a process that a test started again (it keeps its parent's home), or where none could be made.
     const std::string& Path() const { return m_Path; }
     // The program's temporary folder, TMPDIR from the start on; empty where none could be made.
     const std::string& TemporaryPath() const { return m_Temporary; }
@@ -34,6 +35,10 @@ public:
     // the user's real configuration, data or cache folders (under HOME as it was, or under the home the
     // user database names), as "NAME: where"; empty when none does.
     std::string FirstPathIntoUserFolders() const;
+    // Removes the home and the temporary folder now, with whatever stands in them, as the end of the
+    // process does: for the process that waits for a run of the tests which ended before it could remove
+    // them itself (a signal killed it).
+    void Remove() const;
 
 private:
     std::vector<std::string> m_UserFolders; // the user's real XDG configuration, data and cache folders

@@ -1,12 +1,24 @@
 // Shared main of every test program: the engine core is started as the player starts it, so tests
 // run with the main thread recorded, its memory set up and the start-up pass done; and the program
-// runs with a home folder and a temporary folder of its own (IsolatedHome.h).
+// runs with a home folder and a temporary folder of its own (IsolatedHome.h). The tests run in a child
+// of the program as started, which tells a run that a signal ended as a failed run is told and removes
+// what the run left (RunTheTestsInAChild).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <new>
 #include <string>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/EngineCore.h"
@@ -56,12 +68,34 @@ private:
     const TemporaryFolderWatch& m_Watch;
 };
 
+// What the run of the tests has come to, kept where the process that waits for it (see
+// RunTheTestsInAChild) reads it once the run has ended, however it ended: in a page the two share.
+struct TestMainRunRecord
+{
+    int shuffled;   // the current run of the tests is in a shuffled order
+    int seed;       // of that order
+    int told;       // main came to its end, having told how to repeat a failed run
+    char test[512]; // the test running, "Suite.Test"; empty between tests
+};
+
 // Keeps the seed of the first shuffled run of the tests that failed (with --gtest_repeat, each run
-// has a seed of its own, and the unit test's seed has moved on to the next by the end).
+// has a seed of its own, and the unit test's seed has moved on to the next by the end), and notes in
+// the run's record the order of the current run and the test that runs.
 class ShuffleSeedWatch : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestIterationStart(const ::testing::UnitTest& run, int) override { m_Seed = run.random_seed(); }
+    explicit ShuffleSeedWatch(TestMainRunRecord& record) : m_Record(record) {}
+    void OnTestIterationStart(const ::testing::UnitTest& run, int) override
+    {
+        m_Seed = run.random_seed();
+        m_Record.shuffled = GTEST_FLAG_GET(shuffle) ? 1 : 0;
+        m_Record.seed = m_Seed;
+    }
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        std::snprintf(m_Record.test, sizeof(m_Record.test), "%s.%s", test.test_suite_name(), test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_Record.test[0] = '\0'; }
     void OnTestIterationEnd(const ::testing::UnitTest& run, int) override
     {
         if (!run.Passed() && m_FailedSeed < 0)
@@ -70,6 +104,7 @@ public:
     int FailedSeed() const { return m_FailedSeed; }
 
 private:
+    TestMainRunRecord& m_Record;
     int m_Seed = 0;
     int m_FailedSeed = -1;
 };
@@ -85,9 +120,9 @@ std::string Quoted(const std::string& text)
 // A failed run in a shuffled order ends with the commands that run the same order again: the seed is
 // the one thing of the run that its command line does not hold. By hand, the program's arguments are
 // given again to Tools/test-run.sh, which starts the program with CTest's environment for it.
-void TellHowToRepeatTheOrder(const std::vector<std::string>& arguments, int seed)
+void TellHowToRepeatTheOrder(const std::vector<std::string>& arguments, bool shuffled, int seed)
 {
-    if (!GTEST_FLAG_GET(shuffle) || seed < 0 || arguments.empty())
+    if (!shuffled || seed < 0 || arguments.empty())
         return;
     const std::string& program = arguments[0];
     std::string command = Quoted(program.substr(program.rfind('/') + 1)) + " ";
@@ -110,6 +145,133 @@ void TellHowToRepeatTheOrder(const std::vector<std::string>& arguments, int seed
                 seed, seed, pattern.c_str(), command.c_str(), seed);
     std::fflush(stdout);
 }
+
+// The number of threads this process runs, 0 where it cannot be read.
+int TestMainThreadCount()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+    closedir(tasks);
+    return count;
+}
+
+// Whether a debugger (or another tracer) follows this process: the tests then run in it, where the
+// debugger is.
+bool TestMainIsTraced()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr)
+        return false;
+    char line[256];
+    long tracer = 0;
+    while (std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::sscanf(line, "TracerPid: %ld", &tracer) == 1)
+            break;
+    std::fclose(status);
+    return tracer != 0;
+}
+
+pid_t g_TestMainChild = -1;
+
+void PassOnToTheTests(int signal)
+{
+    const int saved = errno;
+    if (g_TestMainChild > 0)
+        kill(g_TestMainChild, signal);
+    errno = saved;
+}
+
+// A run of the tests that a signal ends (a file grown past the size limit, a crash, a kill), or that
+// exits before main's end (a sanitizer's report), tells neither how it ended nor how to run it again,
+// and leaves its home and temporary folder behind. So the tests run in a child, and this process, the
+// program as started, waits for it: where the child did not come to main's end it says how the run
+// ended and in which test, and, for a shuffled order, how to run that order again, as a failed run does;
+// it removes the home and the temporary folder, and then ends as the child ended, by its signal or with
+// its status. The termination signals it gets are passed on to the child, whose end they then are. Returns
+// in the child with the record the tests keep; or, with a record no other process reads, where the tests
+// run in this process: where no child could be started, where this process already runs threads (which a
+// child would not have), and under a debugger.
+TestMainRunRecord& RunTheTestsInAChild(const IsolatedHome& home, const std::vector<std::string>& arguments)
+{
+    static TestMainRunRecord unshared{};
+    // A test program that a test started again keeps its parent's home, and its parent tells its end.
+    if (home.Path().empty() || TestMainThreadCount() != 1 || TestMainIsTraced())
+        return unshared;
+    void* page = mmap(nullptr, sizeof(TestMainRunRecord), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return unshared;
+    auto* record = new (page) TestMainRunRecord{};
+    std::fflush(nullptr);
+    const pid_t waiting = getpid();
+    // Blocked until the handlers are in place, so that none comes between the fork and them.
+    sigset_t passed, before;
+    sigemptyset(&passed);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&passed, signal);
+    sigprocmask(SIG_BLOCK, &passed, &before);
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return unshared;
+    }
+    if (child == 0)
+    {
+        // The run never outlives the process that waits for it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != waiting)
+            _exit(1);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return *record;
+    }
+    g_TestMainChild = child;
+    struct sigaction passOn{};
+    passOn.sa_handler = &PassOnToTheTests;
+    sigemptyset(&passOn.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal, &passOn, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    const bool signalled = WIFSIGNALED(status);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    home.Remove();
+    // A reader of the output that has gone changes nothing of the end.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (signalled || (code != 0 && !record->told))
+    {
+        const std::string& program = arguments.empty() ? std::string("the test program") : arguments[0];
+        std::string how = signalled ? "by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")"
+                                    : "with status " + std::to_string(code) + " before the end of its run";
+        record->test[sizeof(record->test) - 1] = '\0';
+        std::printf("\n%s ended %s%s%s.\n", program.substr(program.rfind('/') + 1).c_str(), how.c_str(),
+                    record->test[0] != '\0' ? " in " : "", record->test);
+        if (!record->told)
+            TellHowToRepeatTheOrder(arguments, record->shuffled != 0, record->seed);
+        std::fflush(stdout);
+    }
+    if (signalled)
+    {
+        // The same end, without a core file of this process's beside the child's.
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        std::signal(WTERMSIG(status), SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, WTERMSIG(status));
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        raise(WTERMSIG(status));
+        _exit(128 + WTERMSIG(status));
+    }
+    _exit(code);
+}
 }
 
 int main(int argc, char** argv)
@@ -117,6 +279,7 @@ int main(int argc, char** argv)
     // Before anything reads the environment.
     IsolatedHome home;
     const std::vector<std::string> arguments(argv, argv + argc);
+    TestMainRunRecord& record = RunTheTestsInAChild(home, arguments);
     StartEngineCore(argc, argv);
     // The engine core runs threads of its own (the batch deletion thread among them). A death test
     // that only forks copies whatever lock one of them holds at that moment, the sanitizers'
@@ -129,14 +292,15 @@ int main(int argc, char** argv)
     InstallTestRunLog(arguments);
     ::testing::InitGoogleTest(&argc, argv);
     auto* watch = new TemporaryFolderWatch(home);
-    auto* seed = new ShuffleSeedWatch;
+    auto* seed = new ShuffleSeedWatch(record);
     ::testing::UnitTest::GetInstance()->listeners().Append(watch);
     ::testing::UnitTest::GetInstance()->listeners().Append(seed);
     ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home, *watch));
     int result = RUN_ALL_TESTS();
     StopEngineCore();
     if (result != 0)
-        TellHowToRepeatTheOrder(arguments, seed->FailedSeed());
+        TellHowToRepeatTheOrder(arguments, GTEST_FLAG_GET(shuffle), seed->FailedSeed());
+    record.told = 1;
     // Under ctest, a run whose every test skipped (no GL context, say) ends with the code ctest's
     // registration counts as skipped (cmake/QuarnTestSuites.cmake); a suite in which some tests ran
     // and others skipped passes.

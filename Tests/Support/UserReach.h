@@ -22,6 +22,8 @@ struct UserReachNeed
 
 // What the user (with no groups but its own) cannot reach of these, the first one, as "uid 65534 cannot
 // run '/root/q/build/Tests/Shell/test_shell': '/root' is 0700, uid 0's"; empty when it reaches them all.
+// A test stage's closing list (Tools/tell-run-log.sh) tells the skips of this form by what follows the
+// need: the folder or file in the way.
 // Every folder on a path must let the user through. Asked in a child process that becomes the user,
 // so that the answer is the kernel's for that user (access lists included). Only root can ask.
 std::string UserCannotReach(uid_t uid, gid_t gid, const std::vector<UserReachNeed>& needs);
