@@ -45,16 +45,17 @@ size_t ProgramOutputCount(const std::string& text, const std::string& part)
     return count;
 }
 
-// A server of a user's at a socket of theirs: what every client that connects sends it, gathered in a
-// child process that is the user, which answers nothing and lets each client go after a second of
+// A server of a user's at a socket of theirs in a folder (made as the user there, its name relative, so
+// that a long temporary folder leaves room for it): what every client that connects sends it, gathered in
+// a child process that is the user, which answers nothing and lets each client go after a second of
 // silence.
 class UsersSocketListener
 {
 public:
-    UsersSocketListener(uid_t user, const std::string& path)
+    UsersSocketListener(uid_t user, const std::string& folder, const std::string& name)
     {
         int ready[2];
-        if (path.size() >= sizeof(sockaddr_un::sun_path) || pipe2(ready, O_CLOEXEC) != 0)
+        if (name.size() >= sizeof(sockaddr_un::sun_path) || pipe2(ready, O_CLOEXEC) != 0)
             return;
         if (pipe2(m_Received, O_CLOEXEC) != 0)
         {
@@ -64,7 +65,7 @@ public:
         }
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.size());
+        std::memcpy(address.sun_path, name.c_str(), name.size());
         m_Child = fork();
         if (m_Child == 0)
         {
@@ -73,7 +74,8 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0 || server < 0 ||
-                bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 16) != 0)
+                chdir(folder.c_str()) != 0 || bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+                listen(server, 16) != 0)
                 _exit(1);
             if (write(ready[1], "y", 1) != 1)
                 _exit(1);
@@ -96,12 +98,16 @@ public:
         char answer = 0;
         m_Listening = m_Child > 0 && read(ready[0], &answer, 1) == 1;
         close(ready[0]);
+        // The server's own folder, through its working folder: a short name for a client to connect to.
+        if (m_Listening)
+            m_Path = "/proc/" + std::to_string(m_Child) + "/cwd/" + name;
     }
     ~UsersSocketListener() { Received(); }
     UsersSocketListener(const UsersSocketListener&) = delete;
     UsersSocketListener& operator=(const UsersSocketListener&) = delete;
 
     bool Listening() const { return m_Listening; }
+    const std::string& Path() const { return m_Path; }
     // Ends the server: everything its clients sent.
     std::string Received()
     {
@@ -125,6 +131,7 @@ private:
     pid_t m_Child = -1;
     int m_Received[2] = {-1, -1};
     bool m_Listening = false;
+    std::string m_Path;
     std::string m_Bytes;
 };
 
@@ -737,15 +744,12 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeKeepsTheLibrariesOutOfIt)
         ASSERT_TRUE(places.Ready());
         if (const std::string why = places.UserCannotWorkThere(); !why.empty())
             GTEST_SKIP() << why;
-        const std::string socket = places.Home() + "/server";
-        if (socket.size() >= sizeof(sockaddr_un::sun_path))
-            GTEST_SKIP() << "the user's server '" << socket << "' is longer than a socket's name may be";
-        c.put(places, socket);
+        UsersSocketListener server(kLinkingUser, places.Home(), "server");
+        ASSERT_TRUE(server.Listening());
+        c.put(places, server.Path());
         if (HasFatalFailure())
             return;
         const std::string before = places.RootsState();
-        UsersSocketListener server(kLinkingUser, socket);
-        ASSERT_TRUE(server.Listening());
         const std::string value = std::to_string(&c - cases);
         // The GL driver caches where the home's cache folder says, as it does without the tests' own.
         const ProgramResult root = RootPlayerInAUsersHome({"-frames", "3", "-pref", "K=" + value},
