@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Classes/PlayerEngineAssembly.h"
 #include "Classes/PlayerOptions.h"
@@ -17,6 +18,7 @@
 #include "Platform/GameServices/GameServicesProvider.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/LibraryEnvironment.h"
 #include "Platform/Shell/LocationSources.h"
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/Reachability.h"
@@ -162,8 +164,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Before any library or thread starts: a run as root in another user's home keeps that home for its
+    // own folders and gives the libraries root's (LibraryEnvironment.h).
+    const std::vector<std::string> handOffs = GiveLibrariesRootsHome();
     InitFromCommandLine(argc, argv);
     LogString("Engine core started");
+    for (const std::string& line : handOffs)
+        WarningString(line);
     ReportStartupSettings();
     // The stand-in device runs the newest system unless QUARN_SYSTEM_VERSION names a usable version;
     // the host's own release number says nothing about the phone system the player stands in for.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/LibraryEnvironment.h"
 #include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/OwnFileNames.h"
@@ -109,11 +110,14 @@ bool CreateParentFolders(const std::string& path, std::string& reason, int& fail
 
 std::string DefaultStandardPath()
 {
+    // The home as the player was given it: a run as root in a user's home gives its libraries another.
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+    std::string xdg;
+    std::string home;
+    if (GivenEnvironmentText("XDG_CONFIG_HOME", xdg) && !xdg.empty())
         base = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        base = std::string(home) + "/.config";
+    else if (GivenEnvironmentText("HOME", home) && !home.empty())
+        base = home + "/.config";
     else
         base = "/tmp";
     std::string defaultPath = base + "/quarn3d/" + ApplicationIdentifier() + "/prefs.bin";

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/LibraryEnvironment.h"
 #include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
@@ -49,10 +50,11 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// As the player was given it: a run as root in a user's home gives its libraries another.
 std::string FromEnvironment(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    std::string value;
+    return GivenEnvironmentText(name, value) ? value : std::string();
 }
 
 // $<xdgName>, else $HOME/<homeRelative>, followed by quarn3d/<application>.

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 
+#include "Platform/Shell/LibraryEnvironment.h"
 #include "Platform/Shell/ShellSettings.h"
 
 namespace
@@ -155,8 +156,12 @@ bool SdlShellBackend::StartVideo()
             m_VideoStarted = true;
             return true;
         }
-        failures += std::string(failures.empty() ? "" : "; ") + display.variable + "=" + std::getenv(display.variable) +
-                    " could not be opened (" + SDL_GetError() + ")";
+        // Named as the player was given it: a run as root in a user's home hands the library a descriptor.
+        std::string given;
+        if (!GivenEnvironmentText(display.variable, given))
+            given = std::getenv(display.variable);
+        failures += std::string(failures.empty() ? "" : "; ") + display.variable + "=" + given + " could not be opened (" +
+                    SDL_GetError() + ")";
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Platform/Shell/LibraryEnvironment.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/OwnFileWrite.h"
 #include "Runtime/Core/Log.h"
@@ -30,8 +31,9 @@ std::string LocalFileSystemiPhone::UserDataFolder() { return UserConfigFolder();
 
 std::string LocalFileSystemiPhone::UserConfigFolder()
 {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
+    // The home as the player was given it: a run as root in a user's home gives its libraries another.
+    std::string home;
+    if (!GivenEnvironmentText("HOME", home) || home.empty())
         return std::string();
     std::string configParent = JoinPath(home, ".config");
     std::string folder = JoinPath(home, ".config/quarn3d");

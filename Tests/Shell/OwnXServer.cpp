@@ -8,7 +8,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-OwnXServer::OwnXServer()
+namespace
+{
+constexpr char kOwnXCookieName[] = "MIT-MAGIC-COOKIE-1";
+
+void AppendOwnXCounted(std::string& to, const std::string& bytes)
+{
+    to += static_cast<char>((bytes.size() >> 8) & 0xff);
+    to += static_cast<char>(bytes.size() & 0xff);
+    to += bytes;
+}
+} // namespace
+
+OwnXServer::OwnXServer() { Start(std::string()); }
+
+OwnXServer::OwnXServer(const std::string& authorityFile, const std::string& cookie) : m_Cookie(cookie) { Start(authorityFile); }
+
+std::string OwnXServer::AuthorityFileBytes(const std::string& cookie, const std::string& number)
+{
+    // The family that matches every address (FamilyWild), then the address, the display's number, the
+    // authority's name and its data, each after its length, most significant byte first.
+    std::string bytes("\xff\xff", 2);
+    AppendOwnXCounted(bytes, std::string());
+    AppendOwnXCounted(bytes, number);
+    AppendOwnXCounted(bytes, kOwnXCookieName);
+    AppendOwnXCounted(bytes, cookie);
+    return bytes;
+}
+
+void OwnXServer::Start(const std::string& authorityFile)
 {
     int number[2];
     if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe2(number, O_CLOEXEC) != 0)
@@ -24,7 +52,11 @@ OwnXServer::OwnXServer()
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24", nullptr);
+        if (authorityFile.empty())
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24", nullptr);
+        else
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24", "-auth",
+                  authorityFile.c_str(), nullptr);
         _exit(127);
     }
     close(number[1]);
@@ -47,7 +79,13 @@ OwnXServer::~OwnXServer()
 
 int OwnXServer::PlayerWindow() const
 {
+    // The cookie goes with this connection alone: without it, the next use the default authority again.
+    if (!m_Cookie.empty())
+        XSetAuthorization(const_cast<char*>(kOwnXCookieName), static_cast<int>(sizeof(kOwnXCookieName) - 1),
+                          const_cast<char*>(m_Cookie.data()), static_cast<int>(m_Cookie.size()));
     Display* display = m_Name.empty() ? nullptr : XOpenDisplay(m_Name.c_str());
+    if (!m_Cookie.empty())
+        XSetAuthorization(nullptr, 0, nullptr, 0);
     if (display == nullptr)
         return -1;
     int found = -1;

@@ -9,6 +9,9 @@ class OwnXServer
 {
 public:
     OwnXServer();
+    // With an authority file (as AuthorityFileBytes makes it), the server lets in only clients that show
+    // the file's cookie, as a desktop's display does; PlayerWindow shows it.
+    OwnXServer(const std::string& authorityFile, const std::string& cookie);
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
@@ -19,7 +22,14 @@ public:
     // the screen (hidden), -1 none.
     int PlayerWindow() const;
 
+    // An X authority file of one entry, for the display's number (any display where empty), that gives
+    // the cookie (16 bytes) to show to it.
+    static std::string AuthorityFileBytes(const std::string& cookie, const std::string& number);
+
 private:
+    void Start(const std::string& authorityFile);
+
     pid_t m_Pid = -1;
     std::string m_Name;
+    std::string m_Cookie;
 };

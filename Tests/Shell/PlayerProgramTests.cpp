@@ -15,9 +15,15 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +44,96 @@ size_t ProgramOutputCount(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+
+// A server of a user's at a socket of theirs in a folder (made as the user there, its name relative, so
+// that a long temporary folder leaves room for it): what every client that connects sends it, gathered in
+// a child process that is the user, which answers nothing and lets each client go after a second of
+// silence.
+class UsersSocketListener
+{
+public:
+    UsersSocketListener(uid_t user, const std::string& folder, const std::string& name)
+    {
+        int ready[2];
+        if (name.size() >= sizeof(sockaddr_un::sun_path) || pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        if (pipe2(m_Received, O_CLOEXEC) != 0)
+        {
+            close(ready[0]);
+            close(ready[1]);
+            return;
+        }
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.c_str(), name.size());
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            close(ready[0]);
+            close(m_Received[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0 || server < 0 ||
+                chdir(folder.c_str()) != 0 || bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+                listen(server, 16) != 0)
+                _exit(1);
+            if (write(ready[1], "y", 1) != 1)
+                _exit(1);
+            for (;;)
+            {
+                const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0)
+                    continue;
+                pollfd waiting{client, POLLIN, 0};
+                char buffer[4096];
+                ssize_t got = 0;
+                while (poll(&waiting, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
+                    if (write(m_Received[1], buffer, static_cast<size_t>(got)) != got)
+                        _exit(1);
+                close(client);
+            }
+        }
+        close(ready[1]);
+        close(m_Received[1]);
+        char answer = 0;
+        m_Listening = m_Child > 0 && read(ready[0], &answer, 1) == 1;
+        close(ready[0]);
+        // The server's own folder, through its working folder: a short name for a client to connect to.
+        if (m_Listening)
+            m_Path = "/proc/" + std::to_string(m_Child) + "/cwd/" + name;
+    }
+    ~UsersSocketListener() { Received(); }
+    UsersSocketListener(const UsersSocketListener&) = delete;
+    UsersSocketListener& operator=(const UsersSocketListener&) = delete;
+
+    bool Listening() const { return m_Listening; }
+    const std::string& Path() const { return m_Path; }
+    // Ends the server: everything its clients sent.
+    std::string Received()
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGKILL);
+            waitpid(m_Child, nullptr, 0);
+            m_Child = -1;
+        }
+        char buffer[4096];
+        ssize_t got = 0;
+        while (m_Received[0] >= 0 && (got = read(m_Received[0], buffer, sizeof(buffer))) > 0)
+            m_Bytes.append(buffer, static_cast<size_t>(got));
+        if (m_Received[0] >= 0)
+            close(m_Received[0]);
+        m_Received[0] = -1;
+        return m_Bytes;
+    }
+
+private:
+    pid_t m_Child = -1;
+    int m_Received[2] = {-1, -1};
+    bool m_Listening = false;
+    std::string m_Path;
+    std::string m_Bytes;
+};
 
 class PlayerProgramTest : public ::testing::Test
 {
@@ -78,6 +174,22 @@ protected:
     ProgramResult Player(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {}) const
     {
         return RunProgram(QUARN_PLAYER_PROGRAM, arguments, Environment(settings));
+    }
+    // A run as root in a home of another user's gives the libraries it starts root's home, where they
+    // make their own files: such a run finds root's home empty and leaves it as it was. Why it cannot be
+    // run so here, as a reason to skip.
+    std::string RootRunInAUsersHomeUnavailable() const
+    {
+        if (geteuid() != 0)
+            return "only a run as root works in another user's home as that user";
+        std::vector<std::string> needed{m_Home};
+        for (const UserReachNeed& need : ProgramRunNeeds(QUARN_PLAYER_PROGRAM))
+            needed.push_back(need.path);
+        return HiddenFoldersUnavailable({RootsHomeFolder()}, needed);
+    }
+    ProgramResult RootPlayerInAUsersHome(const std::vector<std::string>& arguments, const std::vector<std::string>& settings) const
+    {
+        return RunProgram(QUARN_PLAYER_PROGRAM, arguments, Environment(settings), {RootsHomeFolder()});
     }
     std::string m_Home;
 };
@@ -500,6 +612,8 @@ TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
     const std::string setpriv = "/usr/bin/setpriv";
     if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0)
         GTEST_SKIP() << "only root starts a run of another user's here, with setpriv";
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     ASSERT_EQ(chmod(m_Home.c_str(), 0755), 0);
     const std::string home = m_Home + "/user";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
@@ -512,7 +626,7 @@ TEST_F(PlayerProgramTest, AFirstRunAsRootInAUsersHomeLeavesWhatItMakesTheUsers)
     const std::string unreachable = UserCannotReach(kUser, kUser, needs);
     if (!unreachable.empty())
         GTEST_SKIP() << unreachable;
-    const ProgramResult root = Player({"-frames", "3", "-pref", "K=1"}, {"HOME=" + home});
+    const ProgramResult root = RootPlayerInAUsersHome({"-frames", "3", "-pref", "K=1"}, {"HOME=" + home});
     ASSERT_EQ(root.status, 0) << root.output;
     std::vector<std::string> notTheUsers;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
@@ -544,6 +658,8 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could write where a user's link leads and the user could not";
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     {
         DefaultsStore seed(m_Home + "/seed.bin");
         seed.SetInteger("own", 1);
@@ -562,7 +678,7 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
         const std::string home = std::to_string(&target - links.Targets().data());
         const std::string prefs = home + "/.config/quarn3d/Quarn/prefs.bin";
         ASSERT_TRUE(links.Link(prefs, target));
-        const ProgramResult root = Player({"-frames", "1", "-pref", "K=1"}, {"HOME=" + links.Home() + "/" + home});
+        const ProgramResult root = RootPlayerInAUsersHome({"-frames", "1", "-pref", "K=1"}, {"HOME=" + links.Home() + "/" + home});
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find("Ran 1 frames"), std::string::npos) << root.output;
         const std::string path = links.Home() + "/" + prefs;
@@ -579,6 +695,138 @@ TEST_F(PlayerProgramTest, ARunAsRootSavesThroughAUsersLinkOnlyWhatTheUserCould)
         EXPECT_EQ(info.st_uid, kLinkingUser);
     }
     EXPECT_EQ(links.NotTheUsers(), before) << "a run as root made or changed something outside the user's folders";
+}
+
+// A run as root in a home of another user's gives the libraries it starts root's own home, so that none
+// reads its configuration there or makes or writes anything there, following the user's links as root:
+// the sound server's client, told by the user's client.conf to send the first 256 bytes of a file of
+// root's to a server of theirs as its cookie, sends them nothing of root's; the GL driver, whose shader
+// cache the user's links lead into a folder of root's or onto a file of root's, leaves both as they
+// were. The player's own folders stay the user's home's: the run's preference is saved there, as the
+// user's, and the sound plays on the silent output, said once.
+TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeKeepsTheLibrariesOutOfIt)
+{
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::string secret = "RootsOwnSecret" + std::string(286, 'r');
+    const struct
+    {
+        const char* name;
+        // Puts the user's files and links in the home (the socket's path given), root's in root's folder.
+        std::function<void(const UsersSwapPlaces&, const std::string& socket)> put;
+    } cases[] = {
+        {"the sound client's configuration naming a cookie file of root's",
+         [&](const UsersSwapPlaces& places, const std::string& socket) {
+             ASSERT_TRUE(places.PutRoots("cookie", secret));
+             ASSERT_TRUE(places.MakeUsersFolder(".config"));
+             ASSERT_TRUE(places.MakeUsersFolder(".config/pulse"));
+             ASSERT_TRUE(places.PutUsers(places.Home() + "/.config/pulse/client.conf",
+                                         "default-server = unix:" + socket + "\ncookie-file = " + places.Roots() + "/cookie\n"));
+         }},
+        {"the GL driver's cache folder a link to a folder of root's",
+         [](const UsersSwapPlaces& places, const std::string&) {
+             ASSERT_EQ(mkdir((places.Roots() + "/folder").c_str(), 0700), 0);
+             ASSERT_TRUE(places.MakeUsersFolder(".cache"));
+             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/folder", places.Home() + "/.cache/mesa_shader_cache"));
+         }},
+        {"the GL driver's cache index a link to a file of root's",
+         [](const UsersSwapPlaces& places, const std::string&) {
+             ASSERT_TRUE(places.PutRoots("index", "22 bytes of root's own"));
+             ASSERT_TRUE(places.MakeUsersFolder(".cache"));
+             ASSERT_TRUE(places.MakeUsersFolder(".cache/mesa_shader_cache"));
+             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/index", places.Home() + "/.cache/mesa_shader_cache/index"));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Home + "/libraries" + std::to_string(&c - cases));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+            GTEST_SKIP() << why;
+        UsersSocketListener server(kLinkingUser, places.Home(), "server");
+        ASSERT_TRUE(server.Listening());
+        c.put(places, server.Path());
+        if (HasFatalFailure())
+            return;
+        const std::string before = places.RootsState();
+        const std::string value = std::to_string(&c - cases);
+        // The GL driver caches where the home's cache folder says, as it does without the tests' own.
+        const ProgramResult root = RootPlayerInAUsersHome({"-frames", "3", "-pref", "K=" + value},
+                                                          {"HOME=" + places.Home(), "XDG_CACHE_HOME=" + places.Home() + "/.cache",
+                                                           "MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE"});
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_NE(root.output.find("Ran 3 frames on offscreen"), std::string::npos) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "No sound output device was found: sound plays on the silent output\n"), 1u) << root.output;
+        EXPECT_EQ(root.output.find("Home directory not accessible"), std::string::npos) << root.output;
+        EXPECT_EQ(server.Received().find("RootsOwnSecret"), std::string::npos) << "the user's server got root's bytes";
+        EXPECT_EQ(places.RootsState(), before) << "a library changed, made or set aside something in root's folder";
+        const std::string prefs = places.Home() + "/.config/quarn3d/Quarn/prefs.bin";
+        DefaultsStore saved(prefs);
+        DefaultsStore::Value kept;
+        EXPECT_TRUE(saved.Get("K", kept) && kept.text == value) << "the preference was not saved in the user's home";
+        struct stat info;
+        ASSERT_EQ(stat(prefs.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kLinkingUser);
+    }
+}
+
+// A run as root in a home of another user's opens its window on the display that asks for the authority
+// in the home's .Xauthority, or in the file of the user's that XAUTHORITY names, as it did: the user's
+// authority is read as the user and handed to the display's library as its bytes. The home's .Xauthority
+// a link to a file of root's is not read: the display is given no authority, which is told, and refuses
+// the window.
+TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthority)
+{
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    std::string cookie(16, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
+    const std::string serverAuthority = m_Home + "/server-authority";
+    {
+        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
+    }
+    const OwnXServer x(serverAuthority, cookie);
+    if (x.Name().empty())
+        GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
+    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    const struct
+    {
+        const char* name;
+        std::function<void(const UsersSwapPlaces&)> put;
+        std::string authorityIn; // XAUTHORITY, under the home; unset where empty
+        bool opens;
+    } cases[] = {
+        {"the home's .Xauthority", [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Home() + "/.Xauthority", authority)); },
+         "", true},
+        {"a file of the user's that XAUTHORITY names",
+         [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Own() + "/authority", authority)); }, "own/authority", true},
+        {"the home's .Xauthority a link to root's",
+         [&](const UsersSwapPlaces& places) {
+             ASSERT_TRUE(places.PutRoots("authority", authority));
+             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Home() + "/.Xauthority"));
+         },
+         "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Home + "/display" + std::to_string(&c - cases));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+            GTEST_SKIP() << why;
+        c.put(places);
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> settings{"HOME=" + places.Home(), "DISPLAY=" + x.Name()};
+        settings.push_back(c.authorityIn.empty() ? std::string("XAUTHORITY") : "XAUTHORITY=" + places.Home() + "/" + c.authorityIn);
+        const ProgramResult root = RootPlayerInAUsersHome({"-frames", "3"}, settings);
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
+        const std::string told = "The X authority file '" + places.Home() + "/.Xauthority' could not be read (Permission denied)";
+        EXPECT_EQ(ProgramOutputCount(root.output, told), c.opens ? 0u : 1u) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
+    }
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

@@ -1,0 +1,355 @@
+#include "Platform/Shell/LibraryEnvironment.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/WholeFile.h"
+
+const char* const kLibraryHomeVariables[6] = {"HOME",          "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                              "XDG_DATA_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
+
+namespace
+{
+// The temporary folders a library makes its own folders in (the sound server's client its session
+// folder, once it has no runtime folder), and the lists of folders searched for configuration and data.
+const char* const kLibraryTemporaryVariables[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
+const char* const kLibraryFolderLists[] = {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
+// What the hand-offs read besides.
+const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+
+// An authority file holds a few dozen bytes for each display it knows.
+constexpr size_t kLibraryAuthorityMaxBytes = size_t(1) << 20;
+
+std::mutex g_GivenLock;
+// The variables GiveLibrariesRootsHome changed, as they were given (none: unset).
+std::map<std::string, std::optional<std::string>> g_Given;
+
+std::string GivenText(const std::map<std::string, std::string>& given, const char* name)
+{
+    const auto found = given.find(name);
+    return found != given.end() ? found->second : std::string();
+}
+
+bool InAUsersHands(const std::string& path) { return !path.empty() && FindOwnFileHands(path).user != 0; }
+
+// A folder's contents are in a user's hands where the folder is theirs, or on the way to it is; the
+// folder's own name alone is judged by the folder that holds it.
+bool FolderInAUsersHands(const std::string& folder) { return !folder.empty() && InAUsersHands(folder + "/."); }
+
+// Root's home by the user database; empty where it names none, or one in a user's hands.
+std::string RootsOwnHome()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    while (getpwuid_r(0, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return std::string();
+    const std::string home = found->pw_dir;
+    return FolderInAUsersHands(home) ? std::string() : home;
+}
+
+// The path that opens a descriptor kept for the process. It is moved above the standard three: a run
+// started with one of those closed would have it taken, and a later redirect of it would end what the
+// path names.
+std::string HandedPath(int fd)
+{
+    if (fd <= STDERR_FILENO)
+    {
+        const int above = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+        close(fd);
+        fd = above;
+    }
+    return fd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The bytes in a file of the process's own that has no name, sealed so that nothing changes them; the
+// path that opens it (/proc/self/fd/N), or empty where none could be made.
+std::string HandedBytes(const std::string& bytes, std::string& reason)
+{
+    // Not closed on exec: a program the player starts (the desktop's opener of a page) takes the same
+    // environment, and the descriptor it names with it.
+    const int fd = memfd_create("quarn-handed", MFD_ALLOW_SEALING);
+    if (fd < 0)
+    {
+        reason = std::strerror(errno);
+        return std::string();
+    }
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+        {
+            reason = std::strerror(wrote < 0 ? errno : EIO);
+            close(fd);
+            return std::string();
+        }
+        at += static_cast<size_t>(wrote);
+    }
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    const std::string handed = HandedPath(fd);
+    if (handed.empty())
+        reason = std::strerror(errno);
+    return handed;
+}
+
+// The authority the X display asks for, read from the user's file as the user and handed over as its
+// bytes: the user's own runs read no more, and nothing of root's is read through a link of theirs. A
+// file that is not there hands no authority, as it gives none; one that cannot be read hands none and
+// is told.
+std::string HandedAuthority(const std::string& path, std::vector<std::string>& told)
+{
+    const std::string named = "The X authority file '" + path + "' ";
+    const std::string outcome = "; the display is given no authority.";
+    std::string bytes;
+    {
+        const OwnFileIdentity acting(path);
+        if (!acting.Refused().empty())
+            told.push_back(named + acting.Refused() + outcome);
+        else
+        {
+            const OwnFileResult read = ReadOwnFile(path, kLibraryAuthorityMaxBytes, bytes);
+            if (read.outcome != OwnFileRead::kRead && read.outcome != OwnFileRead::kMissing)
+                told.push_back(named + read.reason + acting.DeniedAfterReason(read.error) + outcome);
+        }
+    }
+    std::string reason;
+    std::string handed = HandedBytes(bytes, reason);
+    if (handed.empty())
+    {
+        told.push_back("The X authority read from '" + path + "' could not be handed over (" + reason + ")" + outcome);
+        // An empty file of the system's: no authority, and nothing of root's in its place.
+        handed = "/dev/null";
+    }
+    return handed;
+}
+
+// A socket of the user's (a display's, a session bus's), reached as the user, and handed over as a
+// descriptor of its own (/proc/self/fd/N, which a connect follows to the socket): only where the user
+// could connect to it themselves, so that a link of theirs leads a run as root to no socket of root's.
+// Empty where it cannot be; one that is not there is not told, as a connect to it would fail unsaid.
+std::string HandedSocket(const std::string& what, const std::string& path, const std::string& outcome, std::vector<std::string>& told)
+{
+    const std::string named = what + " '" + path + "' ";
+    const OwnFileIdentity acting(path);
+    if (!acting.Refused().empty())
+    {
+        told.push_back(named + acting.Refused() + outcome);
+        return std::string();
+    }
+    // Not closed on exec, as the authority's bytes are not.
+    const int fd = open(path.c_str(), O_PATH);
+    if (fd < 0)
+    {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            told.push_back(named + "cannot be reached (" + std::strerror(error) + ")" + acting.DeniedAfterReason(error) + outcome);
+        return std::string();
+    }
+    struct stat info;
+    std::string refused;
+    if (fstat(fd, &info) != 0)
+        refused = std::string("cannot be looked at (") + std::strerror(errno) + ")";
+    else if (!S_ISSOCK(info.st_mode))
+        refused = "is not a socket";
+    else if (faccessat(fd, "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0)
+    {
+        const int error = errno;
+        refused = std::string("cannot be connected to (") + std::strerror(error) + ")" + acting.DeniedAfterReason(error);
+    }
+    if (!refused.empty())
+    {
+        close(fd);
+        told.push_back(named + refused + outcome);
+        return std::string();
+    }
+    const std::string handed = HandedPath(fd);
+    if (handed.empty())
+        told.push_back(named + "could not be handed over (" + std::strerror(errno) + ")" + outcome);
+    return handed;
+}
+
+int LibraryHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A session bus address with each unix:path= in a user's hands handed over as the user's socket; an
+// entry whose socket cannot be is left out.
+std::string HandedBusAddress(const std::string& address, std::vector<std::string>& told)
+{
+    std::string result;
+    size_t start = 0;
+    while (start <= address.size())
+    {
+        size_t end = address.find(';', start);
+        if (end == std::string::npos)
+            end = address.size();
+        std::string entry = address.substr(start, end - start);
+        start = end + 1;
+        const std::string kPathKey = "path=";
+        size_t key = entry.compare(0, 5, "unix:") == 0 ? 5 : std::string::npos;
+        while (key != std::string::npos && entry.compare(key, kPathKey.size(), kPathKey) != 0)
+        {
+            key = entry.find(',', key);
+            key = key == std::string::npos ? key : key + 1;
+        }
+        if (key != std::string::npos)
+        {
+            const size_t valueStart = key + kPathKey.size();
+            const size_t valueEnd = std::min(entry.find(',', valueStart), entry.size());
+            // The address escapes bytes as %XX.
+            const std::string value = entry.substr(valueStart, valueEnd - valueStart);
+            std::string path;
+            for (size_t i = 0; i < value.size(); ++i)
+            {
+                const int high = i + 2 < value.size() && value[i] == '%' ? LibraryHexDigit(value[i + 1]) : -1;
+                const int low = high >= 0 ? LibraryHexDigit(value[i + 2]) : -1;
+                if (low < 0)
+                    path += value[i];
+                else
+                {
+                    path += static_cast<char>(high * 16 + low);
+                    i += 2;
+                }
+            }
+            if (InAUsersHands(path))
+            {
+                const std::string handed = HandedSocket("The session bus's socket", path, "; the session bus is not reached there.", told);
+                if (handed.empty())
+                    continue;
+                entry = entry.substr(0, valueStart) + handed + entry.substr(valueEnd);
+            }
+        }
+        if (!entry.empty())
+            result += (result.empty() ? "" : ";") + entry;
+    }
+    return result;
+}
+} // namespace
+
+bool GivenEnvironmentText(const char* name, std::string& value)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_GivenLock);
+        const auto found = g_Given.find(name);
+        if (found != g_Given.end())
+        {
+            if (!found->second)
+                return false;
+            value = *found->second;
+            return true;
+        }
+    }
+    return EnvironmentSettingText(name, value);
+}
+
+LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given)
+{
+    LibraryEnvironmentPlan plan;
+    if (geteuid() != 0)
+        return plan;
+    std::vector<const char*> theirs;
+    for (const char* name : kLibraryHomeVariables)
+        if (FolderInAUsersHands(GivenText(given, name)))
+            theirs.push_back(name);
+    if (theirs.empty())
+        return plan;
+    for (const char* name : theirs)
+    {
+        const std::string home = std::strcmp(name, "HOME") == 0 ? RootsOwnHome() : std::string();
+        plan.changes.emplace_back(name, home.empty() ? std::nullopt : std::optional<std::string>(home));
+    }
+    for (const char* name : kLibraryTemporaryVariables)
+        if (FolderInAUsersHands(GivenText(given, name)))
+            plan.changes.emplace_back(name, std::nullopt);
+    for (const char* name : kLibraryFolderLists)
+    {
+        const std::string list = GivenText(given, name);
+        for (size_t start = 0; start < list.size();)
+        {
+            const size_t end = std::min(list.find(':', start), list.size());
+            if (FolderInAUsersHands(list.substr(start, end - start)))
+            {
+                plan.changes.emplace_back(name, std::nullopt);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+
+    // Xlib reads XAUTHORITY, or the home's .Xauthority without it.
+    const std::string home = GivenText(given, "HOME");
+    std::string authority = GivenText(given, "XAUTHORITY");
+    if (authority.empty() && !home.empty())
+        authority = home + "/.Xauthority";
+    if (!GivenText(given, "DISPLAY").empty() && InAUsersHands(authority))
+        plan.changes.emplace_back("XAUTHORITY", HandedAuthority(authority, plan.told));
+
+    // A display name that is no path is a socket in the runtime folder.
+    const std::string wayland = GivenText(given, "WAYLAND_DISPLAY");
+    const std::string runtime = GivenText(given, "XDG_RUNTIME_DIR");
+    const std::string socket = wayland.empty() || wayland[0] == '/' || runtime.empty() ? wayland : runtime + "/" + wayland;
+    if (InAUsersHands(socket))
+    {
+        const std::string handed =
+            HandedSocket("The Wayland display's socket", socket, "; the window does not open on that display.", plan.told);
+        plan.changes.emplace_back("WAYLAND_DISPLAY", handed.empty() ? std::nullopt : std::optional<std::string>(handed));
+    }
+
+    const std::string bus = GivenText(given, "DBUS_SESSION_BUS_ADDRESS");
+    const std::string handedBus = bus.empty() ? bus : HandedBusAddress(bus, plan.told);
+    if (handedBus != bus)
+        plan.changes.emplace_back("DBUS_SESSION_BUS_ADDRESS",
+                                  handedBus.empty() ? std::nullopt : std::optional<std::string>(handedBus));
+    return plan;
+}
+
+std::vector<std::string> GiveLibrariesRootsHome()
+{
+    std::map<std::string, std::string> given;
+    const auto keep = [&given](const char* name) {
+        if (const char* value = std::getenv(name); value != nullptr)
+            given[name] = value;
+    };
+    for (const char* name : kLibraryHomeVariables)
+        keep(name);
+    for (const char* name : kLibraryTemporaryVariables)
+        keep(name);
+    for (const char* name : kLibraryFolderLists)
+        keep(name);
+    for (const char* name : kLibraryDisplayVariables)
+        keep(name);
+    LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+    std::lock_guard<std::mutex> lock(g_GivenLock);
+    for (const auto& [name, value] : plan.changes)
+    {
+        const auto found = given.find(name);
+        g_Given.emplace(name, found != given.end() ? std::optional<std::string>(found->second) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    return std::move(plan.told);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A run as root in another user's home (the player started with sudo there) works on the player's own
+// files as that user (OwnFileIdentity.h), but the libraries it starts (SDL, the GL driver, the sound
+// server's client, ALSA, fontconfig, Xlib) read their configuration and make their own files under the
+// home by path, as root, following whatever the user put there. So where the home is in another user's
+// hands (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME or XDG_RUNTIME_DIR: a
+// path FindOwnFileHands gives to a user), the player keeps the environment it was given for its own
+// folders and gives the libraries root's own: each of those variables that is in a user's hands goes,
+// HOME becomes root's home from the user database, and so do the temporary folders (TMPDIR, TMP, TEMP,
+// TEMPDIR) and the XDG_CONFIG_DIRS and XDG_DATA_DIRS lists that name a folder in a user's hands. Where a
+// library needs something of the user's to work at all, it is reached as the user and handed over as a
+// descriptor, not a path: the X authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a
+// window on the user's display, and the sockets of the user's Wayland display and session bus. Every
+// other run (a user's own, root's in root's own home) keeps its environment as it is.
+
+// The names of the home and its folders, which decide whether a run as root is in another user's home.
+extern const char* const kLibraryHomeVariables[6];
+
+// A variable as the player was given it: its text (true, empty where set empty) or unset (false). The
+// player's own folders are found from these (the preferences, application and caches folders), so that
+// they stay in the given home however late they are first asked for. Where GiveLibrariesRootsHome has
+// changed nothing, the process environment's.
+bool GivenEnvironmentText(const char* name, std::string& value);
+
+struct LibraryEnvironmentPlan
+{
+    // Each variable to change, in order: its new text, or none where it is unset.
+    std::vector<std::pair<std::string, std::optional<std::string>>> changes;
+    // What is to be told once (a user's file or socket that could not be handed over, and why).
+    std::vector<std::string> told;
+};
+
+// What the libraries are to be given, for a run with the given variables (those named, the others
+// unset): nothing to change unless this is a run as root whose home is in another user's hands. The
+// descriptors that the new variables name (/proc/self/fd/N) are opened here and kept open for the
+// process, its programs' too, so that they hold for whatever the process starts.
+LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given);
+
+// At the player's start, before any library or thread starts: plans from the process environment and
+// makes the changes, keeping the given values for GivenEnvironmentText. Returns what is to be told.
+std::vector<std::string> GiveLibrariesRootsHome();
