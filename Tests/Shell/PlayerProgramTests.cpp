@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -608,6 +609,11 @@ TEST_F(PlayerProgramTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothi
     RunWhileTheUserRacesForAName(round, [&](const std::string& path, int run) {
         const ProgramResult root = Player({"-frames", "1", "-pref", "K=" + std::to_string(run)}, {"QUARN_PREFS_PATH=" + path});
         EXPECT_EQ(root.status, 0) << root.output;
+        std::vector<std::string> lines;
+        std::istringstream told(root.output);
+        for (std::string line; std::getline(told, line);)
+            lines.push_back(line);
+        EXPECT_EQ(UsersDeniedUntoldAsWhom(lines), std::vector<std::string>());
     });
 }
 

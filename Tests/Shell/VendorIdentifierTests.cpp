@@ -484,6 +484,7 @@ TEST_F(VendorIdentifierTest, AUserRacingForANameInAFolderOthersMayWriteInNeverGe
         handedOut += Run() == roots ? 1 : 0;
     });
     EXPECT_EQ(handedOut, 0) << "runs that handed out root's identifier";
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(log.messages), std::vector<std::string>());
 }
 
 // A store killed before its link leaves its temporary beside the file it makes (a link's target). The

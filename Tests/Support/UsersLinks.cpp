@@ -533,3 +533,11 @@ void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::functi
     }
 }
 
+std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> untold;
+    for (const std::string& line : lines)
+        if (line.find("(Permission denied)") != std::string::npos && line.find(": a run as root works there as uid ") == std::string::npos)
+            untold.push_back(line);
+    return untold;
+}

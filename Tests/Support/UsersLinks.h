@@ -195,3 +195,6 @@ struct UsersRaceRound
 // secret, in its bytes or attributes; each is a failure of the test.
 void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::function<void(const std::string& path, int run)>& run);
 
+// The lines told that give a want of permission as the system's reason ("(Permission denied)") without
+// the words that say as whom a run as root worked there (": a run as root works there as uid ...").
+std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>& lines);

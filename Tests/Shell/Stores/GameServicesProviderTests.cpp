@@ -973,8 +973,9 @@ TEST(LocalGameServices, AUserRacingForANameInAFolderOthersMayWriteInTakesNothing
         LocalGameServicesProvider provider(path, "Ada");
         LocalProviderCalls calls{provider};
         calls.SignIn();
-        calls.ReportScore("run", run);
+        EXPECT_EQ(UsersDeniedUntoldAsWhom({calls.ReportScore("run", run)}), std::vector<std::string>());
     });
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(log.messages), std::vector<std::string>());
 }
 
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock

@@ -359,6 +359,20 @@ TEST_F(OwnFileIdentityTest, InAFolderOthersMayWriteInARunAsRootWorksAsTheirStand
                 EXPECT_EQ(IdentityBytes(cfg + "/prefs.bin"), roots) << "root's file was changed";
             }
         }
+        // A lock file of root's that the stand-in may not open is told so, as whom the run worked there
+        // (a step of the lock's own scope, within the store's), and the folder's lock stands in for it.
+        PutStoreFile(folder + "/kept.bin.lock", "");
+        ASSERT_EQ(chmod((folder + "/kept.bin.lock").c_str(), 0600), 0);
+        {
+            LogCapture log;
+            DefaultsStore kept(folder + "/kept.bin");
+            kept.SetInteger("K", 1);
+            EXPECT_TRUE(kept.Synchronize());
+            EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences lock file '" + folder +
+                                                             "/kept.bin.lock' cannot be opened (Permission denied): " + asTheStandIn +
+                                                             "; it is left as it is, and preferences are saved under the lock of its folder '" +
+                                                             folder + "' in its place until it is removed."});
+        }
         // A name not there yet is made by the stand-in, whatever the folder: a file, and folders on the way.
         ASSERT_EQ(WriteOwnFile(folder + "/made.bin", "new").outcome, OwnFileWrite::kWritten);
         ASSERT_TRUE(MakeFolders(folder + "/a/b"));

@@ -1487,6 +1487,7 @@ TEST_F(PlayerPrefsTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothing
         root.SetString("K", std::to_string(run));
         root.Synchronize();
     });
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(g_Warnings), std::vector<std::string>());
 }
 
 // A removal reaches the file even of a key this store never saw (another player saved it after this
