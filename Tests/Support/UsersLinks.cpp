@@ -412,10 +412,7 @@ std::string UsersRaceNameOf(const std::string& folder, const struct stat& wanted
     }
     return std::string();
 }
-} // namespace
 
-namespace
-{
 enum class UsersSharedFolder
 {
     kEveryUser,
