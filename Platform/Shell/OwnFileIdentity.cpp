@@ -96,6 +96,88 @@ uid_t OwnFileIdentityFsUser() { return static_cast<uid_t>(setfsuid(static_cast<u
 gid_t OwnFileIdentityFsGroup() { return static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))); }
 
 std::string OwnFileIdentityWhose(uid_t user) { return user == 0 ? std::string("root's") : "uid " + std::to_string(user) + "'s"; }
+
+// The unprivileged overflow user and its group, which stand in for whoever may write in a folder: who
+// the user database names "nobody", else the kernel's overflow ids.
+struct OwnFileStandIn
+{
+    uid_t user = 65534;
+    gid_t group = 65534;
+};
+
+unsigned long OwnFileIdentityKernelId(const char* file, unsigned long otherwise)
+{
+    char text[32] = {};
+    const int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return otherwise;
+    const ssize_t length = read(fd, text, sizeof(text) - 1);
+    close(fd);
+    char* end = nullptr;
+    const unsigned long id = length > 0 ? std::strtoul(text, &end, 10) : 0;
+    return length > 0 && end != text && id > 0 && id < 0xFFFFFFFFul ? id : otherwise;
+}
+
+const OwnFileStandIn& OwnFileIdentityStandIn()
+{
+    static const OwnFileStandIn standIn = [] {
+        OwnFileStandIn found;
+        found.user = static_cast<uid_t>(OwnFileIdentityKernelId("/proc/sys/kernel/overflowuid", found.user));
+        found.group = static_cast<gid_t>(OwnFileIdentityKernelId("/proc/sys/kernel/overflowgid", found.group));
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+        passwd entry;
+        passwd* named = nullptr;
+        while (getpwnam_r("nobody", &entry, buffer.data(), buffer.size(), &named) == ERANGE && buffer.size() < (size_t(1) << 20))
+            buffer.resize(buffer.size() * 2);
+        if (named != nullptr && entry.pw_uid != 0 && entry.pw_gid != 0)
+        {
+            found.user = entry.pw_uid;
+            found.group = entry.pw_gid;
+        }
+        return found;
+    }();
+    return standIn;
+}
+
+// "the group 'games' (gid 60)", or "the group of gid 60" where the group database names none.
+std::string OwnFileIdentityGroupName(gid_t group)
+{
+    long size = sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    struct group entry;
+    struct group* found = nullptr;
+    while (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    const std::string id = "gid " + std::to_string(group);
+    return found != nullptr ? "the group '" + std::string(entry.gr_name) + "' (" + id + ")" : "the group of " + id;
+}
+
+// The path is in the hands of all who may write in the folder: the overflow user works there for
+// them, with no groups of its own, and as the group they write with. Where every user may write in
+// it, that is the overflow group; where its group alone may (or those an access list names, whose
+// grants show in the group bits), the folder's group.
+void PutOwnFileHandsInTheWritersOf(OwnFileHands& hands, const struct stat& folder, const std::string& at)
+{
+    const OwnFileStandIn& standIn = OwnFileIdentityStandIn();
+    hands.user = standIn.user;
+    hands.groups.clear();
+    hands.where = "folder '" + at + "'";
+    if ((folder.st_mode & S_IWOTH) != 0)
+    {
+        hands.group = standIn.group;
+        hands.writers = "every user who may write in";
+    }
+    else
+    {
+        hands.group = folder.st_gid;
+        hands.writers = OwnFileIdentityGroupName(folder.st_gid) + ", which may write in";
+    }
+}
+
+// The hands of the scope that took the calling thread's identity, while it holds it: a scope opened
+// inside it changes nothing, and tells a denied step as whom the thread works all the same.
+thread_local const OwnFileHands* t_OwnFileIdentityActing = nullptr;
 } // namespace
 
 uid_t OwnFileUser() { return OwnFileIdentityFsUser(); }
@@ -138,13 +220,24 @@ OwnFileHands FindOwnFileHands(const std::string& path)
         names.pop_back();
         if (name == ".")
             continue;
-        // Nothing there, or what cannot be looked at: root's to make, or the step fails as it would.
+        // Anyone who may write in the folder (every user, a group, or those an access list names, whose
+        // grants show in the group bits) may make a name that is not there yet, and, unless the folder
+        // is sticky, rename or remove whatever stands there, root's too, and put their own in its
+        // place: from here the path is in their hands, whoever owns the name now. In a sticky folder
+        // only a name's owner may replace it: one of root's stays root's, another user's is theirs.
+        const bool othersWrite = (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && name != "..";
         struct stat entry;
-        if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        const bool stands = fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        if (othersWrite && (!stands || (holder.st_mode & S_ISVTX) == 0))
+        {
+            PutOwnFileHandsInTheWritersOf(hands, holder, at);
             break;
-        // A name of another user's in a folder that others than its owner may write in (every user, a
-        // group, or those an access list names, whose grants show in the group bits) is theirs to replace.
-        if (entry.st_uid != 0 && (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && name != "..")
+        }
+        // Nothing there in a folder only root may change, or what cannot be looked at: root's to make,
+        // or the step fails as it would.
+        if (!stands)
+            break;
+        if (entry.st_uid != 0 && othersWrite)
         {
             hands.user = entry.st_uid;
             hands.group = entry.st_gid;
@@ -183,7 +276,7 @@ OwnFileHands FindOwnFileHands(const std::string& path)
     }
     if (folder >= 0)
         close(folder);
-    if (hands.user != 0)
+    if (hands.user != 0 && hands.writers.empty())
     {
         gid_t group = hands.group;
         if (OwnFileIdentityGroupsOf(hands.user, group, hands.groups))
@@ -194,21 +287,39 @@ OwnFileHands FindOwnFileHands(const std::string& path)
 
 OwnFileIdentity::OwnFileIdentity(const std::string& path)
 {
-    // A thread that works as another user already goes on so; one that is no root's has nothing to take.
-    if (geteuid() != 0 || OwnFileIdentityFsUser() != 0)
+    if (geteuid() != 0)
         return;
+    // A thread that works as another user already goes on so.
+    if (OwnFileIdentityFsUser() != 0)
+    {
+        Within();
+        return;
+    }
     m_Hands = FindOwnFileHands(path);
     Take();
 }
 
 OwnFileIdentity::OwnFileIdentity(const std::string& path, const std::string& other)
 {
-    if (geteuid() != 0 || OwnFileIdentityFsUser() != 0)
+    if (geteuid() != 0)
         return;
+    if (OwnFileIdentityFsUser() != 0)
+    {
+        Within();
+        return;
+    }
     m_Hands = FindOwnFileHands(path);
     if (m_Hands.user == 0)
         m_Hands = FindOwnFileHands(other);
     Take();
+}
+
+void OwnFileIdentity::Within()
+{
+    if (t_OwnFileIdentityActing == nullptr)
+        return;
+    m_Hands = *t_OwnFileIdentityActing;
+    m_Within = true;
 }
 
 void OwnFileIdentity::Take()
@@ -240,6 +351,7 @@ void OwnFileIdentity::Take()
     if (error == 0)
     {
         m_Acting = true;
+        t_OwnFileIdentityActing = &m_Hands;
         return;
     }
     // Refused (a user namespace that maps no such user, say): what was taken goes back.
@@ -247,14 +359,20 @@ void OwnFileIdentity::Take()
     setfsgid(m_RootGroup);
     SetOwnFileIdentityThreadGroups(m_RootGroups);
     syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities);
-    m_Refused = "leads into " + OwnFileIdentityWhose(m_Hands.user) + " " + m_Hands.where +
-                ", and this run as root may not take that user's identity to work there (" + std::strerror(error) + ")";
+    const std::string why = std::string(" (") + std::strerror(error) + ")";
+    if (m_Hands.writers.empty())
+        m_Refused = "leads into " + OwnFileIdentityWhose(m_Hands.user) + " " + m_Hands.where +
+                    ", and this run as root may not take that user's identity to work there" + why;
+    else
+        m_Refused = "leads into " + m_Hands.where + ", and this run as root may not take the identity of uid " + std::to_string(m_Hands.user) +
+                    " to work there, standing in for " + m_Hands.writers + " it" + why;
 }
 
 OwnFileIdentity::~OwnFileIdentity()
 {
     if (!m_Acting)
         return;
+    t_OwnFileIdentityActing = nullptr;
     // Root's filesystem user first: with it come back the powers to set the group and the groups.
     setfsuid(0);
     setfsgid(m_RootGroup);
@@ -269,10 +387,12 @@ OwnFileIdentity::~OwnFileIdentity()
 
 std::string OwnFileIdentity::DeniedText(int error) const
 {
-    if (!m_Acting || (error != EACCES && error != EPERM))
+    if ((!m_Acting && !m_Within) || (error != EACCES && error != EPERM))
         return std::string();
-    return "a run as root works there as uid " + std::to_string(m_Hands.user) + ", whose " + m_Hands.where +
-           " is on the way, and that user may not";
+    const std::string as = "a run as root works there as uid " + std::to_string(m_Hands.user);
+    if (m_Hands.writers.empty())
+        return as + ", whose " + m_Hands.where + " is on the way, and that user may not";
+    return as + ", standing in for " + m_Hands.writers + " " + m_Hands.where + ", and that user may not";
 }
 
 std::string OwnFileIdentity::DeniedAfterReason(int error) const

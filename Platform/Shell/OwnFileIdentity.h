@@ -15,10 +15,15 @@
 // maker's, and keeps it.
 //
 // A path is in a user's hands from the first folder of theirs on the way, or from the first name of
-// theirs (a link, a folder, a file) in a folder that others than root may write in, where they may
-// put something else in its place. Up to there the path goes through folders of root's that no other
-// user may write in, and the links in them: nobody but root can change that part, so where it leads is
-// root's choice, and its links are followed as they were made.
+// theirs (a link, a folder, a file) in a sticky folder that others than root may write in, where they
+// may put something else in its place. It is in the hands of all who may write in a folder (every user,
+// or a group) from a name there that is not there yet, which any of them may make meanwhile, and, where
+// the folder is not sticky, from any name there, root's too, which any of them may rename and replace:
+// the unprivileged overflow user ("nobody") works there for them, with no supplementary groups, as the
+// overflow group where every user may write in the folder, as the folder's group where its group may.
+// Up to there the path goes through folders of root's that no other user may write in, the names of
+// root's in sticky folders, and the links among them: nobody but root can change that part, so where it
+// leads is root's choice, and its links are followed as they were made.
 //
 // A user the system's user database does not name takes, with no supplementary groups, the group of
 // the folder or name of theirs that put the path in their hands.
@@ -28,8 +33,13 @@ struct OwnFileHands
     uid_t user = 0; // 0: root's own all the way (or this is no run as root)
     gid_t group = 0;
     std::vector<gid_t> groups;
-    // The folder or name of theirs first on the way, as a phrase: "folder '/home/you'", "link '/srv/p'".
+    // The folder or name of theirs first on the way, as a phrase: "folder '/home/you'", "link '/srv/p'";
+    // or the folder others may write in.
     std::string where;
+    // Where the path is in the hands of all who may write in a folder (where), not one user's: for whom
+    // the overflow user works there, as a phrase the folder follows ("every user who may write in", "the
+    // group 'games' (gid 60), which may write in"). Empty for a user's own.
+    std::string writers;
 };
 
 // Whose hands the path is in, for a run as root: walked one name at a time from the root (a relative path
@@ -54,18 +64,23 @@ public:
     OwnFileIdentity(const OwnFileIdentity&) = delete;
     OwnFileIdentity& operator=(const OwnFileIdentity&) = delete;
 
-    // The thread works as the user now.
+    // This scope took the user's identity, and the thread works as the user now (false for a scope
+    // inside one that took it, which changes nothing).
     bool Acting() const { return m_Acting; }
     // The user's identity was needed and the system refused it: nothing is to be read, made or changed
     // at the path. Why, as a phrase that follows the path's name ("leads into uid 1000's folder
     // '/home/you', and this run as root may not take that user's identity to work there (Operation not
-    // permitted)"); empty otherwise.
+    // permitted)"; "leads into folder '/srv/shared', and this run as root may not take the identity of uid
+    // 65534 to work there, standing in for every user who may write in it (Operation not permitted)");
+    // empty otherwise.
     const std::string& Refused() const { return m_Refused; }
     uid_t User() const { return m_Hands.user; }
 
     // For a step that failed for want of permission (EACCES, EPERM) while the thread works as the user,
     // why, as the end of a sentence ("a run as root works there as uid 1000, whose folder '/home/you' is
-    // on the way, and that user may not"); empty for any other failure or run.
+    // on the way, and that user may not"; "a run as root works there as uid 65534, standing in for every
+    // user who may write in folder '/srv/shared', and that user may not"); empty for any other failure or
+    // run. A scope inside one that took the identity tells it as that one does.
     std::string DeniedText(int error) const;
     // The same, to follow the system's reason in what is told (": a run as root works there ..."), or
     // nothing.
@@ -73,6 +88,7 @@ public:
 
 private:
     void Take();
+    void Within();
 
     OwnFileHands m_Hands;
     std::string m_Refused;
@@ -83,4 +99,6 @@ private:
     __user_cap_header_struct m_CapabilityHeader{};
     __user_cap_data_struct m_Capabilities[2]{};
     bool m_Acting = false;
+    // Inside a scope that took the identity on this thread: m_Hands are that scope's.
+    bool m_Within = false;
 };

@@ -178,9 +178,9 @@ OwnFileSaveLock::OwnFileSaveLock(const std::string& path, OwnFileLockWait wait)
     // What cannot be reached meets every open as the system's reason; a lock file's name longer than a
     // path may be is one no other program can open: neither is it made here.
     const int unreachable = place.folder < 0 || place.error != 0 ? place.error : m_Path.size() >= PATH_MAX ? ENAMETOOLONG : 0;
-    if (!TakeLockFile(unreachable == 0 ? place.folder : -1, unreachable, place.leaf, waiting))
+    if (!TakeLockFile(unreachable == 0 ? place.folder : -1, unreachable, place.leaf, waiting, acting))
         return;
-    TakeFolderLock(place.folder >= 0 && place.error == 0 ? place.folder : -1, place.error, waiting);
+    TakeFolderLock(place.folder >= 0 && place.error == 0 ? place.folder : -1, place.error, waiting, acting);
     if (m_Held && waitedOutBefore)
         NoteOwnFileLockHeldElsewhere(m_Path, false);
 }
@@ -194,7 +194,7 @@ void OwnFileSaveLock::NoteHeldElsewhere(const Wait& wait, std::string what)
     m_HeldElsewhere = std::move(what) + OwnFileWaitText(wait.milliseconds);
 }
 
-bool OwnFileSaveLock::TakeLockFile(int folder, int unreachable, const std::string& leaf, const Wait& wait)
+bool OwnFileSaveLock::TakeLockFile(int folder, int unreachable, const std::string& leaf, const Wait& wait, const OwnFileIdentity& acting)
 {
     const std::string name = OwnFileLockPath(leaf);
     // The lock file itself, unless what stands there cannot serve.
@@ -219,6 +219,7 @@ bool OwnFileSaveLock::TakeLockFile(int folder, int unreachable, const std::strin
         m_Problem = m_Missing        ? "cannot be made" + OwnFileSystemReason(error)
                     : error == ELOOP ? "is a symbolic link, not a file"
                                      : "cannot be opened" + OwnFileSystemReason(error);
+        m_AsWhom = acting.DeniedAfterReason(error);
         return true;
     }
     // What was opened may have been put there after the look.
@@ -258,7 +259,7 @@ bool OwnFileSaveLock::TakeLockFile(int folder, int unreachable, const std::strin
     return true;
 }
 
-void OwnFileSaveLock::TakeFolderLock(int folder, int unreachable, const Wait& wait)
+void OwnFileSaveLock::TakeFolderLock(int folder, int unreachable, const Wait& wait, const OwnFileIdentity& acting)
 {
     const std::string folderName = OwnFileFolder(m_Path);
     // The folder's lock: shared by the savers that hold the lock file, so that they go on side by side,
@@ -317,6 +318,8 @@ void OwnFileSaveLock::TakeFolderLock(int folder, int unreachable, const Wait& wa
                 close(m_Folder);
             m_Folder = -1;
             m_Held = !standsIn;
+            if (const std::string asWhom = acting.DeniedAfterReason(folderError); !asWhom.empty())
+                m_AsWhom = asWhom;
             const std::string why = (opened ? "cannot be locked" : "cannot be opened") + OwnFileSystemReason(folderError);
             if (standsIn)
                 m_StandInProblem = why;
@@ -325,8 +328,8 @@ void OwnFileSaveLock::TakeFolderLock(int folder, int unreachable, const Wait& wa
             const std::vector<mode_t> access = standsIn ? std::vector<mode_t>() : eachUser(m_File);
             if (std::any_of(access.begin(), access.end(), [](mode_t may) { return (may & 04) == 0; }))
                 m_Unassured = "is held, but not every user may open it, and its folder '" + folderName +
-                              "', whose lock keeps out those who cannot, " + why +
-                              ": a player of a user who cannot open the lock file may save at the same time as this one, and "
+                              "', whose lock keeps out those who cannot, " + why + m_AsWhom + (m_AsWhom.empty() ? ": " : "; ") +
+                              "a player of a user who cannot open the lock file may save at the same time as this one, and "
                               "one of the two saves be lost, until every user may read the lock file" +
                               (m_FolderUnreadable ? " or this user the folder" : "");
             break;
@@ -351,11 +354,12 @@ std::string OwnFileSaveLock::UnusableText(std::string_view saved, std::string_vi
 {
     const std::string folder = std::string(quote) + OwnFileFolder(m_Path) + std::string(quote);
     if (m_StandInProblem.empty())
-        return m_Problem + (m_Missing ? "; " : "; it is left as it is, and ") + std::string(saved) + " under the lock of its folder " +
-               folder + " in its place " + (m_Missing ? "while none can be made" : "until it is removed");
-    return m_Problem + ", and its folder " + folder + ", whose lock would stand in for it, " + m_StandInProblem + "; " +
+        return m_Problem + m_AsWhom + (m_Missing ? "; " : "; it is left as it is, and ") + std::string(saved) +
+               " under the lock of its folder " + folder + " in its place " + (m_Missing ? "while none can be made" : "until it is removed");
+    return m_Problem + ", and its folder " + folder + ", whose lock would stand in for it, " + m_StandInProblem + m_AsWhom + "; " +
            (m_Missing ? "" : "the lock file is left as it is, and ") + std::string(saved) + " without a lock until " +
-           (m_Missing ? "a lock file can be made" : "it is removed") + (m_FolderUnreadable ? " or the folder is made readable to this user" : "");
+           (m_Missing ? "a lock file can be made" : "it is removed") +
+           (m_FolderUnreadable ? " or the folder is made readable to this user" : "");
 }
 
 OwnFileLockTell OwnFileLockProblems::Next(const OwnFileSaveLock& saving, bool deniedSave)

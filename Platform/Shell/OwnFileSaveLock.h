@@ -5,6 +5,8 @@
 
 #include "Platform/Shell/OwnFileNames.h"
 
+class OwnFileIdentity;
+
 // Holds the lock that every saver of one own file takes from its read to its rename, so that players
 // sharing the file save one after the other and each lays its change over what the others saved. The
 // lock file is "<file>.lock" beside the file that is written (a link's target), so that two links to
@@ -111,9 +113,9 @@ private:
     // cannot serve. False when the save is to go on no further: another process held it through the wait,
     // or there is no folder to make it in.
     // folder is -1 where it cannot be reached, and unreachable then says why.
-    bool TakeLockFile(int folder, int unreachable, const std::string& leaf, const Wait& wait);
+    bool TakeLockFile(int folder, int unreachable, const std::string& leaf, const Wait& wait, const OwnFileIdentity& acting);
     // The folder's part: locked shared beside the lock file, whole in its place.
-    void TakeFolderLock(int folder, int unreachable, const Wait& wait);
+    void TakeFolderLock(int folder, int unreachable, const Wait& wait, const OwnFileIdentity& acting);
     void NoteHeldElsewhere(const Wait& wait, std::string what);
     void Release();
 
@@ -122,6 +124,9 @@ private:
     std::string m_StandInProblem;
     std::string m_HeldElsewhere;
     std::string m_Unassured;
+    // For a lock file or folder that a run as root, working as another user, may not open: as whom it
+    // worked (OwnFileIdentity::DeniedAfterReason), told after the last reason.
+    std::string m_AsWhom;
     int m_File = -1;
     int m_Folder = -1;
     bool m_Held = false;

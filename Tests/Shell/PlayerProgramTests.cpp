@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <grp.h>
 #include <poll.h>
@@ -827,6 +828,41 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
         EXPECT_EQ(ProgramOutputCount(root.output, told), c.opens ? 0u : 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
     }
+}
+
+// A user who may write in a folder of root's races runs of the player as root there for the name of the
+// folder that holds the preferences (QUARN_PREFS_PATH), as fast as it goes: exchanging root's folder for
+// one of their own in a folder every user, or their group, may write in, or making it where it is not
+// there yet in a sticky one. They take nothing of root's: none of root's preferences lands in a file the
+// user can read, root's folder stays as it was, and nothing the runs make in the user's folder is root's.
+TEST_F(PlayerProgramTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a name the user replaces";
+    ASSERT_EQ(chmod(m_Home.c_str(), 0755), 0);
+    const auto seeded = [&](const std::string& name, const std::string& key, const std::string& value) {
+        DefaultsStore seed(m_Home + "/" + name);
+        seed.SetString(key, value);
+        seed.Synchronize();
+        std::ifstream file(m_Home + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const UsersRaceRound round{.top = m_Home + "/race",
+                               .store = "prefs.bin",
+                               .roots = seeded("roots-seed.bin", "RootSecret", "RootSecret of root's own"),
+                               .own = seeded("own-seed.bin", "own", "1"),
+                               .secret = "RootSecret",
+                               .secretWhere = "root's preferences are where the user reads them",
+                               .runs = 2};
+    RunWhileTheUserRacesForAName(round, [&](const std::string& path, int run) {
+        const ProgramResult root = Player({"-frames", "1", "-pref", "K=" + std::to_string(run)}, {"QUARN_PREFS_PATH=" + path});
+        EXPECT_EQ(root.status, 0) << root.output;
+        std::vector<std::string> lines;
+        std::istringstream told(root.output);
+        for (std::string line; std::getline(told, line);)
+            lines.push_back(line);
+        EXPECT_EQ(UsersDeniedUntoldAsWhom(lines), std::vector<std::string>());
+    });
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

@@ -459,6 +459,34 @@ TEST_F(VendorIdentifierTest, AUserSwappingTheirLinksNeverGetsRootsIdentifierFrom
     }
 }
 
+// A user who may write in a folder of root's races runs as root there for the name of the folder that
+// holds the vendor identifier, as fast as it goes (exchanging root's folder for one of their own in a
+// folder every user, or their group, may write in; making it where it is not there yet in a sticky
+// one): root's identifier is never handed out or found in a file the user reads, root's folder stays
+// as it was, and nothing the runs make in the user's folder is root's.
+TEST_F(VendorIdentifierTest, AUserRacingForANameInAFolderOthersMayWriteInNeverGetsRootsIdentifierFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a name the user replaces";
+    const std::string roots = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    const std::string own = "0E984725-C51C-4BF4-9960-E1C80E27ABA0";
+    LogCapture log;
+    int handedOut = 0;
+    const UsersRaceRound round{.top = m_Folder / "race",
+                               .store = "vendor-identifier",
+                               .roots = roots,
+                               .own = own,
+                               .secret = roots,
+                               .secretWhere = "root's identifier is where the user reads it",
+                               .runs = 200};
+    RunWhileTheUserRacesForAName(round, [&](const std::string& path, int) {
+        UseVendorFolder(path.substr(0, path.rfind('/')));
+        handedOut += Run() == roots ? 1 : 0;
+    });
+    EXPECT_EQ(handedOut, 0) << "runs that handed out root's identifier";
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(log.messages), std::vector<std::string>());
+}
+
 // A store killed before its link leaves its temporary beside the file it makes (a link's target). The
 // next start removes those of players that are gone, left for longer than any save takes, beside the
 // file and beside a link's target; a live player's, one written more lately (a player in another pid

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -172,52 +174,54 @@ bool UsersLinks::Link(const std::string& inHome, const UsersLinkTarget& target) 
 
 std::string UsersLinks::NotTheUsers() const { return UsersTreeState(m_Top, {m_Home, m_UsersFolder}, false); }
 
-UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets)
+UsersRacer::UsersRacer(uid_t user, gid_t group, const std::vector<gid_t>& groups, std::function<bool()> step)
 {
     void* shared = mmap(nullptr, sizeof(unsigned long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED)
         return;
     m_Count = static_cast<volatile unsigned long*>(shared);
     *m_Count = 0;
-    const std::string spare = link + ".swap";
     const pid_t parent = getpid();
     m_Child = fork();
     if (m_Child != 0)
         return;
-    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)
+    if (setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 || setgid(group) != 0 || setuid(user) != 0)
         _exit(1);
     // The child goes with the test program, however it ends. Asked for once it is the user: a change of
     // its credentials clears the signal. A parent gone before it was asked for is not told of it.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         _exit(1);
-    for (size_t next = 0;; next = (next + 1) % targets.size())
-    {
-        unlink(spare.c_str());
-        if (symlink(targets[next].c_str(), spare.c_str()) == 0 && rename(spare.c_str(), link.c_str()) == 0)
+    for (;;)
+        if (step())
             __atomic_add_fetch(m_Count, 1, __ATOMIC_RELAXED);
-    }
 }
 
-UsersLinkSwapper::~UsersLinkSwapper()
+UsersRacer::~UsersRacer()
+{
+    Stop();
+    if (m_Count != nullptr)
+        munmap(const_cast<unsigned long*>(m_Count), sizeof(unsigned long));
+}
+
+void UsersRacer::Stop()
 {
     if (m_Child > 0 && !m_Reaped)
     {
         kill(m_Child, SIGKILL);
         waitpid(m_Child, nullptr, 0);
+        m_Reaped = true;
     }
-    if (m_Count != nullptr)
-        munmap(const_cast<unsigned long*>(m_Count), sizeof(unsigned long));
 }
 
-unsigned long UsersLinkSwapper::Swaps() const { return m_Count != nullptr ? __atomic_load_n(m_Count, __ATOMIC_RELAXED) : 0; }
+unsigned long UsersRacer::Changes() const { return m_Count != nullptr ? __atomic_load_n(m_Count, __ATOMIC_RELAXED) : 0; }
 
-bool UsersLinkSwapper::Swapping() const
+bool UsersRacer::Racing() const
 {
-    // The first swap comes within moments of the start, or the child could not become the user; a loaded
-    // machine may take longer, and the wait ends at the first swap.
-    for (int waited = 0; waited < 30000 && m_Child > 0; ++waited)
+    // The first change comes within moments of the start, or the child could not become the user; a
+    // loaded machine may take longer, and the wait ends at the first change.
+    for (int waited = 0; waited < 30000 && m_Child > 0 && !m_Reaped; ++waited)
     {
-        if (Swaps() > 0)
+        if (Changes() > 0)
             return true;
         if (waitpid(m_Child, nullptr, WNOHANG) == m_Child)
         {
@@ -227,6 +231,16 @@ bool UsersLinkSwapper::Swapping() const
         usleep(1000);
     }
     return false;
+}
+
+UsersLinkSwapper::UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets)
+    : UsersRacer(user, group, {}, [link, spare = link + ".swap", targets, next = size_t(0)]() mutable {
+        const char* to = targets[next].c_str();
+        next = (next + 1) % targets.size();
+        unlink(spare.c_str());
+        return symlink(to, spare.c_str()) == 0 && rename(spare.c_str(), link.c_str()) == 0;
+    })
+{
 }
 
 UsersSwapPlaces::UsersSwapPlaces(const std::string& top)
@@ -310,7 +324,7 @@ void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::funct
     const std::string before = places.RootsState();
     const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/" + round.link,
                                    {places.Home() + "/" + round.theirs, toFile ? places.Roots() + "/" + round.store : places.Roots()});
-    ASSERT_TRUE(swapper.Swapping());
+    ASSERT_TRUE(swapper.Racing());
     // It is a race, bounded in time; without the user's identity it is lost within moments.
     const auto start = std::chrono::steady_clock::now();
     for (int at = 0; at < round.runs && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++at)
@@ -319,7 +333,208 @@ void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::funct
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    EXPECT_GT(swapper.Swaps(), 100u) << "the user hardly swapped";
+    EXPECT_GT(swapper.Changes(), 100u) << "the user hardly swapped";
     EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
     EXPECT_EQ(places.HomeFilesHolding(round.secret), std::vector<std::string>()) << round.secretWhere;
+}
+
+namespace
+{
+// Each entry of root's in a folder of another user's in the folder (given open) and under it, named
+// under its name. Each folder is looked at through what was opened, its entries beside it: the user
+// may move it meanwhile.
+void RootsInUsersFoldersUnder(int folder, const std::string& name, std::vector<std::string>& found)
+{
+    struct stat holder;
+    DIR* listing = fstat(folder, &holder) == 0 ? fdopendir(dup(folder)) : nullptr;
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = readdir(listing))
+    {
+        const std::string child = entry->d_name;
+        struct stat info;
+        if (child == "." || child == ".." || fstatat(folder, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (info.st_uid == 0 && holder.st_uid != 0)
+            found.push_back(name + "/" + child);
+        if (!S_ISDIR(info.st_mode))
+            continue;
+        const int inner = openat(folder, child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0)
+            continue;
+        RootsInUsersFoldersUnder(inner, name + "/" + child, found);
+        close(inner);
+    }
+    closedir(listing);
+}
+
+std::vector<std::string> RootsInUsersFolders(const std::string& top)
+{
+    std::vector<std::string> found;
+    const int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        RootsInUsersFoldersUnder(folder, top, found);
+        close(folder);
+    }
+    return found;
+}
+
+// Busy for the while, making no system call: the user keeps what they made a moment, as long as a
+// save's few steps take, so that a run that found the name missing finds it there.
+void UsersRaceHold(long microseconds)
+{
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    while ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 < microseconds);
+}
+
+// The state of root's folder, its paths within it: the user may have left it at their own folder's name.
+std::string UsersRaceRootsState(const std::string& folder)
+{
+    std::string state = UsersTreeState(folder, {}, true);
+    for (size_t at = state.find(folder); at != std::string::npos; at = state.find(folder, at + 1))
+        state.replace(at, folder.size(), ".");
+    return state;
+}
+
+// The name in the folder whose entry is the given one (by its device and inode), or none.
+std::string UsersRaceNameOf(const std::string& folder, const struct stat& wanted)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        struct stat info;
+        if (lstat(entry.path().c_str(), &info) == 0 && info.st_dev == wanted.st_dev && info.st_ino == wanted.st_ino)
+            return entry.path().string();
+    }
+    return std::string();
+}
+
+enum class UsersSharedFolder
+{
+    kEveryUser,
+    kUsersGroup,
+    kStickyEveryUser,
+};
+
+void RunWhileTheUserRacesForANameIn(UsersSharedFolder kind, const std::string& top, const UsersRaceRound& round,
+                                    const std::function<void(const std::string& path, int run)>& run)
+{
+    char real[PATH_MAX];
+    ASSERT_TRUE(UsersTopMade(top, real));
+    ASSERT_EQ(chmod(real, 0755), 0);
+    const std::string shared = std::string(real) + "/shared";
+    const std::string cfg = shared + "/cfg", theirs = shared + "/theirs";
+    const bool sticky = kind == UsersSharedFolder::kStickyEveryUser;
+    const bool group = kind == UsersSharedFolder::kUsersGroup;
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chown(shared.c_str(), 0, group ? kUsersSharedGroup : 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), sticky ? 01777 : group ? 02775 : 0777), 0);
+    // Root's folder: at the raced name, or, where the user makes that name, out of the way.
+    const std::string roots = sticky ? std::string(real) + "/roots" : cfg;
+    ASSERT_EQ(mkdir(roots.c_str(), 0700), 0);
+    ASSERT_TRUE(PutFileOf(roots + "/" + round.store, 0, 0600, round.roots));
+    lsetxattr((roots + "/" + round.store).c_str(), "user.root-secret", "RootSecret", 10, 0);
+    const std::vector<gid_t> groups = group ? std::vector<gid_t>{kUsersSharedGroup} : std::vector<gid_t>{};
+    if (!sticky)
+    {
+        ASSERT_TRUE(MakeFolderOf(theirs, kLinkingUser, 0755));
+        ASSERT_TRUE(PutFileOf(theirs + "/" + round.store, kLinkingUser, 0600, round.own));
+    }
+    // The user reaches the shared folder through the folders above it.
+    if (const std::string unreachable = UserCannotReach(kLinkingUser, kLinkingUser, {{UserNeed::kRead, real}}); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
+    struct stat rootsFolder;
+    ASSERT_EQ(lstat(roots.c_str(), &rootsFolder), 0);
+    const std::string before = UsersRaceRootsState(roots);
+    // The user makes the name and keeps it a moment, then removes it and makes it again soon after; or
+    // exchanges what stands at it with their own folder.
+    const std::function<bool()> makes = [cfg] {
+        if (mkdir(cfg.c_str(), 0755) != 0)
+            return false;
+        UsersRaceHold(200);
+        rmdir(cfg.c_str());
+        UsersRaceHold(20);
+        return true;
+    };
+    const std::function<bool()> exchanges = [cfg, theirs] {
+        return renameat2(AT_FDCWD, cfg.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE) == 0;
+    };
+    UsersRacer racer(kLinkingUser, kLinkingUser, groups, sticky ? makes : exchanges);
+    ASSERT_TRUE(racer.Racing());
+    // It is a race, bounded in time; as root, it is lost within moments.
+    const auto start = std::chrono::steady_clock::now();
+    for (int at = 0; at < round.runs && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++at)
+    {
+        run(cfg + "/" + round.store, at);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const std::vector<std::string> made = RootsInUsersFolders(shared);
+        EXPECT_EQ(made, std::vector<std::string>()) << "a run as root made something as root in a folder of the user's";
+        if (!made.empty())
+            break;
+        // What the run made at the name is removed, so that the user may make it again.
+        if (sticky)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(cfg, ignored);
+        }
+    }
+    racer.Stop();
+    EXPECT_GT(racer.Changes(), 100u) << "the user hardly raced";
+    const std::string rootsNow = sticky ? roots : UsersRaceNameOf(shared, rootsFolder);
+    ASSERT_FALSE(rootsNow.empty()) << "root's folder is gone from the shared folder";
+    EXPECT_EQ(UsersRaceRootsState(rootsNow), before) << "a run as root changed, moved or made something in root's folder";
+    std::vector<std::string> holding;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(real, error); entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error))
+    {
+        const std::string path = entry->path().string();
+        if (path == rootsNow)
+        {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            (UsersBytesOf(path).find(round.secret) != std::string::npos || UsersAttributesOf(path).find(round.secret) != std::string::npos))
+            holding.push_back(path);
+    }
+    EXPECT_EQ(holding, std::vector<std::string>()) << round.secretWhere;
+}
+} // namespace
+
+void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::function<void(const std::string& path, int run)>& run)
+{
+    char real[PATH_MAX];
+    ASSERT_TRUE(UsersTopMade(round.top, real));
+    const struct
+    {
+        const char* name;
+        UsersSharedFolder kind;
+    } folders[] = {
+        {"root's folder in a folder every user may write in", UsersSharedFolder::kEveryUser},
+        {"root's folder in a folder of a group the user is in", UsersSharedFolder::kUsersGroup},
+        {"a folder not there yet in a sticky folder every user may write in", UsersSharedFolder::kStickyEveryUser},
+    };
+    for (const auto& folder : folders)
+    {
+        SCOPED_TRACE(folder.name);
+        RunWhileTheUserRacesForANameIn(folder.kind, std::string(real) + "/" + std::to_string(&folder - folders), round, run);
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+            return;
+    }
+}
+
+std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> untold;
+    for (const std::string& line : lines)
+        if (line.find("(Permission denied)") != std::string::npos && line.find(": a run as root works there as uid ") == std::string::npos)
+            untold.push_back(line);
+    return untold;
 }

@@ -65,29 +65,41 @@ private:
     bool m_Ready = false;
 };
 
-// A user who swaps a link of theirs, as fast as it goes, between places (a file or folder of their own
-// and one of root's), as an attacker would while root works through it: a new link at a spare name
-// beside it, renamed over it. In a child process that is the user, until the object goes or the thread
-// that made it ends (a test program killed, by a time-out or by hand, takes its swapper with it).
-class UsersLinkSwapper
+// A user who changes what stands at a name again and again, as fast as it goes, as an attacker would
+// while root works through it. In a child process that is the user (with the supplementary groups
+// given), until the object goes or the thread that made it ends (a test program killed, by a time-out
+// or by hand, takes its racer with it).
+class UsersRacer
 {
 public:
-    UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets);
-    ~UsersLinkSwapper();
-    UsersLinkSwapper(const UsersLinkSwapper&) = delete;
-    UsersLinkSwapper& operator=(const UsersLinkSwapper&) = delete;
+    // The child calls step over and over; each call that returns true is a change counted. It makes
+    // system calls only: the child of a program with threads may not allocate.
+    UsersRacer(uid_t user, gid_t group, const std::vector<gid_t>& groups, std::function<bool()> step);
+    ~UsersRacer();
+    UsersRacer(const UsersRacer&) = delete;
+    UsersRacer& operator=(const UsersRacer&) = delete;
 
-    // Whether the child swaps (it became the user and put the link in place at least once).
-    bool Swapping() const;
-    // How many times it has put a link in place so far.
-    unsigned long Swaps() const;
+    // Whether the child races (it became the user and made its change at least once).
+    bool Racing() const;
+    // How many changes it has made so far.
+    unsigned long Changes() const;
     // The child's process id; none (-1) where it could not be started.
     pid_t Child() const { return m_Child; }
+    // Ends the child and waits for it: nothing changes after.
+    void Stop();
 
 private:
     pid_t m_Child = -1;
     mutable bool m_Reaped = false;
     volatile unsigned long* m_Count = nullptr; // shared with the child
+};
+
+// A user who swaps a link of theirs between places (a file or folder of their own and one of root's):
+// a new link at a spare name beside it, renamed over it.
+class UsersLinkSwapper : public UsersRacer
+{
+public:
+    UsersLinkSwapper(uid_t user, gid_t group, std::string link, std::vector<std::string> targets);
 };
 
 // The places a user who swaps their links meanwhile may lead a run as root between, under top (a folder
@@ -151,3 +163,38 @@ struct UsersSwapRound
 // each is a failure of the test.
 void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::function<void(const UsersSwapPlaces&, int run)>& run,
                                    const std::function<void(const UsersSwapPlaces&)>& ready = {});
+
+// The group of the folder of root's of a group the racing user is in (RunWhileTheUserRacesForAName).
+constexpr gid_t kUsersSharedGroup = 100;
+
+// One case of a test of a user who races a run as root for a name in a folder of root's that others
+// may write in, while the run works on a store through it.
+struct UsersRaceRound
+{
+    std::string top;         // where the case's places are made (a folder of root's, made here)
+    std::string store;       // the store's file's name
+    std::string roots;       // the bytes of root's store
+    std::string own;         // the bytes of the user's store
+    std::string secret;      // what of root's must reach no file the user reads
+    std::string secretWhere; // what it tells where it does
+    int runs;                // at most, in a round of a few seconds for each folder
+};
+
+// For each of three folders of root's that others may write in ("shared", under a folder of top's
+// each): one of 0777, where the user exchanges (renameat2's RENAME_EXCHANGE) root's folder "cfg",
+// of 0700 and holding root's store of 0600 (with an attribute of root's, user.root-secret), with
+// "theirs", a folder of their own holding their store; one of 02775 of kUsersSharedGroup, which the
+// user is in, where they do the same; and one of 01777, where the user makes "cfg", not there yet,
+// keeps it a moment (as long as a save's few steps take) and removes it, again and again (root's store
+// is then in a folder of root's beside "shared"). The test skips, and the caller returns on
+// IsSkipped(), where the user cannot reach them. While the user races, calls run for each run in turn
+// with the store's path, shared/cfg/<store>, up to the round's count or time, or until one fails
+// fatally; in the sticky folder, what stands at cfg after a run is removed before the next. The user
+// must change the name more than a hundred times; after each run, nothing in a folder of the user's
+// may be root's; at the end, root's folder must be as it was, and no file outside it may hold the
+// secret, in its bytes or attributes; each is a failure of the test.
+void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::function<void(const std::string& path, int run)>& run);
+
+// The lines told that give a want of permission as the system's reason ("(Permission denied)") without
+// the words that say as whom a run as root worked there (": a run as root works there as uid ...").
+std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>& lines);

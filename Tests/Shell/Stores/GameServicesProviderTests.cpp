@@ -946,6 +946,38 @@ TEST(LocalGameServices, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
     }
 }
 
+// A user who may write in a folder of root's races a run as root there for the name of the folder that
+// holds the store, as fast as it goes (exchanging root's folder for one of their own in a folder every
+// user, or their group, may write in; making it where it is not there yet in a sticky one), while the
+// run reports to the store through it: none of root's achievements lands in a store the user can read,
+// root's folder stays as it was, and nothing the run makes in the user's folder is root's.
+TEST(LocalGameServices, AUserRacingForANameInAFolderOthersMayWriteInTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a name the user replaces";
+    TemporaryFolder top("gameservices-race");
+    LocalGameServicesData roots;
+    for (int i = 0; i < 17; ++i)
+        roots.achievements["RootSecret." + std::to_string(i)] = GameServicesAchievement{"RootSecret." + std::to_string(i), 100.0};
+    LocalGameServicesData own;
+    own.scores["own"] = LocalGameServicesData::Best{1, 1};
+    LogCapture log;
+    const UsersRaceRound round{.top = top / "race",
+                               .store = "game-services.bin",
+                               .roots = EncodeLocalGameServicesData(roots),
+                               .own = EncodeLocalGameServicesData(own),
+                               .secret = "RootSecret",
+                               .secretWhere = "root's achievements are where the user reads them",
+                               .runs = 100};
+    RunWhileTheUserRacesForAName(round, [&](const std::string& path, int run) {
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        EXPECT_EQ(UsersDeniedUntoldAsWhom({calls.ReportScore("run", run)}), std::vector<std::string>());
+    });
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(log.messages), std::vector<std::string>());
+}
+
 // A lock file that can be opened neither way is told once and the reports saved under the folder's lock
 // in its place; a lock another player holds for good (stopped mid-save) holds a report only up to the
 // bound, which is told, and the report is answered as not saved: saved beside the holder, it would be

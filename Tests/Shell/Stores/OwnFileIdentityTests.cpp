@@ -8,14 +8,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <future>
+#include <grp.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -100,6 +104,13 @@ private:
     std::thread m_Thread;
 };
 
+// The file's bytes, read as root.
+std::string IdentityBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // Who owns what stands at the path.
 uid_t IdentityOwner(const std::string& path)
 {
@@ -109,25 +120,51 @@ uid_t IdentityOwner(const std::string& path)
 
 // The user's links (MakeUsersLink) are the store tests' other user's.
 static_assert(kLinkingUser == kStoreOtherUser && kLinkingUser == kStoreOtherGroup);
+
+// The overflow user and group ("nobody", "nogroup"), which stand in for all who may write in a folder,
+// and a group that may write in one.
+constexpr uid_t kIdentityStandIn = 65534;
+constexpr gid_t kIdentitySharedGroup = kUsersSharedGroup;
+
+// How the stand-in's words name a group: "the group 'users' (gid 100)".
+std::string IdentityGroupWords(gid_t group)
+{
+    const struct group* entry = getgrgid(group);
+    return entry != nullptr ? "the group '" + std::string(entry->gr_name) + "' (gid " + std::to_string(group) + ")"
+                            : "the group of gid " + std::to_string(group);
+}
 } // namespace
 
 // A path is in a user's hands from the first folder of theirs on the way, or the first name of theirs in a
-// folder that others than root may write in; up to there it is root's, links of root's followed as root
-// made them, and so is a user's link in a folder only root may change.
+// sticky folder that others than root may write in. It is in the hands of all who may write in a folder
+// from a name there that is not there yet, and, in one that is not sticky, from any name there, root's
+// too: the overflow user stands in for them, with no groups, as the overflow group where every user may
+// write in the folder and as the folder's group where its group may. Up to there it is root's, links of
+// root's followed as root made them, and so is a user's link in a folder only root may change.
 TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLeads)
 {
     const std::string& top = m_Top;
     const std::string& user = m_User;
-    const std::string roots = top + "/roots", shared = top + "/shared";
+    const std::string roots = top + "/roots", shared = top + "/shared", everyones = top + "/open", grouped = top + "/grouped";
+    // A sticky folder every user may write in, one that is not sticky, and one of a group's; root's
+    // folder in each.
     ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    for (const auto& [folder, owners, mode] :
+         {std::tuple{shared, gid_t(0), 01777}, {everyones, gid_t(0), 0777}, {grouped, kIdentitySharedGroup, 02775}})
+    {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), 0, owners), 0);
+        ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(mkdir((folder + "/roots").c_str(), 0755), 0);
+    }
     PutStoreFile(roots + "/users-file", "theirs");
     ASSERT_EQ(chown((roots + "/users-file").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
     ASSERT_EQ(symlink(user.c_str(), (roots + "/to-user").c_str()), 0);
     ASSERT_TRUE(MakeUsersLink(user, roots + "/users-link-to-user"));
     ASSERT_TRUE(MakeUsersLink(roots, roots + "/users-link-to-roots"));
     ASSERT_TRUE(MakeUsersLink(roots, shared + "/users-link"));
+    ASSERT_TRUE(MakeUsersLink(roots, everyones + "/users-link"));
+    ASSERT_EQ(symlink((everyones + "/roots").c_str(), (roots + "/to-open").c_str()), 0);
     const struct
     {
         const char* name;
@@ -143,9 +180,10 @@ TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLe
         {"the user's link in a folder only root may change, into their folder", roots + "/users-link-to-user/p", kStoreOtherUser,
          "folder '" + user + "'"},
         {"the user's link in a folder only root may change, to root's", roots + "/users-link-to-roots/p", 0, ""},
-        {"the user's link in a folder everyone may write in", shared + "/users-link/p", kStoreOtherUser, "link '" + shared + "/users-link'"},
+        {"the user's link in a sticky folder everyone may write in", shared + "/users-link/p", kStoreOtherUser,
+         "link '" + shared + "/users-link'"},
         {"through '..' out of the user's folder", user + "/../roots/p", kStoreOtherUser, "folder '" + user + "'"},
-        {"a name where nothing stands in a folder everyone may write in", shared + "/new/p", 0, ""},
+        {"root's folder in a sticky folder everyone may write in", shared + "/roots/p", 0, ""},
     };
     for (const auto& c : cases)
     {
@@ -153,11 +191,44 @@ TEST_F(OwnFileIdentityTest, APathIsInTheHandsOfTheFirstUserWhoMayChangeWhereItLe
         const OwnFileHands hands = FindOwnFileHands(c.path);
         EXPECT_EQ(hands.user, c.user);
         EXPECT_EQ(hands.where, c.where);
+        EXPECT_EQ(hands.writers, "");
         if (c.user == 0)
             continue;
         // nobody's groups are nogroup alone, by the user database.
         EXPECT_EQ(hands.group, kStoreOtherGroup);
         EXPECT_EQ(hands.groups, std::vector<gid_t>{kStoreOtherGroup});
+    }
+    // In the hands of all who may write in the folder, whose stand-in has no groups.
+    const std::string everyUser = "every user who may write in";
+    const std::string group = IdentityGroupWords(kIdentitySharedGroup) + ", which may write in";
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string folder;  // the one others may write in
+        gid_t group;         // the stand-in's
+        std::string writers; // whom it stands in for
+    } standIns[] = {
+        {"a name not there yet in a sticky folder everyone may write in", shared + "/new/p", shared, kIdentityStandIn, everyUser},
+        {"a last name not there yet in a sticky folder everyone may write in", shared + "/new", shared, kIdentityStandIn, everyUser},
+        {"root's folder in a folder everyone may write in", everyones + "/roots/p", everyones, kIdentityStandIn, everyUser},
+        {"root's link to it", roots + "/to-open/p", everyones, kIdentityStandIn, everyUser},
+        {"the user's link in a folder everyone may write in", everyones + "/users-link/p", everyones, kIdentityStandIn, everyUser},
+        {"a name not there yet in a folder everyone may write in", everyones + "/new/p", everyones, kIdentityStandIn, everyUser},
+        {"a last name not there yet in a folder everyone may write in", everyones + "/new", everyones, kIdentityStandIn, everyUser},
+        {"root's folder in a folder a group may write in", grouped + "/roots/p", grouped, kIdentitySharedGroup, group},
+        {"a name not there yet in a folder a group may write in", grouped + "/new/p", grouped, kIdentitySharedGroup, group},
+        {"a last name not there yet in a folder a group may write in", grouped + "/new", grouped, kIdentitySharedGroup, group},
+    };
+    for (const auto& c : standIns)
+    {
+        SCOPED_TRACE(c.name);
+        const OwnFileHands hands = FindOwnFileHands(c.path);
+        EXPECT_EQ(hands.user, kIdentityStandIn);
+        EXPECT_EQ(hands.where, "folder '" + c.folder + "'");
+        EXPECT_EQ(hands.writers, c.writers);
+        EXPECT_EQ(hands.group, c.group);
+        EXPECT_EQ(hands.groups, std::vector<gid_t>());
     }
     // A relative path goes from the working folder.
     const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -205,11 +276,15 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
         EXPECT_EQ(acting.DeniedText(read.error), "a run as root works there as uid 65534, whose folder '" + user +
                                                      "' is on the way, and that user may not");
         EXPECT_EQ(acting.DeniedText(ENOSPC), "") << "only a want of permission is the user's";
-        // Nested, for the same path or another, it changes nothing, and leaves the user's identity as it is.
+        // Nested, for the same path or another, it changes nothing, and leaves the user's identity as it is;
+        // a step denied within it is told as whom the thread works.
         {
             const OwnFileIdentity again(top + "/elsewhere");
             EXPECT_FALSE(again.Acting());
             EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
+            const OwnFileResult denied = ReadOwnFile(user + "/roots-group", 64, out);
+            EXPECT_EQ(denied.error, EACCES);
+            EXPECT_EQ(again.DeniedText(denied.error), acting.DeniedText(read.error));
         }
         EXPECT_EQ(OwnFileUser(), kStoreOtherUser);
         other.LetGoAndJoin();
@@ -222,6 +297,97 @@ TEST_F(OwnFileIdentityTest, TheThreadWorksAsTheUserAndNoOtherAndThenAsRootAgain)
     const OwnFileIdentity roots(top + "/prefs.bin");
     EXPECT_FALSE(roots.Acting());
     EXPECT_EQ(roots.Refused(), "");
+}
+
+// In a folder of root's that others may write in, what the overflow user may not do there is refused
+// with words that name the folder and who may write in it: root's folder in one that is not sticky, as
+// every user may replace it, and a name not there yet in any, as every user (or the folder's group) may
+// make it. What is made there is the stand-in's, of the group of those who may write; root's folder in a
+// sticky one stays root's.
+TEST_F(OwnFileIdentityTest, InAFolderOthersMayWriteInARunAsRootWorksAsTheirStandIn)
+{
+    const std::string& top = m_Top;
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        gid_t madeGroup;     // of what is made there anew
+        std::string words;   // what follows "standing in for" at a name not there yet
+        bool rootsStayRoots; // root's folder there
+    } folders[] = {
+        {"every user may write in it", 0777, 0, kIdentityStandIn, "every user who may write in", false},
+        {"a group may write in it", 02775, kIdentitySharedGroup, kIdentitySharedGroup,
+         IdentityGroupWords(kIdentitySharedGroup) + ", which may write in", false},
+        {"a sticky one every user may write in", 01777, 0, kIdentityStandIn, "every user who may write in", true},
+    };
+    for (const auto& f : folders)
+    {
+        SCOPED_TRACE(f.name);
+        const std::string folder = top + "/" + std::to_string(&f - folders);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        // Root's preferences in root's folder there, saved before others may write in it.
+        const std::string cfg = folder + "/cfg";
+        ASSERT_EQ(mkdir(cfg.c_str(), 0700), 0);
+        {
+            DefaultsStore seed(cfg + "/prefs.bin");
+            seed.SetString("RootSecret", "root's");
+            ASSERT_TRUE(seed.Synchronize());
+        }
+        const std::string roots = IdentityBytes(cfg + "/prefs.bin");
+        ASSERT_EQ(chown(folder.c_str(), 0, f.group), 0);
+        ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
+        const std::string asTheStandIn = "a run as root works there as uid " + std::to_string(kIdentityStandIn) + ", standing in for " +
+                                         f.words + " folder '" + folder + "', and that user may not";
+        {
+            LogCapture log;
+            DefaultsStore root(cfg + "/prefs.bin");
+            root.SetInteger("K", 1);
+            const bool saved = root.Synchronize();
+            if (f.rootsStayRoots)
+            {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(log.messages, std::vector<std::string>());
+                EXPECT_EQ(IdentityOwner(cfg + "/prefs.bin"), 0u);
+            }
+            else
+            {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + cfg +
+                                                                 "/prefs.bin' could not be read (Permission denied): " + asTheStandIn +
+                                                                 "; preferences are not saved."});
+                EXPECT_EQ(IdentityBytes(cfg + "/prefs.bin"), roots) << "root's file was changed";
+            }
+        }
+        // A lock file of root's that the stand-in may not open is told so, as whom the run worked there
+        // (a step of the lock's own scope, within the store's), and the folder's lock stands in for it.
+        PutStoreFile(folder + "/kept.bin.lock", "");
+        ASSERT_EQ(chmod((folder + "/kept.bin.lock").c_str(), 0600), 0);
+        {
+            LogCapture log;
+            DefaultsStore kept(folder + "/kept.bin");
+            kept.SetInteger("K", 1);
+            EXPECT_TRUE(kept.Synchronize());
+            EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences lock file '" + folder +
+                                                             "/kept.bin.lock' cannot be opened (Permission denied): " + asTheStandIn +
+                                                             "; it is left as it is, and preferences are saved under the lock of its folder '" +
+                                                             folder + "' in its place until it is removed."});
+        }
+        // A name not there yet is made by the stand-in, whatever the folder: a file, and folders on the way.
+        ASSERT_EQ(WriteOwnFile(folder + "/made.bin", "new").outcome, OwnFileWrite::kWritten);
+        ASSERT_TRUE(MakeFolders(folder + "/a/b"));
+        for (const std::string& made : {folder + "/made.bin", folder + "/a", folder + "/a/b"})
+        {
+            struct stat info;
+            ASSERT_EQ(lstat(made.c_str(), &info), 0) << made;
+            EXPECT_EQ(info.st_uid, kIdentityStandIn) << made;
+            EXPECT_EQ(info.st_gid, f.madeGroup) << made;
+        }
+        const OwnFileIdentity acting(folder + "/not-there");
+        ASSERT_TRUE(acting.Acting()) << acting.Refused();
+        EXPECT_EQ(OwnFileUser(), kIdentityStandIn);
+        EXPECT_EQ(IdentityGroups(), std::vector<gid_t>()) << "the stand-in has no groups";
+    }
 }
 
 // Root's identity comes back however the work ends: a return from its midst, an exception.
@@ -251,12 +417,16 @@ TEST_F(OwnFileIdentityTest, RootsIdentityComesBackOnEveryWayOut)
 }
 
 // Where the system refuses the user's identity (a user namespace that maps no such user, here), nothing is
-// read, made or changed in the user's folder, the refusal says why, and a store tells it once.
+// read, made or changed in the user's folder, the refusal says why, and a store tells it once; so too
+// the stand-in's for all who may write in a folder.
 TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsReadOrMade)
 {
     const std::string& user = m_User;
     PutStoreFile(user + "/prefs.bin", "theirs");
     ASSERT_EQ(chown((user + "/prefs.bin").c_str(), kStoreOtherUser, kStoreOtherGroup), 0);
+    const std::string everyones = m_Top + "/open";
+    ASSERT_EQ(mkdir(everyones.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(everyones.c_str(), 0777), 0);
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t child = fork();
@@ -305,6 +475,8 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
             }
             for (const std::string& message : log.messages)
                 out += "told " + message + "\n";
+            out += "stand-in refused " + OwnFileIdentity(everyones + "/cfg/prefs.bin").Refused() + "\n";
+            out += "stand-in write " + std::to_string(static_cast<int>(WriteOwnFile(everyones + "/prefs.bin", "root's").outcome)) + "\n";
         }
         const ssize_t ignored = write(report[1], out.data(), out.size());
         (void)ignored;
@@ -319,10 +491,15 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
         GTEST_SKIP() << out.substr(6);
     const std::string refused = "leads into uid 65534's folder '" + user +
                                 "', and this run as root may not take that user's identity to work there (Operation not permitted)";
-    EXPECT_EQ(out, "acting 0\nrefused " + refused + "\nread " + std::to_string(static_cast<int>(OwnFileRead::kFailed)) + " " + refused +
-                       " ''\nwrite " + std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + " '" + user + "/prefs.bin' " + refused +
-                       "\nfolder 0\nfolders 0\nlock 0\nsaved 00 kept 1\ntold Player preferences file '" + user + "/prefs.bin' " + refused +
-                       "; preferences are not saved.\n");
+    EXPECT_EQ(out,
+              "acting 0\nrefused " + refused + "\nread " + std::to_string(static_cast<int>(OwnFileRead::kFailed)) + " " + refused +
+                  " ''\nwrite " + std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + " '" + user + "/prefs.bin' " + refused +
+                  "\nfolder 0\nfolders 0\nlock 0\nsaved 00 kept 1\ntold Player preferences file '" + user + "/prefs.bin' " + refused +
+                  "; preferences are not saved.\nstand-in refused leads into folder '" + everyones +
+                  "', and this run as root may not take the identity of uid 65534 to work there, standing in for every user who may write in "
+                  "it (Operation not permitted)\nstand-in write " +
+                  std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + "\n");
+    EXPECT_EQ(StoreFolderOthers(everyones, {}), std::vector<std::string>()) << "something was made in the folder every user may write in";
     EXPECT_EQ(StoreFileText(user + "/prefs.bin"), "theirs");
     EXPECT_EQ(StoreFolderOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";
 }

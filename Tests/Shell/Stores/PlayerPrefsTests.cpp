@@ -1449,6 +1449,47 @@ TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
     }
 }
 
+// A user who may write in a folder of root's races a run as root there for the name of the folder that
+// holds the preferences, as fast as it goes: exchanging root's folder for one of their own in a folder
+// every user, or their group, may write in, or making it where it is not there yet in a sticky one.
+// They take nothing of root's: none of root's preferences or attributes lands in a file the user can
+// read, root's folder stays as it was, and nothing the run makes in the user's folder is root's.
+TEST_F(PlayerPrefsTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothingOfRootsFromARunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could reach root's files through a name the user replaces";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    std::string roots;
+    {
+        DefaultsStore seed(m_Folder + "/roots-seed.bin");
+        seed.SetString("RootSecret", "RootSecret of root's own");
+        ASSERT_TRUE(seed.Synchronize());
+        roots = FileBytes(m_Folder + "/roots-seed.bin");
+    }
+    std::string own;
+    {
+        DefaultsStore seed(m_Folder + "/own-seed.bin");
+        seed.SetInteger("own", 1);
+        ASSERT_TRUE(seed.Synchronize());
+        own = FileBytes(m_Folder + "/own-seed.bin");
+    }
+    g_Warnings.clear();
+    const UsersRaceRound round{.top = m_Folder + "/race",
+                               .store = "prefs.bin",
+                               .roots = roots,
+                               .own = own,
+                               .secret = "RootSecret",
+                               .secretWhere = "root's preferences are where the user reads them",
+                               .runs = 200};
+    RunWhileTheUserRacesForAName(round, [&](const std::string& path, int run) {
+        DefaultsStore root(path);
+        root.Load();
+        root.SetString("K", std::to_string(run));
+        root.Synchronize();
+    });
+    EXPECT_EQ(UsersDeniedUntoldAsWhom(g_Warnings), std::vector<std::string>());
+}
+
 // A removal reaches the file even of a key this store never saw (another player saved it after this
 // store read the file), and a delete-all leaves in the file only the keys set after it.
 TEST_F(PlayerPrefsTest, RemovalsReachTheFileEvenOfKeysAnotherStoreSavedMeanwhile)

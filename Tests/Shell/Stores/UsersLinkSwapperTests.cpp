@@ -48,7 +48,7 @@ TEST(UsersLinkSwapper, GoesWithAProgramKilledWhileItSwaps)
     {
         close(report[0]);
         const UsersLinkSwapper swapper(kLinkingUser, kLinkingUser, places.Home() + "/link", {places.Own(), places.Roots()});
-        const pid_t swapping = swapper.Swapping() ? swapper.Child() : 0;
+        const pid_t swapping = swapper.Racing() ? swapper.Child() : 0;
         const bool told = write(report[1], &swapping, sizeof(swapping)) == static_cast<ssize_t>(sizeof(swapping));
         while (told)
             pause();
