@@ -28,6 +28,9 @@
 
 namespace
 {
+// How many times the racing user changes the name, at least, for a race to have taken place.
+constexpr unsigned long kUsersRaceChanges = 100;
+
 bool MakeFolderOf(const std::string& path, uid_t owner, mode_t mode)
 {
     return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), owner, owner) == 0 && chmod(path.c_str(), mode) == 0;
@@ -121,6 +124,17 @@ bool UsersTopMade(const std::string& top, char (&real)[PATH_MAX])
         return false;
     const std::string holder = std::filesystem::path(real).parent_path().string();
     return chmod(holder.c_str(), 0755) == 0;
+}
+
+// Whether a race goes on with another run: its runs, for up to 4 s; then, on a loaded machine whose user
+// has hardly had a turn yet, until the user has changed the name more than a hundred times, for up to
+// 30 s, so that the race the test is about has taken place.
+bool UsersRaceGoesOn(int at, int runs, std::chrono::steady_clock::time_point start, unsigned long changes)
+{
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (at < runs && spent < std::chrono::seconds(4))
+        return true;
+    return changes <= kUsersRaceChanges && spent < std::chrono::seconds(30);
 }
 } // namespace
 
@@ -327,13 +341,13 @@ void RunWhileTheUserSwapsTheirLink(const UsersSwapRound& round, const std::funct
     ASSERT_TRUE(swapper.Racing());
     // It is a race, bounded in time; without the user's identity it is lost within moments.
     const auto start = std::chrono::steady_clock::now();
-    for (int at = 0; at < round.runs && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++at)
+    for (int at = 0; UsersRaceGoesOn(at, round.runs, start, swapper.Changes()); ++at)
     {
         run(places, at);
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    EXPECT_GT(swapper.Changes(), 100u) << "the user hardly swapped";
+    EXPECT_GT(swapper.Changes(), kUsersRaceChanges) << "the user hardly swapped";
     EXPECT_EQ(places.RootsState(), before) << "a run as root changed, moved or made something in root's folder";
     EXPECT_EQ(places.HomeFilesHolding(round.secret), std::vector<std::string>()) << round.secretWhere;
 }
@@ -467,7 +481,7 @@ void RunWhileTheUserRacesForANameIn(UsersSharedFolder kind, const std::string& t
     ASSERT_TRUE(racer.Racing());
     // It is a race, bounded in time; as root, it is lost within moments.
     const auto start = std::chrono::steady_clock::now();
-    for (int at = 0; at < round.runs && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++at)
+    for (int at = 0; UsersRaceGoesOn(at, round.runs, start, racer.Changes()); ++at)
     {
         run(cfg + "/" + round.store, at);
         if (::testing::Test::HasFatalFailure())
@@ -484,7 +498,7 @@ void RunWhileTheUserRacesForANameIn(UsersSharedFolder kind, const std::string& t
         }
     }
     racer.Stop();
-    EXPECT_GT(racer.Changes(), 100u) << "the user hardly raced";
+    EXPECT_GT(racer.Changes(), kUsersRaceChanges) << "the user hardly raced";
     const std::string rootsNow = sticky ? roots : UsersRaceNameOf(shared, rootsFolder);
     ASSERT_FALSE(rootsNow.empty()) << "root's folder is gone from the shared folder";
     EXPECT_EQ(UsersRaceRootsState(rootsNow), before) << "a run as root changed, moved or made something in root's folder";
