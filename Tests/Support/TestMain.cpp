@@ -293,8 +293,16 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     auto* watch = new TemporaryFolderWatch(home);
     auto* seed = new ShuffleSeedWatch(record);
-    ::testing::UnitTest::GetInstance()->listeners().Append(watch);
-    ::testing::UnitTest::GetInstance()->listeners().Append(seed);
+    // The seed's watch goes ahead of the printer, so that the run's record names a test before its
+    // "[ RUN ]" line is out: a run a signal ends just after that line still tells the test it was in.
+    // The folder watch stays after the printer, whose end of a test it comes before (end events run
+    // the other way round).
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(seed);
+    if (printer != nullptr)
+        listeners.Append(printer);
+    listeners.Append(watch);
     ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home, *watch));
     int result = RUN_ALL_TESTS();
     StopEngineCore();
