@@ -46,6 +46,18 @@ bool InAUsersHands(const std::string& path) { return !path.empty() && FindOwnFil
 // folder's own name alone is judged by the folder that holds it.
 bool FolderInAUsersHands(const std::string& folder) { return !folder.empty() && InAUsersHands(folder + "/."); }
 
+// A home's contents are in others' hands too where it is a folder of root's that others may write in:
+// any of them may make a name there (a library's configuration, its cache's folder) before a library
+// looks. The way to it is root's alone, or FolderInAUsersHands would have said so, so the folder looked
+// at is the one walked to.
+bool HomeInOthersHands(const std::string& folder)
+{
+    if (FolderInAUsersHands(folder))
+        return true;
+    struct stat info;
+    return !folder.empty() && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 // Root's home by the user database; empty where it names none, or one in a user's hands.
 std::string RootsOwnHome()
 {
@@ -271,7 +283,7 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
         return plan;
     std::vector<const char*> theirs;
     for (const char* name : kLibraryHomeVariables)
-        if (FolderInAUsersHands(GivenText(given, name)))
+        if (HomeInOthersHands(GivenText(given, name)))
             theirs.push_back(name);
     if (theirs.empty())
         return plan;
@@ -289,7 +301,7 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
         for (size_t start = 0; start < list.size();)
         {
             const size_t end = std::min(list.find(':', start), list.size());
-            if (FolderInAUsersHands(list.substr(start, end - start)))
+            if (HomeInOthersHands(list.substr(start, end - start)))
             {
                 plan.changes.emplace_back(name, std::nullopt);
                 break;

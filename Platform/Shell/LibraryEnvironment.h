@@ -10,10 +10,13 @@
 // server's client, ALSA, fontconfig, Xlib) read their configuration and make their own files under the
 // home by path, as root, following whatever the user put there. So where the home is in another user's
 // hands (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME or XDG_RUNTIME_DIR: a
-// path FindOwnFileHands gives to a user), the player keeps the environment it was given for its own
+// path FindOwnFileHands gives to a user, or a folder of root's that others may write in, where any of
+// them may make a name before a library looks), the player keeps the environment it was given for its own
 // folders and gives the libraries root's own: each of those variables that is in a user's hands goes,
 // HOME becomes root's home from the user database, and so do the temporary folders (TMPDIR, TMP, TEMP,
-// TEMPDIR) and the XDG_CONFIG_DIRS and XDG_DATA_DIRS lists that name a folder in a user's hands. Where a
+// TEMPDIR) and the XDG_CONFIG_DIRS and XDG_DATA_DIRS lists that name a folder in a user's hands (a list
+// also where it names a folder of root's others may write in; a temporary folder such as the sticky /tmp
+// is made for that, and stays). Where a
 // library needs something of the user's to work at all, it is reached as the user and handed over as a
 // descriptor, not a path: the X authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a
 // window on the user's display, and the sockets of the user's Wayland display and session bus. Every

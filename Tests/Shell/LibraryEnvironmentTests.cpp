@@ -189,6 +189,33 @@ TEST_F(LibraryEnvironmentTest, TheFoldersInTheUsersHandsGiveWayToRootsOwn)
     EXPECT_EQ(plan.told, std::vector<std::string>());
 }
 
+// A home of root's that others may write in is in their hands as well: any of them may make a library's
+// configuration there before it looks, whether every user may write there, its group, or all in a sticky
+// folder; a folder list naming it goes too. A temporary folder so open, as the sticky /tmp is, is made
+// for that, and stays.
+TEST_F(LibraryEnvironmentTest, AHomeOfRootsThatOthersMayWriteInGivesWayToRootsOwn)
+{
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"every user", 0777}, {"its group", 0775}, {"sticky", 01777}};
+    const std::string rootsHome = RootsHomeFolder();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string shared = m_Folder + "/shared-" + std::to_string(&c - cases);
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+        const LibraryEnvironmentPlan plan =
+            PlanLibraryEnvironment({{"HOME", shared}, {"TMPDIR", shared}, {"XDG_DATA_DIRS", "/usr/share:" + shared}});
+        const Changes expected{{"HOME", rootsHome.empty() ? std::nullopt : std::optional<std::string>(rootsHome)},
+                               {"XDG_DATA_DIRS", std::nullopt}};
+        EXPECT_EQ(plan.changes, expected);
+        EXPECT_EQ(plan.told, std::vector<std::string>());
+    }
+}
+
 // The display's authority is read as the user and handed over as bytes of the process's own: the user's
 // file, none where there is none, and none (told) for a file of root's their link leads to; an authority
 // file of root's that root's own XAUTHORITY names is left to the library.
