@@ -1098,9 +1098,11 @@ int OwnFileRefuseAttribute(int, const char*, const void*, size_t, int)
 TEST(OwnFile, AReplacedFileKeepsItsAccessListAndAttributes)
 {
     TemporaryFolder folder("ownfile");
+    // A folder of root's that no other user may write in, so that a run as root saves there as root,
+    // and that the user the list names may go through.
     const std::string shared = folder / "shared";
-    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
-    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0755), 0);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     const std::string path = shared + "/prefs.bin";
     const std::string list = OwnFileAccessList({kStoreOtherUser});
