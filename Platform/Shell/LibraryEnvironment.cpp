@@ -14,6 +14,7 @@
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/OwnFileIdentity.h"
 #include "Platform/Shell/WholeFile.h"
+#include "Runtime/Core/HexConversion.h"
 
 const char* const kLibraryHomeVariables[6] = {"HOME",          "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                               "XDG_DATA_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
@@ -195,17 +196,6 @@ std::string HandedSocket(const std::string& what, const std::string& path, const
     return handed;
 }
 
-int LibraryHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A session bus address with each unix:path= in a user's hands handed over as the user's socket; an
 // entry whose socket cannot be is left out.
 std::string HandedBusAddress(const std::string& address, std::vector<std::string>& told)
@@ -235,15 +225,14 @@ std::string HandedBusAddress(const std::string& address, std::vector<std::string
             std::string path;
             for (size_t i = 0; i < value.size(); ++i)
             {
-                const int high = i + 2 < value.size() && value[i] == '%' ? LibraryHexDigit(value[i + 1]) : -1;
-                const int low = high >= 0 ? LibraryHexDigit(value[i + 2]) : -1;
-                if (low < 0)
-                    path += value[i];
-                else
+                unsigned char byte = 0;
+                if (value[i] == '%' && i + 2 < value.size() && HexToBytes(value.c_str() + i + 1, 1, &byte))
                 {
-                    path += static_cast<char>(high * 16 + low);
+                    path += static_cast<char>(byte);
                     i += 2;
                 }
+                else
+                    path += value[i];
             }
             if (InAUsersHands(path))
             {

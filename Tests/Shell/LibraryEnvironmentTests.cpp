@@ -339,6 +339,14 @@ TEST_F(LibraryEnvironmentTest, TheUsersSocketsAreHandedOverOnlyWhereTheyCouldCon
         {{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/to-closed;unix:abstract=/x,guid=1;tcp:host=h"}});
     bool changed = false;
     EXPECT_EQ(ChangeOf(mixed, "DBUS_SESSION_BUS_ADDRESS", changed), std::optional<std::string>("unix:abstract=/x,guid=1;tcp:host=h"));
+    // A path whose bytes the address escapes (%2F for '/') names the same socket.
+    std::string escaped = runtime + "/theirs";
+    escaped.replace(escaped.rfind('/'), 1, "%2F");
+    const LibraryEnvironmentPlan unescaped = PlanLibraryEnvironment({{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + escaped}});
+    const std::optional<std::string> handed = ChangeOf(unescaped, "DBUS_SESSION_BUS_ADDRESS", changed);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(ConnectsThrough(handed->substr(10), theirs)) << *handed;
+    CloseHanded(unescaped);
     close(theirs);
     close(closed);
     close(rootOnly);

@@ -113,6 +113,23 @@ protected:
                 return true;
         return false;
     }
+    // The bytes of root's preferences, holding its secret, and of the user's own, as the racing and
+    // swapping users' tests put them in their places: saved in the test's folder, then read.
+    std::string RootsSeed() const
+    {
+        return Seed("roots-seed.bin", [](DefaultsStore& seed) { seed.SetString("RootSecret", "RootSecret of root's own"); });
+    }
+    std::string OwnSeed() const
+    {
+        return Seed("own-seed.bin", [](DefaultsStore& seed) { seed.SetInteger("own", 1); });
+    }
+    std::string Seed(const std::string& name, void (*put)(DefaultsStore&)) const
+    {
+        DefaultsStore seed(m_Folder + "/" + name);
+        put(seed);
+        EXPECT_TRUE(seed.Synchronize());
+        return FileBytes(m_Folder + "/" + name);
+    }
     std::string m_Folder;
     std::string m_Path;
     std::string m_StandardPath;
@@ -1392,20 +1409,10 @@ TEST_F(PlayerPrefsTest, AUserSwappingTheirLinksTakesNothingOfRootsFromARunAsRoot
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could reach root's files through a user's link";
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
-    std::string roots;
-    {
-        DefaultsStore seed(m_Folder + "/roots-seed.bin");
-        seed.SetString("RootSecret", "RootSecret of root's own");
-        ASSERT_TRUE(seed.Synchronize());
-        roots = FileBytes(m_Folder + "/roots-seed.bin");
-    }
-    std::string own;
-    {
-        DefaultsStore seed(m_Folder + "/own-seed.bin");
-        seed.SetInteger("own", 1);
-        ASSERT_TRUE(seed.Synchronize());
-        own = FileBytes(m_Folder + "/own-seed.bin");
-    }
+    const std::string roots = RootsSeed();
+    const std::string own = OwnSeed();
+    if (HasFailure())
+        return;
     const struct
     {
         const char* name;
@@ -1459,20 +1466,10 @@ TEST_F(PlayerPrefsTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothing
     if (geteuid() != 0)
         GTEST_SKIP() << "only a run as root could reach root's files through a name the user replaces";
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
-    std::string roots;
-    {
-        DefaultsStore seed(m_Folder + "/roots-seed.bin");
-        seed.SetString("RootSecret", "RootSecret of root's own");
-        ASSERT_TRUE(seed.Synchronize());
-        roots = FileBytes(m_Folder + "/roots-seed.bin");
-    }
-    std::string own;
-    {
-        DefaultsStore seed(m_Folder + "/own-seed.bin");
-        seed.SetInteger("own", 1);
-        ASSERT_TRUE(seed.Synchronize());
-        own = FileBytes(m_Folder + "/own-seed.bin");
-    }
+    const std::string roots = RootsSeed();
+    const std::string own = OwnSeed();
+    if (HasFailure())
+        return;
     g_Warnings.clear();
     const UsersRaceRound round{.top = m_Folder + "/race",
                                .store = "prefs.bin",
