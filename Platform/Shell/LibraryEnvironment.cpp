@@ -6,13 +6,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/OwnFileIdentity.h"
+#include "Platform/Shell/UserDatabase.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Runtime/Core/HexConversion.h"
 
@@ -62,16 +62,10 @@ bool HomeInOthersHands(const std::string& folder)
 // Root's home by the user database; empty where it names none, or one in a user's hands.
 std::string RootsOwnHome()
 {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    passwd entry{};
-    passwd* found = nullptr;
-    while (getpwuid_r(0, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    DatabaseUser root;
+    if (!FindDatabaseUser(uid_t(0), root) || root.home.empty() || root.home[0] != '/')
         return std::string();
-    const std::string home = found->pw_dir;
-    return FolderInAUsersHands(home) ? std::string() : home;
+    return FolderInAUsersHands(root.home) ? std::string() : root.home;
 }
 
 // The path that opens a descriptor kept for the process. It is moved above the standard three: a run

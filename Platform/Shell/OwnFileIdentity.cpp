@@ -7,11 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "Platform/Shell/UserDatabase.h"
 
 namespace
 {
@@ -49,21 +50,16 @@ std::string OwnFileIdentityKind(mode_t mode)
 // The groups the user belongs to by the user database; false when it does not name the user.
 bool OwnFileIdentityGroupsOf(uid_t user, gid_t& group, std::vector<gid_t>& groups)
 {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    passwd entry;
-    passwd* found = nullptr;
-    while (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (found == nullptr)
+    DatabaseUser entry;
+    if (!FindDatabaseUser(user, entry))
         return false;
-    group = entry.pw_gid;
+    group = entry.group;
     int count = 16;
     groups.assign(static_cast<size_t>(count), 0);
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         int asked = count;
-        if (getgrouplist(entry.pw_name, group, groups.data(), &asked) >= 0)
+        if (getgrouplist(entry.name.c_str(), group, groups.data(), &asked) >= 0)
         {
             groups.resize(static_cast<size_t>(asked));
             return true;
@@ -124,16 +120,11 @@ const OwnFileStandIn& OwnFileIdentityStandIn()
         OwnFileStandIn found;
         found.user = static_cast<uid_t>(OwnFileIdentityKernelId("/proc/sys/kernel/overflowuid", found.user));
         found.group = static_cast<gid_t>(OwnFileIdentityKernelId("/proc/sys/kernel/overflowgid", found.group));
-        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-        passwd entry;
-        passwd* named = nullptr;
-        while (getpwnam_r("nobody", &entry, buffer.data(), buffer.size(), &named) == ERANGE && buffer.size() < (size_t(1) << 20))
-            buffer.resize(buffer.size() * 2);
-        if (named != nullptr && entry.pw_uid != 0 && entry.pw_gid != 0)
+        DatabaseUser nobody;
+        if (FindDatabaseUser("nobody", nobody) && nobody.user != 0 && nobody.group != 0)
         {
-            found.user = entry.pw_uid;
-            found.group = entry.pw_gid;
+            found.user = nobody.user;
+            found.group = nobody.group;
         }
         return found;
     }();
@@ -143,14 +134,9 @@ const OwnFileStandIn& OwnFileIdentityStandIn()
 // "the group 'games' (gid 60)", or "the group of gid 60" where the group database names none.
 std::string OwnFileIdentityGroupName(gid_t group)
 {
-    long size = sysconf(_SC_GETGR_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    struct group entry;
-    struct group* found = nullptr;
-    while (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
+    const std::string name = DatabaseGroupName(group);
     const std::string id = "gid " + std::to_string(group);
-    return found != nullptr ? "the group '" + std::string(entry.gr_name) + "' (" + id + ")" : "the group of " + id;
+    return !name.empty() ? "the group '" + name + "' (" + id + ")" : "the group of " + id;
 }
 
 // The path is in the hands of all who may write in the folder: the overflow user works there for
