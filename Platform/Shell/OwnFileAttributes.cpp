@@ -11,12 +11,8 @@ namespace
 // The access list a file keeps in an extended attribute: a version word, then eight bytes an entry (a
 // tag, the permission bits, an id), little-endian.
 constexpr const char* kAccessListAttribute = "system.posix_acl_access";
-constexpr uint16_t kAccessListUser = 0x02;
-constexpr uint16_t kAccessListOwningGroup = 0x04;
-constexpr uint16_t kAccessListGroup = 0x08;
-constexpr uint16_t kAccessListMask = 0x10;
 
-// Calls entry(tag, permissions) for each entry of an access list; false for a list that is no list.
+// Calls entry(entry) for each entry of an access list; false for a list that is no list.
 template <typename Entry>
 bool ForEachAccessListEntry(const std::string& list, Entry entry)
 {
@@ -24,8 +20,12 @@ bool ForEachAccessListEntry(const std::string& list, Entry entry)
         return false;
     for (size_t at = 4; at < list.size(); at += 8)
     {
-        const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(list[at + i])); };
-        entry(static_cast<uint16_t>(byte(0) | (byte(1) << 8)), static_cast<mode_t>(byte(2) & 07));
+        const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(list[at + i])); };
+        OwnFileAccessEntry read;
+        read.kind = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
+        read.permissions = static_cast<mode_t>(byte(2) & 07);
+        read.id = byte(4) | (byte(5) << 8) | (byte(6) << 16) | (byte(7) << 24);
+        entry(read);
     }
     return true;
 }
@@ -37,11 +37,11 @@ mode_t GroupBitsWithoutAccessList(const std::string& list, mode_t groupBits)
 {
     mode_t owningGroup = 0;
     mode_t mask = 07;
-    const bool isList = ForEachAccessListEntry(list, [&](uint16_t tag, mode_t permissions) {
-        if (tag == kAccessListOwningGroup)
-            owningGroup = permissions;
-        else if (tag == kAccessListMask)
-            mask = permissions;
+    const bool isList = ForEachAccessListEntry(list, [&](const OwnFileAccessEntry& entry) {
+        if (entry.kind == OwnFileAccessEntry::kOwningGroup)
+            owningGroup = entry.permissions;
+        else if (entry.kind == OwnFileAccessEntry::kMask)
+            mask = entry.permissions;
     });
     return isList ? ((owningGroup & mask) << 3) & groupBits : 0;
 }
@@ -140,11 +140,11 @@ std::vector<mode_t> OwnFileAccessOfEachUser(int fd, const struct stat& info)
         return access;
     std::vector<mode_t> listed;
     mode_t mask = 07;
-    const bool isList = ForEachAccessListEntry(list, [&](uint16_t tag, mode_t permissions) {
-        if (tag == kAccessListUser || tag == kAccessListOwningGroup || tag == kAccessListGroup)
-            listed.push_back(permissions);
-        else if (tag == kAccessListMask)
-            mask = permissions;
+    const bool isList = ForEachAccessListEntry(list, [&](const OwnFileAccessEntry& entry) {
+        if (entry.kind == OwnFileAccessEntry::kUser || entry.kind == OwnFileAccessEntry::kOwningGroup || entry.kind == OwnFileAccessEntry::kGroup)
+            listed.push_back(entry.permissions);
+        else if (entry.kind == OwnFileAccessEntry::kMask)
+            mask = entry.permissions;
     });
     if (!isList)
         return access;
@@ -153,4 +153,25 @@ std::vector<mode_t> OwnFileAccessOfEachUser(int fd, const struct stat& info)
     for (const mode_t permissions : listed)
         access.push_back(permissions & mask);
     return access;
+}
+
+bool ReadOwnFileAccessList(int fd, std::vector<OwnFileAccessEntry>& entries, int& error)
+{
+    entries.clear();
+    error = 0;
+    // Through the descriptor's own path: an O_PATH descriptor has no attribute calls.
+    const std::string path = OwnFileDescriptorPath(fd);
+    std::string list;
+    if (!ReadAttributeWith([&](void* data, size_t size) { return getxattr(path.c_str(), kAccessListAttribute, data, size); }, list))
+    {
+        error = errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP ? 0 : errno;
+        return false;
+    }
+    if (!ForEachAccessListEntry(list, [&](const OwnFileAccessEntry& entry) { entries.push_back(entry); }))
+    {
+        entries.clear();
+        error = EINVAL;
+        return false;
+    }
+    return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,3 +25,25 @@ void KeepOwnFileAttributes(int fd, int replaced, OwnFileSetAttributeFunction set
 // others by its mode, and with an access list, the owning group and each user and group the list names,
 // within its mask.
 std::vector<mode_t> OwnFileAccessOfEachUser(int fd, const struct stat& info);
+
+// An entry of an access list: whom it names and what it lets them do (rwx, 0 to 7).
+struct OwnFileAccessEntry
+{
+    enum Kind : uint16_t
+    {
+        kOwner = 0x01,
+        kUser = 0x02,
+        kOwningGroup = 0x04,
+        kGroup = 0x08,
+        kMask = 0x10,
+        kOthers = 0x20,
+    };
+    uint16_t kind = 0;
+    mode_t permissions = 0;
+    uint32_t id = 0; // the user a kUser entry names, the group a kGroup entry names
+};
+
+// The access list of what fd is open to (O_PATH will do), into entries: true where it has one; false
+// where it has none or its file system keeps none (error 0), or where it cannot be read or is no list
+// (error says why).
+bool ReadOwnFileAccessList(int fd, std::vector<OwnFileAccessEntry>& entries, int& error);

@@ -1,5 +1,6 @@
 #include "Platform/Shell/OwnFileIdentity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "Platform/Shell/OwnFileAttributes.h"
 #include "Platform/Shell/UserDatabase.h"
 
 namespace
@@ -139,26 +141,103 @@ std::string OwnFileIdentityGroupName(gid_t group)
     return !name.empty() ? "the group '" + name + "' (" + id + ")" : "the group of " + id;
 }
 
-// The path is in the hands of all who may write in the folder: the overflow user works there for
-// them, with no groups of its own, and as the group they write with. Where every user may write in
-// it, that is the overflow group; where its group alone may (or those an access list names, whose
-// grants show in the group bits), the folder's group.
-void PutOwnFileHandsInTheWritersOf(OwnFileHands& hands, const struct stat& folder, const std::string& at)
+// Who besides root may make, rename and remove names in a folder of root's: each needs to write in it
+// and to go through it. Read from its mode, and where that shows an access list's mask in its group
+// bits, from the list: its named users and groups, and the owning group's own entry, within the mask.
+struct OwnFileFolderWriters
+{
+    bool everyUser = false;
+    // The folder's access list could not be read: who may write there is not known.
+    bool unknown = false;
+    std::vector<uid_t> users;
+    std::vector<gid_t> groups;
+
+    bool Any() const { return everyUser || unknown || !users.empty() || !groups.empty(); }
+};
+
+OwnFileFolderWriters OwnFileIdentityWritersOf(int folder, const struct stat& holder)
+{
+    constexpr mode_t kWritesIn = 03; // write and search
+    OwnFileFolderWriters writers;
+    if ((holder.st_mode & kWritesIn) == kWritesIn)
+    {
+        writers.everyUser = true;
+        return writers;
+    }
+    if (((holder.st_mode >> 3) & kWritesIn) != kWritesIn)
+        return writers;
+    std::vector<OwnFileAccessEntry> list;
+    int error = 0;
+    if (!ReadOwnFileAccessList(folder, list, error))
+    {
+        if (error != 0)
+            writers.unknown = true;
+        else
+            writers.groups.push_back(holder.st_gid);
+    }
+    mode_t mask = 07;
+    for (const OwnFileAccessEntry& entry : list)
+        if (entry.kind == OwnFileAccessEntry::kMask)
+            mask = entry.permissions;
+    for (const OwnFileAccessEntry& entry : list)
+    {
+        if ((entry.permissions & mask & kWritesIn) != kWritesIn)
+            continue;
+        if (entry.kind == OwnFileAccessEntry::kUser && entry.id != 0)
+            writers.users.push_back(entry.id);
+        else if (entry.kind == OwnFileAccessEntry::kOwningGroup)
+            writers.groups.push_back(holder.st_gid);
+        else if (entry.kind == OwnFileAccessEntry::kGroup)
+            writers.groups.push_back(entry.id);
+    }
+    // Root's own group is root's first group: it writes there as the users it has besides root, and
+    // not at all where the user database names none. No one else is ever given it.
+    const auto roots = std::find(writers.groups.begin(), writers.groups.end(), gid_t(0));
+    if (roots != writers.groups.end())
+    {
+        writers.groups.erase(std::remove(writers.groups.begin(), writers.groups.end(), gid_t(0)), writers.groups.end());
+        for (const uid_t member : DatabaseGroupMembers(0))
+            if (member != 0)
+                writers.users.push_back(member);
+    }
+    for (auto* ids : {&writers.users, &writers.groups})
+    {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    return writers;
+}
+
+// The path is in the hands of all who may write in the folder: the run works there as someone who may
+// do no more, there and on the way on, than each of them. Where one user alone may, that user, with
+// their groups. Otherwise the overflow user, with no groups of its own: as the folder's group where
+// that group alone may write in it; as the overflow group where every user may, or several users and
+// groups, who share no right the run could take for them.
+void PutOwnFileHandsInTheWritersOf(OwnFileHands& hands, const OwnFileFolderWriters& writers, const std::string& at)
 {
     const OwnFileStandIn& standIn = OwnFileIdentityStandIn();
-    hands.user = standIn.user;
-    hands.groups.clear();
     hands.where = "folder '" + at + "'";
-    if ((folder.st_mode & S_IWOTH) != 0)
+    hands.groups.clear();
+    if (!writers.everyUser && !writers.unknown && writers.users.size() == 1 && writers.groups.empty())
     {
+        hands.user = writers.users[0];
         hands.group = standIn.group;
+        hands.soleWriter = true;
+        return;
+    }
+    hands.user = standIn.user;
+    hands.group = standIn.group;
+    if (writers.everyUser)
         hands.writers = "every user who may write in";
+    else if (writers.unknown)
+        hands.writers = "whoever the access list, which cannot be read, lets write in";
+    else if (writers.users.empty() && writers.groups.size() == 1)
+    {
+        hands.group = writers.groups[0];
+        hands.writers = OwnFileIdentityGroupName(writers.groups[0]) + ", which may write in";
     }
     else
-    {
-        hands.group = folder.st_gid;
-        hands.writers = OwnFileIdentityGroupName(folder.st_gid) + ", which may write in";
-    }
+        hands.writers = "every user and group who may write in";
 }
 
 // The hands of the scope that took the calling thread's identity, while it holds it: a scope opened
@@ -206,17 +285,18 @@ OwnFileHands FindOwnFileHands(const std::string& path)
         names.pop_back();
         if (name == ".")
             continue;
-        // Anyone who may write in the folder (every user, a group, or those an access list names, whose
-        // grants show in the group bits) may make a name that is not there yet, and, unless the folder
-        // is sticky, rename or remove whatever stands there, root's too, and put their own in its
-        // place: from here the path is in their hands, whoever owns the name now. In a sticky folder
-        // only a name's owner may replace it: one of root's stays root's, another user's is theirs.
-        const bool othersWrite = (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && name != "..";
+        // Anyone but root who may write in the folder (every user, a group, or those an access list
+        // names) may make a name that is not there yet, and, unless the folder is sticky, rename or
+        // remove whatever stands there, root's too, and put their own in its place: from here the path
+        // is in their hands, whoever owns the name now. In a sticky folder only a name's owner may
+        // replace it: one of root's stays root's, another user's is theirs.
+        const OwnFileFolderWriters writers = name != ".." ? OwnFileIdentityWritersOf(folder, holder) : OwnFileFolderWriters();
+        const bool othersWrite = writers.Any();
         struct stat entry;
         const bool stands = fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (othersWrite && (!stands || (holder.st_mode & S_ISVTX) == 0))
         {
-            PutOwnFileHandsInTheWritersOf(hands, holder, at);
+            PutOwnFileHandsInTheWritersOf(hands, writers, at);
             break;
         }
         // Nothing there in a folder only root may change, or what cannot be looked at: root's to make,
@@ -346,7 +426,10 @@ void OwnFileIdentity::Take()
     SetOwnFileIdentityThreadGroups(m_RootGroups);
     syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities);
     const std::string why = std::string(" (") + std::strerror(error) + ")";
-    if (m_Hands.writers.empty())
+    if (m_Hands.soleWriter)
+        m_Refused = "leads into " + m_Hands.where + ", which uid " + std::to_string(m_Hands.user) +
+                    " alone may write in besides root, and this run as root may not take that user's identity to work there" + why;
+    else if (m_Hands.writers.empty())
         m_Refused = "leads into " + OwnFileIdentityWhose(m_Hands.user) + " " + m_Hands.where +
                     ", and this run as root may not take that user's identity to work there" + why;
     else
@@ -376,6 +459,8 @@ std::string OwnFileIdentity::DeniedText(int error) const
     if ((!m_Acting && !m_Within) || (error != EACCES && error != EPERM))
         return std::string();
     const std::string as = "a run as root works there as uid " + std::to_string(m_Hands.user);
+    if (m_Hands.soleWriter)
+        return as + ", the one user besides root who may write in " + m_Hands.where + ", and that user may not";
     if (m_Hands.writers.empty())
         return as + ", whose " + m_Hands.where + " is on the way, and that user may not";
     return as + ", standing in for " + m_Hands.writers + " " + m_Hands.where + ", and that user may not";

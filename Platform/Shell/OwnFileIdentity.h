@@ -16,17 +16,23 @@
 //
 // A path is in a user's hands from the first folder of theirs on the way, or from the first name of
 // theirs (a link, a folder, a file) in a sticky folder that others than root may write in, where they
-// may put something else in its place. It is in the hands of all who may write in a folder (every user,
-// or a group) from a name there that is not there yet, which any of them may make meanwhile, and, where
-// the folder is not sticky, from any name there, root's too, which any of them may rename and replace:
-// the unprivileged overflow user ("nobody") works there for them, with no supplementary groups, as the
-// overflow group where every user may write in the folder, as the folder's group where its group may.
-// Up to there the path goes through folders of root's that no other user may write in, the names of
-// root's in sticky folders, and the links among them: nobody but root can change that part, so where it
-// leads is root's choice, and its links are followed as they were made.
+// may put something else in its place. It is in the hands of all who may write in a folder of root's
+// (every user, a group, or the users and groups its access list names, each needing to write in it and
+// to go through it) from a name there that is not there yet, which any of them may make meanwhile, and,
+// where the folder is not sticky, from any name there, root's too, which any of them may rename and
+// replace. The run works there as someone who may do no more, there and on the way on, than each of
+// them: the one user who may, with their groups, where only one may; else the unprivileged overflow user
+// ("nobody"), with no supplementary groups, as the folder's group where that group alone may write in
+// it, and as the overflow group where every user may, or several users and groups. Root's own group
+// is never taken: it writes in a folder as the users the user database puts in it besides root, and a
+// folder only root and that group may write in, with no such user, is root's alone. Up to there the path
+// goes through folders of root's that no other user may write in, the names of root's in sticky
+// folders, and the links among them: nobody but root can change that part, so where it leads is root's
+// choice, and its links are followed as they were made.
 //
 // A user the system's user database does not name takes, with no supplementary groups, the group of
-// the folder or name of theirs that put the path in their hands.
+// the folder or name of theirs that put the path in their hands (the overflow group, for the one user
+// a folder of root's lets write in).
 
 struct OwnFileHands
 {
@@ -40,6 +46,8 @@ struct OwnFileHands
     // the overflow user works there, as a phrase the folder follows ("every user who may write in", "the
     // group 'games' (gid 60), which may write in"). Empty for a user's own.
     std::string writers;
+    // The user is the one besides root who may write in the folder of root's (where), which is not theirs.
+    bool soleWriter = false;
 };
 
 // Whose hands the path is in, for a run as root: walked one name at a time from the root (a relative path
@@ -71,16 +79,19 @@ public:
     // at the path. Why, as a phrase that follows the path's name ("leads into uid 1000's folder
     // '/home/you', and this run as root may not take that user's identity to work there (Operation not
     // permitted)"; "leads into folder '/srv/shared', and this run as root may not take the identity of uid
-    // 65534 to work there, standing in for every user who may write in it (Operation not permitted)");
-    // empty otherwise.
+    // 65534 to work there, standing in for every user who may write in it (Operation not permitted)";
+    // "leads into folder '/srv/drop', which uid 1000 alone may write in besides root, and this run as
+    // root may not take that user's identity to work there (Operation not permitted)"); empty otherwise.
     const std::string& Refused() const { return m_Refused; }
     uid_t User() const { return m_Hands.user; }
 
     // For a step that failed for want of permission (EACCES, EPERM) while the thread works as the user,
     // why, as the end of a sentence ("a run as root works there as uid 1000, whose folder '/home/you' is
     // on the way, and that user may not"; "a run as root works there as uid 65534, standing in for every
-    // user who may write in folder '/srv/shared', and that user may not"); empty for any other failure or
-    // run. A scope inside one that took the identity tells it as that one does.
+    // user who may write in folder '/srv/shared', and that user may not"; "a run as root works there as
+    // uid 1000, the one user besides root who may write in folder '/srv/drop', and that user may not");
+    // empty for any other failure or run. A scope inside one that took the identity tells it as that one
+    // does.
     std::string DeniedText(int error) const;
     // The same, to follow the system's reason in what is told (": a run as root works there ..."), or
     // nothing.

@@ -1,6 +1,8 @@
 #include "Platform/Shell/UserDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -59,4 +61,46 @@ std::string DatabaseGroupName(gid_t group)
         [group](struct group* at, char* buffer, size_t size, struct group** result) { return getgrgid_r(group, at, buffer, size, result); },
         [&name](const struct group& entry) { name = entry.gr_name != nullptr ? entry.gr_name : ""; });
     return name;
+}
+
+std::vector<uid_t> DatabaseGroupMembers(gid_t group)
+{
+    std::vector<std::string> listed;
+    UserDatabaseLookUp<struct group>(
+        _SC_GETGR_R_SIZE_MAX,
+        [group](struct group* at, char* buffer, size_t size, struct group** result) { return getgrgid_r(group, at, buffer, size, result); },
+        [&listed](const struct group& entry) {
+            for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
+                listed.emplace_back(*member);
+        });
+    std::vector<uid_t> members;
+    for (const std::string& name : listed)
+        if (DatabaseUser user; FindDatabaseUser(name.c_str(), user))
+            members.push_back(user.user);
+    {
+        // The walk's place is the process's: another walk at the same time would skip entries of this one.
+        static std::mutex walking;
+        const std::lock_guard<std::mutex> lock(walking);
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        setpwent();
+        for (;;)
+        {
+            const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+            if (error == ERANGE && buffer.size() < (size_t(1) << 20))
+            {
+                buffer.resize(buffer.size() * 2);
+                continue;
+            }
+            if (error != 0 || found == nullptr)
+                break;
+            if (entry.pw_gid == group)
+                members.push_back(entry.pw_uid);
+        }
+        endpwent();
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    return members;
 }

@@ -3,6 +3,7 @@
 // silent sound output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/Shell/UserDatabase.h"
 #include "Tests/Shell/OwnXServer.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
@@ -863,6 +865,70 @@ TEST_F(PlayerProgramTest, AUserRacingForANameInAFolderOthersMayWriteInTakesNothi
             lines.push_back(line);
         EXPECT_EQ(UsersDeniedUntoldAsWhom(lines), std::vector<std::string>());
     });
+}
+
+// A run as root whose preferences lie in a folder of root's that an access list lets one user write in
+// works there as that user: the user's link at the preferences folder's name to a folder of root's they
+// may not write in gets nothing made there, and one to a folder holding root's preferences, which they
+// may not read, gets no value of root's read or shown; each is told as whom the run worked. In a folder
+// that only root and root's group (with no member but root) may write in, root's run saves as root.
+TEST_F(PlayerProgramTest, ARunAsRootInAFolderOfRootsDoesNoMoreThanThoseWhoMayWriteThere)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root could go where a user's link leads and the user could not";
+    ASSERT_EQ(chmod(m_Home.c_str(), 0755), 0);
+    const std::string closed = m_Home + "/closed", secret = m_Home + "/secret", named = m_Home + "/named";
+    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
+    {
+        DefaultsStore seed(secret + "/prefs.bin");
+        seed.SetString("RootSecret", "root's own value");
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
+    ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
+    if (!PutUsersAccessList(named, UsersListLettingOneUserWrite(kLinkedOtherUser)))
+        GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
+    for (const auto& [link, to] : {std::pair{"to-closed", closed}, {"to-secret", secret}})
+    {
+        ASSERT_EQ(symlink(to.c_str(), (named + "/" + link).c_str()), 0);
+        ASSERT_EQ(lchown((named + "/" + link).c_str(), kLinkedOtherUser, kLinkedOtherUser), 0);
+    }
+    const std::string asTheWriter = ": a run as root works there as uid " + std::to_string(kLinkedOtherUser) +
+                                    ", the one user besides root who may write in folder '" + named + "', and that user may not";
+    for (const char* link : {"to-closed", "to-secret"})
+    {
+        SCOPED_TRACE(link);
+        const std::string prefs = named + "/" + link + "/prefs.bin";
+        const ProgramResult root = Player({"-frames", "1", "-pref", "RootSecret=run's"}, {"QUARN_PREFS_PATH=" + prefs});
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_EQ(root.output.find("root's own value"), std::string::npos) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "Player preferences file '" + prefs + "' could not be read (Permission denied)" + asTheWriter +
+                                                      "; preferences are not saved."),
+                  1u)
+            << root.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(closed)) << "made in root's folder the user may not write in";
+    DefaultsStore roots(secret + "/prefs.bin");
+    DefaultsStore::Value kept;
+    EXPECT_TRUE(roots.Get("RootSecret", kept) && kept.text == "root's own value") << "root's preferences were changed";
+
+    const std::string grouped = m_Home + "/roots-group";
+    ASSERT_EQ(mkdir(grouped.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(grouped.c_str(), 0775), 0);
+    const std::vector<uid_t> rootsGroup = DatabaseGroupMembers(0);
+    if (std::any_of(rootsGroup.begin(), rootsGroup.end(), [](uid_t member) { return member != 0; }))
+        GTEST_SKIP() << "the user database puts another user in root's group here";
+    const ProgramResult root = Player({"-frames", "1", "-pref", "K=1"}, {"QUARN_PREFS_PATH=" + grouped + "/cfg/prefs.bin"});
+    EXPECT_EQ(root.status, 0) << root.output;
+    EXPECT_EQ(root.output.find("could not"), std::string::npos) << root.output;
+    for (const std::string& made : {grouped + "/cfg", grouped + "/cfg/prefs.bin"})
+    {
+        struct stat info;
+        ASSERT_EQ(lstat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_uid, 0u) << made;
+        EXPECT_EQ(info.st_gid, 0u) << made;
+    }
 }
 
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)

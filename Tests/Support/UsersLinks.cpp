@@ -552,3 +552,36 @@ std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>&
             untold.push_back(line);
     return untold;
 }
+
+std::string UsersAccessList(const std::vector<OwnFileAccessEntry>& entries)
+{
+    std::string list;
+    auto add = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    add(2, 4); // the version
+    for (const OwnFileAccessEntry& entry : entries)
+    {
+        add(entry.kind, 2);
+        add(static_cast<uint32_t>(entry.permissions), 2);
+        const bool named = entry.kind == OwnFileAccessEntry::kUser || entry.kind == OwnFileAccessEntry::kGroup;
+        add(named ? entry.id : 0xFFFFFFFFu, 4);
+    }
+    return list;
+}
+
+bool PutUsersAccessList(const std::string& path, const std::vector<OwnFileAccessEntry>& entries)
+{
+    const std::string list = UsersAccessList(entries);
+    return setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+}
+
+std::vector<OwnFileAccessEntry> UsersListLettingOneUserWrite(uid_t user)
+{
+    return {{OwnFileAccessEntry::kOwner, 7, 0},
+            {OwnFileAccessEntry::kUser, 7, user},
+            {OwnFileAccessEntry::kOwningGroup, 5, 0},
+            {OwnFileAccessEntry::kMask, 7, 0},
+            {OwnFileAccessEntry::kOthers, 5, 0}};
+}

@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "Platform/Shell/OwnFileAttributes.h"
+
 // The user whose home holds the links, and another user whose file one of them leads to.
 constexpr uid_t kLinkingUser = 65534;
 constexpr uid_t kLinkedOtherUser = 1000;
@@ -198,3 +200,13 @@ void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::functi
 // The lines told that give a want of permission as the system's reason ("(Permission denied)") without
 // the words that say as whom a run as root worked there (": a run as root works there as uid ...").
 std::vector<std::string> UsersDeniedUntoldAsWhom(const std::vector<std::string>& lines);
+
+// An access list as the kernel keeps it (the bytes of system.posix_acl_access), of the entries given in
+// order: each its kind, its rwx bits, and the id of the user or group a named entry names.
+std::string UsersAccessList(const std::vector<OwnFileAccessEntry>& entries);
+// Gives what stands at the path that access list, so that the mode's group bits show its mask; false
+// (errno set) where the file system keeps none.
+bool PutUsersAccessList(const std::string& path, const std::vector<OwnFileAccessEntry>& entries);
+// A folder's access list that lets its owner and the user alone write in it, and everyone read it and go
+// through it.
+std::vector<OwnFileAccessEntry> UsersListLettingOneUserWrite(uid_t user);

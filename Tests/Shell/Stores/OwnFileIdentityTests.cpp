@@ -13,6 +13,7 @@
 #include <iterator>
 #include <future>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@
 #include "Platform/Shell/OwnFileSaveLock.h"
 #include "Platform/Shell/OwnFileWrite.h"
 #include "Platform/Shell/ShellPaths.h"
+#include "Platform/Shell/UserDatabase.h"
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/LogCapture.h"
@@ -125,6 +127,15 @@ static_assert(kLinkingUser == kStoreOtherUser && kLinkingUser == kStoreOtherGrou
 // and a group that may write in one.
 constexpr uid_t kIdentityStandIn = 65534;
 constexpr gid_t kIdentitySharedGroup = kUsersSharedGroup;
+// A user that only an access list names, whom the user database need not know.
+constexpr uid_t kIdentityNamedWriter = 4242;
+
+// The group a user works with: their first group by the user database, else the overflow group.
+gid_t IdentityGroupOf(uid_t user)
+{
+    const struct passwd* entry = getpwuid(user);
+    return entry != nullptr ? entry->pw_gid : kIdentityStandIn;
+}
 
 // How the stand-in's words name a group: "the group 'users' (gid 100)".
 std::string IdentityGroupWords(gid_t group)
@@ -390,6 +401,147 @@ TEST_F(OwnFileIdentityTest, InAFolderOthersMayWriteInARunAsRootWorksAsTheirStand
     }
 }
 
+// Who may write in a folder of root's is read from its mode and, where its group bits show an access
+// list's mask, from the list: its named users and groups, and the owning group's own entry, within the
+// mask, each needing to write in the folder and to go through it. One user alone is worked as; one group
+// alone gives the stand-in that group; several give it the overflow group. Root's own group, with no
+// member but root, writes there as root alone, so that the folder stays root's.
+TEST_F(OwnFileIdentityTest, WhoMayWriteInAFolderOfRootsIsReadFromItsModeAndAccessList)
+{
+    using Entry = OwnFileAccessEntry;
+    const uid_t named = kIdentityNamedWriter;
+    const gid_t namedGroup = kIdentitySharedGroup;
+    const std::string oneGroup = IdentityGroupWords(namedGroup) + ", which may write in";
+    const std::vector<uid_t> rootsGroup = DatabaseGroupMembers(0);
+    const bool rootAloneInRootsGroup = std::all_of(rootsGroup.begin(), rootsGroup.end(), [](uid_t member) { return member == 0; });
+    const std::vector<Entry> owner{{Entry::kOwner, 7, 0}}, others{{Entry::kOthers, 5, 0}};
+    const auto list = [&](std::vector<Entry> entries) {
+        entries.insert(entries.begin(), owner.begin(), owner.end());
+        entries.insert(entries.end(), others.begin(), others.end());
+        return entries;
+    };
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        std::vector<Entry> list; // none where empty
+        uid_t user;              // 0: root's own
+        gid_t group;
+        std::string writers;
+        bool soleWriter;
+    } cases[] = {
+        {"root's group may write in it, and has no member but root", 0775, {}, 0, 0, "", false},
+        {"every user may write in it but not go through it", 0776, {}, 0, 0, "", false},
+        {"its access list lets one user write in it", 0775,
+         list({{Entry::kUser, 7, named}, {Entry::kOwningGroup, 5, 0}, {Entry::kMask, 7, 0}}), named, IdentityGroupOf(named), "", true},
+        {"its access list's mask keeps the user it names from writing", 0755,
+         list({{Entry::kUser, 7, named}, {Entry::kOwningGroup, 5, 0}, {Entry::kMask, 5, 0}}), 0, 0, "", false},
+        {"its access list lets a group write in it, and not the owning group", 0775,
+         list({{Entry::kOwningGroup, 5, 0}, {Entry::kGroup, 7, namedGroup}, {Entry::kMask, 7, 0}}), kIdentityStandIn, namedGroup, oneGroup,
+         false},
+        {"its access list lets a user and a group write in it", 0775,
+         list({{Entry::kUser, 7, named}, {Entry::kOwningGroup, 5, 0}, {Entry::kGroup, 7, namedGroup}, {Entry::kMask, 7, 0}}), kIdentityStandIn,
+         kIdentityStandIn, "every user and group who may write in", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0775 && c.list.empty() && !rootAloneInRootsGroup)
+        {
+            std::printf("Whether a folder only root's group may write in is root's alone is not asked: the user database puts another "
+                        "user in root's group here.\n");
+            continue;
+        }
+        const std::string folder = m_Top + "/writers" + std::to_string(&c - cases);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((folder + "/roots").c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (!c.list.empty() && !PutUsersAccessList(folder, c.list))
+            GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
+        for (const std::string& path : {folder + "/roots/p", folder + "/new/p", folder + "/new"})
+        {
+            SCOPED_TRACE(path);
+            const OwnFileHands hands = FindOwnFileHands(path);
+            EXPECT_EQ(hands.user, c.user);
+            EXPECT_EQ(hands.writers, c.writers);
+            EXPECT_EQ(hands.soleWriter, c.soleWriter);
+            if (c.user == 0)
+                continue;
+            EXPECT_EQ(hands.where, "folder '" + folder + "'");
+            EXPECT_EQ(hands.group, c.group);
+            EXPECT_NE(hands.group, 0u) << "given root's group";
+            if (!c.soleWriter)
+                EXPECT_EQ(hands.groups, std::vector<gid_t>());
+        }
+    }
+}
+
+// A run as root does no more in a folder of root's than those who may write in it could: where an access
+// list lets one user write in it, a link of theirs there to a folder of root's they may not write in gets
+// nothing made, one to a folder holding root's preferences they may not read gets none of them read, and
+// each is told as whom the run worked there; where only root and root's group, with no member but root,
+// may write in it, root's run saves there as root, and what it makes is root's.
+TEST_F(OwnFileIdentityTest, InAFolderOfRootsARunAsRootDoesNoMoreThanThoseWhoMayWriteThere)
+{
+    const std::string& top = m_Top;
+    const std::string closed = top + "/closed", secret = top + "/secret", named = top + "/named";
+    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
+    {
+        DefaultsStore seed(secret + "/prefs.bin");
+        seed.SetString("RootSecret", "root's");
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
+    const std::string roots = IdentityBytes(secret + "/prefs.bin");
+    ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
+    if (!PutUsersAccessList(named, UsersListLettingOneUserWrite(kIdentityNamedWriter)))
+        GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
+    // The user's links, where the run's preferences folder is to be.
+    ASSERT_EQ(symlink(closed.c_str(), (named + "/to-closed").c_str()), 0);
+    ASSERT_EQ(symlink(secret.c_str(), (named + "/to-secret").c_str()), 0);
+    for (const char* link : {"to-closed", "to-secret"})
+        ASSERT_EQ(lchown((named + "/" + link).c_str(), kIdentityNamedWriter, IdentityGroupOf(kIdentityNamedWriter)), 0);
+    const std::string asTheWriter = ": a run as root works there as uid " + std::to_string(kIdentityNamedWriter) +
+                                    ", the one user besides root who may write in folder '" + named + "', and that user may not";
+    for (const char* link : {"to-closed", "to-secret"})
+    {
+        SCOPED_TRACE(link);
+        const std::string prefs = named + "/" + link + "/prefs.bin";
+        LogCapture log;
+        DefaultsStore root(prefs);
+        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the user's link";
+        root.SetInteger("K", 1);
+        EXPECT_FALSE(root.Synchronize());
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
+                                                         asTheWriter + "; preferences are not saved."});
+    }
+    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder the user may not write in";
+    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
+    // Root's run in a folder that only root and root's group may write in saves as root.
+    const std::vector<uid_t> rootsGroup = DatabaseGroupMembers(0);
+    if (!std::all_of(rootsGroup.begin(), rootsGroup.end(), [](uid_t member) { return member == 0; }))
+        GTEST_SKIP() << "the user database puts another user in root's group here";
+    const std::string grouped = top + "/roots-group";
+    ASSERT_EQ(mkdir(grouped.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(grouped.c_str(), 0775), 0);
+    {
+        LogCapture log;
+        DefaultsStore root(grouped + "/cfg/prefs.bin");
+        root.SetInteger("K", 1);
+        EXPECT_TRUE(root.Synchronize());
+        EXPECT_EQ(log.messages, std::vector<std::string>());
+    }
+    for (const std::string& made : {grouped + "/cfg", grouped + "/cfg/prefs.bin"})
+    {
+        struct stat info;
+        ASSERT_EQ(lstat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_uid, 0u) << made;
+        EXPECT_EQ(info.st_gid, 0u) << made;
+    }
+}
+
 // Root's identity comes back however the work ends: a return from its midst, an exception.
 TEST_F(OwnFileIdentityTest, RootsIdentityComesBackOnEveryWayOut)
 {
@@ -427,6 +579,10 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
     const std::string everyones = m_Top + "/open";
     ASSERT_EQ(mkdir(everyones.c_str(), 0755), 0);
     ASSERT_EQ(chmod(everyones.c_str(), 0777), 0);
+    // One that an access list lets one user write in, where the file system keeps access lists.
+    const std::string named = m_Top + "/named";
+    ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
+    const bool listed = PutUsersAccessList(named, UsersListLettingOneUserWrite(kIdentityNamedWriter));
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t child = fork();
@@ -477,6 +633,12 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
                 out += "told " + message + "\n";
             out += "stand-in refused " + OwnFileIdentity(everyones + "/cfg/prefs.bin").Refused() + "\n";
             out += "stand-in write " + std::to_string(static_cast<int>(WriteOwnFile(everyones + "/prefs.bin", "root's").outcome)) + "\n";
+            if (listed)
+            {
+                // The namespace shows the user the list names, whom it does not map, by an id of its own.
+                const OwnFileIdentity writer(named + "/cfg/prefs.bin");
+                out += "writer " + std::to_string(writer.User()) + " refused " + writer.Refused() + "\n";
+            }
         }
         const ssize_t ignored = write(report[1], out.data(), out.size());
         (void)ignored;
@@ -489,6 +651,8 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (out.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << out.substr(6);
+    const size_t writerAt = out.find("\nwriter ");
+    const std::string writer = writerAt == std::string::npos ? "" : out.substr(writerAt + 8, out.find(' ', writerAt + 8) - writerAt - 8);
     const std::string refused = "leads into uid 65534's folder '" + user +
                                 "', and this run as root may not take that user's identity to work there (Operation not permitted)";
     EXPECT_EQ(out,
@@ -498,7 +662,11 @@ TEST_F(OwnFileIdentityTest, WhereTheSystemRefusesTheUsersIdentityNothingThereIsR
                   "; preferences are not saved.\nstand-in refused leads into folder '" + everyones +
                   "', and this run as root may not take the identity of uid 65534 to work there, standing in for every user who may write in "
                   "it (Operation not permitted)\nstand-in write " +
-                  std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + "\n");
+                  std::to_string(static_cast<int>(OwnFileWrite::kFailed)) + "\n" +
+                  (listed ? "writer " + writer + " refused leads into folder '" + named + "', which uid " + writer +
+                                " alone may write in besides root, and this run as root may not take that user's identity to work there "
+                                "(Operation not permitted)\n"
+                          : std::string()));
     EXPECT_EQ(StoreFolderOthers(everyones, {}), std::vector<std::string>()) << "something was made in the folder every user may write in";
     EXPECT_EQ(StoreFileText(user + "/prefs.bin"), "theirs");
     EXPECT_EQ(StoreFolderOthers(user, {"prefs.bin"}), std::vector<std::string>()) << "something was made in the user's folder";

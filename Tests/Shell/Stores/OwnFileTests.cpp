@@ -31,6 +31,7 @@
 #include "Tests/Support/OddFiles.h"
 #include "Tests/Support/PidNamespaceRun.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/UsersLinks.h"
 #include "Tests/Support/WithoutReadOverride.h"
 
 namespace
@@ -1054,24 +1055,13 @@ namespace
 // owning group may read; the mask lets the named user write; others nothing.
 std::string OwnFileAccessList(const std::vector<uid_t>& named)
 {
-    std::string list;
-    auto add = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            list.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    add(2, 4); // the version
-    auto entry = [&](uint16_t tag, uint16_t permissions, uint32_t id) {
-        add(tag, 2);
-        add(permissions, 2);
-        add(id, 4);
-    };
-    entry(0x01, 6, 0xFFFFFFFF);
+    std::vector<OwnFileAccessEntry> entries{{OwnFileAccessEntry::kOwner, 6, 0}};
     for (const uid_t user : named)
-        entry(0x02, 6, user);
-    entry(0x04, 4, 0xFFFFFFFF);
-    entry(0x10, 6, 0xFFFFFFFF);
-    entry(0x20, 0, 0xFFFFFFFF);
-    return list;
+        entries.push_back({OwnFileAccessEntry::kUser, 6, user});
+    entries.push_back({OwnFileAccessEntry::kOwningGroup, 4, 0});
+    entries.push_back({OwnFileAccessEntry::kMask, 6, 0});
+    entries.push_back({OwnFileAccessEntry::kOthers, 0, 0});
+    return UsersAccessList(entries);
 }
 
 std::optional<std::string> OwnFileAttribute(const std::string& path, const char* name)
