@@ -30,6 +30,7 @@ packages=(
   libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
   libfontconfig-dev
   libx11-dev  # a shell test looks at the player's window on an X server of its own
+  strace  # a shell test traces the programs a run of the player as root executes (Tests/Shell/PlayerProgramTests.cpp)
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
   libbullet-dev  # the 3D physics kit's stand-in (Platform/PhysicsKit) simulates with Bullet

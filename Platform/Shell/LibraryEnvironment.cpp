@@ -31,6 +31,11 @@ const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAN
 // An authority file holds a few dozen bytes for each display it knows.
 constexpr size_t kLibraryAuthorityMaxBytes = size_t(1) << 20;
 
+// A session bus address that names no bus: a file of root's, which no user can replace, and no socket,
+// so that a connect to it is refused at once. With no address at all, libdbus starts a bus of its own
+// for the display (dbus-launch, as root), which outlives the player.
+const char* const kLibraryNoBusAddress = "unix:path=/dev/null";
+
 std::mutex g_GivenLock;
 // The variables GiveLibrariesRootsHome changed, as they were given (none: unset).
 std::map<std::string, std::optional<std::string>> g_Given;
@@ -241,6 +246,41 @@ std::string HandedBusAddress(const std::string& address, std::vector<std::string
     }
     return result;
 }
+
+// Root's home and folders in place of those in a user's hands, once a home variable is. Only then are the
+// temporary folders and the lists judged: a run as root in its own home takes them as root's caller gave
+// them.
+void PlanRootsFolders(const std::map<std::string, std::string>& given, LibraryEnvironmentPlan& plan)
+{
+    std::vector<const char*> theirs;
+    for (const char* name : kLibraryHomeVariables)
+        if (HomeInOthersHands(GivenText(given, name)))
+            theirs.push_back(name);
+    if (theirs.empty())
+        return;
+    for (const char* name : theirs)
+    {
+        const std::string home = std::strcmp(name, "HOME") == 0 ? RootsOwnHome() : std::string();
+        plan.changes.emplace_back(name, home.empty() ? std::nullopt : std::optional<std::string>(home));
+    }
+    for (const char* name : kLibraryTemporaryVariables)
+        if (FolderInAUsersHands(GivenText(given, name)))
+            plan.changes.emplace_back(name, std::nullopt);
+    for (const char* name : kLibraryFolderLists)
+    {
+        const std::string list = GivenText(given, name);
+        for (size_t start = 0; start < list.size();)
+        {
+            const size_t end = std::min(list.find(':', start), list.size());
+            if (HomeInOthersHands(list.substr(start, end - start)))
+            {
+                plan.changes.emplace_back(name, std::nullopt);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+}
 } // namespace
 
 bool GivenEnvironmentText(const char* name, std::string& value)
@@ -264,35 +304,10 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
     LibraryEnvironmentPlan plan;
     if (geteuid() != 0)
         return plan;
-    std::vector<const char*> theirs;
-    for (const char* name : kLibraryHomeVariables)
-        if (HomeInOthersHands(GivenText(given, name)))
-            theirs.push_back(name);
-    if (theirs.empty())
-        return plan;
-    for (const char* name : theirs)
-    {
-        const std::string home = std::strcmp(name, "HOME") == 0 ? RootsOwnHome() : std::string();
-        plan.changes.emplace_back(name, home.empty() ? std::nullopt : std::optional<std::string>(home));
-    }
-    for (const char* name : kLibraryTemporaryVariables)
-        if (FolderInAUsersHands(GivenText(given, name)))
-            plan.changes.emplace_back(name, std::nullopt);
-    for (const char* name : kLibraryFolderLists)
-    {
-        const std::string list = GivenText(given, name);
-        for (size_t start = 0; start < list.size();)
-        {
-            const size_t end = std::min(list.find(':', start), list.size());
-            if (HomeInOthersHands(list.substr(start, end - start)))
-            {
-                plan.changes.emplace_back(name, std::nullopt);
-                break;
-            }
-            start = end + 1;
-        }
-    }
+    PlanRootsFolders(given, plan);
 
+    // Whatever the home, the display and the bus are reached as the user wherever their paths are in a
+    // user's hands: a sudo that keeps DISPLAY and XAUTHORITY gives root's home and the user's authority.
     // Xlib reads XAUTHORITY, or the home's .Xauthority without it.
     const std::string home = GivenText(given, "HOME");
     std::string authority = GivenText(given, "XAUTHORITY");
@@ -312,11 +327,16 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
         plan.changes.emplace_back("WAYLAND_DISPLAY", handed.empty() ? std::nullopt : std::optional<std::string>(handed));
     }
 
+    // An address whose every entry was left out names no bus rather than going, so that libdbus starts
+    // none of its own; and so does a run with no address that gives the libraries anything in place of a
+    // user's (root's home for theirs, a file or socket of theirs handed over), as it runs in that user's
+    // session, on their display.
     const std::string bus = GivenText(given, "DBUS_SESSION_BUS_ADDRESS");
-    const std::string handedBus = bus.empty() ? bus : HandedBusAddress(bus, plan.told);
+    std::string handedBus = bus.empty() ? bus : HandedBusAddress(bus, plan.told);
+    if (handedBus.empty() && (!bus.empty() || !plan.changes.empty()))
+        handedBus = kLibraryNoBusAddress;
     if (handedBus != bus)
-        plan.changes.emplace_back("DBUS_SESSION_BUS_ADDRESS",
-                                  handedBus.empty() ? std::nullopt : std::optional<std::string>(handedBus));
+        plan.changes.emplace_back("DBUS_SESSION_BUS_ADDRESS", handedBus);
     return plan;
 }
 

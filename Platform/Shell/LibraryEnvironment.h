@@ -5,22 +5,31 @@
 #include <utility>
 #include <vector>
 
-// A run as root in another user's home (the player started with sudo there) works on the player's own
-// files as that user (OwnFileIdentity.h), but the libraries it starts (SDL, the GL driver, the sound
-// server's client, ALSA, fontconfig, Xlib) read their configuration and make their own files under the
-// home by path, as root, following whatever the user put there. So where the home is in another user's
-// hands (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME or XDG_RUNTIME_DIR: a
-// path FindOwnFileHands gives to a user, or a folder of root's that others may write in, where any of
-// them may make a name before a library looks), the player keeps the environment it was given for its own
-// folders and gives the libraries root's own: each of those variables that is in a user's hands goes,
-// HOME becomes root's home from the user database, and so do the temporary folders (TMPDIR, TMP, TEMP,
+// A run as root (the player started with sudo) works on the player's own files in another user's hands
+// as that user (OwnFileIdentity.h), but the libraries it starts (SDL, the GL driver, the sound server's
+// client, ALSA, fontconfig, Xlib, libdbus) read their configuration and make their own files by path, as
+// root, following whatever the user put there. So where the home is in another user's hands (HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME or XDG_RUNTIME_DIR: a path
+// FindOwnFileHands gives to a user, or a folder of root's that others may write in, where any of them may
+// make a name before a library looks), the player keeps the environment it was given for its own folders
+// and gives the libraries root's own: each of those variables that is in a user's hands goes, HOME
+// becomes root's home from the user database, and so do the temporary folders (TMPDIR, TMP, TEMP,
 // TEMPDIR) and the XDG_CONFIG_DIRS and XDG_DATA_DIRS lists that name a folder in a user's hands (a list
 // also where it names a folder of root's others may write in; a temporary folder such as the sticky /tmp
-// is made for that, and stays). Where a
-// library needs something of the user's to work at all, it is reached as the user and handed over as a
-// descriptor, not a path: the X authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a
-// window on the user's display, and the sockets of the user's Wayland display and session bus. Every
-// other run (a user's own, root's in root's own home) keeps its environment as it is.
+// is made for that, and stays).
+//
+// In every run as root, whatever its home, what a library needs of a user's to work at all is reached as
+// the user and handed over as a descriptor, not a path, wherever that path is in a user's hands (a sudo
+// that resets HOME and keeps DISPLAY and XAUTHORITY gives root's home and the user's file): the X
+// authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a window on the user's display, and
+// the sockets of the user's Wayland display and of each unix:path of the session bus's address. What
+// cannot be handed over is told, and the library gets none of it. A run that gives the libraries
+// anything in place of a user's, and hands over no session bus, gives them an address that names none
+// (unix:path=/dev/null, root's and no socket), so that libdbus starts no bus of root's (dbus-launch) on
+// the user's display. The other variables that name files or folders (PULSE_COOKIE,
+// MESA_SHADER_CACHE_DIR, ...) are passed on as given: they are root's caller's choice. A user's own run,
+// and root's in root's own home with no path of a user's among those handed over, keep their environment
+// as it is.
 
 // The names of the home and its folders, which decide whether a run as root is in another user's home.
 extern const char* const kLibraryHomeVariables[6];
@@ -40,7 +49,7 @@ struct LibraryEnvironmentPlan
 };
 
 // What the libraries are to be given, for a run with the given variables (those named, the others
-// unset): nothing to change unless this is a run as root whose home is in another user's hands. The
+// unset): nothing to change unless this is a run as root whose home, display or bus is a user's. The
 // descriptors that the new variables name (/proc/self/fd/N) are opened here and kept open for the
 // process, its programs' too, so that they hold for whatever the process starts.
 LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given);

@@ -1,6 +1,7 @@
-// What a run as root in another user's home gives the libraries it starts: root's home and folders in
-// place of those in the user's hands, and what they need of the user's (the X authority, the sockets of
-// the Wayland display and the session bus) reached as the user and handed over as descriptors.
+// What a run as root gives the libraries it starts: in another user's home, root's home and folders in
+// place of those in the user's hands; whatever the home, what they need of a user's (the X authority, the
+// sockets of the Wayland display and the session bus) reached as the user and handed over as descriptors,
+// and an address that names no bus where none is handed over.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -58,6 +59,28 @@ std::optional<std::string> ChangeOf(const LibraryEnvironmentPlan& plan, const st
     return std::nullopt;
 }
 
+// What the libraries are given for the variable: the plan's change, or the variable as it was given.
+std::optional<std::string> GivenToLibraries(const LibraryEnvironmentPlan& plan, const std::map<std::string, std::string>& given,
+                                            const std::string& name)
+{
+    bool changed = false;
+    const std::optional<std::string> change = ChangeOf(plan, name, changed);
+    if (changed)
+        return change;
+    const auto found = given.find(name);
+    return found != given.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
+// The socket a bus address of one unix:path= entry names; empty for any other.
+std::string BusPath(const std::optional<std::string>& address)
+{
+    const std::string key = "unix:path=";
+    if (!address || address->compare(0, key.size(), key) != 0)
+        return std::string();
+    const size_t end = address->find(',');
+    return address->substr(key.size(), end == std::string::npos ? end : end - key.size());
+}
+
 std::string BytesAt(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -90,11 +113,14 @@ int ListenAt(const std::string& path, uid_t owner, mode_t mode)
     return made ? server : -1;
 }
 
-// Whether a client reaches the server through the path (a handed-over one).
+// Whether a client reaches the server through the path (a handed-over one; one too long for a socket's
+// address reaches none).
 bool ConnectsThrough(const std::string& path, int server)
 {
-    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     address.sun_family = AF_UNIX;
     std::copy(path.begin(), path.end(), address.sun_path);
     const bool connected = client >= 0 && connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
@@ -134,21 +160,30 @@ protected:
 };
 } // namespace
 
-// Root's own home, with every other variable it might hand over set, changes nothing, nor does a temporary
-// folder of the user's alone; and a user's own run in their home changes nothing either.
+// A run as root in root's own home with nothing of a user's among what it would hand over changes
+// nothing: root's own authority file, Wayland socket and bus; a display with no bus address, whose bus
+// libdbus may start for root as root's caller chose; a temporary folder of the user's, judged only once
+// the home is theirs. A user's own run in their home changes nothing either.
 TEST_F(LibraryEnvironmentTest, RootsOwnHomeAndAUsersOwnRunChangeNothing)
 {
-    ASSERT_TRUE(m_Places->PutUsers(Home() + "/.Xauthority", "theirs"));
-    const LibraryEnvironmentPlan roots =
-        PlanLibraryEnvironment({{"HOME", m_Folder},
-                                {"XDG_RUNTIME_DIR", m_Folder},
-                                {"TMPDIR", Home()},
-                                {"DISPLAY", ":1"},
-                                {"XAUTHORITY", Home() + "/.Xauthority"},
-                                {"WAYLAND_DISPLAY", Home() + "/wayland-0"},
-                                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Home() + "/bus"}});
-    EXPECT_EQ(roots.changes, Changes());
-    EXPECT_EQ(roots.told, std::vector<std::string>());
+    ASSERT_TRUE(m_Places->PutRoots("authority", "root's authority"));
+    const std::map<std::string, std::string> cases[] = {
+        {{"HOME", m_Folder},
+         {"XDG_RUNTIME_DIR", m_Folder},
+         {"DISPLAY", ":1"},
+         {"XAUTHORITY", m_Places->Roots() + "/authority"},
+         {"WAYLAND_DISPLAY", "wayland-0"},
+         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_Folder + "/bus"}},
+        {{"HOME", m_Folder}, {"DISPLAY", ":1"}},
+        {{"HOME", m_Folder}, {"TMPDIR", Home()}, {"TMP", m_Places->Own()}},
+    };
+    for (const auto& given : cases)
+    {
+        SCOPED_TRACE(&given - cases);
+        const LibraryEnvironmentPlan roots = PlanLibraryEnvironment(given);
+        EXPECT_EQ(roots.changes, Changes());
+        EXPECT_EQ(roots.told, std::vector<std::string>());
+    }
 
     const pid_t child = fork();
     if (child == 0)
@@ -165,7 +200,8 @@ TEST_F(LibraryEnvironmentTest, RootsOwnHomeAndAUsersOwnRunChangeNothing)
 }
 
 // Every home variable, temporary folder and folder list that is in the user's hands goes (HOME becomes
-// root's home by the user database), and root's own stay, once any home variable is the user's.
+// root's home by the user database), and root's own stay, once any home variable is the user's; with no
+// bus address, the libraries are given one that names none.
 TEST_F(LibraryEnvironmentTest, TheFoldersInTheUsersHandsGiveWayToRootsOwn)
 {
     const std::string roots = m_Places->Roots();
@@ -184,7 +220,8 @@ TEST_F(LibraryEnvironmentTest, TheFoldersInTheUsersHandsGiveWayToRootsOwn)
                            {"XDG_STATE_HOME", std::nullopt},
                            {"XDG_RUNTIME_DIR", std::nullopt},
                            {"TMPDIR", std::nullopt},
-                           {"XDG_DATA_DIRS", std::nullopt}};
+                           {"XDG_DATA_DIRS", std::nullopt},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null"}};
     EXPECT_EQ(plan.changes, expected);
     EXPECT_EQ(plan.told, std::vector<std::string>());
 }
@@ -210,64 +247,77 @@ TEST_F(LibraryEnvironmentTest, AHomeOfRootsThatOthersMayWriteInGivesWayToRootsOw
         const LibraryEnvironmentPlan plan =
             PlanLibraryEnvironment({{"HOME", shared}, {"TMPDIR", shared}, {"XDG_DATA_DIRS", "/usr/share:" + shared}});
         const Changes expected{{"HOME", rootsHome.empty() ? std::nullopt : std::optional<std::string>(rootsHome)},
-                               {"XDG_DATA_DIRS", std::nullopt}};
+                               {"XDG_DATA_DIRS", std::nullopt},
+                               {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null"}};
         EXPECT_EQ(plan.changes, expected);
         EXPECT_EQ(plan.told, std::vector<std::string>());
     }
 }
 
-// The display's authority is read as the user and handed over as bytes of the process's own: the user's
-// file, none where there is none, and none (told) for a file of root's their link leads to; an authority
-// file of root's that root's own XAUTHORITY names is left to the library.
+// The display's authority is read as the user and handed over as bytes of the process's own, in the
+// user's home and with root's own alike: the user's file, none where the user's home has none, and none
+// (told) for a file of root's their link leads to or a named pipe of theirs, which is not opened (a read
+// would wait for a writer); an authority file of root's (XAUTHORITY, or root's home's .Xauthority) is
+// left to the library.
 TEST_F(LibraryEnvironmentTest, TheDisplaysAuthorityIsHandedOverAsTheUsersBytes)
 {
     ASSERT_TRUE(m_Places->PutUsers(m_Places->Own() + "/authority", "the user's authority"));
     ASSERT_TRUE(m_Places->PutRoots("authority", "root's authority"));
     ASSERT_TRUE(MakeUsersLink(m_Places->Roots() + "/authority", m_Places->Own() + "/link"));
+    const std::string pipe = m_Places->Own() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
     const struct
     {
         const char* name;
-        std::string authority; // XAUTHORITY; unset where empty (the home's .Xauthority, missing)
-        bool handed;
+        std::string authority; // XAUTHORITY; unset where empty (the home's .Xauthority, missing in either)
+        bool handedInTheirs;
+        bool handedWithRoots;
         std::string bytes;
-        std::string told;
+        std::string told; // how it begins
+        bool asTheUser;   // the told says as whom the run read there
     } cases[] = {
-        {"a file of the user's", m_Places->Own() + "/authority", true, "the user's authority", ""},
-        {"none in the home", "", true, "", ""},
-        {"a link of theirs to root's", m_Places->Own() + "/link", true, "",
-         "The X authority file '" + m_Places->Own() + "/link' could not be read (Permission denied)"},
-        {"root's own", m_Places->Roots() + "/authority", false, "", ""},
+        {"a file of the user's", m_Places->Own() + "/authority", true, true, "the user's authority", "", false},
+        {"none in the home", "", true, false, "", "", false},
+        {"a link of theirs to root's", m_Places->Own() + "/link", true, true, "",
+         "The X authority file '" + m_Places->Own() + "/link' could not be read (Permission denied)", true},
+        {"a named pipe of theirs", pipe, true, true, "", "The X authority file '" + pipe + "' is a named pipe, not a file", false},
+        {"root's own", m_Places->Roots() + "/authority", false, false, "", "", false},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::map<std::string, std::string> given{{"HOME", Home()}, {"DISPLAY", ":1"}};
-        if (!c.authority.empty())
-            given["XAUTHORITY"] = c.authority;
-        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
-        bool changed = false;
-        const std::optional<std::string> handed = ChangeOf(plan, "XAUTHORITY", changed);
-        EXPECT_EQ(changed, c.handed);
-        if (c.handed)
+    for (const bool theirs : {true, false})
+        for (const auto& c : cases)
         {
-            ASSERT_GE(HandedDescriptor(handed), 0) << handed.value_or("unset");
-            EXPECT_EQ(BytesAt(*handed), c.bytes);
+            SCOPED_TRACE(std::string(c.name) + (theirs ? ", in the user's home" : ", with root's home"));
+            std::map<std::string, std::string> given{{"HOME", theirs ? Home() : m_Folder}, {"DISPLAY", ":1"}};
+            if (!c.authority.empty())
+                given["XAUTHORITY"] = c.authority;
+            const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+            bool changed = false;
+            const std::optional<std::string> handed = ChangeOf(plan, "XAUTHORITY", changed);
+            const bool expected = theirs ? c.handedInTheirs : c.handedWithRoots;
+            EXPECT_EQ(changed, expected);
+            if (expected)
+            {
+                ASSERT_GE(HandedDescriptor(handed), 0) << handed.value_or("unset");
+                EXPECT_EQ(BytesAt(*handed), c.bytes);
+            }
+            ASSERT_EQ(plan.told.size(), c.told.empty() ? 0u : 1u);
+            if (!c.told.empty())
+            {
+                EXPECT_EQ(plan.told[0].compare(0, c.told.size(), c.told), 0) << plan.told[0];
+                EXPECT_EQ(plan.told[0].find("uid 65534") != std::string::npos, c.asTheUser) << plan.told[0];
+                EXPECT_NE(plan.told[0].find("; the display is given no authority."), std::string::npos) << plan.told[0];
+            }
+            CloseHanded(plan);
         }
-        ASSERT_EQ(plan.told.size(), c.told.empty() ? 0u : 1u);
-        if (!c.told.empty())
-        {
-            EXPECT_EQ(plan.told[0].compare(0, c.told.size(), c.told), 0) << plan.told[0];
-            EXPECT_NE(plan.told[0].find("uid 65534"), std::string::npos) << plan.told[0];
-            EXPECT_NE(plan.told[0].find("; the display is given no authority."), std::string::npos) << plan.told[0];
-        }
-        CloseHanded(plan);
-    }
 }
 
-// The Wayland display's socket in the user's runtime folder, and the session bus's, are reached as the
-// user and handed over as descriptors a connect follows; one the user could not connect to themselves
-// (their link to a socket of root's, in a folder of root's or one that only root may write to) is not
-// handed over and is told, and a socket that is not there is left out unsaid.
+// The Wayland display's socket and the session bus's, in a folder of the user's, are reached as the user
+// and handed over as descriptors a connect follows, in the user's home (the display named in their runtime
+// folder) and with root's own alike; one the user could not connect to themselves (their link to a socket
+// of root's, in a folder of root's or one that only root may connect to) is not handed over and is told,
+// and a socket that is not there is left out unsaid. Then what the libraries are given reaches no socket
+// of root's: no display, and a bus address that names no bus.
 TEST_F(LibraryEnvironmentTest, TheUsersSocketsAreHandedOverOnlyWhereTheyCouldConnect)
 {
     const std::string runtime = m_Places->Own();
@@ -287,53 +337,59 @@ TEST_F(LibraryEnvironmentTest, TheUsersSocketsAreHandedOverOnlyWhereTheyCouldCon
         const char* name;
         std::string socket;
         int server; // reached through the descriptor handed over; -1: none is
+        int roots;  // root's, which the user's link leads to; -1: none
         std::string told;
     } cases[] = {
-        {"the user's", "theirs", theirs, ""},
-        {"a link to root's in a folder of root's", "to-closed", -1, "cannot be reached (Permission denied)"},
-        {"a link to one only root may connect to", "to-root-only", -1, "cannot be connected to (Permission denied)"},
-        {"a file", "file", -1, "is not a socket"},
-        {"none", "missing", -1, ""},
+        {"the user's", "theirs", theirs, -1, ""},
+        {"a link to root's in a folder of root's", "to-closed", -1, closed, "cannot be reached (Permission denied)"},
+        {"a link to one only root may connect to", "to-root-only", -1, rootOnly, "cannot be connected to (Permission denied)"},
+        {"a file", "file", -1, -1, "is not a socket"},
+        {"none", "missing", -1, -1, ""},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string path = runtime + "/" + c.socket;
-        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment({{"HOME", Home()},
-                                                                    {"XDG_RUNTIME_DIR", runtime},
-                                                                    {"WAYLAND_DISPLAY", c.socket},
-                                                                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path + ",guid=0123"}});
-        bool changed = false;
-        const std::optional<std::string> wayland = ChangeOf(plan, "WAYLAND_DISPLAY", changed);
-        EXPECT_TRUE(changed);
-        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
-        EXPECT_TRUE(changed);
-        if (c.server >= 0)
+    for (const bool usersHome : {true, false})
+        for (const auto& c : cases)
         {
-            ASSERT_TRUE(wayland && bus);
-            EXPECT_TRUE(ConnectsThrough(*wayland, c.server)) << *wayland;
-            EXPECT_EQ(bus->compare(0, 10, "unix:path="), 0) << *bus;
-            EXPECT_EQ(bus->substr(bus->size() - 10), ",guid=0123") << *bus;
-            EXPECT_TRUE(ConnectsThrough(bus->substr(10, bus->size() - 20), c.server)) << *bus;
+            SCOPED_TRACE(std::string(c.name) + (usersHome ? ", in the user's home" : ", with root's home"));
+            const std::string path = runtime + "/" + c.socket;
+            std::map<std::string, std::string> given{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path + ",guid=0123"}};
+            if (usersHome)
+                given.insert({{"HOME", Home()}, {"XDG_RUNTIME_DIR", runtime}, {"WAYLAND_DISPLAY", c.socket}});
+            else
+                given.insert({{"HOME", m_Folder}, {"WAYLAND_DISPLAY", path}});
+            const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+            const std::optional<std::string> wayland = GivenToLibraries(plan, given, "WAYLAND_DISPLAY");
+            const std::optional<std::string> bus = GivenToLibraries(plan, given, "DBUS_SESSION_BUS_ADDRESS");
+            if (c.roots >= 0)
+            {
+                EXPECT_FALSE(wayland && ConnectsThrough(*wayland, c.roots)) << *wayland;
+                EXPECT_FALSE(ConnectsThrough(BusPath(bus), c.roots)) << bus.value_or("unset");
+            }
+            if (c.server >= 0)
+            {
+                ASSERT_TRUE(wayland && bus);
+                EXPECT_TRUE(ConnectsThrough(*wayland, c.server)) << *wayland;
+                ASSERT_EQ(bus->compare(0, 10, "unix:path="), 0) << *bus;
+                EXPECT_EQ(bus->substr(bus->size() - 10), ",guid=0123") << *bus;
+                EXPECT_TRUE(ConnectsThrough(BusPath(bus), c.server)) << *bus;
+            }
+            else
+            {
+                EXPECT_FALSE(wayland) << *wayland;
+                EXPECT_EQ(bus, std::optional<std::string>("unix:path=/dev/null"));
+            }
+            ASSERT_EQ(plan.told.size(), c.told.empty() ? 0u : 2u);
+            if (!c.told.empty())
+            {
+                const std::string wayland = "The Wayland display's socket '" + path + "' " + c.told;
+                const std::string bus = "The session bus's socket '" + path + "' " + c.told;
+                EXPECT_EQ(plan.told[0].compare(0, wayland.size(), wayland), 0) << plan.told[0];
+                EXPECT_NE(plan.told[0].find("; the window does not open on that display."), std::string::npos) << plan.told[0];
+                EXPECT_EQ(plan.told[1].compare(0, bus.size(), bus), 0) << plan.told[1];
+            }
+            CloseHanded(plan);
+            if (const int fd = HandedDescriptor(BusPath(bus)); fd > 2)
+                close(fd);
         }
-        else
-        {
-            EXPECT_FALSE(wayland) << *wayland;
-            EXPECT_FALSE(bus) << *bus;
-        }
-        ASSERT_EQ(plan.told.size(), c.told.empty() ? 0u : 2u);
-        if (!c.told.empty())
-        {
-            const std::string wayland = "The Wayland display's socket '" + path + "' " + c.told;
-            const std::string bus = "The session bus's socket '" + path + "' " + c.told;
-            EXPECT_EQ(plan.told[0].compare(0, wayland.size(), wayland), 0) << plan.told[0];
-            EXPECT_NE(plan.told[0].find("; the window does not open on that display."), std::string::npos) << plan.told[0];
-            EXPECT_EQ(plan.told[1].compare(0, bus.size(), bus), 0) << plan.told[1];
-        }
-        CloseHanded(plan);
-        if (c.server >= 0 && bus)
-            close(HandedDescriptor(std::optional<std::string>(bus->substr(10, bus->size() - 20))));
-    }
     // An address's other entries stay as they are, and one whose socket cannot be handed over goes.
     const LibraryEnvironmentPlan mixed = PlanLibraryEnvironment(
         {{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/to-closed;unix:abstract=/x,guid=1;tcp:host=h"}});
@@ -345,9 +401,45 @@ TEST_F(LibraryEnvironmentTest, TheUsersSocketsAreHandedOverOnlyWhereTheyCouldCon
     const LibraryEnvironmentPlan unescaped = PlanLibraryEnvironment({{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + escaped}});
     const std::optional<std::string> handed = ChangeOf(unescaped, "DBUS_SESSION_BUS_ADDRESS", changed);
     ASSERT_TRUE(handed);
-    EXPECT_TRUE(ConnectsThrough(handed->substr(10), theirs)) << *handed;
+    EXPECT_TRUE(ConnectsThrough(BusPath(handed), theirs)) << *handed;
     CloseHanded(unescaped);
+    if (const int fd = HandedDescriptor(BusPath(handed)); fd > 2)
+        close(fd);
     close(theirs);
     close(closed);
     close(rootOnly);
+}
+
+// A run that gives the libraries anything in place of a user's, with no session bus to hand over, gives
+// them an address that names no bus, so that libdbus starts no bus of its own as root on the user's
+// display: in the user's home, and with root's own home where the user's authority is handed over. One
+// whose every entry cannot be handed over names none too (above); one that names a bus of root's stays.
+TEST_F(LibraryEnvironmentTest, WithNoBusToHandOverTheLibrariesAreGivenAnAddressThatNamesNone)
+{
+    ASSERT_TRUE(m_Places->PutUsers(m_Places->Own() + "/authority", "the user's authority"));
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> given;
+        std::optional<std::string> bus; // none: left as it is
+    } cases[] = {
+        {"the user's home", {{"HOME", Home()}, {"DISPLAY", ":1"}}, "unix:path=/dev/null"},
+        {"root's home and the user's authority",
+         {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"XAUTHORITY", m_Places->Own() + "/authority"}},
+         "unix:path=/dev/null"},
+        {"the user's home and a bus of root's",
+         {{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_Folder + "/bus,guid=0123"}},
+         std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(c.given);
+        bool changed = false;
+        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
+        EXPECT_EQ(changed, c.bus.has_value());
+        EXPECT_EQ(bus, c.bus);
+        EXPECT_EQ(plan.told, std::vector<std::string>());
+        CloseHanded(plan);
+    }
 }

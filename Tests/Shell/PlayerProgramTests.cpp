@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <grp.h>
@@ -829,6 +830,150 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
         const std::string told = "The X authority file '" + places.Home() + "/.Xauthority' could not be read (Permission denied)";
         EXPECT_EQ(ProgramOutputCount(root.output, told), c.opens ? 0u : 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
+    }
+}
+
+// A run as root with root's own home and the display and bus of a user's session (what a sudo that resets
+// HOME and keeps those variables gives) reaches what they name as the user, as a run in the user's home
+// does. The window opens with the user's own authority file; the user's link to root's authority file,
+// on a display that takes only root's cookie, is not read, and the display, given no authority, refuses
+// the window; a named pipe of theirs there is not opened, and the run ends by itself; the user's link,
+// named as the session bus's socket, to a socket of root's leads the run to no connection there. Each
+// refusal is told once.
+TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsTheUser)
+{
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    std::string cookie(16, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
+    const std::string serverAuthority = m_Home + "/server-authority";
+    {
+        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
+    }
+    const OwnXServer x(serverAuthority, cookie);
+    if (x.Name().empty())
+        GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
+    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    const auto putUsersAuthority = [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Own() + "/authority", authority)); };
+    const struct
+    {
+        const char* name;
+        std::function<void(const UsersSwapPlaces&)> put;
+        std::string authorityIn; // XAUTHORITY, in the user's folder
+        bool bus;                // the session bus named as the user's link to a socket of root's
+        bool opens;
+        std::string what; // what is told once: its subject, the name in the user's folder, and why
+        std::string toldName;
+        std::string why;
+    } cases[] = {
+        {"the user's own authority file", putUsersAuthority, "authority", false, true, "", "", ""},
+        {"the user's link to root's authority file",
+         [&](const UsersSwapPlaces& places) {
+             ASSERT_TRUE(places.PutRoots("authority", authority));
+             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Own() + "/link"));
+         },
+         "link", false, false, "The X authority file", "link", "could not be read (Permission denied)"},
+        {"a named pipe of the user's",
+         [](const UsersSwapPlaces& places) {
+             const std::string pipe = places.Own() + "/pipe";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+             ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
+         },
+         "pipe", false, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority.\n"},
+        {"the user's link to root's socket as the bus", putUsersAuthority, "authority", true, true, "The session bus's socket", "bus",
+         "cannot be reached (Permission denied)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UsersSwapPlaces places(m_Home + "/roots-home" + std::to_string(&c - cases));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+            GTEST_SKIP() << why;
+        c.put(places);
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> settings{"HOME=" + RootsHomeFolder(), "DISPLAY=" + x.Name(), "XAUTHORITY=" + places.Own() + "/" + c.authorityIn,
+                                          "DBUS_SESSION_BUS_ADDRESS"};
+        std::unique_ptr<UsersSocketListener> roots;
+        if (c.bus)
+        {
+            roots = std::make_unique<UsersSocketListener>(0, places.Roots(), "bus");
+            ASSERT_TRUE(roots->Listening());
+            ASSERT_TRUE(MakeUsersLink(places.Roots() + "/bus", places.Own() + "/bus"));
+            settings.back() = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + places.Own() + "/bus";
+        }
+        // Killed after a minute: a read of the pipe would wait for a writer for good.
+        const ProgramResult root = RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "3"},
+                                              Environment(settings), {RootsHomeFolder()});
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
+        if (!c.what.empty())
+            EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
+        if (roots)
+        {
+            EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there.\n"), 1u) << root.output;
+            EXPECT_EQ(roots->Received(), "") << "root's socket was connected to through the user's link";
+        }
+    }
+}
+
+// A run as root on a user's display, given no session bus, starts no program of a library's: SDL's start
+// of its bus connection, given an address that names no bus, has libdbus start no bus of root's
+// (dbus-launch) on the user's display, in the user's home and with root's own home and the user's
+// authority file alike, and the window opens with the user's authority. Traced with strace, the run
+// executes the player alone.
+TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
+{
+    if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::string strace = "/usr/bin/strace";
+    ASSERT_EQ(access(strace.c_str(), X_OK), 0) << "no strace (setup.sh installs it)";
+    const ProgramResult probe = RunProgram(strace, {"-f", "-qq", "-o", m_Home + "/probe.trace", "/bin/true"});
+    if (probe.status != 0 && probe.output.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace a program here: " << probe.output;
+    ASSERT_EQ(probe.status, 0) << probe.output;
+    std::string cookie(16, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
+    const std::string serverAuthority = m_Home + "/server-authority";
+    {
+        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
+    }
+    const OwnXServer x(serverAuthority, cookie);
+    if (x.Name().empty())
+        GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
+    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    for (const bool usersHome : {true, false})
+    {
+        SCOPED_TRACE(usersHome ? "in the user's home" : "with root's home");
+        const UsersSwapPlaces places(m_Home + (usersHome ? "/users-home" : "/roots-home"));
+        ASSERT_TRUE(places.Ready());
+        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+            GTEST_SKIP() << why;
+        const std::string authorityFile = usersHome ? places.Home() + "/.Xauthority" : places.Own() + "/authority";
+        ASSERT_TRUE(places.PutUsers(authorityFile, authority));
+        const std::vector<std::string> settings{"HOME=" + (usersHome ? places.Home() : RootsHomeFolder()), "DISPLAY=" + x.Name(),
+                                                usersHome ? std::string("XAUTHORITY") : "XAUTHORITY=" + authorityFile,
+                                                "DBUS_SESSION_BUS_ADDRESS"};
+        const std::string trace = places.Roots() + "/execve.trace";
+        // Only the calls traced stop the run (--seccomp-bpf), so that it takes hardly longer.
+        const ProgramResult root = RunProgram(strace,
+                                              {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve", "-e", "signal=none", "-s", "4096", "-o",
+                                               trace, QUARN_PLAYER_PROGRAM, "-frames", "3"},
+                                              Environment(settings), {RootsHomeFolder()});
+        EXPECT_EQ(root.status, 0) << root.output;
+        EXPECT_NE(root.output.find("Ran 3 frames on x11"), std::string::npos) << root.output;
+        std::ifstream traced(trace);
+        std::vector<std::string> executed;
+        for (std::string line; std::getline(traced, line);)
+            if (line.find("execve(") != std::string::npos)
+                executed.push_back(line);
+        ASSERT_FALSE(executed.empty()) << "strace traced no program";
+        EXPECT_NE(executed[0].find(std::string("execve(\"") + QUARN_PLAYER_PROGRAM + "\""), std::string::npos) << executed[0];
+        EXPECT_EQ(executed.size(), 1u) << "programs were executed besides the player:\n"
+                                       << std::accumulate(executed.begin() + 1, executed.end(), std::string(),
+                                                          [](std::string all, const std::string& line) { return all + line + "\n"; });
     }
 }
 
