@@ -28,9 +28,17 @@ trap 'rm -rf "$work"' EXIT
 failures="$build/repeat-failures"
 mkdir -p "$failures"
 
-# One folder per test: its command (one word a line), environment, working folder and timeout.
-(cd "$build" && ctest -R "$pattern" --show-only=json-v1) >"$work/tests.json" || exit 2
-count=$(jq '.tests | length' "$work/tests.json")
+# One folder per test: its command (one word a line), environment, working folder and timeout. The list
+# of the tests stays in the shell and goes to jq through a pipe: a file of it, or a here-string longer
+# than a pipe holds (which bash writes to a temporary file), is refused by a small file-size limit
+# (ulimit -f) before any test has run.
+tests=$(cd "$build" && ctest -R "$pattern" --show-only=json-v1) || exit 2
+listed() { printf '%s\n' "$tests" | jq "$@"; }
+count=$(listed '.tests | length')
+if ! [[ $count =~ ^[0-9]+$ ]]; then
+  echo "cannot read the list of the tests of $build" >&2
+  exit 2
+fi
 if [ "$count" -eq 0 ]; then
   echo "no test matches $pattern" >&2
   exit 2
@@ -39,11 +47,11 @@ names=()
 for ((t = 0; t < count; ++t)); do
   dir="$work/test$t"
   mkdir -p "$dir"
-  jq -r ".tests[$t].name" "$work/tests.json" >"$dir/name"
-  jq -r ".tests[$t].command[]" "$work/tests.json" >"$dir/command"
-  jq -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]" "$work/tests.json" >"$dir/environment"
-  jq -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"" "$work/tests.json" >"$dir/cwd"
-  jq -r "[.tests[$t].properties[]? | select(.name == \"TIMEOUT\") | .value][0] // 1500" "$work/tests.json" >"$dir/timeout"
+  listed -r ".tests[$t].name" >"$dir/name"
+  listed -r ".tests[$t].command[]" >"$dir/command"
+  listed -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]" >"$dir/environment"
+  listed -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"" >"$dir/cwd"
+  listed -r "[.tests[$t].properties[]? | select(.name == \"TIMEOUT\") | .value][0] // 1500" >"$dir/timeout"
   names+=("$(cat "$dir/name")")
 done
 
@@ -60,10 +68,13 @@ run_one() {
   local status=$?
   if [ $status -ne 0 ] && [ $status -ne 77 ]; then
     # A parameterised suite's name holds slashes: the kept log stays in the one folder.
-    local kept="$failures/${name//\//_}.$run.$$.log"
+    local kept="$failures/${name//\//_}.$run.$$.log" why=""
+    # The kernel ends a write past the file-size limit with SIGXFSZ; the run's output goes to a file.
+    [ $status -eq $((128 + $(kill -l XFSZ))) ] &&
+      why=": it wrote past the file-size limit, ulimit -f $(ulimit -f) (blocks of 1024 bytes), its output to a file among what it wrote"
     cp "$out/log" "$kept"
     echo "$dir" >>"$work/failed"
-    echo "FAILED $name run $run (status $status): $kept"
+    echo "FAILED $name run $run (status $status$why): $kept"
   fi
   rm -rf "$out"
 }

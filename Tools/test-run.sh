@@ -31,8 +31,10 @@ tests=$(cd "$build" && ctest --show-only=json-v1) || {
 # was not built stands in the list as "<program>_NOT_BUILT", without a command. Of what was chosen, as
 # fields each followed by a NUL (every word and value as it stands, whatever it holds): how many tests,
 # whether by the test's name, whether the first changes variables, its working folder, how many words
-# its command has, those words, and its environment.
-mapfile -d '' -t fields < <(jq -j --arg name "$name" '
+# its command has, those words, and its environment. The list goes to jq through a pipe: bash writes a
+# here-string longer than a pipe holds to a temporary file, which a small file-size limit (ulimit -f)
+# refuses before any test has run.
+mapfile -d '' -t fields < <(printf '%s\n' "$tests" | jq -j --arg name "$name" '
   [.tests[] | select(.name == $name)] as $named
   | if ($named | length) > 0 then $named
     else [.tests[] | select(((.command[0] // "") | split("/") | last) == $name or .name == $name + "_NOT_BUILT")] end
@@ -41,7 +43,7 @@ mapfile -d '' -t fields < <(jq -j --arg name "$name" '
   | [length, ($named | length > 0), any($properties[]; .name == "ENVIRONMENT_MODIFICATION"),
      ([$properties[] | select(.name == "WORKING_DIRECTORY") | .value][0] // ""), ($command | length)]
     + $command + [$properties[] | select(.name == "ENVIRONMENT") | .value[]]
-  | map(tostring + "\u0000") | add' <<<"$tests")
+  | map(tostring + "\u0000") | add')
 if [ "${#fields[@]}" -lt 5 ]; then
   echo "test-run: cannot read the list of the tests of $build" >&2
   exit 2

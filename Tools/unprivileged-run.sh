@@ -29,11 +29,25 @@ fi
 as_user() { setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$@"; }
 
 tests=$(cd "$build" && ctest -R "$pattern" --show-only=json-v1) || exit 2
-count=$(jq '.tests | length' <<<"$tests")
+# jq over the list of the tests, given through a pipe: bash writes a here-string longer than a pipe holds
+# to a temporary file, which a small file-size limit (ulimit -f) refuses before any test has run.
+listed() { printf '%s\n' "$tests" | jq "$@"; }
+count=$(listed '.tests | length')
+if ! [[ $count =~ ^[0-9]+$ ]]; then
+  echo "unprivileged run: cannot read the list of the tests of $build" >&2
+  exit 2
+fi
 if [ "$count" -eq 0 ]; then
   echo "unprivileged run: no test matches $pattern" >&2
   exit 2
 fi
+
+# What a run's status STATUS says where the kernel ended it for a write past the file-size limit (SIGXFSZ),
+# else nothing: its output goes to a file, which the limit holds too.
+past_the_limit() {
+  [ "$1" -eq $((128 + $(kill -l XFSZ))) ] &&
+    echo ": it wrote past the file-size limit, ulimit -f $(ulimit -f) (blocks of 1024 bytes), its output to a file among what it wrote"
+}
 
 # "'path' is 0700, uid 0's", or "'path' is missing".
 described() {
@@ -89,8 +103,8 @@ skip=""
 why=$(out_of_reach "$user_root" -w)
 [ -z "$why" ] || skip="uid $uid cannot write in the temporary folder '$user_root': $why"
 for ((t = 0; t < count && ${#skip} == 0; ++t)); do
-  program=$(jq -r ".tests[$t].command[0]" <<<"$tests")
-  cwd=$(jq -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"" <<<"$tests")
+  program=$(listed -r ".tests[$t].command[0]")
+  cwd=$(listed -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"")
   why=$(out_of_reach "$program" -x)
   [ -z "$why" ] || { skip="uid $uid cannot run '$program': $why"; break; }
   why=$(out_of_reach "$cwd" -x)
@@ -101,7 +115,7 @@ for ((t = 0; t < count && ${#skip} == 0; ++t)); do
       why=$(out_of_reach "$file" -r)
       [ -z "$why" ] || { skip="uid $uid cannot read '$file': $why"; break 2; }
     done < <(case $variable in *_OPTIONS=*) suppression_files "${variable#*=}" ;; esac)
-  done < <(jq -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]" <<<"$tests")
+  done < <(listed -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]")
 done
 if [ -n "$skip" ]; then
   echo "unprivileged run: skipped, $skip"
@@ -110,11 +124,11 @@ fi
 
 status=0
 for ((t = 0; t < count; ++t)); do
-  name=$(jq -r ".tests[$t].name" <<<"$tests")
-  mapfile -t command < <(jq -r ".tests[$t].command[]" <<<"$tests")
-  cwd=$(jq -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"" <<<"$tests")
+  name=$(listed -r ".tests[$t].name")
+  mapfile -t command < <(listed -r ".tests[$t].command[]")
+  cwd=$(listed -r "[.tests[$t].properties[]? | select(.name == \"WORKING_DIRECTORY\") | .value][0] // \"$build\"")
   # The preferences file ctest names lies in the build folder, root's.
-  mapfile -t environment < <(jq -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]" <<<"$tests" |
+  mapfile -t environment < <(listed -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]" |
                              sed "s|^QUARN_PREFS_PATH=.*/|QUARN_PREFS_PATH=$user_root/test-prefs/|")
   start=$(date +%s)
   # root's runtime folder is not the user's: without one, each test program makes its own.
@@ -125,7 +139,7 @@ for ((t = 0; t < count; ++t)); do
   if [ $result -eq 0 ] || [ $result -eq 77 ]; then
     echo "unprivileged run: $name passed as uid $uid ($seconds s)"
   else
-    echo "unprivileged run: $name FAILED as uid $uid (status $result, $seconds s):"
+    echo "unprivileged run: $name FAILED as uid $uid (status $result$(past_the_limit "$result"), $seconds s):"
     cat "$work/log"
     status=1
   fi

@@ -13,7 +13,12 @@
 # scanned. A file there of a kind that is neither read nor known to hold no source (a file without an
 # extension among them) fails the check, named: an open in it would otherwise pass unseen. A file's kind
 # is its last extension, whatever its case ("Open.C", "Open.CPP"), or, for a template that configure
-# turns into a file ("Config.h.in"), the extension before its ".in".
+# turns into a file ("Config.h.in"), the extension before its ".in". A link there is read as the build's
+# globs and the compiler read it, through to what it leads to: a linked file as the file it leads to at
+# the link's path (its kind from the link's name, its place in a layer or not and its key in the list by
+# that path), a linked folder's files at their paths under the link. A link that leads to nothing (to a
+# name that is missing, or round a loop of links), to what is neither a file nor a folder, or to a folder
+# that holds it (a walk of which would not end) fails the check, named.
 # The kinds (the check reads both lists from these lines):
 #   read: c i cc cp cpp cxx c++ ii cppm ccm cxxm c++m ixx mpp h hh hp hpp hxx h++ hm inc inl ipp tpp tcc
 #     txx def m mm mi mii cu cuh cui hip cl clcpp y yy ypp l ll lpp
@@ -157,12 +162,14 @@
 #                                           faults and one summary line
 #   check-file-opens.sh --self-test REPOSITORY
 #                                           the check itself, on a copy of the tree: an unlisted open of
-#                                           each form, of each function listed above and in a file of
-#                                           each kind read, a file of a kind neither read nor known to
-#                                           hold no source, a listed open taken out and a bad line of the
-#                                           list must be named, and calls that are not opens, or in
-#                                           the file layer's or the own-file layer's sources, or in a
-#                                           file of a kind that holds no source, must not be
+#                                           each form, of each function listed above, in a file of each
+#                                           kind read and through a linked file and a linked folder, a
+#                                           file of a kind neither read nor known to hold no source, a
+#                                           link that cannot be followed, a listed open taken out and a
+#                                           bad line of the list must be named, and calls that are not
+#                                           opens, or in the file layer's or the own-file layer's
+#                                           sources, or in a file of a kind that holds no source, must
+#                                           not be
 set -uo pipefail
 
 self_test=0
@@ -206,23 +213,68 @@ fi
 read_kinds=${read_kinds//$'\n'/ }
 no_source_kinds=${no_source_kinds//$'\n'/ }
 
-# The files of the scanned folders under $1, paths from there, one a line: those of a kind read as they
-# are; those of neither kind as "?<TAB>PATH<TAB>EXTENSION" (the extension as written, empty for a name
-# without one).
-# Links are not followed, as grep -r did not.
+# The files under the folders given, from the current folder, one a line, through their links (see the
+# header): a linked file at the link's path, a linked folder's files under it; a link that cannot be
+# followed as "!<TAB>PATH<TAB>WHY".
+walked_files() {
+  local link target real at step
+  local -a around
+  find "$@" -type f -print
+  while IFS= read -r link; do
+    target=$(readlink -- "$link")
+    if [ -f "$link" ]; then
+      printf '%s\n' "$link"
+    elif [ -d "$link" ]; then
+      # The folders the link stands in, up to the current one, are where the walk is (through the links
+      # it came by, which their real paths follow): a linked folder that is one of them or holds one
+      # would bring it back here.
+      around=()
+      at=$link
+      while [ "$at" != . ]; do
+        [[ $at == */* ]] && at=${at%/*} || at=.
+        around+=("$at")
+      done
+      { read -r real; mapfile -t around; } < <(realpath -e -- "$link" "${around[@]}")
+      for at in "${around[@]}"; do
+        if [[ ${at%/}/ == "${real%/}/"* ]]; then
+          printf '!\t%s\t%s\n' "$link" "a link to a folder that holds it ('$target'), a walk of which would not end"
+          continue 2
+        fi
+      done
+      walked_files "$link/"
+    else
+      # Where the chain of links ends, with every link on the way followed that can be: a link still
+      # where they go round, else a name that is missing or what is neither a file nor a folder.
+      step=$(realpath -m -- "$link")
+      if [ -L "$step" ]; then
+        printf '!\t%s\t%s\n' "$link" "a link ('$target') that goes round a loop of links"
+      elif [ -e "$step" ]; then
+        printf '!\t%s\t%s\n' "$link" "a link to what is neither a file nor a folder ('$target')"
+      else
+        at=$(pwd -P)
+        printf '!\t%s\t%s\n' "$link" "a link to '$target', which leads to nothing ('${step#"$at"/}' is missing)"
+      fi
+    fi
+  done < <(find "$@" -type l -print)
+}
+
+# The files of the scanned folders under $1, paths from there, one a line (see walked_files): those of a
+# kind read as they are; those of neither kind as "?<TAB>PATH<TAB>EXTENSION" (the extension as written,
+# empty for a name without one); a link that cannot be followed as walked_files gives it.
 scanned_files() {
   local folder=$1 dirs=()
   for dir in Runtime Platform Classes Scripts Tools; do
     [ -d "$folder/$dir" ] && dirs+=("$dir")
   done
   [ "${#dirs[@]}" -eq 0 ] && return
-  (cd "$folder" && find "${dirs[@]}" -type f -print) | awk -v read="$read_kinds" -v none="$no_source_kinds" '
+  (cd "$folder" && walked_files "${dirs[@]}") | awk -v read="$read_kinds" -v none="$no_source_kinds" '
     BEGIN {
       n = split(read, listed, " ")
       for (i = 1; i <= n; i++) is_read[listed[i]] = 1
       n = split(none, listed, " ")
       for (i = 1; i <= n; i++) no_source[listed[i]] = 1
     }
+    /^!\t/ { print; next }
     {
       name = $0
       sub(/.*\//, "", name)
@@ -895,7 +947,10 @@ check() {
   files=$(scanned_files "$folder")
   # A file of a kind neither read nor known to hold no source.
   unread=$(awk -F'\t' '$1 == "?" { printf "%s: a file of a kind this check does not read (%s): where the build may compile or include it, add its kind to the kinds read in the header of Tests/Layout/check-file-opens.sh, else to the kinds that hold no source\n", $2, $3 == "" ? "no extension" : "." $3 }' <<<"$files")
-  files=$(grep -v $'^?\t' <<<"$files")
+  # A link the walk cannot follow.
+  unread+=$(awk -F'\t' '$1 == "!" { printf "\n%s: %s: make it lead to the file or folder it stands for, or remove it", $2, $3 }' <<<"$files")
+  unread=${unread#$'\n'}
+  files=$(grep -v $'^[?!]\t' <<<"$files")
   lines=$(candidates "$folder" "$files")
   output=$(awk -v list_name="$list_name" -v root="$folder" -v calls="$calls" "$compare_program" "$list_file" <(printf '%s\n' "$lines") <(printf '%s\n' "$lines") \
     <(beside_streams "$lines" "$files"))
@@ -1305,6 +1360,32 @@ for unread in "${unread_kinds[@]}"; do
 done
 write_cases Runtime/Web/MadeUpKinds/Notes.md 'not|    FILE* file = fopen(path, "rb");'
 write_cases Runtime/Web/MadeUpKinds/Build.cmake 'not|    execute_process(COMMAND system(path))'
+# Links, read through as the build reads them: a linked file and a linked folder's files, which lie
+# outside the scanned folders, at the links' paths, and a link into the file layer by its own path. A
+# link that leads to nothing, round a loop, to a device or to a folder that holds it is named as such.
+mkdir -p "$tree/Elsewhere"
+write_cases Runtime/Web/MadeUpLinked.cpp 'open open|    const int fd = open(path, O_RDONLY);'
+mv "$tree/Runtime/Web/MadeUpLinked.cpp" "$tree/Elsewhere/Linked.cpp"
+ln -s ../../Elsewhere/Linked.cpp "$tree/Runtime/Web/MadeUpLinked.cpp"
+ln -s ../Files/MadeUpLayerOpens.cpp "$tree/Runtime/Web/MadeUpLinkedLayer.cpp"
+expected_lines+=("Runtime/Web/MadeUpLinkedLayer.cpp:1|open fopen")
+mkdir "$tree/Runtime/Web/MadeUpLinkedFolder"
+write_cases Runtime/Web/MadeUpLinkedFolder/Open.h 'open fopen|    inline FILE* Open(const char* path) { return fopen(path, "rb"); }'
+ln -s ../Linked.cpp "$tree/Runtime/Web/MadeUpLinkedFolder/Inner.cpp"
+expected_lines+=("Runtime/Web/MadeUpLinkedFolder/Inner.cpp:1|open open")
+mv "$tree/Runtime/Web/MadeUpLinkedFolder" "$tree/Elsewhere/Folder"
+ln -s ../../Elsewhere/Folder "$tree/Runtime/Web/MadeUpLinkedFolder"
+unfollowed_links=(
+  "MadeUpDangling.cpp:MadeUpMissing.cpp:a link to 'MadeUpMissing.cpp', which leads to nothing ('Runtime/Web/MadeUpMissing.cpp' is missing)"
+  "MadeUpRound.cpp:MadeUpAround.cpp:a link ('MadeUpAround.cpp') that goes round a loop of links"
+  "MadeUpAround.cpp:MadeUpRound.cpp:a link ('MadeUpRound.cpp') that goes round a loop of links"
+  "MadeUpDevice.cpp:/dev/null:a link to what is neither a file nor a folder ('/dev/null')"
+  "MadeUpUp:..:a link to a folder that holds it ('..'), a walk of which would not end"
+)
+for unfollowed in "${unfollowed_links[@]}"; do
+  IFS=: read -r name target _ <<<"$unfollowed"
+  ln -s "$target" "$tree/Runtime/Web/$name"
+done
 
 output=$(bash "$script" "$tree" "$list" 2>&1)
 status=$?
@@ -1316,6 +1397,10 @@ grep -qF "$removed_file: $removed_call is listed" <<<"$output" ||
 for unread in "${unread_kinds[@]}"; do
   grep -qF "Runtime/Web/MadeUpKinds/${unread%%:*}: a file of a kind this check does not read (${unread#*:})" <<<"$output" ||
     fault "Runtime/Web/MadeUpKinds/${unread%%:*}, of a kind not read, was not named as such"
+done
+for unfollowed in "${unfollowed_links[@]}"; do
+  IFS=: read -r name _ said <<<"$unfollowed"
+  grep -qF "Runtime/Web/$name: $said: " <<<"$output" || fault "the link Runtime/Web/$name was not named as $said"
 done
 # Matched in the shell, not by a grep a case, and from one read of the output into tables: the cases
 # are many. A case names each open of its line, "open CALL CALL|..." for two, and its place must be
@@ -1354,5 +1439,5 @@ others=$(grep -E ': .* is (not listed|listed)' <<<"$output" |
 [ -n "$others" ] && fault "places that did not change were named: $others"
 
 printf '%s\n' "$output"
-[ "$failed" -eq 0 ] && echo "check-file-opens self-test: every unlisted open, every file of a kind not read and the listed open taken out were named, and nothing else"
+[ "$failed" -eq 0 ] && echo "check-file-opens self-test: every unlisted open, every file of a kind not read, every link that cannot be followed and the listed open taken out were named, and nothing else"
 exit "$failed"

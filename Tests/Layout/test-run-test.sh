@@ -3,7 +3,8 @@
 # test program of the build (test_core) registered as the build registers it, with the environment the
 # build gives it, the suppressions file's path (with a space as well) in its quotes:
 #   - a stand-in test's words, working folder and environment arrive as CTest's list gives them, the
-#     quoted path intact, by the test's name and by its program's name;
+#     quoted path intact, by the test's name and by its program's name, and under a file-size limit
+#     (ulimit -f) smaller than a list of the tests longer than a pipe holds;
 #   - the test program passes the environment check, started by its test's name and by its own name with
 #     a filter;
 #   - a name that is no test, a program that was not built and a test that changes variables
@@ -82,12 +83,14 @@ chmod +x "$folder/print-words"
 } >"$stand_build/CTestTestfile.cmake"
 
 # Words: by the test's name, its own after its command's; by its program's name, only those given, and
-# without the name of one of its two tests.
+# without the name of one of its two tests. Started from the build BUILD, under the file-size limit
+# LIMIT (ulimit -f, in blocks of 1024 bytes) where one is given.
 check_words() {
-  local what=$1 name=$2 expected_name=$3
-  shift 3
+  local what=$1 build=$2 limit=$3 name=$4 expected_name=$5
+  shift 5
   local -a printed
-  mapfile -d '' -t printed < <(cd "$work" && "$runner" "$stand_build" "$name" "an added word")
+  mapfile -d '' -t printed < <(cd "$work" && { [ -z "$limit" ] || ulimit -f "$limit"; } &&
+                               "$runner" "$build" "$name" "an added word")
   [ "${#printed[@]}" -ge 3 ] || { fail "$what: printed ${#printed[@]} words, not its working folder and variables"; return; }
   [ "${printed[0]}" -ef "$folder" ] || fail "$what: ran in ${printed[0]}, not in $folder"
   [ "${printed[1]}" = "$lsan" ] || fail "$what: LSAN_OPTIONS arrived as [${printed[1]}], not [$lsan]"
@@ -98,8 +101,28 @@ check_words() {
   wanted=$(printf '[%s]' "$@")
   [ "$words" = "$wanted" ] || fail "$what: its words were $words, not $wanted"
 }
-check_words "by the test's name" Stand.Words Stand.Words "a registered word" "an added word"
-check_words "by the program's name" print-words "" "an added word"
+check_words "by the test's name" "$stand_build" "" Stand.Words Stand.Words "a registered word" "an added word"
+check_words "by the program's name" "$stand_build" "" print-words "" "an added word"
+
+# A list of the tests longer than a pipe holds and than the file-size limit the test starts under: the
+# script writes no file of its own on the way to the test.
+long_build="$work/long list"
+mkdir -p "$long_build"
+{
+  echo "add_test([==[Stand.Words]==] [==[$folder/print-words]==] [==[a registered word]==])"
+  echo "set_tests_properties([==[Stand.Words]==] PROPERTIES WORKING_DIRECTORY [==[$folder]==] ENVIRONMENT [==[$list;QUARN_CTEST_NAME=Stand.Words]==])"
+  for ((filler = 0; filler < 200; filler++)); do
+    echo "add_test([==[Stand.Filler$filler]==] /bin/true)"
+    echo "set_tests_properties([==[Stand.Filler$filler]==] PROPERTIES ENVIRONMENT [==[$list]==])"
+  done
+} >"$long_build/CTestTestfile.cmake"
+long_list=$(cd "$long_build" && ctest --show-only=json-v1 | wc -c)
+if [ "$long_list" -le $((2 * 65536)) ]; then
+  fail "the long list of the tests is $long_list bytes, too short to outgrow a pipe and the limit"
+else
+  check_words "under a file-size limit of 64 blocks, with a list of $long_list bytes" "$long_build" 64 Stand.Words Stand.Words \
+    "a registered word" "an added word"
+fi
 
 # The test program: the environment check runs (it skips without CTest's variables) and passes.
 check_passes() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tools/unprivileged-run.sh over small ctest tests, each case a line below: the status it ends with and
-# what it says. Only root runs tests as another user: elsewhere, and where that user cannot reach the
+# what it says, some under a file-size limit. Only root runs tests as another user: elsewhere, and where that user cannot reach the
 # temporary folder, this skips (status 77).
 #   unprivileged-run-test.sh REPOSITORY
 set -uo pipefail
@@ -20,14 +20,16 @@ if ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$work"; then
 fi
 failures=0
 cases=0
-# The user the runs are as, and what is added to each test's command.
+# The user the runs are as, and what is added to each test's command; the file-size limit the script
+# runs under (ulimit -f, in blocks of 1024 bytes), where one is set.
 added=(65534)
+file_limit=
 
 # expect CASE STATUS TEXT SCRIPT [PROPERTIES [TEST]]: one ctest test (TEST, Fake.test), running the bash
 # script with the properties given (set_tests_properties' words), in a build folder of its own, run by
 # the pattern '^Fake\.'; checks the status and that TEXT is in the output.
 expect() {
-  local name=$1 want=$2 text=$3 body=$4 properties=${5:-} test=${6:-Fake.test} status=0 build="$work/build$cases"
+  local name=$1 want=$2 text=$3 body=$4 properties=${5:-} test=${6:-Fake.test} status=0 build="$work/build$cases" output
   cases=$((cases + 1))
   mkdir -p "$build" && chmod 755 "$build"
   printf '%s\n' "$body" >"$build/case.sh"
@@ -36,14 +38,16 @@ expect() {
     echo "add_test([==[$test]==] /bin/bash [==[$build/case.sh]==])"
     [ -z "$properties" ] || echo "set_tests_properties([==[$test]==] PROPERTIES $properties)"
   } >"$build/CTestTestfile.cmake"
-  TMPDIR="$work" bash "$script" "$build" '^Fake\.' "${added[@]}" >"$work/out" 2>&1 || status=$?
+  # The output is kept in the shell: a file for it would be held to the limit as well.
+  output=$( ( [ -z "$file_limit" ] || ulimit -f "$file_limit"
+              TMPDIR="$work" bash "$script" "$build" '^Fake\.' "${added[@]}") 2>&1) || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want; its output:" >&2
-    cat "$work/out" >&2
+    printf '%s\n' "$output" >&2
     failures=$((failures + 1))
-  elif ! grep -qF -- "$text" "$work/out"; then
+  elif ! grep -qF -- "$text" <<<"$output"; then
     echo "FAIL $name: output lacks '$text':" >&2
-    cat "$work/out" >&2
+    printf '%s\n' "$output" >&2
     failures=$((failures + 1))
   fi
 }
@@ -64,6 +68,17 @@ expect "a suppression file out of the user's reach, by a quoted path, skips the 
 expect "a pattern that selects no test fails" 2 "no test matches" 'exit 0' "" Other.test
 added=(65534 "an added argument")
 expect "the arguments given are added to the test's command" 0 "Fake.test passed as uid 65534" '[ "$1" = "an added argument" ]'
+# Under a file-size limit of 64 blocks: a list of the tests longer than the limit and than a pipe holds
+# (four variables of 30000 bytes) is read all the same; a test that writes past the limit is told by it.
+added=(65534)
+file_limit=64
+filler=$(printf '%30000s' '' | tr ' ' x)
+expect "a list of the tests longer than the file-size limit is read" 0 "Fake.test passed as uid 65534" \
+  '[ "${#QUARN_FILLER_1}${#QUARN_FILLER_4}" = 3000030000 ]' \
+  "ENVIRONMENT [==[QUARN_FILLER_1=$filler;QUARN_FILLER_2=$filler;QUARN_FILLER_3=$filler;QUARN_FILLER_4=$filler]==]"
+expect "a test that writes past the file-size limit fails, told by the limit" 1 \
+  "(status 153: it wrote past the file-size limit, ulimit -f 64 (blocks of 1024 bytes)" 'printf "%100000s" ""'
+file_limit=
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1
