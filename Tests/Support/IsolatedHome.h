@@ -37,12 +37,14 @@ public:
     std::string FirstPathIntoUserFolders() const;
     // Removes the home and the temporary folder now, with whatever stands in them, as the end of the
     // process does: for the process that waits for a run of the tests which ended before it could remove
-    // them itself (a signal killed it).
+    // them itself (a signal killed it). It works through the folder that was made, held open since, and
+    // the folders it opens in it, whatever their paths have come to name.
     void Remove() const;
 
 private:
     std::vector<std::string> m_UserFolders; // the user's real XDG configuration, data and cache folders
     std::string m_Root; // holds the home and the temporary folder; removed at the end
+    int m_Folder = -1;  // m_Root, open; what is removed
     std::string m_Path;
     std::string m_Temporary;
 };
