@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -84,6 +87,32 @@ void RemoveMadeFolder(int folder, const char* path)
         unlinkat(above, slash + 1, AT_REMOVEDIR);
     if (above >= 0)
         close(above);
+}
+
+// The kill watch (IsolatedHome::StartKillWatch), in a process of its own: it waits on its end of the pair
+// until the program's process tells it that the folders are gone, or until no process holds the other
+// end any more (the program and its tests have ended, a KILL among them), and then removes them.
+[[noreturn]] void WatchForAKill(int watch, int programs, int folder, const char* path)
+{
+    close(programs);
+    // Not ended with the program by a signal its process group gets (a shell's job control, a stop with
+    // Ctrl-C, which the program hands on to its tests), nor holding what the program's reader waits on.
+    setpgid(0, 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
+        std::signal(signal, SIG_IGN);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(null, stream);
+    if (null > STDERR_FILENO)
+        close(null);
+    char told = 0;
+    ssize_t got = 0;
+    do
+        got = read(watch, &told, 1);
+    while (got < 0 && errno == EINTR);
+    if (got == 0)
+        RemoveMadeFolder(folder, path);
+    _exit(0);
 }
 
 // The GL driver's shader cache folder.
@@ -199,6 +228,47 @@ IsolatedHome::~IsolatedHome()
         std::memcpy(g_HomeToRemove, m_Root.c_str(), m_Root.size() + 1);
         g_HomeFolderToRemove = m_Folder;
     }
+}
+
+void IsolatedHome::StartKillWatch()
+{
+    int ends[2];
+    if (m_Folder < 0 || m_KillWatch >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    // Started by a process that ends at once, so that the watch is no child of this one: a time-out's
+    // end of a test (CTest's) kills the program's children and theirs with it.
+    const pid_t starter = fork();
+    if (starter == 0)
+    {
+        if (fork() == 0)
+            WatchForAKill(ends[1], ends[0], m_Folder, m_Root.c_str());
+        _exit(0);
+    }
+    close(ends[1]);
+    if (starter < 0)
+    {
+        close(ends[0]);
+        return;
+    }
+    while (waitpid(starter, nullptr, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_KillWatch = ends[0];
+}
+
+void IsolatedHome::EndKillWatch()
+{
+    if (m_KillWatch < 0)
+        return;
+    const char gone = 1;
+    send(m_KillWatch, &gone, 1, MSG_NOSIGNAL);
+    // The watch's end closes its end of the pair.
+    char byte = 0;
+    while (read(m_KillWatch, &byte, 1) < 0 && errno == EINTR)
+    {
+    }
+    close(m_KillWatch);
+    m_KillWatch = -1;
 }
 
 std::vector<std::string> IsolatedHome::LeftInTemporaryFolder() const
