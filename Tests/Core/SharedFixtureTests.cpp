@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,11 @@
 #include <stdexcept>
 #include <string>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -211,8 +215,9 @@ TEST(TestRunLog, TellsEachSkipAndEachTestRunAsAnotherUserOnce)
     EXPECT_EQ(lines, expected) << run.output;
 }
 
-// Run only by TestMain.ARunEndedBeforeItsEndSaysHowAndHowToRunItAgainAndLeavesNothing, in a program
-// started for it with a temporary folder of the test's.
+// Run only by TestMain.ARunEndedBeforeItsEndSaysHowAndHowToRunItAgainAndLeavesNothing (and the last by
+// TestMain.AKilledRunLeavesNoFolderAndNoProcessBehind), in a program started for it with a temporary
+// folder of the test's.
 TEST(RunEndProbe, DISABLED_GrowsAFilePastTheLimit)
 {
     const std::string left = std::string(std::getenv("TMPDIR")) + "/left by the probe";
@@ -301,6 +306,97 @@ TEST(TestMain, ARunEndedBeforeItsEndSaysHowAndHowToRunItAgainAndLeavesNothing)
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>()) << "left in the program's temporary folder";
     }
+}
+
+namespace
+{
+// The processes this one is the parent of, as the system lists them under each of its threads.
+std::vector<pid_t> ChildrenOfThisProcess()
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream listed(thread.path() / "children");
+        for (pid_t child = 0; listed >> child;)
+            children.push_back(child);
+    }
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// While it lives, this process is the reaper of its descendants' orphans: the processes of a program
+// it started that outlive the program are its children, to be waited for. It ends those still there.
+class OrphansComeHere
+{
+public:
+    OrphansComeHere()
+    {
+        prctl(PR_GET_CHILD_SUBREAPER, &m_Was);
+        m_Set = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+        m_Before = ChildrenOfThisProcess();
+    }
+    ~OrphansComeHere()
+    {
+        for (const pid_t left : Running())
+        {
+            kill(left, SIGKILL);
+            waitpid(left, nullptr, 0);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, m_Was);
+    }
+    bool Set() const { return m_Set; }
+    // The children that came since, reaped as they end; those that still run.
+    std::vector<pid_t> Running() const
+    {
+        std::vector<pid_t> running;
+        for (const pid_t child : ChildrenOfThisProcess())
+            if (std::find(m_Before.begin(), m_Before.end(), child) == m_Before.end() && waitpid(child, nullptr, WNOHANG) == 0)
+                running.push_back(child);
+        return running;
+    }
+
+private:
+    int m_Was = 0;
+    bool m_Set = false;
+    std::vector<pid_t> m_Before;
+};
+} // namespace
+
+// A test program killed (a time-out, a stop by hand) can do nothing at its end, and its tests go with
+// it: its home and temporary folder go all the same, within moments, and no process of its run
+// outlives it for longer.
+TEST(TestMain, AKilledRunLeavesNoFolderAndNoProcessBehind)
+{
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
+    TemporaryFolder folder("killed-run");
+    const OrphansComeHere orphans;
+    ASSERT_TRUE(orphans.Set()) << std::strerror(errno);
+    {
+        RunningProgram run(self, {"--gtest_filter=RunEndProbe.DISABLED_WaitsForASignal", "--gtest_also_run_disabled_tests"},
+                           {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path()});
+        ASSERT_TRUE(run.ReadUntil("[ RUN      ] RunEndProbe.DISABLED_WaitsForASignal"));
+        ASSERT_EQ(NamesIn(folder.Path()).size(), 1u) << "the program's folders are made";
+        run.Signal(SIGKILL);
+        const ProgramResult ended = run.Finish();
+        EXPECT_EQ(ended.signal, SIGKILL) << ended.output;
+    }
+    // Moments, or longer on a loaded machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!orphans.Running().empty() || !NamesIn(folder.Path()).empty()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(orphans.Running(), std::vector<pid_t>()) << "processes of the killed run still run";
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>()) << "left in the program's temporary folder";
 }
 
 // While a lock lives nothing is added to or removed from its folder, and a change meets the reason the

@@ -37,12 +37,24 @@ public:
     std::string FirstPathIntoUserFolders() const;
     // Removes the home and the temporary folder now, with whatever stands in them, as the end of the
     // process does: for the process that waits for a run of the tests which ended before it could remove
-    // them itself (a signal killed it).
+    // them itself (a signal killed it). It works through the folder that was made, held open since, and
+    // the folders it opens in it, whatever their paths have come to name.
     void Remove() const;
+    // For the process that waits for a run of the tests, before it starts them: a process killed (a
+    // time-out, a stop by hand) removes nothing, and its tests go with it. So a watch outlives it, a
+    // process that is no child of this one, in a process group of its own, deaf to the signals that end
+    // a run: once this process, the run and every process forked from them since (not a program they
+    // started) have all ended, it removes the home and the temporary folder as Remove does, and ends.
+    void StartKillWatch();
+    // Tells the watch that the home and the temporary folder have gone (after Remove), and waits for its
+    // end, which removes nothing.
+    void EndKillWatch();
 
 private:
     std::vector<std::string> m_UserFolders; // the user's real XDG configuration, data and cache folders
     std::string m_Root; // holds the home and the temporary folder; removed at the end
+    int m_Folder = -1;  // m_Root, open; what is removed
+    int m_KillWatch = -1; // this process's end of a pair the watch holds the other end of
     std::string m_Path;
     std::string m_Temporary;
 };

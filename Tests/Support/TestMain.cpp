@@ -2,7 +2,7 @@
 // run with the main thread recorded, its memory set up and the start-up pass done; and the program
 // runs with a home folder and a temporary folder of its own (IsolatedHome.h). The tests run in a child
 // of the program as started, which tells a run that a signal ended as a failed run is told and removes
-// what the run left (RunTheTestsInAChild).
+// what the run left (RunTheTestsInAChild); a watch beside them removes it when KILL ended the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,11 +192,12 @@ void PassOnToTheTests(int signal)
 // program as started, waits for it: where the child did not come to main's end it says how the run
 // ended and in which test, and, for a shuffled order, how to run that order again, as a failed run does;
 // it removes the home and the temporary folder, and then ends as the child ended, by its signal or with
-// its status. The termination signals it gets are passed on to the child, whose end they then are. Returns
+// its status. The termination signals it gets are passed on to the child, whose end they then are; a
+// KILL ends the child with it, and the home's kill watch removes the folders. Returns
 // in the child with the record the tests keep; or, with a record no other process reads, where the tests
 // run in this process: where no child could be started, where this process already runs threads (which a
 // child would not have), and under a debugger.
-TestMainRunRecord& RunTheTestsInAChild(const IsolatedHome& home, const std::vector<std::string>& arguments)
+TestMainRunRecord& RunTheTestsInAChild(IsolatedHome& home, const std::vector<std::string>& arguments)
 {
     static TestMainRunRecord unshared{};
     // A test program that a test started again keeps its parent's home, and its parent tells its end.
@@ -207,6 +208,7 @@ TestMainRunRecord& RunTheTestsInAChild(const IsolatedHome& home, const std::vect
         return unshared;
     auto* record = new (page) TestMainRunRecord{};
     std::fflush(nullptr);
+    home.StartKillWatch();
     const pid_t waiting = getpid();
     // Blocked until the handlers are in place, so that none comes between the fork and them.
     sigset_t passed, before;
@@ -218,6 +220,7 @@ TestMainRunRecord& RunTheTestsInAChild(const IsolatedHome& home, const std::vect
     if (child < 0)
     {
         sigprocmask(SIG_SETMASK, &before, nullptr);
+        home.EndKillWatch();
         return unshared;
     }
     if (child == 0)
@@ -243,6 +246,7 @@ TestMainRunRecord& RunTheTestsInAChild(const IsolatedHome& home, const std::vect
     const bool signalled = WIFSIGNALED(status);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     home.Remove();
+    home.EndKillWatch();
     // A reader of the output that has gone changes nothing of the end.
     std::signal(SIGPIPE, SIG_IGN);
     if (signalled || (code != 0 && !record->told))

@@ -229,6 +229,13 @@ void UsersRacer::Stop()
 
 unsigned long UsersRacer::Changes() const { return m_Count != nullptr ? __atomic_load_n(m_Count, __ATOMIC_RELAXED) : 0; }
 
+void UsersRacer::WaitForChangesPast(unsigned long changes, std::chrono::milliseconds bound) const
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (Changes() <= changes && std::chrono::steady_clock::now() < end)
+        usleep(100);
+}
+
 bool UsersRacer::Racing() const
 {
     // The first change comes within moments of the start, or the child could not become the user; a
@@ -490,11 +497,15 @@ void RunWhileTheUserRacesForANameIn(UsersSharedFolder kind, const std::string& t
         EXPECT_EQ(made, std::vector<std::string>()) << "a run as root made something as root in a folder of the user's";
         if (!made.empty())
             break;
-        // What the run made at the name is removed, so that the user may make it again.
+        // What the run made at the name is removed, so that the user may make it again, and the next run
+        // waits until they have. The name is free only in that moment between runs: on a core the runs
+        // share with other work, the user's turns come while a run has the name, and their makes fail
+        // (by the million in half a minute) with hardly one landing.
         if (sticky)
         {
             std::error_code ignored;
             std::filesystem::remove_all(cfg, ignored);
+            racer.WaitForChangesPast(racer.Changes(), std::chrono::seconds(1));
         }
     }
     racer.Stop();

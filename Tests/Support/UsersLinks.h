@@ -2,6 +2,7 @@
 // Where the links a user makes in a home of their own may lead a run as root: the places a test makes
 // for them under a folder of its own, and a look at everything there that is not the user's, to tell
 // that a run made or changed nothing there; and a user who swaps such a link while a run works through it.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -85,6 +86,9 @@ public:
     bool Racing() const;
     // How many changes it has made so far.
     unsigned long Changes() const;
+    // Waits, the processor given up meanwhile, until the child has made more than the given changes, or
+    // for the bound at most.
+    void WaitForChangesPast(unsigned long changes, std::chrono::milliseconds bound) const;
     // The child's process id; none (-1) where it could not be started.
     pid_t Child() const { return m_Child; }
     // Ends the child and waits for it: nothing changes after.
@@ -191,10 +195,11 @@ struct UsersRaceRound
 // is then in a folder of root's beside "shared"). The test skips, and the caller returns on
 // IsSkipped(), where the user cannot reach them. While the user races, calls run for each run in turn
 // with the store's path, shared/cfg/<store>, up to the round's count or time, or until one fails
-// fatally; in the sticky folder, what stands at cfg after a run is removed before the next. The user
-// must change the name more than a hundred times; after each run, nothing in a folder of the user's
-// may be root's; at the end, root's folder must be as it was, and no file outside it may hold the
-// secret, in its bytes or attributes; each is a failure of the test.
+// fatally; in the sticky folder, what stands at cfg after a run is removed before the next, which waits
+// (up to a second) until the user has made the name again. The user must change the name more than a
+// hundred times; after each run, nothing in a folder of the user's may be root's; at the end, root's
+// folder must be as it was, and no file outside it may hold the secret, in its bytes or attributes;
+// each is a failure of the test.
 void RunWhileTheUserRacesForAName(const UsersRaceRound& round, const std::function<void(const std::string& path, int run)>& run);
 
 // The lines told that give a want of permission as the system's reason ("(Permission denied)") without
