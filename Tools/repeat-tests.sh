@@ -28,21 +28,9 @@ trap 'rm -rf "$work"' EXIT
 failures="$build/repeat-failures"
 mkdir -p "$failures"
 
-# One folder per test: its command (one word a line), environment, working folder and timeout. The list
-# of the tests stays in the shell and goes to jq through a pipe: a file of it, or a here-string longer
-# than a pipe holds (which bash writes to a temporary file), is refused by a small file-size limit
-# (ulimit -f) before any test has run.
-tests=$(cd "$build" && ctest -R "$pattern" --show-only=json-v1) || exit 2
-listed() { printf '%s\n' "$tests" | jq "$@"; }
-count=$(listed '.tests | length')
-if ! [[ $count =~ ^[0-9]+$ ]]; then
-  echo "cannot read the list of the tests of $build" >&2
-  exit 2
-fi
-if [ "$count" -eq 0 ]; then
-  echo "no test matches $pattern" >&2
-  exit 2
-fi
+# One folder per test: its command (one word a line), environment, working folder and timeout.
+source "$(dirname "${BASH_SOURCE[0]}")/test-list.sh"
+read_test_list "$build" "$pattern" ""
 names=()
 for ((t = 0; t < count; ++t)); do
   dir="$work/test$t"
@@ -68,10 +56,8 @@ run_one() {
   local status=$?
   if [ $status -ne 0 ] && [ $status -ne 77 ]; then
     # A parameterised suite's name holds slashes: the kept log stays in the one folder.
-    local kept="$failures/${name//\//_}.$run.$$.log" why=""
-    # The kernel ends a write past the file-size limit with SIGXFSZ; the run's output goes to a file.
-    [ $status -eq $((128 + $(kill -l XFSZ))) ] &&
-      why=": it wrote past the file-size limit, ulimit -f $(ulimit -f) (blocks of 1024 bytes), its output to a file among what it wrote"
+    local kept="$failures/${name//\//_}.$run.$$.log" why
+    why=$(past_the_limit "$status")
     cp "$out/log" "$kept"
     echo "$dir" >>"$work/failed"
     echo "FAILED $name run $run (status $status$why): $kept"

@@ -28,26 +28,8 @@ if [ "$(id -u)" != 0 ]; then
 fi
 as_user() { setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$@"; }
 
-tests=$(cd "$build" && ctest -R "$pattern" --show-only=json-v1) || exit 2
-# jq over the list of the tests, given through a pipe: bash writes a here-string longer than a pipe holds
-# to a temporary file, which a small file-size limit (ulimit -f) refuses before any test has run.
-listed() { printf '%s\n' "$tests" | jq "$@"; }
-count=$(listed '.tests | length')
-if ! [[ $count =~ ^[0-9]+$ ]]; then
-  echo "unprivileged run: cannot read the list of the tests of $build" >&2
-  exit 2
-fi
-if [ "$count" -eq 0 ]; then
-  echo "unprivileged run: no test matches $pattern" >&2
-  exit 2
-fi
-
-# What a run's status STATUS says where the kernel ended it for a write past the file-size limit (SIGXFSZ),
-# else nothing: its output goes to a file, which the limit holds too.
-past_the_limit() {
-  [ "$1" -eq $((128 + $(kill -l XFSZ))) ] &&
-    echo ": it wrote past the file-size limit, ulimit -f $(ulimit -f) (blocks of 1024 bytes), its output to a file among what it wrote"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test-list.sh"
+read_test_list "$build" "$pattern" "unprivileged run"
 
 # "'path' is 0700, uid 0's", or "'path' is missing".
 described() {

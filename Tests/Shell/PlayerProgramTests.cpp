@@ -139,6 +139,39 @@ private:
     std::string m_Bytes;
 };
 
+// An X server of the test's own that lets in only the clients that show a cookie of its own, made anew
+// (its authority file is written in the folder given), and the bytes of an authority file that give the
+// cookie for its display, as a user's session keeps them. The name is empty where none could be started.
+class CookieXServer
+{
+public:
+    explicit CookieXServer(const std::string& folder) : m_Cookie(NewCookie()), m_Server(ServersAuthority(folder, m_Cookie), m_Cookie)
+    {
+        if (!m_Server.Name().empty())
+            m_Authority = OwnXServer::AuthorityFileBytes(m_Cookie, m_Server.Name().substr(1));
+    }
+    const std::string& Name() const { return m_Server.Name(); }
+    const std::string& Authority() const { return m_Authority; }
+
+private:
+    static std::string NewCookie()
+    {
+        std::string cookie(16, '\0');
+        std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
+        return cookie;
+    }
+    static std::string ServersAuthority(const std::string& folder, const std::string& cookie)
+    {
+        const std::string path = folder + "/server-authority";
+        std::ofstream(path, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
+        return path;
+    }
+
+    std::string m_Cookie; // before the server, which is started with it
+    OwnXServer m_Server;
+    std::string m_Authority;
+};
+
 class PlayerProgramTest : public ::testing::Test
 {
 protected:
@@ -784,16 +817,10 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    std::string cookie(16, '\0');
-    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
-    const std::string serverAuthority = m_Home + "/server-authority";
-    {
-        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
-    }
-    const OwnXServer x(serverAuthority, cookie);
+    const CookieXServer x(m_Home);
     if (x.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
-    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    const std::string& authority = x.Authority();
     const struct
     {
         const char* name;
@@ -844,16 +871,10 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    std::string cookie(16, '\0');
-    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
-    const std::string serverAuthority = m_Home + "/server-authority";
-    {
-        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
-    }
-    const OwnXServer x(serverAuthority, cookie);
+    const CookieXServer x(m_Home);
     if (x.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
-    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    const std::string& authority = x.Authority();
     const auto putUsersAuthority = [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Own() + "/authority", authority)); };
     const struct
     {
@@ -934,16 +955,10 @@ TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
     if (probe.status != 0 && probe.output.find("ptrace") != std::string::npos)
         GTEST_SKIP() << "strace cannot trace a program here: " << probe.output;
     ASSERT_EQ(probe.status, 0) << probe.output;
-    std::string cookie(16, '\0');
-    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
-    const std::string serverAuthority = m_Home + "/server-authority";
-    {
-        std::ofstream(serverAuthority, std::ios::binary) << OwnXServer::AuthorityFileBytes(cookie, "");
-    }
-    const OwnXServer x(serverAuthority, cookie);
+    const CookieXServer x(m_Home);
     if (x.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
-    const std::string authority = OwnXServer::AuthorityFileBytes(cookie, x.Name().substr(1));
+    const std::string& authority = x.Authority();
     for (const bool usersHome : {true, false})
     {
         SCOPED_TRACE(usersHome ? "in the user's home" : "with root's home");
