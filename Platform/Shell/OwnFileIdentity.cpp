@@ -192,14 +192,12 @@ OwnFileFolderWriters OwnFileIdentityWritersOf(int folder, const struct stat& hol
     }
     // Root's own group is root's first group: it writes there as the users it has besides root, and
     // not at all where the user database names none. No one else is ever given it.
-    const auto roots = std::find(writers.groups.begin(), writers.groups.end(), gid_t(0));
-    if (roots != writers.groups.end())
-    {
-        writers.groups.erase(std::remove(writers.groups.begin(), writers.groups.end(), gid_t(0)), writers.groups.end());
+    const size_t groups = writers.groups.size();
+    writers.groups.erase(std::remove(writers.groups.begin(), writers.groups.end(), gid_t(0)), writers.groups.end());
+    if (writers.groups.size() != groups)
         for (const uid_t member : DatabaseGroupMembers(0))
             if (member != 0)
                 writers.users.push_back(member);
-    }
     for (auto* ids : {&writers.users, &writers.groups})
     {
         std::sort(ids->begin(), ids->end());
