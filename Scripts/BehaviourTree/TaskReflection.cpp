@@ -108,6 +108,7 @@ scripting::Value TaskReflection::CreateInstance(const scripting::ScriptClass* cl
         throw System::ArgumentNullException("type");
     if (requiredBase == nullptr)
         throw System::ArgumentNullException("requiredBase");
+    // The runtime registers no nullable wrappers of value types, so no class is unwrapped first.
     if (!cls->IsSubclassOf(requiredBase))
         throw System::InvalidCastException("Cannot create an instance of '" + cls->GetFullName() + "': it is no '" + requiredBase->GetFullName() +
                                            "'.");

@@ -158,12 +158,14 @@ void TreeOwnerBehavior::OnDisable()
 
 void TreeOwnerBehavior::DrawTreeGizmos(bool selected)
 {
-    if (ViewMode == GizmoViewMode::Never || (ViewMode == GizmoViewMode::WhenSelected && !selected))
+    // The field bears its type's name, as the stored owner names it: the type is named in full here.
+    using Mode = ::Quarn::BehaviourTree::GizmoViewMode;
+    if (GizmoViewMode == Mode::Never || (GizmoViewMode == Mode::WhenSelected && !selected))
         return;
-    if (ViewMode == GizmoViewMode::WhenSelected && QuarnEngine::Application::get_isPlaying() && m_ExecutionStatus != TaskStatus::Running)
+    if (GizmoViewMode == Mode::WhenSelected && QuarnEngine::Application::get_isPlaying() && m_ExecutionStatus != TaskStatus::Running)
         return;
     EnsureLoaded();
-    const bool runningOnly = ViewMode == GizmoViewMode::RunningTasks;
+    const bool runningOnly = GizmoViewMode == Mode::RunningTasks;
     std::function<void(const scripting::Ref<TreeTask>&)> draw = [&](const scripting::Ref<TreeTask>& task) {
         if (task == nullptr)
             return;

@@ -82,7 +82,7 @@ enum class GizmoViewMode : int32_t
     FIELD(protected, scripting::Ref<ExternalTreeAsset>, ExternalTree, , .Attr<QuarnEngine::SerializeField>()) \
     FIELD(protected, bool, HasInheritedVariables, false, .Attr<QuarnEngine::SerializeField>())                \
     FIELD(protected, scripting::Ref<TreeSource>, Source, , .Attr<QuarnEngine::SerializeField>())              \
-    FIELD(public, GizmoViewMode, ViewMode, GizmoViewMode::RunningTasks)                                       \
+    FIELD(public, ::Quarn::BehaviourTree::GizmoViewMode, GizmoViewMode, ::Quarn::BehaviourTree::GizmoViewMode::RunningTasks) \
     FIELD(public, bool, ShowGizmoIcon, true)
 
 // The component that owns and runs one behaviour tree: its stored tree (or an external tree asset
@@ -131,7 +131,7 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void Start();
     void OnEnable();
     void OnDisable();
-    // Draws the tasks' gizmos by ViewMode: in RunningTasks mode only tasks that run or are being
+    // Draws the tasks' gizmos by GizmoViewMode: in RunningTasks mode only tasks that run or are being
     // rechecked, with what lies below them.
     void DrawTreeGizmos(bool selected);
     void OnDrawGizmos();
