@@ -97,6 +97,7 @@ std::string TypedVariableText(const T& value)
     else
         return value.ToString();
 }
+
 // Texts and engine references are reference types: an accessor of a derived class (a getter) or of a
 // base class (a setter) serves them as it would a function bound to them. Value types fit exactly.
 template<class T>

@@ -92,8 +92,9 @@ protected:
             camera->SetOrthographicSize(5.0f);
             camera->SetClearFlags(kCameraClearSolidColor);
             camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f));
-            // The guard's tree owner is added as the game runs (the scene writer would build its message
-            // table before the engine's classes are known to it).
+            // The guard's tree owner is added as the game runs: written into the scene, its message table
+            // would be built while writing, where the collision records' classes are not resolved, and
+            // the player would report its collision messages as taking the wrong types.
             GameObject& guard = scene.AddGameObject("Guard");
             SceneWriter::TransformOf(guard).SetLocalPosition(Vector3f(kGuardX, kGuardY, 0.0f));
             EXPECT_NE(scene.AddScript(scene.AddGameObject("Watcher"), TreeStoredNames::kRuntimeLibrary.assembly,
