@@ -543,6 +543,7 @@ bool BehaviorManager::RegisterIntegrationTask(const scripting::Ref<scripting::Sc
                              ": another task already runs it");
         return false;
     }
+    // A task that starts a second object gives up the first: the task map holds one object per task.
     UnregisterIntegrationTask(task.Get());
     scripting::Ref<IntegrationTaskRecord> record = InstancePool::TakeInstance<IntegrationTaskRecord>();
     record->Task = task;
@@ -731,6 +732,8 @@ void BehaviorManager::StopEveryTree()
 void BehaviorManager::OnDestroy()
 {
     StopEveryTree();
+    // A destroyed manager is no manager (the engine's equality with none): owners then find none,
+    // and CreateIfMissing makes a new one, as they would with the instance kept and compared.
     if (s_BehaviorManagerInstance == this)
         s_BehaviorManagerInstance = nullptr;
 }

@@ -208,6 +208,8 @@ TaskStatus BehaviorManager::RunBranchTask(TreeRuntimeRecord* record, int32_t tas
                 status = TaskStatus::Running;
                 break;
             }
+            // A branch task that names a child it does not have has nothing to run: its loop ends here
+            // rather than indexing past its children.
             if (children == nullptr || position < 0 || position >= children->Count())
                 break;
             if (parallel)

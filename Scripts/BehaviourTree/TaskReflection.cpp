@@ -8,6 +8,7 @@
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
@@ -25,6 +26,8 @@ struct ReflectionState
 {
     TaskReflection::PlatformLookup platform = &ReflectionRegistryFind;
     std::unordered_map<std::string, const scripting::ScriptClass*> typeCache;
+    // Kept apart from typeCache: a component's name must never answer a task or variable lookup.
+    std::unordered_map<std::string, const scripting::ScriptClass*> componentCache;
     // Filled on the first name that needs the assembly search, in the registry's order.
     std::optional<std::vector<std::string>> assemblyNames;
 };
@@ -46,19 +49,50 @@ bool ReflectionMayName(const scripting::ScriptClass* cls)
     return cls->IsSubclassOf(scripting::ClassOf<TreeTask>(), false) || cls->IsSubclassOf(scripting::ClassOf<SharedVariable>(), false);
 }
 
-const scripting::ScriptClass* ReflectionLookUp(ReflectionState& state, const std::string& text)
+bool ReflectionIsComponent(const scripting::ScriptClass* cls)
+{
+    return cls != nullptr && cls->IsSubclassOf(scripting::ClassOf<QuarnEngine::Component>(), false);
+}
+
+using ReflectionAccepts = bool (*)(const scripting::ScriptClass* cls);
+
+const scripting::ScriptClass* ReflectionLookUp(ReflectionState& state, const std::string& text, ReflectionAccepts accepts)
 {
     const scripting::ScriptClass* found = state.platform(text);
-    return ReflectionMayName(found) ? found : nullptr;
+    return accepts(found) ? found : nullptr;
 }
 
 // A name that does not name its assembly is the runtime's first, then taken as it is (core
 // classes, and names that carry their own assembly).
-const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name)
+const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name, ReflectionAccepts accepts = &ReflectionMayName)
 {
-    if (const scripting::ScriptClass* found = ReflectionLookUp(state, name + TreeStoredNames::kRuntimeAssemblyQualifier))
+    if (const scripting::ScriptClass* found = ReflectionLookUp(state, name + TreeStoredNames::kRuntimeAssemblyQualifier, accepts))
         return found;
-    return ReflectionLookUp(state, name);
+    return ReflectionLookUp(state, name, accepts);
+}
+
+// The cached search of a name: the two forms above, then with each registered assembly's name.
+const scripting::ScriptClass* ReflectionFind(ReflectionState& state, std::unordered_map<std::string, const scripting::ScriptClass*>& cache,
+                                             const std::string& name, ReflectionAccepts accepts)
+{
+    if (auto cached = cache.find(name); cached != cache.end())
+        return cached->second;
+    const scripting::ScriptClass* found = ReflectionResolve(state, name, accepts);
+    if (found == nullptr)
+    {
+        if (!state.assemblyNames)
+        {
+            state.assemblyNames.emplace();
+            for (const scripting::Assembly* assembly : scripting::ScriptRegistry::Get().GetAssemblies())
+                state.assemblyNames->push_back(assembly->GetName());
+        }
+        for (const std::string& assembly : *state.assemblyNames)
+            if ((found = ReflectionResolve(state, name + TreeStoredNames::kAssemblySeparator + assembly, accepts)) != nullptr)
+                break;
+    }
+    if (found != nullptr)
+        cache.emplace(name, found);
+    return found;
 }
 
 bool ReflectionIsWalkEnd(const scripting::ScriptClass* cls)
@@ -74,6 +108,7 @@ scripting::Value TaskReflection::CreateInstance(const scripting::ScriptClass* cl
         throw System::ArgumentNullException("type");
     if (requiredBase == nullptr)
         throw System::ArgumentNullException("requiredBase");
+    // The runtime registers no nullable wrappers of value types, so no class is unwrapped first.
     if (!cls->IsSubclassOf(requiredBase))
         throw System::InvalidCastException("Cannot create an instance of '" + cls->GetFullName() + "': it is no '" + requiredBase->GetFullName() +
                                            "'.");
@@ -113,24 +148,13 @@ void TaskReflection::CollectFields(const scripting::ScriptClass* cls, FieldList&
 const scripting::ScriptClass* TaskReflection::FindTaskTypeByName(const std::string& name)
 {
     ReflectionState& state = Reflection();
-    if (auto cached = state.typeCache.find(name); cached != state.typeCache.end())
-        return cached->second;
-    const scripting::ScriptClass* found = ReflectionResolve(state, name);
-    if (found == nullptr)
-    {
-        if (!state.assemblyNames)
-        {
-            state.assemblyNames.emplace();
-            for (const scripting::Assembly* assembly : scripting::ScriptRegistry::Get().GetAssemblies())
-                state.assemblyNames->push_back(assembly->GetName());
-        }
-        for (const std::string& assembly : *state.assemblyNames)
-            if ((found = ReflectionResolve(state, name + TreeStoredNames::kAssemblySeparator + assembly)) != nullptr)
-                break;
-    }
-    if (found != nullptr)
-        state.typeCache.emplace(name, found);
-    return found;
+    return ReflectionFind(state, state.typeCache, name, &ReflectionMayName);
+}
+
+const scripting::ScriptClass* TaskReflection::FindComponentTypeByName(const std::string& name)
+{
+    ReflectionState& state = Reflection();
+    return ReflectionFind(state, state.componentCache, name, &ReflectionIsComponent);
 }
 
 bool TaskReflection::IsTypeNamed(const scripting::ScriptClass* cls, const std::string& name)
@@ -181,6 +205,7 @@ TaskReflection::PlatformLookup TaskReflection::SetPlatformLookup(PlatformLookup 
 void TaskReflection::ClearTypeCache()
 {
     Reflection().typeCache.clear();
+    Reflection().componentCache.clear();
     Reflection().assemblyNames.reset();
 }
 } // namespace Quarn::BehaviourTree

@@ -158,12 +158,14 @@ void TreeOwnerBehavior::OnDisable()
 
 void TreeOwnerBehavior::DrawTreeGizmos(bool selected)
 {
-    if (ViewMode == GizmoViewMode::Never || (ViewMode == GizmoViewMode::WhenSelected && !selected))
+    // The field bears its type's name, as the stored owner names it: the type is named in full here.
+    using Mode = ::Quarn::BehaviourTree::GizmoViewMode;
+    if (GizmoViewMode == Mode::Never || (GizmoViewMode == Mode::WhenSelected && !selected))
         return;
-    if (ViewMode == GizmoViewMode::WhenSelected && QuarnEngine::Application::get_isPlaying() && m_ExecutionStatus != TaskStatus::Running)
+    if (GizmoViewMode == Mode::WhenSelected && QuarnEngine::Application::get_isPlaying() && m_ExecutionStatus != TaskStatus::Running)
         return;
     EnsureLoaded();
-    const bool runningOnly = ViewMode == GizmoViewMode::RunningTasks;
+    const bool runningOnly = GizmoViewMode == Mode::RunningTasks;
     std::function<void(const scripting::Ref<TreeTask>&)> draw = [&](const scripting::Ref<TreeTask>& task) {
         if (task == nullptr)
             return;
@@ -513,95 +515,53 @@ const std::vector<scripting::Ref<TaskCoroutineRecord>>* TreeOwnerBehavior::GetRo
     return found != m_Routines.end() ? &found->second : nullptr;
 }
 
-template<class Handler>
-void TreeOwnerBehavior::RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+scripting::Ref<scripting::ScriptObject>& TreeOwnerBehavior::MakeEventSlot(const scripting::ScriptClass* handlerClass, const std::string& name)
 {
-    if (handler == nullptr)
-        return;
-    scripting::Ref<scripting::ScriptObject>& slot = m_Events[scripting::ClassOf<Handler>()][name];
-    slot = Handler::Combine(scripting::RefCast<Handler>(slot), handler);
+    return m_Events[handlerClass][name];
 }
 
-template<class Handler>
-void TreeOwnerBehavior::UnregisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+scripting::Ref<scripting::ScriptObject>* TreeOwnerBehavior::FindEventSlot(const scripting::ScriptClass* handlerClass, const std::string& name)
 {
-    if (handler == nullptr)
-        return;
-    auto byType = m_Events.find(scripting::ClassOf<Handler>());
+    auto byType = m_Events.find(handlerClass);
     if (byType == m_Events.end())
-        return;
+        return nullptr;
     auto byName = byType->second.find(name);
-    if (byName != byType->second.end())
-        byName->second = Handler::Remove(scripting::RefCast<Handler>(byName->second), handler);
-}
-
-template<class Handler>
-scripting::Ref<Handler> TreeOwnerBehavior::FindHandler(const std::string& name) const
-{
-    return scripting::RefCast<Handler>(FindEventHandler(name, scripting::ClassOf<Handler>()));
+    return byName != byType->second.end() ? &byName->second : nullptr;
 }
 
 void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler)
 {
     RegisterHandler(name, handler);
 }
-void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler)
-{
-    RegisterHandler(name, handler);
-}
-void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler)
-{
-    RegisterHandler(name, handler);
-}
-void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler)
-{
-    RegisterHandler(name, handler);
-}
+
 void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler)
-{
-    UnregisterHandler(name, handler);
-}
-void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler)
-{
-    UnregisterHandler(name, handler);
-}
-void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler)
-{
-    UnregisterHandler(name, handler);
-}
-void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler)
 {
     UnregisterHandler(name, handler);
 }
 
 scripting::Ref<scripting::ScriptObject> TreeOwnerBehavior::FindEventHandler(const std::string& name, const scripting::ScriptClass* handlerClass) const
 {
-    auto byType = m_Events.find(handlerClass);
-    if (byType == m_Events.end())
-        return nullptr;
-    auto byName = byType->second.find(name);
-    return byName != byType->second.end() ? byName->second : nullptr;
+    // The lookup changes nothing; it shares the slot search of the writers.
+    const scripting::Ref<scripting::ScriptObject>* slot = const_cast<TreeOwnerBehavior*>(this)->FindEventSlot(handlerClass, name);
+    return slot != nullptr ? *slot : nullptr;
 }
 
 void TreeOwnerBehavior::SendEvent(const std::string& name)
 {
-    if (scripting::Ref<TreeEventHandler> handler = FindHandler<TreeEventHandler>(name))
+    if (scripting::Ref<TreeEventHandler> handler = scripting::RefCast<TreeEventHandler>(FindEventHandler(name, scripting::ClassOf<TreeEventHandler>())))
         handler->Invoke();
 }
 void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value argument)
 {
-    if (scripting::Ref<TreeEventHandler1> handler = FindHandler<TreeEventHandler1>(name))
-        handler->Invoke(std::move(argument));
+    SendEvent<scripting::Value>(name, std::move(argument));
 }
 void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value first, scripting::Value second)
 {
-    if (scripting::Ref<TreeEventHandler2> handler = FindHandler<TreeEventHandler2>(name))
-        handler->Invoke(std::move(first), std::move(second));
+    SendEvent<scripting::Value, scripting::Value>(name, std::move(first), std::move(second));
 }
 void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value first, scripting::Value second, scripting::Value third)
 {
-    if (scripting::Ref<TreeEventHandler3> handler = FindHandler<TreeEventHandler3>(name))
-        handler->Invoke(std::move(first), std::move(second), std::move(third));
+    SendEvent<scripting::Value, scripting::Value, scripting::Value>(name, std::move(first), std::move(second), std::move(third));
 }
 
 void TreeOwnerBehavior::RaiseTreeStarted()

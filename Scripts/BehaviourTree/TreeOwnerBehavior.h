@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,12 +26,19 @@ namespace Quarn::BehaviourTree
 class ExternalTreeAsset;
 class TaskCoroutineRecord;
 
-// Handlers of tree events, by the number of boxed arguments they take. Handlers of one kind
-// registered under one name are combined and run in registration order.
+// Handlers of tree events. A handler's type is the types of its arguments (none, or one to three,
+// taken by value); handlers of one type registered under one name are combined and run in
+// registration order. The untyped forms take boxed values of any type.
 using TreeEventHandler = scripting::Delegate<void()>;
-using TreeEventHandler1 = scripting::Delegate<void(scripting::Value)>;
-using TreeEventHandler2 = scripting::Delegate<void(scripting::Value, scripting::Value)>;
-using TreeEventHandler3 = scripting::Delegate<void(scripting::Value, scripting::Value, scripting::Value)>;
+template<class... A>
+using TypedTreeEventHandler = scripting::Delegate<void(A...)>;
+using TreeEventHandler1 = TypedTreeEventHandler<scripting::Value>;
+using TreeEventHandler2 = TypedTreeEventHandler<scripting::Value, scripting::Value>;
+using TreeEventHandler3 = TypedTreeEventHandler<scripting::Value, scripting::Value, scripting::Value>;
+// The argument type a send passes on: a character pointer travels as text.
+template<class A>
+using TreeEventArgument =
+    std::conditional_t<std::is_same_v<std::decay_t<A>, const char*> || std::is_same_v<std::decay_t<A>, char*>, std::string, std::decay_t<A>>;
 // Raised when the tree starts, restarts and ends.
 using TreeLifecycleHandler = scripting::Delegate<void()>;
 
@@ -74,7 +82,7 @@ enum class GizmoViewMode : int32_t
     FIELD(protected, scripting::Ref<ExternalTreeAsset>, ExternalTree, , .Attr<QuarnEngine::SerializeField>()) \
     FIELD(protected, bool, HasInheritedVariables, false, .Attr<QuarnEngine::SerializeField>())                \
     FIELD(protected, scripting::Ref<TreeSource>, Source, , .Attr<QuarnEngine::SerializeField>())              \
-    FIELD(public, GizmoViewMode, ViewMode, GizmoViewMode::RunningTasks)                                       \
+    FIELD(public, ::Quarn::BehaviourTree::GizmoViewMode, GizmoViewMode, ::Quarn::BehaviourTree::GizmoViewMode::RunningTasks) \
     FIELD(public, bool, ShowGizmoIcon, true)
 
 // The component that owns and runs one behaviour tree: its stored tree (or an external tree asset
@@ -123,7 +131,7 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void Start();
     void OnEnable();
     void OnDisable();
-    // Draws the tasks' gizmos by ViewMode: in RunningTasks mode only tasks that run or are being
+    // Draws the tasks' gizmos by GizmoViewMode: in RunningTasks mode only tasks that run or are being
     // rechecked, with what lies below them.
     void DrawTreeGizmos(bool selected);
     void OnDrawGizmos();
@@ -203,20 +211,39 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     // The records running under the name; null when none.
     const std::vector<scripting::Ref<TaskCoroutineRecord>>* GetRoutineRecords(const std::string& routineName) const;
 
-    // Tree events: a send reaches only the handlers registered with the same number of arguments.
+    // Tree events: a send reaches only the handlers registered with exactly its argument types (a
+    // one-argument send of a text never reaches a handler of an int, nor a handler of boxed values).
     // Registering one handler twice makes it run twice; unregistering removes its last registration.
+    // The typed forms are used where the delegate's definition (Platform/ScriptRuntime/Delegate.h)
+    // is seen; the forms of boxed arguments are also offered without it.
     void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler);
-    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler);
-    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler);
-    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler);
+    template<class... A>
+        requires(sizeof...(A) >= 1 && sizeof...(A) <= 3)
+    void RegisterEvent(const std::string& name, const scripting::Ref<TypedTreeEventHandler<A...>>& handler)
+    {
+        static_assert((std::is_same_v<A, TreeEventArgument<A>> && ...), "tree event handlers take their arguments by value, text as std::string");
+        RegisterHandler(name, handler);
+    }
     void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler);
-    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler);
-    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler);
-    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler);
+    template<class... A>
+        requires(sizeof...(A) >= 1 && sizeof...(A) <= 3)
+    void UnregisterEvent(const std::string& name, const scripting::Ref<TypedTreeEventHandler<A...>>& handler)
+    {
+        UnregisterHandler(name, handler);
+    }
     // The combined handler of that handler class under the name; null when there is none.
     scripting::Ref<scripting::ScriptObject> FindEventHandler(const std::string& name, const scripting::ScriptClass* handlerClass) const;
-    // Handlers' exceptions pass to the sender. A name nobody registered does nothing.
+    // Handlers' exceptions pass to the sender. A name nobody registered with these argument types
+    // does nothing.
     void SendEvent(const std::string& name);
+    template<class... A>
+        requires(sizeof...(A) >= 1 && sizeof...(A) <= 3)
+    void SendEvent(const std::string& name, A... arguments)
+    {
+        using Handler = TypedTreeEventHandler<TreeEventArgument<A>...>;
+        if (scripting::Ref<Handler> handler = scripting::RefCast<Handler>(FindEventHandler(name, scripting::ClassOf<Handler>())))
+            handler->Invoke(TreeEventArgument<A>(std::move(arguments))...);
+    }
     void SendEvent(const std::string& name, scripting::Value argument);
     void SendEvent(const std::string& name, scripting::Value first, scripting::Value second);
     void SendEvent(const std::string& name, scripting::Value first, scripting::Value second, scripting::Value third);
@@ -234,12 +261,25 @@ private:
     bool ForwardsEvent(TreeEventKind kind) const;
 
     using EventTable = std::unordered_map<const scripting::ScriptClass*, std::unordered_map<std::string, scripting::Ref<scripting::ScriptObject>>>;
+    // The table's entry of the handler class and name: made when missing, or null when missing.
+    scripting::Ref<scripting::ScriptObject>& MakeEventSlot(const scripting::ScriptClass* handlerClass, const std::string& name);
+    scripting::Ref<scripting::ScriptObject>* FindEventSlot(const scripting::ScriptClass* handlerClass, const std::string& name);
     template<class Handler>
-    void RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler);
+    void RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+    {
+        if (handler == nullptr)
+            return;
+        scripting::Ref<scripting::ScriptObject>& slot = MakeEventSlot(scripting::ClassOf<Handler>(), name);
+        slot = Handler::Combine(scripting::RefCast<Handler>(slot), handler);
+    }
     template<class Handler>
-    void UnregisterHandler(const std::string& name, const scripting::Ref<Handler>& handler);
-    template<class Handler>
-    scripting::Ref<Handler> FindHandler(const std::string& name) const;
+    void UnregisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+    {
+        if (handler == nullptr)
+            return;
+        if (scripting::Ref<scripting::ScriptObject>* slot = FindEventSlot(scripting::ClassOf<Handler>(), name))
+            *slot = Handler::Remove(scripting::RefCast<Handler>(*slot), handler);
+    }
 
     EventTable m_Events;
     std::unordered_map<std::string, std::vector<scripting::Ref<TaskCoroutineRecord>>> m_Routines;

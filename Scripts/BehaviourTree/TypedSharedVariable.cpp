@@ -3,11 +3,18 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Delegate.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Scripts/BehaviourTree/TaskReflection.h"
+#include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/VariableHolder.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
@@ -90,7 +97,131 @@ std::string TypedVariableText(const T& value)
     else
         return value.ToString();
 }
+
+// Texts and engine references are reference types: an accessor of a derived class (a getter) or of a
+// base class (a setter) serves them as it would a function bound to them. Value types fit exactly.
+template<class T>
+constexpr bool kTypedVariableByReference = TypedVariableIsRef<T>::value || std::is_same_v<T, std::string>;
+
+template<class T>
+bool TypedVariableGetterFits(const scripting::ScriptMethod& getter)
+{
+    const scripting::ScriptClass* type = scripting::ClassOf<T>();
+    if (getter.GetParameterCount() != 0 || getter.IsStatic())
+        return false;
+    if constexpr (kTypedVariableByReference<T>)
+        return getter.GetReturnType() != nullptr && !getter.GetReturnType()->IsValueType() && type->IsAssignableFrom(getter.GetReturnType());
+    else
+        return getter.GetReturnType() == type;
+}
+
+template<class T>
+bool TypedVariableSetterFits(const scripting::ScriptMethod& setter)
+{
+    const scripting::ScriptClass* type = scripting::ClassOf<T>();
+    if (setter.GetParameterCount() != 1 || setter.IsStatic() || setter.GetReturnType() != scripting::ClassOf<void>())
+        return false;
+    const scripting::ScriptClass* parameter = setter.GetParameter(0).type;
+    if constexpr (kTypedVariableByReference<T>)
+        return parameter != nullptr && parameter->IsAssignableFrom(type);
+    else
+        return parameter == type;
+}
+
+// The function a variable reads through: the accessor's own typed thunk for each C++ form an
+// accessor of exactly T is registered with, so that a read is one direct call without boxing. An
+// accessor of a derived class has a C++ type this side cannot name; it alone is called through its
+// invoker (still with no lookup by name).
+template<class T>
+std::function<T()> TypedVariableBindGetter(const scripting::Ref<scripting::ScriptObject>& target, const scripting::ScriptMethod* getter)
+{
+    if (!TypedVariableGetterFits<T>(*getter))
+        scripting::detail::ThrowDelegateBindFailure(getter);
+    if (const scripting::TypedMethod<T()> typed = getter->GetTyped<T()>())
+        return [typed, target] { return typed(target.Get()); };
+    if (const scripting::TypedMethod<const T&()> typed = getter->GetTyped<const T&()>())
+        return [typed, target] { return T(typed(target.Get())); };
+    if constexpr (TypedVariableIsRef<T>::value)
+    {
+        using E = typename TypedVariableIsRef<T>::Element;
+        if (const scripting::TypedMethod<E*()> typed = getter->GetTyped<E*()>())
+            return [typed, target] { return T(typed(target.Get())); };
+    }
+    return [getter, target] { return scripting::Unbox<T>(getter->Invoke(target.Get(), nullptr, 0)); };
+}
+
+template<class T>
+std::function<void(const T&)> TypedVariableBindSetter(const scripting::Ref<scripting::ScriptObject>& target, const scripting::ScriptMethod* setter)
+{
+    if (!TypedVariableSetterFits<T>(*setter))
+        scripting::detail::ThrowDelegateBindFailure(setter);
+    if (const scripting::TypedMethod<void(T)> typed = setter->GetTyped<void(T)>())
+        return [typed, target](const T& value) { typed(target.Get(), value); };
+    if (const scripting::TypedMethod<void(const T&)> typed = setter->GetTyped<void(const T&)>())
+        return [typed, target](const T& value) { typed(target.Get(), value); };
+    if constexpr (TypedVariableIsRef<T>::value)
+    {
+        using E = typename TypedVariableIsRef<T>::Element;
+        if (const scripting::TypedMethod<void(E*)> typed = setter->GetTyped<void(E*)>())
+            return [typed, target](const T& value) { typed(target.Get(), value.Get()); };
+    }
+    return [setter, target](const T& value) {
+        scripting::Value argument = scripting::Box(value);
+        setter->Invoke(target.Get(), &argument, 1);
+    };
+}
+
+std::vector<std::string> TypedVariableMappingParts(const std::string& mapping)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t slash = mapping.find('/'); slash != std::string::npos; slash = mapping.find('/', start))
+    {
+        parts.push_back(mapping.substr(start, slash - start));
+        start = slash + 1;
+    }
+    parts.push_back(mapping.substr(start));
+    return parts;
+}
 } // namespace
+
+template<class T>
+void TypedSharedVariable<T>::InitializePropertyMapping(TreeSource* source)
+{
+    // Outside play the variable keeps working on its stored value.
+    if (!QuarnEngine::Application::get_isPlaying())
+        return;
+    ITreeOwner* owner = source != nullptr ? source->GetOwner() : nullptr;
+    // Without a tree (the global variables load with none) a variable that maps nothing has nothing
+    // to bind: failing it would fail the whole load and lose every variable with it.
+    if (owner == nullptr && PropertyMapping.empty())
+        return;
+    if (owner == nullptr)
+        throw System::NullReferenceException("The variable " + Name + " is mapped, but its tree has no owner");
+    auto* treeOwner = dynamic_cast<TreeOwnerBehavior*>(owner->OwnerObject().Get());
+    if (treeOwner == nullptr || PropertyMapping.empty())
+        return;
+    const std::vector<std::string> parts = TypedVariableMappingParts(PropertyMapping);
+    // Taken as set: a mapping owner that was destroyed since is still the target, and fails there.
+    const scripting::Ref<QuarnEngine::GameObject> target = PropertyMappingOwner != nullptr ? PropertyMappingOwner : treeOwner->get_gameObject();
+    // The lookup of task classes yields only tasks and variables; the mapping's class is a component's.
+    const scripting::ScriptClass* componentClass = TaskReflection::FindComponentTypeByName(parts[0]);
+    const scripting::Ref<QuarnEngine::Component> component =
+        componentClass != nullptr && target != nullptr ? target->GetComponent(componentClass) : nullptr;
+    if (!QuarnEngine::Object::OperatorBool(component))
+        throw System::NullReferenceException("The property mapping " + PropertyMapping + " of the variable " + Name + " names no component of its object");
+    if (parts.size() < 2)
+        throw System::IndexOutOfRangeException("The property mapping " + PropertyMapping + " of the variable " + Name + " names no property");
+    const scripting::ScriptProperty* property = component->GetClass()->GetProperty(parts[1], scripting::kBindingPublic | scripting::kBindingInstance);
+    if (property == nullptr)
+        return;
+    const scripting::Ref<scripting::ScriptObject> bound(component.Get());
+    if (const scripting::ScriptMethod* getter = property->GetGetter(); getter != nullptr && getter->IsPublic())
+        Getter = TypedVariableBindGetter<T>(bound, getter);
+    // A getter bound above stays bound when the setter does not fit.
+    if (const scripting::ScriptMethod* setter = property->GetSetter(); setter != nullptr && setter->IsPublic())
+        Setter = TypedVariableBindSetter<T>(bound, setter);
+}
 
 template<class T>
 void TypedSharedVariable<T>::RegisterDeclaredFields(scripting::ClassBuilder<TypedSharedVariable<T>>& c)

@@ -56,6 +56,14 @@ class TypedSharedVariable : public SharedVariable
     // The value's own text form; a null reference or no text gives the fixed null text.
     std::string ToString() override;
 
+    // During play, binds Getter and Setter to the public property that PropertyMapping
+    // ("Component/Property") names on that component of the mapping owner, or of the tree owner's
+    // own game object when no mapping owner is set: from then on every read and write is one direct
+    // call of the bound accessor. A property whose type does not fit T, a missing component and a
+    // mapping without a property name raise errors; no mapping, a missing property and a source
+    // owned by anything but a tree owner component bind nothing.
+    void InitializePropertyMapping(TreeSource* source) override;
+
     const GetterFunction& GetGetter() const { return Getter; }
     void SetGetter(GetterFunction getter) { Getter = std::move(getter); }
     const SetterFunction& GetSetter() const { return Setter; }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/BehaviourTree/BehaviorGameGUI.h"
 #include "Scripts/BehaviourTree/BehaviorManager.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
@@ -618,6 +619,48 @@ TEST_F(BehaviorManagerTest, InterruptingAParallelMarksEveryStackItRunsOnAndUnwin
     manager->TickAll();
     EXPECT_EQ(ManagerCallsOf(journal, "Conclude"), (std::vector<std::string>{"a2.Conclude", "a1.Conclude", "p.Conclude"}));
     EXPECT_EQ(owner->GetExecutionStatus(), TaskStatus::Failure); // the parallel's interrupt status
+}
+
+// The game GUI's label of a running tree names the action on top of each stack, stack 0 first;
+// composites and conditions on top add nothing, the separator follows every name but that of the
+// last stack.
+TEST_F(BehaviorManagerTest, TheGameGUILabelNamesTheActionsOnTopOfTheStacks)
+{
+    const std::string separator = BehaviorGameGUI::kTaskSeparator;
+    struct Case
+    {
+        const char* what;
+        std::function<Ref<TreeTask>()> tree;
+        std::string label;
+    };
+    const auto waiting = [this](const char* label) {
+        Ref<SettableCondition> condition = Task<SettableCondition>(label);
+        condition->result = TaskStatus::Running;
+        return condition;
+    };
+    const Case cases[] = {
+        {"one action under a sequence", [&] { return Ref<TreeTask>(Sequence("s", {Action("Patrol", {TaskStatus::Running})})); }, "Patrol"},
+        {"two parallel actions",
+         [&] { return Ref<TreeTask>(With(Task<MinimalParallel>("p"), {Action("Look", {TaskStatus::Running}), Action("Walk", {TaskStatus::Running})})); },
+         "Look" + separator + "Walk"},
+        {"a condition on top", [&] { return Ref<TreeTask>(Sequence("s", {waiting("Sees")})); }, ""},
+        {"a parallel of a condition and an action",
+         [&] { return Ref<TreeTask>(With(Task<MinimalParallel>("p"), {waiting("Sees"), Action("Walk", {TaskStatus::Running})})); }, "Walk"},
+        {"a parallel of an action and a condition",
+         [&] { return Ref<TreeTask>(With(Task<MinimalParallel>("p"), {Action("Walk", {TaskStatus::Running}), waiting("Sees")})); },
+         "Walk" + separator},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<TreeOwnerBehavior> owner = Owner("Guard", c.tree());
+        owner->StartTree();
+        manager->TickAll();
+        TreeRuntimeRecord* record = manager->RecordOf(owner.Get());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(BehaviorGameGUI::LabelOf(*record), c.label);
+        owner->StopTree();
+    }
 }
 
 TEST_F(BehaviorManagerTest, PhysicsMessagesReachEveryRunningTaskItsAncestorsAndTheWatchedConditions)

@@ -212,7 +212,7 @@ TEST_F(TreeOwnerTest, GizmosFollowTheViewMode)
     {
         Ref<TreeOwnerBehavior> owner = MakeOwner();
         owner->EnsureLoaded();
-        owner->ViewMode = c.mode;
+        owner->GizmoViewMode = c.mode;
         if (c.runningRoot)
             owner->GetSource()->GetRootTask()->GetRunInfo()->ExecutionStatus = static_cast<int32_t>(TaskStatus::Running);
         owner->DrawTreeGizmos(c.selected);

@@ -87,6 +87,14 @@ scripting::ScriptObject* TreeSceneTest::AddBehaviourOfClass(const char* name, co
     ::GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
     scripting::Ref<QuarnEngine::GameObject> wrapper(dynamic_cast<QuarnEngine::GameObject*>(GetOrCreateScriptingWrapper(gameObject)));
     m_Made.push_back(wrapper);
+    return AttachBehaviourOfClass(wrapper.Get(), scriptClass);
+}
+
+scripting::ScriptObject* TreeSceneTest::AttachBehaviourOfClass(QuarnEngine::GameObject* wrapper, const scripting::ScriptClass* scriptClass)
+{
+    auto* gameObject = static_cast<::GameObject*>(GetWrapperCachedPtr(wrapper));
+    if (gameObject == nullptr)
+        return nullptr;
     auto* behaviour = static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
     behaviour->SetClassIdentifier(scriptClass);
     gameObject->AttachComponent(behaviour);

@@ -33,6 +33,13 @@ protected:
         return scripting::Ref<T>(dynamic_cast<T*>(AddBehaviourOfClass(name, scripting::ClassOf<T>())));
     }
     scripting::ScriptObject* AddBehaviourOfClass(const char* name, const scripting::ScriptClass* scriptClass);
+    // A further script component of the class on a game object made here.
+    template<class T>
+    scripting::Ref<T> AddBehaviourTo(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
+    {
+        return scripting::Ref<T>(dynamic_cast<T*>(AttachBehaviourOfClass(gameObject.Get(), scripting::ClassOf<T>())));
+    }
+    scripting::ScriptObject* AttachBehaviourOfClass(QuarnEngine::GameObject* gameObject, const scripting::ScriptClass* scriptClass);
     // Destroys the script asset that adding a component of the class by type made on the way.
     void DestroyScriptAssetOf(const scripting::ScriptClass* scriptClass);
 

@@ -70,6 +70,8 @@ void GlobalVariableAsset::LoadStoredForm(bool force)
 {
     if (!force && Variables != nullptr && (Variables->Count() == 0 || (*Variables)[0] != nullptr))
         return;
+    // A stored-form error ends here, reported: it would otherwise reach every tree load that looks a
+    // global variable up through Instance, and fail trees that have nothing wrong with them.
     try
     {
         if (SerializedData != nullptr && !SerializedData->JsonText.empty())

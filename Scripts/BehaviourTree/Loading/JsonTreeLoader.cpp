@@ -663,6 +663,8 @@ JsonParsed JsonParseCached(const std::string& text)
     ++cache.parses;
     TreeJsonValue parsed = TreeJson::ParseText(&text);
     JsonParsed stored = parsed.IsObject() ? std::make_shared<const TreeJsonValue>(std::move(parsed)) : nullptr;
+    // Emptied when the engine's world goes: kept for ever, every text a long session ever loaded would
+    // stay parsed in memory.
     EngineHookTable* hooks = GetEngineHookTable();
     if (hooks != nullptr && !hooks->worldDestroyed.Contains(&JsonClearCacheHook))
         hooks->worldDestroyed.Register(&JsonClearCacheHook);

@@ -2,12 +2,11 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
+#include "Scripts/BehaviourTree/TaskReflection.h"
 #include <string>
 #include <vector>
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
-#include "Platform/ScriptRuntime/ScriptRegistry.h"
-#include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
@@ -21,24 +20,6 @@ constexpr const char* kNoFieldValueVariable = "The task has no variable for the 
 constexpr const char* kNoPropertyValueVariable = "The task has no variable for the property value";
 constexpr const char* kNoCompareValueVariable = "The task has no variable to compare with";
 
-// A component class by name, searched as tree data names classes: with the runtime's assembly, as
-// given, then with each registered assembly. The task lookup of the runtime only yields tasks and
-// variables, so the search is made here and yields only component classes: a tree's data can reach
-// members of components and nothing else by name.
-const scripting::ScriptClass* FindComponentTypeByName(const std::string& name)
-{
-    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
-    const scripting::ScriptClass* component = scripting::ClassOf<QuarnEngine::Component>();
-    auto accept = [component](const scripting::ScriptClass* found) { return found != nullptr && found->IsSubclassOf(component, false); };
-    for (const std::string& text : {name + TreeStoredNames::kRuntimeAssemblyQualifier, name})
-        if (const scripting::ScriptClass* found = registry.FindType(text); accept(found))
-            return found;
-    for (const scripting::Assembly* assembly : registry.GetAssemblies())
-        if (const scripting::ScriptClass* found = registry.FindType(name + TreeStoredNames::kAssemblySeparator + assembly->GetName()); accept(found))
-            return found;
-    return nullptr;
-}
-
 void WarnReflection(const std::string& text)
 {
     QuarnEngine::Debug::LogWarning(scripting::Value(text));
@@ -51,7 +32,7 @@ scripting::Ref<QuarnEngine::Component> NamedComponent(const TreeTask& task, cons
                                                       const char* missingWarning)
 {
     const std::string name = componentName->ReadValue();
-    const scripting::ScriptClass* type = FindComponentTypeByName(name);
+    const scripting::ScriptClass* type = TaskReflection::FindComponentTypeByName(name);
     if (type == nullptr)
     {
         WarnReflection(typeWarning);
