@@ -21,10 +21,8 @@
 #include "Scripts/BehaviourTree/Tasks/Animator/AnimatorTasks.h"
 #include "Scripts/Engine/Animator.h"
 #include "StoredTreeSupport.h"
-#include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tests/Support/ControllerConstantBuilder.h"
-#include "Tools/SceneWriter/SceneWriter.h"
 
 using namespace Quarn::BehaviourTree;
 namespace At = Quarn::BehaviourTree::Tasks::AnimatorTasks;
@@ -32,43 +30,17 @@ using QuarnEngine::Vector3;
 using scripting::MakeRef;
 using scripting::Ref;
 using storedtree::Named;
+using storedtree::OwnObjectTask;
 using storedtree::TreeVariable;
 
 namespace
 {
 using GameObjectRef = Ref<QuarnEngine::GameObject>;
-constexpr float kFromStart = -std::numeric_limits<float>::infinity();
+constexpr float kAnimatorTaskFromStart = -std::numeric_limits<float>::infinity();
 
-// A task of the class with fresh defaults, acting on its own object through an empty target
-// variable, as tree data gives one.
-template<class T>
-Ref<T> AnimatorTask(const char* name = nullptr)
-{
-    Ref<T> task = MakeRef<T>();
-    task->RestoreDefaults();
-    task->targetGameObject = MakeRef<SharedGameObject>();
-    if (name != nullptr)
-        task->SetDisplayName(name);
-    return task;
-}
-
-template<class V, class T>
-Ref<V> Constant(const T& value)
-{
-    Ref<V> variable = MakeRef<V>();
-    variable->WriteValue(value);
-    return variable;
-}
-
-class AnimatorTaskTest : public ::testing::Test
+class AnimatorTaskTest : public storedtree::StoredTreeTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-    }
-    void TearDown() override { harness.Stop(); }
-
     // A character whose Animator runs a controller of two motionless states on the base layer (Idle,
     // the default, and Run), one on a second layer, and a parameter of each kind; stepped once, so that
     // the Animator has initialised its parameters and layers.
@@ -103,44 +75,24 @@ protected:
     }
     static ::Animator& NativeOf(const GameObjectRef& object) { return *static_cast<::Animator*>(AnimatorOf(object)->nativePtr); }
 
-    // Stores the tasks as the object's tree, loads and runs them for one frame; the tree, which has ended.
-    Ref<Tasks::BehaviorTree> RunStored(const GameObjectRef& object, const std::vector<Ref<TreeTask>>& tasks,
-                                       const std::vector<Ref<SharedVariable>>& variables = {},
-                                       TreeWriter::Form form = TreeWriter::Form::Json)
-    {
-        Ref<Tasks::BehaviorTree> tree = storedtree::StartStoredTree(object, tasks, variables, form);
-        harness.StepFrame();
-        return tree;
-    }
-
-    SceneHarness harness;
-};
-
-// Each case is one or more tasks of a stored tree and what the Animator or a tree variable then holds.
-struct AnimatorTaskCase
-{
-    const char* name;
-    std::vector<Ref<TreeTask>> tasks;
-    std::vector<Ref<SharedVariable>> variables;
-    std::function<void(const Ref<Tasks::BehaviorTree>&, QuarnEngine::Animator&)> check;
 };
 
 TEST_F(AnimatorTaskTest, ParameterLayerSpeedAndRootMotionTasksReachTheAnimatorFromTreeData)
 {
     const auto setFloat = [] {
-        Ref<At::SetFloatParameter> task = AnimatorTask<At::SetFloatParameter>();
+        Ref<At::SetFloatParameter> task = OwnObjectTask<At::SetFloatParameter>();
         task->parameterName = SharedString::FromString("Speed");
         task->floatValue = SharedFloat::FromFloat(2.5f);
         return task;
     };
     const auto setInt = [] {
-        Ref<At::SetIntegerParameter> task = AnimatorTask<At::SetIntegerParameter>();
+        Ref<At::SetIntegerParameter> task = OwnObjectTask<At::SetIntegerParameter>();
         task->parameterName = SharedString::FromString("Count");
         task->intValue = SharedInt::FromInt(7);
         return task;
     };
     const auto setBool = [] {
-        Ref<At::SetBoolParameter> task = AnimatorTask<At::SetBoolParameter>();
+        Ref<At::SetBoolParameter> task = OwnObjectTask<At::SetBoolParameter>();
         task->parameterName = SharedString::FromString("Grounded");
         task->boolValue = SharedBool::FromBool(true);
         return task;
@@ -163,38 +115,38 @@ TEST_F(AnimatorTaskTest, ParameterLayerSpeedAndRootMotionTasksReachTheAnimatorFr
     const Ref<SharedVector3> deltaOut = Named<SharedVector3>("DeltaOut", Vector3(9.0f, 9.0f, 9.0f));
     const Ref<SharedQuaternion> turnOut = Named<SharedQuaternion>("TurnOut", QuarnEngine::Quaternion(9.0f, 9.0f, 9.0f, 9.0f));
 
-    Ref<At::SetTrigger> trigger = AnimatorTask<At::SetTrigger>();
+    Ref<At::SetTrigger> trigger = OwnObjectTask<At::SetTrigger>();
     trigger->parameterName = SharedString::FromString("Jump");
-    Ref<At::SetLayerWeight> setWeight = AnimatorTask<At::SetLayerWeight>();
+    Ref<At::SetLayerWeight> setWeight = OwnObjectTask<At::SetLayerWeight>();
     setWeight->index = SharedInt::FromInt(1);
     setWeight->weight = SharedFloat::FromFloat(0.25f);
-    Ref<At::GetLayerWeight> getWeight = AnimatorTask<At::GetLayerWeight>();
+    Ref<At::GetLayerWeight> getWeight = OwnObjectTask<At::GetLayerWeight>();
     getWeight->index = SharedInt::FromInt(1);
     getWeight->storeResult = weightOut;
-    Ref<At::SetSpeed> setSpeed = AnimatorTask<At::SetSpeed>();
+    Ref<At::SetSpeed> setSpeed = OwnObjectTask<At::SetSpeed>();
     setSpeed->speed = SharedFloat::FromFloat(1.5f);
-    Ref<At::GetSpeed> getSpeed = AnimatorTask<At::GetSpeed>();
+    Ref<At::GetSpeed> getSpeed = OwnObjectTask<At::GetSpeed>();
     getSpeed->storeResult = playbackOut;
-    Ref<At::SetApplyRootMotion> setRootMotion = AnimatorTask<At::SetApplyRootMotion>();
+    Ref<At::SetApplyRootMotion> setRootMotion = OwnObjectTask<At::SetApplyRootMotion>();
     setRootMotion->applyRootMotion = SharedBool::FromBool(true);
-    Ref<At::GetApplyRootMotion> getRootMotion = AnimatorTask<At::GetApplyRootMotion>();
+    Ref<At::GetApplyRootMotion> getRootMotion = OwnObjectTask<At::GetApplyRootMotion>();
     getRootMotion->storeResult = rootMotionOut;
     Ref<At::StringToHash> hash = MakeRef<At::StringToHash>();
     hash->RestoreDefaults();
     hash->stateName = SharedString::FromString("Base Layer.Run");
     hash->storeResult = hashOut;
-    Ref<At::GetGravityWeight> gravity = AnimatorTask<At::GetGravityWeight>();
+    Ref<At::GetGravityWeight> gravity = OwnObjectTask<At::GetGravityWeight>();
     gravity->storeResult = gravityOut;
-    Ref<At::GetDeltaPosition> delta = AnimatorTask<At::GetDeltaPosition>();
+    Ref<At::GetDeltaPosition> delta = OwnObjectTask<At::GetDeltaPosition>();
     delta->storeResult = deltaOut;
-    Ref<At::GetDeltaRotation> turn = AnimatorTask<At::GetDeltaRotation>();
+    Ref<At::GetDeltaRotation> turn = OwnObjectTask<At::GetDeltaRotation>();
     turn->storeResult = turnOut;
 
     const std::vector<Ref<TreeTask>> tasks = {
-        setFloat(), getter(AnimatorTask<At::GetFloatParameter>(), "Speed", speedOut),
-        setInt(), getter(AnimatorTask<At::GetIntegerParameter>(), "Count", countOut),
-        setBool(), getter(AnimatorTask<At::GetBoolParameter>(), "Grounded", groundedOut),
-        trigger, getter(AnimatorTask<At::GetBoolParameter>(), "Jump", jumpOut),
+        setFloat(), getter(OwnObjectTask<At::GetFloatParameter>(), "Speed", speedOut),
+        setInt(), getter(OwnObjectTask<At::GetIntegerParameter>(), "Count", countOut),
+        setBool(), getter(OwnObjectTask<At::GetBoolParameter>(), "Grounded", groundedOut),
+        trigger, getter(OwnObjectTask<At::GetBoolParameter>(), "Jump", jumpOut),
         setWeight, getWeight, setSpeed, getSpeed, setRootMotion, getRootMotion, hash, gravity, delta, turn};
     const std::vector<Ref<SharedVariable>> variables = {speedOut, countOut, groundedOut, jumpOut, weightOut, playbackOut,
                                                         rootMotionOut, hashOut, gravityOut, deltaOut, turnOut};
@@ -240,7 +192,7 @@ TEST_F(AnimatorTaskTest, ARevertedParameterHoldsTheNewValueForTheFrameAndTheOldO
     const std::vector<Case> cases = {
         {"bool", [](QuarnEngine::Animator&) {},
          [](bool revert) {
-             Ref<At::SetBoolParameter> task = AnimatorTask<At::SetBoolParameter>();
+             Ref<At::SetBoolParameter> task = OwnObjectTask<At::SetBoolParameter>();
              task->parameterName = SharedString::FromString("Grounded");
              task->boolValue = SharedBool::FromBool(true);
              task->revertValue = revert;
@@ -249,7 +201,7 @@ TEST_F(AnimatorTaskTest, ARevertedParameterHoldsTheNewValueForTheFrameAndTheOldO
          [](QuarnEngine::Animator& a) { return std::string(a.GetBool("Grounded") ? "true" : "false"); }, "false", "true"},
         {"float", [](QuarnEngine::Animator& a) { a.SetFloat("Speed", 0.5f); },
          [](bool revert) {
-             Ref<At::SetFloatParameter> task = AnimatorTask<At::SetFloatParameter>();
+             Ref<At::SetFloatParameter> task = OwnObjectTask<At::SetFloatParameter>();
              task->parameterName = SharedString::FromString("Speed");
              task->floatValue = SharedFloat::FromFloat(3.0f);
              task->revertValue = revert;
@@ -258,7 +210,7 @@ TEST_F(AnimatorTaskTest, ARevertedParameterHoldsTheNewValueForTheFrameAndTheOldO
          [](QuarnEngine::Animator& a) { return std::to_string(a.GetFloat("Speed")); }, std::to_string(0.5f), std::to_string(3.0f)},
         {"integer", [](QuarnEngine::Animator& a) { a.SetInteger(QuarnEngine::Animator::StringToHash("Count"), 2); },
          [](bool revert) {
-             Ref<At::SetIntegerParameter> task = AnimatorTask<At::SetIntegerParameter>();
+             Ref<At::SetIntegerParameter> task = OwnObjectTask<At::SetIntegerParameter>();
              task->parameterName = SharedString::FromString("Count");
              task->intValue = SharedInt::FromInt(9);
              task->revertValue = revert;
@@ -293,7 +245,7 @@ TEST_F(AnimatorTaskTest, ARevertPendingWhenTheTaskRunsAgainWritesUnderTheNewName
     QuarnEngine::Animator& animator = *AnimatorOf(character);
     animator.SetFloat("Speed", 0.5f);
     const Ref<SharedString> parameter = Named<SharedString>("Parameter", std::string("Speed"));
-    Ref<At::SetFloatParameter> set = AnimatorTask<At::SetFloatParameter>("Setter");
+    Ref<At::SetFloatParameter> set = OwnObjectTask<At::SetFloatParameter>("Setter");
     set->parameterName = parameter;
     set->floatValue = SharedFloat::FromFloat(4.0f);
     set->revertValue = true;
@@ -333,25 +285,25 @@ TEST_F(AnimatorTaskTest, StateTestsSeeTheActiveStateByShortNameOrFullPathAndTran
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Ref<At::IsName> test = AnimatorTask<At::IsName>();
+        Ref<At::IsName> test = OwnObjectTask<At::IsName>();
         test->stateName = SharedString::FromString(c.state);
         EXPECT_EQ(RunStored(character, {test})->GetExecutionStatus(), c.expected);
     }
-    Ref<At::IsName> onUpper = AnimatorTask<At::IsName>();
+    Ref<At::IsName> onUpper = OwnObjectTask<At::IsName>();
     onUpper->index = SharedInt::FromInt(1);
     onUpper->stateName = SharedString::FromString("Upper.Wave");
     EXPECT_EQ(RunStored(character, {onUpper})->GetExecutionStatus(), TaskStatus::Success);
 
-    Ref<At::IsInTransition> inTransition = AnimatorTask<At::IsInTransition>();
+    Ref<At::IsInTransition> inTransition = OwnObjectTask<At::IsInTransition>();
     EXPECT_EQ(RunStored(character, {inTransition})->GetExecutionStatus(), TaskStatus::Failure);
-    Ref<At::CrossFade> fade = AnimatorTask<At::CrossFade>();
+    Ref<At::CrossFade> fade = OwnObjectTask<At::CrossFade>();
     fade->stateName = SharedString::FromString("Run");
     fade->transitionDuration = SharedFloat::FromFloat(0.5f);
     EXPECT_EQ(RunStored(character, {fade})->GetExecutionStatus(), TaskStatus::Success);
     harness.StepFrame();
-    Ref<At::IsInTransition> fading = AnimatorTask<At::IsInTransition>();
+    Ref<At::IsInTransition> fading = OwnObjectTask<At::IsInTransition>();
     EXPECT_EQ(RunStored(character, {fading})->GetExecutionStatus(), TaskStatus::Success);
-    Ref<At::IsParameterControlledByCurve> curve = AnimatorTask<At::IsParameterControlledByCurve>();
+    Ref<At::IsParameterControlledByCurve> curve = OwnObjectTask<At::IsParameterControlledByCurve>();
     curve->parameterName = SharedString::FromString("Speed");
     EXPECT_EQ(RunStored(character, {curve})->GetExecutionStatus(), TaskStatus::Failure) << "no clip has a curve for it";
 }
@@ -362,9 +314,9 @@ TEST_F(AnimatorTaskTest, PlayAndCrossFadeWithUntouchedFieldsPassLayerMinusOneAnd
     {
         SCOPED_TRACE(form == TreeWriter::Form::Json ? "json" : "binary");
         GameObjectRef character = Character();
-        Ref<At::Play> play = AnimatorTask<At::Play>("Play");
+        Ref<At::Play> play = OwnObjectTask<At::Play>("Play");
         play->stateName = SharedString::FromString("Run");
-        Ref<At::CrossFade> fade = AnimatorTask<At::CrossFade>("CrossFade");
+        Ref<At::CrossFade> fade = OwnObjectTask<At::CrossFade>("CrossFade");
         fade->stateName = SharedString::FromString("Idle");
         fade->transitionDuration = SharedFloat::FromFloat(0.25f);
         Ref<Tasks::BehaviorTree> tree = storedtree::StartStoredTree(character, {play}, {}, form);
@@ -372,7 +324,7 @@ TEST_F(AnimatorTaskTest, PlayAndCrossFadeWithUntouchedFieldsPassLayerMinusOneAnd
         Ref<At::Play> loadedPlay = storedtree::LoadedTask<At::Play>(tree, "Play");
         ASSERT_TRUE(loadedPlay);
         EXPECT_EQ(loadedPlay->layer, -1);
-        EXPECT_EQ(loadedPlay->normalizedTime, kFromStart);
+        EXPECT_EQ(loadedPlay->normalizedTime, kAnimatorTaskFromStart);
         harness.StepFrames(2);
         EXPECT_EQ(tree->GetExecutionStatus(), TaskStatus::Success);
         // Layer -1 found the base layer, which holds the state.
@@ -382,7 +334,7 @@ TEST_F(AnimatorTaskTest, PlayAndCrossFadeWithUntouchedFieldsPassLayerMinusOneAnd
         Ref<At::CrossFade> loadedFade = storedtree::LoadedTask<At::CrossFade>(fading, "CrossFade");
         ASSERT_TRUE(loadedFade);
         EXPECT_EQ(loadedFade->layer, -1);
-        EXPECT_EQ(loadedFade->normalizedTime, kFromStart);
+        EXPECT_EQ(loadedFade->normalizedTime, kAnimatorTaskFromStart);
         harness.StepFrames(2);
         EXPECT_TRUE(AnimatorOf(character)->IsInTransition(0));
         EXPECT_EQ(AnimatorOf(character)->GetNextAnimatorStateInfo(0).get_shortNameHash(), QuarnEngine::Animator::StringToHash("Idle"));
@@ -395,25 +347,25 @@ TEST_F(AnimatorTaskTest, MatchingRecordingAndLookAtTasksDriveTheAnimator)
     ::Animator& native = NativeOf(character);
 
     // The body part reaches the engine as stored: one past the last is refused there.
-    Ref<At::MatchTarget> badPart = AnimatorTask<At::MatchTarget>();
+    Ref<At::MatchTarget> badPart = OwnObjectTask<At::MatchTarget>();
     badPart->targetBodyPart = 6;
     harness.Log().ExpectError("Invalid Target Index");
     EXPECT_EQ(RunStored(character, {badPart})->GetExecutionStatus(), TaskStatus::Success);
     EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_FALSE(native.IsMatchingTarget());
 
-    Ref<At::MatchTarget> match = AnimatorTask<At::MatchTarget>();
+    Ref<At::MatchTarget> match = OwnObjectTask<At::MatchTarget>();
     match->matchPosition = SharedVector3::FromVector3(Vector3(1.0f, 0.0f, 2.0f));
     match->weightMaskPosition = Vector3(1.0f, 1.0f, 1.0f);
     EXPECT_EQ(RunStored(character, {match})->GetExecutionStatus(), TaskStatus::Success);
     EXPECT_TRUE(native.IsMatchingTarget());
-    Ref<At::InterruptMatchTarget> interrupt = AnimatorTask<At::InterruptMatchTarget>();
+    Ref<At::InterruptMatchTarget> interrupt = OwnObjectTask<At::InterruptMatchTarget>();
     interrupt->completeMatch = false;
     EXPECT_EQ(RunStored(character, {interrupt})->GetExecutionStatus(), TaskStatus::Success);
     EXPECT_FALSE(native.IsMatchingTarget()) << "stopped where it was";
     EXPECT_EQ(RunStored(character, {match})->GetExecutionStatus(), TaskStatus::Success);
     EXPECT_TRUE(native.IsMatchingTarget());
-    Ref<At::InterruptMatchTarget> complete = AnimatorTask<At::InterruptMatchTarget>();
+    Ref<At::InterruptMatchTarget> complete = OwnObjectTask<At::InterruptMatchTarget>();
     EXPECT_EQ(RunStored(character, {complete})->GetExecutionStatus(), TaskStatus::Success);
     EXPECT_TRUE(native.IsMatchingTarget()) << "a complete match is left to the next evaluation";
 
@@ -427,14 +379,14 @@ TEST_F(AnimatorTaskTest, MatchingRecordingAndLookAtTasksDriveTheAnimator)
     const ModeCase modes[] = {
         {"start recording",
          [] {
-             Ref<At::StartRecording> task = AnimatorTask<At::StartRecording>();
+             Ref<At::StartRecording> task = OwnObjectTask<At::StartRecording>();
              task->frameCount = 10;
              return Ref<TreeTask>(task);
          },
          ::Animator::kRecorderRecord},
-        {"stop recording", [] { return Ref<TreeTask>(AnimatorTask<At::StopRecording>()); }, ::Animator::kRecorderNormal},
-        {"start playback", [] { return Ref<TreeTask>(AnimatorTask<At::StartPlayback>()); }, ::Animator::kRecorderPlayback},
-        {"stop playback", [] { return Ref<TreeTask>(AnimatorTask<At::StopPlayback>()); }, ::Animator::kRecorderNormal},
+        {"stop recording", [] { return Ref<TreeTask>(OwnObjectTask<At::StopRecording>()); }, ::Animator::kRecorderNormal},
+        {"start playback", [] { return Ref<TreeTask>(OwnObjectTask<At::StartPlayback>()); }, ::Animator::kRecorderPlayback},
+        {"stop playback", [] { return Ref<TreeTask>(OwnObjectTask<At::StopPlayback>()); }, ::Animator::kRecorderNormal},
     };
     for (const ModeCase& c : modes)
     {
@@ -444,9 +396,9 @@ TEST_F(AnimatorTaskTest, MatchingRecordingAndLookAtTasksDriveTheAnimator)
     }
 
     // Set from Step, not from an IK pass: the engine's own look-at checks apply.
-    Ref<At::SetLookAtPosition> lookAt = AnimatorTask<At::SetLookAtPosition>();
+    Ref<At::SetLookAtPosition> lookAt = OwnObjectTask<At::SetLookAtPosition>();
     lookAt->position = SharedVector3::FromVector3(Vector3(0.0f, 1.0f, 5.0f));
-    Ref<At::SetLookAtWeight> lookWeight = AnimatorTask<At::SetLookAtWeight>();
+    Ref<At::SetLookAtWeight> lookWeight = OwnObjectTask<At::SetLookAtWeight>();
     lookWeight->weight = SharedFloat::FromFloat(0.75f);
     EXPECT_EQ(RunStored(character, {lookAt, lookWeight})->GetExecutionStatus(), TaskStatus::Success);
 }
@@ -460,13 +412,13 @@ TEST_F(AnimatorTaskTest, WithoutAnAnimatorEveryTaskButStringToHashWarnsAtEverySt
         Ref<TreeTask> task;
     };
     const std::vector<Case> cases = {
-        {"getter", AnimatorTask<At::GetSpeed>("Task")},
-        {"parameter set", AnimatorTask<At::SetBoolParameter>("Task")},
-        {"trigger", AnimatorTask<At::SetTrigger>("Task")},
-        {"play", AnimatorTask<At::Play>("Task")},
-        {"recording", AnimatorTask<At::StartRecording>("Task")},
-        {"condition", AnimatorTask<At::IsName>("Task")},
-        {"transition test", AnimatorTask<At::IsInTransition>("Task")},
+        {"getter", OwnObjectTask<At::GetSpeed>("Task")},
+        {"parameter set", OwnObjectTask<At::SetBoolParameter>("Task")},
+        {"trigger", OwnObjectTask<At::SetTrigger>("Task")},
+        {"play", OwnObjectTask<At::Play>("Task")},
+        {"recording", OwnObjectTask<At::StartRecording>("Task")},
+        {"condition", OwnObjectTask<At::IsName>("Task")},
+        {"transition test", OwnObjectTask<At::IsInTransition>("Task")},
     };
     for (const Case& c : cases)
     {
@@ -497,7 +449,7 @@ TEST(AnimatorTaskDefaults, ConstructionAndResetGiveTheFieldsTheirInitialValues)
 {
     Ref<At::CrossFade> fade = MakeRef<At::CrossFade>();
     EXPECT_EQ(fade->layer, -1);
-    EXPECT_EQ(fade->normalizedTime, kFromStart);
+    EXPECT_EQ(fade->normalizedTime, kAnimatorTaskFromStart);
     EXPECT_EQ(fade->stateName, nullptr) << "no variable before tree data or a reset gives one";
     fade->layer = 2;
     fade->normalizedTime = 0.5f;
@@ -505,7 +457,7 @@ TEST(AnimatorTaskDefaults, ConstructionAndResetGiveTheFieldsTheirInitialValues)
     fade->RestoreDefaults();
     EXPECT_EQ(fade->targetGameObject, nullptr);
     EXPECT_EQ(fade->layer, -1);
-    EXPECT_EQ(fade->normalizedTime, kFromStart);
+    EXPECT_EQ(fade->normalizedTime, kAnimatorTaskFromStart);
     ASSERT_NE(fade->stateName, nullptr);
     EXPECT_FALSE(fade->stateName->IsValueNull()) << "the empty text, not no text";
     EXPECT_EQ(fade->stateName->ReadValue(), "");

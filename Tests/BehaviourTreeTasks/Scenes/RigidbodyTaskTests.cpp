@@ -15,8 +15,6 @@
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Transform.h"
 #include "StoredTreeSupport.h"
-#include "Tests/Harness/SceneHarness.h"
-#include "Tools/SceneWriter/SceneWriter.h"
 
 using namespace Quarn::BehaviourTree;
 namespace Rb = Quarn::BehaviourTree::Tasks::RigidbodyTasks;
@@ -25,44 +23,40 @@ using QuarnEngine::Vector3;
 using scripting::MakeRef;
 using scripting::Ref;
 using storedtree::Named;
+using storedtree::OwnObjectTask;
 using storedtree::TreeVariable;
 
 namespace
 {
 using GameObjectRef = Ref<QuarnEngine::GameObject>;
 
-// A task of the class with fresh defaults, acting on its own object through an empty target
-// variable, as tree data gives one.
-template<class T>
-Ref<T> BodyTask(const char* name = nullptr)
-{
-    Ref<T> task = MakeRef<T>();
-    task->RestoreDefaults();
-    task->targetGameObject = MakeRef<SharedGameObject>();
-    if (name != nullptr)
-        task->SetDisplayName(name);
-    return task;
-}
-
-bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-3f)
+bool NearBodyVector(const Vector3& a, const Vector3& b, float tolerance = 1e-3f)
 {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
-std::string Text(const Vector3& v)
+std::string BodyVectorText(const Vector3& v)
 {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-class RigidbodyTaskTest : public ::testing::Test
+// The setter with its input holding the value, then the getter of the same property into out.
+template<class Set, class Get, class V, class T>
+void AddBodyPropertyPair(std::vector<Ref<TreeTask>>& tasks, Ref<V> Set::*input, const T& value, const Ref<V>& out)
+{
+    Ref<Set> set = OwnObjectTask<Set>();
+    Ref<V> held = MakeRef<V>();
+    held->WriteValue(value);
+    set.Get()->*input = held;
+    Ref<Get> get = OwnObjectTask<Get>();
+    get->storeResult = out;
+    tasks.push_back(set);
+    tasks.push_back(get);
+}
+
+class RigidbodyTaskTest : public storedtree::StoredTreeTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-    }
-    void TearDown() override { harness.Stop(); }
-
     // A body of mass 2 floating without gravity or drag, stepped once into the world.
     Ref<QuarnEngine::Rigidbody> Body(const char* name)
     {
@@ -77,17 +71,6 @@ protected:
         return body;
     }
 
-    // Stores the tasks as the object's tree, loads and runs them for one frame; the tree, which has ended.
-    Ref<Tasks::BehaviorTree> RunStored(const GameObjectRef& object, const std::vector<Ref<TreeTask>>& tasks,
-                                       const std::vector<Ref<SharedVariable>>& variables = {},
-                                       TreeWriter::Form form = TreeWriter::Form::Json)
-    {
-        Ref<Tasks::BehaviorTree> tree = storedtree::StartStoredTree(object, tasks, variables, form);
-        harness.StepFrame();
-        return tree;
-    }
-
-    SceneHarness harness;
 };
 
 TEST_F(RigidbodyTaskTest, AForceTaskAppliesItsVectorInItsForceModeAndAnyOtherModeActsAsForce)
@@ -106,7 +89,7 @@ TEST_F(RigidbodyTaskTest, AForceTaskAppliesItsVectorInItsForceModeAndAnyOtherMod
     {
         SCOPED_TRACE("force mode " + std::to_string(c.mode));
         Ref<QuarnEngine::Rigidbody> body = Body("Pushed");
-        Ref<Rb::AddForce> push = BodyTask<Rb::AddForce>();
+        Ref<Rb::AddForce> push = OwnObjectTask<Rb::AddForce>();
         push->force = SharedVector3::FromVector3(Vector3(10.0f, 0.0f, 0.0f));
         push->forceMode = c.mode;
         EXPECT_EQ(RunStored(body->get_gameObject(), {push})->GetExecutionStatus(), TaskStatus::Success);
@@ -128,42 +111,42 @@ TEST_F(RigidbodyTaskTest, TheOtherForceAndTorqueTasksReachTheBodyInTheirModes)
     const std::vector<Case> cases = {
         {"relative force along the turned x",
          [] {
-             Ref<Rb::AddRelativeForce> task = BodyTask<Rb::AddRelativeForce>();
+             Ref<Rb::AddRelativeForce> task = OwnObjectTask<Rb::AddRelativeForce>();
              task->force = SharedVector3::FromVector3(Vector3(10.0f, 0.0f, 0.0f));
              task->forceMode = 2;
              return Ref<TreeTask>(task);
          },
-         [](QuarnEngine::Rigidbody& body) { return Near(body.get_velocity(), Vector3(0.0f, 0.0f, -10.0f)); }},
+         [](QuarnEngine::Rigidbody& body) { return NearBodyVector(body.get_velocity(), Vector3(0.0f, 0.0f, -10.0f)); }},
         {"torque",
          [] {
-             Ref<Rb::AddTorque> task = BodyTask<Rb::AddTorque>();
+             Ref<Rb::AddTorque> task = OwnObjectTask<Rb::AddTorque>();
              task->torque = SharedVector3::FromVector3(Vector3(0.0f, 3.0f, 0.0f));
              task->forceMode = 2;
              return Ref<TreeTask>(task);
          },
-         [](QuarnEngine::Rigidbody& body) { return Near(body.get_angularVelocity(), Vector3(0.0f, 3.0f, 0.0f)); }},
+         [](QuarnEngine::Rigidbody& body) { return NearBodyVector(body.get_angularVelocity(), Vector3(0.0f, 3.0f, 0.0f)); }},
         {"relative torque about the turned x",
          [] {
-             Ref<Rb::AddRelativeTorque> task = BodyTask<Rb::AddRelativeTorque>();
+             Ref<Rb::AddRelativeTorque> task = OwnObjectTask<Rb::AddRelativeTorque>();
              task->torque = SharedVector3::FromVector3(Vector3(1.0f, 0.0f, 0.0f));
              task->forceMode = 2;
              return Ref<TreeTask>(task);
          },
-         [](QuarnEngine::Rigidbody& body) { return Near(body.get_angularVelocity(), Vector3(0.0f, 0.0f, -1.0f)); }},
+         [](QuarnEngine::Rigidbody& body) { return NearBodyVector(body.get_angularVelocity(), Vector3(0.0f, 0.0f, -1.0f)); }},
         {"force off the centre also turns",
          [] {
-             Ref<Rb::AddForceAtPosition> task = BodyTask<Rb::AddForceAtPosition>();
+             Ref<Rb::AddForceAtPosition> task = OwnObjectTask<Rb::AddForceAtPosition>();
              task->force = SharedVector3::FromVector3(Vector3(0.0f, 0.0f, 2.0f));
              task->position = SharedVector3::FromVector3(Vector3(1.0f, 0.0f, 0.0f));
              task->forceMode = 1;
              return Ref<TreeTask>(task);
          },
          [](QuarnEngine::Rigidbody& body) {
-             return Near(body.get_velocity(), Vector3(0.0f, 0.0f, 1.0f)) && body.get_angularVelocity().y < -0.1f;
+             return NearBodyVector(body.get_velocity(), Vector3(0.0f, 0.0f, 1.0f)) && body.get_angularVelocity().y < -0.1f;
          }},
         {"explosion pushes away from its centre",
          [] {
-             Ref<Rb::AddExplosionForce> task = BodyTask<Rb::AddExplosionForce>();
+             Ref<Rb::AddExplosionForce> task = OwnObjectTask<Rb::AddExplosionForce>();
              task->explosionForce = SharedFloat::FromFloat(4.0f);
              task->explosionPosition = SharedVector3::FromVector3(Vector3(-1.0f, 0.0f, 0.0f));
              task->explosionRadius = SharedFloat::FromFloat(10.0f);
@@ -173,17 +156,17 @@ TEST_F(RigidbodyTaskTest, TheOtherForceAndTorqueTasksReachTheBodyInTheirModes)
          [](QuarnEngine::Rigidbody& body) { return body.get_velocity().x > 0.1f && std::fabs(body.get_velocity().y) < 1e-3f; }},
         {"explosion out of reach",
          [] {
-             Ref<Rb::AddExplosionForce> task = BodyTask<Rb::AddExplosionForce>();
+             Ref<Rb::AddExplosionForce> task = OwnObjectTask<Rb::AddExplosionForce>();
              task->explosionForce = SharedFloat::FromFloat(4.0f);
              task->explosionPosition = SharedVector3::FromVector3(Vector3(-20.0f, 0.0f, 0.0f));
              task->explosionRadius = SharedFloat::FromFloat(10.0f);
              task->forceMode = 1;
              return Ref<TreeTask>(task);
          },
-         [](QuarnEngine::Rigidbody& body) { return Near(body.get_velocity(), Vector3(0.0f, 0.0f, 0.0f)); }},
+         [](QuarnEngine::Rigidbody& body) { return NearBodyVector(body.get_velocity(), Vector3(0.0f, 0.0f, 0.0f)); }},
         {"explosion lifted by its upwards modifier",
          [] {
-             Ref<Rb::AddExplosionForce> task = BodyTask<Rb::AddExplosionForce>();
+             Ref<Rb::AddExplosionForce> task = OwnObjectTask<Rb::AddExplosionForce>();
              task->explosionForce = SharedFloat::FromFloat(4.0f);
              task->explosionPosition = SharedVector3::FromVector3(Vector3(-1.0f, 0.0f, 0.0f));
              task->explosionRadius = SharedFloat::FromFloat(10.0f);
@@ -202,7 +185,7 @@ TEST_F(RigidbodyTaskTest, TheOtherForceAndTorqueTasksReachTheBodyInTheirModes)
         harness.StepFrame();
         EXPECT_EQ(RunStored(body->get_gameObject(), {c.make()})->GetExecutionStatus(), TaskStatus::Success);
         harness.StepFrames(2);
-        EXPECT_TRUE(c.moved(*body)) << "velocity " << Text(body->get_velocity()) << ", angular " << Text(body->get_angularVelocity());
+        EXPECT_TRUE(c.moved(*body)) << "velocity " << BodyVectorText(body->get_velocity()) << ", angular " << BodyVectorText(body->get_angularVelocity());
     }
 }
 
@@ -223,89 +206,20 @@ TEST_F(RigidbodyTaskTest, SettersReachTheBodyAndGettersStoreWhatItHolds)
 
     // Each setter with its input, then the getter of the same property into its variable.
     std::vector<Ref<TreeTask>> tasks;
-    const auto add = [&](std::vector<Ref<TreeTask>> more) { tasks.insert(tasks.end(), more.begin(), more.end()); };
-    {
-        Ref<Rb::SetMass> set = BodyTask<Rb::SetMass>();
-        set->mass = SharedFloat::FromFloat(3.5f);
-        Ref<Rb::GetMass> get = BodyTask<Rb::GetMass>();
-        get->storeResult = massOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetDrag> set = BodyTask<Rb::SetDrag>();
-        set->drag = SharedFloat::FromFloat(0.75f);
-        Ref<Rb::GetDrag> get = BodyTask<Rb::GetDrag>();
-        get->storeResult = dragOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetAngularDrag> set = BodyTask<Rb::SetAngularDrag>();
-        set->angularDrag = SharedFloat::FromFloat(1.25f);
-        Ref<Rb::GetAngularDrag> get = BodyTask<Rb::GetAngularDrag>();
-        get->storeResult = angularDragOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetVelocity> set = BodyTask<Rb::SetVelocity>();
-        set->velocity = SharedVector3::FromVector3(Vector3(1.0f, 2.0f, 3.0f));
-        Ref<Rb::GetVelocity> get = BodyTask<Rb::GetVelocity>();
-        get->storeResult = velocityOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetAngularVelocity> set = BodyTask<Rb::SetAngularVelocity>();
-        set->angularVelocity = SharedVector3::FromVector3(Vector3(0.0f, 0.5f, 0.0f));
-        Ref<Rb::GetAngularVelocity> get = BodyTask<Rb::GetAngularVelocity>();
-        get->storeResult = spinOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetCenterOfMass> set = BodyTask<Rb::SetCenterOfMass>();
-        set->centerOfMass = SharedVector3::FromVector3(Vector3(0.0f, -0.25f, 0.0f));
-        Ref<Rb::GetCenterOfMass> get = BodyTask<Rb::GetCenterOfMass>();
-        get->storeResult = centreOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetPosition> set = BodyTask<Rb::SetPosition>();
-        set->position = SharedVector3::FromVector3(Vector3(4.0f, 5.0f, 6.0f));
-        Ref<Rb::GetPosition> get = BodyTask<Rb::GetPosition>();
-        get->storeResult = positionOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetRotation> set = BodyTask<Rb::SetRotation>();
-        set->rotation = SharedQuaternion::FromQuaternion(turned);
-        Ref<Rb::GetRotation> get = BodyTask<Rb::GetRotation>();
-        get->storeResult = rotationOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetUseGravity> set = BodyTask<Rb::SetUseGravity>();
-        set->useGravity = SharedBool::FromBool(false);
-        Ref<Rb::GetUseGravity> get = BodyTask<Rb::GetUseGravity>();
-        get->storeResult = gravityOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetFreezeRotation> set = BodyTask<Rb::SetFreezeRotation>();
-        set->freezeRotation = SharedBool::FromBool(true);
-        Ref<Rb::GetFreezeRotation> get = BodyTask<Rb::GetFreezeRotation>();
-        get->storeResult = freezeOut;
-        add({set, get});
-    }
-    {
-        Ref<Rb::SetConstraints> set = BodyTask<Rb::SetConstraints>();
-        set->constraints = static_cast<int32_t>(QuarnEngine::RigidbodyConstraints::FreezePositionY);
-        add({set});
-    }
-    {
-        Ref<Rb::SetIsKinematic> set = BodyTask<Rb::SetIsKinematic>();
-        set->isKinematic = SharedBool::FromBool(true);
-        Ref<Rb::GetIsKinematic> get = BodyTask<Rb::GetIsKinematic>();
-        get->storeResult = kinematicOut;
-        add({set, get});
-    }
+    AddBodyPropertyPair<Rb::SetMass, Rb::GetMass>(tasks, &Rb::SetMass::mass, 3.5f, massOut);
+    AddBodyPropertyPair<Rb::SetDrag, Rb::GetDrag>(tasks, &Rb::SetDrag::drag, 0.75f, dragOut);
+    AddBodyPropertyPair<Rb::SetAngularDrag, Rb::GetAngularDrag>(tasks, &Rb::SetAngularDrag::angularDrag, 1.25f, angularDragOut);
+    AddBodyPropertyPair<Rb::SetVelocity, Rb::GetVelocity>(tasks, &Rb::SetVelocity::velocity, Vector3(1.0f, 2.0f, 3.0f), velocityOut);
+    AddBodyPropertyPair<Rb::SetAngularVelocity, Rb::GetAngularVelocity>(tasks, &Rb::SetAngularVelocity::angularVelocity, Vector3(0.0f, 0.5f, 0.0f), spinOut);
+    AddBodyPropertyPair<Rb::SetCenterOfMass, Rb::GetCenterOfMass>(tasks, &Rb::SetCenterOfMass::centerOfMass, Vector3(0.0f, -0.25f, 0.0f), centreOut);
+    AddBodyPropertyPair<Rb::SetPosition, Rb::GetPosition>(tasks, &Rb::SetPosition::position, Vector3(4.0f, 5.0f, 6.0f), positionOut);
+    AddBodyPropertyPair<Rb::SetRotation, Rb::GetRotation>(tasks, &Rb::SetRotation::rotation, turned, rotationOut);
+    AddBodyPropertyPair<Rb::SetUseGravity, Rb::GetUseGravity>(tasks, &Rb::SetUseGravity::useGravity, false, gravityOut);
+    AddBodyPropertyPair<Rb::SetFreezeRotation, Rb::GetFreezeRotation>(tasks, &Rb::SetFreezeRotation::freezeRotation, true, freezeOut);
+    Ref<Rb::SetConstraints> constrain = OwnObjectTask<Rb::SetConstraints>();
+    constrain->constraints = static_cast<int32_t>(QuarnEngine::RigidbodyConstraints::FreezePositionY);
+    tasks.push_back(constrain);
+    AddBodyPropertyPair<Rb::SetIsKinematic, Rb::GetIsKinematic>(tasks, &Rb::SetIsKinematic::isKinematic, true, kinematicOut);
     const std::vector<Ref<SharedVariable>> variables = {massOut, dragOut, angularDragOut, velocityOut, spinOut, centreOut,
                                                         positionOut, rotationOut, gravityOut, kinematicOut, freezeOut};
     for (TreeWriter::Form form : {TreeWriter::Form::Json, TreeWriter::Form::Binary})
@@ -338,8 +252,8 @@ TEST_F(RigidbodyTaskTest, SettersReachTheBodyAndGettersStoreWhatItHolds)
                                     VectorCase{"Centre", Vector3(0.0f, -0.25f, 0.0f)}, VectorCase{"Position", Vector3(4.0f, 5.0f, 6.0f)}})
         {
             SCOPED_TRACE(c.variable);
-            EXPECT_TRUE(Near(TreeVariable<SharedVector3>(tree, c.variable)->ReadValue(), c.expected))
-                << Text(TreeVariable<SharedVector3>(tree, c.variable)->ReadValue());
+            EXPECT_TRUE(NearBodyVector(TreeVariable<SharedVector3>(tree, c.variable)->ReadValue(), c.expected))
+                << BodyVectorText(TreeVariable<SharedVector3>(tree, c.variable)->ReadValue());
         }
         const Quaternion stored = TreeVariable<SharedQuaternion>(tree, "Rotation")->ReadValue();
         EXPECT_NEAR(std::fabs(stored.x * turned.x + stored.y * turned.y + stored.z * turned.z + stored.w * turned.w), 1.0f, 1e-4f);
@@ -357,25 +271,25 @@ TEST_F(RigidbodyTaskTest, MovesGoThroughTheSimulationWhileSetPositionPlacesTheBo
 {
     Ref<QuarnEngine::Rigidbody> body = Body("Mover");
     body->set_isKinematic(true);
-    Ref<Rb::MovePosition> move = BodyTask<Rb::MovePosition>();
+    Ref<Rb::MovePosition> move = OwnObjectTask<Rb::MovePosition>();
     move->position = SharedVector3::FromVector3(Vector3(0.0f, 0.0f, 3.0f));
-    Ref<Rb::MoveRotation> turn = BodyTask<Rb::MoveRotation>();
+    Ref<Rb::MoveRotation> turn = OwnObjectTask<Rb::MoveRotation>();
     turn->rotation = SharedQuaternion::FromQuaternion(Quaternion::Euler(0.0f, 90.0f, 0.0f));
     Ref<Tasks::BehaviorTree> tree = storedtree::StartStoredTree(body->get_gameObject(), {move, turn}, {}, TreeWriter::Form::Binary);
     ASSERT_TRUE(tree);
     harness.StepFrame();
     EXPECT_EQ(tree->GetExecutionStatus(), TaskStatus::Success);
-    EXPECT_TRUE(Near(body->get_position(), Vector3(0.0f, 0.0f, 0.0f))) << "not before the next physics step";
+    EXPECT_TRUE(NearBodyVector(body->get_position(), Vector3(0.0f, 0.0f, 0.0f))) << "not before the next physics step";
     harness.StepFrames(2);
-    EXPECT_TRUE(Near(body->get_position(), Vector3(0.0f, 0.0f, 3.0f))) << Text(body->get_position());
+    EXPECT_TRUE(NearBodyVector(body->get_position(), Vector3(0.0f, 0.0f, 3.0f))) << BodyVectorText(body->get_position());
     const Quaternion rotation = body->get_rotation();
     const Quaternion expected = Quaternion::Euler(0.0f, 90.0f, 0.0f);
     EXPECT_NEAR(std::fabs(rotation.x * expected.x + rotation.y * expected.y + rotation.z * expected.z + rotation.w * expected.w), 1.0f, 1e-4f);
 
-    Ref<Rb::SetPosition> place = BodyTask<Rb::SetPosition>();
+    Ref<Rb::SetPosition> place = OwnObjectTask<Rb::SetPosition>();
     place->position = SharedVector3::FromVector3(Vector3(7.0f, 0.0f, 0.0f));
     RunStored(body->get_gameObject(), {place});
-    EXPECT_TRUE(Near(body->get_position(), Vector3(7.0f, 0.0f, 0.0f))) << Text(body->get_position());
+    EXPECT_TRUE(NearBodyVector(body->get_position(), Vector3(7.0f, 0.0f, 0.0f))) << BodyVectorText(body->get_position());
 }
 
 TEST_F(RigidbodyTaskTest, TheTestsAnswerFromTheBodyAndSleepAndWakeUpAlwaysSucceed)
@@ -391,16 +305,16 @@ TEST_F(RigidbodyTaskTest, TheTestsAnswerFromTheBodyAndSleepAndWakeUpAlwaysSuccee
     };
     const auto test = [](auto make) { return [make] { return Ref<TreeTask>(make(nullptr)); }; };
     const std::vector<Case> cases = {
-        {"not kinematic", [&] { body->set_isKinematic(false); }, test(BodyTask<Rb::IsKinematic>), TaskStatus::Failure},
-        {"kinematic", [&] { body->set_isKinematic(true); }, test(BodyTask<Rb::IsKinematic>), TaskStatus::Success},
-        {"no gravity", [&] { body->set_useGravity(false); }, test(BodyTask<Rb::IsUsingGravity>), TaskStatus::Failure},
-        {"gravity", [&] { body->set_useGravity(true); }, test(BodyTask<Rb::IsUsingGravity>), TaskStatus::Success},
-        {"woken", [&] { body->set_isKinematic(false); }, test(BodyTask<Rb::WakeUp>), TaskStatus::Success},
-        {"awake", [] {}, test(BodyTask<Rb::IsSleeping>), TaskStatus::Failure},
-        {"put to sleep", [&] { body->set_useGravity(false); }, test(BodyTask<Rb::Sleep>), TaskStatus::Success},
-        {"asleep", [] {}, test(BodyTask<Rb::IsSleeping>), TaskStatus::Success},
-        {"woken again", [] {}, test(BodyTask<Rb::WakeUp>), TaskStatus::Success},
-        {"awake again", [] {}, test(BodyTask<Rb::IsSleeping>), TaskStatus::Failure},
+        {"not kinematic", [&] { body->set_isKinematic(false); }, test(OwnObjectTask<Rb::IsKinematic>), TaskStatus::Failure},
+        {"kinematic", [&] { body->set_isKinematic(true); }, test(OwnObjectTask<Rb::IsKinematic>), TaskStatus::Success},
+        {"no gravity", [&] { body->set_useGravity(false); }, test(OwnObjectTask<Rb::IsUsingGravity>), TaskStatus::Failure},
+        {"gravity", [&] { body->set_useGravity(true); }, test(OwnObjectTask<Rb::IsUsingGravity>), TaskStatus::Success},
+        {"woken", [&] { body->set_isKinematic(false); }, test(OwnObjectTask<Rb::WakeUp>), TaskStatus::Success},
+        {"awake", [] {}, test(OwnObjectTask<Rb::IsSleeping>), TaskStatus::Failure},
+        {"put to sleep", [&] { body->set_useGravity(false); }, test(OwnObjectTask<Rb::Sleep>), TaskStatus::Success},
+        {"asleep", [] {}, test(OwnObjectTask<Rb::IsSleeping>), TaskStatus::Success},
+        {"woken again", [] {}, test(OwnObjectTask<Rb::WakeUp>), TaskStatus::Success},
+        {"awake again", [] {}, test(OwnObjectTask<Rb::IsSleeping>), TaskStatus::Failure},
     };
     for (const Case& c : cases)
     {
@@ -418,15 +332,15 @@ TEST_F(RigidbodyTaskTest, WithoutABodyEveryTaskWarnsWithTheTextTheTwoDimensional
         std::function<Ref<TreeTask>()> make;
     };
     const std::vector<Case> cases = {
-        {"force", [] { return Ref<TreeTask>(BodyTask<Rb::AddForce>("Task")); }},
-        {"explosion", [] { return Ref<TreeTask>(BodyTask<Rb::AddExplosionForce>("Task")); }},
-        {"getter", [] { return Ref<TreeTask>(BodyTask<Rb::GetMass>("Task")); }},
-        {"setter", [] { return Ref<TreeTask>(BodyTask<Rb::SetConstraints>("Task")); }},
-        {"move", [] { return Ref<TreeTask>(BodyTask<Rb::MoveRotation>("Task")); }},
-        {"test", [] { return Ref<TreeTask>(BodyTask<Rb::IsSleeping>("Task")); }},
-        {"sleep, otherwise always a success", [] { return Ref<TreeTask>(BodyTask<Rb::Sleep>("Task")); }},
-        {"wake-up", [] { return Ref<TreeTask>(BodyTask<Rb::WakeUp>("Task")); }},
-        {"2D move listed with them", [] { return Ref<TreeTask>(BodyTask<Quarn::BehaviourTree::Tasks::Rigidbody2DTasks::MovePosition2D>("Task")); }},
+        {"force", [] { return Ref<TreeTask>(OwnObjectTask<Rb::AddForce>("Task")); }},
+        {"explosion", [] { return Ref<TreeTask>(OwnObjectTask<Rb::AddExplosionForce>("Task")); }},
+        {"getter", [] { return Ref<TreeTask>(OwnObjectTask<Rb::GetMass>("Task")); }},
+        {"setter", [] { return Ref<TreeTask>(OwnObjectTask<Rb::SetConstraints>("Task")); }},
+        {"move", [] { return Ref<TreeTask>(OwnObjectTask<Rb::MoveRotation>("Task")); }},
+        {"test", [] { return Ref<TreeTask>(OwnObjectTask<Rb::IsSleeping>("Task")); }},
+        {"sleep, otherwise always a success", [] { return Ref<TreeTask>(OwnObjectTask<Rb::Sleep>("Task")); }},
+        {"wake-up", [] { return Ref<TreeTask>(OwnObjectTask<Rb::WakeUp>("Task")); }},
+        {"2D move listed with them", [] { return Ref<TreeTask>(OwnObjectTask<Quarn::BehaviourTree::Tasks::Rigidbody2DTasks::MovePosition2D>("Task")); }},
     };
     for (const Case& c : cases)
     {
@@ -444,7 +358,7 @@ TEST_F(RigidbodyTaskTest, WithoutABodyEveryTaskWarnsWithTheTextTheTwoDimensional
 
     // A body destroyed after it was cached counts as missing.
     Ref<QuarnEngine::Rigidbody> body = Body("Short-lived");
-    Ref<Tasks::BehaviorTree> tree = RunStored(body->get_gameObject(), {BodyTask<Rb::GetDrag>("Task")});
+    Ref<Tasks::BehaviorTree> tree = RunStored(body->get_gameObject(), {OwnObjectTask<Rb::GetDrag>("Task")});
     EXPECT_EQ(tree->GetExecutionStatus(), TaskStatus::Success);
     QuarnEngine::Object::DestroyImmediate(body);
     harness.Log().Clear();
@@ -458,27 +372,27 @@ TEST_F(RigidbodyTaskTest, GetPositionWithAnEmptyTargetAllowedUsesOnlyWhatAnEarli
     body->set_position(Vector3(2.0f, 5.0f, 1.0f));
     const Ref<SharedBool> allowEmpty = Named<SharedBool>("AllowEmpty", true);
     const Ref<SharedVector3> position = Named<SharedVector3>("Position", Vector3(-1.0f, -1.0f, -1.0f));
-    Ref<Rb::GetPosition> get = BodyTask<Rb::GetPosition>("Get");
+    Ref<Rb::GetPosition> get = OwnObjectTask<Rb::GetPosition>("Get");
     get->allowEmptyTarget = allowEmpty;
     get->storeResult = position;
     Ref<Tasks::BehaviorTree> tree = RunStored(body->get_gameObject(), {get}, {allowEmpty, position});
     EXPECT_EQ(tree->GetExecutionStatus(), TaskStatus::Failure) << "nothing was ever cached";
     EXPECT_EQ(harness.Log().Count(Quarn::BehaviourTree::Tasks::kRigidbodyMissingWarning), 1u);
-    EXPECT_TRUE(Near(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(-1.0f, -1.0f, -1.0f)));
+    EXPECT_TRUE(NearBodyVector(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(-1.0f, -1.0f, -1.0f)));
 
     Ref<Rb::GetPosition> loaded = storedtree::LoadedTask<Rb::GetPosition>(tree, "Get");
     ASSERT_TRUE(loaded);
     TreeVariable<SharedBool>(tree, "AllowEmpty")->WriteValue(false);
     loaded->Begin();
     EXPECT_EQ(loaded->Step(), TaskStatus::Success);
-    EXPECT_TRUE(Near(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(2.0f, 5.0f, 1.0f)));
+    EXPECT_TRUE(NearBodyVector(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(2.0f, 5.0f, 1.0f)));
     // Allowed again, with another target: the body cached before is still the one read.
     TreeVariable<SharedBool>(tree, "AllowEmpty")->WriteValue(true);
     loaded->targetGameObject = SharedGameObject::FromGameObject(QuarnEngine::GameObject::New("Elsewhere"));
     body->set_position(Vector3(0.0f, 1.0f, 0.0f));
     loaded->Begin();
     EXPECT_EQ(loaded->Step(), TaskStatus::Success);
-    EXPECT_TRUE(Near(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(0.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(NearBodyVector(TreeVariable<SharedVector3>(tree, "Position")->ReadValue(), Vector3(0.0f, 1.0f, 0.0f)));
     EXPECT_EQ(loaded->GetCache().LookupCount(), 1);
 }
 

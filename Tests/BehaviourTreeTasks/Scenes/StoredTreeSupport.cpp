@@ -4,6 +4,7 @@
 
 #include "Scripts/BehaviourTree/Tasks/Composites/CompositeTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Decorators/DecoratorTasks.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace storedtree
 {
@@ -34,6 +35,23 @@ scripting::Ref<Tasks::BehaviorTree> StartStoredTree(const scripting::Ref<QuarnEn
     }
     TreeWriter::StoreTree(*tree, stored, form);
     tree->StartTree();
+    return tree;
+}
+
+void StoredTreeTest::SetUp()
+{
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+}
+
+void StoredTreeTest::TearDown() { harness.Stop(); }
+
+scripting::Ref<Tasks::BehaviorTree> StoredTreeTest::RunStored(const scripting::Ref<QuarnEngine::GameObject>& object,
+                                                              const std::vector<scripting::Ref<TreeTask>>& tasks,
+                                                              const std::vector<scripting::Ref<SharedVariable>>& variables,
+                                                              TreeWriter::Form form)
+{
+    scripting::Ref<Tasks::BehaviorTree> tree = StartStoredTree(object, tasks, variables, form);
+    harness.StepFrame();
     return tree;
 }
 } // namespace storedtree

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Enumerator.h"
-#include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/BehaviourTree/Tasks/Library/ComponentTaskBody.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -24,15 +22,6 @@ namespace
 using QuarnEngine::Animator;
 using scripting::Ref;
 
-// A getter's answer, written into its variable once the engine call has returned.
-template<class Variable, class Value>
-TaskStatus StoreAnimatorValue(const Ref<Variable>& variable, const Value& value)
-{
-    variable->WriteValue(value);
-    return TaskStatus::Success;
-}
-
-TaskStatus AnimatorTestStatus(bool holds) { return holds ? TaskStatus::Success : TaskStatus::Failure; }
 } // namespace
 
 struct ParameterSetSteps
@@ -65,20 +54,9 @@ struct ParameterSetSteps
     }
 };
 
-// A task's destructor, target and registration; ANIMATOR_TASK adds the reset of every field to its
-// type's zero or initial value, which all but four tasks use.
-#define ANIMATOR_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description)                                  \
-    Type::~Type() = default;                                                                          \
-    const Ref<SharedGameObject>& Type::TargetVariable() const { return targetGameObject; }            \
-    SCRIPT_REGISTER_DECLARED_CLASS(Type, kAnimatorTasks, #Type, FIELDS)                               \
-    {                                                                                                 \
-        DeclareTaskClass<Kind>(c);                                                                    \
-        c.ClassAttr<CategoryNote>("Basic/Animator");                                                  \
-        c.ClassAttr<DescriptionNote>(description);                                                    \
-    }
-#define ANIMATOR_TASK(Type, Kind, FIELDS, description)          \
-    ANIMATOR_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
-    void Type::RestoreDefaults() { FIELDS(COMPONENT_TASK_RESET_FIELD) }
+#define ANIMATOR_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
+    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
+#define ANIMATOR_TASK(Type, Kind, FIELDS, description) COMPONENT_FAMILY_TASK(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
 
 ANIMATOR_TASK(CrossFade, TreeAction, ANIMATOR_CROSS_FADE_FIELDS, "Creates a dynamic transition between the current state and the destination state. Returns Success.")
 TaskStatus CrossFade::StepOn(Animator& animator)
@@ -88,64 +66,37 @@ TaskStatus CrossFade::StepOn(Animator& animator)
 }
 
 ANIMATOR_TASK(GetApplyRootMotion, TreeAction, ANIMATOR_GET_APPLY_ROOT_MOTION_FIELDS, "Stores if root motion is applied. Returns Success.")
-TaskStatus GetApplyRootMotion::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.get_applyRootMotion());
-}
+TaskStatus GetApplyRootMotion::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_applyRootMotion()); }
 
 ANIMATOR_TASK(GetBoolParameter, TreeAction, ANIMATOR_GET_BOOL_PARAMETER_FIELDS, "Stores the bool parameter on an animator. Returns Success.")
-TaskStatus GetBoolParameter::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.GetBool(parameterName->ReadValue()));
-}
+TaskStatus GetBoolParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetBool(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(GetDeltaPosition, TreeAction, ANIMATOR_GET_DELTA_POSITION_FIELDS, "Gets the avatar delta position for the last evaluated frame. Returns Success.")
-TaskStatus GetDeltaPosition::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.get_deltaPosition());
-}
+TaskStatus GetDeltaPosition::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_deltaPosition()); }
 
 ANIMATOR_TASK_WITH_OWN_RESET(GetDeltaRotation, TreeAction, ANIMATOR_GET_DELTA_ROTATION_FIELDS, "Gets the avatar delta rotation for the last evaluated frame. Returns Success.")
 // The stored rotation is reset where it is, and the target is kept.
 void GetDeltaRotation::RestoreDefaults() { ResetHeldVariable(storeResult, QuarnEngine::Quaternion::get_identity()); }
-TaskStatus GetDeltaRotation::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.get_deltaRotation());
-}
+TaskStatus GetDeltaRotation::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_deltaRotation()); }
 
 ANIMATOR_TASK(GetFloatParameter, TreeAction, ANIMATOR_GET_FLOAT_PARAMETER_FIELDS, "Stores the float parameter on an animator. Returns Success.")
-TaskStatus GetFloatParameter::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.GetFloat(parameterName->ReadValue()));
-}
+TaskStatus GetFloatParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetFloat(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(GetGravityWeight, TreeAction, ANIMATOR_GET_GRAVITY_WEIGHT_FIELDS, "Stores the current gravity weight based on current animations that are played. Returns Success.")
-TaskStatus GetGravityWeight::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.get_gravityWeight());
-}
+TaskStatus GetGravityWeight::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_gravityWeight()); }
 
 ANIMATOR_TASK(GetIntegerParameter, TreeAction, ANIMATOR_GET_INTEGER_PARAMETER_FIELDS, "Stores the integer parameter on an animator. Returns Success.")
-TaskStatus GetIntegerParameter::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.GetInteger(parameterName->ReadValue()));
-}
+TaskStatus GetIntegerParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetInteger(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(GetLayerWeight, TreeAction, ANIMATOR_GET_LAYER_WEIGHT_FIELDS, "Stores the layer's weight. Returns Success.")
-TaskStatus GetLayerWeight::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.GetLayerWeight(index->ReadValue()));
-}
+TaskStatus GetLayerWeight::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetLayerWeight(index->ReadValue())); }
 
 ANIMATOR_TASK(GetSpeed, TreeAction, ANIMATOR_GET_SPEED_FIELDS, "Stores the playback speed of the animator. 1 is normal playback speed. Returns Success.")
-TaskStatus GetSpeed::StepOn(Animator& animator)
-{
-    return StoreAnimatorValue(storeResult, animator.get_speed());
-}
+TaskStatus GetSpeed::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_speed()); }
 
 StringToHash::~StringToHash() = default;
 void StringToHash::RestoreDefaults() { ANIMATOR_STRING_TO_HASH_FIELDS(COMPONENT_TASK_RESET_FIELD) }
-TaskStatus StringToHash::Step() { return StoreAnimatorValue(storeResult, Animator::StringToHash(stateName->ReadValue())); }
+TaskStatus StringToHash::Step() { return StoreTaskResult(storeResult, Animator::StringToHash(stateName->ReadValue())); }
 SCRIPT_REGISTER_DECLARED_CLASS(StringToHash, kAnimatorTasks, "StringToHash", ANIMATOR_STRING_TO_HASH_FIELDS)
 {
     DeclareTaskClass<TreeAction>(c);
@@ -161,22 +112,13 @@ TaskStatus InterruptMatchTarget::StepOn(Animator& animator)
 }
 
 ANIMATOR_TASK(IsInTransition, TreeCondition, ANIMATOR_IS_IN_TRANSITION_FIELDS, "Returns success if the specified AnimatorController layer in a transition.")
-TaskStatus IsInTransition::StepOn(Animator& animator)
-{
-    return AnimatorTestStatus(animator.IsInTransition(index->ReadValue()));
-}
+TaskStatus IsInTransition::StepOn(Animator& animator) { return TaskTestStatus(animator.IsInTransition(index->ReadValue())); }
 
 ANIMATOR_TASK(IsName, TreeCondition, ANIMATOR_IS_NAME_FIELDS, "Returns success if the specified name matches the name of the active state.")
-TaskStatus IsName::StepOn(Animator& animator)
-{
-    return AnimatorTestStatus(animator.GetCurrentAnimatorStateInfo(index->ReadValue()).MatchesName(stateName->ReadValue()));
-}
+TaskStatus IsName::StepOn(Animator& animator) { return TaskTestStatus(animator.GetCurrentAnimatorStateInfo(index->ReadValue()).MatchesName(stateName->ReadValue())); }
 
 ANIMATOR_TASK(IsParameterControlledByCurve, TreeCondition, ANIMATOR_IS_PARAMETER_CONTROLLED_BY_CURVE_FIELDS, "Returns success if the specified parameter is controlled by an additional curve on an animation.")
-TaskStatus IsParameterControlledByCurve::StepOn(Animator& animator)
-{
-    return AnimatorTestStatus(animator.IsParameterControlledByCurve(parameterName->ReadValue()));
-}
+TaskStatus IsParameterControlledByCurve::StepOn(Animator& animator) { return TaskTestStatus(animator.IsParameterControlledByCurve(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(MatchTarget, TreeAction, ANIMATOR_MATCH_TARGET_FIELDS, "Automatically adjust the gameobject position and rotation so that the AvatarTarget reaches the matchPosition when the current state is at the specified progress. Returns Success.")
 TaskStatus MatchTarget::StepOn(Animator& animator)

@@ -26,3 +26,14 @@ private:
     ComponentCache m_Cache;
 };
 } // namespace Quarn::BehaviourTree::Tasks
+
+// What every task class of such a family declares beside its fields, which start with
+// COMPONENT_TASK_FIELDS (the target); C is the family's component type.
+#define COMPONENT_TASK_BODY(Type, FIELDS, C)                                     \
+    SCRIPT_DECLARE_FIELDS(Type, FIELDS);                                         \
+    ~Type() override;                                                            \
+    void RestoreDefaults() override;                                             \
+                                                                                 \
+protected:                                                                       \
+    const scripting::Ref<SharedGameObject>& TargetVariable() const override;     \
+    TaskStatus StepOn(C& component) override;

@@ -1,8 +1,6 @@
 // The Rigidbody tasks: one engine call each on the target's cached 3D body.
 #include "Scripts/BehaviourTree/Tasks/Rigidbody/RigidbodyTasks.h"
 
-#include "Platform/ScriptRuntime/DeclaredClass.h"
-#include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/BehaviourTree/Tasks/Library/ComponentTaskBody.h"
 #include "Scripts/Engine/Rigidbody.h"
 
@@ -21,14 +19,6 @@ using QuarnEngine::Rigidbody;
 using QuarnEngine::Vector3;
 using scripting::Ref;
 
-// A getter's answer, written into its variable once the engine call has returned.
-template<class Variable, class Value>
-TaskStatus StoreBodyValue(const Ref<Variable>& variable, const Value& value)
-{
-    variable->WriteValue(value);
-    return TaskStatus::Success;
-}
-
 // A setter: the variable's value handed to the body's member.
 template<class Value, class Variable>
 TaskStatus BodySet(Rigidbody& body, void (Rigidbody::*set)(Value), const Ref<Variable>& variable)
@@ -36,25 +26,11 @@ TaskStatus BodySet(Rigidbody& body, void (Rigidbody::*set)(Value), const Ref<Var
     (body.*set)(variable->ReadValue());
     return TaskStatus::Success;
 }
-
-TaskStatus BodyTestStatus(bool holds) { return holds ? TaskStatus::Success : TaskStatus::Failure; }
 } // namespace
 
-// A task's destructor, target and registration; RIGIDBODY_TASK adds the reset of every field to its
-// type's zero, which all but AddForce use.
-#define RIGIDBODY_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description)                                  \
-    Type::~Type() = default;                                                                           \
-    const Ref<SharedGameObject>& Type::TargetVariable() const { return targetGameObject; }             \
-    SCRIPT_REGISTER_DECLARED_CLASS(Type, kRigidbodyTasks, #Type, FIELDS)                               \
-    {                                                                                                  \
-        DeclareTaskClass<Kind>(c);                                                                     \
-        c.ClassAttr<CategoryNote>("Basic/Rigidbody");                                                  \
-        c.ClassAttr<DescriptionNote>(description);                                                     \
-        c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/Rigidbody", #Type));                             \
-    }
-#define RIGIDBODY_TASK(Type, Kind, FIELDS, description)         \
-    RIGIDBODY_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
-    void Type::RestoreDefaults() { FIELDS(COMPONENT_TASK_RESET_FIELD) }
+#define RIGIDBODY_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
+    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
+#define RIGIDBODY_TASK(Type, Kind, FIELDS, description) COMPONENT_FAMILY_TASK(Type, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
 
 RIGIDBODY_TASK(AddExplosionForce, TreeAction, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS, "Applies a force to the rigidbody that simulates explosion effects. Returns Success.")
 TaskStatus AddExplosionForce::StepOn(Rigidbody& body)
@@ -114,46 +90,25 @@ TaskStatus AddTorque::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(GetAngularDrag, TreeAction, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS, "Stores the angular drag of the Rigidbody. Returns Success.")
-TaskStatus GetAngularDrag::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_angularDrag());
-}
+TaskStatus GetAngularDrag::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_angularDrag()); }
 
 RIGIDBODY_TASK(GetAngularVelocity, TreeAction, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS, "Stores the angular velocity of the Rigidbody. Returns Success.")
-TaskStatus GetAngularVelocity::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_angularVelocity());
-}
+TaskStatus GetAngularVelocity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_angularVelocity()); }
 
 RIGIDBODY_TASK(GetCenterOfMass, TreeAction, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS, "Stores the center of mass of the Rigidbody. Returns Success.")
-TaskStatus GetCenterOfMass::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_centerOfMass());
-}
+TaskStatus GetCenterOfMass::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_centerOfMass()); }
 
 RIGIDBODY_TASK(GetDrag, TreeAction, RIGIDBODY_GET_DRAG_FIELDS, "Stores the drag of the Rigidbody. Returns Success.")
-TaskStatus GetDrag::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_drag());
-}
+TaskStatus GetDrag::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_drag()); }
 
 RIGIDBODY_TASK(GetFreezeRotation, TreeAction, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS, "Stores the freeze rotation value of the Rigidbody. Returns Success.")
-TaskStatus GetFreezeRotation::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_freezeRotation());
-}
+TaskStatus GetFreezeRotation::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_freezeRotation()); }
 
 RIGIDBODY_TASK(GetIsKinematic, TreeAction, RIGIDBODY_GET_IS_KINEMATIC_FIELDS, "Stores the is kinematic value of the Rigidbody. Returns Success.")
-TaskStatus GetIsKinematic::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_isKinematic());
-}
+TaskStatus GetIsKinematic::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_isKinematic()); }
 
 RIGIDBODY_TASK(GetMass, TreeAction, RIGIDBODY_GET_MASS_FIELDS, "Stores the mass of the Rigidbody. Returns Success.")
-TaskStatus GetMass::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_mass());
-}
+TaskStatus GetMass::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_mass()); }
 
 RIGIDBODY_TASK(GetPosition, TreeAction, RIGIDBODY_GET_POSITION_FIELDS, "Stores the position of the Rigidbody. Returns Success.")
 // With an empty target allowed, whatever an earlier Begin cached is used as it is: no lookup.
@@ -163,40 +118,22 @@ void GetPosition::Begin()
         return;
     RigidbodyAction::Begin();
 }
-TaskStatus GetPosition::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_position());
-}
+TaskStatus GetPosition::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_position()); }
 
 RIGIDBODY_TASK(GetRotation, TreeAction, RIGIDBODY_GET_ROTATION_FIELDS, "Stores the rotation of the Rigidbody. Returns Success.")
-TaskStatus GetRotation::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_rotation());
-}
+TaskStatus GetRotation::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_rotation()); }
 
 RIGIDBODY_TASK(GetUseGravity, TreeAction, RIGIDBODY_GET_USE_GRAVITY_FIELDS, "Stores the use gravity value of the Rigidbody. Returns Success.")
-TaskStatus GetUseGravity::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_useGravity());
-}
+TaskStatus GetUseGravity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_useGravity()); }
 
 RIGIDBODY_TASK(GetVelocity, TreeAction, RIGIDBODY_GET_VELOCITY_FIELDS, "Stores the velocity of the Rigidbody. Returns Success.")
-TaskStatus GetVelocity::StepOn(Rigidbody& body)
-{
-    return StoreBodyValue(storeResult, body.get_velocity());
-}
+TaskStatus GetVelocity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_velocity()); }
 
 RIGIDBODY_TASK(IsKinematic, TreeCondition, RIGIDBODY_IS_KINEMATIC_FIELDS, "Returns Success if the Rigidbody is kinematic, otherwise Failure.")
-TaskStatus IsKinematic::StepOn(Rigidbody& body)
-{
-    return BodyTestStatus(body.get_isKinematic());
-}
+TaskStatus IsKinematic::StepOn(Rigidbody& body) { return TaskTestStatus(body.get_isKinematic()); }
 
 RIGIDBODY_TASK(IsSleeping, TreeCondition, RIGIDBODY_IS_SLEEPING_FIELDS, "Returns Success if the Rigidbody is sleeping, otherwise Failure.")
-TaskStatus IsSleeping::StepOn(Rigidbody& body)
-{
-    return BodyTestStatus(body.IsSleeping());
-}
+TaskStatus IsSleeping::StepOn(Rigidbody& body) { return TaskTestStatus(body.IsSleeping()); }
 
 RIGIDBODY_TASK(MovePosition, TreeAction, RIGIDBODY_MOVE_POSITION_FIELDS, "Moves the Rigidbody to the specified position. Returns Success.")
 TaskStatus MovePosition::StepOn(Rigidbody& body)
@@ -215,22 +152,13 @@ TaskStatus MoveRotation::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(SetAngularDrag, TreeAction, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS, "Sets the angular drag of the Rigidbody. Returns Success.")
-TaskStatus SetAngularDrag::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_angularDrag, angularDrag);
-}
+TaskStatus SetAngularDrag::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_angularDrag, angularDrag); }
 
 RIGIDBODY_TASK(SetAngularVelocity, TreeAction, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS, "Sets the angular velocity of the Rigidbody. Returns Success.")
-TaskStatus SetAngularVelocity::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_angularVelocity, angularVelocity);
-}
+TaskStatus SetAngularVelocity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_angularVelocity, angularVelocity); }
 
 RIGIDBODY_TASK(SetCenterOfMass, TreeAction, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS, "Sets the center of mass of the Rigidbody. Returns Success.")
-TaskStatus SetCenterOfMass::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_centerOfMass, centerOfMass);
-}
+TaskStatus SetCenterOfMass::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_centerOfMass, centerOfMass); }
 
 RIGIDBODY_TASK(SetConstraints, TreeAction, RIGIDBODY_SET_CONSTRAINTS_FIELDS, "Sets the constraints of the Rigidbody. Returns Success.")
 TaskStatus SetConstraints::StepOn(Rigidbody& body)
@@ -240,52 +168,28 @@ TaskStatus SetConstraints::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(SetDrag, TreeAction, RIGIDBODY_SET_DRAG_FIELDS, "Sets the drag of the Rigidbody. Returns Success.")
-TaskStatus SetDrag::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_drag, drag);
-}
+TaskStatus SetDrag::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_drag, drag); }
 
 RIGIDBODY_TASK(SetFreezeRotation, TreeAction, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS, "Sets the freeze rotation value of the Rigidbody. Returns Success.")
-TaskStatus SetFreezeRotation::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_freezeRotation, freezeRotation);
-}
+TaskStatus SetFreezeRotation::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_freezeRotation, freezeRotation); }
 
 RIGIDBODY_TASK(SetIsKinematic, TreeAction, RIGIDBODY_SET_IS_KINEMATIC_FIELDS, "Sets the is kinematic value of the Rigidbody. Returns Success.")
-TaskStatus SetIsKinematic::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_isKinematic, isKinematic);
-}
+TaskStatus SetIsKinematic::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_isKinematic, isKinematic); }
 
 RIGIDBODY_TASK(SetMass, TreeAction, RIGIDBODY_SET_MASS_FIELDS, "Sets the mass of the Rigidbody. Returns Success.")
-TaskStatus SetMass::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_mass, mass);
-}
+TaskStatus SetMass::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_mass, mass); }
 
 RIGIDBODY_TASK(SetPosition, TreeAction, RIGIDBODY_SET_POSITION_FIELDS, "Sets the position of the Rigidbody. Returns Success.")
-TaskStatus SetPosition::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_position, position);
-}
+TaskStatus SetPosition::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_position, position); }
 
 RIGIDBODY_TASK(SetRotation, TreeAction, RIGIDBODY_SET_ROTATION_FIELDS, "Stores the rotation of the Rigidbody. Returns Success.")
-TaskStatus SetRotation::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_rotation, rotation);
-}
+TaskStatus SetRotation::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_rotation, rotation); }
 
 RIGIDBODY_TASK(SetUseGravity, TreeAction, RIGIDBODY_SET_USE_GRAVITY_FIELDS, "Sets the use gravity value of the Rigidbody. Returns Success.")
-TaskStatus SetUseGravity::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_useGravity, useGravity);
-}
+TaskStatus SetUseGravity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_useGravity, useGravity); }
 
 RIGIDBODY_TASK(SetVelocity, TreeAction, RIGIDBODY_SET_VELOCITY_FIELDS, "Sets the velocity of the Rigidbody. Returns Success.")
-TaskStatus SetVelocity::StepOn(Rigidbody& body)
-{
-    return BodySet(body, &Rigidbody::set_velocity, velocity);
-}
+TaskStatus SetVelocity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_velocity, velocity); }
 
 RIGIDBODY_TASK(Sleep, TreeCondition, RIGIDBODY_SLEEP_FIELDS, "Forces the Rigidbody to sleep at least one frame. Returns Success.")
 TaskStatus Sleep::StepOn(Rigidbody& body)
@@ -295,10 +199,7 @@ TaskStatus Sleep::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(IsUsingGravity, TreeCondition, RIGIDBODY_IS_USING_GRAVITY_FIELDS, "Returns Success if the Rigidbody is using gravity, otherwise Failure.")
-TaskStatus IsUsingGravity::StepOn(Rigidbody& body)
-{
-    return BodyTestStatus(body.get_useGravity());
-}
+TaskStatus IsUsingGravity::StepOn(Rigidbody& body) { return TaskTestStatus(body.get_useGravity()); }
 
 RIGIDBODY_TASK(WakeUp, TreeCondition, RIGIDBODY_WAKE_UP_FIELDS, "Forces the Rigidbody to wake up. Returns Success.")
 TaskStatus WakeUp::StepOn(Rigidbody& body)

@@ -19,20 +19,7 @@ namespace Quarn::BehaviourTree::Tasks::RigidbodyTasks
 using RigidbodyAction = ComponentTask<TreeAction, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
 using RigidbodyCondition = ComponentTask<TreeCondition, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
 
-#define RIGIDBODY_TARGET_FIELD(FIELD) \
-    FIELD(public, scripting::Ref<SharedGameObject>, targetGameObject, , .Attr<TooltipNote>("The GameObject that the task operates on. If null the task GameObject is used."))
-
-// What every Rigidbody task declares beside its fields.
-#define RIGIDBODY_TASK_BODY(Type, FIELDS)                                                  \
-    SCRIPT_DECLARE_FIELDS(Type, FIELDS);                                                   \
-    ~Type() override;                                                                      \
-    void RestoreDefaults() override;                                                       \
-                                                                                           \
-protected:                                                                                 \
-    const scripting::Ref<SharedGameObject>& TargetVariable() const override;               \
-    TaskStatus StepOn(QuarnEngine::Rigidbody& body) override;
-
-#define RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, explosionForce, , .Attr<TooltipNote>("The force of the explosion")) \
     FIELD(public, scripting::Ref<SharedVector3>, explosionPosition, , .Attr<TooltipNote>("The position of the explosion")) \
     FIELD(public, scripting::Ref<SharedFloat>, explosionRadius, , .Attr<TooltipNote>("The radius of the explosion")) \
@@ -40,257 +27,257 @@ protected:                                                                      
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
 class AddExplosionForce : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddExplosionForce, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS)
+    COMPONENT_TASK_BODY(AddExplosionForce, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_ADD_FORCE_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
 class AddForce : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddForce, RIGIDBODY_ADD_FORCE_FIELDS)
+    COMPONENT_TASK_BODY(AddForce, RIGIDBODY_ADD_FORCE_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The position of the force")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
 class AddForceAtPosition : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddForceAtPosition, RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS)
+    COMPONENT_TASK_BODY(AddForceAtPosition, RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
 class AddRelativeForce : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddRelativeForce, RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS)
+    COMPONENT_TASK_BODY(AddRelativeForce, RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, torque, , .Attr<TooltipNote>("The amount of torque to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of torque"))
 class AddRelativeTorque : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddRelativeTorque, RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS)
+    COMPONENT_TASK_BODY(AddRelativeTorque, RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_ADD_TORQUE_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_ADD_TORQUE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, torque, , .Attr<TooltipNote>("The amount of torque to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of torque"))
 class AddTorque : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(AddTorque, RIGIDBODY_ADD_TORQUE_FIELDS)
+    COMPONENT_TASK_BODY(AddTorque, RIGIDBODY_ADD_TORQUE_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_ANGULAR_DRAG_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The angular drag of the Rigidbody").Attr<OutputVariableNote>())
 class GetAngularDrag : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetAngularDrag, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS)
+    COMPONENT_TASK_BODY(GetAngularDrag, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The angular velocity of the Rigidbody").Attr<OutputVariableNote>())
 class GetAngularVelocity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetAngularVelocity, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS)
+    COMPONENT_TASK_BODY(GetAngularVelocity, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_CENTER_OF_MASS_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The center of mass of the Rigidbody").Attr<OutputVariableNote>())
 class GetCenterOfMass : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetCenterOfMass, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS)
+    COMPONENT_TASK_BODY(GetCenterOfMass, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_DRAG_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The drag of the Rigidbody").Attr<OutputVariableNote>())
 class GetDrag : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetDrag, RIGIDBODY_GET_DRAG_FIELDS)
+    COMPONENT_TASK_BODY(GetDrag, RIGIDBODY_GET_DRAG_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_FREEZE_ROTATION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The freeze rotation value of the Rigidbody").Attr<OutputVariableNote>())
 class GetFreezeRotation : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetFreezeRotation, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS)
+    COMPONENT_TASK_BODY(GetFreezeRotation, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_IS_KINEMATIC_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The is kinematic value of the Rigidbody").Attr<OutputVariableNote>())
 class GetIsKinematic : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetIsKinematic, RIGIDBODY_GET_IS_KINEMATIC_FIELDS)
+    COMPONENT_TASK_BODY(GetIsKinematic, RIGIDBODY_GET_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_MASS_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The mass of the Rigidbody").Attr<OutputVariableNote>())
 class GetMass : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetMass, RIGIDBODY_GET_MASS_FIELDS)
+    COMPONENT_TASK_BODY(GetMass, RIGIDBODY_GET_MASS_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_POSITION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, allowEmptyTarget, , .Attr<TooltipNote>("Can the target GameObject be empty?")) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The position of the Rigidbody").Attr<OutputVariableNote>())
 class GetPosition : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetPosition, RIGIDBODY_GET_POSITION_FIELDS)
+    COMPONENT_TASK_BODY(GetPosition, RIGIDBODY_GET_POSITION_FIELDS, QuarnEngine::Rigidbody)
 
 public:
     void Begin() override;
 };
 
-#define RIGIDBODY_GET_ROTATION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, storeResult, , .Attr<TooltipNote>("The rotation of the Rigidbody").Attr<OutputVariableNote>())
 class GetRotation : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetRotation, RIGIDBODY_GET_ROTATION_FIELDS)
+    COMPONENT_TASK_BODY(GetRotation, RIGIDBODY_GET_ROTATION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_USE_GRAVITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The use gravity value of the Rigidbody").Attr<OutputVariableNote>())
 class GetUseGravity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetUseGravity, RIGIDBODY_GET_USE_GRAVITY_FIELDS)
+    COMPONENT_TASK_BODY(GetUseGravity, RIGIDBODY_GET_USE_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_GET_VELOCITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_GET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The velocity of the Rigidbody").Attr<OutputVariableNote>())
 class GetVelocity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(GetVelocity, RIGIDBODY_GET_VELOCITY_FIELDS)
+    COMPONENT_TASK_BODY(GetVelocity, RIGIDBODY_GET_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_IS_KINEMATIC_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD)
+#define RIGIDBODY_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
 class IsKinematic : public RigidbodyCondition
 {
-    RIGIDBODY_TASK_BODY(IsKinematic, RIGIDBODY_IS_KINEMATIC_FIELDS)
+    COMPONENT_TASK_BODY(IsKinematic, RIGIDBODY_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_IS_SLEEPING_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD)
+#define RIGIDBODY_IS_SLEEPING_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
 class IsSleeping : public RigidbodyCondition
 {
-    RIGIDBODY_TASK_BODY(IsSleeping, RIGIDBODY_IS_SLEEPING_FIELDS)
+    COMPONENT_TASK_BODY(IsSleeping, RIGIDBODY_IS_SLEEPING_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_MOVE_POSITION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_MOVE_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The new position of the Rigidbody"))
 class MovePosition : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(MovePosition, RIGIDBODY_MOVE_POSITION_FIELDS)
+    COMPONENT_TASK_BODY(MovePosition, RIGIDBODY_MOVE_POSITION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_MOVE_ROTATION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_MOVE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, rotation, , .Attr<TooltipNote>("The new rotation of the Rigidbody"))
 class MoveRotation : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(MoveRotation, RIGIDBODY_MOVE_ROTATION_FIELDS)
+    COMPONENT_TASK_BODY(MoveRotation, RIGIDBODY_MOVE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_ANGULAR_DRAG_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, angularDrag, , .Attr<TooltipNote>("The angular drag of the Rigidbody"))
 class SetAngularDrag : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetAngularDrag, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS)
+    COMPONENT_TASK_BODY(SetAngularDrag, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, angularVelocity, , .Attr<TooltipNote>("The angular velocity of the Rigidbody"))
 class SetAngularVelocity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetAngularVelocity, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS)
+    COMPONENT_TASK_BODY(SetAngularVelocity, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_CENTER_OF_MASS_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, centerOfMass, , .Attr<TooltipNote>("The center of mass of the Rigidbody"))
 class SetCenterOfMass : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetCenterOfMass, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS)
+    COMPONENT_TASK_BODY(SetCenterOfMass, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_CONSTRAINTS_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_CONSTRAINTS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, int32_t, constraints, , .Attr<TooltipNote>("The constraints of the Rigidbody"))
 class SetConstraints : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetConstraints, RIGIDBODY_SET_CONSTRAINTS_FIELDS)
+    COMPONENT_TASK_BODY(SetConstraints, RIGIDBODY_SET_CONSTRAINTS_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_DRAG_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, drag, , .Attr<TooltipNote>("The drag of the Rigidbody"))
 class SetDrag : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetDrag, RIGIDBODY_SET_DRAG_FIELDS)
+    COMPONENT_TASK_BODY(SetDrag, RIGIDBODY_SET_DRAG_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_FREEZE_ROTATION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, freezeRotation, , .Attr<TooltipNote>("The freeze rotation value of the Rigidbody"))
 class SetFreezeRotation : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetFreezeRotation, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS)
+    COMPONENT_TASK_BODY(SetFreezeRotation, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_IS_KINEMATIC_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, isKinematic, , .Attr<TooltipNote>("The is kinematic value of the Rigidbody"))
 class SetIsKinematic : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetIsKinematic, RIGIDBODY_SET_IS_KINEMATIC_FIELDS)
+    COMPONENT_TASK_BODY(SetIsKinematic, RIGIDBODY_SET_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_MASS_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, mass, , .Attr<TooltipNote>("The mass of the Rigidbody"))
 class SetMass : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetMass, RIGIDBODY_SET_MASS_FIELDS)
+    COMPONENT_TASK_BODY(SetMass, RIGIDBODY_SET_MASS_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_POSITION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The position of the Rigidbody"))
 class SetPosition : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetPosition, RIGIDBODY_SET_POSITION_FIELDS)
+    COMPONENT_TASK_BODY(SetPosition, RIGIDBODY_SET_POSITION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_ROTATION_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, rotation, , .Attr<TooltipNote>("The rotation of the Rigidbody"))
 class SetRotation : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetRotation, RIGIDBODY_SET_ROTATION_FIELDS)
+    COMPONENT_TASK_BODY(SetRotation, RIGIDBODY_SET_ROTATION_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_USE_GRAVITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, useGravity, , .Attr<TooltipNote>("The use gravity value of the Rigidbody"))
 class SetUseGravity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetUseGravity, RIGIDBODY_SET_USE_GRAVITY_FIELDS)
+    COMPONENT_TASK_BODY(SetUseGravity, RIGIDBODY_SET_USE_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SET_VELOCITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD) \
+#define RIGIDBODY_SET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, velocity, , .Attr<TooltipNote>("The velocity of the Rigidbody"))
 class SetVelocity : public RigidbodyAction
 {
-    RIGIDBODY_TASK_BODY(SetVelocity, RIGIDBODY_SET_VELOCITY_FIELDS)
+    COMPONENT_TASK_BODY(SetVelocity, RIGIDBODY_SET_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_SLEEP_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD)
+#define RIGIDBODY_SLEEP_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
 class Sleep : public RigidbodyCondition
 {
-    RIGIDBODY_TASK_BODY(Sleep, RIGIDBODY_SLEEP_FIELDS)
+    COMPONENT_TASK_BODY(Sleep, RIGIDBODY_SLEEP_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_IS_USING_GRAVITY_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD)
+#define RIGIDBODY_IS_USING_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
 class IsUsingGravity : public RigidbodyCondition
 {
-    RIGIDBODY_TASK_BODY(IsUsingGravity, RIGIDBODY_IS_USING_GRAVITY_FIELDS)
+    COMPONENT_TASK_BODY(IsUsingGravity, RIGIDBODY_IS_USING_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
 };
 
-#define RIGIDBODY_WAKE_UP_FIELDS(FIELD) RIGIDBODY_TARGET_FIELD(FIELD)
+#define RIGIDBODY_WAKE_UP_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
 class WakeUp : public RigidbodyCondition
 {
-    RIGIDBODY_TASK_BODY(WakeUp, RIGIDBODY_WAKE_UP_FIELDS)
+    COMPONENT_TASK_BODY(WakeUp, RIGIDBODY_WAKE_UP_FIELDS, QuarnEngine::Rigidbody)
 };
 
 } // namespace Quarn::BehaviourTree::Tasks::RigidbodyTasks
