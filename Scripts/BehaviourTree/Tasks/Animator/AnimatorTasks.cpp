@@ -21,7 +21,6 @@ namespace
 {
 using QuarnEngine::Animator;
 using scripting::Ref;
-
 } // namespace
 
 struct ParameterSetSteps
@@ -57,6 +56,15 @@ struct ParameterSetSteps
 #define ANIMATOR_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
     COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
 #define ANIMATOR_TASK(Type, Kind, FIELDS, description) COMPONENT_FAMILY_TASK(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
+// The parameter-set tasks keep revertValue through a reset.
+#define ANIMATOR_PARAMETER_SET_TASK(Type, FIELDS, description)          \
+    ANIMATOR_TASK_WITH_OWN_RESET(Type, TreeAction, FIELDS, description) \
+    void Type::RestoreDefaults()                                        \
+    {                                                                   \
+        const bool revert = revertValue;                                \
+        FIELDS(COMPONENT_TASK_RESET_FIELD)                              \
+        revertValue = revert;                                           \
+    }
 
 ANIMATOR_TASK(CrossFade, TreeAction, ANIMATOR_CROSS_FADE_FIELDS, "Creates a dynamic transition between the current state and the destination state. Returns Success.")
 TaskStatus CrossFade::StepOn(Animator& animator)
@@ -115,6 +123,8 @@ ANIMATOR_TASK(IsInTransition, TreeCondition, ANIMATOR_IS_IN_TRANSITION_FIELDS, "
 TaskStatus IsInTransition::StepOn(Animator& animator) { return TaskTestStatus(animator.IsInTransition(index->ReadValue())); }
 
 ANIMATOR_TASK(IsName, TreeCondition, ANIMATOR_IS_NAME_FIELDS, "Returns success if the specified name matches the name of the active state.")
+// The state information's name test: the name's hash against the state's full-path hash and its two
+// name hashes.
 TaskStatus IsName::StepOn(Animator& animator) { return TaskTestStatus(animator.GetCurrentAnimatorStateInfo(index->ReadValue()).MatchesName(stateName->ReadValue())); }
 
 ANIMATOR_TASK(IsParameterControlledByCurve, TreeCondition, ANIMATOR_IS_PARAMETER_CONTROLLED_BY_CURVE_FIELDS, "Returns success if the specified parameter is controlled by an additional curve on an animation.")
@@ -143,26 +153,14 @@ TaskStatus SetApplyRootMotion::StepOn(Animator& animator)
     return TaskStatus::Success;
 }
 
-ANIMATOR_TASK_WITH_OWN_RESET(SetBoolParameter, TreeAction, ANIMATOR_SET_BOOL_PARAMETER_FIELDS, "Sets the bool parameter on an animator. Returns Success.")
-void SetBoolParameter::RestoreDefaults()
-{
-    const bool revert = revertValue;
-    ANIMATOR_SET_BOOL_PARAMETER_FIELDS(COMPONENT_TASK_RESET_FIELD)
-    revertValue = revert;
-}
+ANIMATOR_PARAMETER_SET_TASK(SetBoolParameter, ANIMATOR_SET_BOOL_PARAMETER_FIELDS, "Sets the bool parameter on an animator. Returns Success.")
 TaskStatus SetBoolParameter::StepOn(Animator& animator)
 {
     using Get = bool (Animator::*)(int32_t);
     return ParameterSetSteps::Set(*this, animator, boolValue, static_cast<Get>(&Animator::GetBool), &Animator::SetBool);
 }
 
-ANIMATOR_TASK_WITH_OWN_RESET(SetFloatParameter, TreeAction, ANIMATOR_SET_FLOAT_PARAMETER_FIELDS, "Sets the float parameter on an animator. Returns Success.")
-void SetFloatParameter::RestoreDefaults()
-{
-    const bool revert = revertValue;
-    ANIMATOR_SET_FLOAT_PARAMETER_FIELDS(COMPONENT_TASK_RESET_FIELD)
-    revertValue = revert;
-}
+ANIMATOR_PARAMETER_SET_TASK(SetFloatParameter, ANIMATOR_SET_FLOAT_PARAMETER_FIELDS, "Sets the float parameter on an animator. Returns Success.")
 TaskStatus SetFloatParameter::StepOn(Animator& animator)
 {
     using Get = float (Animator::*)(int32_t);
@@ -170,13 +168,7 @@ TaskStatus SetFloatParameter::StepOn(Animator& animator)
     return ParameterSetSteps::Set(*this, animator, floatValue, static_cast<Get>(&Animator::GetFloat), static_cast<Put>(&Animator::SetFloat));
 }
 
-ANIMATOR_TASK_WITH_OWN_RESET(SetIntegerParameter, TreeAction, ANIMATOR_SET_INTEGER_PARAMETER_FIELDS, "Sets the int parameter on an animator. Returns Success.")
-void SetIntegerParameter::RestoreDefaults()
-{
-    const bool revert = revertValue;
-    ANIMATOR_SET_INTEGER_PARAMETER_FIELDS(COMPONENT_TASK_RESET_FIELD)
-    revertValue = revert;
-}
+ANIMATOR_PARAMETER_SET_TASK(SetIntegerParameter, ANIMATOR_SET_INTEGER_PARAMETER_FIELDS, "Sets the int parameter on an animator. Returns Success.")
 TaskStatus SetIntegerParameter::StepOn(Animator& animator)
 {
     using Get = int32_t (Animator::*)(int32_t);
@@ -252,6 +244,7 @@ TaskStatus StopRecording::StepOn(Animator& animator)
     return TaskStatus::Success;
 }
 
+#undef ANIMATOR_PARAMETER_SET_TASK
 #undef ANIMATOR_TASK
 #undef ANIMATOR_TASK_WITH_OWN_RESET
 } // namespace Quarn::BehaviourTree::Tasks::AnimatorTasks
