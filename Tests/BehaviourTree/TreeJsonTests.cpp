@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,4 +107,21 @@ TEST(TreeJsonWriterTest, WrittenTextReadsBackTheSameValues)
     EXPECT_EQ(read.Find("text")->GetString(), map.Find("text")->GetString());
     EXPECT_EQ(static_cast<float>(read.Find("float")->AsDouble()), 0.1f);
     EXPECT_EQ(read.Find("list")->GetItems()[1].GetInt(), -3);
+}
+
+// JSON has no infinity: the writer gives a float's as a number just past the float range, which the tree
+// loader turns back into that infinity when it fills a float field.
+TEST(TreeJsonWriterTest, AFloatsInfinityIsWrittenAsANumberPastTheFloatRange)
+{
+    for (float infinity : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        TreeJsonValue map = TreeJsonValue::MakeObject();
+        map.Set("time", TreeJsonValue(infinity));
+        const std::string text = TreeJsonWriter::Write(map);
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        const double read = TreeJsonReader::Parse(text).Find("time")->AsDouble();
+        EXPECT_TRUE(std::isfinite(read));
+        EXPECT_GT(std::fabs(read), double(std::numeric_limits<float>::max()));
+        EXPECT_EQ(read > 0, infinity > 0);
+    }
 }

@@ -354,7 +354,12 @@ public:
             WriteNumber(value.GetDouble(), TreeDataKeys::kJsonDoubleFormat);
             break;
         case TreeJsonValue::Kind::Float:
-            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat);
+            // JSON has no infinity: a float's goes out as a number just beyond the float range, which
+            // the loader reads back as that infinity (a task's "from the start" time is one).
+            if (std::isinf(value.GetDouble()))
+                m_Out += value.GetDouble() > 0 ? "3.4028236e+38" : "-3.4028236e+38";
+            else
+                WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat);
             break;
         case TreeJsonValue::Kind::String:
             WriteString(value.GetString());

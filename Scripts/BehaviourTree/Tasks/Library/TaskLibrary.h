@@ -43,6 +43,7 @@ inline constexpr scripting::ScriptLibrary kTimeTasks{"Quarn.BehaviourTree.Tasks.
 inline constexpr scripting::ScriptLibrary kReflectionTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Reflection"};
 inline constexpr scripting::ScriptLibrary kParticleSystemTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.ParticleSystem"};
 inline constexpr scripting::ScriptLibrary kAnimationTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Animation"};
+inline constexpr scripting::ScriptLibrary kAnimatorTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Animator"};
 inline constexpr scripting::ScriptLibrary kPhysicsQueryTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Physics"};
 inline constexpr scripting::ScriptLibrary kNetworkStatusTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Networking"};
 inline constexpr scripting::ScriptLibrary kPhysics2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Physics2D"};
