@@ -285,7 +285,9 @@ TEST_F(AnimatorActions, StateInformationSplitsTheNormalizedTimeIntoLoopsAndProgr
         EXPECT_NEAR(info->currentLoopProgress->ReadValue(), c.progress, 1e-3f) << c.time;
         EXPECT_EQ(info->name->ReadValue(), "Base Layer") << "the layer's name";
         EXPECT_EQ(info->shortPathHash->ReadValue(), Hash("Idle"));
-        EXPECT_EQ(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "the state's path hash, not its short one";
+        EXPECT_EQ(info->nameHash->ReadValue(), Hash("Idle")) << "the short name's hash, as shortPathHash";
+        EXPECT_NE(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "not the state's path hash";
+        EXPECT_EQ(info->fullPathHash->ReadValue(), Hash("Base Layer.Idle"));
         EXPECT_EQ(info->tagHash->ReadValue(), Hash("Calm"));
     }
 }
