@@ -431,7 +431,8 @@ TEST_F(AnimatorActions, SetIKGoalWithoutAnIKProxyWarnsAndSetsTheGoalOnce)
     goal->everyFrame = true;
     const Ref<FsmInstance> machine = Run(goal);
     EXPECT_EQ(StateOf(machine.Get()), "Test") << "every frame keeps it active, doing nothing more";
-    EXPECT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Warning), (std::vector<std::string>{std::string("AnimatorSetIKGoal: ") + AnimatorSetIKGoal::kNoIKProxyText}));
+    EXPECT_EQ(harness.Log().Count(AnimatorSetIKGoal::kNoIKProxyText), 1u) << "one warning in the engine log";
+    EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Warning).empty());
 
     const Ref<PlovanAnimatorIKProxy> proxy = AddProxy<PlovanAnimatorIKProxy>(MakeCharacter("IK proxy"));
     harness.StepFrame();
