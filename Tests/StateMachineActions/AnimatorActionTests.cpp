@@ -599,7 +599,7 @@ TEST_F(AnimatorStateSyncTest, ATransitionNamedAfterAStateSwitchesAtOnceAndIsHand
     EXPECT_EQ(StateOf(machine.Get()), "Run") << "the destination, by the current-state test";
 }
 
-TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndLeaveTheStoredTargetAsLoaded)
+TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndTheOwnerTargetKeepsItsObject)
 {
     const Ref<PlovanAnimatorStateEvents> events = QuarnEngine::ScriptableObject::New<PlovanAnimatorStateEvents>();
     events->eventTarget = scripting::MakeRef<PlovanEventTarget>(PlovanEventTargetKind::Owner, false);
@@ -616,6 +616,9 @@ TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndLeaveTheStor
     animator->SetTrigger("Go");
     harness.StepFrames(60);
     EXPECT_EQ(StateOf(machine.Get()), "Left");
-    EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject)) << "the stored owner target names no object";
+    // Called on the behaviour itself, the owner target takes the animator's object and keeps it.
+    EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject));
+    events->OnStateExit(animator, QuarnEngine::AnimatorStateInfo(), 0);
+    EXPECT_EQ(events->eventTarget->gameObject, animator->get_gameObject()) << "the owner target names the animator's object for good";
 }
 } // namespace
