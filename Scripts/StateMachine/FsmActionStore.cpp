@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/FsmActionStore.h"
 
 #include <exception>
+#include <utility>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/DeclaredClassListing.h"
@@ -137,8 +138,26 @@ scripting::Ref<FsmActionArray> StoreBuildPass(FsmActionStore& store, FsmStateNod
 }
 } // namespace
 
+namespace
+{
+// The build context and the codec's current machine name the build in progress only: once a state's
+// actions are built, those around that build (none outside every build) come back, so that neither
+// holds a machine, state or action after its build, past its scene's end and into the process's exit.
+struct StoreBuildContextScope
+{
+    FsmActionBuildContext outer = ActionStoreStatics().buildContext;
+    scripting::Ref<FsmInstance> outerMachine = scripting::Ref<FsmInstance>(FsmParamCodec::GetCurrentMachine());
+    ~StoreBuildContextScope()
+    {
+        ActionStoreStatics().buildContext = std::move(outer);
+        FsmParamCodec::SetCurrentMachine(outerMachine.Get());
+    }
+};
+} // namespace
+
 scripting::Ref<FsmActionArray> FsmActionStore::BuildActions(FsmStateNode* state)
 {
+    const StoreBuildContextScope contextScope;
     scripting::Ref<FsmActionArray> actions = StoreBuildPass(*this, state, frozenBytes, FsmRequire(valueBytes.Get()));
     if (!ActionStoreStatics().rewriteNeeded)
         return actions;

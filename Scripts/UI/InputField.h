@@ -158,6 +158,9 @@ public:
     void SetHideMobileInput(bool value);
     // True exactly when the platform has no touch-screen keyboard: characters then come from key events.
     static bool IsEditingInPlace();
+    // A screen point in the local space of the text component: unchanged without a canvas, the point's
+    // inverse transform on an overlay canvas, else through the canvas camera's ray and the text's plane.
+    Vector2 ScreenToLocal(Vector2 screenPoint);
 
     // Caret and selection, as indexes with the input method's composition text counted in. The anchor
     // stays put, the focus moves with the caret.
@@ -274,7 +277,6 @@ private:
     void ActivateNow();
     bool MayDrag(const scripting::Ref<PointerEventInfo>& eventInfo);
     scripting::Ref<scripting::IEnumerator> DragOutsideRoutine(scripting::Ref<PointerEventInfo> eventInfo);
-    Vector2 ScreenToLocal(Vector2 screenPoint);
     int32_t LineAtPosition(const scripting::Ref<TextGenerator>& generator, Vector2 point);
     int32_t CharacterIndexAtPosition(Vector2 point);
     void MoveLeft(bool shift, bool word);

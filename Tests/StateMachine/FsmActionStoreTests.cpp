@@ -530,6 +530,20 @@ TEST(FsmActionStore, EmptyStoreBuildsNothing)
     EXPECT_FALSE(FsmActionStore::GetRewriteNeeded());
 }
 
+// Once a state's actions are built, neither the build context nor the codec holds anything of them:
+// the machine, its states and their actions go when their owners let them go, not at the process's exit.
+TEST(FsmActionStore, ABuildLeavesNothingInTheBuildContext)
+{
+    StoreTestMachine fixture;
+    const Ref<FsmActionArray> built = fixture.RoundTrip({MakeRef<StoreTestNoFields>(), MakeRef<StoreTestAddToFloat>()});
+    ASSERT_EQ(built->Length(), 2);
+    const FsmActionBuildContext& context = FsmActionStore::BuildContext();
+    EXPECT_FALSE(context.machine);
+    EXPECT_FALSE(context.state);
+    EXPECT_FALSE(context.action);
+    EXPECT_EQ(FsmParamCodec::GetCurrentMachine(), nullptr);
+}
+
 // Machines, states and actions are aligned to a cache line, so that the fields every update reads
 // share as few as they can; however one is made (in code, by class name, from stored data, as a copy
 // of another), it starts on its type's alignment.

@@ -285,7 +285,9 @@ TEST_F(AnimatorActions, StateInformationSplitsTheNormalizedTimeIntoLoopsAndProgr
         EXPECT_NEAR(info->currentLoopProgress->ReadValue(), c.progress, 1e-3f) << c.time;
         EXPECT_EQ(info->name->ReadValue(), "Base Layer") << "the layer's name";
         EXPECT_EQ(info->shortPathHash->ReadValue(), Hash("Idle"));
-        EXPECT_EQ(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "the state's path hash, not its short one";
+        EXPECT_EQ(info->nameHash->ReadValue(), Hash("Idle")) << "the short name's hash, as shortPathHash";
+        EXPECT_NE(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "not the state's path hash";
+        EXPECT_EQ(info->fullPathHash->ReadValue(), Hash("Base Layer.Idle"));
         EXPECT_EQ(info->tagHash->ReadValue(), Hash("Calm"));
     }
 }
@@ -429,7 +431,8 @@ TEST_F(AnimatorActions, SetIKGoalWithoutAnIKProxyWarnsAndSetsTheGoalOnce)
     goal->everyFrame = true;
     const Ref<FsmInstance> machine = Run(goal);
     EXPECT_EQ(StateOf(machine.Get()), "Test") << "every frame keeps it active, doing nothing more";
-    EXPECT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Warning), (std::vector<std::string>{std::string("AnimatorSetIKGoal: ") + AnimatorSetIKGoal::kNoIKProxyText}));
+    EXPECT_EQ(harness.Log().Count(AnimatorSetIKGoal::kNoIKProxyText), 1u) << "one warning in the engine log";
+    EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Warning).empty());
 
     const Ref<PlovanAnimatorIKProxy> proxy = AddProxy<PlovanAnimatorIKProxy>(MakeCharacter("IK proxy"));
     harness.StepFrame();
@@ -596,7 +599,7 @@ TEST_F(AnimatorStateSyncTest, ATransitionNamedAfterAStateSwitchesAtOnceAndIsHand
     EXPECT_EQ(StateOf(machine.Get()), "Run") << "the destination, by the current-state test";
 }
 
-TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndLeaveTheStoredTargetAsLoaded)
+TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndTheOwnerTargetKeepsItsObject)
 {
     const Ref<PlovanAnimatorStateEvents> events = QuarnEngine::ScriptableObject::New<PlovanAnimatorStateEvents>();
     events->eventTarget = scripting::MakeRef<PlovanEventTarget>(PlovanEventTargetKind::Owner, false);
@@ -613,6 +616,9 @@ TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndLeaveTheStor
     animator->SetTrigger("Go");
     harness.StepFrames(60);
     EXPECT_EQ(StateOf(machine.Get()), "Left");
-    EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject)) << "the stored owner target names no object";
+    // Called on the behaviour itself, the owner target takes the animator's object and keeps it.
+    EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject));
+    events->OnStateExit(animator, QuarnEngine::AnimatorStateInfo(), 0);
+    EXPECT_EQ(events->eventTarget->gameObject, animator->get_gameObject()) << "the owner target names the animator's object for good";
 }
 } // namespace

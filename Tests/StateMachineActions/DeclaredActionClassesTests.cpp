@@ -128,6 +128,42 @@ TEST(DeclaredActionClasses, Physics2dActionsCarryTheirCategories)
     }
 }
 
+// Families of add-on actions listed together: every concrete action whose name begins with the prefix
+// carries the family's category, and the family is not empty.
+TEST(DeclaredActionClasses, AddOnActionFamiliesCarryTheirCategories)
+{
+    struct Case
+    {
+        const char* prefix;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"Animator", "Animator"},       {"UiInputField", "qGui"}, {"UiSlider", "qGui"},
+        {"ParticleSystem", "Sparrane"}, {"Vector2", "Vector2"},   {"RectTransform", "RectTransform"},
+    };
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    const scripting::Assembly* assembly = registry.GetAssembly(FsmStoredNames::kAddOnActionsLibrary.assembly);
+    ASSERT_NE(assembly, nullptr);
+    const scripting::ScriptClass* actionClass = scripting::ClassOf<Quarn::StateMachine::FsmAction>();
+    for (const Case& c : cases)
+    {
+        int members = 0;
+        for (const scripting::ScriptClass* scriptClass : assembly->GetClasses())
+        {
+            if (!scriptClass->IsSubclassOf(actionClass) || scriptClass->IsAbstract() || scriptClass->GetName().rfind(c.prefix, 0) != 0)
+                continue;
+            // Listed with the debug actions.
+            if (scriptClass->GetName() == "Vector2LogValue")
+                continue;
+            ++members;
+            const auto* category = scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+            ASSERT_NE(category, nullptr) << scriptClass->GetName();
+            EXPECT_EQ(category->GetCategory(), c.category) << scriptClass->GetName();
+        }
+        EXPECT_GT(members, 0) << c.prefix;
+    }
+}
+
 // The kit actions against their own listing; every concrete one has a category and, but for the
 // dungeon kit's actions (which carry no texts), a tooltip.
 TEST(DeclaredActionClasses, KitActionsMatchTheirListing)

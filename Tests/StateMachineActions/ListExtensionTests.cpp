@@ -77,6 +77,11 @@ TEST_F(PlovanRegistry, TheTransformPathStartsWithTheSeparatorAndTheRegistryRecor
     const auto found = registry->usages().find("QuarnEngine.Transform");
     ASSERT_NE(found, registry->usages().end());
     EXPECT_EQ(found->second, (std::vector<std::string>{"position", "position"}));
+    // Cut only where the whole separator stands, and then at its first character.
+    PlovanMemberUsageRegistry::RegisterUsage("Pair<A,B>", "first");
+    PlovanMemberUsageRegistry::RegisterUsage("Pair<A,B>, Game", "second");
+    EXPECT_EQ(registry->usages().count("Pair<A,B>"), 1u);
+    EXPECT_EQ(registry->usages().count("Pair<A"), 1u);
     registry->enabled = false;
     EXPECT_FALSE(PlovanMemberUsageRegistry::IsEnabled());
 }

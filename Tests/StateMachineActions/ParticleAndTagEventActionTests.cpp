@@ -35,23 +35,35 @@ protected:
     }
 };
 
-TEST_F(ParticleActions, PlayStartsTheObjectsSystemsAndOnlyWithIncludeChildrenTheChildrens)
+// Play reaches each system of the object through the engine's play, which takes the systems on the
+// children below it along; includeChildren adds every system among the descendants, those under a
+// child without a system of its own too.
+TEST_F(ParticleActions, PlayStartsTheObjectsSystemsWithTheirChildSystemsAndIncludeChildrenReachesAllDescendants)
 {
-    for (bool children : {false, true})
+    struct Case
     {
-        const Ref<QuarnEngine::ParticleSystem> root = System(children ? "Root with children" : "Root alone");
+        bool includeChildren;
+        bool grandchildPlays;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}})
+    {
+        SCOPED_TRACE(c.includeChildren ? "with includeChildren" : "without includeChildren");
+        const Ref<QuarnEngine::ParticleSystem> root = System(c.includeChildren ? "Root with children" : "Root alone");
         const Ref<QuarnEngine::ParticleSystem> child = System("Child", root->get_gameObject());
+        const GameObjectRef bare = Make("Bare child", Vector3(0, 0, 0), root->get_gameObject());
+        const Ref<QuarnEngine::ParticleSystem> grandchild = System("Grandchild", bare);
         ASSERT_TRUE(root->get_isStopped());
         Ref<ParticleSystemPlay> play = Restored<ParticleSystemPlay>();
         play->gameObject = ObjectSelector(root->get_gameObject());
-        play->includeChildren = FsmBool::FromBool(children);
-        EXPECT_TRUE(Finished(Run(play)));
+        play->includeChildren = FsmBool::FromBool(c.includeChildren);
+        EXPECT_TRUE(Finished(RunStored({play})));
         EXPECT_TRUE(root->get_isPlaying());
-        EXPECT_EQ(child->get_isPlaying(), children);
+        EXPECT_TRUE(child->get_isPlaying()) << "a child's system plays with its parent's";
+        EXPECT_EQ(grandchild->get_isPlaying(), c.grandchildPlays);
     }
     Ref<ParticleSystemPlay> nothing = Restored<ParticleSystemPlay>();
     nothing->gameObject = ObjectSelector(nullptr);
-    EXPECT_TRUE(Finished(Run(nothing))) << "play finishes at once without an object";
+    EXPECT_TRUE(Finished(RunStored({nothing}))) << "play finishes at once without an object";
 }
 
 TEST_F(ParticleActions, PauseAndStopHoldTheSystemWhileTheStateIsActiveAndPlayAgainOnLeaving)

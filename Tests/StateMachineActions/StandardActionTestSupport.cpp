@@ -1,6 +1,8 @@
 #include "StandardActionTestSupport.h"
 
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/StateMachine/FsmActionStore.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
 
 namespace actiontest
 {
@@ -47,6 +49,30 @@ Ref<FsmInstance> StandardActionTest::RunLoaded(const std::vector<Ref<FsmAction>>
         component->InitMachine();
         FsmDebugLog::SetLoggingEnabled(true);
     }
+    machine->Start();
+    return machine;
+}
+
+Ref<FsmInstance> StandardActionTest::RunStored(const std::vector<Ref<FsmAction>>& stored, const std::vector<Ref<FsmAction>>& alongside,
+                                               const Ref<FsmVariableSet>& variables)
+{
+    Ref<FsmInstance> machine = MakeMachine("Test", TestStates(stored));
+    if (variables)
+        machine->SetVariableSet(variables);
+    FsmStateNode* state = machine->FindState("Test");
+    state->SaveActions();
+    state->SetActions(nullptr);
+    state->LoadActions();
+    const Ref<FsmActionArray> built = state->GetActions();
+    Ref<FsmActionArray> all = FsmActionArray::New(built->Length() + static_cast<int32_t>(alongside.size()));
+    for (int32_t i = 0; i < built->Length(); ++i)
+        (*all)[i] = (*built)[i];
+    for (size_t i = 0; i < alongside.size(); ++i)
+        (*all)[built->Length() + static_cast<int32_t>(i)] = alongside[i];
+    // An empty store keeps the actions handed over: starting the machine would build them once more.
+    state->SetActionStore(scripting::MakeRef<FsmActionStore>());
+    state->SetActions(all);
+    AddMachine("Host " + std::to_string(++m_Machines), machine);
     machine->Start();
     return machine;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "Scripts/StateMachine/FsmStateNode.h"
 #include "Platform/ScriptRuntime/Array.h"
 
 namespace actiontest
@@ -40,6 +41,18 @@ protected:
     }
     // As Run, but every action is first given its machine and AfterLoad, as loading from state data does.
     Ref<FsmInstance> RunLoaded(const std::vector<Ref<FsmAction>>& actions, const Ref<QuarnEngine::GameObject>& host = nullptr);
+    // As Run, but the actions come to the machine as state data brings them: written into the state's
+    // action store, then built again from their stored class names and parameters, bound to the
+    // machine's variables (those given, when given). Actions alongside, such as recorders, follow them
+    // unstored. The machine holds the built actions: BuiltAction.
+    Ref<FsmInstance> RunStored(const std::vector<Ref<FsmAction>>& stored, const std::vector<Ref<FsmAction>>& alongside = {},
+                               const Ref<FsmVariableSet>& variables = nullptr);
+    // The action at the index in the machine's "Test" state, of the class; null for another class.
+    template<class A>
+    static Ref<A> BuiltAction(FsmInstance* machine, int32_t index = 0)
+    {
+        return Ref<A>(dynamic_cast<A*>((*machine->FindState("Test")->GetActions())[index].Get()));
+    }
     // The same, but the machine starts in the first frame the engine runs.
     Ref<FsmInstance> RunFromFirstFrame(const Ref<FsmAction>& action);
     static bool Finished(const Ref<FsmInstance>& machine) { return StateOf(machine.Get()) == "Done"; }

@@ -1,6 +1,7 @@
 // The canvas actions on real canvases of the running player: pointer hits switched off below a panel
 // through the raycast filter proxy while the state is active, the canvas update pass run at once, and
 // a canvas group's alpha and switches set and put back on leaving.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,5 +150,66 @@ TEST_F(UiCanvasActions, GroupPropertiesChangeAndRestoreOnlyTheFieldsThatAreGiven
     machine->RaiseEvent(Event("A"));
     EXPECT_TRUE(canvasGroup->get_interactable());
     EXPECT_FLOAT_EQ(canvasGroup->get_alpha(), 0.1f);
+}
+// Entered again with a target that resolves to nothing, the raycast filter and the group setters act on
+// the component found before but keep the values they saved when they found it: leaving puts back
+// those, not what the component held on the later entry.
+TEST_F(UiCanvasActions, AComponentKeptFromAnEarlierEntryKeepsTheValuesSavedWhenItWasFound)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef&, const Ref<FsmOwnerOrObject>&)> make;
+        std::function<bool(const GameObjectRef&)> read;
+        std::function<void(const GameObjectRef&, bool)> write;
+    };
+    const Case cases[] = {
+        {"raycast filter",
+         [](const GameObjectRef& o, const Ref<FsmOwnerOrObject>& selector) {
+             o->AddComponent<PlovanQGuiCanvasRaycastFilterEventsProxy>();
+             Ref<UiCanvasEnableRaycast> a = Restored<UiCanvasEnableRaycast>();
+             a->gameObject = selector;
+             a->enableRaycasting = FsmBool::FromBool(false);
+             a->resetOnExit = FsmBool::FromBool(true);
+             return Ref<FsmAction>(a);
+         },
+         [](const GameObjectRef& o) { return o->GetComponent<PlovanQGuiCanvasRaycastFilterEventsProxy>()->raycastingEnabled; },
+         [](const GameObjectRef& o, bool v) { o->GetComponent<PlovanQGuiCanvasRaycastFilterEventsProxy>()->raycastingEnabled = v; }},
+        {"group properties",
+         [](const GameObjectRef& o, const Ref<FsmOwnerOrObject>& selector) {
+             o->AddComponent<QuarnEngine::CanvasGroup>();
+             Ref<UiCanvasGroupSetProperties> a = Restored<UiCanvasGroupSetProperties>();
+             a->gameObject = selector;
+             a->interactable = FsmBool::FromBool(false);
+             a->resetOnExit = FsmBool::FromBool(true);
+             return Ref<FsmAction>(a);
+         },
+         [](const GameObjectRef& o) { return o->GetComponent<QuarnEngine::CanvasGroup>()->get_interactable(); },
+         [](const GameObjectRef& o, bool v) { o->GetComponent<QuarnEngine::CanvasGroup>()->set_interactable(v); }},
+    };
+    const GameObjectRef canvas = MakeCanvas();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const GameObjectRef target = Element(c.label, canvas, Vector2(100, 100));
+        const Ref<FsmOwnerOrObject> selector = ObjectSelector(target);
+        const Ref<FsmAction> action = c.make(target, selector);
+        ASSERT_TRUE(c.read(target));
+        const Ref<FsmInstance> machine = MakeMachine(
+            c.label, {{"Set", {action, scripting::MakeRef<RecorderAction>("waiting", &journal)}, {{"A", "Other"}}}, {"Other", {}, {{"B", "Set"}}}});
+        AddMachine(std::string(c.label) + " host", machine);
+        machine->Start();
+        EXPECT_FALSE(c.read(target));
+        machine->RaiseEvent(Event("A"));
+        EXPECT_TRUE(c.read(target)) << "the value found on entering";
+
+        // Someone else switches it off; the target now names nothing.
+        c.write(target, false);
+        selector->GetObjectVariable()->WriteValue(nullptr);
+        machine->RaiseEvent(Event("B"));
+        EXPECT_FALSE(c.read(target));
+        machine->RaiseEvent(Event("A"));
+        EXPECT_TRUE(c.read(target)) << "the value saved when the component was found";
+    }
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The component value proxy on real widgets of the running player: variables that follow a toggle,
 // a whole-number slider and typed text, events that carry a slider's value through the relay
-// machine, and listeners that go while the proxy is disabled and when it is destroyed.
+// machine, and listeners that stay while the proxy is disabled and go when it is destroyed.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -113,7 +113,7 @@ TEST_F(UiComponentProxy, VariablesFollowAToggleAWholeNumberSliderAndTypedText)
     EXPECT_EQ(text->ReadValue(), "abc");
 }
 
-TEST_F(UiComponentProxy, EventsCarryTheValueAndStopWhileDisabledAndAfterDestruction)
+TEST_F(UiComponentProxy, EventsCarryTheValueAlsoWhileDisabledAndStopAfterDestruction)
 {
     static std::vector<std::string> journal; // outlives the test: the recorder notes its leaving
     journal.clear();
@@ -142,13 +142,13 @@ TEST_F(UiComponentProxy, EventsCarryTheValueAndStopWhileDisabledAndAfterDestruct
 
     proxy->set_enabled(false);
     slider->SetValue(0.5f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 1) << "no listener while disabled";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 2) << "the listener stays while disabled";
     proxy->set_enabled(true);
     slider->SetValue(0.75f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 2) << "one listener again, not two";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 3) << "still one listener, not two";
 
     QuarnEngine::Object::DestroyImmediate(scripting::Ref<QuarnEngine::Object>(proxy));
     slider->SetValue(1.0f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 2) << "a destroyed proxy is not called";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 3) << "a destroyed proxy is not called";
 }
 } // namespace

@@ -179,4 +179,20 @@ TEST_F(UiInputFieldActions, AButtonClickRaisesOneEventPerClickAlsoWhenTheStateIs
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec.Enter"), 3) << "after leaving the listener is gone";
     EXPECT_EQ(otherClicks, 3);
 }
+// Entered again with a target that resolves to nothing, a getter reads the field it found before.
+TEST_F(UiInputFieldActions, AGetterKeepsTheFieldFoundBeforeWhenItsTargetResolvesToNothing)
+{
+    const Ref<ui::InputField> field = MakeField();
+    field->SetText("one");
+    const Ref<FsmOwnerOrObject> selector = ObjectSelector(field->get_gameObject());
+    Ref<UiInputFieldGetText> get = Restored<UiInputFieldGetText>();
+    get->gameObject = selector;
+    get->text = FsmString::FromString("");
+    const Ref<FsmInstance> machine = Run(get);
+    EXPECT_EQ(get->text->ReadValue(), "one");
+    selector->GetObjectVariable()->WriteValue(nullptr);
+    field->SetText("two");
+    Reenter(machine);
+    EXPECT_EQ(get->text->ReadValue(), "two");
+}
 } // namespace

@@ -2,12 +2,14 @@
 // event with the value in the event data while the state is active, and nothing once it is left.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/StateMachine/Actions/UI/UiInputFieldActions.h"
 #include "Scripts/StateMachine/Actions/UI/UiValueChangedActions.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 
@@ -75,14 +77,43 @@ TEST_F(UiValueChangedActions, AChangeRaisesTheEventWithTheValueAndLeavingStopsLi
     }
 }
 
+// The five listeners, built from their stored data: a missing object is reported with the one text they
+// share, an object without the widget with the widget's text and the object's name, and the state waits.
 TEST_F(UiValueChangedActions, AMissingObjectOrWidgetIsReportedAndTheStateWaits)
 {
-    harness.Log().ExpectError(kValueChangedNoObjectText);
-    harness.Log().ExpectError(std::string(UiSliderOnValueChangedEvent::kNoWidgetText) + "Plain");
-    const Ref<FsmInstance> nothing = Run(ListenerOn<UiSliderOnValueChangedEvent>(nullptr));
-    const Ref<FsmInstance> plain = Run(ListenerOn<UiSliderOnValueChangedEvent>(Make("Plain")));
-    EXPECT_TRUE(harness.Log().CheckErrors());
-    EXPECT_EQ(StateOf(nothing.Get()), "Test");
-    EXPECT_EQ(StateOf(plain.Get()), "Test");
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef&)> listen;
+        std::string noWidgetText;
+    };
+    const Case cases[] = {
+        {"slider", [](const GameObjectRef& o) { return Ref<FsmAction>(ListenerOn<UiSliderOnValueChangedEvent>(o)); }, "No UI Slider component on "},
+        {"scrollbar", [](const GameObjectRef& o) { return Ref<FsmAction>(ListenerOn<UiScrollbarOnValueChangedEvent>(o)); },
+         "No UI Scrollbar component on "},
+        {"toggle", [](const GameObjectRef& o) { return Ref<FsmAction>(ListenerOn<UiToggleOnValueChangedEvent>(o)); }, "No UI Toggle component on "},
+        {"input field submit", [](const GameObjectRef& o) { return Ref<FsmAction>(ListenerOn<UiInputFieldOnSubmitEvent>(o)); },
+         "No UI InputField component on "},
+        {"input field value", [](const GameObjectRef& o) { return Ref<FsmAction>(ListenerOn<UiInputFieldOnValueChangedEvent>(o)); },
+         "No UI InputField component on "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string plainName = std::string("Plain ") + c.label;
+        harness.Log().ExpectError(kValueChangedNoObjectText);
+        harness.Log().ExpectError(c.noWidgetText + plainName);
+        const Ref<FsmInstance> nothing = RunStored({c.listen(nullptr)});
+        const Ref<FsmInstance> plain = RunStored({c.listen(Make(plainName))});
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        // One line each in the machine's log, after the action's name.
+        const auto onlyLineEndsWith = [](const std::vector<std::string>& lines, const std::string& text) {
+            return lines.size() == 1 && lines[0].size() >= text.size() && lines[0].compare(lines[0].size() - text.size(), text.size(), text) == 0;
+        };
+        EXPECT_TRUE(onlyLineEndsWith(ActionLines(nothing.Get(), FsmLogEntryKind::Error), kValueChangedNoObjectText));
+        EXPECT_TRUE(onlyLineEndsWith(ActionLines(plain.Get(), FsmLogEntryKind::Error), c.noWidgetText + plainName));
+        EXPECT_EQ(StateOf(nothing.Get()), "Test");
+        EXPECT_EQ(StateOf(plain.Get()), "Test");
+    }
 }
 } // namespace

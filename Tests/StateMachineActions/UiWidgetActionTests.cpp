@@ -260,7 +260,8 @@ TEST_F(UiWidgetActions, TheSelectionIsReadOnEnteringAndAChangeByTheFirstTickRais
         EXPECT_EQ(get->storeGameObject->ReadValue(), changed ? second : first) << changed;
     }
 
-    // Every frame: one event per change of the selection, not one per frame while it differs.
+    // Every frame: the event on every frame while the selection differs from the one seen on entering,
+    // none once it is that one again.
     system->SetSelectedGameObject(first);
     // Outlives the test: the recorder notes its state's leaving when the scene goes.
     static std::vector<std::string> journal;
@@ -274,7 +275,7 @@ TEST_F(UiWidgetActions, TheSelectionIsReadOnEnteringAndAChangeByTheFirstTickRais
     harness.StepFrames(3);
     system->SetSelectedGameObject(first);
     harness.StepFrames(2);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Changed"), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Changed"), 3);
     EXPECT_EQ(StateOf(watcher.Get()), "Test");
 }
 } // namespace

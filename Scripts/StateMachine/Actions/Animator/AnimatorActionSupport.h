@@ -182,7 +182,7 @@ public:
         ikProxy = nullptr;                                                                             \
     }
 
-// Registers an animator action in the add-on library under the animation category.
-#define ANIMATOR_ACTION(Type, FIELDS, tooltip) \
-    FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, FsmAction, FsmActionCategory::Animation, tooltip)
+// Registers an animator action in the add-on library under the animator's own category, beside the
+// standard library's animation category.
+#define ANIMATOR_ACTION(Type, FIELDS, tooltip) FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, FsmAction, "Animator", tooltip)
 } // namespace Quarn::StateMachine::Actions

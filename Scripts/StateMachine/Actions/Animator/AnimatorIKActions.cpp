@@ -1,5 +1,7 @@
 #include "Scripts/StateMachine/Actions/Animator/AnimatorIKActions.h"
 
+#include "Scripts/Engine/Debug.h"
+
 namespace Quarn::StateMachine::Actions
 {
 namespace
@@ -76,7 +78,7 @@ void AnimatorSetIKGoal::Enter()
     if (IsLiveObject(ikProxy))
         ikProxy->add_IKListeners(AnimatorIKCallback::Bind<&AnimatorSetIKGoal::OnAnimatorIKPass>(this));
     else
-        WriteWarning(kNoIKProxyText);
+        QuarnEngine::Debug::Internal_Log(1, kNoIKProxyText, nullptr);
     Work();
     if (!everyFrame)
         MarkFinished();

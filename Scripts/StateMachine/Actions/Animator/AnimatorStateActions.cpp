@@ -17,7 +17,8 @@ void StoreAnimatorStateInfo(Action& action, QuarnEngine::Animator& animator, con
 {
     Store(action.fullPathHash, info.get_fullPathHash());
     Store(action.shortPathHash, info.get_shortNameHash());
-    Store(action.nameHash, info.get_nameHash());
+    // nameHash takes the short name's hash as well, not the record's own name hash (the state's path).
+    Store(action.nameHash, info.get_shortNameHash());
     if (IsGiven(action.name.Get()))
         action.name->WriteValue(animator.GetLayerName(AnimatorLayerOf(action.layerIndex)));
     Store(action.tagHash, info.get_tagHash());

@@ -149,17 +149,11 @@ void PlovanAnimatorStateEvents::Raise(const scripting::Ref<QuarnEngine::Animator
     const scripting::Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData();
     if (!data)
         return;
-    // An owner target names the animator's object; a copy carries it, so the stored target (which
-    // every animator of a shared behaviour reads) stays as it was loaded.
-    scripting::Ref<PlovanEventTarget> target = eventTarget;
+    // An owner target is given the animator's object in place on every callback, and keeps it after.
     if (eventTarget->kind == PlovanEventTargetKind::Owner)
-    {
-        target = scripting::MakeRef<PlovanEventTarget>(eventTarget->kind, eventTarget->includeChildren);
-        target->fsmComponent = eventTarget->fsmComponent;
-        target->gameObject = liveAnimator ? animator->get_gameObject() : nullptr;
-    }
+        eventTarget->gameObject = liveAnimator ? animator->get_gameObject() : nullptr;
     data->textValue = eventText;
-    setup->SendEvent(nullptr, target.Get());
+    setup->SendEvent(nullptr, eventTarget.Get());
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -70,8 +70,7 @@ private:
 
 // On an animator state: raises one event when the animator enters the state and another when it
 // leaves it, both carrying eventText as the event's text. An owner target means the animator's own
-// object; the stored target is never changed, since the behaviour object may serve every animator of
-// its controller.
+// object: each callback puts the calling animator's object into it, so it names the last one after.
 class PlovanAnimatorStateEvents : public QuarnEngine::StateMachineBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PlovanAnimatorStateEvents, PLOVAN_ANIMATOR_STATE_EVENTS_FIELDS);

@@ -107,13 +107,15 @@ inline bool IsLiveObject(const scripting::Ref<QuarnEngine::Object>& object)
     return QuarnEngine::Object::OperatorBool(object);
 }
 // Keeps the component of the object the selector names (none when the object has none); a selector
-// that names no live object keeps the component found before.
+// that names no live object keeps the component found before. True when this lookup found one.
 template<class Component>
-void CacheComponentOf(const FsmAction& action, const FsmOwnerOrObject* selector, scripting::Ref<Component>& component)
+bool CacheComponentOf(const FsmAction& action, const FsmOwnerOrObject* selector, scripting::Ref<Component>& component)
 {
     const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, selector);
-    if (IsLiveObject(resolved))
-        component = resolved->template GetComponent<Component>();
+    if (!IsLiveObject(resolved))
+        return false;
+    component = resolved->template GetComponent<Component>();
+    return IsLiveObject(component);
 }
 // A new selector of a given object whose variable is None: an optional target left empty.
 scripting::Ref<FsmOwnerOrObject> GivenObjectNone();

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/StateMachine/Actions/Events/PlovanUtils.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Quarn::StateMachine::Actions
@@ -65,7 +66,10 @@ void PlovanMemberUsageRegistry::RegisterUsageHere(const std::string& typeName, c
         QuarnEngine::Debug::Internal_Log(2, "A member usage needs a member name.", nullptr);
         return;
     }
-    const std::string type = typeName.substr(0, typeName.find(kComponentSeparator));
+    // A name holding the values' component separator (a type and its assembly) is cut at that
+    // separator's first character; a name without the whole separator is kept as it is.
+    const std::string type =
+        typeName.find(PlovanUtils::kSeparator) == std::string::npos ? typeName : typeName.substr(0, typeName.find(PlovanUtils::kSeparator[0]));
     m_Usages[type].push_back(memberName);
 }
 } // namespace Quarn::StateMachine::Actions

@@ -26,14 +26,12 @@ class PlovanMemberUsageRegistry final : public QuarnEngine::ScriptableObject
     static void set_Instance(const scripting::Ref<PlovanMemberUsageRegistry>& value);
     static bool IsEnabled();
     // Through the live registry; a warning without one, an error for an empty name. A type name
-    // holding the component separator is cut before it.
+    // holding the values' component separator is cut before it.
     static void RegisterUsage(const std::string& typeName, const std::string& memberName);
     void RegisterUsageHere(const std::string& typeName, const std::string& memberName);
 
     // Member names by type name, in the order reported (repeats included).
     const std::map<std::string, std::vector<std::string>>& usages() const { return m_Usages; }
-
-    static constexpr char kComponentSeparator = ',';
 
 private:
     std::map<std::string, std::vector<std::string>> m_Usages;

@@ -44,8 +44,11 @@ public:
 
     // Text forms of values. The plain form is the value's components; the tagged form puts a kind
     // tag before them and a closing mark after, so that the kind comes back too. Floats are written
-    // and read in the invariant form (a point, never a comma). Texts that do not read as their kind
-    // give the kind's default (or none) with a warning in the engine log; no text makes them throw.
+    // and read in the invariant form (a point, never a comma), so that a text written on one device
+    // reads back on another whatever its language. Texts that do not read as their kind give the
+    // kind's default (or none) with a warning in the engine log; no text makes them throw: these texts
+    // come from saved preferences, files and the network, and one bad value must not abort the work
+    // of the component or action reading the others.
     static std::string AnyValueToText(FsmInstance* machine, FsmAnyValue* entry);
     static std::string ValueToTaggedText(const scripting::Value& value);
     static scripting::Value ParseTaggedText(const std::string* text);

@@ -190,7 +190,9 @@ void PoolCreatePrefabPool::Enter()
         MarkFinished();
         return;
     }
-    // What the new prefab pool holds once preloading at once is done.
+    // What the new prefab pool holds once preloading at once is done. The spawn pool's count of
+    // spawned instances would not tell it: preloaded instances wait despawned, so that count leaves
+    // them out and would report what other prefab pools have out in the scene instead.
     Store(preloadedAmount, prefabPool->get_TotalCount());
     RaiseInMachine(*this, successEvent.Get());
     MarkFinished();

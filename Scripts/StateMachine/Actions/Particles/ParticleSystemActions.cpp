@@ -57,13 +57,16 @@ void ParticleSystemPlay::Enter()
     const scripting::Ref<QuarnEngine::GameObject> holder = ResolveTarget(*this, gameObject.Get());
     if (IsLiveObject(holder))
     {
+        // The engine's play with its default takes the systems on the children below each system
+        // along, so those play without includeChildren too; includeChildren adds every system among
+        // the descendants, those under a child without a system of its own as well.
         if (const auto own = holder->GetComponents<QuarnEngine::ParticleSystem>())
             for (const scripting::Ref<QuarnEngine::ParticleSystem>& system : *own)
-                system->Play(false);
+                system->Play();
         if (ValueOr(includeChildren, false))
             if (const auto all = holder->GetComponentsInDescendants<QuarnEngine::ParticleSystem>())
                 for (const scripting::Ref<QuarnEngine::ParticleSystem>& system : *all)
-                    system->Play(false);
+                    system->Play();
     }
     MarkFinished();
 }

@@ -73,22 +73,11 @@ void PlovanQGuiComponentProxy::Start()
         ResolveVariable();
     else
         PrepareSendTarget();
-    m_Started = true;
     Subscribe();
 }
 
-void PlovanQGuiComponentProxy::OnEnable()
-{
-    // The first enable comes before start, which subscribes; later ones put the listeners back.
-    if (m_Started)
-        Subscribe();
-}
-
-void PlovanQGuiComponentProxy::OnDisable()
-{
-    Unsubscribe();
-}
-
+// The listeners are bound to this component: a proxy that goes takes them with it, so that a widget
+// that outlives it never calls into a destroyed component. Disabling it leaves them in place.
 void PlovanQGuiComponentProxy::OnDestroy()
 {
     Unsubscribe();
@@ -379,8 +368,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::PlovanQGuiComponent
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&PlovanQGuiComponentProxy::Start>("Start");
     c.Method<&PlovanQGuiComponentProxy::Update>("Update");
-    c.Method<&PlovanQGuiComponentProxy::OnEnable>("OnEnable");
-    c.Method<&PlovanQGuiComponentProxy::OnDisable>("OnDisable");
     c.Method<&PlovanQGuiComponentProxy::OnDestroy>("OnDestroy");
     c.Method<&PlovanQGuiComponentProxy::TargetHandlesEvent>("TargetHandlesEvent");
 }

@@ -61,8 +61,8 @@ enum class QGuiProxyEventTarget : int32_t
 
 // Connects the widgets on uiTarget (button, toggle, slider, scrollbar, scroll view, input field) to
 // state machines: each report raises an event carrying the value as event data, through the relay
-// machine, or writes the value into a named variable. It is configured once at start; its listeners
-// are removed while it is disabled and when it goes, and put back when it is enabled again.
+// machine, or writes the value into a named variable. It is configured and subscribed once at start;
+// its listeners stay while it is disabled and go only with it.
 class PlovanQGuiComponentProxy : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PlovanQGuiComponentProxy, PLOVAN_QGUI_COMPONENT_PROXY_FIELDS);
@@ -70,8 +70,6 @@ class PlovanQGuiComponentProxy : public QuarnEngine::ScriptBehaviour
 
     void Start();
     void Update();
-    void OnEnable();
-    void OnDisable();
     void OnDestroy();
 
     void OnClick();
@@ -103,7 +101,6 @@ private:
     template<class V, class T>
     void WriteVariable(const scripting::Ref<V>& variable, const T& value, const char* kind, const std::string& shown);
 
-    bool m_Started = false;
     bool m_Subscribed = false;
     // The widgets listened to, so the same ones are left again.
     scripting::Ref<QuarnEngine::UI::Button> m_Button;

@@ -18,8 +18,8 @@ void UiCanvasEnableRaycast::RestoreDefaults()
 
 void UiCanvasEnableRaycast::Enter()
 {
-    CacheComponentOf(*this, gameObject.Get(), filterComponent);
-    if (IsLiveObject(filterComponent))
+    // Saved only from a component this entry found: one kept from an earlier entry keeps its saved flag.
+    if (CacheComponentOf(*this, gameObject.Get(), filterComponent))
         savedValue = filterComponent->raycastingEnabled;
     Tick();
     if (!everyFrame)
@@ -87,8 +87,8 @@ void UiCanvasGroupSetProperties::RestoreDefaults()
 
 void UiCanvasGroupSetProperties::Enter()
 {
-    CacheComponentOf(*this, gameObject.Get(), canvasGroup);
-    if (IsLiveObject(canvasGroup))
+    // Captured only from a group this entry found: one kept from an earlier entry keeps its saved values.
+    if (CacheComponentOf(*this, gameObject.Get(), canvasGroup))
     {
         savedAlpha = canvasGroup->get_alpha();
         savedInteractable = canvasGroup->get_interactable();

@@ -29,12 +29,10 @@ void UiEventSystemGetSelectedObject::Tick()
 {
     StoreSelection();
     const scripting::Ref<QuarnEngine::GameObject> seen = GameObjectIn(storeGameObject.Get());
+    // Compared with the selection seen on entering, which stays: with everyFrame the event comes again
+    // on every tick while the selection differs from that one.
     if (!QuarnEngine::Object::OperatorEqual(seen, lastSelected))
-    {
-        // One event per change: the next tick compares with this selection.
-        lastSelected = seen;
         RaiseInMachine(*this, selectionChangedEvent.Get());
-    }
     if (!everyFrame)
         MarkFinished();
 }

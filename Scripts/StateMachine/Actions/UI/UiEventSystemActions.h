@@ -19,8 +19,8 @@ namespace Quarn::StateMachine::Actions
     FIELD(private, scripting::Ref<QuarnEngine::GameObject>, lastSelected, )
 
 // Stores the active event system's selection on entering and again each frame; a tick that finds a
-// selection other than the one seen last raises the event, once per change. Without everyFrame it finishes
-// after its first tick. Without an active event system nothing is stored.
+// selection other than the one seen on entering raises the event, on every such tick. Without everyFrame
+// it finishes after its first tick. Without an active event system nothing is stored.
 class UiEventSystemGetSelectedObject : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(UiEventSystemGetSelectedObject, UI_EVENT_SYSTEM_GET_SELECTED_OBJECT_FIELDS);

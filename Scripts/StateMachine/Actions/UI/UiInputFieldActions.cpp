@@ -4,6 +4,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ListenerCall.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
+#include "Scripts/StateMachine/Actions/UI/UiValueChangedActions.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/UI/Graphic.h"
@@ -15,11 +16,6 @@ namespace ui = QuarnEngine::UI;
 
 namespace
 {
-void FindInputFieldOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::InputField>& field)
-{
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
-    field = IsLiveObject(resolved) ? resolved->GetComponent<ui::InputField>() : nullptr;
-}
 
 // A flag not given counts as false.
 bool InputFieldFlag(const scripting::Ref<FsmBool>& flag)
@@ -33,7 +29,7 @@ bool InputFieldFlag(const scripting::Ref<FsmBool>& flag)
 #define UI_INPUT_FIELD_ENTER(Type, repeat)                          \
     void Type::Enter()                                              \
     {                                                               \
-        FindInputFieldOf(*this, gameObject.Get(), inputField);      \
+        CacheComponentOf(*this, gameObject.Get(), inputField);      \
         if (IsLiveObject(inputField))                               \
             Run();                                                  \
         if (!(repeat))                                              \
@@ -54,7 +50,7 @@ void UiInputFieldActivate::RestoreDefaults()
 
 void UiInputFieldActivate::Enter()
 {
-    FindInputFieldOf(*this, gameObject.Get(), inputField);
+    CacheComponentOf(*this, gameObject.Get(), inputField);
     if (IsLiveObject(inputField))
         inputField->ActivateInputField();
     MarkFinished();
@@ -74,7 +70,7 @@ void UiInputFieldDeactivate::RestoreDefaults()
 
 void UiInputFieldDeactivate::Enter()
 {
-    FindInputFieldOf(*this, gameObject.Get(), inputField);
+    CacheComponentOf(*this, gameObject.Get(), inputField);
     if (IsLiveObject(inputField))
         inputField->DeactivateInputField();
     MarkFinished();
@@ -226,13 +222,16 @@ void UiInputFieldOnEndEditEvent::RestoreDefaults()
     wasCanceled = nullptr;
 }
 
-// The listening actions' look-up: an error through the machine's log when the object or field is missing.
-static bool UiInputFieldListenerTarget(FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::InputField>& field)
+// The listening actions' look-up: an error through the machine's log when the object or field is
+// missing. The submit and value-changed listeners share the missing-object text of the other widgets'
+// value-changed listeners; the end-of-edit listener has its own.
+static bool UiInputFieldListenerTarget(FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::InputField>& field,
+                                       const char* noObjectText)
 {
     const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
     if (!IsLiveObject(resolved))
     {
-        action.WriteError("The input field action has no GameObject.");
+        action.WriteError(noObjectText);
         return false;
     }
     field = resolved->GetComponent<ui::InputField>();
@@ -246,7 +245,7 @@ static bool UiInputFieldListenerTarget(FsmAction& action, const FsmOwnerOrObject
 
 void UiInputFieldOnEndEditEvent::Enter()
 {
-    if (!UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+    if (!UiInputFieldListenerTarget(*this, gameObject.Get(), inputField, kEndEditNoObjectText))
         return;
     inputField->GetEndEditEvent()->Subscribe(QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnEndEditEvent::OnEndEdit>(this));
 }
@@ -279,7 +278,7 @@ void UiInputFieldOnSubmitEvent::RestoreDefaults()
 
 void UiInputFieldOnSubmitEvent::Enter()
 {
-    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField, kValueChangedNoObjectText))
         inputField->GetEndEditEvent()->Subscribe(QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnSubmitEvent::OnEndEdit>(this));
 }
 
@@ -308,7 +307,7 @@ void UiInputFieldOnValueChangedEvent::RestoreDefaults()
 
 void UiInputFieldOnValueChangedEvent::Enter()
 {
-    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField, kValueChangedNoObjectText))
         inputField->GetValueChangeEvent()->Subscribe(
             QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnValueChangedEvent::OnValueChanged>(this));
 }

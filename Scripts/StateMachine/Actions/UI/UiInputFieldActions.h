@@ -205,6 +205,7 @@ class UiInputFieldMoveCaretToTextStart : public FsmAction
 class UiInputFieldOnEndEditEvent : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(UiInputFieldOnEndEditEvent, UI_INPUT_FIELD_ON_END_EDIT_EVENT_FIELDS);
+    static constexpr const char* kEndEditNoObjectText = "The input field action has no GameObject.";
     void RestoreDefaults() override;
     void Enter() override;
     void Leave() override;
