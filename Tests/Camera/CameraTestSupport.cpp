@@ -51,6 +51,7 @@ void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_Flare();
 void RegisterNativeClass_FlareLayer();
 void RegisterNativeClass_HaloManager();
+void RegisterNativeClass_GUILayer();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -111,7 +112,7 @@ const std::vector<RegistrationFunction>& CameraTestClasses()
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
                             &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
                             &RegisterNativeClass_BuildSettings, &RegisterNativeClass_Flare, &RegisterNativeClass_FlareLayer,
-                            &RegisterNativeClass_HaloManager};
+                            &RegisterNativeClass_HaloManager, &RegisterNativeClass_GUILayer};
     return classes;
 }
 
