@@ -103,20 +103,9 @@ protected:
 
     void TearDown() override
     {
-        RenderScene& scene = *GetRenderScene();
-        scene.ApplyPendingRemovals();
-        while (scene.GetNodeCount() != 0)
-            scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
+        ClearRenderScene();
         renderers.clear();
         CameraTest::TearDown();
-    }
-
-    Shader* MakeShader(const std::string& body)
-    {
-        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScript("Shader \"Test/Camera\" { " + body + " }");
-        EXPECT_NE(shader->GetRuntimeShader(), nullptr) << body;
-        return shader;
     }
 
     Material& MakeMaterial(int32_t queue, int passes = 1)

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -203,6 +204,24 @@ Mesh& CameraTest::MakeMesh(uint32_t subMeshCount)
     }
     mesh->RecalculateBounds();
     return *mesh;
+}
+
+Shader* CameraTest::MakeShader(const std::string& body)
+{
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript("Shader \"Test/Camera\" { " + body + " }");
+    EXPECT_NE(shader->GetRuntimeShader(), nullptr) << body;
+    return shader;
+}
+
+void CameraTest::ClearRenderScene()
+{
+    if (RenderScene* scene = GetRenderScene())
+    {
+        scene->ApplyPendingRemovals();
+        while (scene->GetNodeCount() != 0)
+            scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
+    }
 }
 
 CullingWorkerPool::CullingWorkerPool(int workers)
