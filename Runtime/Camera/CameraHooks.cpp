@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Mesh/MeshDrawing.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -44,6 +46,16 @@ bool CameraHooksCurrentPixelSize(int& width, int& height)
     const RectInt rect = camera->GetRoundedPixelRect();
     width = rect.width;
     height = rect.height;
+    return true;
+}
+
+bool CameraHooksCurrentView(Matrix4x4f& worldToCamera)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    const Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
     return true;
 }
 
@@ -182,6 +194,7 @@ void InstallCameraHooks()
     screenshot.setProjection = &CameraHooksSetProjection;
     SetScreenshotCameraHooks(screenshot);
     SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
+    SetMeshDrawingCameraView(&CameraHooksCurrentView);
     SetBackBufferReadOrigin(&CameraHooksRenderAreaOrigin);
     SetGrabPassBackend(&GetCameraGrabPassBackend());
 
@@ -213,6 +226,8 @@ void RemoveCameraHooks()
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
         SetTemporaryTextureCameraSize(nullptr);
+    if (GetMeshDrawingCameraView() == &CameraHooksCurrentView)
+        SetMeshDrawingCameraView(nullptr);
     if (GetBackBufferReadOrigin() == &CameraHooksRenderAreaOrigin)
         SetBackBufferReadOrigin(nullptr);
     if (GetGrabPassBackend() == &GetCameraGrabPassBackend())

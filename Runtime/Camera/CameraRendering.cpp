@@ -173,6 +173,9 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     UpdateDepthTextures(cull);
     SetupRender(properties, matrices, renderFlags | kRenderFlagPrepareImageFilters);
 
+    // The steps after the scene run for an enabled camera or an explicit render; OnPostRender may switch
+    // the camera off, so the later steps ask again.
+    const auto runsAfterSteps = [&] { return GetEnabled() || (renderFlags & kRenderFlagExplicit) != 0; };
     // The pre-render callbacks may have made the camera unfit to draw (a far plane below the near one).
     if (IsValidToRender())
     {
@@ -183,14 +186,14 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
             SendMessageToGameObject(EngineMessages::OnPostRender, payload);
             CameraRenderingFire(&CommonScriptingClasses::fireOnPostRender, *this);
         }
-        // The GI debug view's overlay, when the GI module is there.
-        if (g_CameraGIDebugDrawer != nullptr)
+        // The GI module's after-camera step (its debug view's overlay), when the GI module is there.
+        if (g_CameraGIDebugDrawer != nullptr && runsAfterSteps())
             g_CameraGIDebugDrawer();
         device->SetTransformCullFlip(false);
         Shader::ProcessPendingChanges();
     }
 
-    const bool afterSteps = GetEnabled() || (renderFlags & kRenderFlagExplicit) != 0;
+    const bool afterSteps = runsAfterSteps();
     if (afterSteps)
     {
         if (cull.replacementShader == nullptr)
@@ -206,7 +209,8 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     m_CurrentTargetTexture = GetTargetTexturePtr();
     m_IsRendering = false;
 
-    if (afterSteps && g_CameraGUILayerRenderer != nullptr)
+    // A render without script callbacks (a replacement-shader render) draws no GUI layer either.
+    if (afterSteps && callbacks && g_CameraGUILayerRenderer != nullptr)
     {
         auto* layer = dynamic_cast<Behaviour*>(GetGameObject().FindComponentOfClass(ClassIDs::GUILayer));
         if (layer != nullptr && layer->GetEnabled())

@@ -217,6 +217,8 @@ void GUIDispatcher::DoGUIEvent(GUIEventRecord& event, bool input)
     SetEvent(event);
     GUIGlobalState& state = *GetGUIGlobalState();
     state.keyboardControl = m_SavedKeyboardControl;
+    // A user-authorization dialog, while shown, would be the pass's only owner; nothing in this player
+    // asks the user for an authorization, so no dialog is ever shown and every pass serves the owners.
     if (m_Owners.next == &m_Owners)
     {
         m_SavedKeyboardControl = state.keyboardControl;

@@ -9,6 +9,14 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshBuffers.h"
 
+namespace
+{
+MeshDrawingCameraViewFunction g_MeshDrawingCameraView = nullptr;
+} // namespace
+
+void SetMeshDrawingCameraView(MeshDrawingCameraViewFunction function) { g_MeshDrawingCameraView = function; }
+MeshDrawingCameraViewFunction GetMeshDrawingCameraView() { return g_MeshDrawingCameraView; }
+
 void DrawMeshSubMesh(const ChannelAssigns& channels, Mesh& mesh, int submesh, Mesh* additionalStreams)
 {
     MeshBuffers buffers;
@@ -46,8 +54,9 @@ void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    // No camera area exists yet, so there is never a current camera whose view would replace the
-    // device's; the view stays as the caller set it.
+    Matrix4x4f cameraView;
+    if (g_MeshDrawingCameraView != nullptr && g_MeshDrawingCameraView(cameraView))
+        device.SetViewMatrix(cameraView);
     SetDeviceWorldTransform(matrix, 1);
     if (submesh == -1)
     {

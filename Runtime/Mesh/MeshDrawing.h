@@ -20,9 +20,16 @@ void DrawMeshSubMeshStreams(const MeshBuffers& buffers, Mesh& mesh, const Channe
                             uint32_t firstVertexOffset = 0);
 // Draws submesh 0 (text meshes).
 void DrawMeshFirstSubMesh(const ChannelAssigns& channels, Mesh& mesh);
-// Draws with the world matrix under the current view; submesh -1 draws every submesh. The device's
-// view and world matrices are as before afterwards.
+// Draws with the world matrix under the current camera's view (the device's view when there is no
+// current camera); submesh -1 draws every submesh. The device's view and world matrices are as before
+// afterwards.
 void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh);
+
+// The current camera's world-to-camera matrix, false when there is no current camera. The camera area
+// installs it with its registry; the mesh layer sits below the cameras and reaches them only through it.
+using MeshDrawingCameraViewFunction = bool (*)(Matrix4x4f& worldToCamera);
+void SetMeshDrawingCameraView(MeshDrawingCameraViewFunction function);
+MeshDrawingCameraViewFunction GetMeshDrawingCameraView();
 
 void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount);
 // The counts are read by the GPU from the argument buffer at the offset.

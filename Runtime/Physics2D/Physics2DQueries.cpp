@@ -250,7 +250,9 @@ int Cast2DQueryBase::Run(b2World& world, bool startInside)
             input.tMax = limit;
             b2TOIOutput output;
             b2TimeOfImpact(&output, &input);
-            const bool accepted = output.state == b2TOIOutput::e_touching || (output.state == b2TOIOutput::e_overlapped && startInside);
+            // A cast that starts inside a collider reports it when asked to or when the settings say so.
+            const bool accepted = output.state == b2TOIOutput::e_touching ||
+                                  (output.state == b2TOIOutput::e_overlapped && (startInside || QueryStartsInColliders()));
             if (!accepted)
                 continue;
             const float u = output.state == b2TOIOutput::e_overlapped ? 0.0f : output.t;

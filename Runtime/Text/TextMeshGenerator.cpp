@@ -456,8 +456,9 @@ bool TextMeshGenerator::PlaceTab(int32_t i)
     return true;
 }
 
-// Ends the line at character i. The line a tab ends moves its cursor positions with its baseline, and
-// passing the height limit there clears the fits flag at once.
+// Ends the line at character i; false when the next line passes the height limit. The line a tab ends
+// moves its cursor positions with its baseline, and passing the height limit there clears the fits flag
+// at once and ends the generation even when it would go on beyond the limit.
 bool TextMeshGenerator::PlaceNewline(int32_t i, bool byTab)
 {
     WriteDegenerateQuad();
@@ -487,7 +488,7 @@ bool TextMeshGenerator::PlaceNewline(int32_t i, bool byTab)
     m_PendingSpaceCount = 0;
     m_LineStart = i + 1;
     m_WordStart = i + 1;
-    return !passed || byTab;
+    return !passed;
 }
 
 Rectf TextMeshGenerator::GetTextRect() const

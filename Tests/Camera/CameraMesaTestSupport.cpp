@@ -1,6 +1,5 @@
 #include "CameraMesaTestSupport.h"
 
-#include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -28,16 +27,6 @@ bool CameraMesaFixture::StartMesa(int level, bool withPool)
         m_OwnPool = true;
     }
     return true;
-}
-
-void CameraMesaFixture::ClearRenderScene()
-{
-    if (RenderScene* scene = GetRenderScene())
-    {
-        scene->ApplyPendingRemovals();
-        while (scene->GetNodeCount() != 0)
-            scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
-    }
 }
 
 void CameraMesaFixture::StopMesa()

@@ -11,8 +11,6 @@ protected:
     // language's globals; with withPool, a temporary render-texture pool unless one is there. False
     // when the test ends here (skipped without a context, or failed).
     bool StartMesa(int level, bool withPool = false);
-    // Removes every node left in the render scene.
-    void ClearRenderScene();
     // The pool StartMesa made, the device and the context go, the null device is current again, and
     // CameraTest's TearDown runs.
     void StopMesa();

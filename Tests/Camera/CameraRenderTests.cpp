@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -102,20 +103,9 @@ protected:
 
     void TearDown() override
     {
-        RenderScene& scene = *GetRenderScene();
-        scene.ApplyPendingRemovals();
-        while (scene.GetNodeCount() != 0)
-            scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
+        ClearRenderScene();
         renderers.clear();
         CameraTest::TearDown();
-    }
-
-    Shader* MakeShader(const std::string& body)
-    {
-        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScript("Shader \"Test/Camera\" { " + body + " }");
-        EXPECT_NE(shader->GetRuntimeShader(), nullptr) << body;
-        return shader;
     }
 
     Material& MakeMaterial(int32_t queue, int passes = 1)
@@ -282,6 +272,51 @@ TEST_F(CameraRenderTest, PreRenderThatBreaksTheCameraSkipsTheSceneAndExplicitRen
     camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"clear", "opaque"}));
     EXPECT_EQ(listener.postRenderCount, 1);
+}
+
+// The camera's GUI layer is drawn, and the GI module's after-camera step runs, for an enabled camera or
+// an explicit render only; a render without script callbacks (a replacement shader's) draws no GUI
+// layer but still runs the GI step.
+TEST_F(CameraRenderTest, TheGUILayerAndTheGIStepFollowTheCameraAndTheRenderFlags)
+{
+    static int guiLayerDraws = 0;
+    static int giSteps = 0;
+    const CameraGUILayerRenderer savedRenderer = GetCameraGUILayerRenderer();
+    const CameraGIDebugDrawer savedDrawer = GetCameraGIDebugDrawer();
+    SetCameraGUILayerRenderer([](Behaviour&) { ++guiLayerDraws; });
+    SetCameraGIDebugDrawer([] { ++giSteps; });
+
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    ASSERT_NE(CreateAndAttachComponent(*camera.GetGameObjectPtr(), ClassIDs::GUILayer, nullptr, nullptr), nullptr);
+    struct Case
+    {
+        const char* what;
+        bool enabled;
+        int32_t flags;
+        int guiLayerDraws, giSteps;
+    };
+    const Case cases[] = {
+        {"an enabled camera", true, 0, 1, 1},
+        {"a disabled camera", false, 0, 0, 0},
+        {"a disabled camera rendered explicitly", false, kRenderFlagExplicit, 1, 1},
+        {"without script callbacks", true, kRenderFlagNoScriptCallbacks, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        camera.SetEnabled(c.enabled);
+        CullResults cull;
+        camera.StandaloneCull(nullptr, std::string(), cull);
+        ASSERT_TRUE(cull.isCulled);
+        guiLayerDraws = giSteps = 0;
+        camera.RenderWithDefaultMatrices(cull, GetGlobalShaderState(), kRenderFlagSetupTargets | c.flags);
+        EXPECT_EQ(guiLayerDraws, c.guiLayerDraws);
+        EXPECT_EQ(giSteps, c.giSteps);
+    }
+    SetCameraGUILayerRenderer(savedRenderer);
+    SetCameraGIDebugDrawer(savedDrawer);
 }
 
 // The built-in camera values of a render's set-up, for a perspective and an orthographic camera.

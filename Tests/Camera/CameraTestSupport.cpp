@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -51,6 +52,7 @@ void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_Flare();
 void RegisterNativeClass_FlareLayer();
 void RegisterNativeClass_HaloManager();
+void RegisterNativeClass_GUILayer();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -111,7 +113,7 @@ const std::vector<RegistrationFunction>& CameraTestClasses()
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
                             &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
                             &RegisterNativeClass_BuildSettings, &RegisterNativeClass_Flare, &RegisterNativeClass_FlareLayer,
-                            &RegisterNativeClass_HaloManager};
+                            &RegisterNativeClass_HaloManager, &RegisterNativeClass_GUILayer};
     return classes;
 }
 
@@ -202,6 +204,24 @@ Mesh& CameraTest::MakeMesh(uint32_t subMeshCount)
     }
     mesh->RecalculateBounds();
     return *mesh;
+}
+
+Shader* CameraTest::MakeShader(const std::string& body)
+{
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript("Shader \"Test/Camera\" { " + body + " }");
+    EXPECT_NE(shader->GetRuntimeShader(), nullptr) << body;
+    return shader;
+}
+
+void CameraTest::ClearRenderScene()
+{
+    if (RenderScene* scene = GetRenderScene())
+    {
+        scene->ApplyPendingRemovals();
+        while (scene->GetNodeCount() != 0)
+            scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
+    }
 }
 
 CullingWorkerPool::CullingWorkerPool(int workers)

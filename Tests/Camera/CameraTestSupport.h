@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -134,6 +135,10 @@ protected:
     CullListener& AddCullListener(GameObject& gameObject);
     // A mesh of that many one-triangle sub-meshes.
     Mesh& MakeMesh(uint32_t subMeshCount);
+    // A shader "Test/Camera" of the body (its subshaders), parsed.
+    Shader* MakeShader(const std::string& body);
+    // Removes every node left in the render scene.
+    void ClearRenderScene();
 
     std::unique_ptr<NullGfxDevice> device;
 

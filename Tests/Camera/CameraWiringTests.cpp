@@ -7,6 +7,7 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
@@ -24,6 +25,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Mesh/MeshDrawing.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -61,6 +63,17 @@ TEST_F(CameraTest, TheClassStartUpFillsThePlayerSlots)
     loop.renderOffscreenCameras();
     loop.renderOnscreenCameras();
     EXPECT_EQ(Registry().GetCurrentCamera(), &camera);
+
+    // Meshes drawn with a matrix take the current camera's view, and no view without a current camera.
+    const MeshDrawingCameraViewFunction view = GetMeshDrawingCameraView();
+    ASSERT_NE(view, nullptr);
+    QueryTransform(*camera.GetGameObjectPtr())->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f worldToCamera;
+    EXPECT_TRUE(view(worldToCamera));
+    EXPECT_TRUE(MatricesWithinTolerance(worldToCamera, camera.GetWorldToCameraMatrix(), 0.0f));
+    Registry().SetCurrentCamera(nullptr);
+    EXPECT_FALSE(view(worldToCamera));
+    Registry().SetCurrentCamera(&camera);
 
     // Texture reads of the back buffer start at the registry's render area.
     const BackBufferReadOriginFunction origin = GetBackBufferReadOrigin();

@@ -1,10 +1,14 @@
 // The rules the deferred loops share: light-layer stencil classes, the geometry pass's stencil values
-// and draw order, and how one light is drawn (its stencil classes, excluded layers, geometry and
-// cookie matrix).
+// and draw order, how one light is drawn (its stencil classes, excluded layers, geometry and cookie
+// matrix), on which devices the lights read a copy of the depth, and the G-buffer pass's per-object
+// values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CameraTestSupport.h"
@@ -12,14 +16,24 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
+#include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
@@ -268,4 +282,139 @@ TEST_F(DeferredLightingTest, ASpotLightWithoutACookieTakesTheRenderSettingsSpotC
     withCookie.SetCookie(own->GetInstanceID());
     SetLightCookie(withCookie, *material);
     EXPECT_EQ(material->GetTexture(cookieID), own);
+}
+
+namespace
+{
+// The null device with a renderer kind of the test's choosing, counting the depth copies asked of it.
+class DeferredLoopDevice : public NullGfxDevice
+{
+public:
+    void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    void CopyDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) override { ++depthCopies; }
+    int depthCopies = 0;
+};
+
+// A renderer that notes the red spherical harmonics the device holds when it is drawn.
+class DeferredSHRenderer : public CullTestRenderer
+{
+public:
+    DeferredSHRenderer(const Vector3f& center, int32_t material) : CullTestRenderer(center), m_Material(material) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam("quarn_SHAr", &index))
+            drawnSHAr.push_back(GetGfxDevice().GetBuiltinParamValues().GetVector(index));
+    }
+    std::vector<Vector4f> drawnSHAr;
+
+private:
+    int32_t m_Material;
+};
+
+// The deferred loops on the null device: render textures of every format and a temporary pool.
+class DeferredLoopTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        loopDevice = new DeferredLoopDevice();
+        device.reset(loopDevice);
+        SetGfxDevice(loopDevice);
+        InitializeShaderLangGlobals();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderTextures = true;
+        caps.npotRenderTextureSupport = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        if (GetTemporaryRenderTexturePool() == nullptr)
+        {
+            CreateTemporaryRenderTexturePool();
+            ownPool = true;
+        }
+    }
+    void TearDown() override
+    {
+        ClearRenderScene();
+        renderers.clear();
+        if (ownPool)
+            DestroyTemporaryRenderTexturePool();
+        CameraTest::TearDown();
+    }
+
+    DeferredLoopDevice* loopDevice = nullptr;
+    bool ownPool = false;
+    std::vector<std::unique_ptr<DeferredSHRenderer>> renderers;
+};
+} // namespace
+
+// The lights read the scene's depth from a copy wherever the device can copy its depth buffer: OpenGL
+// ES 3 and desktop OpenGL.
+TEST_F(DeferredLoopTest, TheDepthCopyIsMadeOnOpenGLES3AndDesktopOpenGL)
+{
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    ASSERT_TRUE(target.Create());
+    Camera& camera = MakeCamera();
+    RenderLoop* loop = CreateRenderLoop(&camera);
+    const std::pair<GfxDeviceRenderer, bool> cases[] = {
+        {kGfxRendererOpenGLES20, false}, {kGfxRendererOpenGLES3x, true}, {kGfxRendererOpenGLCore, true}, {kGfxRendererMetal, false}};
+    for (const auto& [renderer, copies] : cases)
+    {
+        SCOPED_TRACE(int(renderer));
+        loopDevice->SetRendererKind(renderer);
+        loopDevice->depthCopies = 0;
+        EXPECT_EQ(DeferredDepthCopySupported(), copies);
+        RenderTexture* copy = MakeDeferredDepthCopy(*loop, &target, GetGlobalShaderState());
+        EXPECT_EQ(copy != nullptr, copies);
+        EXPECT_EQ(loopDevice->depthCopies, copies ? 1 : 0);
+        if (copy != nullptr)
+        {
+            EXPECT_STREQ(copy->GetName(), "Deferred Depth");
+            EXPECT_EQ(GetLoopTemporary(*loop, 5), copy);
+        }
+        ReleaseLoopTemporaries(*loop);
+    }
+    DeleteRenderLoop(loop);
+}
+
+// The G-buffer pass gives each object its spherical harmonics: without light probes the ambient
+// probe of the render settings.
+TEST_F(DeferredLoopTest, TheGBufferPassGivesEachObjectItsSphericalHarmonics)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDeferredPasses = true;
+    caps.hasDeferredShading = true;
+    auto* settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    settings->SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1.0f));
+    settings->UpdateAmbientProbe();
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    graphics->ResetToDefaults();
+    graphics->GetDeferred().m_Shader = PPtr<Shader>(MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID());
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+
+    Shader* surface = MakeShader("SubShader { Pass { Tags { \"LightMode\" = \"Deferred\" } } }");
+    Quarn::Material* material = Quarn::Material::NewForShader(surface, 0);
+    renderers.push_back(std::make_unique<DeferredSHRenderer>(Vector3f(0.0f, 0.0f, 5.0f), material->GetInstanceID()));
+    GetRenderScene()->AddNode(renderers.back().get());
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathDeferredShading);
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredShading);
+
+    camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+    const float* k = settings->GetFinalAmbientProbe().sh;
+    ASSERT_NE(k[0], 0.0f) << "an ambient probe to see";
+    ASSERT_EQ(renderers[0]->drawnSHAr.size(), 1u) << "drawn once, in the G-buffer pass";
+    const Vector4f& drawn = renderers[0]->drawnSHAr[0];
+    EXPECT_FLOAT_EQ(drawn.x, k[3]);
+    EXPECT_FLOAT_EQ(drawn.y, k[1]);
+    EXPECT_FLOAT_EQ(drawn.z, k[2]);
+    EXPECT_FLOAT_EQ(drawn.w, k[0] - k[6]);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
 }

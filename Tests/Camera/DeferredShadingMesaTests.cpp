@@ -39,6 +39,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
@@ -204,6 +205,17 @@ protected:
         EXPECT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, kDeferredMesaSize, kDeferredMesaSize, 0, 0));
         RenderTexture::SetActive(nullptr);
         return pixels;
+    }
+
+    // The materials the loops made of their light shaders.
+    std::vector<Quarn::Material*> LightMaterials() const
+    {
+        std::vector<Quarn::Material*> found;
+        for (size_t bucket = InstanceIDMapSkipFree(0); bucket < InstanceIDMapBucketCount(); bucket = InstanceIDMapSkipFree(bucket + 1))
+            if (auto* material = dynamic_cast<Quarn::Material*>(InstanceIDMapObjectAt(bucket)))
+                if (material->GetShader() == deferredShader || material->GetShader() == legacyShader)
+                    found.push_back(material);
+        return found;
     }
 
     RenderSettings* settings = nullptr;
@@ -579,16 +591,40 @@ TEST_F(DeferredShadingMesaTest, ADestroyedLightMaterialIsMadeAgain)
         SCOPED_TRACE(testing::Message() << "path " << path);
         Camera& camera = MakeDeferredCamera(target, path);
         const ColorRGBA32 before = Render(camera, target)[centre];
-        std::vector<Object*> lightMaterials;
-        for (size_t bucket = InstanceIDMapSkipFree(0); bucket < InstanceIDMapBucketCount(); bucket = InstanceIDMapSkipFree(bucket + 1))
-            if (auto* material = dynamic_cast<Quarn::Material*>(InstanceIDMapObjectAt(bucket)))
-                if (material->GetShader() == deferredShader || material->GetShader() == legacyShader)
-                    lightMaterials.push_back(material);
+        const std::vector<Quarn::Material*> lightMaterials = LightMaterials();
         ASSERT_FALSE(lightMaterials.empty());
         for (Object* material : lightMaterials)
             DestroyObjectNow(material);
         const ColorRGBA32 after = Render(camera, target)[centre];
         EXPECT_EQ(after, before);
+        camera.SetEnabled(false);
+    }
+}
+
+// Both loops sample a light's cookie at its sharpest level: the cookie entry of the light material's own
+// sheet is biased by -8 when a light is drawn.
+TEST_F(DeferredShadingMesaTest, TheLightMaterialsCookieEntryIsBiasedToItsSharpestLevel)
+{
+    AddFloorUnderTwoLights(ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
+    RenderTexture& target = MakeDeferredTarget();
+    const int32_t cookieID = PropertyIDForName("_LightTexture0");
+    for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        Camera& camera = MakeDeferredCamera(target, path);
+        Render(camera, target);
+        const Shader* lightShader = path == kRenderPathDeferredShading ? deferredShader : legacyShader;
+        int checked = 0;
+        for (Quarn::Material* material : LightMaterials())
+        {
+            if (material->GetShader() != lightShader)
+                continue;
+            const ShaderLang::PropertySheet::TextureEntry* cookie = material->GetPropertySheet().FindTextureEntry(cookieID);
+            ASSERT_NE(cookie, nullptr);
+            EXPECT_EQ(cookie->property->mipBias, -8.0f);
+            ++checked;
+        }
+        EXPECT_EQ(checked, 1) << "one light material per loop";
         camera.SetEnabled(false);
     }
 }

@@ -160,7 +160,7 @@ TEST_F(LightmapSettingsTest, TextureTablesResolveLightmapsAndFallBackOutsideThei
     EXPECT_EQ(settings.GetDynamicLightmapTextureCount(), 0);
 }
 
-TEST_F(LightmapSettingsTest, AdditiveLoadMovesBakedIndicesPastTheOpenScenesLightmaps)
+TEST_F(LightmapSettingsTest, AdditiveLoadMovesBothIndicesPastTheOpenScenesLightmaps)
 {
     LightmapSettings& open = MakeSceneSettings();
     std::vector<LightmapData> present = Lightmaps(5, 100);
@@ -173,8 +173,8 @@ TEST_F(LightmapSettingsTest, AdditiveLoadMovesBakedIndicesPastTheOpenScenesLight
     struct Case
     {
         uint16_t baked, realtime, bakedAfter, realtimeAfter;
-    } cases[] = {{3, 0xFFFF, 8, 0xFFFF}, {2, 2, 7, 2}, {0xFFFE, 0, 0xFFFE, 0}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
-                 {0xFFF9, 1, 0xFFFF, 1}, {0xFFF8, 1, 0xFFFD, 1}};
+    } cases[] = {{3, 0xFFFF, 8, 0xFFFF}, {2, 2, 7, 7}, {0xFFFE, 0, 0xFFFE, 5}, {0xFFFF, 0xFFFE, 0xFFFF, 0xFFFE},
+                 {0xFFF9, 1, 0xFFFF, 6}, {0xFFF8, 0xFFF9, 0xFFFD, 0xFFFF}};
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Add(loaded);
     std::vector<LightingTestRenderer*> renderers;
@@ -189,9 +189,9 @@ TEST_F(LightmapSettingsTest, AdditiveLoadMovesBakedIndicesPastTheOpenScenesLight
     for (size_t i = 0; i < renderers.size(); ++i)
     {
         EXPECT_EQ(renderers[i]->GetLightmapIndexRaw(0), cases[i].bakedAfter) << "case " << i;
-        EXPECT_EQ(renderers[i]->GetLightmapIndexRaw(1), cases[i].realtimeAfter) << "real-time indices address other tables; case " << i;
+        EXPECT_EQ(renderers[i]->GetLightmapIndexRaw(1), cases[i].realtimeAfter) << "case " << i;
     }
-    EXPECT_EQ(log.Count("Lightmap index must be less than 65534"), 1u) << "0xFFF9 + 5 names no lightmap";
+    EXPECT_EQ(log.Count("Lightmap index must be less than 65534"), 2u) << "0xFFF9 + 5 names no lightmap, baked or real-time";
     ASSERT_EQ(open.GetLightmaps().size(), 7u);
     EXPECT_EQ(open.GetLightmaps()[5].m_Lightmap.GetInstanceID(), 200);
     EXPECT_EQ(open.GetLightmaps()[6].m_Lightmap.GetInstanceID(), 201);

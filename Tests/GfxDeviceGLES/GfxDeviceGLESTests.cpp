@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
@@ -155,6 +156,35 @@ TEST_F(GfxDeviceGLESTest, ReleasingProgramsResetsOnTheMainContext)
     EXPECT_EQ(contexts.GetCurrent(), contexts.GetMain());
     EXPECT_EQ(fake.boundVertexArray, contexts.GetMain()->defaultVertexArray);
     EXPECT_EQ(fake.Count("glUseProgram(0)"), 1);
+}
+
+// A buffer parked while the GPU may read it and one back in its pool both go with the programs: their
+// GL names would not survive a re-created context.
+TEST_F(GfxDeviceGLESTest, ReleasingProgramsDeletesTheBuffersTheManagerKeeps)
+{
+    GfxDeviceGLES& gles = Start(3);
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    manager.ReleaseAll();
+    DataBufferGLES* pooled = manager.AcquireBuffer(64, 0);
+    pooled->AllocateStorage(64, nullptr);
+    const GLuint pooledName = pooled->GetName();
+    for (int i = 0; i < 4; ++i)
+        manager.AdvanceFrame();
+    pooled->Release();
+    DataBufferGLES* parked = manager.AcquireBuffer(32, 1);
+    parked->AllocateStorage(32, nullptr);
+    parked->MarkUsed();
+    const GLuint parkedName = parked->GetName();
+    parked->Release();
+    ASSERT_EQ(manager.GetPooledCount(0), 1u);
+    ASSERT_EQ(manager.GetReleasedCount(), 1u);
+    ASSERT_EQ(fake.liveBuffers.count(pooledName), 1u);
+
+    gles.ReleaseGpuPrograms();
+    EXPECT_EQ(manager.GetPooledCount(0), 0u);
+    EXPECT_EQ(manager.GetReleasedCount(), 0u);
+    EXPECT_EQ(fake.liveBuffers.count(pooledName), 0u);
+    EXPECT_EQ(fake.liveBuffers.count(parkedName), 0u);
 }
 
 TEST_F(GfxDeviceGLESTest, EndFrameInvalidatesDepthAndStencilOnlyWhereSupported)

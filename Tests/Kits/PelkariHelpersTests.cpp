@@ -193,6 +193,10 @@ TEST_F(PelkariHelpers, ChildrenAreMadeResetAndNamedAndClonesResetTheInstantiatin
     EXPECT_EQ(PelObjectUtil::FindOrCreateChild<PelGuiRoot>(parent->get_transform(), "Made").Get(), made.Get());
     Ref<PelGuiRoot> fresh = PelObjectUtil::FindOrCreateChild<PelGuiRoot>(parent->get_transform(), "Fresh");
     EXPECT_EQ(fresh->get_transform()->get_parent().Get(), parent->get_transform().Get());
+    Ref<PelGuiRoot> deep = PelObjectUtil::CreateChild<PelGuiRoot>(fresh->get_transform(), "Deep", false);
+    Ref<PelGuiRoot> shallow = PelObjectUtil::FindOrCreateChild<PelGuiRoot>(parent->get_transform(), "Deep");
+    EXPECT_NE(shallow.Get(), deep.Get()) << "a grandchild of the name is not the parent's child";
+    EXPECT_EQ(shallow->get_transform()->get_parent().Get(), parent->get_transform().Get());
     Ref<PelGuiRoot> top = PelObjectUtil::FindOrCreateChild<PelGuiRoot>(nullptr, "TopLevel");
     EXPECT_FALSE(top->get_transform()->get_parent());
     EXPECT_EQ(PelObjectUtil::FindOrCreateChild<PelGuiRoot>(nullptr, "TopLevel").Get(), top.Get()) << "found again at the top level";

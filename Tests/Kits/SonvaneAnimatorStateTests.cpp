@@ -20,6 +20,7 @@
 #include "Scripts/Kits/Sonvane/AnimatorStateBehaviours.h"
 #include "Scripts/Kits/Sonvane/CustomEvent.h"
 #include "Scripts/Kits/Sonvane/EventResponse.h"
+#include "Scripts/Kits/Sonvane/EventSounds.h"
 #include "SonvaneTestSupport.h"
 #include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tests/Support/ControllerConstantBuilder.h"
@@ -174,5 +175,54 @@ TEST_F(SonvaneAnimatorStates, EnteringAndLeavingStatesPlaysTheirGroupsAtOrWithTh
     Frames(1);
     EXPECT_TRUE(QuarnEngine::Vector3::OperatorEqual(PositionOf("Thud"), Vector3(-2.0f, 0.0f, 0.0f))) << "played at the transform, not following";
     SonvaneManager::RemoveCustomEventReceiver(*events);
+}
+// The event sounds watch their Animator: the response of a state plays as the Animator enters it and not
+// again while it stays there. Deactivating the object stops the watch; enabling it again restarts it.
+TEST_F(SonvaneAnimatorStates, EventSoundsPlayTheResponseOfAStateTheAnimatorEnters)
+{
+    ManagerWith({{"Hum", {{"Hum 1", 5.0f}}}, {"Thud", {{"Thud 1", 5.0f}}}});
+    AnimatorController* controller = SonvaneStateController();
+    ASSERT_NE(controller, nullptr);
+    Ref<QuarnEngine::Animator> animator = Character(*controller, Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(animator);
+    const GameObjectRef character = animator->get_gameObject();
+    // The responses are in place before the component wakes up and picks the ones it watches.
+    character->SetActive(false);
+    const Ref<EventSounds> sounds = character->AddComponent<EventSounds>();
+    const auto stateResponse = [](const std::string& state, const std::string& group) {
+        Ref<EventResponse> response = MakeRef<EventResponse>();
+        response->animatorStateActive = true;
+        response->animatorStateName = state;
+        // Frames are recorded with every play.
+        response->repeatLimitMode = 1;
+        Ref<EventResponseAction> action = MakeRef<EventResponseAction>();
+        action->soundGroupName = group;
+        response->actions->Add(action);
+        return response;
+    };
+    const Ref<EventResponse> idle = stateResponse("Idle", "Hum");
+    const Ref<EventResponse> run = stateResponse("Run", "Thud");
+    sounds->animatorStateResponses->Add(idle);
+    sounds->animatorStateResponses->Add(run);
+    character->SetActive(true);
+    ASSERT_TRUE(sounds->HasAnimatorResponses());
+
+    Frames(2);
+    EXPECT_EQ(PlayingVariations("Hum").size(), 1u);
+    const int32_t played = idle->lastPlayedFrame;
+    EXPECT_GT(played, 0);
+    EXPECT_TRUE(idle->stateWasCurrent);
+    Frames(3);
+    EXPECT_EQ(idle->lastPlayedFrame, played) << "once while the state stays current";
+    EXPECT_TRUE(PlayingVariations("Thud").empty());
+
+    character->SetActive(false);
+    Frames(1);
+    character->SetActive(true);
+    animator->SetTrigger("Go");
+    Frames(3);
+    EXPECT_EQ(PlayingVariations("Thud").size(), 1u) << "the watch restarted with the component";
+    EXPECT_TRUE(run->stateWasCurrent);
+    EXPECT_FALSE(idle->stateWasCurrent);
 }
 } // namespace

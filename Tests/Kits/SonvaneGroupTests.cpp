@@ -1,11 +1,14 @@
 // Operations on sound groups, buses and the whole mix: group and bus fades stepped frame by frame,
 // mute and solo bookkeeping, pitch and volume changes by variation name, variation lengths, bus
 // deletion and renumbering, and pausing, muting and stopping everything at once.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Time/TimeManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/PlaylistController.h"
 #include "SonvaneTestSupport.h"
 
@@ -200,6 +203,56 @@ TEST_F(SonvaneGroups, BusMuteSoloVolumeAndFadesReachTheirGroups)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_TRUE(PlayingVariations("Music").empty()) << "the bus stopped at silence";
+}
+
+// Fades of a bus or a group started one after another in one frame: the last replaces the one that is
+// running, whatever the earlier replaced fades of the frame left in the list, so only it runs and calls
+// back. A fade started in a frame that took no time still steps to its target.
+TEST_F(SonvaneGroups, ANewFadeReplacesTheRunningOneAndAFrameWithoutTimeDividesNothing)
+{
+    ManagerWith({{"Music", Named({"Tune"})}}, [](SonvaneManager& manager) { manager.buses->Add(Bus("Songs")); },
+                [](const std::string&, SoundGroup& group) { group.busNumber = 2; });
+    Frames(1);
+    struct Case
+    {
+        const char* what;
+        std::function<void(float, float, const Ref<SonvaneCallback>&)> fade;
+        std::function<float()> volume;
+    };
+    const Case cases[] = {
+        {"bus", [](float target, float seconds, const Ref<SonvaneCallback>& done) { SonvaneManager::FadeBusToVolume("Songs", target, seconds, done); },
+         [] { return SonvaneManager::FindBusByName("Songs")->volume; }},
+        {"group",
+         [](float target, float seconds, const Ref<SonvaneCallback>& done) { SonvaneManager::FadeSoundGroupToVolume("Music", target, seconds, done); },
+         [] { return SonvaneManager::GetGroupVolume("Music"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fade(1.0f, 0.0f, nullptr);
+        Frames(1);
+        int calls[3] = {0, 0, 0};
+        c.fade(0.8f, 1.0f, Counter(calls[0]));
+        c.fade(0.6f, 1.0f, Counter(calls[1]));
+        c.fade(0.2f, 0.2f, Counter(calls[2]));
+        Frames(20);
+        EXPECT_FLOAT_EQ(c.volume(), 0.2f);
+        EXPECT_EQ(calls[0], 0);
+        EXPECT_EQ(calls[1], 0) << "the second fade was replaced in its own frame";
+        EXPECT_EQ(calls[2], 1);
+
+        // A reset clock: the frame has taken no time yet.
+        GetTimeManager()->ResetTime(true);
+        ASSERT_EQ(QuarnEngine::Time::get_unscaledDeltaTime(), 0.0f);
+        int last = 0;
+        c.fade(0.0f, 0.5f, Counter(last));
+        Frames(5);
+        EXPECT_GT(c.volume(), 0.0f) << "stepped in frames of the fixed step, not at once";
+        EXPECT_LT(c.volume(), 0.2f) << "under way";
+        Frames(40);
+        EXPECT_FLOAT_EQ(c.volume(), 0.0f);
+        EXPECT_EQ(last, 1);
+    }
 }
 
 TEST_F(SonvaneGroups, WholeMixOperationsActOnEveryGroupAndThePlaylistFormsOnTheControllers)

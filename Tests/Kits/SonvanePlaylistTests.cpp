@@ -127,6 +127,50 @@ TEST_F(SonvanePlaylists, TheListAdvancesByItselfACrossfadeBeforeTheEndAndStopsAt
     EXPECT_EQ(changes, (std::vector<std::string>{"A", "B"})) << "the first clip starts at the first frame, after the listener was added";
 }
 
+// A controller that does not advance by itself, and one whose clips crossfade in sync, fade the clip out
+// a crossfade before its end when the playlist asks and then stop, the next clip never starting; without
+// the fade-out the clip plays on at its volume.
+TEST_F(SonvanePlaylists, ControllersThatDoNotAdvanceFadeTheLastClipOutWhenThePlaylistAsks)
+{
+    const struct
+    {
+        const char* what;
+        bool advances;
+        int32_t transition;
+        bool fadeOut;
+    } cases[] = {{"not advancing", false, 0, true}, {"in sync", true, Playlist::kSynchronized, true}, {"not advancing, no fade-out", false, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ManagerWith({}, [&](SonvaneManager& manager) {
+            Ref<Playlist> playlist = MakePlaylist("Main", {{"A", 2.0f}, {"B", 2.0f}}, 0.5f);
+            playlist->transitionType = c.transition;
+            playlist->fadeOutLastClip = c.fadeOut;
+            manager.playlists->Add(playlist);
+        });
+        Ref<PlaylistController> controller = AddController("Music", "Main", [&](PlaylistController& p) { p.advancesAutomatically = c.advances; });
+        Frames(1);
+        ASSERT_EQ(ActiveClipName(*controller), "A");
+        const SourceRef source = controller->ActiveSource();
+        // Clips in sync loop; this one is let run to its end.
+        source->set_loop(false);
+        Frames(84);
+        if (c.fadeOut)
+            EXPECT_LT(source->get_volume(), 0.9f) << "fading out from about 1.5 s on";
+        else
+            EXPECT_FLOAT_EQ(source->get_volume(), 1.0f);
+        Frames(30);
+        EXPECT_NE(ActiveClipName(*controller), "B") << "no advance to the next clip";
+        if (c.fadeOut)
+        {
+            EXPECT_EQ(controller->State(), ControllerState::Stopped);
+            EXPECT_FLOAT_EQ(controller->controllerVolume, 1.0f) << "the volume before the fade is back";
+        }
+    }
+}
+
 TEST_F(SonvanePlaylists, AGroupThatDucksTheMusicDropsItAtOnceHoldsAndRaisesItBackInTime)
 {
     const struct

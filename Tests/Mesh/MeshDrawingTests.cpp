@@ -102,6 +102,42 @@ TEST_F(MeshDrawingTest, DrawWithMatrixDrawsUnderTheMatrixAndRestoresTheDevice)
     EXPECT_EQ(device.DrawnIndices(device.draws[0]), (std::vector<uint16_t>{1, 2, 3}));
 }
 
+// Under a current camera the mesh is drawn with the camera's view; without one (or without the camera
+// area) with the device's. The device's view is put back either way.
+TEST_F(MeshDrawingTest, DrawWithMatrixDrawsUnderTheCurrentCamerasView)
+{
+    MakeThreeSubMeshes();
+    static Matrix4x4f cameraView;
+    cameraView.SetTranslation(Vector3f(0, 0, 7));
+    Matrix4x4f deviceView, object;
+    deviceView.SetTranslation(Vector3f(0, 0, -10));
+    object.SetScale(Vector3f(2, 2, 2));
+    const MeshDrawingCameraViewFunction saved = GetMeshDrawingCameraView();
+    struct Case
+    {
+        const char* what;
+        MeshDrawingCameraViewFunction view;
+        bool cameraViewDrawn;
+    };
+    const Case cases[] = {
+        {"no camera area", nullptr, false},
+        {"no current camera", [](Matrix4x4f&) { return false; }, false},
+        {"a current camera", [](Matrix4x4f& view) { view = cameraView; return true; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SetMeshDrawingCameraView(c.view);
+        device.SetViewMatrix(deviceView);
+        device.draws.clear();
+        DrawMeshWithMatrix(channels, *mesh, object, 0);
+        ASSERT_EQ(device.draws.size(), 1u) << c.what;
+        EXPECT_TRUE(MatricesWithinTolerance(device.draws[0].view, c.cameraViewDrawn ? cameraView : deviceView, 0.0f)) << c.what;
+        EXPECT_TRUE(MatricesWithinTolerance(device.draws[0].world, object, 0.0f)) << c.what;
+        EXPECT_TRUE(MatricesWithinTolerance(device.GetViewMatrix(), deviceView, 0.0f)) << c.what;
+    }
+    SetMeshDrawingCameraView(saved);
+}
+
 struct ProceduralCase
 {
     const char* name;

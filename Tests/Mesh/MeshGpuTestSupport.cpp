@@ -23,6 +23,7 @@ void RecordingGfxDevice::DrawFromBuffers(IndexBuffer* indices, const VertexStrea
     draw.ranges.assign(ranges, ranges + rangeCount);
     draw.declaration = declaration;
     draw.world = GetWorldMatrix();
+    draw.view = GetViewMatrix();
     draws.push_back(draw);
     NullGfxDevice::DrawFromBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, channels);
 }

@@ -17,6 +17,7 @@ public:
         std::vector<DrawBuffersRange> ranges;
         VertexDeclaration* declaration = nullptr;
         Matrix4x4f world;
+        Matrix4x4f view;
     };
     struct ProceduralDraw
     {

@@ -196,6 +196,36 @@ TEST_F(Queries2DTest, CircleCastsStopWhereTheCircleFirstTouches)
     }
 }
 
+// A circle cast that starts inside a collider reports it at fraction 0 while the settings let queries
+// start in colliders; otherwise only what lies ahead.
+TEST_F(Queries2DTest, ACircleCastStartingInsideAColliderReportsItOnlyWhenTheSettingsSaySo)
+{
+    MakeBox("Inside", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(2.0f, 2.0f));
+    MakeBox("Ahead", Vector3f(5.0f, 0.0f, 0.0f));
+    const struct
+    {
+        bool startInColliders;
+        const char* first;
+        int count;
+    } cases[] = {{true, "Inside", 2}, {false, "Ahead", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.startInColliders);
+        m_Settings->SetRaycastsStartInColliders(c.startInColliders);
+        RaycastHit2D hits[2];
+        ASSERT_EQ(Manager().CircleCast(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.0f), kQueriesAllLayers, hits, 2, 0.25f, 10.0f, -INFINITY, INFINITY),
+                  c.count);
+        EXPECT_EQ(NameOf(hits[0].collider), c.first);
+        if (c.startInColliders)
+        {
+            EXPECT_EQ(hits[0].fraction, 0.0f);
+            EXPECT_EQ(hits[0].distance, 0.0f);
+            EXPECT_EQ(hits[0].centroid, Vector2f(0.0f, 0.0f)) << "the circle where it starts";
+            EXPECT_EQ(NameOf(hits[1].collider), "Ahead");
+        }
+    }
+}
+
 TEST_F(Queries2DTest, RayIntersectionMeetsDepthPlanesNearestFirst)
 {
     MakeBox("Low", Vector3f(0.0f, 0.0f, -4.0f), Vector2f(2.0f, 2.0f));

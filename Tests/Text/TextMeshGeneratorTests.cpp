@@ -172,6 +172,24 @@ TEST_F(TextMeshGeneratorTest, ALinePastTheHeightLimitStopsTheLayoutUnlessAskedTo
     EXPECT_FALSE(r.prepared);
     EXPECT_FALSE(r.fits);
 
+    // A tab that wraps onto a line past the limit ends the layout there even when asked to go on; a
+    // newline does not.
+    const struct
+    {
+        const char* text;
+        int32_t quads;
+    } breaks[] = {{"aaaaa\tx", 6}, {"aaaaa\nx", 8}};
+    for (const auto& b : breaks)
+    {
+        r = Layout(font, U16(b.text), [](TextMeshGeneratorSettings& s) {
+            s.wrapWidth = 30.0f;
+            s.heightLimit = 15.0f;
+            s.generateBeyondLimits = true;
+        });
+        EXPECT_FALSE(r.fits) << b.text;
+        EXPECT_EQ(r.vertexCount, 4 * b.quads) << b.text;
+    }
+
     // A word that wraps onto a line past the limit is cut there, and its quad is not drawn.
     r = Layout(font, U16("aaa bbb"), [](TextMeshGeneratorSettings& s) {
         s.wrapWidth = 20.0f;

@@ -68,9 +68,8 @@ Object* LightmapSettingsQueuedObject(const AwakeFromLoadQueue::Item& item)
 }
 
 // An additively loaded scene brings its own lightmap settings: its lightmaps are appended to the open
-// scene's, its renderers' baked indices moved past the lightmaps already there, and the loaded
-// manager destroyed. Real-time indices address the GI runtime's atlases, which are not merged, so they
-// stay as stored.
+// scene's, both lightmap indices of its renderers (the baked and the real-time) moved past the
+// lightmaps already there, and the loaded manager destroyed.
 void LightmapSettingsMergeAdditiveLoad(const char*, AwakeFromLoadQueue& loadedObjects, int loadMode)
 {
     if (loadMode != kLoadAdditive && loadMode != kLoadAdditiveAsync)
@@ -96,18 +95,23 @@ void LightmapSettingsMergeAdditiveLoad(const char*, AwakeFromLoadQueue& loadedOb
             for (const AwakeFromLoadQueue::Item& item : loadedObjects.GetBucket(bucket))
             {
                 auto* renderer = dynamic_cast<BaseRenderer*>(LightmapSettingsQueuedObject(item));
-                if (renderer == nullptr || !IsLightmappedIndex(renderer->GetLightmapIndexRaw(0)))
+                if (renderer == nullptr)
                     continue;
-                const int32_t index = renderer->GetLightmapIndexRaw(0) + offset;
-                if (index >= kLightmapSettingsFirstNoneIndex)
+                for (int kind = 0; kind < 2; ++kind)
                 {
-                    ReportMessage(FormatToString("Lightmap index must be less than %d", kLightmapSettingsFirstNoneIndex).c_str(), 0, "",
-                                  __LINE__, kLogModeError, 0);
-                    renderer->SetLightmapIndex(-1, 0);
-                }
-                else
-                {
-                    renderer->SetLightmapIndex(index, 0);
+                    if (!IsLightmappedIndex(renderer->GetLightmapIndexRaw(kind)))
+                        continue;
+                    const int32_t index = renderer->GetLightmapIndexRaw(kind) + offset;
+                    if (index >= kLightmapSettingsFirstNoneIndex)
+                    {
+                        ReportMessage(FormatToString("Lightmap index must be less than %d", kLightmapSettingsFirstNoneIndex).c_str(), 0, "",
+                                      __LINE__, kLogModeError, 0);
+                        renderer->SetLightmapIndex(-1, kind);
+                    }
+                    else
+                    {
+                        renderer->SetLightmapIndex(index, kind);
+                    }
                 }
             }
         }

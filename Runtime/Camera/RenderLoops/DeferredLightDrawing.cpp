@@ -458,6 +458,11 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
         DeferredSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(f[0], f[1], first ? 0.0f : f[2], first ? 0.0f : f[3]));
         DeferredSetBuiltinVector(device, "_LightShadowData",
                                  Vector4f(1.0f - light.GetShadowStrength(), f[1], first ? f[2] : 0.0f, first ? f[3] : 0.0f));
+        // The cookie is sampled at its sharpest level: the entry of the material's own sheet takes a
+        // bias of -8 at every draw, since a change of the texture's settings hands it the texture's own.
+        const ShaderLang::PropertySheet::TextureEntry* cookie = material.GetPropertySheet().FindTextureEntry(ids.lightTexture0);
+        if (cookie != nullptr && cookie->property != nullptr && cookie->property->mipBias != -8.0f)
+            cookie->property->SetMipBias(-8.0f);
         int passIndex = hdrPass;
         if (pass.deferredShading)
         {

@@ -211,10 +211,16 @@ RenderTexture* DeferredTemporary(int width, int height, int depthFormat, int for
     return texture;
 }
 
+bool DeferredDepthCopySupported()
+{
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    return renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
+}
+
 RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget, GlobalShaderState& passContext)
 {
     GfxDevice& device = GetGfxDevice();
-    if (!GetGraphicsCaps().nativeDepthTextures || device.GetRenderer() != kGfxRendererOpenGLES3x || cameraTarget == nullptr)
+    if (!DeferredDepthCopySupported() || cameraTarget == nullptr)
         return nullptr;
     RenderTexture* copy = DeferredTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), cameraTarget->GetDepthFormat(), kRTFormatDepth, 4,
                                             kRTReadWriteLinear, "Deferred Depth");

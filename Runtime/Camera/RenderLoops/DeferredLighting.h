@@ -101,9 +101,10 @@ const ShaderLang::SubShader* DeferredItemGetSubShader(const RenderObjectItem& it
 void DeferredGrowBounds(AABBMinMax& bounds, const AABB& box);
 // A point-filtered, created temporary render texture with that name; null when the pool has none.
 RenderTexture* DeferredTemporary(int width, int height, int depthFormat, int format, int options, int readWrite, const char* name);
+// Whether the device takes the copy below: OpenGL ES 3 and desktop OpenGL.
+bool DeferredDepthCopySupported();
 // The copy of the camera target's depth the lights read while the depth buffer stays bound ("Deferred
-// Depth", loop temporary 5), bound as "_CameraDepthTexture"; only on OpenGL ES 3 with native depth
-// textures, else null.
+// Depth", loop temporary 5), bound as "_CameraDepthTexture"; null where the device takes none.
 RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget, GlobalShaderState& passContext);
 // Whether the loops draw the forward leftovers' depth into the camera's depth: on devices that sample
 // the depth buffer, when the main light is a shadowed directional light or the camera wants its depth

@@ -331,11 +331,7 @@ void RenderDeferredFinalPass(DeferredLightingState& state, RenderTexture* camera
         SetLightmapST(lightmapST, renderer, item.staticBatchIndex != 0);
         SphericalHarmonicsL2 sh;
         GetObjectSH(*renderer, ambient, probesExist, sh);
-        if (std::memcmp(sh.sh, shState.currentSH, sizeof(shState.currentSH)) != 0)
-        {
-            std::memcpy(shState.currentSH, sh.sh, sizeof(shState.currentSH));
-            SetObjectSH(batcher, shState.currentSH);
-        }
+        shState.Apply(sh.sh);
         for (size_t p = 0; p < sub->passes.size(); ++p)
         {
             if (sub->passes[p]->lightMode != ShaderLang::kLightModePrepassFinal)
@@ -434,7 +430,7 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
     // depth texture read it.
     if (DeferredNeedsLeftoverDepth(*camera, lights))
         RenderLeftoverDepth(forwardLeftovers, colorTexture, depthSurface, (camera->GetDepthTextureMode() & 1) != 0, passContext);
-    if (GetGraphicsCaps().nativeDepthTextures && renderer == kGfxRendererOpenGLES3x)
+    if (DeferredDepthCopySupported())
     {
         // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
         RenderSurfaceBase* normalsSurface = normals != nullptr ? normals->GetColorSurface() : nullptr;

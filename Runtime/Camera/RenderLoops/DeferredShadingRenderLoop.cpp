@@ -150,10 +150,15 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
 
     DrawBatcher batcher;
     batcher.Init(device, &state);
+    ObjectSHState shState;
+    shState.Init(batcher, &state);
     ReflectionProbeState probeState;
     probeState.Init(batcher, &state);
     LightmapSTState lightmapST;
     lightmapST.Init(batcher, &state);
+    SphericalHarmonicsL2 ambient;
+    if (const RenderSettings* renderSettings = GetRenderSettings())
+        ambient = renderSettings->GetFinalAmbientProbe();
     ReflectionProbeBlendData defaultProbes;
     ReflectionProbeBlendData objectProbes;
     InitDeferredProbeData(defaultProbes, objectProbes);
@@ -196,6 +201,9 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
             batcher.Flush();
 
         SetLightmapST(lightmapST, renderer, item.staticBatchIndex != 0);
+        SphericalHarmonicsL2 sh;
+        GetObjectSH(*renderer, ambient, probesExist, sh);
+        shState.Apply(sh.sh);
         UpdateDeferredObjectProbes(probeState, batcher, *renderer, bounds, defaultProbes, objectProbes);
 
         const ShaderLang::SubShader* sub = DeferredItemGetSubShader(item, subShader);

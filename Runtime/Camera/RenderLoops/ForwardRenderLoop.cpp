@@ -541,12 +541,7 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
         }
 
         SetLightmapST(lightmapST, renderer, item.staticBatchIndex != 0);
-        const float* sh = lightMode == ShaderLang::kLightModeForwardBase ? lightSet.sh : zeroSH;
-        if (std::memcmp(sh, shState.currentSH, sizeof(shState.currentSH)) != 0)
-        {
-            std::memcpy(shState.currentSH, sh, sizeof(shState.currentSH));
-            SetObjectSH(batcher, shState.currentSH);
-        }
+        shState.Apply(lightMode == ShaderLang::kLightModeForwardBase ? lightSet.sh : zeroSH);
         if (renderer != nullptr)
             GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
         else

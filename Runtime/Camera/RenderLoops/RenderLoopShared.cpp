@@ -310,6 +310,14 @@ void ObjectSHState::Init(DrawBatcher& drawBatcher, void* owner)
     SetObjectSH(drawBatcher, currentSH);
 }
 
+void ObjectSHState::Apply(const float sh[27])
+{
+    if (batcher == nullptr || std::memcmp(sh, currentSH, sizeof(currentSH)) == 0)
+        return;
+    std::memcpy(currentSH, sh, sizeof(currentSH));
+    SetObjectSH(*batcher, currentSH);
+}
+
 void SetObjectSH(DrawBatcher& batcher, const float sh[27])
 {
     SharedFlushQueued(batcher);

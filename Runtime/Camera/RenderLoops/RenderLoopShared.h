@@ -155,6 +155,8 @@ struct ObjectSHState
 
     // Zeroes both arrays and writes the zero harmonics once.
     void Init(DrawBatcher& batcher, void* userData);
+    // Writes an object's harmonics through the batcher when they differ from the ones written last.
+    void Apply(const float sh[27]);
 };
 // Writes quarn_SHAr/g/b, quarn_SHBr/g/b and quarn_SHC into the device's built-in values and the
 // batcher's pending properties.

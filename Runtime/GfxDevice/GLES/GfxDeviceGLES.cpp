@@ -283,17 +283,23 @@ void GfxDeviceGLES::ReleaseThreadOwnership() { ClearCurrentContext(); }
 
 void GfxDeviceGLES::ReleaseGpuPrograms()
 {
-    FreeSharedDynamicVBO();
     if (m_Contexts == nullptr)
+    {
+        FreeSharedDynamicVBO();
         return;
-    for (const auto& [key, record] : m_Contexts->GetRecords())
-        record->framebuffer.ForgetFramebuffers();
-    GlesFixedFunctionProgramCache::Clear(m_Api);
+    }
+    // The buffers parked and pooled by the buffer manager go first, before the programs that drew from
+    // them.
+    BufferManagerGLES::Get().ReleaseAll();
     ReleaseSkinningPrograms(m_Api);
     m_ConstantBuffers.Clear(&m_Api);
     m_BoundProgram = nullptr;
     m_BoundParameters = nullptr;
     m_MatrixParameters = nullptr;
+    FreeSharedDynamicVBO();
+    GlesFixedFunctionProgramCache::Clear(m_Api);
+    for (const auto& [key, record] : m_Contexts->GetRecords())
+        record->framebuffer.ForgetFramebuffers();
     m_Contexts->ClearCurrent();
     // The reset below reads the current context's default vertex-array object: the main context is
     // selected again first, which also rebinds its vertex-array object.

@@ -150,7 +150,8 @@ Ref<Component> PelObjectUtil::FindOrCreateChildWith(const Ref<Transform>& parent
     Ref<Component> found;
     if (QuarnEngine::Object::OperatorBool(parent))
     {
-        VisitChildren(parent, type, PelNameFilter(name), kNoLimit, 0, [&found](const Ref<Component>& c) {
+        // Direct children only: a deeper object of the name belongs to another child.
+        VisitChildren(parent, type, PelNameFilter(name), 0, 0, [&found](const Ref<Component>& c) {
             found = c;
             return false;
         });

@@ -202,8 +202,8 @@ public:
     }
 
 #if !PEL_BAR_KIT_INSTANCE
-    // The named child's T below the parent (or the named top-level object's without one), else a new
-    // child made with CreateChild<T>.
+    // The T of the parent's direct child of that name (or of the named top-level object's without a
+    // parent), else a new child made with CreateChild<T>.
     template<class T>
     static scripting::Ref<T> FindOrCreateChild(const scripting::Ref<QuarnEngine::Transform>& parent, const std::string& name)
     {

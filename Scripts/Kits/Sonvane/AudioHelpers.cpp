@@ -79,6 +79,12 @@ bool AudioHelpers::IsClipInMemory(const scripting::Ref<QuarnEngine::AudioClip>& 
 
 float AudioHelpers::FrameTime() { return QuarnEngine::Time::get_unscaledDeltaTime(); }
 
+float AudioHelpers::FadeFrameTime()
+{
+    const float frameTime = FrameTime();
+    return frameTime > 0.0f ? frameTime : QuarnEngine::Time::get_fixedDeltaTime();
+}
+
 float AudioHelpers::MinCutoffFrequency()
 {
     const scripting::Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull();

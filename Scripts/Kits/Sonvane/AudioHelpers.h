@@ -29,6 +29,10 @@ public:
     static bool IsClipInMemory(const scripting::Ref<QuarnEngine::AudioClip>& clip);
     // The unscaled time of the current frame.
     static float FrameTime();
+    // The frame time a fade counts its steps in: the unscaled time of the current frame, or the fixed
+    // step in a frame that took no time (the first, or one after a pause), which the fade's step would
+    // otherwise be divided by.
+    static float FadeFrameTime();
     static float MinCutoffFrequency();
     static float MaxCutoffFrequency();
     static float CutoffRange();

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Sonvane/EventSounds.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Time.h"
@@ -250,7 +251,35 @@ void EventSounds::OnEnable()
     if (m_Toggle)
         m_Toggle->GetOnValueChanged()->Subscribe(QuarnEngine::EventCallback<bool>::Bind<&EventSounds::HandleToggleChanged>(this));
     RegisterAsReceiver();
+    if (m_HasAnimatorResponses)
+    {
+        StopAllCoroutines();
+        StartCoroutine_Auto(WatchAnimatorStates());
+    }
     PlaySlotIfEnabled(14, EventKind::Enabled);
+}
+
+Ref<scripting::IEnumerator> EventSounds::WatchAnimatorStates()
+{
+    co_yield SonvaneManager::EndOfFrame();
+    while (true)
+    {
+        // A copy: a response's actions may respawn the object, which empties the watched list.
+        const std::vector<Ref<EventResponse>> watched = m_ActiveAnimatorResponses->Items();
+        for (const Ref<EventResponse>& response : watched)
+        {
+            if (!IsAlive(m_Animator))
+                break;
+            if (!m_Animator->GetCurrentAnimatorStateInfo(0).MatchesName(response->animatorStateName))
+                response->stateWasCurrent = false;
+            else if (!response->stateWasCurrent)
+            {
+                response->stateWasCurrent = true;
+                PlayResponse(response, EventKind::AnimatorState);
+            }
+        }
+        co_yield SonvaneManager::EndOfFrame();
+    }
 }
 
 void EventSounds::OnDisable()

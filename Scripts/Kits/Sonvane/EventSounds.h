@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Collider.h"
@@ -177,6 +178,10 @@ class EventSounds final : public QuarnEngine::ScriptBehaviour, public CustomEven
     void PerformResponseAction(const scripting::Ref<EventResponse>& response, const scripting::Ref<EventResponseAction>& action, EventKind kind);
     static bool PassesRetriggerLimit(EventResponse& response);
     virtual void ResetRuntimeState();
+    // From the end of the frame it starts in, at every frame end: each watched animator-state response
+    // plays once as the Animator enters its state (layer 0) and again only after the state was left.
+    // Started on enable while there are such responses.
+    scripting::Ref<scripting::IEnumerator> WatchAnimatorStates();
 
     // Slot k's response and enable flag; the slot of an event kind (-1 for a kind no slot plays).
     scripting::Ref<EventResponse>& Slot(int32_t slot);

@@ -354,15 +354,15 @@ void PlaylistController::Update()
     const Ref<QuarnEngine::AudioClip> clip = m_FrontSource->get_clip();
     if (!m_FrontSource->get_loop() && IsAlive(clip))
     {
-        if (IsSynchronizedCrossfade() || !advancesAutomatically)
+        // A controller that does not advance by itself, and a synchronised crossfade, only end a clip
+        // that stopped; near its end they still fade the last clip out when the playlist asks.
+        const bool advancesItself = AdvancesAutomatically();
+        if (!advancesItself && !m_FrontSource->get_isPlaying())
         {
-            if (!m_FrontSource->get_isPlaying())
-            {
-                EndClip(m_FrontSource);
-                return;
-            }
+            EndClip(m_FrontSource);
+            return;
         }
-        else if (!AudioHelpers::IsSourcePaused(m_FrontSource))
+        if (!AudioHelpers::IsSourcePaused(m_FrontSource))
         {
             const float pitch = m_FrontSource->get_pitch();
             const float remaining = (clip->get_length() - m_FrontSource->get_time()) - CrossfadeSeconds() * pitch;
@@ -371,13 +371,13 @@ void PlaylistController::Update()
             {
                 const int32_t count = m_CurrentPlaylist ? m_CurrentPlaylist->clips->Count() : 0;
                 const bool lastClip = shuffleOn ? m_ClipsRemaining->Count() == 0 : (m_NextListIndex >= count || count == 1);
-                if (m_CurrentPlaylist && m_CurrentPlaylist->fadeOutLastClip && (lastClip || IsSynchronizedCrossfade() || !advancesAutomatically))
+                if (m_CurrentPlaylist && m_CurrentPlaylist->fadeOutLastClip && (lastClip || !advancesItself))
                 {
                     FadeOutPlaylist();
                     return;
                 }
                 const float now = Time::get_realtimeSinceStartup();
-                if (!m_NextClipRequested && now - m_LastAdvanceRequest >= 0.5f)
+                if (advancesItself && !m_NextClipRequested && now - m_LastAdvanceRequest >= 0.5f)
                 {
                     m_LastAdvanceRequest = now;
                     PlayNextOrRandom(CanSchedule() ? ClipStartMode::StartAlreadyScheduled : ClipStartMode::StartNow);

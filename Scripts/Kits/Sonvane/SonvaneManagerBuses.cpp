@@ -1,6 +1,5 @@
 // Buses, the master volume and the group names the state actions walk.
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
 #include "Scripts/Kits/Sonvane/Internal/ManagerState.h"
 #include "Scripts/Kits/Sonvane/Internal/SonvaneLog.h"
@@ -163,15 +162,12 @@ void SonvaneManager::FadeBusToVolume(const std::string& name, float targetVolume
         return;
     }
     ManagerState& state = State();
+    // The running fade of the bus gives way: a fade replaced earlier in the frame is still listed
+    // (inactive) until the next step, so the first of the name may not be the running one.
     for (const Ref<BusFade>& fade : state.busFades)
-    {
-        if (fade->busName == name)
-        {
+        if (fade->isActive && fade->busName == name)
             fade->isActive = false;
-            break;
-        }
-    }
-    const float frames = seconds / QuarnEngine::Time::get_unscaledDeltaTime();
+    const float frames = seconds / AudioHelpers::FadeFrameTime();
     state.busFades.push_back(scripting::MakeRef<BusFade>(name, bus, targetVolume, (targetVolume - bus->volume) / frames, completionCallback));
 }
 

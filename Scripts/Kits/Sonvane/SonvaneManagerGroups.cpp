@@ -2,7 +2,6 @@
 // fade steps, and the operations on every group at once.
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
 #include "Scripts/Kits/Sonvane/Internal/ManagerState.h"
 #include "Scripts/Kits/Sonvane/Internal/SonvaneLog.h"
@@ -143,15 +142,13 @@ void SonvaneManager::FadeSoundGroupToVolume(const std::string& name, float targe
     if (!group)
         return;
     ManagerState& state = State();
+    // The running fade of the group gives way, not merely the first of its name: a fade replaced earlier
+    // in the frame is still listed (inactive) until the next step, and stopping that one again would
+    // leave two fades running against each other.
     for (const Ref<GroupFade>& fade : state.groupFades)
-    {
-        if (fade->soundGroupName == name)
-        {
+        if (fade->isActive && fade->soundGroupName == name)
             fade->isActive = false;
-            break;
-        }
-    }
-    const float frames = fadeTime / QuarnEngine::Time::get_unscaledDeltaTime();
+    const float frames = fadeTime / AudioHelpers::FadeFrameTime();
     const float step = (targetVolume - group->groupVolume) / frames;
     state.groupFades.push_back(scripting::MakeRef<GroupFade>(group, name, targetVolume, step, completionCallback));
 }

@@ -387,9 +387,7 @@ void VariationUpdater::FadeOutEarly(float fadeTime)
     const float time = source->get_time();
     if (!source->get_loop() && IsAlive(source->get_clip()) && length < time + fadeTime)
         fadeTime = length - time;
-    float frameTime = Time::get_unscaledDeltaTime();
-    if (frameTime == 0.0f)
-        frameTime = Time::get_fixedDeltaTime();
+    const float frameTime = AudioHelpers::FadeFrameTime();
     const float volume = source->get_volume();
     m_EarlyFadeFrames = frameTime > 0.0f ? static_cast<int32_t>(fadeTime / frameTime) : 0;
     // A fade shorter than one frame reaches silence in its first step.
