@@ -331,6 +331,11 @@ std::string FsmActionUtil::CheckOwnerPickable(const scripting::Ref<QuarnEngine::
     return ActionUtilPickCheck(gameObject, kOwnerNotPickableText);
 }
 
+std::string FsmActionUtil::CheckPhysicsSetup(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
+{
+    return ActionUtilPickCheck(gameObject, kNoPhysicsSetupText);
+}
+
 std::string FsmActionUtil::CheckPickTarget(const FsmOwnerOrObject* selector)
 {
     if (selector == nullptr)

@@ -86,6 +86,8 @@ public:
     static std::string CheckObjectPickable(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
     static std::string CheckOwnerPickable(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
     static std::string CheckPickTarget(const FsmOwnerOrObject* selector);
+    // Collision and trigger messages reach only an object with a collider or a rigid body.
+    static std::string CheckPhysicsSetup(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
 
     // An action line at level 0, 1 or 2 in the machine's debug log; nothing while logging is off or
     // for another level.
@@ -96,6 +98,7 @@ public:
     static constexpr const char* kNoTransitionText = "No transition is taken on the event: ";
     static constexpr const char* kObjectNotPickableText = "The object needs a collider or a rigidbody to be picked.";
     static constexpr const char* kOwnerNotPickableText = "The owner needs a collider or a rigidbody to be picked.";
+    static constexpr const char* kNoPhysicsSetupText = "The owner needs a collider or a rigidbody to get collision and trigger messages.";
     static constexpr const char* kNoSuchMachineText = "No state machine of this name on the object: ";
 };
 } // namespace Quarn::StateMachine

@@ -41,6 +41,31 @@ scripting::Ref<FsmDelayedEvent> RaiseAtOnceOrQueue(FsmAction& action, const scri
     return event ? action.GetInstance()->DelayedEvent(event, delay) : nullptr;
 }
 
+float Overridden(const scripting::Ref<FsmFloat>& component, float current)
+{
+    return IsGiven(component.Get()) ? component->ReadValue() : current;
+}
+
+QuarnEngine::Vector3 OverriddenVector(QuarnEngine::Vector3 v, const scripting::Ref<FsmFloat>& x, const scripting::Ref<FsmFloat>& y,
+                                      const scripting::Ref<FsmFloat>& z)
+{
+    return QuarnEngine::Vector3(Overridden(x, v.x), Overridden(y, v.y), Overridden(z, v.z));
+}
+
+void StoreComponents(const QuarnEngine::Vector3& v, const scripting::Ref<FsmVector3>& vector, const scripting::Ref<FsmFloat>& x,
+                     const scripting::Ref<FsmFloat>& y, const scripting::Ref<FsmFloat>& z)
+{
+    Store(vector, v);
+    Store(x, v.x);
+    Store(y, v.y);
+    Store(z, v.z);
+}
+
+scripting::Ref<FsmLayerArray> NoLayers()
+{
+    return FsmLayerArray::New(0);
+}
+
 void RaiseInMachine(FsmAction& action, FsmNamedEvent* event)
 {
     if (FsmNamedEvent::IsNullOrEmpty(event) || action.GetInstance() == nullptr)

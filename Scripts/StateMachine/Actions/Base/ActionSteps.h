@@ -3,7 +3,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Vector3.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmVariableBase.h"
 #include "Scripts/StateMachine/FsmVariables.h"
@@ -98,6 +100,19 @@ void Store(const scripting::Ref<V>& variable, T&& value)
     if (IsGiven(variable.Get()))
         variable->WriteValue(std::forward<T>(value));
 }
+// A value, and a vector axis by axis, replaced by the float parameter's value when that is present and
+// not None.
+float Overridden(const scripting::Ref<FsmFloat>& component, float current);
+QuarnEngine::Vector3 OverriddenVector(QuarnEngine::Vector3 v, const scripting::Ref<FsmFloat>& x, const scripting::Ref<FsmFloat>& y,
+                                      const scripting::Ref<FsmFloat>& z);
+// Writes the vector and its three axes to those outputs that are present and not None.
+void StoreComponents(const QuarnEngine::Vector3& v, const scripting::Ref<FsmVector3>& vector, const scripting::Ref<FsmFloat>& x,
+                     const scripting::Ref<FsmFloat>& y, const scripting::Ref<FsmFloat>& z);
+
+// A list of layer numbers, as the layer-mask parameters hold it; a new one is empty.
+using FsmLayerArray = scripting::Array<scripting::Ref<FsmInteger>>;
+scripting::Ref<FsmLayerArray> NoLayers();
+
 // Raises the event in the action's machine; an absent or nameless event raises nothing.
 void RaiseInMachine(FsmAction& action, FsmNamedEvent* event);
 

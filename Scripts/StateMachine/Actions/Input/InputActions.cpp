@@ -153,11 +153,6 @@ void StorePick(const QuarnEngine::RaycastHit& hit, const scripting::Ref<FsmBool>
         Store(normal, Vector3(0.0f, 0.0f, 0.0f));
     }
 }
-
-scripting::Ref<FsmLayerArray> NoLayers()
-{
-    return FsmLayerArray::New(0);
-}
 } // namespace
 
 // Buttons, keys and the mouse

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Array.h"
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/StateMachine/Actions/Base/ActionDeclarations.h"
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/Base/CachedComponentAction.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
@@ -25,8 +26,6 @@ inline constexpr const char* kDefaultVerticalAxis = "Vertical";
 inline constexpr const char* kMouseHorizontalAxis = "Mouse X";
 inline constexpr const char* kMouseVerticalAxis = "Mouse Y";
 inline constexpr const char* kNoMainCameraText = "No MainCamera defined!";
-
-using FsmLayerArray = scripting::Array<scripting::Ref<FsmInteger>>;
 
 #define ANY_KEY_FIELDS(FIELD) \
     FIELD(public, scripting::Ref<FsmNamedEvent>, sendEvent, , FSM_REQUIRED FSM_TIP("Event to send when any Key or Mouse Button is pressed."))

@@ -22,26 +22,6 @@ bool IsLiveTarget(const TargetRef& gameObject)
     return QuarnEngine::Object::OperatorBool(gameObject);
 }
 
-// The component when its float parameter is present and not None, else the value it had.
-float Overridden(const scripting::Ref<FsmFloat>& component, float current)
-{
-    return IsGiven(component.Get()) ? component->ReadValue() : current;
-}
-
-Vector3 OverriddenVector(Vector3 v, const scripting::Ref<FsmFloat>& x, const scripting::Ref<FsmFloat>& y, const scripting::Ref<FsmFloat>& z)
-{
-    return Vector3(Overridden(x, v.x), Overridden(y, v.y), Overridden(z, v.z));
-}
-
-void StoreComponents(const Vector3& v, const scripting::Ref<FsmVector3>& vector, const scripting::Ref<FsmFloat>& x, const scripting::Ref<FsmFloat>& y,
-                     const scripting::Ref<FsmFloat>& z)
-{
-    Store(vector, v);
-    Store(x, v.x);
-    Store(y, v.y);
-    Store(z, v.z);
-}
-
 // The target point of a target object and a target position: the position taken in the object's space
 // (the object's own position when the position is None), or the position alone without an object.
 // False when neither is there. beforeFlatten keeps the point before flatten replaced its height by the
