@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Random.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Rigidbody.h"
