@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Random.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Rigidbody.h"
@@ -72,6 +75,31 @@ TEST(TessikLibrary, NamesMatchTheStoredLibraryList)
 {
     EXPECT_STREQ(Tessik::kTessikLibrary.assembly, FsmStoredNames::kDungeonKit.assembly);
     EXPECT_STREQ(Tessik::kTessikLibrary.nameSpace, FsmStoredNames::kDungeonKit.nameSpace);
+}
+
+// Script code reads and writes the status and the random source by name; a written status tells no listener.
+TEST_F(TessikGeneratorTest, ScriptsWriteTheStatusSilentlyAndSwapTheRandomSource)
+{
+    Ref<DungeonGenerator> generator = scripting::MakeRef<DungeonGenerator>();
+    std::vector<GenerationStatus>& statuses = Record(generator);
+    const scripting::ScriptClass* type = scripting::ClassOf<DungeonGenerator>();
+    const scripting::ScriptProperty* status = type->GetProperty("Status");
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->CanWrite());
+    status->SetValue(generator.Get(), scripting::Value::FromEnum(scripting::ClassOf<GenerationStatus>(),
+                                                                 static_cast<int64_t>(GenerationStatus::Branching)));
+    EXPECT_EQ(generator->get_Status(), GenerationStatus::Branching);
+    EXPECT_TRUE(statuses.empty()) << "a written status is silent";
+    generator->ChangeStatus(GenerationStatus::Branching);
+    EXPECT_TRUE(statuses.empty()) << "the status it already has is no change";
+
+    const scripting::ScriptProperty* random = type->GetProperty("RandomSource");
+    ASSERT_NE(random, nullptr);
+    ASSERT_TRUE(random->CanWrite());
+    Ref<System::Random> source = scripting::MakeRef<System::Random>(7);
+    random->SetValue(generator.Get(), scripting::Value(source));
+    EXPECT_EQ(generator->get_RandomSource().Get(), source.Get());
+    EXPECT_EQ(random->GetValue(generator.Get()).GetObject(), source.Get());
 }
 
 TEST_F(TessikGeneratorTest, EqualSeedsGiveEqualDungeonsAndTheSeedAlone)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -115,6 +117,54 @@ TEST_F(Facade, WithoutARigEveryQueryAnswersWhatTheEngineAnswers)
                                  "touches phase 0", "GetTouch(0) phase 1", "GetTouch(0) raised System.ArgumentException",
                                  "GetMouseButtonDown(0) true", "GetMouseButtonDown(1) true", "mousePosition "})
         EXPECT_TRUE(FacadeContains(seen, expected)) << expected << " never seen in " << ::testing::PrintToString(seen);
+}
+
+// Script code finds the name-keyed key queries and the old mobile-mode property marked obsolete with their notes,
+// beside the key-code queries, which are not.
+TEST(FacadeRegistration, TheOldFormsAreMarkedObsoleteWithTheirNotes)
+{
+    const scripting::ScriptClass* facade = scripting::ScriptRegistry::Get().FindClass("Ruskel2.RuskelInput");
+    ASSERT_NE(facade, nullptr);
+    const scripting::ScriptClass* stringClass = scripting::ClassOf<std::string>();
+    struct Case
+    {
+        const char* method;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"GetKey", "Please, use GetKey(KeyCode) version instead!"},
+        {"GetKeyDown", "Please, use GetKeyDown(KeyCode) version instead!"},
+        {"GetKeyUp", "Please, use GetKeyUp(KeyCode) version instead!"},
+    };
+    for (const Case& c : cases)
+    {
+        int byName = 0;
+        int byCode = 0;
+        for (const scripting::ScriptMethod* method : facade->GetMethods(scripting::kBindingStatic | scripting::kBindingPublic))
+        {
+            if (method->GetName() != c.method || method->GetParameterCount() != 1)
+                continue;
+            const auto* obsolete = method->GetAttribute<System::ObsoleteAttribute>();
+            if (method->GetParameter(0).type == stringClass)
+            {
+                ++byName;
+                ASSERT_NE(obsolete, nullptr) << c.method;
+                EXPECT_EQ(obsolete->GetMessage(), c.note);
+            }
+            else
+            {
+                ++byCode;
+                EXPECT_EQ(obsolete, nullptr) << c.method << " by key code";
+            }
+        }
+        EXPECT_EQ(byName, 1) << c.method;
+        EXPECT_EQ(byCode, 1) << c.method;
+    }
+    const scripting::ScriptProperty* mobile = facade->GetProperty("isInMobileMode", scripting::kBindingStatic | scripting::kBindingPublic);
+    ASSERT_NE(mobile, nullptr);
+    const auto* obsolete = mobile->GetAttribute<System::ObsoleteAttribute>();
+    ASSERT_NE(obsolete, nullptr);
+    EXPECT_EQ(obsolete->GetMessage(), "Use .IsInMobileMode()");
 }
 
 TEST_F(Facade, TouchesWithoutTouchesAreOneSharedEmptyArrayAndTheBufferIsReused)

@@ -839,6 +839,27 @@ TEST_F(TouchControlRigScene, DisablingReleasesAndClearsAndEnablingClears)
     EXPECT_TRUE(control->IsShown());
 }
 
+TEST_F(TouchControlRigScene, TheRigLetsEveryLiveControlReleaseItsTouches)
+{
+    Ref<CountingControl> second = Control(Shape::Circle, 50.0f, 50.0f, {}, root, "Second");
+    Ref<CountingControl> gone = Control(Shape::Rectangle, 50.0f, 50.0f, {}, root, "Gone");
+    ASSERT_EQ(rig->GetTouchControls()->Count(), 3);
+    // Destroyed while still listed, as a control whose object goes without its teardown would be.
+    rig->RegisterTouchControl(gone.Get());
+    QuarnEngine::Object::DestroyImmediate(gone->get_gameObject());
+    ASSERT_EQ(rig->GetTouchControls()->Count(), 3);
+    const int firstReleases = control->releases;
+    const int secondReleases = second->releases;
+    const int goneReleases = gone->releases;
+    const int clears = control->clears;
+
+    rig->ReleaseTouchControlTouches();
+    EXPECT_EQ(control->releases, firstReleases + 1);
+    EXPECT_EQ(second->releases, secondReleases + 1);
+    EXPECT_EQ(gone->releases, goneReleases) << "a destroyed control is skipped";
+    EXPECT_EQ(control->clears, clears) << "only the touches are released, the state stays";
+}
+
 TEST_F(TouchControlScene, FloatingPlacementKeepsPointsOnTheEdge)
 {
     Ref<CountingControl> control = Control(Shape::Rectangle, 200.0f, 100.0f, Vector3(10.0f, 20.0f, 0.0f));

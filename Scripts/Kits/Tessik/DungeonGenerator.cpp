@@ -416,7 +416,9 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::DungeonGenerator, Tessik::kTessikLibrary,
     c.Method<&DungeonGenerator::RunAnalysis>("RunAnalysis");
     c.Method<&DungeonGenerator::PickRandomSeed>("PickRandomSeed");
     c.Method<&DungeonGenerator::Clear>("Clear");
-    c.Property<&DungeonGenerator::get_Status>("Status");
+    // Writing the status from script code is silent, as the C++ setter is: only ChangeStatus tells the listeners.
+    c.Property<&DungeonGenerator::get_Status, &DungeonGenerator::set_Status>("Status");
+    c.Property<&DungeonGenerator::get_RandomSource, &DungeonGenerator::set_RandomSource>("RandomSource");
     c.Property<&DungeonGenerator::get_ChosenSeed, &DungeonGenerator::set_ChosenSeed>("ChosenSeed");
     c.Property<&DungeonGenerator::get_Statistics, &DungeonGenerator::set_Statistics>("Statistics");
     c.Property<&DungeonGenerator::get_CurrentDungeon>("CurrentDungeon");

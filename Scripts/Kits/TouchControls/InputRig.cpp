@@ -175,6 +175,14 @@ void InputRig::UnregisterTouchControl(TouchControl* control)
     touchControls->Remove(scripting::Ref<TouchControl>(control));
 }
 
+void InputRig::ReleaseTouchControlTouches()
+{
+    // A control may unregister while it lets go; the count is read at every step.
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()))
+            control->ReleaseAllTouches();
+}
+
 scripting::Ref<TouchControl> InputRig::FindTouchControl(const std::string& name)
 {
     for (const scripting::Ref<TouchControl>& control : touchControls->Items())
@@ -1081,4 +1089,5 @@ SCRIPT_REGISTER_CLASS(Ruskel2::InputRig, Ruskel2::kKitAssembly, Ruskel2::kKitNam
     c.Field("mouse", &InputRig::mouse);
     c.Field("scroll", &InputRig::scroll);
     c.Method<&InputRig::Update>("Update");
+    c.Method<&InputRig::ReleaseTouchControlTouches>("ReleaseTouchControlTouches");
 }

@@ -85,6 +85,8 @@ public:
     void RegisterTouchControl(TouchControl* control);
     void UnregisterTouchControl(TouchControl* control);
     const scripting::Ref<TouchControlList>& GetTouchControls() const { return touchControls; }
+    // Every registered, live control lets go of the touches it holds; nothing in the kit calls it.
+    void ReleaseTouchControlTouches();
     // The first registered control with the name, ignoring case; null when none.
     scripting::Ref<TouchControl> FindTouchControl(const std::string& name);
     bool IsAxisBoundToTouchControl(const std::string& axisName);

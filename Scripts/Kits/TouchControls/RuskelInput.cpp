@@ -1,6 +1,7 @@
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
@@ -289,6 +290,15 @@ SCRIPT_REGISTER_CLASS(Ruskel2::RuskelInput, Ruskel2::kKitAssembly, Ruskel2::kKit
     c.StaticField("onActiveRigChange", &RuskelInput::onActiveRigChange);
     c.Method<static_cast<float (*)(const std::string&)>(&RuskelInput::GetAxis)>("GetAxis");
     c.Method<static_cast<bool (*)(int32_t)>(&RuskelInput::GetKey)>("GetKey");
+    c.Method<static_cast<bool (*)(int32_t)>(&RuskelInput::GetKeyDown)>("GetKeyDown");
+    c.Method<static_cast<bool (*)(int32_t)>(&RuskelInput::GetKeyUp)>("GetKeyUp");
+    using System::ObsoleteAttribute;
+    c.Method<static_cast<bool (*)(const std::string&)>(&RuskelInput::GetKey)>("GetKey").Attr<ObsoleteAttribute>(
+        std::string("Please, use GetKey(KeyCode) version instead!"));
+    c.Method<static_cast<bool (*)(const std::string&)>(&RuskelInput::GetKeyDown)>("GetKeyDown").Attr<ObsoleteAttribute>(
+        std::string("Please, use GetKeyDown(KeyCode) version instead!"));
+    c.Method<static_cast<bool (*)(const std::string&)>(&RuskelInput::GetKeyUp)>("GetKeyUp").Attr<ObsoleteAttribute>(
+        std::string("Please, use GetKeyUp(KeyCode) version instead!"));
     c.Property<&RuskelInput::get_anyKey>("anyKey");
     c.Property<&RuskelInput::get_anyKeyDown>("anyKeyDown");
     c.Property<&RuskelInput::get_touchCount>("touchCount");
@@ -301,5 +311,6 @@ SCRIPT_REGISTER_CLASS(Ruskel2::RuskelInput, Ruskel2::kKitAssembly, Ruskel2::kKit
     c.Method<&RuskelInput::SetMobileMode>("SetMobileMode");
     c.Method<&RuskelInput::GetMobileMode>("GetMobileMode");
     c.Method<&RuskelInput::IsInMobileMode>("IsInMobileMode");
+    c.Property<&RuskelInput::get_isInMobileMode>("isInMobileMode").Attr<ObsoleteAttribute>(std::string("Use .IsInMobileMode()"));
     c.Method<&RuskelInput::CalibrateTilt>("CalibrateTilt");
 }

@@ -43,7 +43,7 @@ public:
     static bool GetKey(int32_t keyCode);
     static bool GetKeyDown(int32_t keyCode);
     static bool GetKeyUp(int32_t keyCode);
-    // Obsolete: "Please, use GetKey(KeyCode) version instead!" and its Down and Up forms.
+    // Obsolete, and registered with their notes, which name the key-code form to use instead.
     static bool GetKey(const std::string& keyName);
     static bool GetKeyDown(const std::string& keyName);
     static bool GetKeyUp(const std::string& keyName);
@@ -77,7 +77,7 @@ public:
     static MobileMode GetMobileMode() { return s_MobileMode; }
     static bool IsInMobileMode();
     static bool IsMobilePlatform() { return true; }
-    // Obsolete: "Use .IsInMobileMode()".
+    // Obsolete, registered with a note naming IsInMobileMode.
     static bool get_isInMobileMode() { return IsInMobileMode(); }
     // Asks the active rig's tilt source to take the current attitude as neutral; nothing without a rig.
     static void CalibrateTilt();
