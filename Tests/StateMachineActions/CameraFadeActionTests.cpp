@@ -60,8 +60,9 @@ TEST_F(CameraFadeTest, AFadeFromAColourFinishesInTheFirstFrameAfterItsTime)
     EXPECT_EQ(StateOf(machine.Get()), "A");
 }
 
-// The fade to a colour raises its event once when its time is over and keeps covering the screen.
-TEST_F(CameraFadeTest, AFadeToAColourRaisesItsEventOnceAndKeepsTheScreenCovered)
+// The fade to a colour keeps covering the screen once its time is over, and raises its event in every
+// frame after that while its state stays active.
+TEST_F(CameraFadeTest, AFadeToAColourRaisesItsEventEveryFrameAfterItsTimeAndKeepsTheScreenCovered)
 {
     UseFrameTime(0.25);
     Ref<FadeToColor> fade = FadeRestored<FadeToColor>();
@@ -69,8 +70,12 @@ TEST_F(CameraFadeTest, AFadeToAColourRaisesItsEventOnceAndKeepsTheScreenCovered)
     fade->finishEvent = EventRef("DONE FADING");
     Ref<FsmInstance> machine = Run({fade, scripting::MakeRef<RecorderAction>("rec", &journal)});
     EXPECT_EQ(fade->GetDrawnColor(), Color(0.0f, 0.0f, 0.0f, 0.0f));
-    harness.StepFrames(8);
+    harness.StepFrames(4);
+    EXPECT_EQ(Noted("rec:DONE FADING"), 0u) << "at exactly its time";
+    harness.StepFrame();
     EXPECT_EQ(Noted("rec:DONE FADING"), 1u);
+    harness.StepFrames(3);
+    EXPECT_EQ(Noted("rec:DONE FADING"), 4u);
     EXPECT_EQ(StateOf(machine.Get()), "Test");
     EXPECT_EQ(fade->GetDrawnColor(), Color(1.0f, 0.0f, 0.0f, 1.0f));
 }

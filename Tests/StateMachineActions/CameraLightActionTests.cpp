@@ -154,10 +154,16 @@ TEST_F(CameraActions, CuttingBackToADestroyedCameraEnablesNothingAndNoCameraLogs
     EXPECT_FALSE(second->get_enabled());
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main()));
 
-    // Without a camera: the missing-component warning, and the state goes on.
-    Ref<FsmInstance> missing = Run(Restored<ActivateCamera>());
-    EXPECT_EQ(MissingWarnings("Camera"), 1u);
-    EXPECT_TRUE(Finished(missing));
+    // Without a camera: an error, and the action stays active, so its state does not finish.
+    Ref<ActivateCamera> none = Restored<ActivateCamera>();
+    harness.Log().ExpectError(kNoCameraToActivateText);
+    Ref<FsmInstance> missing = Run(none);
+    EXPECT_EQ(ActionLines(missing.Get(), FsmLogEntryKind::Error), (std::vector<std::string>{std::string("ActivateCamera: ") + kNoCameraToActivateText}));
+    EXPECT_TRUE(ActionLines(missing.Get(), FsmLogEntryKind::Warning).empty());
+    harness.StepFrames(2);
+    EXPECT_FALSE(Finished(missing));
+    EXPECT_TRUE(none->GetActive());
+    EXPECT_FALSE(none->GetFinished());
 }
 
 TEST_F(CameraActions, TheMainCameraIsReadAndHandedOverByTag)

@@ -7,6 +7,7 @@
 
 #include "StandardActionTestSupport.h"
 #include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/StateMachine/Actions/Color/ColorActions.h"
 #include "Scripts/StateMachine/Actions/PlayerPrefs/PlayerPrefsActions.h"
 #include "Scripts/StateMachine/Actions/Rect/RectActions.h"
@@ -402,7 +403,8 @@ TEST_F(RectAndColorActions, GradientsSampleColoursAtIntegerPoints)
 {
     const Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
     const std::pair<float, Color> samples[] = {
-        {0.5f, Color(0.5f, 0.5f, 0, 1)}, {1.0f, green}, {5.0f, blue}, {-1.0f, red}, {1.25f, Color(0, 0.75f, 0.25f, 1)}};
+        {0.5f, Color(0.5f, 0.5f, 0, 1)}, {1.0f, green}, {5.0f, blue}, {-1.0f, red}, {1.25f, Color(0, 0.75f, 0.25f, 1)},
+        {std::numeric_limits<float>::quiet_NaN(), red}};
     for (const auto& [at, expected] : samples)
     {
         Ref<SampleColorGradient> action = Restored<SampleColorGradient>();
@@ -443,6 +445,21 @@ TEST_F(RectAndColorActions, InterpolateColorsSpreadsTheColoursOverItsTime)
         std::vector<Ref<FsmColor>> colors;
         Color expected;
     };
+    // No time to spread the colours over while no time passes: the first colour, and still running.
+    QuarnEngine::Time::set_timeScale(0.0f);
+    Ref<InterpolateColors> instant = Restored<InterpolateColors>();
+    instant->colors = ArrayOf<FsmColor>({FsmColor::FromColor(0, 1, 0, 1), FsmColor::FromColor(1, 1, 1, 1), FsmColor::FromColor(1, 0, 0, 1)});
+    instant->time = FsmFloat::FromFloat(0.0f);
+    instant->storeColor = FsmColor::FromColor(0, 0, 1, 0);
+    Ref<FsmInstance> paused = Run(instant);
+    harness.StepFrames(2);
+    EXPECT_EQ(StateOf(paused.Get()), "Test");
+    EXPECT_TRUE(SameColor(instant->storeColor->ReadValue(), Color(0, 1, 0, 1)));
+    QuarnEngine::Time::set_timeScale(1.0f);
+    harness.StepFrame();
+    EXPECT_TRUE(Finished(paused));
+    EXPECT_TRUE(SameColor(instant->storeColor->ReadValue(), Color(1, 0, 0, 1)));
+
     const Short shortLists[] = {{{FsmColor::FromColor(1, 0, 0, 1)}, Color(1, 0, 0, 1)}, {{}, Color(0, 0, 1, 0)}};
     for (const Short& s : shortLists)
     {

@@ -1,7 +1,5 @@
 #include "Scripts/StateMachine/Actions/Camera/CameraActions.h"
 
-#include <string>
-
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -49,10 +47,10 @@ void ActivateCamera::RestoreDefaults()
 
 void ActivateCamera::Enter()
 {
+    // Without a camera the action stays active, so that a state waiting for it does not finish.
     if (!IsLive(camera))
     {
-        WriteWarning(std::string(kMissingComponentLeadIn) + "Camera");
-        MarkFinished();
+        WriteError(kNoCameraToActivateText);
         return;
     }
     oldCamera = QuarnEngine::Camera::get_main();

@@ -15,6 +15,7 @@ namespace Quarn::StateMachine::Actions
 // The engine's tag of the main camera; a replaced main camera gets the default tag, kUntaggedTag.
 inline constexpr const char* kMainCameraTag = "MainCamera";
 inline constexpr const char* kNoMainCameraToConvertText = "No MainCamera defined!";
+inline constexpr const char* kNoCameraToActivateText = "No Camera to activate!";
 
 #define ACTIVATE_CAMERA_FIELDS(FIELD)                                                                   \
     FIELD(public, scripting::Ref<QuarnEngine::Camera>, camera, , FSM_REQUIRED)                          \

@@ -72,7 +72,6 @@ void FadeToColor::Enter()
 {
     startTime = FsmClock::ElapsedRealtime();
     currentTime = 0.0f;
-    finishRaised = false;
     colorLerp = kFadeTransparent;
 }
 
@@ -80,12 +79,10 @@ void FadeToColor::Tick()
 {
     currentTime = FadeAdvance(realTime, startTime, currentTime);
     colorLerp = Color::Lerp(kFadeTransparent, ValueOr(color, Color(0.0f, 0.0f, 0.0f, 1.0f)), FadeBlend(currentTime, time));
-    // Raised once: the action stays active only to keep the screen covered.
-    if (currentTime > ValueOr(time, 1.0f) && !finishRaised)
-    {
-        finishRaised = true;
+    // Never finished here: the action stays active to keep the screen covered, and raises its event
+    // again in every frame after the time until the state is left.
+    if (currentTime > ValueOr(time, 1.0f))
         RaiseInMachine(*this, finishEvent.Get());
-    }
 }
 
 void FadeToColor::DrawGui()

@@ -37,8 +37,8 @@ private:
     QuarnEngine::Color colorLerp;
 };
 
-// From transparent to the colour; raises finishEvent once when the time is over and then keeps the
-// screen covered while its state is active.
+// From transparent to the colour; once the time is over it keeps the screen covered and raises
+// finishEvent in every frame while its state is active.
 class FadeToColor : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(FadeToColor, FADE_TO_COLOR_FIELDS);
@@ -51,7 +51,6 @@ class FadeToColor : public FsmAction
 private:
     float startTime = 0.0f;
     float currentTime = 0.0f;
-    bool finishRaised = false;
     QuarnEngine::Color colorLerp;
 };
 } // namespace Quarn::StateMachine::Actions

@@ -14,11 +14,13 @@ using QuarnEngine::Color;
 
 namespace
 {
-// The colour at v, with colour i at the point i; v lies in [0, n - 1].
+// The colour at v, with colour i at the point i; v lies in [0, n - 1]. A v that is not a number (a
+// sample point read from a variable, or no time to spread the colours over: 0 by 0) gives the first
+// colour: converted to an index it would name no colour of the list.
 Color ColorAtPoint(const FsmColorArray& colors, float v)
 {
     const int32_t last = colors.Length() - 1;
-    if (v == 0.0f)
+    if (v == 0.0f || std::isnan(v))
         return colors[0]->ReadValue();
     if (v == static_cast<float>(last))
         return colors[last]->ReadValue();
