@@ -248,9 +248,9 @@ TEST(PlayerStartDeathTest, AnUncaughtScriptExceptionEndsTheRunThroughTheLifeCycl
         ::testing::ExitedWithCode(0),
         "probe: Update 2\n"
         "System\\.NullReferenceException: Object reference not set to an instance of an object\n  at ScenarioGame\\.Probe\\.Update \\(\\)\n"
-        "\\(Filename: [^\n]*\n"
+        " \n\\(Filename: [^\n]*\n\n"
         "Unhandled Exception: System\\.NullReferenceException: Object reference not set to an instance of an object\n"
-        "  at ScenarioGame\\.Probe\\.Update \\(\\)\n\\(Filename: [^\n]*\n"
+        "  at ScenarioGame\\.Probe\\.Update \\(\\)\n \n\\(Filename: [^\n]*\n\n"
         "-> applicationWillResignActive\\(\\)\n-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\n"
         "probe: terminated=1 status=1\nscenario: done\n");
 }
