@@ -179,8 +179,9 @@ TEST(PlayerStartDeathTest, ResigningPausesOnlyWhenTheBackgroundBehaviourSaysSo)
     };
     const Case cases[] = {
         // Paused: the last frame before the pause hears "OnApplicationPause" true, the first after it false.
+        // The shell without views has no window for a snapshot to cover (PlayerGraphics shows the snapshot).
         {0, "probe: resign\n-> applicationWillResignActive\\(\\)\nprobe: OnApplicationFocus false\nprobe: OnApplicationPause true\n"
-            "probe: Update 2\nprobe: paused=1 snapshot=1\nprobe: become active\n-> applicationDidBecomeActive\\(\\)\n"
+            "probe: Update 2\nprobe: paused=1 snapshot=0\nprobe: become active\n-> applicationDidBecomeActive\\(\\)\n"
             "probe: OnApplicationFocus true\nprobe: paused=0 snapshot=0\nprobe: OnApplicationPause false\nprobe: Update 3\nscenario: done\n"},
         // Kept running: focus only; no frame is drawn while inactive, none is forced.
         {2, "probe: resign\n-> applicationWillResignActive\\(\\)\nprobe: OnApplicationFocus false\nprobe: paused=0 snapshot=0\n"
