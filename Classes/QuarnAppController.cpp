@@ -2,7 +2,9 @@
 
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/ShellView.h"
 #include "Classes/UI/ShellViews.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Defaults/PlayerPrefs.h"
@@ -41,8 +43,16 @@ QuarnAppController::QuarnAppController() : QuarnAppController(BundlePath()) {}
 
 QuarnAppController::~QuarnAppController()
 {
+    if (m_RenderDelegate != nullptr && GetShellRenderDelegate() == m_RenderDelegate)
+        SetShellRenderDelegate(nullptr);
     if (g_AppController == this)
         g_AppController = nullptr;
+}
+
+void QuarnAppController::SetRenderDelegate(RenderPluginDelegateProtocol* renderDelegate)
+{
+    m_RenderDelegate = renderDelegate;
+    SetShellRenderDelegate(renderDelegate);
 }
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
@@ -75,7 +85,14 @@ void QuarnAppController::ApplicationDidBecomeActive(ShellApplication& applicatio
     m_Application = &application;
     LogPrintf("-> applicationDidBecomeActive()\n");
     ShellProcessState& state = GetShellProcessState();
-    m_SnapshotShown = false;
+    // The snapshot goes and the game's own view is the window's front view again.
+    if (m_SnapshotView != nullptr)
+    {
+        m_SnapshotView->removeFromSuperview();
+        m_SnapshotView.reset();
+        if (ViewHandling* views = GetViewHandling(); views != nullptr && views->window() != nullptr)
+            views->window()->bringSubviewToFront(views->rootView());
+    }
     if (state.engineStarted)
     {
         if (ShellIsPaused())
@@ -149,7 +166,7 @@ void QuarnAppController::ApplicationWillResignActive(ShellApplication& applicati
             leaveScreenAtQuit();
             ShellSetPause(true);
             preferencesWritten = true;
-            m_SnapshotShown = true;
+            ShowSnapshotView();
         }
     }
     // The process may not come back: what the player saved so far goes to disk now.
@@ -159,6 +176,18 @@ void QuarnAppController::ApplicationWillResignActive(ShellApplication& applicati
         PrefsFlush();
     }
     state.appInactive = true;
+}
+
+void QuarnAppController::ShowSnapshotView()
+{
+    ViewHandling* views = GetViewHandling();
+    if (views == nullptr || views->window() == nullptr)
+        return;
+    m_SnapshotView.reset(views->createSnapshotView());
+    if (m_SnapshotView == nullptr)
+        return;
+    views->window()->addSubview(m_SnapshotView.get());
+    views->window()->bringSubviewToFront(m_SnapshotView.get());
 }
 
 void QuarnAppController::ApplicationDidEnterBackground(ShellApplication&) { LogPrintf("-> applicationDidEnterBackground()\n"); }
@@ -173,6 +202,8 @@ void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
     // The displays release their surfaces while the device and its context still exist.
     if (m_ViewsStarted)
     {
+        // The snapshot leaves with the window it covers.
+        m_SnapshotView.reset();
         StopShellViews();
         m_ViewsStarted = false;
     }

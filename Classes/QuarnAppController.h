@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Platform/Shell/ShellApplication.h"
 
 class RenderPluginDelegateProtocol;
+class ShellView;
 
 // What the controller posts through the default notification centre, with itself as the object.
 // User information: the ShellLocalNotification; the payload's PropertyListDictionary; the token's
@@ -90,10 +92,15 @@ public:
     // The smallest view stand-ins, for a shell without views (no OpenGL ES contexts).
     void ShowGameUI();
     void CheckOrientationRequest();
-    bool IsSnapshotShown() const { return m_SnapshotShown; }
+    // The copy of the root view that covers the window while the application is inactive and the player
+    // paused (null otherwise, and always without views).
+    ShellView* GetSnapshotView() const { return m_SnapshotView.get(); }
+    bool IsSnapshotShown() const { return m_SnapshotView != nullptr; }
 
     int64_t InterfaceOrientation() const { return m_CurOrientation; }
-    void SetRenderDelegate(RenderPluginDelegateProtocol* renderDelegate) { m_RenderDelegate = renderDelegate; }
+    // The delegate is the shell's too: the main view and the display surfaces tell it of the main
+    // surface's rebuilds and of each resolved frame. Not owned.
+    void SetRenderDelegate(RenderPluginDelegateProtocol* renderDelegate);
     RenderPluginDelegateProtocol* GetRenderDelegate() const { return m_RenderDelegate; }
     ShellApplication* GetApplication() const { return m_Application; }
     bool IsDisplayLinkCreated() const { return m_DisplayLinkCreated; }
@@ -110,6 +117,9 @@ public:
     }
 
 private:
+    // The snapshot of the root view (createSnapshotView), put in the window in front of the game.
+    void ShowSnapshotView();
+
     std::string m_BundleFolder;
     ShellApplication* m_Application = nullptr;
     RenderPluginDelegateProtocol* m_RenderDelegate = nullptr;
@@ -120,7 +130,7 @@ private:
     bool m_ViewsStarted = false;
     int m_Presents = 0;
     bool m_DisplayLinkCreated = false;
-    bool m_SnapshotShown = false;
+    std::unique_ptr<ShellView> m_SnapshotView;
 };
 
 // The application delegate: the controller that exists, null when none does.

@@ -37,8 +37,7 @@ std::shared_ptr<MetalDevice> RenderingMetalDevice() { return GetMetalDevice(); }
 
 void RenderingMetalMainSurfaces(RenderSurfaceMetal** color, RenderSurfaceMetal** depth)
 {
-    DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().mainDisplay() : nullptr;
-    QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    QuarnDisplaySurfaceBase* surface = GetMainDisplaySurface();
     *color = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineColorSurface) : nullptr;
     *depth = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineDepthSurface) : nullptr;
 }
@@ -190,8 +189,9 @@ void QuarnAppController::CallbackGfxInited()
         hooks.shaderDeferredReleases = &Shader::ProcessPendingChanges;
     GetShellProcessState().gfxInitialized = true;
     ShouldAttachRenderDelegate();
+    // The device made the main display's surface as it started.
     if (m_RenderDelegate != nullptr)
-        m_RenderDelegate->MainDisplayInited(nullptr);
+        m_RenderDelegate->MainDisplayInited(GetMainDisplaySurface());
     // The main display's surface is built now, before the first scene loads, so that the screen has
     // its size when the scene's scripts wake.
     if (m_ViewsStarted)

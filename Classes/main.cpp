@@ -51,14 +51,14 @@
 
 namespace
 {
-// Read here so that every unusable setting is told before the run, in one place.
+// Read here so that every unusable setting is told before the run, in one place (the log's stack-trace
+// setting before the first log entry, in main).
 void ReportStartupSettings()
 {
     std::string mallocOnly;
     if (EnvironmentSettingText("QUARN_MALLOC_ONLY", mallocOnly) && mallocOnly != "0" && mallocOnly != "1")
         ReportUnusableSetting("QUARN_MALLOC_ONLY", mallocOnly, mallocOnly.empty() ? "is empty" : "is not 0 or 1",
                               mallocOnly.empty() ? "0 (the allocation router)" : "1 (the plain C heap)");
-    ApplyStackTraceSetting();
     // The report's host and salt are read only when the user turned the report on.
     if (HardwareReportEnabled())
     {
@@ -164,6 +164,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // What the log's entries carry is settled before the first of them.
+    ApplyStackTraceSetting();
     // Before any library or thread starts: a run as root in another user's home keeps that home for its
     // own folders and gives the libraries root's (LibraryEnvironment.h).
     const std::vector<std::string> handOffs = GiveLibrariesRootsHome();

@@ -489,6 +489,14 @@ void StartMainRendering(int* width, int* height)
         main->initRendering();
 }
 
+QuarnDisplaySurfaceBase* GetMainDisplaySurface()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
+}
+
 std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue()
 {
     if (!DisplayManager::Exists())

@@ -109,6 +109,8 @@ void StartFrameOnAllDisplays();
 // The Metal device's start of rendering: the rendering size from the target resolution, requested
 // from the engine, and the main display's surface record made; the size is returned.
 void StartMainRendering(int* width, int* height);
+// The main display's surface record; null before it is made or without a display manager.
+QuarnDisplaySurfaceBase* GetMainDisplaySurface();
 // The command queue of the main display's Metal surface (null without one).
 std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue();
 

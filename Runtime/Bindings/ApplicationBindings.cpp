@@ -127,7 +127,6 @@ void Application_SetLogCallbackDefined(bool defined, bool threaded)
 }
 
 void Debug_DrawLine(const void*, const void*, const void*, float, bool) {}
-void Gizmos_DrawIcon(const void*, const char*, bool) {}
 
 int32_t ScriptLogMode(int32_t level)
 {
@@ -215,11 +214,6 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Debug)
     RegisterBinding<DebugLog>("QuarnEngine.Debug::Internal_Log", &Debug_InternalLog);
     RegisterBinding<DebugLogException>("QuarnEngine.Debug::Internal_LogException", &Debug_InternalLogException);
     RegisterBinding<ApplicationGetBool>("QuarnEngine.Debug::get_isDebugBuild", &Debug_GetIsDebugBuild);
-}
-
-QUARN_INTERNAL_CALLS_OF(QuarnEngine_Gizmos)
-{
-    RegisterBinding<GizmosDrawIcon>("QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon", &Gizmos_DrawIcon);
 }
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_PlayerPrefs)

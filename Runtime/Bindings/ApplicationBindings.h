@@ -30,8 +30,6 @@ using ApplicationLoadLevelAsync = scripting::Ref<scripting::ScriptObject> (*)(co
                                                                               bool mustCompleteNextFrame);
 
 using DebugDrawLine = void (*)(const void* start, const void* end, const void* color, float duration, bool depthTest);
-// An editor icon at a world position during the gizmo pass; the player has no gizmo pass.
-using GizmosDrawIcon = void (*)(const void* position, const char* iconName, bool allowScaling);
 // 0 log, 1 warning, 2 error; any other level is logged as an assertion.
 using DebugLog = void (*)(int32_t level, const char* message, scripting::ScriptObject* context);
 using DebugLogException = void (*)(System::Exception* exception, scripting::ScriptObject* context);

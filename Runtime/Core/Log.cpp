@@ -259,13 +259,14 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
         return;
     t_Dispatching = true;
     // Entries of a type set to carry no stack trace lose the texts they came with, whoever took them,
-    // and the source position that goes with them.
+    // and the source position that goes with them: the console prints the one-line form, with no file
+    // and line 0.
     if (GetStackTraceLogType(logType) == kStackTraceLogNone)
     {
         listenerStack = "";
-        if (consoleStack != nullptr)
-            consoleStack = "";
+        consoleStack = nullptr;
         file = "";
+        line = 0;
     }
 
     if (LogEntryObserver observer = g_EntryObserver.load())
@@ -276,29 +277,24 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
             listener(message, listenerStack ? listenerStack : "", logType);
     }
 
-    // The console shows the message as itself: the stack text (when there is one) on the lines
-    // below it, the source position only when a file is named, and one line feed at the end.
+    // A console stack text, even an empty one, goes on its own line below the message; a text with a
+    // line feed takes the spread-out form, one without it a single line.
     std::string consoleText = message;
-    if (consoleStack != nullptr && *consoleStack != '\0')
+    if (consoleStack != nullptr)
     {
         consoleText += '\n';
         consoleText += consoleStack;
     }
-    while (!consoleText.empty() && consoleText.back() == '\n')
-        consoleText.pop_back();
     const int level = ConsoleLevelForMode(mode);
-    const char* separator = consoleText.find('\n') != std::string::npos ? "\n" : " ";
-    if (file != nullptr && *file != '\0')
-    {
-        if (errorNumber != 0)
-            PrintToConsoleLevel(level, "%s%s(Error: %i Filename: %s Line: %i)\n", consoleText.c_str(), separator, errorNumber, file, line);
-        else
-            PrintToConsoleLevel(level, "%s%s(Filename: %s Line: %i)\n", consoleText.c_str(), separator, file, line);
-    }
-    else if (errorNumber != 0)
-        PrintToConsoleLevel(level, "%s%s(Error: %i)\n", consoleText.c_str(), separator, errorNumber);
+    const bool lineFeed = consoleText.find('\n') != std::string::npos;
+    if (file == nullptr)
+        file = "";
+    if (errorNumber != 0)
+        PrintToConsoleLevel(level, lineFeed ? "%s \n(Error: %i Filename: %s Line: %i)\n\n" : "%s (Error: %i Filename: %s Line: %i)\n",
+                            consoleText.c_str(), errorNumber, file, line);
     else
-        PrintToConsoleLevel(level, "%s\n", consoleText.c_str());
+        PrintToConsoleLevel(level, lineFeed ? "%s \n(Filename: %s Line: %i)\n\n" : "%s (Filename: %s Line: %i)\n", consoleText.c_str(),
+                            file, line);
     t_Dispatching = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a log entry of each log type (kLogTypeError ... kLogTypeException, Log.h) carries as its stack
-// texts: nothing (and no source position either), or the script stack the message hook takes. Every
+// texts: nothing (and no source position either: the console prints the entry on one line, its file
+// empty and its line 0), or the script stack the message hook takes. Every
 // type carries the script stack until set otherwise; the player sets a shipped game's choice at
 // start-up. Any thread may read the setting while the main thread changes it. The log applies it to
 // every entry it dispatches.

@@ -142,12 +142,10 @@ bool DoGUI(ScriptBehaviour& behaviour, int32_t layoutMode, int32_t skinMode)
             const scripting::Value answer = entries.endGUIFromException->TryInvoke(nullptr, arguments, 1, thrown);
             exitedEarly = !thrown && answer.GetKind() == scripting::ValueKind::Boolean && answer.GetBoolean();
         }
+        // A pass cut short uses nothing, whether it left the GUI on purpose or failed.
         if (!exitedEarly)
-        {
             LogScriptException(exception, instanceID);
-            return false;
-        }
-        return GUIEventUsed();
+        return false;
     }
     if (entries.endGUI != nullptr)
     {

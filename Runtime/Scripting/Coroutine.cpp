@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Web/WWW.h"
 
 namespace
 {
@@ -198,6 +199,18 @@ void HandleCoroutineYield(Coroutine* coroutine, const scripting::Value& value)
         ++coroutine->refCount;
         other->waiter = coroutine;
         coroutine->waitingOn = other;
+        return;
+    }
+    // A download resumes the coroutine in the frame in which it is found done; without its request
+    // (disposed) nothing resumes it.
+    if (common != nullptr && derives(common->www))
+    {
+        auto* handle = dynamic_cast<ScriptingHandleObject*>(object);
+        if (auto* request = handle != nullptr ? static_cast<WWW*>(handle->handlePtr) : nullptr)
+        {
+            ++coroutine->refCount;
+            request->CallWhenDone(&ContinueCoroutine, coroutine->owner, coroutine, &ReleaseCoroutine);
+        }
         return;
     }
     const CoroutineOperationHooks* operations = g_CoroutineOperationHooks;
@@ -475,6 +488,7 @@ void StopAllCoroutines(ScriptBehaviour& behaviour)
     if (behaviour.m_CoroutineFirst == nullptr)
         return;
     CancelSteps(behaviour, nullptr, nullptr);
+    WWW::CancelCallsWhenDone(&behaviour);
     while (Coroutine* first = behaviour.m_CoroutineFirst)
     {
         ++first->refCount;

@@ -417,9 +417,11 @@ bool IsArrayOrList(const ScriptClass* scriptClass)
 }
 
 // Every assembly but the core library is script code compiled into the program, whether or not the
-// script manager lists it: the list names the assemblies the game's stored scripts come from, and a
-// script component added at run time may come from another. Asking the list here made the nested
-// fields of such a component vanish from every pass, so a copy of it got its constructor's values.
+// script manager lists it: the list names only the assemblies the data's stored scripts come from, and
+// a component, a prefab or a state-machine behaviour made at run time may come from another (a kit
+// that builds its prefabs in code). Asking the list here, as a class of an unlisted assembly would not
+// be a nested class, lost the nested fields of such objects in every pass: a copy got its
+// constructor's values (the tables of a placed prefab, the event target of a behaviour, empty).
 bool IsSerializableNestedClass(const ScriptClass* scriptClass)
 {
     if (scriptClass == nullptr || !scriptClass->IsSerializable() || scriptClass->IsAbstract() || scriptClass->IsInterface() ||

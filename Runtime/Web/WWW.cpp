@@ -171,3 +171,9 @@ void WWW::CallWhenDone(DoneCallback callback, Object* behaviour, void* context, 
     auto* call = new WWWDoneCall{this, callback, behaviour, context, cleanup};
     ScheduleDelayedCall(&PollWWWDone, behaviour, call, &EndWWWDoneCall, kWWWPollMode, 0.0f, kWWWPollRepeatRate);
 }
+
+void WWW::CancelCallsWhenDone(Object* behaviour)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(behaviour != nullptr ? behaviour->GetInstanceID() : 0, &PollWWWDone, nullptr, nullptr);
+}

@@ -62,6 +62,9 @@ public:
     // done; the clean-up runs with the context when the wait ends, whether or not the callback ran.
     // Keyed by the behaviour: a wait whose behaviour is gone ends without calling back.
     void CallWhenDone(DoneCallback callback, Object* behaviour, void* context, DoneCleanup cleanup);
+    // Ends every wait of CallWhenDone keyed by the behaviour, of any request, without calling back;
+    // each wait's clean-up runs.
+    static void CancelCallsWhenDone(Object* behaviour);
 
     // Where the audio side records the clip that streams from this request; never read here.
     void* streamingAudioClip = nullptr;

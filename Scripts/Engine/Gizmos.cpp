@@ -1,7 +1,6 @@
 #include "Scripts/Engine/Gizmos.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Bindings/GizmosBindings.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
@@ -23,7 +22,7 @@ struct GizmosWrapperSlots
     detail::WrapperSlot<GizmosColor> getColor{"QuarnEngine.Gizmos::INTERNAL_get_color(QuarnEngine.Color&)"};
     detail::WrapperSlot<GizmosSetColor> setColor{"QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)"};
     detail::WrapperSlot<GizmosSetMatrix> setMatrix{"QuarnEngine.Gizmos::INTERNAL_set_matrix(QuarnEngine.Matrix4x4&)"};
-    detail::WrapperSlot<application_bindings::GizmosDrawIcon> drawIcon{
+    detail::WrapperSlot<GizmosDrawIcon> drawIcon{
         "QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon(QuarnEngine.Vector3&,System.String,System.Boolean)"};
 };
 GizmosWrapperSlots g_GizmosSlots;

@@ -7,9 +7,8 @@ namespace Quarn::Game
 #define GAME_BOOTSTRAP_FIELDS(FIELD)
 
 // Sets the game running at its target frame rate and keeps its own object (with its children) loaded
-// across scene loads. Only the first bootstrap object survives: while one kept from an earlier scene is
-// alive, a later bootstrap sets the rate but leaves its own object to its scene, so copies carried by
-// every scene do not pile up.
+// across scene loads. Every bootstrap keeps its object: each further scene that carries one adds a
+// surviving object of its own.
 class GameBootstrap final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(GameBootstrap, GAME_BOOTSTRAP_FIELDS);

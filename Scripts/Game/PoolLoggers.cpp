@@ -64,12 +64,13 @@ void LoggingInstanceHooks::DestroyLogged(const Ref<GameObject>& instance)
     Object::Destroy(Ref<Object>(instance), 0.0f);
 }
 
+// The hooks stay installed for the rest of the run, after the component too: they use nothing of it.
 void LoggingInstanceHooks::Awake()
 {
-    m_Instantiate = ObjectPool::InstantiateHook::FromFunction(&InstantiateLogged);
-    m_Destroy = ObjectPool::DestroyHook::FromFunction(&DestroyLogged);
-    ObjectPool::InstanceHooks::instantiateHook = ObjectPool::InstantiateHook::Combine(ObjectPool::InstanceHooks::instantiateHook, m_Instantiate);
-    ObjectPool::InstanceHooks::destroyHook = ObjectPool::DestroyHook::Combine(ObjectPool::InstanceHooks::destroyHook, m_Destroy);
+    ObjectPool::InstanceHooks::instantiateHook = ObjectPool::InstantiateHook::Combine(
+        ObjectPool::InstanceHooks::instantiateHook, ObjectPool::InstantiateHook::FromFunction(&InstantiateLogged));
+    ObjectPool::InstanceHooks::destroyHook =
+        ObjectPool::DestroyHook::Combine(ObjectPool::InstanceHooks::destroyHook, ObjectPool::DestroyHook::FromFunction(&DestroyLogged));
 }
 
 void LoggingInstanceHooks::Start()
@@ -77,21 +78,8 @@ void LoggingInstanceHooks::Start()
     // An unregistered name raises the registry's KeyNotFoundException: no pool hook is set, and the
     // global hooks of awake stay.
     const Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Get(Texts::kLoggedPoolName);
-    m_HookedPool = pool;
-    m_PoolInstantiate = ObjectPool::InstantiateHook::FromFunction(&InstantiateLoggedForPool);
-    pool->instantiateHook = ObjectPool::InstantiateHook::Combine(pool->instantiateHook, m_PoolInstantiate);
-}
-
-void LoggingInstanceHooks::OnDestroy()
-{
-    ObjectPool::InstanceHooks::instantiateHook = ObjectPool::InstantiateHook::Remove(ObjectPool::InstanceHooks::instantiateHook, m_Instantiate);
-    ObjectPool::InstanceHooks::destroyHook = ObjectPool::DestroyHook::Remove(ObjectPool::InstanceHooks::destroyHook, m_Destroy);
-    if (m_HookedPool)
-        m_HookedPool->instantiateHook = ObjectPool::InstantiateHook::Remove(m_HookedPool->instantiateHook, m_PoolInstantiate);
-    m_Instantiate = nullptr;
-    m_Destroy = nullptr;
-    m_PoolInstantiate = nullptr;
-    m_HookedPool = nullptr;
+    pool->instantiateHook =
+        ObjectPool::InstantiateHook::Combine(pool->instantiateHook, ObjectPool::InstantiateHook::FromFunction(&InstantiateLoggedForPool));
 }
 
 void PoolCreatedLogger::Start()
@@ -121,7 +109,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::Game::LoggingInstanceHooks, FsmStoredNames
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&LoggingInstanceHooks::Awake>("Awake");
     c.Method<&LoggingInstanceHooks::Start>("Start");
-    c.Method<&LoggingInstanceHooks::OnDestroy>("OnDestroy");
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::Game::PoolCreatedLogger, FsmStoredNames::kGameScriptsLibrary, "PoolCreatedLogger", POOL_CREATED_LOGGER_FIELDS)

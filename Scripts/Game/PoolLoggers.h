@@ -15,8 +15,8 @@ namespace Quarn::Game
 
 // Replaces the pools' instantiate and destroy, for every pool at awake and for the logged pool on
 // its own at start, by versions that log each call and then clone or destroy as the engine does.
-// Hooks already installed stay and run first. The hooks use nothing of the component, and the
-// component takes its own hooks out again when it is destroyed.
+// Hooks already installed stay and run first. The hooks use nothing of the component and stay
+// installed for the rest of the run, also once the component is gone.
 class LoggingInstanceHooks final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(LoggingInstanceHooks, LOGGING_INSTANCE_HOOKS_FIELDS);
@@ -25,19 +25,12 @@ class LoggingInstanceHooks final : public QuarnEngine::ScriptBehaviour
 
     void Awake();
     void Start();
-    void OnDestroy();
 
     static scripting::Ref<QuarnEngine::GameObject> InstantiateLogged(const scripting::Ref<QuarnEngine::GameObject>& prefab,
                                                                      QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
     static void DestroyLogged(const scripting::Ref<QuarnEngine::GameObject>& instance);
     static scripting::Ref<QuarnEngine::GameObject> InstantiateLoggedForPool(const scripting::Ref<QuarnEngine::GameObject>& prefab,
                                                                             QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
-
-private:
-    scripting::Ref<ObjectPool::InstantiateHook> m_Instantiate;
-    scripting::Ref<ObjectPool::DestroyHook> m_Destroy;
-    scripting::Ref<ObjectPool::InstantiateHook> m_PoolInstantiate;
-    scripting::Ref<ObjectPool::SpawnPool> m_HookedPool;
 };
 
 #define POOL_CREATED_LOGGER_FIELDS(FIELD)

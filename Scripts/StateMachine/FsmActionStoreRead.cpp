@@ -114,8 +114,9 @@ scripting::Ref<FsmSendTarget> FsmActionStore::ReadSendTarget(int32_t paramIndex)
         return scripting::MakeRef<FsmSendTarget>();
     FsmInstance& machine = LoadingMachine();
     StoreReadBindNamed(element->excludeSelf, [&](const std::string& n) { return machine.GetFsmBool(n); });
-    StoreReadBindNamed(FsmRequire(element->targetObject.Get()).objectVariable,
-                       [&](const std::string& n) { return machine.GetFsmGameObject(n); });
+    // A target without a selector names no variable to bind.
+    if (element->targetObject)
+        StoreReadBindNamed(element->targetObject->objectVariable, [&](const std::string& n) { return machine.GetFsmGameObject(n); });
     StoreReadBindNamed(element->machineName, [&](const std::string& n) { return machine.GetFsmString(n); });
     StoreReadBindNamed(element->includeChildren, [&](const std::string& n) { return machine.GetFsmBool(n); });
     return element;

@@ -28,8 +28,8 @@ FsmSendTarget::~FsmSendTarget() = default;
 void FsmSendTarget::ResetDefaults()
 {
     excludeSelf = FsmBool::FromBool(false);
-    // Stored data that names no selector reads it from here: the owner, as a selector, not null.
-    targetObject = scripting::MakeRef<FsmOwnerOrObject>();
+    // No selector: the machine resolves a null one to no object.
+    targetObject = nullptr;
     machineName = FsmString::FromString(std::string());
     includeChildren = FsmBool::FromBool(false);
     machineComponent = nullptr;

@@ -205,7 +205,8 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
         if (i >= array.Length())
             break;
         activeActionIndex = i;
-        FsmAction* const action = array.Data()[i].Get();
+        // A first index below zero raises the index-out-of-range error.
+        FsmAction* const action = array[i].Get();
         if (action == nullptr)
             StateNodeThrowNull();
         if (!action->GetEnabled())

@@ -70,8 +70,8 @@ inline constexpr const char* kBuiltInEventNames[kBuiltInEventCount] = {
     "NETWORK INSTANTIATE",      // 29
 };
 
-// Type lookup by stored name: the name is tried bare, then with each qualifier (naming the
-// libraries where action classes live), then with the module separator and each module's name.
+// Type lookup by stored name: the name is tried with each qualifier (naming the libraries where
+// action classes live), then with the module separator and each module's name.
 // The type separator divides a namespace from a class name in stored type names.
 inline constexpr const char* kTypeQualifierActions = ", Quarn.StateMachine.Actions";
 inline constexpr const char* kTypeQualifierGame = ", Quarn.Game";

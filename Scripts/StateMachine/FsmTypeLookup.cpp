@@ -35,10 +35,10 @@ TypeLookupState& TypeLookup()
     return s_State;
 }
 
+// The name is asked for with each qualifier, then in each module; never bare, so that a name two
+// modules share finds the class of the modules where action classes live first.
 const scripting::ScriptClass* TypeLookupSearch(TypeLookupState& state, const std::string& name)
 {
-    if (const scripting::ScriptClass* found = state.platform(name))
-        return found;
     for (const char* qualifier : {FsmStoredNames::kTypeQualifierActions, FsmStoredNames::kTypeQualifierGame})
         if (const scripting::ScriptClass* found = state.platform(name + qualifier))
             return found;

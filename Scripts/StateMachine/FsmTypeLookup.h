@@ -31,8 +31,8 @@ public:
     // The platform's lookup of one type text ("Ns.Name" or "Ns.Name, Assembly"); null when none.
     using PlatformLookup = const scripting::ScriptClass* (*)(std::string_view typeText);
 
-    // The cached type of the name; otherwise the name is tried bare, with each qualifier naming
-    // the libraries of action classes, then with each loaded assembly's name. The result, null
+    // The cached type of the name; otherwise the name is tried with each qualifier naming the
+    // libraries of action classes, then with each loaded assembly's name. The result, null
     // included, replaces what the cache held, so a name that finds nothing is searched each call.
     static const scripting::ScriptClass* FindType(const std::string& name);
     // The registry's lookup is installed from the start; a test may put a counting one in front

@@ -84,7 +84,9 @@ protected:
 };
 }
 
-TEST_F(LogTest, EntriesPrintAsThemselvesWithThePositionOnlyWhenAFileIsNamed)
+// Every entry takes one of four forms, chosen by the error number and by a line feed in the console
+// text (the message, then the stack text on a line of its own when there is one, even an empty one).
+TEST_F(LogTest, EveryEntryTakesTheFormOfItsErrorNumberAndLineFeed)
 {
     struct Case
     {
@@ -95,14 +97,16 @@ TEST_F(LogTest, EntriesPrintAsThemselvesWithThePositionOnlyWhenAFileIsNamed)
         const char* printed;
     };
     const Case cases[] = {
-        {"msg", "", 0, "", "msg\n"},
-        {"msg", nullptr, 0, "", "msg\n"},
-        {"msg", "", 5, "", "msg (Error: 5)\n"},
+        {"msg", "", 0, "", "msg\n \n(Filename:  Line: 3)\n\n"},
+        {"msg", "", 5, "", "msg\n \n(Error: 5 Filename:  Line: 3)\n\n"},
         {"one line", nullptr, 0, "f.cpp", "one line (Filename: f.cpp Line: 3)\n"},
-        {"one line", "", 7, "f.cpp", "one line (Error: 7 Filename: f.cpp Line: 3)\n"},
-        {"top", "at A\nat B\n", 0, "", "top\nat A\nat B\n"},
-        {"top", "at A\n", 0, "f.cpp", "top\nat A\n(Filename: f.cpp Line: 3)\n"},
-        {"ends with a line feed\n", "", 0, "", "ends with a line feed\n"},
+        {"one line", nullptr, 7, "f.cpp", "one line (Error: 7 Filename: f.cpp Line: 3)\n"},
+        {"one line", nullptr, 0, "", "one line (Filename:  Line: 3)\n"},
+        {"top", "at A\nat B\n", 0, "", "top\nat A\nat B\n \n(Filename:  Line: 3)\n\n"},
+        {"top", "at A", 7, "f.cpp", "top\nat A \n(Error: 7 Filename: f.cpp Line: 3)\n\n"},
+        // A line feed of the message alone chooses the spread-out form too.
+        {"first\nsecond", nullptr, 0, "f.cpp", "first\nsecond \n(Filename: f.cpp Line: 3)\n\n"},
+        {"", nullptr, 0, "", " (Filename:  Line: 3)\n"},
     };
     for (const Case& c : cases)
     {
@@ -111,11 +115,23 @@ TEST_F(LogTest, EntriesPrintAsThemselvesWithThePositionOnlyWhenAFileIsNamed)
         ASSERT_EQ(g_Printed.size(), 1u);
         EXPECT_EQ(g_Printed[0].text, c.printed) << c.message;
     }
-    // ReportMessage passes an empty stack text: still one line.
-    g_Printed.clear();
-    ReportMessage("msg", 0, "", 12, kLogModeError, 0);
-    ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, "msg\n");
+    // ReportMessage passes a console stack text, empty without a hook: the spread-out form, in which two
+    // blanks stand between "Filename:" and "Line:" for the empty file.
+    const struct
+    {
+        int errorNumber;
+        const char* printed;
+    } reported[] = {
+        {0, "msg\n \n(Filename:  Line: 12)\n\n"},
+        {5, "msg\n \n(Error: 5 Filename:  Line: 12)\n\n"},
+    };
+    for (const auto& c : reported)
+    {
+        g_Printed.clear();
+        ReportMessage("msg", c.errorNumber, "", 12, kLogModeError, 0);
+        ASSERT_EQ(g_Printed.size(), 1u);
+        EXPECT_EQ(g_Printed[0].text, c.printed) << c.errorNumber;
+    }
 }
 
 // An entry of a type set to carry no stack trace reaches the console and the listener without the
@@ -142,12 +158,12 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
         const char* printed;
         const char* heardStack;
     } cases[] = {
-        {0x4400, "", "logged\n", ""},                                            // script log: no stack
-        {0x4400, "Debug.cpp", "logged\n", ""},                                   // and no position
-        {0x4200, "", "logged\n", ""},                                            // script warning: no stack
-        {0x4100, "", "logged\nat Game.Enemy\n", "heard"},                         // script error keeps it
-        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n(Filename: Debug.cpp Line: 1)\n", "heard"},
-        {0x20104, "", "logged\nat Game.Enemy\n", "heard"},                        // exception keeps it
+        {0x4400, "", "logged (Filename:  Line: 0)\n", ""},                       // script log: no stack
+        {0x4400, "Debug.cpp", "logged (Filename:  Line: 0)\n", ""},              // and no position
+        {0x4200, "", "logged (Filename:  Line: 0)\n", ""},                       // script warning: no stack
+        {0x4100, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n", "heard"}, // script error keeps it
+        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n \n(Filename: Debug.cpp Line: 1)\n\n", "heard"},
+        {0x20104, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n", "heard"}, // exception keeps it
     };
     for (const auto& c : cases)
     {
@@ -164,7 +180,7 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
     g_Printed.clear();
     FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, "", 1, 0x4400, 0);
     ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, "logged\nat Game.Enemy\n");
+    EXPECT_EQ(g_Printed[0].text, "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n");
 }
 
 TEST_F(LogTest, ModeMapsToListenerTypeAndConsoleLevel)
@@ -300,13 +316,13 @@ TEST_F(LogTest, TheWritersEscapeWhatATerminalWouldActOnAndTheHooksHearTheTextAsG
         StreamCapture reportedOutput(STDOUT_FILENO);
         ReportMessage(c.given.c_str(), 0, "", 1, kLogModeWarning, 0);
         const std::string reported = reportedOutput.Finish();
-        EXPECT_EQ(reported, c.printed + "\n");
+        EXPECT_EQ(reported, c.printed + "\n \n(Filename:  Line: 1)\n\n");
 
         // A script exception's message and its stack both come from script code.
         StreamCapture exceptionOutput(STDOUT_FILENO);
         FormatAndDispatchLog(c.given.c_str(), "", c.given.c_str(), 0, "", 1, 0x20104, 0);
         const std::string exception = exceptionOutput.Finish();
-        EXPECT_EQ(exception, c.printed + "\n" + c.printed + "\n");
+        EXPECT_EQ(exception, c.printed + "\n" + c.printed + " \n(Filename:  Line: 1)\n\n");
 
         StreamCapture fatalOutput(STDERR_FILENO);
         PrintToStandardError("%s", c.given.c_str());
@@ -315,7 +331,7 @@ TEST_F(LogTest, TheWritersEscapeWhatATerminalWouldActOnAndTheHooksHearTheTextAsG
 
         ASSERT_EQ(g_Printed.size(), 3u);
         EXPECT_EQ(g_Printed[0].text, c.given);
-        EXPECT_EQ(g_Printed[1].text, c.given + "\n");
+        EXPECT_EQ(g_Printed[1].text, c.given + "\n \n(Filename:  Line: 1)\n\n");
         ASSERT_EQ(g_Heard.size(), 2u);
         EXPECT_EQ(g_Heard[0].message, c.given);
         EXPECT_EQ(g_Heard[1].message, c.given);

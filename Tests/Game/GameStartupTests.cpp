@@ -187,9 +187,9 @@ TEST_F(GameStartupTest, BootstrapSurvivesLoadsAndWasMarkedBeforeTheRateWasSet)
     EXPECT_EQ(watch.changes.size(), 1u) << "Start runs once per component";
 }
 
-// A scene with a bootstrap of its own sets the rate again, but its object stays with its scene while the
-// first survives; once the first is destroyed, the next bootstrap takes its place.
-TEST_F(GameStartupTest, OnlyOneBootstrapObjectSurvivesAtATime)
+// A scene with a bootstrap of its own sets the rate again and keeps its own object too: after the next
+// load both bootstrap objects are there, and every load of that scene adds another.
+TEST_F(GameStartupTest, EveryBootstrapObjectSurvivesTheLoadsAfterIt)
 {
     ASSERT_TRUE(Start([](DataFolderWriter& data) {
         SceneWriter& first = data.AddScene("Assets/Boot.scene");
@@ -203,15 +203,23 @@ TEST_F(GameStartupTest, OnlyOneBootstrapObjectSurvivesAtATime)
     LoadScene(2);
     ASSERT_EQ(watch.changes.size(), 2u);
     EXPECT_EQ(watch.changes[1].rate, 60);
-    EXPECT_FALSE(watch.changes[1].kept[1]) << "a second bootstrap does not mark its own object";
+    EXPECT_TRUE(watch.changes[1].kept[1]) << "the second bootstrap marks its own object as well";
     LoadScene(1);
     EXPECT_NE(SceneHarness::FindGameObject("Boot"), nullptr);
-    EXPECT_EQ(SceneHarness::FindGameObject("BootAgain"), nullptr) << "copies do not pile up";
+    EXPECT_NE(SceneHarness::FindGameObject("BootAgain"), nullptr) << "no check for a bootstrap kept already";
+    EXPECT_NE(SceneHarness::FindGameObject("Floor"), nullptr);
 
-    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(LoadedObject("Boot")));
     LoadScene(2);
     LoadScene(1);
-    EXPECT_NE(SceneHarness::FindGameObject("BootAgain"), nullptr) << "with the first gone, the next one survives";
+    const auto bootAgainCount = [] {
+        const auto objects = QuarnEngine::Object::FindObjectsOfType<QuarnEngine::GameObject>();
+        int count = 0;
+        for (int32_t i = 0; i < objects->Length(); ++i)
+            if ((*objects)[i]->get_name() == "BootAgain")
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(bootAgainCount(), 2) << "each load of the scene adds a surviving bootstrap object";
     EXPECT_EQ(GetTargetFrameRate(), 60);
 }
 

@@ -288,7 +288,7 @@ TEST_F(PooledSpawners, EverySoundOfTheAudioSpawnerHasAPitchInItsRange)
     }
 }
 
-TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndLeaveWithTheirComponent)
+TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndStayAfterTheirComponent)
 {
     Ref<ObjectPool::SpawnPool> logged = ObjectPool::Dovrim::Pools()->Create(Texts::kLoggedPoolName);
     Ref<GameObject> hooksOwner = GameObject::New("Hooks");
@@ -311,14 +311,16 @@ TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndLeaveWithTheirCompo
     EXPECT_EQ(harness.Log().Count(std::string(Texts::kPoolInstantiatePrefix) + "Marker" + Texts::kHookSuffix), 1u);
     EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kGlobalInstantiatePrefix) + "Marker"), 0u);
 
-    // Gone with their component: creation goes back to the engine's plain clone.
+    // The hooks outlive their component: every pool goes on logging as before.
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(hooksOwner));
-    EXPECT_FALSE(ObjectPool::InstanceHooks::instantiateHook);
-    EXPECT_FALSE(ObjectPool::InstanceHooks::destroyHook);
-    EXPECT_FALSE(logged->instantiateHook);
+    EXPECT_TRUE(ObjectPool::InstanceHooks::instantiateHook);
+    EXPECT_TRUE(ObjectPool::InstanceHooks::destroyHook);
+    EXPECT_TRUE(logged->instantiateHook);
     Ref<ObjectPool::PrefabPool> more = scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform());
     other->CreatePrefabPool(more);
-    EXPECT_EQ(harness.Log().CountContaining("Barrel"), 0u);
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Barrel" + Texts::kHookSuffix), 1u);
+    logged->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Flag")->get_transform()));
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kPoolInstantiatePrefix) + "Flag" + Texts::kHookSuffix), 1u);
 }
 
 TEST_F(PooledSpawners, LoggingHooksWithoutTheLoggedPoolFailAtStartAndKeepTheGlobalHooks)
@@ -332,7 +334,7 @@ TEST_F(PooledSpawners, LoggingHooksWithoutTheLoggedPoolFailAtStartAndKeepTheGlob
     EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Crate" + Texts::kHookSuffix), 1u);
 }
 
-TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndLeaveOneByOne)
+TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndStayAfterTheirComponents)
 {
     GameObject::New("HooksA")->AddComponent<LoggingInstanceHooks>();
     Ref<GameObject> second = GameObject::New("HooksB");
@@ -345,10 +347,10 @@ TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndLeaveOneByOne)
     const Ref<Transform> kept = pool->Spawn(crate->get_transform());
     EXPECT_EQ(kept->get_parent().Get(), pool->get_group().Get());
 
-    // Destroying one component takes out only its own hooks.
+    // Destroying a component takes none of the hooks out: both still log every creation.
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(second));
     pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform()));
-    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Barrel" + Texts::kHookSuffix), 1u);
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Barrel" + Texts::kHookSuffix), 2u);
 }
 
 TEST_F(PooledSpawners, TheCreatedAndNoticeLoggersLogWhatThePoolDoes)

@@ -131,12 +131,6 @@ void HarnessDebugDrawLine(const void* start, const void* end, const void* color,
 }
 
 template<class F>
-HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
-{
-    return {owner, name, true, reinterpret_cast<const void*>(function), nullptr};
-}
-
-template<class F>
 HarnessBinding HarnessRecorder(const char* owner, const char* name, F function)
 {
     return {owner, name, false, reinterpret_cast<const void*>(function), nullptr};
@@ -151,18 +145,18 @@ void HarnessFillBindingList()
     HarnessBinding* b = g_HarnessBindings;
     using namespace gizmos_bindings;
     b[kGizmosDrawLine] =
-        HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine", &HarnessGizmoTwoVectors<kGizmosDrawLine>);
-    b[kGizmosDrawWireSphere] = HarnessStandIn<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
+        HarnessRecorder<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine", &HarnessGizmoTwoVectors<kGizmosDrawLine>);
+    b[kGizmosDrawWireSphere] = HarnessRecorder<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
                                                                       &HarnessGizmoSphere<kGizmosDrawWireSphere>);
-    b[kGizmosDrawSphere] = HarnessStandIn<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere",
+    b[kGizmosDrawSphere] = HarnessRecorder<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere",
                                                                   &HarnessGizmoSphere<kGizmosDrawSphere>);
-    b[kGizmosDrawWireCube] = HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+    b[kGizmosDrawWireCube] = HarnessRecorder<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
                                                                &HarnessGizmoTwoVectors<kGizmosDrawWireCube>);
     b[kGizmosDrawCube] =
-        HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube", &HarnessGizmoTwoVectors<kGizmosDrawCube>);
-    b[kGizmosGetColor] = HarnessStandIn<GizmosColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_get_color", &HarnessGizmosGetColor);
-    b[kGizmosSetColor] = HarnessStandIn<GizmosSetColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_color", &HarnessGizmosSetColor);
-    b[kGizmosSetMatrix] = HarnessStandIn<GizmosSetMatrix>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_matrix", &HarnessGizmosSetMatrix);
+        HarnessRecorder<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube", &HarnessGizmoTwoVectors<kGizmosDrawCube>);
+    b[kGizmosGetColor] = HarnessRecorder<GizmosColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_get_color", &HarnessGizmosGetColor);
+    b[kGizmosSetColor] = HarnessRecorder<GizmosSetColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_color", &HarnessGizmosSetColor);
+    b[kGizmosSetMatrix] = HarnessRecorder<GizmosSetMatrix>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_matrix", &HarnessGizmosSetMatrix);
     b[kDebugDrawLine] = HarnessRecorder<application_bindings::DebugDrawLine>("QuarnEngine.Debug", "QuarnEngine.Debug::INTERNAL_CALL_DrawLine",
                                                                             &HarnessDebugDrawLine);
 }

@@ -174,10 +174,10 @@ TEST(AllocationRouter, OutOfMemoryIsReportedWithTheLabelUnlessTheRequestMayFail)
         SCOPED_TRACE(c.label);
         LogCapture log;
         EXPECT_EQ(router.Allocate(impossible, 16, c.label, c.options, "", 4321), nullptr);
-        // Each report is on the console once, as the listener got it.
+        // Each report is on the console once, as the listener got it, with the router's source position.
         std::string reports;
         for (const std::string& message : log.messages)
-            reports += message;
+            reports += message + "\n \n(Filename:  Line: 965)\n\n";
         EXPECT_EQ(log.Printed(), reports);
         if (c.name == nullptr)
         {

@@ -52,10 +52,10 @@ TEST_F(AlertLog, TheAlertPrintsWithoutTheScriptStack)
     Frames(5);
     ASSERT_TRUE(RaiseTheAlert());
     const std::string line = std::string(Layout::kEnemies[0].name) + Layout::kAlertLogSuffix;
-    // The line and nothing of the stack after it: the next console text is another entry's.
+    // The line, ended by an empty source position, and nothing of the stack after it: the next console
+    // text is another entry's.
     const std::string printed = PrintedFrom(line);
-    EXPECT_EQ(printed.rfind(line + "\n", 0), 0u) << printed;
-    EXPECT_EQ(printed.find("(Filename: "), std::string::npos) << printed;
+    EXPECT_EQ(printed.rfind(line + " (Filename:  Line: 0)\n", 0), 0u) << printed;
     EXPECT_EQ(printed.find("Quarn.BehaviourTree"), std::string::npos) << printed;
 }
 

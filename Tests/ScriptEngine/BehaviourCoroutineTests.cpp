@@ -2,17 +2,22 @@
 // resumes its coroutine, and the handles' release of their native records.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "BehaviourSceneTestSupport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/Net/URLConnection.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/AsyncOperationHandles.h"
+#include "Runtime/Web/WWW.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/YieldInstruction.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 
 using scripting::IEnumerator;
 using scripting::Ref;
@@ -244,6 +249,100 @@ TEST_F(CoroutineApi, AWaitThatEndsEarlyGivesTheOperationBack)
         EXPECT_EQ(operation->GetReferenceCount(), 1);
         operation->Release();
         EXPECT_EQ(log.Count(kOperationYieldedTwice), 0u);
+        EXPECT_EQ(log.Count("Coroutine continue failure"), 0u);
+    }
+}
+
+namespace
+{
+// A download from the loopback server that sends its headers and half its body, then the rest once
+// the test opens the gate.
+LoopbackHttpServer::Reply CoroutineHalfThenRest(const LoopbackHttpServer::Request&)
+{
+    return LoopbackHttpServer::Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nha", "lf"}, false};
+}
+
+// The transfers go on as the display link moves them: a few rounds between frames.
+void CoroutinePumpTransfers()
+{
+    for (int i = 0; i < 3; ++i)
+        PumpURLConnections(0.02);
+}
+
+bool CoroutinePumpUntilDone(::WWW& request)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!request.IsDone())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        PumpURLConnections(0.05);
+    }
+    return true;
+}
+
+::WWW& NativeRequest(const Ref<QuarnEngine::WWW>& download) { return *static_cast<::WWW*>(download->handlePtr); }
+} // namespace
+
+// A yielded download holds its request and resumes the coroutine in the first frame that finds it done,
+// with the data there; frames before that do not resume it.
+TEST_F(CoroutineApi, AYieldedDownloadResumesItsCoroutineWhenTheDownloadIsDone)
+{
+    LoopbackHttpServer server(&CoroutineHalfThenRest);
+    Ref<QuarnEngine::WWW> download = QuarnEngine::WWW::New(server.Url("/half"));
+    ASSERT_TRUE(download);
+    ::WWW& request = NativeRequest(download);
+    auto waiting = AddBehaviour<Stepper>("waiting");
+    ASSERT_TRUE(waiting->StartCoroutine("YieldOnce", Value(download)));
+    EXPECT_EQ(request.GetReferenceCount(), 2) << "the wait holds the request beside its script object";
+    for (int i = 0; i < 3; ++i)
+    {
+        CoroutinePumpTransfers();
+        Frame();
+    }
+    EXPECT_FALSE(download->get_isDone());
+    EXPECT_EQ(CountInTrace("after"), 0u) << "not done: no frame resumes it";
+
+    server.OpenGate();
+    ASSERT_TRUE(CoroutinePumpUntilDone(request));
+    Frame();
+    EXPECT_EQ(CountInTrace("after"), 1u);
+    EXPECT_EQ(download->get_text(), "half");
+    EXPECT_EQ(request.GetReferenceCount(), 1) << "the finished wait let go of the request";
+    Frame();
+    EXPECT_EQ(CountInTrace("after"), 1u);
+    EXPECT_EQ(log.Count("Coroutine continue failure"), 0u);
+}
+
+// Stopping every coroutine of the behaviour, by hand or by deactivating its object, ends the download's
+// wait: the request is let go, and the finished download resumes nothing.
+TEST_F(CoroutineApi, StoppingTheCoroutinesEndsTheirDownloadWaits)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Stepper&)> stop;
+    };
+    const Case cases[] = {
+        {"StopAllCoroutines", [](Stepper& s) { s.StopAllCoroutines(); }},
+        {"the game object deactivated", [](Stepper& s) { SetSelfActive(s.get_gameObject(), false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server(&CoroutineHalfThenRest);
+        Ref<QuarnEngine::WWW> download = QuarnEngine::WWW::New(server.Url("/half"));
+        ::WWW& request = NativeRequest(download);
+        auto stepper = AddBehaviour<Stepper>("stepper");
+        ASSERT_TRUE(stepper->StartCoroutine("YieldOnce", Value(download)));
+        SceneTrace().clear();
+        c.stop(*stepper);
+        EXPECT_EQ(request.GetReferenceCount(), 1) << "the wait went, and its reference with it";
+        server.OpenGate();
+        ASSERT_TRUE(CoroutinePumpUntilDone(request));
+        Frame();
+        Frame();
+        EXPECT_EQ(CountInTrace("after"), 0u);
         EXPECT_EQ(log.Count("Coroutine continue failure"), 0u);
     }
 }

@@ -248,7 +248,7 @@ void RegisterEngineApiRecorders()
     RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)", static_cast<GizmosSetColor>(&GizmoSetColorForTest));
     RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_set_matrix(QuarnEngine.Matrix4x4&)", static_cast<GizmosSetMatrix>(&GizmoSetMatrixForTest));
     RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon(QuarnEngine.Vector3&,System.String,System.Boolean)",
-                        static_cast<application_bindings::GizmosDrawIcon>(&GizmoDrawIconForTest));
+                        static_cast<GizmosDrawIcon>(&GizmoDrawIconForTest));
 }
 
 EngineApiRecord& EngineApiRecorded()

@@ -179,8 +179,9 @@ TEST(PlayerStartDeathTest, ResigningPausesOnlyWhenTheBackgroundBehaviourSaysSo)
     };
     const Case cases[] = {
         // Paused: the last frame before the pause hears "OnApplicationPause" true, the first after it false.
+        // The shell without views has no window for a snapshot to cover (PlayerGraphics shows the snapshot).
         {0, "probe: resign\n-> applicationWillResignActive\\(\\)\nprobe: OnApplicationFocus false\nprobe: OnApplicationPause true\n"
-            "probe: Update 2\nprobe: paused=1 snapshot=1\nprobe: become active\n-> applicationDidBecomeActive\\(\\)\n"
+            "probe: Update 2\nprobe: paused=1 snapshot=0\nprobe: become active\n-> applicationDidBecomeActive\\(\\)\n"
             "probe: OnApplicationFocus true\nprobe: paused=0 snapshot=0\nprobe: OnApplicationPause false\nprobe: Update 3\nscenario: done\n"},
         // Kept running: focus only; no frame is drawn while inactive, none is forced.
         {2, "probe: resign\n-> applicationWillResignActive\\(\\)\nprobe: OnApplicationFocus false\nprobe: paused=0 snapshot=0\n"
@@ -248,9 +249,9 @@ TEST(PlayerStartDeathTest, AnUncaughtScriptExceptionEndsTheRunThroughTheLifeCycl
         ::testing::ExitedWithCode(0),
         "probe: Update 2\n"
         "System\\.NullReferenceException: Object reference not set to an instance of an object\n  at ScenarioGame\\.Probe\\.Update \\(\\)\n"
-        "\\(Filename: [^\n]*\n"
+        " \n\\(Filename: [^\n]*\n\n"
         "Unhandled Exception: System\\.NullReferenceException: Object reference not set to an instance of an object\n"
-        "  at ScenarioGame\\.Probe\\.Update \\(\\)\n\\(Filename: [^\n]*\n"
+        "  at ScenarioGame\\.Probe\\.Update \\(\\)\n \n\\(Filename: [^\n]*\n\n"
         "-> applicationWillResignActive\\(\\)\n-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\n"
         "probe: terminated=1 status=1\nscenario: done\n");
 }

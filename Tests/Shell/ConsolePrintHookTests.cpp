@@ -63,5 +63,5 @@ TEST(ConsolePrintHook, EngineConsoleStillPrintsWithSystemLogHook)
     ReportMessage("entry", 0, "", 3, kLogModeInfo, 0);
     const std::string out = output.Finish();
     SetPrintHook(nullptr);
-    EXPECT_EQ(out, "plain 1\nentry\n");
+    EXPECT_EQ(out, "plain 1\nentry\n \n(Filename:  Line: 3)\n\n");
 }

@@ -113,6 +113,20 @@ std::string After(const std::string& text, const std::string& line)
     return end == std::string::npos ? std::string() : text.substr(end + 1);
 }
 
+// What follows an error entry's line: the entry ends with its source position, a line with a blank,
+// "(Filename:  Line: N)" and an empty line; what comes after that, or a note when the position is not
+// there.
+std::string AfterEntry(const std::string& text, const std::string& line)
+{
+    const std::string rest = After(text, line);
+    const std::string begin = " \n(Filename:  Line: ";
+    const size_t close = rest.find(")\n\n");
+    if (rest.rfind(begin, 0) != 0 || close == std::string::npos ||
+        rest.find_first_not_of("0123456789", begin.size()) != close || close == begin.size())
+        return "(no source position after '" + line + "': '" + rest + "')";
+    return rest.substr(close + 3);
+}
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -353,7 +367,7 @@ TEST_F(PlayerDataFaultTest, UnreadableObjectDataOfTheBundleStopsThePlayer)
         EXPECT_EQ(Count(out, line), 1u) << out;
         EXPECT_EQ(out.find("is corrupted! Remove it"), std::string::npos) << out;
         if (c.after != nullptr)
-            EXPECT_EQ(After(out, line), c.after) << out;
+            EXPECT_EQ(AfterEntry(out, line), c.after) << out;
         else
             EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
     }
@@ -383,7 +397,7 @@ TEST_F(PlayerDataFaultTest, ARemovedSharedAssetsFileStopsThePlayerOnlyWhereAScen
             EXPECT_EQ(result.status, 1) << out;
             const std::string line = "The player's data is damaged: '" + path + "' is missing, so level 'Select' (0) cannot be loaded; the player stops\n";
             EXPECT_EQ(Count(out, line), 1u) << out;
-            EXPECT_EQ(After(out, line), "") << out;
+            EXPECT_EQ(AfterEntry(out, line), "") << out;
             EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
         }
         else

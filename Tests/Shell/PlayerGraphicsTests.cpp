@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/UI/ShellView.h"
+#include "Classes/UI/ViewHandling.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/LifeCycleListener.h"
+#include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -86,6 +90,60 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
         "device=GLES provider=1 shared=1 shader-hook=1\n.*-> applicationWillResignActive\\(\\)\nprobe: saved with the window gone\n"
         "-> applicationWillTerminate\\(\\)\nprobe: saved with the window gone\nprobe: presents=3 unseen=0\n"
         "repaints=4 presents=3 swaps=0 provider=0 shader-hook=0\nscenario: done\n");
+}
+
+namespace
+{
+// The application's render delegate: the base remembers the main display's surface it is told of.
+class GraphicsTestsRenderDelegate : public RenderPluginDelegate
+{
+public:
+    void OnFrameResolved() override { ++resolved; }
+    int resolved = 0;
+};
+} // namespace
+
+// Graphics start-up tells the render delegate the main display's surface, and the delegate hears each
+// frame the main surface resolves. While the application is inactive and the player paused, a snapshot
+// of the root view is the window's front view; becoming active again removes it and brings the root
+// view to the front.
+TEST(PlayerGraphicsDeathTest, TheDelegateGetsTheMainSurfaceAndASnapshotCoversTheWindowWhileInactive)
+{
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
+    {
+        QUARN_END_TEST_WITHOUT_GLES(missing);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 6);
+            GraphicsTestsRenderDelegate delegate;
+            run.controller.SetRenderDelegate(&delegate);
+            run.application.Step();
+            run.application.Step();
+            std::fprintf(stderr, "surface=%d same=%d resolved=%d\n", delegate.mainDisplaySurface != nullptr,
+                         delegate.mainDisplaySurface == GetMainDisplaySurface(), delegate.resolved > 0);
+            ViewHandling* views = GetViewHandling();
+            ShellWindow* window = views != nullptr ? views->window() : nullptr;
+            if (window == nullptr)
+                playerscenario::End("no window");
+            const size_t shown = window->subviews().size();
+            run.application.ResignActive();
+            ShellView* snapshot = run.controller.GetSnapshotView();
+            std::fprintf(stderr, "inactive: snapshot=%d front=%d in-window=%d root-kept=%d\n", snapshot != nullptr,
+                         !window->subviews().empty() && window->subviews().back() == snapshot, snapshot != nullptr && snapshot->superview() == window,
+                         views->rootView() != nullptr && views->rootView()->superview() == window);
+            run.application.BecomeActive();
+            std::fprintf(stderr, "active: snapshot=%d root-front=%d views=%d\n", run.controller.GetSnapshotView() != nullptr,
+                         !window->subviews().empty() && window->subviews().back() == views->rootView(), window->subviews().size() == shown);
+            run.Finish();
+            run.controller.SetRenderDelegate(nullptr);
+            playerscenario::End("done");
+        },
+        ::testing::ExitedWithCode(0),
+        "surface=1 same=1 resolved=1\n.*inactive: snapshot=1 front=1 in-window=1 root-kept=1\n.*"
+        "active: snapshot=0 root-front=1 views=1\n.*scenario: done\n");
 }
 
 // The window's own context is the device's main context; presenting swaps the window.

@@ -231,6 +231,10 @@ protected:
     std::string m_Home;
 };
 
+// A warning's line under the player's defaults: the message, then the source position those defaults
+// leave empty.
+const std::string kWarningEnd = " (Filename:  Line: 0)\n";
+
 const char* const kVariables[] = {
     "QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL", "QUARN_DEVICE_DPI",
     "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION", "QUARN_LANGUAGE", "QUARN_REACHABILITY",
@@ -416,7 +420,9 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     // The first level's demo controller sets the 3D gravity through the player's own physics module, so
     // nothing reports through the log.
     EXPECT_EQ(out.find("Wobblix demo controller"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Filename:"), std::string::npos) << out;
+    // The start's line is the one log entry, with its source position.
+    EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 1u) << out;
+    EXPECT_NE(out.find("Engine core started (Filename:  Line: 0)\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
     EXPECT_NE(out.front(), '\n') << out;
@@ -444,8 +450,9 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
         EXPECT_EQ(result.status, 0) << out;
         EXPECT_NE(out.find(c.resolution), std::string::npos) << out;
         EXPECT_NE(out.find("Ran 5 frames on offscreen\n"), std::string::npos) << out;
-        for (const char* stray : {"the pose is not valid", "Shader Unsupported", "no GUI root", "Filename:", "Renderer:"})
+        for (const char* stray : {"the pose is not valid", "Shader Unsupported", "no GUI root", "Renderer:"})
             EXPECT_EQ(out.find(stray), std::string::npos) << stray << "\n" << out;
+        EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 1u) << "no log entry but the start's\n" << out;
     }
 }
 
@@ -486,7 +493,7 @@ TEST_F(PlayerProgramTest, FoldersThatCannotBeMadeAreToldOnceWithTheReason)
         EXPECT_EQ(result.status, 0) << out;
         for (const char* folder : {"caches folder '%/.cache", "application folder '%/.local/share"})
         {
-            std::string line = std::string("The ") + folder + "/quarn3d/Quarn' could not be created (" + c.reason + ")\n";
+            std::string line = std::string("The ") + folder + "/quarn3d/Quarn' could not be created (" + c.reason + ")" + kWarningEnd;
             line.replace(line.find('%'), 1, home);
             EXPECT_EQ(ProgramOutputCount(out, line), 1u) << line << out;
         }
@@ -527,7 +534,7 @@ TEST_F(PlayerProgramTest, AnythingButAPreferencesFileInItsPlaceIsSetAsideAndTheP
         const std::string& out = result.output;
         EXPECT_EQ(result.status, 0) << out;
         EXPECT_EQ(ProgramOutputCount(out, "Player preferences file '" + path + "' " + c.told + "; moved to '" + path +
-                                              ".corrupt' and starting empty.\n"),
+                                              ".corrupt' and starting empty." + kWarningEnd),
                   1u)
             << out;
         EXPECT_NE(out.find("Preference 'color' was unset, now 'red'"), std::string::npos) << out;
@@ -602,7 +609,7 @@ TEST_F(PlayerProgramTest, APreferencesLockHeldElsewhereHoldsTheQuitOnlyAWhile)
               1u)
         << result.output;
     EXPECT_EQ(ProgramOutputCount(result.output, "Player preferences not saved to '" + folder +
-                                                    "/prefs.bin' before the end; this run's changes are lost: 'K' set.\n"),
+                                                    "/prefs.bin' before the end; this run's changes are lost: 'K' set." + kWarningEnd),
               1u)
         << result.output;
     const ProgramResult next = Player({"-frames", "1", "-pref", "K=x"});
@@ -856,7 +863,7 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
         EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
         const std::string told = "The X authority file '" + places.Home() + "/.Xauthority' could not be read (Permission denied)";
         EXPECT_EQ(ProgramOutputCount(root.output, told), c.opens ? 0u : 1u) << root.output;
-        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority." + kWarningEnd), c.opens ? 0u : 1u) << root.output;
     }
 }
 
@@ -900,7 +907,7 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
              ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
          },
-         "pipe", false, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority.\n"},
+         "pipe", false, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority. (Filename:  Line: 0)\n"},
         {"the user's link to root's socket as the bus", putUsersAuthority, "authority", true, true, "The session bus's socket", "bus",
          "cannot be reached (Permission denied)"},
     };
@@ -931,10 +938,10 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
         if (!c.what.empty())
             EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
-        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
+        EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority." + kWarningEnd), c.opens ? 0u : 1u) << root.output;
         if (roots)
         {
-            EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there.\n"), 1u) << root.output;
+            EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there." + kWarningEnd), 1u) << root.output;
             EXPECT_EQ(roots->Received(), "") << "root's socket was connected to through the user's link";
         }
     }
@@ -1117,7 +1124,7 @@ TEST_F(PlayerProgramTest, ADisplayThatCannotBeOpenedFallsBackToOffscreenAndEndsB
     ProgramResult result = Player({}, {"DISPLAY=:9999"});
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("DISPLAY=:9999 could not be opened"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("; running offscreen\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("; running offscreen" + kWarningEnd), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Ran 120 frames on offscreen"), std::string::npos) << result.output;
 }
 

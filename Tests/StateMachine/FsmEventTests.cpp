@@ -53,6 +53,7 @@ protected:
     {
         Ref<FsmGameObject> variable = scripting::MakeRef<FsmGameObject>();
         variable->WriteValue(gameObject);
+        target.targetObject = scripting::MakeRef<FsmOwnerOrObject>();
         target.targetObject->SetMode(FsmOwnerOrObjectMode::SpecifyGameObject);
         target.targetObject->SetObjectVariable(variable);
     }
@@ -232,6 +233,7 @@ TEST_F(FsmEventTest, RaisingToAnObjectWithChildrenReachesTheObjectThenEachChildI
 TEST_F(FsmEventTest, RaisingToItsOwnObjectWithExcludeSelfSkipsTheRaiser)
 {
     Ref<FsmSendTarget> target = Target(FsmSendTargetKind::GameObject);
+    target->targetObject = scripting::MakeRef<FsmOwnerOrObject>(); // the owner
     target->excludeSelf->WriteValue(true);
     Ref<FsmInstance> raiser = Raiser("raiser", target, "HELLO");
     Ref<PlovanFSM> owner = StartMachine("Ship", raiser);
@@ -243,6 +245,29 @@ TEST_F(FsmEventTest, RaisingToItsOwnObjectWithExcludeSelfSkipsTheRaiser)
     other->Start();
     harness.StepFrame();
     EXPECT_EQ(EventTestReceivers(journal, "HELLO"), std::vector<std::string>{"other"});
+}
+
+// A new send target has no selector: aimed at an object's machines, it names no object and reaches
+// none, the raiser's own included.
+TEST_F(FsmEventTest, AnObjectTargetWithoutASelectorReachesNoMachine)
+{
+    for (const FsmSendTargetKind kind : {FsmSendTargetKind::GameObject, FsmSendTargetKind::GameObjectFsm})
+    {
+        journal.clear();
+        Ref<FsmSendTarget> target = Target(kind);
+        ASSERT_EQ(target->targetObject, nullptr);
+        Ref<FsmInstance> raiser = Raiser("raiser", target, "HELLO");
+        Ref<PlovanFSM> owner = StartMachine("Ship", raiser);
+        Ref<FsmInstance> other = EventTestListener("other", journal);
+        Ref<PlovanFSM> neighbour = owner->get_gameObject()->AddComponent<PlovanFSM>();
+        neighbour->SetMachine(other);
+        other->Init(neighbour.Get());
+        other->OnEnable();
+        other->Start();
+        harness.StepFrame();
+        EXPECT_TRUE(EventTestReceivers(journal, "HELLO").empty()) << static_cast<int>(kind);
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
 }
 
 // A named machine on an object; with no name, every machine there, but not its children's.

@@ -71,17 +71,25 @@ SCRIPT_REGISTER_CLASS(recordsample::Fan, "Quarn.Tests.Records.dll", "RecordSampl
 
 namespace
 {
-TEST(FsmSendTarget, NewTargetIsTheSenderWithAnOwnerSelector)
+// A new send target, and one reset to its defaults, is the sender itself with no selector.
+TEST(FsmSendTarget, NewAndResetTargetsAreTheSenderWithoutASelector)
 {
-    Ref<FsmSendTarget> target = MakeRef<FsmSendTarget>();
-    EXPECT_EQ(target->kind, FsmSendTargetKind::Self);
-    ASSERT_TRUE(target->targetObject);
-    EXPECT_TRUE(target->targetObject->SelectsOwner());
-    EXPECT_FALSE(target->excludeSelf->ReadValue());
-    EXPECT_FALSE(target->includeChildren->ReadValue());
-    EXPECT_EQ(target->machineName->ReadValue(), "");
-    EXPECT_FALSE(target->machineName->GetUseVariable());
-    EXPECT_EQ(target->machineComponent, nullptr);
+    Ref<FsmSendTarget> used = MakeRef<FsmSendTarget>();
+    used->targetObject = MakeRef<FsmOwnerOrObject>();
+    used->excludeSelf->WriteValue(true);
+    used->machineName->WriteValue("brain");
+    used->machineComponent = MakeStandInObject<QuarnEngine::Component>(5);
+    used->ResetDefaults();
+    for (const Ref<FsmSendTarget>& target : {MakeRef<FsmSendTarget>(), used})
+    {
+        EXPECT_EQ(target->targetObject, nullptr);
+        EXPECT_FALSE(target->excludeSelf->ReadValue());
+        EXPECT_FALSE(target->includeChildren->ReadValue());
+        EXPECT_EQ(target->machineName->ReadValue(), "");
+        EXPECT_FALSE(target->machineName->GetUseVariable());
+        EXPECT_EQ(target->machineComponent, nullptr);
+    }
+    EXPECT_EQ(MakeRef<FsmSendTarget>()->kind, FsmSendTargetKind::Self);
 }
 
 TEST(FsmSendTarget, CopySharesTheComponentOnly)
@@ -89,6 +97,7 @@ TEST(FsmSendTarget, CopySharesTheComponentOnly)
     Ref<FsmSendTarget> source = MakeRef<FsmSendTarget>();
     source->kind = FsmSendTargetKind::GameObjectFsm;
     source->machineName->WriteValue("brain");
+    source->targetObject = MakeRef<FsmOwnerOrObject>();
     source->targetObject->SetMode(FsmOwnerOrObjectMode::SpecifyGameObject);
     source->machineComponent = MakeStandInObject<QuarnEngine::Component>(3);
     Ref<FsmSendTarget> copy = MakeRef<FsmSendTarget>(source.Get());

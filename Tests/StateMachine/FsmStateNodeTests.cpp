@@ -1,6 +1,7 @@
 // States and their actions: how entering starts them (all at once or in sequence), how frames reach
 // the running ones, when the state finishes, and what an action's own flags do.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "FsmMachineTestSupport.h"
@@ -775,6 +776,21 @@ TEST_F(FsmStateTest, LoopCountsAndTransitionLookups)
     Ref<FsmStateLink> stranger = scripting::MakeRef<FsmStateLink>(state->GetTransition(0).Get());
     EXPECT_EQ(state->GetTransitionIndex(stranger.Get()), -1) << "found by identity, not by contents";
     EXPECT_EQ(FsmStateNode::GetStateLabel(state), "Ship : M : A");
+}
+
+// A start from below the first action is an index error that enters nothing; from the end of the
+// actions there is nothing left to start.
+TEST_F(FsmStateTest, AStartBelowTheFirstActionIsAnIndexErrorAndOneFromTheEndStartsNothing)
+{
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {StateTestAction("a", journal), StateTestAction("b", journal)}}});
+    AddMachine("Ship", machine);
+    FsmStateNode* state = machine->FindState("A");
+    journal.clear();
+    for (const int32_t first : {-1, -2, std::numeric_limits<int32_t>::min()})
+        EXPECT_THROW(state->StartActionsFrom(first), System::IndexOutOfRangeException) << first;
+    EXPECT_TRUE(state->GetActiveActions()->Count() == 0);
+    EXPECT_TRUE(state->StartActionsFrom(2));
+    EXPECT_TRUE(journal.empty()) << "no action was entered";
 }
 
 // An update leaves every state of its machine at loop count 0, whichever way a count rose since the

@@ -87,29 +87,33 @@ TEST_F(FsmTypeLookupCounting, KnownNameIsAskedForOnce)
     // No other test uses the name; only a repeated run in one process has it cached already.
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Unrelated"), scripting::ClassOf<lookupsample::Unrelated>());
     const size_t first = g_LookupAsked.size();
-    EXPECT_LE(first, 1u);
+    if (first != 0)
+        EXPECT_EQ(g_LookupAsked.back(), "LookupSample.Unrelated, " + scripting::ClassOf<lookupsample::Unrelated>()->GetAssembly()->GetName())
+            << "found under its own module's name";
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Unrelated"), scripting::ClassOf<lookupsample::Unrelated>());
     EXPECT_EQ(g_LookupAsked.size(), first);
 }
 
+// The name is never asked for bare: first with the qualifier of the action libraries, then with the
+// game's, then under each module's name in the registry's order.
 TEST_F(FsmTypeLookupCounting, UnknownNameIsSearchedWholeOnEveryCall)
 {
-    const size_t assemblies = scripting::ScriptRegistry::Get().GetAssemblies().size();
+    const auto& assemblies = scripting::ScriptRegistry::Get().GetAssemblies();
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Nowhere"), nullptr);
-    ASSERT_EQ(g_LookupAsked.size(), 3 + assemblies);
-    EXPECT_EQ(g_LookupAsked[0], "LookupSample.Nowhere");
-    EXPECT_EQ(g_LookupAsked[1], "LookupSample.Nowhere, Quarn.StateMachine.Actions");
-    EXPECT_EQ(g_LookupAsked[2], "LookupSample.Nowhere, Quarn.Game");
-    EXPECT_EQ(g_LookupAsked[3], "LookupSample.Nowhere, " + scripting::ScriptRegistry::Get().GetAssemblies()[0]->GetName());
+    ASSERT_EQ(g_LookupAsked.size(), 2 + assemblies.size());
+    EXPECT_EQ(g_LookupAsked[0], "LookupSample.Nowhere, Quarn.StateMachine.Actions");
+    EXPECT_EQ(g_LookupAsked[1], "LookupSample.Nowhere, Quarn.Game");
+    for (size_t i = 0; i < assemblies.size(); ++i)
+        EXPECT_EQ(g_LookupAsked[2 + i], "LookupSample.Nowhere, " + assemblies[i]->GetName()) << i;
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Nowhere"), nullptr);
-    EXPECT_EQ(g_LookupAsked.size(), 2 * (3 + assemblies));
+    EXPECT_EQ(g_LookupAsked.size(), 2 * (2 + assemblies.size()));
 }
 
 TEST_F(FsmTypeLookupCounting, QualifiedFindIsCachedUnderTheBareName)
 {
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Hidden"), scripting::ClassOf<lookupsample::Hidden>());
     const size_t first = g_LookupAsked.size();
-    EXPECT_TRUE(first == 3u || first == 0u) << "bare, the actions' qualifier, then the game's: " << first;
+    EXPECT_TRUE(first == 2u || first == 0u) << "the actions' qualifier, then the game's: " << first;
     EXPECT_EQ(FsmTypeLookup::FindType("LookupSample.Hidden"), scripting::ClassOf<lookupsample::Hidden>());
     EXPECT_EQ(g_LookupAsked.size(), first);
 }

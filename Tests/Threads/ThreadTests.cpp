@@ -193,8 +193,8 @@ TEST(Thread, JoiningItselfReportsBothErrorsAndGoesOn)
 
     std::lock_guard<std::mutex> lock(g_PrintedLock);
     ASSERT_EQ(g_Printed.size(), 2u);
-    EXPECT_EQ(g_Printed[0], "***Thread 'SelfJoiner' tried to join itself!***\n");
-    EXPECT_EQ(g_Printed[1], FormatToString("Error joining threads: %d\n", EDEADLK));
+    EXPECT_EQ(g_Printed[0], "***Thread 'SelfJoiner' tried to join itself!***\n \n(Filename:  Line: 97)\n\n");
+    EXPECT_EQ(g_Printed[1], FormatToString("Error joining threads: %d\n \n(Filename:  Line: 104)\n\n", EDEADLK));
     EXPECT_FALSE(thread.IsRunning());
 }
 

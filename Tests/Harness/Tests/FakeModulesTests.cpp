@@ -189,7 +189,9 @@ TEST_F(FakeModulesTest, GizmosAndDebugLinesAreRecordedInTheOrderDrawn)
         EXPECT_EQ(drawn[i].depthTest, expected[i].depthTest);
     }
     ASSERT_EQ(fakeprobes::Seen().gizmoColors.size(), 1u);
-    EXPECT_EQ(fakeprobes::Seen().gizmoColors[0].b, 1.0f) << "the gizmo colour reads back as set";
+    const QuarnEngine::Color read = fakeprobes::Seen().gizmoColors[0];
+    EXPECT_TRUE(read.r == 1.0f && read.g == 1.0f && read.b == 1.0f && read.a == 1.0f)
+        << "the player's gizmo colour reads opaque white whatever was set";
     const Matrix4x4f& matrix = m_Fakes->Lines().gizmoMatrix;
     EXPECT_EQ(matrix.Get(0, 0), 2.0f) << "the gizmo matrix is the one set last";
     EXPECT_EQ(matrix.Get(1, 1), 3.0f);
@@ -284,5 +286,5 @@ TEST_F(FakeModulesTest, TheBitStreamIsTheEnginesOwnWithOrWithoutFakes)
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
-    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "Tirrow2D"}));
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "Tirrow2D"}));
 }

@@ -93,12 +93,17 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
     };
     const Case cases[] = {
         // The silent output is used only where there is no sound device: it is refused, not looked for.
+        // Warnings, each on its line with the source position the player's defaults leave empty.
         {"QuarnWorker,BatchDeleteObjects,AsyncReadManager,QuarnSubstanceThread,Silent sound output",
          0,
-         {"\"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them\n",
-          "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them\n",
-          "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them\n",
-          "The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame update\n",
+         {"\"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them"
+          " (Filename:  Line: 0)\n",
+          "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them"
+          " (Filename:  Line: 0)\n",
+          "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them"
+          " (Filename:  Line: 0)\n",
+          "The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame "
+          "update (Filename:  Line: 0)\n",
           "Ran 3 frames"}},
         {"QuarnPreload", 1, {"The system could not start the thread \"QuarnPreload\" (Resource temporarily unavailable); the program ends.\n"}},
         // Every thread: the first one the player needs ends it.
@@ -134,6 +139,8 @@ TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
 {
     const std::string fixedRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
     const std::string maximumRule = "The maximum allowed timestep must be from the fixed timestep to 10 seconds. Using ";
+    // A warning's line ends with the source position the player's defaults leave empty.
+    const std::string position = " (Filename:  Line: 0)\n";
     const std::string dropped = "TimeManager: a frame had more than 1000 fixed steps due (fixed timestep ";
     const float maximum = TimeManager::kDefaultMaximumTimestep;
     const struct
@@ -143,14 +150,14 @@ TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
         float scale;
         std::string told;
     } cases[] = {
-        {0.0f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 0: " + fixedRule + "0.0001.\n"},
-        {-0.02f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as -0.02: " + fixedRule + "0.0001.\n"},
-        {std::numeric_limits<float>::quiet_NaN(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as nan: " + fixedRule + "0.02.\n"},
-        {std::numeric_limits<float>::infinity(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as inf: " + fixedRule + "10.\n"},
-        {1e-30f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 1e-30: " + fixedRule + "0.0001.\n"},
+        {0.0f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 0: " + fixedRule + "0.0001." + position},
+        {-0.02f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as -0.02: " + fixedRule + "0.0001." + position},
+        {std::numeric_limits<float>::quiet_NaN(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as nan: " + fixedRule + "0.02." + position},
+        {std::numeric_limits<float>::infinity(), maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as inf: " + fixedRule + "10." + position},
+        {1e-30f, maximum, 1.0f, "TimeManager \"Fixed Timestep\" stored as 1e-30: " + fixedRule + "0.0001." + position},
         {0.02f, std::numeric_limits<float>::infinity(), 1.0f,
-         "TimeManager \"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10.\n"},
-        {0.02f, 1e30f, 1.0f, "TimeManager \"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10.\n"},
+         "TimeManager \"Maximum Allowed Timestep\" stored as inf: " + maximumRule + "10." + position},
+        {0.02f, 1e30f, 1.0f, "TimeManager \"Maximum Allowed Timestep\" stored as 1e+30: " + maximumRule + "10." + position},
         {0.0001f, 10.0f, 100.0f, dropped + "0.0001, maximum allowed timestep 10, time scale 100)"},
         {0.0001f, 0.3333333f, 100.0f, dropped + "0.0001, maximum allowed timestep 0.333333, time scale 100)"},
         {0.0001f, 10.0f, 10.0f, dropped + "0.0001, maximum allowed timestep 10, time scale 10)"},

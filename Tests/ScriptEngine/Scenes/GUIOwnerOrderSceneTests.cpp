@@ -144,6 +144,45 @@ TEST_F(GUIOwnerOrder, TheLowerDepthIsDrawnOnTopAndTakesTheTouchFirst)
     }
 }
 
+// An owner whose GUI pass ends by leaving the GUI answers that it used nothing, even when one of its
+// controls took the touch before it left: the touch goes on to the owner behind it, already used. An
+// owner that ends its pass normally keeps the touch to itself.
+TEST_F(GUIOwnerOrder, AnOwnerThatLeavesTheGUIPassesTheTouchOnToTheOwnerBehind)
+{
+    bool leave = false;
+    Texts clicks;
+    int usedSeenBehind = 0;
+    GUIScenes::OwnerADraw() = [&](QuarnEngine::ScriptBehaviour&) {
+        GUI::set_depth(0);
+        if (GUI::Button(Rect(20.0f, 20.0f, 100.0f, 30.0f), "A"))
+            clicks.push_back("A");
+        if (leave && Type() == GUIEventKind::Used)
+            QuarnEngine::GUIUtility::LeaveGUI();
+    };
+    GUIScenes::OwnerBDraw() = [&](QuarnEngine::ScriptBehaviour&) {
+        GUI::set_depth(1);
+        if (Type() == GUIEventKind::Used)
+            ++usedSeenBehind;
+        if (GUI::Button(Rect(20.0f, 20.0f, 100.0f, 30.0f), "B"))
+            clicks.push_back("B");
+    };
+    for (const bool leaving : {false, true})
+    {
+        SCOPED_TRACE(leaving ? "leaving the GUI" : "ending the pass");
+        leave = leaving;
+        harness.StepFrames(2);
+        clicks.clear();
+        usedSeenBehind = 0;
+        Tap(70.0f, 35.0f);
+        EXPECT_EQ(clicks, Texts{"A"}) << "the used touch clicks nothing behind";
+        if (leaving)
+            EXPECT_GT(usedSeenBehind, 0) << "the owner behind gets the used touch";
+        else
+            EXPECT_EQ(usedSeenBehind, 0) << "the touch stops at the owner that used it";
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << "leaving the GUI is no error";
+}
+
 // An owner that does without automatic layout gets each event before the layout owners, whatever their
 // depths; a touch no control takes clears the keyboard focus.
 TEST_F(GUIOwnerOrder, AnOwnerWithoutLayoutGoesFirstAndATouchNoControlTakesClearsTheFocus)
