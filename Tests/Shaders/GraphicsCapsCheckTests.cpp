@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
