@@ -489,6 +489,7 @@ void RenderingCommandBuffer::Execute(GlobalShaderState& state)
     for (int i = 0; i < savedColorCount; ++i)
         savedColors[i] = device.GetCurrentColorTarget(i);
     RenderSurfaceBase* savedDepth = device.GetCurrentDepthTarget();
+    const int savedFace = device.GetActiveCubeFace();
 
     const bool savedInside = state.insideCommandBufferExecution;
     state.insideCommandBufferExecution = true;
@@ -754,7 +755,7 @@ void RenderingCommandBuffer::Execute(GlobalShaderState& state)
     }
 
     if (targetsChanged)
-        SetRenderTargets(savedColorCount, savedColors, savedDepth, savedActive, 0, -1, 0);
+        SetRenderTargets(savedColorCount, savedColors, savedDepth, savedActive, 0, savedFace, 0);
     state.insideCommandBufferExecution = savedInside;
 }
 

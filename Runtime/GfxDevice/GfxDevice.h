@@ -577,6 +577,10 @@ public:
     bool RenderTexturesNeedNoFlip() const { return m_RenderTexturesNeedNoFlip; }
     void SetRenderTexturesNeedNoFlip(bool value) { m_RenderTexturesNeedNoFlip = value; }
     void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
+    // The cube face the targets were last set for (-1 none), recorded beside the active render
+    // texture so that a caller can put back what it found.
+    int GetActiveCubeFace() const { return m_ActiveCubeFace; }
+    void SetActiveCubeFace(int face) { m_ActiveCubeFace = face; }
     // Null after ReleaseHelperBuffers.
     const ImmediateModeState* GetImmediateModeState() const { return m_Immediate; }
 
@@ -618,6 +622,7 @@ protected:
     RenderSurfaceBase* m_DisplayColor = nullptr;
     RenderSurfaceBase* m_DisplayDepth = nullptr;
     RenderTexture* m_ActiveRenderTexture = nullptr;
+    int m_ActiveCubeFace = -1;
     bool m_RenderTexturesNeedNoFlip = false;
     int m_RenderTargetValue = -1;
     StageProgramRecord m_DefaultStagePrograms[kShaderStageCount + 1];

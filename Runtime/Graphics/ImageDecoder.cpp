@@ -94,7 +94,7 @@ void PngDecoderRead(png_structp png, png_bytep data, size_t length)
 {
     ImageDecoder* decoder = static_cast<ImageDecoder*>(png_get_io_ptr(png));
     if (decoder->ReadBytes(data, length) < length)
-        png_error(png, "the data ends early");
+        png_error(png, "Read Error");
 }
 
 bool PngDecoderReadInfo(png_structp png, png_infop info, ImageDecoder* decoder, uint32_t* width, uint32_t* height)
@@ -491,6 +491,8 @@ void PngDecoder::ReadHeader()
     if (m_Failed)
         return;
     m_WarningTold = false;
+    // The version named is that of the library headers this program is compiled against (the
+    // system's libpng), which is what the library checks its structures against.
     m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);

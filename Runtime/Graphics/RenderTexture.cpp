@@ -714,6 +714,7 @@ bool SetRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurface
             previous->ResolveAntiAliasing();
     device->SetRenderTargets(setup);
     device->SetActiveRenderTexture(texture);
+    device->SetActiveCubeFace(setup.cubemapFace);
     const bool toTexture = texture != nullptr || (first != nullptr && first->backBuffer == 0 && first != device->GetDisplayColorTarget());
     if ((flags & kRTFlagKeepViewport) == 0)
     {

@@ -857,6 +857,7 @@ void Mesh::InvalidateDerivedData()
         m_SharedData->m_CachedSkin1.clear();
     }
     m_MaxBoneIndex = -1;
+    DeleteSkinBuffers();
 }
 
 void Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)

@@ -35,10 +35,13 @@ uint32_t MeshBufferIndexCount(const SubMesh& subMesh, size_t bufferSize)
 
 void Mesh::DeleteSkinBuffers()
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    // Reading a mesh invalidates its derived data on the loading thread, where it has no buffers
+    // yet: the device is only looked up for a buffer to delete.
     for (VertexBuffer*& buffer : m_SkinBuffers)
     {
-        if (buffer != nullptr && device != nullptr)
+        if (buffer == nullptr)
+            continue;
+        if (GfxDevice* device = GetGfxDevicePtr())
             device->DeleteVertexBuffer(buffer);
         buffer = nullptr;
     }

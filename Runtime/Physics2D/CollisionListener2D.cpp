@@ -434,8 +434,10 @@ void CollisionListener2D::ReportContacts()
     for (size_t i = 0; i < m_Queue.size(); ++i)
     {
         ContactRecord2D& copy = m_Queue[i];
-        // Cancelled before its turn: its colliders were disabled, rebuilt or deactivated, or a rigid
-        // body went, and nothing of it is sent.
+        // Cancelled before its turn: a callback disabled or deactivated one of its colliders, or a
+        // rigid body or collider it names left the world. Nothing of it is sent, not even the stay to
+        // rigidbodyA's game object: the same cancelling marks the copies of a collider or body being
+        // freed, whose pointers in the copy must not be followed again.
         if (copy.state == kContactDropped)
             continue;
         // A pair nobody heard when its copy was made, with nothing changed since in what any game

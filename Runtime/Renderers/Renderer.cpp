@@ -399,7 +399,10 @@ void Renderer::UpdateTransformInfo()
             m_TransformInfo.transformType = transform->ComputeLocalToWorldMatrix(m_TransformInfo.worldMatrix);
         else
         {
-            // Statically batched without a root: the combined mesh is already in world space.
+            // Statically batched without a root: the combined mesh is already in world space, so
+            // the renderer draws at the identity with no scale. That is all a hidden transform kept
+            // at the origin would answer; no such object is made, so none shows among the scene's
+            // objects or outlives a reload of the object model.
             m_TransformInfo.worldMatrix = Matrix4x4f::identity;
             m_TransformInfo.transformType = 0;
         }

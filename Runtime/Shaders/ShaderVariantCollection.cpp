@@ -164,7 +164,7 @@ DynamicVBO* AcquireWarmUpGeometry()
         return nullptr;
     void* vertices = nullptr;
     void* indices = nullptr;
-    if (!vbo->GetChunk(kWarmUpVertexStride, kWarmUpVertexCount, 0, kPrimitiveTriangles, &vertices, &indices) || vertices == nullptr)
+    if (!vbo->GetChunk(kWarmUpVertexStride, kWarmUpVertexCount, 0, kPrimitiveTriangleStrip, &vertices, &indices) || vertices == nullptr)
         return nullptr;
     std::memset(vertices, 0, kWarmUpVertexStride * kWarmUpVertexCount);
     vbo->ReleaseChunk(kWarmUpVertexCount, 0);

@@ -254,6 +254,25 @@ TEST_F(CommandBufferTest, TemporariesResolveByNameAndTheTargetsComeBack)
     EXPECT_EQ(CmdBufTestCount(*device, "SetRenderTargets"), 0u);
 }
 
+// A buffer that changes the target while a cube face is being drawn gives the same face back.
+TEST_F(CommandBufferTest, TheTargetsComeBackWithTheirCubeFace)
+{
+    GetGraphicsCaps().hasRenderToCubemap = true;
+    RenderTexture& cube = MakeRenderTexture(32, 32);
+    cube.SetDimension(4);
+    ASSERT_TRUE(RenderTexture::SetActive(&cube, 0, 3, 0));
+    ASSERT_EQ(device->GetRenderTargets().cubemapFace, 3);
+    CmdBufTestHandle buffer("Face");
+    buffer->GetTemporaryRenderTexture(tempID, 16, 16, 0, 0, 1, 0, 1);
+    buffer->SetRenderTarget(RenderTargetRef::Temporary(tempID));
+    Run(buffer.buffer);
+
+    EXPECT_EQ(RenderTexture::GetActive(), &cube);
+    EXPECT_EQ(device->GetRenderTargets().cubemapFace, 3);
+    EXPECT_EQ(device->GetActiveCubeFace(), 3);
+    buffer->ReleaseTemporaries();
+}
+
 // A buffer on the camera's last event runs when the camera renders, and what it still holds goes
 // back to the pool afterwards without a release command. The lists hold one reference per entry.
 TEST_F(CommandBufferTest, TheCameraRunsItsBuffersAndGivesTheirTemporariesBack)

@@ -339,7 +339,7 @@ TEST_F(ImageCodec, PngMessagesAreToldOnTheConsoleAndNeverOnStandardError)
         {"a profile without its signature, then a text chunk with a bad CRC", CorruptPngChunkCrc(withProfile("icc"), "zTXt"), true,
          "PNG warning: iCCP: profile 'icc': 0h: invalid signature\n"},
         {"a bad CRC on the image data", CorruptPngChunkCrc(png, "IDAT"), false, "PNG error: IDAT: CRC error\n"},
-        {"cut inside the image data", cut, false, "PNG error: the data ends early\n"},
+        {"cut inside the image data", cut, false, "PNG error: Read Error\n"},
     };
     Texture2D* intact = MakeTexture2D(4, 4, kTexFormatARGB32, false);
     ASSERT_TRUE(LoadImageIntoTexture(*intact, png.data(), png.size(), 0, false));

@@ -234,3 +234,25 @@ TEST_F(MeshGpuTest, SkinBuffersHoldEachFormAndNeedGpuIndices)
     }
     EXPECT_EQ(mesh->GetSkinBuffer(3), nullptr);
 }
+
+TEST_F(MeshGpuTest, SkinBuffersAreRebuiltFromANewSkin)
+{
+    MakeMesh(3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices32(triangle, 3, 0, kPrimitiveTriangles));
+    BoneInfluence skin[3];
+    for (int32_t firstBone : {2, 7})
+    {
+        for (int i = 0; i < 3; ++i)
+            skin[i].boneIndex[0] = firstBone + i;
+        mesh->SetSkin(skin, 3);
+        VertexBuffer* buffer = mesh->GetSkinBuffer(1);
+        ASSERT_NE(buffer, nullptr) << firstBone;
+        const std::vector<uint8_t>& bytes = NullGfxDevice::GetBufferBytes(*buffer);
+        ASSERT_EQ(bytes.size(), 3 * sizeof(int32_t)) << firstBone;
+        int32_t bones[3];
+        std::memcpy(bones, bytes.data(), sizeof(bones));
+        EXPECT_EQ(bones[0], firstBone);
+        EXPECT_EQ(bones[2], firstBone + 2);
+    }
+}

@@ -1,19 +1,24 @@
-// The graphics start-up services of the shader code: the GPU check, the deferred-path decision and
-// the built-in time and colour-space values.
+// The graphics start-up services of the shader code: the GPU check, the deferred-path decision, the
+// built-in time and colour-space values and the warm-up geometry.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mesh/DynamicVBO.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/BuiltinTimeValues.h"
 #include "Runtime/Shaders/GraphicsCapsError.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
 
 namespace
@@ -167,5 +172,55 @@ TEST_F(BuiltinTimeValuesTest, LevelStartWritesTimeZeroAndTheColourSpaceConstants
     ExpectVectorNear(TimeVector(*m_Device, "_SinTime"), Vector4f(std::sin(0.5f), std::sin(1.0f), std::sin(2.0f), std::sin(4.0f)));
     ExpectVectorNear(TimeVector(*m_Device, "_PiTime"), Vector4f(std::fmod(4.0f, 3.1415927f), std::fmod(8.0f, 3.1415927f),
                                                                 std::fmod(12.0f, 3.1415927f), std::fmod(16.0f, 3.1415927f)));
+}
+
+// A null device that keeps the ranges it was asked to draw and the bytes of the vertex buffer drawn.
+class WarmUpRecordingDevice final : public NullGfxDevice
+{
+public:
+    using NullGfxDevice::NullGfxDevice;
+    void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
+    {
+        for (int i = 0; i < rangeCount; ++i)
+            drawn.push_back(ranges[i]);
+        if (streamCount > 0 && streams[0].buffer != nullptr)
+        {
+            stride = streams[0].stride;
+            vertexBytes = GetBufferBytes(*streams[0].buffer);
+        }
+        NullGfxDevice::DrawFromBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, channels);
+    }
+    std::vector<DrawBuffersRange> drawn;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertexBytes;
+};
+
+TEST(ShaderWarmUpGeometry, IsOneZeroedThreeVertexStripAndNoneOnTheNullDevice)
+{
+    InstallDynamicVBOHooks();
+    GetGraphicsCaps().Reset();
+    {
+        WarmUpRecordingDevice device(kGfxRendererOpenGLES3x);
+        SetGfxDevice(&device);
+        DynamicVBO* geometry = AcquireWarmUpGeometry();
+        ASSERT_NE(geometry, nullptr);
+        geometry->DrawChunk(ChannelAssigns(), nullptr);
+        ASSERT_EQ(device.drawn.size(), 1u);
+        EXPECT_EQ(device.drawn[0].topology, kPrimitiveTriangleStrip);
+        EXPECT_EQ(device.drawn[0].vertexCount, 3u);
+        EXPECT_EQ(device.drawn[0].indexCount, 0u);
+        EXPECT_EQ(device.stride, 60u);
+        ASSERT_GE(device.vertexBytes.size(), 180u);
+        for (size_t i = 0; i < 180; ++i)
+            ASSERT_EQ(device.vertexBytes[i], 0) << "byte " << i;
+        SetGfxDevice(nullptr);
+    }
+    {
+        WarmUpRecordingDevice device(kGfxRendererNone);
+        SetGfxDevice(&device);
+        EXPECT_EQ(AcquireWarmUpGeometry(), nullptr);
+        SetGfxDevice(nullptr);
+    }
 }
 } // namespace

@@ -222,4 +222,5 @@ void SetRenderTargetsWithActions(GfxDevice& device, int colorCount, RenderSurfac
     setup.cubemapFace = cubeFace;
     setup.flags = flags;
     device.SetRenderTargets(setup);
+    device.SetActiveCubeFace(cubeFace);
 }
