@@ -346,6 +346,16 @@ OwnFileHands FindOwnFileHands(const std::string& path)
         if (OwnFileIdentityGroupsOf(hands.user, group, hands.groups))
             hands.group = group;
     }
+    // Root's own group is never taken, whoever the path's hands are: not the group of a folder or name
+    // of root's group that a user the user database does not know owns (the path is that user's, not
+    // every member's of root's group), nor a known user's first group or groups where the database puts
+    // them in root's group. The overflow group stands in for it.
+    if (hands.user != 0)
+    {
+        if (hands.group == 0)
+            hands.group = OwnFileIdentityStandIn().group;
+        hands.groups.erase(std::remove(hands.groups.begin(), hands.groups.end(), gid_t(0)), hands.groups.end());
+    }
     return hands;
 }
 

@@ -32,7 +32,9 @@
 //
 // A user the system's user database does not name takes, with no supplementary groups, the group of
 // the folder or name of theirs that put the path in their hands (the overflow group, for the one user
-// a folder of root's lets write in).
+// a folder of root's lets write in). Root's own group (gid 0) is never taken, whoever works there: the
+// overflow group stands in for it where it would be the group (a folder of such a user's of root's
+// group, a user the database gives root's group first), and it is left out of the groups.
 
 struct OwnFileHands
 {
