@@ -56,6 +56,11 @@ struct OwnFileHands
 // from the working folder), following root's links. For any other run, nobody's (user 0).
 OwnFileHands FindOwnFileHands(const std::string& path);
 
+// Where a path in others' hands (user not 0) goes into them, as a phrase that follows its name: "leads
+// into uid 1000's folder '/home/you'", "leads into folder '/srv/drop', which uid 1000 alone may write in
+// besides root", "leads into folder '/srv/shared', open to every user who may write in it".
+std::string OwnFileHandsPlace(const OwnFileHands& hands);
+
 // This thread's filesystem user: whose files it makes, and as whom the kernel judges what it does.
 uid_t OwnFileUser();
 

@@ -865,8 +865,8 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
 // does. The window opens with the user's own authority file; the user's link to root's authority file,
 // on a display that takes only root's cookie, is not read, and the display, given no authority, refuses
 // the window; a named pipe of theirs there is not opened, and the run ends by itself; the user's link,
-// named as the session bus's socket, to a socket of root's leads the run to no connection there. Each
-// refusal is told once.
+// named as the session bus's socket, to a socket of root's leads the run to no connection there; a
+// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once.
 TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsTheUser)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
@@ -876,33 +876,41 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
     const std::string& authority = x.Authority();
     const auto putUsersAuthority = [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Own() + "/authority", authority)); };
+    enum class Bus
+    {
+        kNone,
+        kUsersLinkToRootsSocket,
+        kUsersProgram, // which notes its run beside it
+    };
     const struct
     {
         const char* name;
         std::function<void(const UsersSwapPlaces&)> put;
         std::string authorityIn; // XAUTHORITY, in the user's folder
-        bool bus;                // the session bus named as the user's link to a socket of root's
+        Bus bus;
         bool opens;
         std::string what; // what is told once: its subject, the name in the user's folder, and why
         std::string toldName;
         std::string why;
     } cases[] = {
-        {"the user's own authority file", putUsersAuthority, "authority", false, true, "", "", ""},
+        {"the user's own authority file", putUsersAuthority, "authority", Bus::kNone, true, "", "", ""},
         {"the user's link to root's authority file",
          [&](const UsersSwapPlaces& places) {
              ASSERT_TRUE(places.PutRoots("authority", authority));
              ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Own() + "/link"));
          },
-         "link", false, false, "The X authority file", "link", "could not be read (Permission denied)"},
+         "link", Bus::kNone, false, "The X authority file", "link", "could not be read (Permission denied)"},
         {"a named pipe of the user's",
          [](const UsersSwapPlaces& places) {
              const std::string pipe = places.Own() + "/pipe";
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
              ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
          },
-         "pipe", false, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority.\n"},
-        {"the user's link to root's socket as the bus", putUsersAuthority, "authority", true, true, "The session bus's socket", "bus",
-         "cannot be reached (Permission denied)"},
+         "pipe", Bus::kNone, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority.\n"},
+        {"the user's link to root's socket as the bus", putUsersAuthority, "authority", Bus::kUsersLinkToRootsSocket, true,
+         "The session bus's socket", "bus", "cannot be reached (Permission denied)"},
+        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's program", "bus",
+         "leads into uid 65534's folder '"},
     };
     for (const auto& c : cases)
     {
@@ -917,12 +925,18 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         std::vector<std::string> settings{"HOME=" + RootsHomeFolder(), "DISPLAY=" + x.Name(), "XAUTHORITY=" + places.Own() + "/" + c.authorityIn,
                                           "DBUS_SESSION_BUS_ADDRESS"};
         std::unique_ptr<UsersSocketListener> roots;
-        if (c.bus)
+        if (c.bus == Bus::kUsersLinkToRootsSocket)
         {
             roots = std::make_unique<UsersSocketListener>(0, places.Roots(), "bus");
             ASSERT_TRUE(roots->Listening());
             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/bus", places.Own() + "/bus"));
             settings.back() = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + places.Own() + "/bus";
+        }
+        if (c.bus == Bus::kUsersProgram)
+        {
+            ASSERT_TRUE(places.PutUsers(places.Own() + "/bus", "#!/bin/sh\nid -u > \"$0.ran\"\n"));
+            ASSERT_EQ(chmod((places.Own() + "/bus").c_str(), 0700), 0);
+            settings.back() = "DBUS_SESSION_BUS_ADDRESS=unixexec:path=" + places.Own() + "/bus";
         }
         // Killed after a minute: a read of the pipe would wait for a writer for good.
         const ProgramResult root = RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "3"},
@@ -932,11 +946,11 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         if (!c.what.empty())
             EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority.\n"), c.opens ? 0u : 1u) << root.output;
-        if (roots)
-        {
+        if (c.bus != Bus::kNone)
             EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there.\n"), 1u) << root.output;
+        if (roots)
             EXPECT_EQ(roots->Received(), "") << "root's socket was connected to through the user's link";
-        }
+        EXPECT_FALSE(std::filesystem::exists(places.Own() + "/bus.ran")) << "the user's program was run as the bus";
     }
 }
 
