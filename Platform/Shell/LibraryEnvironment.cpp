@@ -421,6 +421,15 @@ bool GivenEnvironmentText(const char* name, std::string& value)
     return EnvironmentSettingText(name, value);
 }
 
+std::string GivenHomeFolder()
+{
+    std::string home;
+    if (GivenEnvironmentText("HOME", home) && !home.empty())
+        return home;
+    DatabaseUser user;
+    return FindDatabaseUser(getuid(), user) && !user.home.empty() && user.home[0] == '/' ? user.home : std::string();
+}
+
 LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given)
 {
     LibraryEnvironmentPlan plan;

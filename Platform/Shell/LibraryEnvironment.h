@@ -43,6 +43,11 @@ extern const char* const kLibraryHomeVariables[6];
 // they stay in the given home however late they are first asked for. Where GiveLibrariesRootsHome has
 // changed nothing, the process environment's.
 bool GivenEnvironmentText(const char* name, std::string& value);
+// The home the player's own folders are found under: HOME as the player was given it, or, where it is
+// unset or empty (a service, a cron job, env -i), the home the user database gives the user the process
+// runs as, as the libraries find it; empty where neither names one (a user the database gives no home,
+// or none that is an absolute path).
+std::string GivenHomeFolder();
 
 struct LibraryEnvironmentPlan
 {

@@ -1105,6 +1105,73 @@ TEST_F(PlayerProgramTest, ARunAsRootInAFolderOfRootsDoesNoMoreThanThoseWhoMayWri
     }
 }
 
+// A run without HOME or the XDG folders (a service, a cron job, env -i) keeps its preferences, application
+// folder and caches folder under the home the user database gives its user, and saves there; only for a
+// user the database gives no home do the preferences go to the shared temporary folder, with no
+// application or caches folder. Run as root in a mount namespace of its own (unshare), with root's home
+// and /tmp hidden under folders of the run's own, and, for the user without a home, a user database
+// that gives root none.
+TEST_F(PlayerProgramTest, ARunWithoutAHomeTakesTheOneTheUserDatabaseGives)
+{
+    const std::string unshareProgram = "/usr/bin/unshare";
+    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare";
+    const std::string rootsHome = RootsHomeFolder();
+    std::vector<std::string> needed;
+    for (const UserReachNeed& need : ProgramRunNeeds(QUARN_PLAYER_PROGRAM))
+        needed.push_back(need.path);
+    if (const std::string unavailable = HiddenFoldersUnavailable({rootsHome, "/tmp"}, needed); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    std::string passwd;
+    {
+        std::ifstream machines("/etc/passwd");
+        for (std::string line; std::getline(machines, line);)
+        {
+            // root's entry with its home, the sixth field, empty.
+            if (line.rfind("root:", 0) == 0)
+            {
+                size_t at = 0;
+                for (int field = 0; field < 5 && at != std::string::npos; ++field)
+                    at = line.find(':', at + 1);
+                const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
+                if (end != std::string::npos)
+                    line = line.substr(0, at + 1) + line.substr(end);
+            }
+            passwd += line + "\n";
+        }
+    }
+    std::ofstream(m_Home + "/passwd") << passwd;
+    const struct
+    {
+        const char* name;
+        bool hasHome;
+        std::string folders; // as the start-up line names them
+    } cases[] = {
+        {"the user database's home", true,
+         "data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
+             "/.config/quarn3d/Quarn/prefs.bin"},
+        {"a user the database gives no home", false, "data , caches , preferences /tmp/quarn3d/Quarn/prefs.bin"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Two runs in the one namespace: the second reads what the first saved.
+        const ProgramResult run = RunProgram(unshareProgram,
+                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                                              "if [ -n \"$1\" ]; then mount --bind \"$1\" /etc/passwd || exit 125; fi; "
+                                              "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; "
+                                              "\"$2\" -frames 1 -pref K=1 && exec \"$2\" -frames 1 -pref K=2",
+                                              "sh", c.hasHome ? std::string() : m_Home + "/passwd", QUARN_PLAYER_PROGRAM, rootsHome},
+                                             Environment({"HOME", "MESA_SHADER_CACHE_DIR"}));
+        if (run.status == 125)
+            GTEST_SKIP() << "the run's folders could not be hidden here: " << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(ProgramOutputCount(run.output, c.folders + "\n"), 2u) << run.output;
+        EXPECT_EQ(ProgramOutputCount(run.output, "Preference 'K' was '1', now '2'"), 1u) << run.output;
+        EXPECT_EQ(run.output.find("could not"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)
 {
     const struct
