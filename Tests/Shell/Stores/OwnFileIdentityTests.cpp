@@ -147,6 +147,47 @@ std::string IdentityGroupWords(gid_t group)
     return entry != nullptr ? "the group '" + std::string(entry->gr_name) + "' (gid " + std::to_string(group) + ")"
                             : "the group of gid " + std::to_string(group);
 }
+
+// Root's folders under top that a user's links in the folder in (of theirs, or one they may write in)
+// lead a run as root's preferences to: one only root and root's group may write in ("closed", 0770), and
+// one holding root's preferences that only root and root's group may read ("secret", its prefs.bin
+// 0640); the links are the owner's ("to-closed", "to-secret"). Through each the run reads nothing of
+// root's and makes nothing, and tells once that it could not read the preferences, the system's reason
+// followed by asWhom (as whom it worked there); root's folders stay as they were.
+void ExpectNothingOfRootsPreferencesThroughTheLinks(const std::string& top, const std::string& in, uid_t owner, gid_t group,
+                                                    const std::string& asWhom)
+{
+    const std::string closed = top + "/closed", secret = top + "/secret";
+    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
+    {
+        DefaultsStore seed(secret + "/prefs.bin");
+        seed.SetString("RootSecret", "root's");
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
+    const std::string roots = IdentityBytes(secret + "/prefs.bin");
+    for (const auto& [link, to] : {std::pair{"to-closed", closed}, {"to-secret", secret}})
+    {
+        ASSERT_EQ(symlink(to.c_str(), (in + "/" + link).c_str()), 0);
+        ASSERT_EQ(lchown((in + "/" + link).c_str(), owner, group), 0);
+    }
+    for (const char* link : {"to-closed", "to-secret"})
+    {
+        SCOPED_TRACE(link);
+        const std::string prefs = in + "/" + link + "/prefs.bin";
+        LogCapture log;
+        DefaultsStore root(prefs);
+        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the user's link";
+        root.SetInteger("K", 1);
+        EXPECT_FALSE(root.Synchronize());
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
+                                                         asWhom + "; preferences are not saved."});
+    }
+    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder the user may not write in";
+    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
+}
 } // namespace
 
 // A path is in a user's hands from the first folder of theirs on the way, or the first name of theirs in a
@@ -487,41 +528,16 @@ TEST_F(OwnFileIdentityTest, WhoMayWriteInAFolderOfRootsIsReadFromItsModeAndAcces
 TEST_F(OwnFileIdentityTest, InAFolderOfRootsARunAsRootDoesNoMoreThanThoseWhoMayWriteThere)
 {
     const std::string& top = m_Top;
-    const std::string closed = top + "/closed", secret = top + "/secret", named = top + "/named";
-    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
-    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
-    {
-        DefaultsStore seed(secret + "/prefs.bin");
-        seed.SetString("RootSecret", "root's");
-        ASSERT_TRUE(seed.Synchronize());
-    }
-    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
-    const std::string roots = IdentityBytes(secret + "/prefs.bin");
+    const std::string named = top + "/named";
     ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
     if (!PutUsersAccessList(named, UsersListLettingOneUserWrite(kIdentityNamedWriter)))
         GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
     // The user's links, where the run's preferences folder is to be.
-    ASSERT_EQ(symlink(closed.c_str(), (named + "/to-closed").c_str()), 0);
-    ASSERT_EQ(symlink(secret.c_str(), (named + "/to-secret").c_str()), 0);
-    for (const char* link : {"to-closed", "to-secret"})
-        ASSERT_EQ(lchown((named + "/" + link).c_str(), kIdentityNamedWriter, IdentityGroupOf(kIdentityNamedWriter)), 0);
-    const std::string asTheWriter = ": a run as root works there as uid " + std::to_string(kIdentityNamedWriter) +
-                                    ", the one user besides root who may write in folder '" + named + "', and that user may not";
-    for (const char* link : {"to-closed", "to-secret"})
-    {
-        SCOPED_TRACE(link);
-        const std::string prefs = named + "/" + link + "/prefs.bin";
-        LogCapture log;
-        DefaultsStore root(prefs);
-        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the user's link";
-        root.SetInteger("K", 1);
-        EXPECT_FALSE(root.Synchronize());
-        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
-                                                         asTheWriter + "; preferences are not saved."});
-    }
-    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder the user may not write in";
-    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
+    ExpectNothingOfRootsPreferencesThroughTheLinks(top, named, kIdentityNamedWriter, IdentityGroupOf(kIdentityNamedWriter),
+                                                   ": a run as root works there as uid " + std::to_string(kIdentityNamedWriter) +
+                                                       ", the one user besides root who may write in folder '" + named + "', and that user may not");
+    if (HasFatalFailure())
+        return;
     // Root's run in a folder that only root and root's group may write in saves as root.
     const std::vector<uid_t> rootsGroup = DatabaseGroupMembers(0);
     if (!std::all_of(rootsGroup.begin(), rootsGroup.end(), [](uid_t member) { return member == 0; }))
@@ -587,39 +603,9 @@ TEST_F(OwnFileIdentityTest, AnOwnerTheUserDatabaseDoesNotKnowIsNeverGivenRootsGr
         EXPECT_EQ(hands.groups, std::vector<gid_t>());
     }
 
-    const std::string closed = m_Top + "/closed", secret = m_Top + "/secret";
-    ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    {
-        DefaultsStore seed(secret + "/prefs.bin");
-        seed.SetString("RootSecret", "root's");
-        ASSERT_TRUE(seed.Synchronize());
-    }
-    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
-    ASSERT_EQ(chmod(secret.c_str(), 0750), 0);
-    const std::string roots = IdentityBytes(secret + "/prefs.bin");
-    for (const auto& [link, to] : {std::pair{"to-closed", closed}, {"to-secret", secret}})
-    {
-        ASSERT_EQ(symlink(to.c_str(), (rootsGroup + "/" + link).c_str()), 0);
-        ASSERT_EQ(lchown((rootsGroup + "/" + link).c_str(), kUnknown, 0), 0);
-    }
-    const std::string asTheOwner = ": a run as root works there as uid " + std::to_string(kUnknown) + ", whose folder '" + rootsGroup +
-                                   "' is on the way, and that user may not";
-    for (const char* link : {"to-closed", "to-secret"})
-    {
-        SCOPED_TRACE(link);
-        const std::string prefs = rootsGroup + "/" + link + "/prefs.bin";
-        LogCapture log;
-        DefaultsStore root(prefs);
-        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the link";
-        root.SetInteger("K", 1);
-        EXPECT_FALSE(root.Synchronize());
-        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
-                                                         asTheOwner + "; preferences are not saved."});
-    }
-    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder only root's group may write in";
-    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
+    ExpectNothingOfRootsPreferencesThroughTheLinks(m_Top, rootsGroup, kUnknown, 0,
+                                                   ": a run as root works there as uid " + std::to_string(kUnknown) + ", whose folder '" +
+                                                       rootsGroup + "' is on the way, and that user may not");
 }
 
 // Run only by OwnFileIdentityTest.AUserTheDatabasePutsInRootsGroupIsNeverGivenIt, in a mount namespace
