@@ -123,8 +123,8 @@ std::string HandedBytes(const std::string& bytes, std::string& reason)
 // A file of a user's that a library reads, read as the user: the user's own runs read no more, and
 // nothing of root's is read through a link of theirs. What cannot be read is told (named, then why,
 // then the outcome); one that is not there is not. True where it was read.
-bool ReadAsTheUser(const std::string& named, const std::string& path, size_t maxBytes, const std::string& outcome,
-                   std::vector<std::string>& told, std::string& bytes)
+bool ReadLibraryFileAsTheUser(const std::string& named, const std::string& path, size_t maxBytes, const std::string& outcome,
+                              std::vector<std::string>& told, std::string& bytes)
 {
     const OwnFileIdentity acting(path);
     if (!acting.Refused().empty())
@@ -145,7 +145,7 @@ std::string HandedAuthority(const std::string& path, std::vector<std::string>& t
 {
     const std::string outcome = "; the display is given no authority.";
     std::string bytes;
-    ReadAsTheUser("The X authority file '" + path + "' ", path, kLibraryAuthorityMaxBytes, outcome, told, bytes);
+    ReadLibraryFileAsTheUser("The X authority file '" + path + "' ", path, kLibraryAuthorityMaxBytes, outcome, told, bytes);
     std::string reason;
     std::string handed = HandedBytes(bytes, reason);
     if (handed.empty())
@@ -321,7 +321,7 @@ std::string HandedBusEntry(const std::string& entry, const std::string& searchPa
                 break;
             const std::string named = "The session bus's nonce file '" + path + "' ";
             std::string bytes, reason;
-            if (!ReadAsTheUser(named, path, kLibraryNonceMaxBytes, outcome, told, bytes))
+            if (!ReadLibraryFileAsTheUser(named, path, kLibraryNonceMaxBytes, outcome, told, bytes))
                 return std::string();
             handed = HandedBytes(bytes, reason);
             if (handed.empty())
