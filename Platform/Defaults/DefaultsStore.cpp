@@ -110,13 +110,13 @@ bool CreateParentFolders(const std::string& path, std::string& reason, int& fail
 
 std::string DefaultStandardPath()
 {
-    // The home as the player was given it: a run as root in a user's home gives its libraries another.
+    // The home as the player was given it (a run as root in a user's home gives its libraries another),
+    // else the user database's; the shared temporary folder only for a user the database gives none.
     std::string base;
     std::string xdg;
-    std::string home;
     if (GivenEnvironmentText("XDG_CONFIG_HOME", xdg) && !xdg.empty())
         base = xdg;
-    else if (GivenEnvironmentText("HOME", home) && !home.empty())
+    else if (const std::string home = GivenHomeFolder(); !home.empty())
         base = home + "/.config";
     else
         base = "/tmp";

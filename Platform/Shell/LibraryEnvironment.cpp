@@ -25,11 +25,12 @@ namespace
 // folder, once it has no runtime folder), and the lists of folders searched for configuration and data.
 const char* const kLibraryTemporaryVariables[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
 const char* const kLibraryFolderLists[] = {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
-// What the hand-offs read besides.
-const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+// What the hand-offs read besides (PATH: where a program a bus address names by its name alone is found).
+const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "PATH"};
 
-// An authority file holds a few dozen bytes for each display it knows.
+// An authority file holds a few dozen bytes for each display it knows; a bus's nonce file 16.
 constexpr size_t kLibraryAuthorityMaxBytes = size_t(1) << 20;
+constexpr size_t kLibraryNonceMaxBytes = 4096;
 
 // A session bus address that names no bus: a file of root's, which no user can replace, and no socket,
 // so that a connect to it is refused at once. With no address at all, libdbus starts a bus of its own
@@ -119,26 +120,32 @@ std::string HandedBytes(const std::string& bytes, std::string& reason)
     return handed;
 }
 
+// A file of a user's that a library reads, read as the user: the user's own runs read no more, and
+// nothing of root's is read through a link of theirs. What cannot be read is told (named, then why,
+// then the outcome); one that is not there is not. True where it was read.
+bool ReadLibraryFileAsTheUser(const std::string& named, const std::string& path, size_t maxBytes, const std::string& outcome,
+                              std::vector<std::string>& told, std::string& bytes)
+{
+    const OwnFileIdentity acting(path);
+    if (!acting.Refused().empty())
+    {
+        told.push_back(named + acting.Refused() + outcome);
+        return false;
+    }
+    const OwnFileResult read = ReadOwnFile(path, maxBytes, bytes);
+    if (read.outcome != OwnFileRead::kRead && read.outcome != OwnFileRead::kMissing)
+        told.push_back(named + read.reason + acting.DeniedAfterReason(read.error) + outcome);
+    return read.outcome == OwnFileRead::kRead;
+}
+
 // The authority the X display asks for, read from the user's file as the user and handed over as its
-// bytes: the user's own runs read no more, and nothing of root's is read through a link of theirs. A
-// file that is not there hands no authority, as it gives none; one that cannot be read hands none and
-// is told.
+// bytes. A file that is not there hands no authority, as it gives none; one that cannot be read hands
+// none and is told.
 std::string HandedAuthority(const std::string& path, std::vector<std::string>& told)
 {
-    const std::string named = "The X authority file '" + path + "' ";
     const std::string outcome = "; the display is given no authority.";
     std::string bytes;
-    {
-        const OwnFileIdentity acting(path);
-        if (!acting.Refused().empty())
-            told.push_back(named + acting.Refused() + outcome);
-        else
-        {
-            const OwnFileResult read = ReadOwnFile(path, kLibraryAuthorityMaxBytes, bytes);
-            if (read.outcome != OwnFileRead::kRead && read.outcome != OwnFileRead::kMissing)
-                told.push_back(named + read.reason + acting.DeniedAfterReason(read.error) + outcome);
-        }
-    }
+    ReadLibraryFileAsTheUser("The X authority file '" + path + "' ", path, kLibraryAuthorityMaxBytes, outcome, told, bytes);
     std::string reason;
     std::string handed = HandedBytes(bytes, reason);
     if (handed.empty())
@@ -195,52 +202,167 @@ std::string HandedSocket(const std::string& what, const std::string& path, const
     return handed;
 }
 
-// A session bus address with each unix:path= in a user's hands handed over as the user's socket; an
-// entry whose socket cannot be is left out.
-std::string HandedBusAddress(const std::string& address, std::vector<std::string>& told)
+// What libdbus does with a path an address's entry names (a key of its method's).
+enum class BusPathUse
+{
+    kNone,    // no path: a host, a port, a guid, an abstract socket's name, a program's argument
+    kSocket,  // unix:path=, the socket it connects to
+    kFile,    // nonce-tcp:noncefile=, a file whose bytes it sends
+    kProgram, // unixexec:path=, a program it runs, found in PATH where it names no folder
+    kFolder,  // unix:dir=, unix:tmpdir=, where a listener makes its socket (a client refuses them)
+};
+
+BusPathUse BusAddressPathUse(const std::string& method, const std::string& key)
+{
+    if (key == "path")
+        return method == "unix" ? BusPathUse::kSocket : method == "unixexec" ? BusPathUse::kProgram : BusPathUse::kFolder;
+    if (key == "noncefile")
+        return BusPathUse::kFile;
+    if (key == "dir" || key == "tmpdir")
+        return BusPathUse::kFolder;
+    return BusPathUse::kNone;
+}
+
+// An address escapes bytes as %XX.
+std::string BusAddressUnescaped(const std::string& value)
+{
+    std::string bytes;
+    for (size_t i = 0; i < value.size(); ++i)
+    {
+        unsigned char byte = 0;
+        if (value[i] == '%' && i + 2 < value.size() && HexToBytes(value.c_str() + i + 1, 1, &byte))
+        {
+            bytes += static_cast<char>(byte);
+            i += 2;
+        }
+        else
+            bytes += value[i];
+    }
+    return bytes;
+}
+
+// Why the program a bus address has libdbus run as root is in others' hands, as a phrase that follows
+// its name; empty where it is root's alone (or is not there, and nothing is run). A name without a
+// folder is looked for as the C library's exec looks for it, in each folder of the search path (PATH)
+// in turn, an empty one being the working folder, up to the first that holds a program: any of those
+// folders in a user's hands could be given one. The program itself must be root's, and written by no
+// one else.
+std::string BusProgramInOthersHands(const std::string& program, const std::string& folders)
+{
+    std::vector<std::string> candidates;
+    if (program.find('/') != std::string::npos)
+        candidates.push_back(program);
+    else
+    {
+        for (size_t start = 0; start <= folders.size();)
+        {
+            const size_t end = std::min(folders.find(':', start), folders.size());
+            const std::string folder = folders.substr(start, end - start);
+            candidates.push_back((folder.empty() ? std::string(".") : folder) + "/" + program);
+            start = end + 1;
+        }
+    }
+    for (const std::string& candidate : candidates)
+    {
+        const std::string at = candidate == program ? std::string() : "is looked for at '" + candidate + "', which ";
+        const OwnFileHands hands = FindOwnFileHands(candidate);
+        if (hands.user != 0)
+            return at + OwnFileHandsPlace(hands) + ", and a run as root runs no program there";
+        struct stat info;
+        if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(candidate.c_str(), X_OK) != 0)
+            continue;
+        if (info.st_uid != 0)
+            return (at.empty() ? std::string("is ") : at + "is ") + "uid " + std::to_string(info.st_uid) +
+                   "'s file, and a run as root runs no program of another user's";
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return at + "may be written by others than root, and a run as root runs no program others may change";
+        return std::string();
+    }
+    return std::string();
+}
+
+// An entry of a session bus address with every path it names judged: a socket or file in a user's hands
+// is reached as the user and handed over (a socket as a descriptor of its own, a file's bytes as a file
+// of the process's own); a program or folder in others' hands is never used as root. Empty where the
+// entry is left out, which is told.
+std::string HandedBusEntry(const std::string& entry, const std::string& searchPath, std::vector<std::string>& told)
+{
+    const std::string outcome = "; the session bus is not reached there.";
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos)
+        return entry;
+    const std::string method = entry.substr(0, colon);
+    std::string result = entry.substr(0, colon + 1);
+    bool first = true;
+    for (size_t start = colon + 1; start < entry.size();)
+    {
+        const size_t end = std::min(entry.find(',', start), entry.size());
+        std::string pair = entry.substr(start, end - start);
+        start = end + 1;
+        const size_t equals = pair.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : pair.substr(0, equals);
+        const std::string path = equals == std::string::npos ? std::string() : BusAddressUnescaped(pair.substr(equals + 1));
+        const BusPathUse use = path.empty() ? BusPathUse::kNone : BusAddressPathUse(method, key);
+        std::string handed;
+        switch (use)
+        {
+        case BusPathUse::kNone:
+            break;
+        case BusPathUse::kSocket:
+            if (!InAUsersHands(path))
+                break;
+            handed = HandedSocket("The session bus's socket", path, outcome, told);
+            if (handed.empty())
+                return std::string();
+            break;
+        case BusPathUse::kFile:
+        {
+            if (!InAUsersHands(path))
+                break;
+            const std::string named = "The session bus's nonce file '" + path + "' ";
+            std::string bytes, reason;
+            if (!ReadLibraryFileAsTheUser(named, path, kLibraryNonceMaxBytes, outcome, told, bytes))
+                return std::string();
+            handed = HandedBytes(bytes, reason);
+            if (handed.empty())
+            {
+                told.push_back(named + "could not be handed over (" + reason + ")" + outcome);
+                return std::string();
+            }
+            break;
+        }
+        case BusPathUse::kProgram:
+            if (const std::string theirs = BusProgramInOthersHands(path, searchPath); !theirs.empty())
+            {
+                told.push_back("The session bus's program '" + path + "' " + theirs + outcome);
+                return std::string();
+            }
+            break;
+        case BusPathUse::kFolder:
+            if (FolderInAUsersHands(path))
+            {
+                const OwnFileHands hands = FindOwnFileHands(path + "/.");
+                told.push_back("The session bus's folder '" + path + "' " + OwnFileHandsPlace(hands) + ", and a run as root makes no socket there" +
+                               outcome);
+                return std::string();
+            }
+            break;
+        }
+        result += (first ? "" : ",") + (handed.empty() ? pair : key + "=" + handed);
+        first = false;
+    }
+    return result;
+}
+
+// A session bus address with every entry's paths judged (HandedBusEntry); the entries left out go.
+std::string HandedBusAddress(const std::string& address, const std::string& searchPath, std::vector<std::string>& told)
 {
     std::string result;
-    size_t start = 0;
-    while (start <= address.size())
+    for (size_t start = 0; start <= address.size();)
     {
-        size_t end = address.find(';', start);
-        if (end == std::string::npos)
-            end = address.size();
-        std::string entry = address.substr(start, end - start);
+        const size_t end = std::min(address.find(';', start), address.size());
+        const std::string entry = HandedBusEntry(address.substr(start, end - start), searchPath, told);
         start = end + 1;
-        const std::string kPathKey = "path=";
-        size_t key = entry.compare(0, 5, "unix:") == 0 ? 5 : std::string::npos;
-        while (key != std::string::npos && entry.compare(key, kPathKey.size(), kPathKey) != 0)
-        {
-            key = entry.find(',', key);
-            key = key == std::string::npos ? key : key + 1;
-        }
-        if (key != std::string::npos)
-        {
-            const size_t valueStart = key + kPathKey.size();
-            const size_t valueEnd = std::min(entry.find(',', valueStart), entry.size());
-            // The address escapes bytes as %XX.
-            const std::string value = entry.substr(valueStart, valueEnd - valueStart);
-            std::string path;
-            for (size_t i = 0; i < value.size(); ++i)
-            {
-                unsigned char byte = 0;
-                if (value[i] == '%' && i + 2 < value.size() && HexToBytes(value.c_str() + i + 1, 1, &byte))
-                {
-                    path += static_cast<char>(byte);
-                    i += 2;
-                }
-                else
-                    path += value[i];
-            }
-            if (InAUsersHands(path))
-            {
-                const std::string handed = HandedSocket("The session bus's socket", path, "; the session bus is not reached there.", told);
-                if (handed.empty())
-                    continue;
-                entry = entry.substr(0, valueStart) + handed + entry.substr(valueEnd);
-            }
-        }
         if (!entry.empty())
             result += (result.empty() ? "" : ";") + entry;
     }
@@ -299,6 +421,15 @@ bool GivenEnvironmentText(const char* name, std::string& value)
     return EnvironmentSettingText(name, value);
 }
 
+std::string GivenHomeFolder()
+{
+    std::string home;
+    if (GivenEnvironmentText("HOME", home) && !home.empty())
+        return home;
+    DatabaseUser user;
+    return FindDatabaseUser(getuid(), user) && !user.home.empty() && user.home[0] == '/' ? user.home : std::string();
+}
+
 LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given)
 {
     LibraryEnvironmentPlan plan;
@@ -332,7 +463,10 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
     // user's (root's home for theirs, a file or socket of theirs handed over), as it runs in that user's
     // session, on their display.
     const std::string bus = GivenText(given, "DBUS_SESSION_BUS_ADDRESS");
-    std::string handedBus = bus.empty() ? bus : HandedBusAddress(bus, plan.told);
+    // The C library's exec searches its own default list where PATH is unset.
+    const auto searchPath = given.find("PATH");
+    std::string handedBus =
+        bus.empty() ? bus : HandedBusAddress(bus, searchPath != given.end() ? searchPath->second : std::string("/bin:/usr/bin"), plan.told);
     if (handedBus.empty() && (!bus.empty() || !plan.changes.empty()))
         handedBus = kLibraryNoBusAddress;
     if (handedBus != bus)

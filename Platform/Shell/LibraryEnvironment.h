@@ -22,8 +22,12 @@
 // the user and handed over as a descriptor, not a path, wherever that path is in a user's hands (a sudo
 // that resets HOME and keeps DISPLAY and XAUTHORITY gives root's home and the user's file): the X
 // authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a window on the user's display, and
-// the sockets of the user's Wayland display and of each unix:path of the session bus's address. What
-// cannot be handed over is told, and the library gets none of it. A run that gives the libraries
+// the sockets of the user's Wayland display and of each unix:path of the session bus's address. Every
+// other path the bus's address names is judged the same way: a nonce file (nonce-tcp's noncefile) is
+// handed over as the bytes read as the user; a program libdbus would run (unixexec's path, found in
+// PATH where it is a name alone) in others' hands or of another user's, and a folder a listener makes
+// its socket in (unix's dir and tmpdir), are never used, and their entry goes. What cannot be handed
+// over is told, and the library gets none of it. A run that gives the libraries
 // anything in place of a user's, and hands over no session bus, gives them an address that names none
 // (unix:path=/dev/null, root's and no socket), so that libdbus starts no bus of root's (dbus-launch) on
 // the user's display. The other variables that name files or folders (PULSE_COOKIE,
@@ -39,6 +43,11 @@ extern const char* const kLibraryHomeVariables[6];
 // they stay in the given home however late they are first asked for. Where GiveLibrariesRootsHome has
 // changed nothing, the process environment's.
 bool GivenEnvironmentText(const char* name, std::string& value);
+// The home the player's own folders are found under: HOME as the player was given it, or, where it is
+// unset or empty (a service, a cron job, env -i), the home the user database gives the user the process
+// runs as, as the libraries find it; empty where neither names one (a user the database gives no home,
+// or none that is an absolute path).
+std::string GivenHomeFolder();
 
 struct LibraryEnvironmentPlan
 {

@@ -245,6 +245,15 @@ thread_local const OwnFileHands* t_OwnFileIdentityActing = nullptr;
 
 uid_t OwnFileUser() { return OwnFileIdentityFsUser(); }
 
+std::string OwnFileHandsPlace(const OwnFileHands& hands)
+{
+    if (hands.soleWriter)
+        return "leads into " + hands.where + ", which uid " + std::to_string(hands.user) + " alone may write in besides root";
+    if (hands.writers.empty())
+        return "leads into " + OwnFileIdentityWhose(hands.user) + " " + hands.where;
+    return "leads into " + hands.where + ", open to " + hands.writers + " it";
+}
+
 OwnFileHands FindOwnFileHands(const std::string& path)
 {
     OwnFileHands hands;
@@ -346,6 +355,16 @@ OwnFileHands FindOwnFileHands(const std::string& path)
         if (OwnFileIdentityGroupsOf(hands.user, group, hands.groups))
             hands.group = group;
     }
+    // Root's own group is never taken, whoever the path's hands are: not the group of a folder or name
+    // of root's group that a user the user database does not know owns (the path is that user's, not
+    // every member's of root's group), nor a known user's first group or groups where the database puts
+    // them in root's group. The overflow group stands in for it.
+    if (hands.user != 0)
+    {
+        if (hands.group == 0)
+            hands.group = OwnFileIdentityStandIn().group;
+        hands.groups.erase(std::remove(hands.groups.begin(), hands.groups.end(), gid_t(0)), hands.groups.end());
+    }
     return hands;
 }
 
@@ -424,12 +443,8 @@ void OwnFileIdentity::Take()
     SetOwnFileIdentityThreadGroups(m_RootGroups);
     syscall(SYS_capset, &m_CapabilityHeader, m_Capabilities);
     const std::string why = std::string(" (") + std::strerror(error) + ")";
-    if (m_Hands.soleWriter)
-        m_Refused = "leads into " + m_Hands.where + ", which uid " + std::to_string(m_Hands.user) +
-                    " alone may write in besides root, and this run as root may not take that user's identity to work there" + why;
-    else if (m_Hands.writers.empty())
-        m_Refused = "leads into " + OwnFileIdentityWhose(m_Hands.user) + " " + m_Hands.where +
-                    ", and this run as root may not take that user's identity to work there" + why;
+    if (m_Hands.writers.empty())
+        m_Refused = OwnFileHandsPlace(m_Hands) + ", and this run as root may not take that user's identity to work there" + why;
     else
         m_Refused = "leads into " + m_Hands.where + ", and this run as root may not take the identity of uid " + std::to_string(m_Hands.user) +
                     " to work there, standing in for " + m_Hands.writers + " it" + why;

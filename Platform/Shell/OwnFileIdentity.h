@@ -32,7 +32,9 @@
 //
 // A user the system's user database does not name takes, with no supplementary groups, the group of
 // the folder or name of theirs that put the path in their hands (the overflow group, for the one user
-// a folder of root's lets write in).
+// a folder of root's lets write in). Root's own group (gid 0) is never taken, whoever works there: the
+// overflow group stands in for it where it would be the group (a folder of such a user's of root's
+// group, a user the database gives root's group first), and it is left out of the groups.
 
 struct OwnFileHands
 {
@@ -53,6 +55,11 @@ struct OwnFileHands
 // Whose hands the path is in, for a run as root: walked one name at a time from the root (a relative path
 // from the working folder), following root's links. For any other run, nobody's (user 0).
 OwnFileHands FindOwnFileHands(const std::string& path);
+
+// Where a path in others' hands (user not 0) goes into them, as a phrase that follows its name: "leads
+// into uid 1000's folder '/home/you'", "leads into folder '/srv/drop', which uid 1000 alone may write in
+// besides root", "leads into folder '/srv/shared', open to every user who may write in it".
+std::string OwnFileHandsPlace(const OwnFileHands& hands);
 
 // This thread's filesystem user: whose files it makes, and as whom the kernel judges what it does.
 uid_t OwnFileUser();

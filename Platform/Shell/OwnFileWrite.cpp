@@ -176,6 +176,21 @@ OwnFileWriteResult CreateOwnFileInPlace(const std::string& target, int folder, c
     result.written = target;
     return result;
 }
+
+// Why a rename over the file at leaf in the folder was refused (EPERM), where the folder is sticky and
+// the file is another user's: only the file's owner, the folder's owner and root may replace a name in
+// such a folder, and the saver (whoever the thread works as) is neither. As a phrase that follows the
+// system's reason; empty for any other failure.
+std::string OwnFileStickyRefusal(int folder, const std::string& leaf, const std::string& folderPath, int error)
+{
+    struct stat holder, file;
+    const uid_t saver = OwnFileUser();
+    if (error != EPERM || fstat(folder, &holder) != 0 || (holder.st_mode & S_ISVTX) == 0 || holder.st_uid == saver ||
+        fstatat(folder, leaf.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || file.st_uid == saver)
+        return std::string();
+    return ": it is uid " + std::to_string(file.st_uid) + "'s file, and in the sticky folder '" + folderPath +
+           "' only a file's owner, the folder's owner and root may replace it";
+}
 } // namespace
 
 bool MakeOwnFolder(const std::string& path, mode_t mode)
@@ -300,7 +315,9 @@ OwnFileWriteResult WriteOwnFile(const std::string& path, const std::vector<std::
     {
         error = errno;
         unlinkat(place.folder, temporary.c_str(), 0);
-        return OwnWriteFailed("the new file could not be renamed to '" + target + "'" + OwnFileSystemReason(error), error);
+        return OwnWriteFailed("the new file could not be renamed to '" + target + "'" + OwnFileSystemReason(error) +
+                                  OwnFileStickyRefusal(place.folder, leaf, folder, error),
+                              error);
     }
     // The new name is an entry of the folder: synced too, so that it survives a power loss.
     if (options.sync == OwnFileSync::kFileAndFolder && result.outcome == OwnFileWrite::kWritten)

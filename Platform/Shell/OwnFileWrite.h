@@ -69,9 +69,11 @@ struct OwnFileWriteResult
     OwnFileWrite outcome = OwnFileWrite::kWritten;
     // For kFailed, what failed and where, as a phrase of its own: "no file could be made in '/a/b'
     // (Permission denied)", "'/a/b/prefs.bin' could not be written (No space left on device)", "the new
-    // file could not be renamed to '/a/b/prefs.bin' (Is a directory)". It names the folder or the file
-    // where the write failed (the link's target for kLinkTarget), never the numbered temporary, so
-    // that the same failure reads the same at every save.
+    // file could not be renamed to '/a/b/prefs.bin' (Is a directory)", and where the name is another
+    // user's in a sticky folder, why ("... (Operation not permitted): it is uid 65534's file, and in the
+    // sticky folder '/a/b' only a file's owner, the folder's owner and root may replace it"). It names
+    // the folder or the file where the write failed (the link's target for kLinkTarget), never the
+    // numbered temporary, so that the same failure reads the same at every save.
     std::string reason;
     int error = 0;
     std::string written; // the path the file was written to (the link's target, for kLinkTarget)

@@ -57,13 +57,13 @@ std::string FromEnvironment(const char* name)
     return GivenEnvironmentText(name, value) ? value : std::string();
 }
 
-// $<xdgName>, else $HOME/<homeRelative>, followed by quarn3d/<application>.
+// $<xdgName>, else <home>/<homeRelative> (GivenHomeFolder), followed by quarn3d/<application>.
 std::string UserFolder(const char* xdgName, const char* homeRelative)
 {
     std::string base = FromEnvironment(xdgName);
     if (base.empty())
     {
-        std::string home = FromEnvironment("HOME");
+        const std::string home = GivenHomeFolder();
         if (home.empty())
             return std::string();
         base = home + "/" + homeRelative;

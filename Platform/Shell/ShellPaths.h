@@ -10,15 +10,15 @@ std::string ApplicationIdentifier();
 const char* BundlePath();
 
 // The application's own folder for user data: QUARN_DATA_PATH, else
-// ($XDG_DATA_HOME or $HOME/.local/share)/quarn3d/<application>, made on first use. The empty text when
-// none can be found.
+// ($XDG_DATA_HOME or <home>/.local/share)/quarn3d/<application>, made on first use, the home being HOME
+// or else the user database's (GivenHomeFolder). The empty text when none can be found.
 const char* ApplicationDataFolder();
 // <application folder>/Documents and <application folder>/Library, made on first use; a folder that
 // cannot be made is reported with the system's reason (here, for the application folder and for the
 // caches folder).
 const char* DocumentsDirectory();
 const char* LibraryDirectory();
-// The user's caches folder: QUARN_CACHES_PATH, else ($XDG_CACHE_HOME or $HOME/.cache)/quarn3d/<application>,
+// The user's caches folder: QUARN_CACHES_PATH, else ($XDG_CACHE_HOME or <home>/.cache)/quarn3d/<application>,
 // made on first use. The empty text when none can be found.
 const char* CachesDirectory();
 

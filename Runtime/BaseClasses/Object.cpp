@@ -185,13 +185,15 @@ void Object::AttachScriptingWrapper(void* wrapper)
     if (wrapper == m_ScriptingWrapper)
         return;
     // A wrapper already attached is let go before another one is taken, so its handle is not leaked.
+    // Only a wrapper the object keeps by its handle is known to be there still: one attached while no
+    // script runtime ran (no hooks to make a handle) was kept by its maker alone, and may have gone with
+    // that maker's reference; it is not touched.
     if (m_ScriptingWrapper != nullptr)
     {
-        if (g_WrapperHooks != nullptr)
+        if (g_WrapperHooks != nullptr && m_ScriptingHandle != 0)
         {
             g_WrapperHooks->SetWrapperCachedPtr(m_ScriptingWrapper, nullptr);
-            if (m_ScriptingHandle != 0)
-                g_WrapperHooks->FreeManagedHandle(m_ScriptingHandle);
+            g_WrapperHooks->FreeManagedHandle(m_ScriptingHandle);
         }
         m_ScriptingHandle = 0;
         m_ScriptingWrapper = nullptr;

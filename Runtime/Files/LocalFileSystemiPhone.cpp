@@ -32,6 +32,7 @@ std::string LocalFileSystemiPhone::UserDataFolder() { return UserConfigFolder();
 std::string LocalFileSystemiPhone::UserConfigFolder()
 {
     // The home as the player was given it: a run as root in a user's home gives its libraries another.
+    // HOME alone, unlike the player's own folders (GivenHomeFolder): a run without it has no such folder.
     std::string home;
     if (!GivenEnvironmentText("HOME", home) || home.empty())
         return std::string();

@@ -42,6 +42,8 @@ namespace
 EngineAssemblyFunction g_EngineAssembly = nullptr;
 bool g_EngineAssembled = false;
 bool g_EngineGraphicsInitialized = false;
+// InitializeEngine ran since the last shutdown: the engine's services and objects are this start's.
+bool g_EngineInitialized = false;
 
 std::string PlayerInitLowerCase(std::string text)
 {
@@ -128,6 +130,7 @@ bool InitializeEngine()
         ErrorString("The engine cannot start: the program installed no engine assembly");
         return false;
     }
+    g_EngineInitialized = true;
     if (!IsBatchDeleteThreadRunning())
         StartBatchDeleteThread();
     StartEngineServices();
@@ -176,6 +179,8 @@ bool InitializeEngineGraphics()
 
 bool IsEngineGraphicsInitialized() { return g_EngineGraphicsInitialized; }
 void ClearEngineGraphicsInitialized() { g_EngineGraphicsInitialized = false; }
+bool IsEngineInitialized() { return g_EngineInitialized; }
+void ClearEngineInitialized() { g_EngineInitialized = false; }
 
 bool PlayerInitEngineGraphics()
 {

@@ -25,6 +25,10 @@ void SetEngineAssembly(EngineAssemblyFunction assemble);
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder);
 // The engine's services and classes; false only when no engine assembly is installed.
 bool InitializeEngine();
+// InitializeEngine ran since the last shutdown, which undoes it: a start that failed before it set up
+// nothing of the engine's for the shutdown to free.
+bool IsEngineInitialized();
+void ClearEngineInitialized();
 // The rest of the engine once a graphics device exists: announces the version, refuses a GPU whose
 // OpenGL version is too old for the level requested, loads every global manager from "mainData"
 // (instance-ID floors rise there, once) and sets the shader time values.

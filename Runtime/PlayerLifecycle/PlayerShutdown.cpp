@@ -178,7 +178,13 @@ bool PlayerShutdown(bool quitting)
     GetEngineHookTable()->playerShutdown.Invoke();
     ReleasePreloadManager();
     PrefsFlushAtEnd();
-    CleanupEngine();
+    // A start that failed before the engine's own (a data folder without mainData, a data file that
+    // cannot be opened) set up none of its objects, managers or services: what stands in the object
+    // table then is not this run's, but what its makers left (a test's objects made after an earlier
+    // run ended, whose wrappers that run's script runtime took with it), and is theirs to free.
+    if (IsEngineInitialized())
+        CleanupEngine();
+    ClearEngineInitialized();
     if (scripting::IsScriptRuntimeInitialized())
         ShutdownScriptRuntime();
     ShutdownTouches();

@@ -7,7 +7,8 @@ void SetEngineDisassembly(EngineDisassemblyFunction disassemble);
 
 // Ends the player: the quit announcement, the loader thread, the preferences written, every object
 // destroyed with the managers last, the engine's clean-up, the touches and the persistent manager.
-// True when the shutdown ran. Main thread.
+// After a start that failed before the engine's own (InitializeEngine), no object is destroyed and the
+// engine's clean-up is left out: that start set none of it up. True when the shutdown ran. Main thread.
 bool PlayerShutdown(bool quitting);
 // Sets the input manager's quit flag and sends "OnApplicationQuit" to every active game object, then
 // the modules' quit steps and the loader thread's stop. Before the engine started (no player

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <fcntl.h>
+#include <memory>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -335,7 +338,8 @@ std::vector<std::string> NamesIn(const std::string& folder)
 }
 
 // While it lives, this process is the reaper of its descendants' orphans: the processes of a program
-// it started that outlive the program are its children, to be waited for. It ends those still there.
+// it started that outlive the program are its children, to be waited for. It ends those still there,
+// and those that come to it as their parents end, until none is left.
 class OrphansComeHere
 {
 public:
@@ -347,10 +351,16 @@ public:
     }
     ~OrphansComeHere()
     {
-        for (const pid_t left : Running())
+        for (int round = 0; round < 100; ++round)
         {
-            kill(left, SIGKILL);
-            waitpid(left, nullptr, 0);
+            const std::vector<pid_t> left = Running();
+            if (left.empty())
+                break;
+            for (const pid_t child : left)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+            }
         }
         prctl(PR_SET_CHILD_SUBREAPER, m_Was);
     }
@@ -370,6 +380,32 @@ private:
     bool m_Set = false;
     std::vector<pid_t> m_Before;
 };
+
+// Runs the probe (of RunEndProbe) in this program started as CTest starts it, with the environment's
+// changes (its temporary folder the folder given), sends it the signal once it has printed ready, and
+// expects, within moments (or longer on a loaded machine, half a minute at most), no process of its run
+// still running and nothing left in the folder.
+void ExpectTheEndedRunToLeaveNothing(const std::string& probe, const std::string& ready, int signal, const std::string& folder,
+                                     const std::vector<std::string>& environment)
+{
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
+    const OrphansComeHere orphans;
+    ASSERT_TRUE(orphans.Set()) << std::strerror(errno);
+    {
+        RunningProgram run(self, {"--gtest_filter=RunEndProbe." + probe, "--gtest_also_run_disabled_tests"}, environment);
+        ASSERT_TRUE(run.ReadUntil(ready)) << run.Finish().output;
+        ASSERT_EQ(NamesIn(folder).size(), 1u) << "the program's folders are made";
+        run.Signal(signal);
+        const ProgramResult ended = run.Finish();
+        EXPECT_EQ(ended.signal, signal) << ended.output;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!orphans.Running().empty() || !NamesIn(folder).empty()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(orphans.Running(), std::vector<pid_t>()) << "processes of the ended run still run";
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>()) << "left in the program's temporary folder";
+}
 } // namespace
 
 // A test program killed (a time-out, a stop by hand) can do nothing at its end, and its tests go with
@@ -377,26 +413,177 @@ private:
 // outlives it for longer.
 TEST(TestMain, AKilledRunLeavesNoFolderAndNoProcessBehind)
 {
+    TemporaryFolder folder("killed-run");
+    ExpectTheEndedRunToLeaveNothing("DISABLED_WaitsForASignal", "[ RUN      ] RunEndProbe.DISABLED_WaitsForASignal", SIGKILL, folder.Path(),
+                                    {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path()});
+}
+
+// Run only by TestMain.AnEndedRunLeavesNoProgramItStartedAndNothingTheyMade, in a program started for
+// it: it starts programs that go on making files in its temporary folder (one under a time-out, in a
+// process group of its own; one as the user QUARN_TEST_OTHER_WRITER names, where it names one), says so
+// once each has made one, and waits for a signal.
+TEST(RunEndProbe, DISABLED_StartsWritersAndWaitsForASignal)
+{
+    const std::string temporary = std::getenv("TMPDIR");
+    const std::string writes = "while :; do mkdir -p \"$0/made\" && : > \"$0/made/$$\"; sleep 0.01; done";
+    std::vector<std::unique_ptr<RunningProgram>> writers;
+    writers.push_back(std::make_unique<RunningProgram>("/bin/sh", std::vector<std::string>{"-c", writes, temporary}));
+    writers.push_back(std::make_unique<RunningProgram>("/usr/bin/timeout", std::vector<std::string>{"300", "/bin/sh", "-c", writes, temporary}));
+    if (const char* other = std::getenv("QUARN_TEST_OTHER_WRITER"); other != nullptr)
+        writers.push_back(std::make_unique<RunningProgram>(
+            "/usr/bin/setpriv", std::vector<std::string>{std::string("--reuid=") + other, std::string("--regid=") + other, "--clear-groups", "/bin/sh",
+                                                         "-c", writes, temporary}));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (NamesIn(temporary + "/made").size() < writers.size() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(NamesIn(temporary + "/made").size(), writers.size()) << "the writers did not start";
+    std::printf("the writers write\n");
+    std::fflush(nullptr);
+    for (int i = 0; i < 300; ++i)
+        usleep(100000);
+    ADD_FAILURE() << "no signal came";
+}
+
+// A test program that a signal ends (KILL, which it cannot see, or TERM, which its tests get) while the
+// programs its test started go on making files in its temporary folder (one under a time-out, in a
+// process group of its own, and, where this run as root may start one there, one become another user)
+// ends every one of them: none runs moments later, and nothing is left in its folders, made again after
+// their removal or not.
+TEST(TestMain, AnEndedRunLeavesNoProgramItStartedAndNothingTheyMade)
+{
+    for (const int signal : {SIGKILL, SIGTERM})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        TemporaryFolder folder("ended-run");
+        std::vector<std::string> environment{"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path(), "QUARN_TEST_OTHER_WRITER"};
+        if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0 && chmod(folder.Path().c_str(), 0755) == 0 &&
+            UserCannotReach(65534, 65534, {{UserNeed::kWriteIn, folder.Path()}, {UserNeed::kRun, "/bin/sh"}}).empty())
+            environment.back() = "QUARN_TEST_OTHER_WRITER=65534";
+        ExpectTheEndedRunToLeaveNothing("DISABLED_StartsWritersAndWaitsForASignal", "the writers write\n", signal, folder.Path(), environment);
+    }
+}
+
+// Run only by TestMain.TheRemovalOfAProgramsFoldersEntersNoMountInThem, in a program started for it in a
+// mount namespace of its own: it mounts the folder QUARN_TEST_MOUNTED names, and the file in it, in its
+// home, says so, and ends, or waits for a signal where QUARN_TEST_MOUNTED_WAIT is set.
+TEST(RunEndProbe, DISABLED_MountsAFolderAndAFileInItsHome)
+{
+    const std::string source = std::getenv("QUARN_TEST_MOUNTED");
+    const std::string home = std::getenv("HOME");
+    ASSERT_EQ(mkdir((home + "/mounted").c_str(), 0700), 0);
+    std::ofstream(home + "/mounted-file") << "the home's";
+    for (const auto& [from, at] : {std::pair{source, home + "/mounted"}, {source + "/file", home + "/mounted-file"}})
+        ASSERT_EQ(mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0) << "mount: " << std::strerror(errno);
+    std::printf("the folder and the file are mounted\n");
+    std::fflush(nullptr);
+    if (std::getenv("QUARN_TEST_MOUNTED_WAIT") != nullptr)
+        for (int i = 0; i < 300; ++i)
+            usleep(100000);
+}
+
+// A test program's removal of its folders, at its end and by its watch after a KILL, enters no mount in
+// them: a folder and a file bind-mounted into its home (of the same file system) keep what they hold,
+// and each is named as left where it is. The program runs in a mount namespace of its own (unshare).
+TEST(TestMain, TheRemovalOfAProgramsFoldersEntersNoMountInThem)
+{
+    const std::string unshareProgram = "/usr/bin/unshare";
+    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "only root mounts a folder in a test program's home here, in a mount namespace of unshare's";
     const std::string self = ThisTestProgram();
     ASSERT_FALSE(self.empty()) << std::strerror(errno);
-    TemporaryFolder folder("killed-run");
-    const OrphansComeHere orphans;
-    ASSERT_TRUE(orphans.Set()) << std::strerror(errno);
+    for (const bool killed : {false, true})
     {
-        RunningProgram run(self, {"--gtest_filter=RunEndProbe.DISABLED_WaitsForASignal", "--gtest_also_run_disabled_tests"},
-                           {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path()});
-        ASSERT_TRUE(run.ReadUntil("[ RUN      ] RunEndProbe.DISABLED_WaitsForASignal"));
-        ASSERT_EQ(NamesIn(folder.Path()).size(), 1u) << "the program's folders are made";
-        run.Signal(SIGKILL);
+        SCOPED_TRACE(killed ? "killed" : "at its end");
+        TemporaryFolder folder("mounted-run");
+        TemporaryFolder source("mounted");
+        std::ofstream(source / "kept") << "kept";
+        std::ofstream(source / "file") << "kept too";
+        RunningProgram run(unshareProgram,
+                           {"--mount", "--propagation", "private", "--", self, "--gtest_filter=RunEndProbe.DISABLED_MountsAFolderAndAFileInItsHome",
+                            "--gtest_also_run_disabled_tests"},
+                           {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path(), "QUARN_TEST_MOUNTED=" + source.Path(),
+                            killed ? "QUARN_TEST_MOUNTED_WAIT=1" : "QUARN_TEST_MOUNTED_WAIT"});
+        if (!run.ReadUntil("the folder and the file are mounted\n"))
+        {
+            const ProgramResult failed = run.Finish();
+            if (failed.output.find("unshare: ") != std::string::npos || failed.output.find("mount: ") != std::string::npos)
+                GTEST_SKIP() << "no folder can be mounted in a mount namespace of the run's own here: " << failed.output;
+            FAIL() << failed.output;
+        }
+        if (killed)
+            run.Signal(SIGKILL);
         const ProgramResult ended = run.Finish();
-        EXPECT_EQ(ended.signal, SIGKILL) << ended.output;
+        EXPECT_EQ(ended.signal, killed ? SIGKILL : 0) << ended.output;
+        std::ifstream kept(source / "kept"), keptToo(source / "file");
+        std::string text, textToo;
+        std::getline(kept, text);
+        std::getline(keptToo, textToo);
+        EXPECT_EQ(text, "kept") << "the removal went into the mounted folder";
+        EXPECT_EQ(textToo, "kept too") << "the removal went into the mounted file";
+        for (const char* name : {"mounted", "mounted-file"})
+        {
+            const std::string told = std::string("/home/") + name + "' as it is: a mount point, not entered.\n";
+            size_t times = 0;
+            for (size_t at = ended.output.find(told); at != std::string::npos; at = ended.output.find(told, at + 1))
+                ++times;
+            EXPECT_EQ(times, 1u) << ended.output;
+        }
     }
-    // Moments, or longer on a loaded machine.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((!orphans.Running().empty() || !NamesIn(folder.Path()).empty()) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(orphans.Running(), std::vector<pid_t>()) << "processes of the killed run still run";
-    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>()) << "left in the program's temporary folder";
+}
+
+// A test program run as root refuses, at its start, a temporary folder whose way another user may
+// change, where they could rename the folders it makes and put links in their place: a folder of
+// theirs, one of root's they may write in that is not sticky, and root's link to theirs. It says why and
+// makes nothing there. A sticky folder every user may write in, as /tmp is, serves.
+TEST(TestMain, ARunAsRootRefusesATemporaryFolderOthersMayChangeTheWayTo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root refuses a temporary folder of another user's";
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
+    TemporaryFolder folder("others-temporary");
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(folder.Path().c_str(), real), nullptr);
+    const std::string top = real, theirs = top + "/theirs", open = top + "/open", sticky = top + "/sticky";
+    for (const auto& [made, mode] : {std::pair{theirs, 0755}, {open, 0777}, {sticky, 01777}})
+    {
+        ASSERT_EQ(mkdir(made.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(made.c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(symlink(theirs.c_str(), (top + "/link").c_str()), 0);
+    const struct
+    {
+        const char* name;
+        std::string temporary;
+        std::string why; // empty: it serves
+        std::string holds; // the folder the run would make its own in
+    } cases[] = {
+        {"a folder of another user's", theirs, "'" + theirs + "' is uid 65534's folder", theirs},
+        {"a folder of root's others may write in", open, "others than root may write in '" + open + "' (mode 0777), which is not sticky", open},
+        {"root's link to another user's folder", top + "/link", "'" + theirs + "' is uid 65534's folder", theirs},
+        {"a sticky folder every user may write in", sticky, "", sticky},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProgramResult run = RunProgram(self, {"--gtest_filter=RunEndProbe.DISABLED_Fails"},
+                                             {"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + c.temporary});
+        if (c.why.empty())
+        {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(run.output.find("The tests run as root"), std::string::npos) << run.output;
+        }
+        else
+        {
+            EXPECT_EQ(run.status, 2) << run.output;
+            EXPECT_NE(run.output.find("The tests run as root, and their temporary folder TMPDIR '" + c.temporary + "' is not root's alone: " + c.why +
+                                      ", and another user could rename the folders the tests make there and put links in their place."),
+                      std::string::npos)
+                << run.output;
+        }
+        EXPECT_EQ(NamesIn(c.holds), std::vector<std::string>()) << "left in the temporary folder";
+    }
 }
 
 // While a lock lives nothing is added to or removed from its folder, and a change meets the reason the

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <map>
@@ -442,4 +443,91 @@ TEST_F(LibraryEnvironmentTest, WithNoBusToHandOverTheLibrariesAreGivenAnAddressT
         EXPECT_EQ(plan.told, std::vector<std::string>());
         CloseHanded(plan);
     }
+}
+
+// Every path a session bus address names is judged as the sockets are, whatever its entry's kind: a
+// program libdbus would run (unixexec:path=, by its path or by its name in each folder of PATH up to the
+// one that holds it) in a user's hands, or a file of a user's, is never run as root, and its entry goes,
+// told once; a nonce file (nonce-tcp:noncefile=) in a user's hands is read as the user and handed over as
+// its bytes, so that their link to a file of root's sends nothing of root's, and that entry goes; a
+// folder a listener would make its socket in (unix:dir=, unix:tmpdir=) in a user's hands goes. Root's own
+// program and nonce file stay as they are named, and an address's other entries stay.
+TEST_F(LibraryEnvironmentTest, EveryPathABusAddressNamesIsJudgedByWhoseHandsItIsIn)
+{
+    const std::string own = m_Places->Own();
+    ASSERT_TRUE(m_Places->PutUsers(own + "/bus", "#!/bin/sh\nid -u > \"$0.ran\"\n"));
+    ASSERT_EQ(chmod((own + "/bus").c_str(), 0700), 0);
+    const std::string usersFile = m_Folder + "/users-program";
+    ASSERT_TRUE(m_Places->PutUsers(usersFile, "#!/bin/sh\n"));
+    ASSERT_EQ(chmod(usersFile.c_str(), 0755), 0);
+    const std::string rootsNonce = m_Folder + "/nonce";
+    {
+        std::ofstream(rootsNonce, std::ios::binary) << "root's own nonce";
+    }
+    ASSERT_EQ(chmod(rootsNonce.c_str(), 0600), 0);
+    ASSERT_TRUE(MakeUsersLink(rootsNonce, own + "/to-roots-nonce"));
+    ASSERT_TRUE(m_Places->PutUsers(own + "/nonce", "the user's nonce"));
+    const std::string tcp = "nonce-tcp:host=127.0.0.1,port=4,noncefile=";
+    const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + Home() + "' is on the way, and that user may not";
+    const std::string inTheirs = "leads into uid 65534's folder '" + Home() + "'";
+    const std::string notReached = "; the session bus is not reached there.";
+    const struct
+    {
+        const char* name;
+        std::string address;
+        std::string path; // PATH, where the address names a program by its name
+        std::optional<std::string> handed; // what the libraries are given; none: the address as it is
+        std::string told; // each entry left out tells it
+        size_t tells;
+        std::string nonce; // the bytes of the nonce file handed over, where one is
+    } cases[] = {
+        {"the user's program", "unixexec:path=" + own + "/bus", "", "unix:path=/dev/null",
+         "The session bus's program '" + own + "/bus' " + inTheirs + ", and a run as root runs no program there" + notReached, 1, ""},
+        {"a program by its name, looked for in the user's folder first", "unixexec:path=bus,argv1=--x", own + ":/usr/bin", "unix:path=/dev/null",
+         "The session bus's program 'bus' is looked for at '" + own + "/bus', which " + inTheirs + ", and a run as root runs no program there" +
+             notReached,
+         1, ""},
+        {"a program of the user's in a folder of root's", "unixexec:path=" + usersFile, "", "unix:path=/dev/null",
+         "The session bus's program '" + usersFile + "' is uid 65534's file, and a run as root runs no program of another user's" + notReached, 1, ""},
+        {"root's own program, and by its name", "unixexec:path=/bin/true;unixexec:path=true", "/usr/bin:/bin", std::nullopt, "", 0, ""},
+        {"the user's link to root's nonce file", tcp + own + "/to-roots-nonce", "", "unix:path=/dev/null",
+         "The session bus's nonce file '" + own + "/to-roots-nonce' could not be read (Permission denied)" + asTheUser + notReached, 1, ""},
+        {"the user's nonce file", tcp + own + "/nonce,guid=0123", "", "", "", 0, "the user's nonce"},
+        {"root's own nonce file", tcp + rootsNonce, "", std::nullopt, "", 0, ""},
+        {"a listener's folders of the user's", "unix:tmpdir=" + own + ";unix:dir=" + own + ";unix:path=" + m_Folder + "/bus", "",
+         "unix:path=" + m_Folder + "/bus",
+         "The session bus's folder '" + own + "' " + inTheirs + ", and a run as root makes no socket there" + notReached, 2, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> given{{"HOME", m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", c.address}};
+        if (!c.path.empty())
+            given["PATH"] = c.path;
+        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+        bool changed = false;
+        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
+        EXPECT_EQ(changed, c.handed.has_value()) << bus.value_or("unset");
+        if (!c.nonce.empty())
+        {
+            // The nonce file's name is handed over, the entry's other keys as they were.
+            ASSERT_TRUE(bus);
+            const std::string key = "noncefile=";
+            const size_t at = bus->find(key);
+            ASSERT_EQ(bus->compare(0, at, tcp.substr(0, tcp.size() - key.size())), 0) << *bus;
+            const std::string handed = bus->substr(at + key.size(), bus->find(',', at) - at - key.size());
+            ASSERT_GE(HandedDescriptor(handed), 0) << *bus;
+            EXPECT_EQ(BytesAt(handed), c.nonce);
+            EXPECT_EQ(bus->substr(bus->size() - 10), ",guid=0123") << *bus;
+            if (const int fd = HandedDescriptor(handed); fd > 2)
+                close(fd);
+        }
+        else if (c.handed)
+            EXPECT_EQ(bus, c.handed);
+        ASSERT_EQ(plan.told.size(), c.tells);
+        for (const std::string& line : plan.told)
+            EXPECT_EQ(line, c.told);
+        CloseHanded(plan);
+    }
+    EXPECT_FALSE(std::filesystem::exists(own + "/bus.ran")) << "the user's program was run";
 }

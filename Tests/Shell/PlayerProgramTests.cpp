@@ -872,8 +872,8 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
 // does. The window opens with the user's own authority file; the user's link to root's authority file,
 // on a display that takes only root's cookie, is not read, and the display, given no authority, refuses
 // the window; a named pipe of theirs there is not opened, and the run ends by itself; the user's link,
-// named as the session bus's socket, to a socket of root's leads the run to no connection there. Each
-// refusal is told once.
+// named as the session bus's socket, to a socket of root's leads the run to no connection there; a
+// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once.
 TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsTheUser)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
@@ -883,33 +883,41 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
     const std::string& authority = x.Authority();
     const auto putUsersAuthority = [&](const UsersSwapPlaces& places) { ASSERT_TRUE(places.PutUsers(places.Own() + "/authority", authority)); };
+    enum class Bus
+    {
+        kNone,
+        kUsersLinkToRootsSocket,
+        kUsersProgram, // which notes its run beside it
+    };
     const struct
     {
         const char* name;
         std::function<void(const UsersSwapPlaces&)> put;
         std::string authorityIn; // XAUTHORITY, in the user's folder
-        bool bus;                // the session bus named as the user's link to a socket of root's
+        Bus bus;
         bool opens;
         std::string what; // what is told once: its subject, the name in the user's folder, and why
         std::string toldName;
         std::string why;
     } cases[] = {
-        {"the user's own authority file", putUsersAuthority, "authority", false, true, "", "", ""},
+        {"the user's own authority file", putUsersAuthority, "authority", Bus::kNone, true, "", "", ""},
         {"the user's link to root's authority file",
          [&](const UsersSwapPlaces& places) {
              ASSERT_TRUE(places.PutRoots("authority", authority));
              ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Own() + "/link"));
          },
-         "link", false, false, "The X authority file", "link", "could not be read (Permission denied)"},
+         "link", Bus::kNone, false, "The X authority file", "link", "could not be read (Permission denied)"},
         {"a named pipe of the user's",
          [](const UsersSwapPlaces& places) {
              const std::string pipe = places.Own() + "/pipe";
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
              ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
          },
-         "pipe", false, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority. (Filename:  Line: 0)\n"},
-        {"the user's link to root's socket as the bus", putUsersAuthority, "authority", true, true, "The session bus's socket", "bus",
-         "cannot be reached (Permission denied)"},
+         "pipe", Bus::kNone, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority." + kWarningEnd},
+        {"the user's link to root's socket as the bus", putUsersAuthority, "authority", Bus::kUsersLinkToRootsSocket, true,
+         "The session bus's socket", "bus", "cannot be reached (Permission denied)"},
+        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's program", "bus",
+         "leads into uid 65534's folder '"},
     };
     for (const auto& c : cases)
     {
@@ -924,12 +932,18 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         std::vector<std::string> settings{"HOME=" + RootsHomeFolder(), "DISPLAY=" + x.Name(), "XAUTHORITY=" + places.Own() + "/" + c.authorityIn,
                                           "DBUS_SESSION_BUS_ADDRESS"};
         std::unique_ptr<UsersSocketListener> roots;
-        if (c.bus)
+        if (c.bus == Bus::kUsersLinkToRootsSocket)
         {
             roots = std::make_unique<UsersSocketListener>(0, places.Roots(), "bus");
             ASSERT_TRUE(roots->Listening());
             ASSERT_TRUE(MakeUsersLink(places.Roots() + "/bus", places.Own() + "/bus"));
             settings.back() = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + places.Own() + "/bus";
+        }
+        if (c.bus == Bus::kUsersProgram)
+        {
+            ASSERT_TRUE(places.PutUsers(places.Own() + "/bus", "#!/bin/sh\nid -u > \"$0.ran\"\n"));
+            ASSERT_EQ(chmod((places.Own() + "/bus").c_str(), 0700), 0);
+            settings.back() = "DBUS_SESSION_BUS_ADDRESS=unixexec:path=" + places.Own() + "/bus";
         }
         // Killed after a minute: a read of the pipe would wait for a writer for good.
         const ProgramResult root = RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", QUARN_PLAYER_PROGRAM, "-frames", "3"},
@@ -939,11 +953,11 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         if (!c.what.empty())
             EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority." + kWarningEnd), c.opens ? 0u : 1u) << root.output;
-        if (roots)
-        {
+        if (c.bus != Bus::kNone)
             EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there." + kWarningEnd), 1u) << root.output;
+        if (roots)
             EXPECT_EQ(roots->Received(), "") << "root's socket was connected to through the user's link";
-        }
+        EXPECT_FALSE(std::filesystem::exists(places.Own() + "/bus.ran")) << "the user's program was run as the bus";
     }
 }
 
@@ -1095,6 +1109,73 @@ TEST_F(PlayerProgramTest, ARunAsRootInAFolderOfRootsDoesNoMoreThanThoseWhoMayWri
         ASSERT_EQ(lstat(made.c_str(), &info), 0) << made;
         EXPECT_EQ(info.st_uid, 0u) << made;
         EXPECT_EQ(info.st_gid, 0u) << made;
+    }
+}
+
+// A run without HOME or the XDG folders (a service, a cron job, env -i) keeps its preferences, application
+// folder and caches folder under the home the user database gives its user, and saves there; only for a
+// user the database gives no home do the preferences go to the shared temporary folder, with no
+// application or caches folder. Run as root in a mount namespace of its own (unshare), with root's home
+// and /tmp hidden under folders of the run's own, and, for the user without a home, a user database
+// that gives root none.
+TEST_F(PlayerProgramTest, ARunWithoutAHomeTakesTheOneTheUserDatabaseGives)
+{
+    const std::string unshareProgram = "/usr/bin/unshare";
+    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare";
+    const std::string rootsHome = RootsHomeFolder();
+    std::vector<std::string> needed;
+    for (const UserReachNeed& need : ProgramRunNeeds(QUARN_PLAYER_PROGRAM))
+        needed.push_back(need.path);
+    if (const std::string unavailable = HiddenFoldersUnavailable({rootsHome, "/tmp"}, needed); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    std::string passwd;
+    {
+        std::ifstream machines("/etc/passwd");
+        for (std::string line; std::getline(machines, line);)
+        {
+            // root's entry with its home, the sixth field, empty.
+            if (line.rfind("root:", 0) == 0)
+            {
+                size_t at = 0;
+                for (int field = 0; field < 5 && at != std::string::npos; ++field)
+                    at = line.find(':', at + 1);
+                const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
+                if (end != std::string::npos)
+                    line = line.substr(0, at + 1) + line.substr(end);
+            }
+            passwd += line + "\n";
+        }
+    }
+    std::ofstream(m_Home + "/passwd") << passwd;
+    const struct
+    {
+        const char* name;
+        bool hasHome;
+        std::string folders; // as the start-up line names them
+    } cases[] = {
+        {"the user database's home", true,
+         "data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
+             "/.config/quarn3d/Quarn/prefs.bin"},
+        {"a user the database gives no home", false, "data , caches , preferences /tmp/quarn3d/Quarn/prefs.bin"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Two runs in the one namespace: the second reads what the first saved.
+        const ProgramResult run = RunProgram(unshareProgram,
+                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                                              "if [ -n \"$1\" ]; then mount --bind \"$1\" /etc/passwd || exit 125; fi; "
+                                              "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; "
+                                              "\"$2\" -frames 1 -pref K=1 && exec \"$2\" -frames 1 -pref K=2",
+                                              "sh", c.hasHome ? std::string() : m_Home + "/passwd", QUARN_PLAYER_PROGRAM, rootsHome},
+                                             Environment({"HOME", "MESA_SHADER_CACHE_DIR"}));
+        if (run.status == 125)
+            GTEST_SKIP() << "the run's folders could not be hidden here: " << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(ProgramOutputCount(run.output, c.folders + "\n"), 2u) << run.output;
+        EXPECT_EQ(ProgramOutputCount(run.output, "Preference 'K' was '1', now '2'"), 1u) << run.output;
+        EXPECT_EQ(run.output.find("could not"), std::string::npos) << run.output;
     }
 }
 

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -33,10 +41,32 @@ const struct
     const char* underHome;
 } kUserBases[] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
 
-// Removes what the folder open at the descriptor holds, through descriptors of the folders under it
-// and never through a path: the tests make files and folders of other users' in it, whose processes may
-// still rename what they own, and a name swapped for a link meanwhile leads nowhere here.
-void RemoveWhatTheFolderHolds(int folder)
+// The mount an entry of a folder is on: its id where the system tells it (a bind mount of a folder of the
+// same file system has an id of its own), and its device.
+struct HomeEntryMount
+{
+    uint64_t id = 0; // 0: not told
+    dev_t device = 0;
+
+    bool Other(const HomeEntryMount& folder) const { return device != folder.device || (id != 0 && folder.id != 0 && id != folder.id); }
+};
+
+bool FindHomeEntryMount(int folder, const char* name, HomeEntryMount& mount)
+{
+    struct statx info;
+    if (statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0), STATX_MNT_ID, &info) != 0)
+        return false;
+    mount.id = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+    mount.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    return true;
+}
+
+// Removes what the folder open at the descriptor (at the path, for what is told) holds, through
+// descriptors of the folders under it and never through a path: the tests make files and folders of
+// other users' in it, whose processes may still rename what they own, and a name swapped for a link
+// meanwhile leads nowhere here. Nothing on another mount than the folder's is entered or removed (a
+// folder or file mounted there while the program ran): it is named in mounts, and stays.
+void RemoveWhatTheFolderHolds(int folder, const std::string& path, const HomeEntryMount& within, std::vector<std::string>& mounts)
 {
     const int listed = dup(folder);
     DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -56,14 +86,20 @@ void RemoveWhatTheFolderHolds(int folder)
     for (const std::string& name : names)
     {
         struct stat info;
-        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        HomeEntryMount mount;
+        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !FindHomeEntryMount(folder, name.c_str(), mount))
             continue;
+        if (mount.Other(within))
+        {
+            mounts.push_back(path + "/" + name);
+            continue;
+        }
         if (S_ISDIR(info.st_mode))
         {
             const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (inner >= 0)
             {
-                RemoveWhatTheFolderHolds(inner);
+                RemoveWhatTheFolderHolds(inner, path + "/" + name, within, mounts);
                 close(inner);
             }
         }
@@ -72,12 +108,21 @@ void RemoveWhatTheFolderHolds(int folder)
 }
 
 // Removes the folder made at the path, open at the descriptor: what it holds, and then its name, where
-// that still names this folder.
-void RemoveMadeFolder(int folder, const char* path)
+// that still names this folder. A mount found in it is told on the stream, and left with the folders on
+// the way to it.
+void RemoveMadeFolder(int folder, const char* path, std::FILE* told)
 {
-    RemoveWhatTheFolderHolds(folder);
+    HomeEntryMount within;
+    std::vector<std::string> mounts;
+    if (FindHomeEntryMount(folder, "", within))
+        RemoveWhatTheFolderHolds(folder, path, within, mounts);
+    for (const std::string& mount : mounts)
+        if (told != nullptr)
+            std::fprintf(told, "The test program's removal of its folders left '%s' as it is: a mount point, not entered.\n", mount.c_str());
+    if (told != nullptr)
+        std::fflush(told);
     const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr)
+    if (slash == nullptr || !mounts.empty())
         return;
     const std::string holder = slash == path ? std::string("/") : std::string(path, slash);
     const int above = open(holder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -89,30 +134,131 @@ void RemoveMadeFolder(int folder, const char* path)
         close(above);
 }
 
-// The kill watch (IsolatedHome::StartKillWatch), in a process of its own: it waits on its end of the pair
-// until the program's process tells it that the folders are gone, or until no process holds the other
-// end any more (the program and its tests have ended, a KILL among them), and then removes them.
+// The name a kill watch goes by (its process's command name): a watch of a test program that the run
+// started is waited for rather than ended, as it ends that program's own run.
+constexpr const char kKillWatchName[] = "quarn-killwatch";
+
+// A process of the run's session, as /proc tells it.
+struct HomeSessionProcess
+{
+    pid_t pid = 0;
+    bool watch = false;
+};
+
+// The session of the process, read from its /proc entry, and whether it is a watch; false where it has
+// gone, or has ended and only waits to be reaped (it does nothing more).
+bool ReadHomeSessionOf(pid_t pid, pid_t& session, bool& watch)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return false;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+    char state = 0;
+    long parent = 0, group = 0, sessionId = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &sessionId) != 4 || state == 'Z' || state == 'X')
+        return false;
+    session = static_cast<pid_t>(sessionId);
+    watch = line.compare(open + 1, close - open - 1, kKillWatchName) == 0;
+    return true;
+}
+
+std::vector<HomeSessionProcess> ProcessesOfHomeSession(pid_t session)
+{
+    std::vector<HomeSessionProcess> found;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return found;
+    while (const dirent* entry = readdir(processes))
+    {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        pid_t of = 0;
+        bool watch = false;
+        if (end != entry->d_name && *end == '\0' && pid > 0 && pid != getpid() && ReadHomeSessionOf(static_cast<pid_t>(pid), of, watch) &&
+            of == session)
+            found.push_back({static_cast<pid_t>(pid), watch});
+    }
+    closedir(processes);
+    return found;
+}
+
+// Ends every process of the run's session that still runs (the run's tests, whatever program they
+// started, whoever that became, and what those started in turn, in whatever process group) and waits
+// until none is left, for half a minute at most: then nothing of the run writes in the folders any
+// more. A kill watch among them (of a test program a test started) is left to end that program's run
+// and remove its folders, and waited for.
+void EndTheHomeSession(pid_t session)
+{
+    if (session <= 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;)
+    {
+        const std::vector<HomeSessionProcess> left = ProcessesOfHomeSession(session);
+        if (left.empty() || std::chrono::steady_clock::now() > until)
+            return;
+        for (const HomeSessionProcess& process : left)
+        {
+            if (process.watch)
+                continue;
+            // Through a descriptor of the process: one whose id another took meanwhile is in another
+            // session, and is left alone.
+            const int handle = static_cast<int>(syscall(SYS_pidfd_open, process.pid, 0));
+            pid_t of = 0;
+            bool watch = false;
+            if (handle >= 0 && ReadHomeSessionOf(process.pid, of, watch) && of == session)
+                syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+            if (handle >= 0)
+                close(handle);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The kill watch (IsolatedHome::StartKillWatch), in a process of its own: it waits on its end of the pair,
+// learning the run's session first, until the program's process tells it that the folders are gone, or
+// until no process holds the other end any more (the program and its tests have ended, a KILL among
+// them); then it ends what is left of the run's session and removes them, telling a mount it leaves on
+// the program's standard error.
 [[noreturn]] void WatchForAKill(int watch, int programs, int folder, const char* path)
 {
     close(programs);
+    prctl(PR_SET_NAME, kKillWatchName);
     // Not ended with the program by a signal its process group gets (a shell's job control, a stop with
-    // Ctrl-C, which the program hands on to its tests), nor holding what the program's reader waits on.
+    // Ctrl-C, which the program hands on to its tests), nor holding what the program's reader waits on
+    // but the standard error, which it keeps to tell what it left, and holds only as long as the run's
+    // processes live.
     setpgid(0, 0);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
         std::signal(signal, SIG_IGN);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO})
         dup2(null, stream);
     if (null > STDERR_FILENO)
         close(null);
-    char told = 0;
-    ssize_t got = 0;
-    do
-        got = read(watch, &told, 1);
-    while (got < 0 && errno == EINTR);
-    if (got == 0)
-        RemoveMadeFolder(folder, path);
-    _exit(0);
+    pid_t session = -1;
+    for (;;)
+    {
+        char told[1 + sizeof(pid_t)] = {};
+        ssize_t got = 0;
+        do
+            got = read(watch, told, sizeof(told));
+        while (got < 0 && errno == EINTR);
+        if (got == static_cast<ssize_t>(sizeof(told)) && told[0] == 'S')
+        {
+            std::memcpy(&session, told + 1, sizeof(session));
+            continue;
+        }
+        if (got == 0)
+        {
+            EndTheHomeSession(session);
+            RemoveMadeFolder(folder, path, stderr);
+        }
+        _exit(0);
+    }
 }
 
 // The GL driver's shader cache folder.
@@ -132,6 +278,39 @@ std::string UserDatabaseHome()
 bool IsInside(const std::string& path, const std::string& folder)
 {
     return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
+}
+
+// For a run as root: why another user could rename what root makes in the folder, and put a link of
+// theirs in its place, so that root's tests would work in a folder of theirs choosing; empty where only
+// root may change the way to it. Judged on the folder's real path, which the run then uses (real): each
+// folder on it must be root's, and one that others may write in must be sticky, where they may not
+// rename root's names.
+std::string WhyOthersMayRenameIn(const std::string& folder, std::string& real)
+{
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved) == nullptr)
+        return std::string();
+    real = resolved;
+    std::vector<std::string> steps{"/"};
+    for (size_t slash = real.find('/', 1); real != "/"; slash = real.find('/', slash + 1))
+    {
+        steps.push_back(slash == std::string::npos ? real : real.substr(0, slash));
+        if (slash == std::string::npos)
+            break;
+    }
+    for (const std::string& step : steps)
+    {
+        struct stat info;
+        if (lstat(step.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::string();
+        char mode[8];
+        std::snprintf(mode, sizeof(mode), "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        if (info.st_uid != 0)
+            return "'" + step + "' is uid " + std::to_string(info.st_uid) + "'s folder";
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+            return "others than root may write in '" + step + "' (mode " + mode + "), which is not sticky";
+    }
+    return std::string();
 }
 }
 
@@ -157,7 +336,21 @@ IsolatedHome::IsolatedHome()
     if (!userHome.empty() && userHome != home)
         for (const auto& base : kUserBases)
             m_UserFolders.push_back(userHome + base.underHome);
-    const std::string root = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
+    const std::string given = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
+    std::string root = given;
+    // A run as root refuses a temporary folder whose way another user may change: they could rename the
+    // program's folders made there and put links in their place, and root's tests, which work through
+    // the folders' paths, would make root's files where those lead.
+    if (geteuid() == 0)
+        if (const std::string why = WhyOthersMayRenameIn(given, root); !why.empty())
+        {
+            std::fprintf(stderr,
+                         "The tests run as root, and their temporary folder TMPDIR '%s' is not root's alone: %s, and another user "
+                         "could rename the folders the tests make there and put links in their place. Give the tests a TMPDIR "
+                         "that only root may change (a folder of root's, or /tmp).\n",
+                         given.c_str(), why.c_str());
+            std::exit(2);
+        }
     std::string pattern = root + "/quarn-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return;
@@ -212,18 +405,28 @@ static int g_HomeFolderToRemove = -1;
 __attribute__((destructor)) static void RemoveIsolatedHome()
 {
     if (g_HomeFolderToRemove >= 0)
-        RemoveMadeFolder(g_HomeFolderToRemove, g_HomeToRemove);
+        RemoveMadeFolder(g_HomeFolderToRemove, g_HomeToRemove, stderr);
 }
 
 void IsolatedHome::Remove() const
 {
+    EndTheHomeSession(m_Session);
     if (m_Folder >= 0)
-        RemoveMadeFolder(m_Folder, m_Root.c_str());
+        RemoveMadeFolder(m_Folder, m_Root.c_str(), stderr);
+}
+
+void IsolatedHome::TellTheRun(pid_t session)
+{
+    m_Session = session;
+    char told[1 + sizeof(pid_t)] = {'S'};
+    std::memcpy(told + 1, &session, sizeof(session));
+    if (m_KillWatch >= 0)
+        send(m_KillWatch, told, sizeof(told), MSG_NOSIGNAL);
 }
 
 IsolatedHome::~IsolatedHome()
 {
-    if (m_Folder >= 0 && m_Root.size() < sizeof(g_HomeToRemove))
+    if (m_Folder >= 0 && !m_RemovedByTheWaiter && m_Root.size() < sizeof(g_HomeToRemove))
     {
         std::memcpy(g_HomeToRemove, m_Root.c_str(), m_Root.size() + 1);
         g_HomeFolderToRemove = m_Folder;
@@ -233,7 +436,7 @@ IsolatedHome::~IsolatedHome()
 void IsolatedHome::StartKillWatch()
 {
     int ends[2];
-    if (m_Folder < 0 || m_KillWatch >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    if (m_Folder < 0 || m_KillWatch >= 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return;
     // Started by a process that ends at once, so that the watch is no child of this one: a time-out's
     // end of a test (CTest's) kills the program's children and theirs with it.
@@ -260,7 +463,7 @@ void IsolatedHome::EndKillWatch()
 {
     if (m_KillWatch < 0)
         return;
-    const char gone = 1;
+    const char gone = 'G';
     send(m_KillWatch, &gone, 1, MSG_NOSIGNAL);
     // The watch's end closes its end of the pair.
     char byte = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Every test program runs with a home of its own: HOME and the XDG configuration, data and cache
@@ -37,15 +38,27 @@ public:
     std::string FirstPathIntoUserFolders() const;
     // Removes the home and the temporary folder now, with whatever stands in them, as the end of the
     // process does: for the process that waits for a run of the tests which ended before it could remove
-    // them itself (a signal killed it). It works through the folder that was made, held open since, and
-    // the folders it opens in it, whatever their paths have come to name.
+    // them itself (a signal killed it). First it ends every process of the run's session (TellTheRun)
+    // that still runs, and waits until none is left: a program a test started goes on after the test's
+    // end, and would make again what is removed. It works through the folder that was made, held open
+    // since, and the folders it opens in it, whatever their paths have come to name, and enters nothing
+    // mounted in them (a folder or a file on another mount, a bind mount of the same file system's too):
+    // each mount is named on standard error, and stays, with the folders on the way to it.
     void Remove() const;
     // For the process that waits for a run of the tests, before it starts them: a process killed (a
     // time-out, a stop by hand) removes nothing, and its tests go with it. So a watch outlives it, a
     // process that is no child of this one, in a process group of its own, deaf to the signals that end
     // a run: once this process, the run and every process forked from them since (not a program they
-    // started) have all ended, it removes the home and the temporary folder as Remove does, and ends.
+    // started) have all ended, it ends what is left of the run's session and removes the home and the
+    // temporary folder as Remove does, and ends.
     void StartKillWatch();
+    // In the run of the tests, where a process waits for it: the run's end removes nothing, as the
+    // process that waits removes the folders once the run's processes are gone.
+    void LeaveTheRemovalToTheWaiter() { m_RemovedByTheWaiter = true; }
+    // The run's session: the run of the tests is the first process of a session of its own, which every
+    // program it starts, whoever that becomes and whatever process group it makes, belongs to, unless it
+    // starts a session of its own. Told to the watch, and ended by Remove.
+    void TellTheRun(pid_t session);
     // Tells the watch that the home and the temporary folder have gone (after Remove), and waits for its
     // end, which removes nothing.
     void EndKillWatch();
@@ -55,6 +68,8 @@ private:
     std::string m_Root; // holds the home and the temporary folder; removed at the end
     int m_Folder = -1;  // m_Root, open; what is removed
     int m_KillWatch = -1; // this process's end of a pair the watch holds the other end of
+    pid_t m_Session = -1;  // the run's, where one was told
+    bool m_RemovedByTheWaiter = false;
     std::string m_Path;
     std::string m_Temporary;
 };

@@ -178,10 +178,13 @@ bool TestMainIsTraced()
 
 pid_t g_TestMainChild = -1;
 
+// To the run's process group, as the shell's signal reached every process of the program's: the run's
+// first process and every one it started that made no group of its own. To the run alone before it
+// has made its session, and its group with it.
 void PassOnToTheTests(int signal)
 {
     const int saved = errno;
-    if (g_TestMainChild > 0)
+    if (g_TestMainChild > 0 && kill(-g_TestMainChild, signal) != 0)
         kill(g_TestMainChild, signal);
     errno = saved;
 }
@@ -191,9 +194,10 @@ void PassOnToTheTests(int signal)
 // and leaves its home and temporary folder behind. So the tests run in a child, and this process, the
 // program as started, waits for it: where the child did not come to main's end it says how the run
 // ended and in which test, and, for a shuffled order, how to run that order again, as a failed run does;
-// it removes the home and the temporary folder, and then ends as the child ended, by its signal or with
-// its status. The termination signals it gets are passed on to the child, whose end they then are; a
-// KILL ends the child with it, and the home's kill watch removes the folders. Returns
+// it ends what the run left running and removes the home and the temporary folder, and then ends as the
+// child ended, by its signal or with its status. The termination signals it gets are passed on to the
+// child's process group, whose end they then are; a KILL ends the child with it, and the home's kill
+// watch ends what the run left running and removes the folders. Returns
 // in the child with the record the tests keep; or, with a record no other process reads, where the tests
 // run in this process: where no child could be started, where this process already runs threads (which a
 // child would not have), and under a debugger.
@@ -229,10 +233,15 @@ TestMainRunRecord& RunTheTestsInAChild(IsolatedHome& home, const std::vector<std
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != waiting)
             _exit(1);
+        // A session of its own, which every program a test starts belongs to whatever process group it
+        // makes (a time-out's, say): what the run leaves running is ended with it (IsolatedHome::Remove).
+        setsid();
+        home.LeaveTheRemovalToTheWaiter();
         sigprocmask(SIG_SETMASK, &before, nullptr);
         return *record;
     }
     g_TestMainChild = child;
+    home.TellTheRun(child);
     struct sigaction passOn{};
     passOn.sa_handler = &PassOnToTheTests;
     sigemptyset(&passOn.sa_mask);

@@ -11,12 +11,15 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Time.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -350,4 +353,45 @@ TEST(SceneHarness, AStartOnAFolderWithoutMainDataFailsWithTheReason)
     EXPECT_FALSE(harness.StartFromDataFolder("/nonexistent-harness-data"));
     EXPECT_NE(harness.GetError().find("No mainData file was found"), std::string::npos) << harness.GetError();
     EXPECT_FALSE(harness.IsRunning());
+}
+
+// A start that fails before the engine's own sets up none of it, and its shutdown frees only what was
+// set up: none of the engine's clean-up runs. An object a test makes after a failed start has shut the script runtime down (its wrapper
+// kept by no handle, and gone with the test's reference) outlives the next start unharmed, whether
+// that start fails too or runs; the harness's stop then frees it without touching the gone wrapper.
+TEST(SceneHarness, AnObjectMadeAfterAFailedStartLeavesTheNextStartAndItsShutdownSound)
+{
+    for (const bool nextRuns : {false, true})
+    {
+        SCOPED_TRACE(nextRuns ? "the next start runs" : "the next start fails too");
+        SceneHarness harness;
+        EXPECT_FALSE(harness.StartFromDataFolder("/nonexistent-harness-data"));
+        int32_t made = 0;
+        {
+            const scripting::Ref<QuarnEngine::GameObject> between = QuarnEngine::GameObject::New("Between");
+            ASSERT_TRUE(between);
+            made = between->objectId;
+        }
+        ASSERT_NE(InstanceIDMapFind(made), nullptr);
+        if (nextRuns)
+        {
+            ASSERT_TRUE(HarnessTestStartLogger(harness, "after")) << harness.GetError();
+            harness.StepFrame();
+            EXPECT_EQ(harness.GetFramesStepped(), 1);
+        }
+        else
+        {
+            // Nothing of the engine's is cleaned up: not even the first step, before any object goes.
+            PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+            const PlayerLoopHooks::Hook kept = hooks.illuminationClear;
+            static int s_Cleared = 0;
+            s_Cleared = 0;
+            hooks.illuminationClear = [] { ++s_Cleared; };
+            EXPECT_FALSE(harness.StartFromDataFolder("/nonexistent-harness-data"));
+            hooks.illuminationClear = kept;
+            EXPECT_EQ(s_Cleared, 0) << "the failed start's shutdown ran the engine's clean-up";
+        }
+        harness.Stop();
+        EXPECT_EQ(InstanceIDMapFind(made), nullptr) << "the harness's stop frees what the test left";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +37,7 @@
 #include "Platform/Shell/WholeFile.h"
 #include "Tests/Shell/Stores/StoreLockFiles.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/UserReach.h"
 #include "Tests/Support/UsersLinks.h"
@@ -143,6 +146,47 @@ std::string IdentityGroupWords(gid_t group)
     const struct group* entry = getgrgid(group);
     return entry != nullptr ? "the group '" + std::string(entry->gr_name) + "' (gid " + std::to_string(group) + ")"
                             : "the group of gid " + std::to_string(group);
+}
+
+// Root's folders under top that a user's links in the folder in (of theirs, or one they may write in)
+// lead a run as root's preferences to: one only root and root's group may write in ("closed", 0770), and
+// one holding root's preferences that only root and root's group may read ("secret", its prefs.bin
+// 0640); the links are the owner's ("to-closed", "to-secret"). Through each the run reads nothing of
+// root's and makes nothing, and tells once that it could not read the preferences, the system's reason
+// followed by asWhom (as whom it worked there); root's folders stay as they were.
+void ExpectNothingOfRootsPreferencesThroughTheLinks(const std::string& top, const std::string& in, uid_t owner, gid_t group,
+                                                    const std::string& asWhom)
+{
+    const std::string closed = top + "/closed", secret = top + "/secret";
+    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
+    {
+        DefaultsStore seed(secret + "/prefs.bin");
+        seed.SetString("RootSecret", "root's");
+        ASSERT_TRUE(seed.Synchronize());
+    }
+    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
+    const std::string roots = IdentityBytes(secret + "/prefs.bin");
+    for (const auto& [link, to] : {std::pair{"to-closed", closed}, {"to-secret", secret}})
+    {
+        ASSERT_EQ(symlink(to.c_str(), (in + "/" + link).c_str()), 0);
+        ASSERT_EQ(lchown((in + "/" + link).c_str(), owner, group), 0);
+    }
+    for (const char* link : {"to-closed", "to-secret"})
+    {
+        SCOPED_TRACE(link);
+        const std::string prefs = in + "/" + link + "/prefs.bin";
+        LogCapture log;
+        DefaultsStore root(prefs);
+        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the user's link";
+        root.SetInteger("K", 1);
+        EXPECT_FALSE(root.Synchronize());
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
+                                                         asWhom + "; preferences are not saved."});
+    }
+    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder the user may not write in";
+    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
 }
 } // namespace
 
@@ -484,41 +528,16 @@ TEST_F(OwnFileIdentityTest, WhoMayWriteInAFolderOfRootsIsReadFromItsModeAndAcces
 TEST_F(OwnFileIdentityTest, InAFolderOfRootsARunAsRootDoesNoMoreThanThoseWhoMayWriteThere)
 {
     const std::string& top = m_Top;
-    const std::string closed = top + "/closed", secret = top + "/secret", named = top + "/named";
-    ASSERT_EQ(mkdir(closed.c_str(), 0770), 0);
-    ASSERT_EQ(chmod(closed.c_str(), 0770), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0755), 0);
-    {
-        DefaultsStore seed(secret + "/prefs.bin");
-        seed.SetString("RootSecret", "root's");
-        ASSERT_TRUE(seed.Synchronize());
-    }
-    ASSERT_EQ(chmod((secret + "/prefs.bin").c_str(), 0640), 0);
-    const std::string roots = IdentityBytes(secret + "/prefs.bin");
+    const std::string named = top + "/named";
     ASSERT_EQ(mkdir(named.c_str(), 0755), 0);
     if (!PutUsersAccessList(named, UsersListLettingOneUserWrite(kIdentityNamedWriter)))
         GTEST_SKIP() << "the temporary folder's file system keeps no access lists: " << std::strerror(errno);
     // The user's links, where the run's preferences folder is to be.
-    ASSERT_EQ(symlink(closed.c_str(), (named + "/to-closed").c_str()), 0);
-    ASSERT_EQ(symlink(secret.c_str(), (named + "/to-secret").c_str()), 0);
-    for (const char* link : {"to-closed", "to-secret"})
-        ASSERT_EQ(lchown((named + "/" + link).c_str(), kIdentityNamedWriter, IdentityGroupOf(kIdentityNamedWriter)), 0);
-    const std::string asTheWriter = ": a run as root works there as uid " + std::to_string(kIdentityNamedWriter) +
-                                    ", the one user besides root who may write in folder '" + named + "', and that user may not";
-    for (const char* link : {"to-closed", "to-secret"})
-    {
-        SCOPED_TRACE(link);
-        const std::string prefs = named + "/" + link + "/prefs.bin";
-        LogCapture log;
-        DefaultsStore root(prefs);
-        EXPECT_FALSE(root.Has("RootSecret")) << "root's preferences read through the user's link";
-        root.SetInteger("K", 1);
-        EXPECT_FALSE(root.Synchronize());
-        EXPECT_EQ(log.messages, std::vector<std::string>{"Player preferences file '" + prefs + "' could not be read (Permission denied)" +
-                                                         asTheWriter + "; preferences are not saved."});
-    }
-    EXPECT_EQ(StoreFolderOthers(closed, {}), std::vector<std::string>()) << "made in root's folder the user may not write in";
-    EXPECT_EQ(IdentityBytes(secret + "/prefs.bin"), roots) << "root's preferences were changed";
+    ExpectNothingOfRootsPreferencesThroughTheLinks(top, named, kIdentityNamedWriter, IdentityGroupOf(kIdentityNamedWriter),
+                                                   ": a run as root works there as uid " + std::to_string(kIdentityNamedWriter) +
+                                                       ", the one user besides root who may write in folder '" + named + "', and that user may not");
+    if (HasFatalFailure())
+        return;
     // Root's run in a folder that only root and root's group may write in saves as root.
     const std::vector<uid_t> rootsGroup = DatabaseGroupMembers(0);
     if (!std::all_of(rootsGroup.begin(), rootsGroup.end(), [](uid_t member) { return member == 0; }))
@@ -540,6 +559,127 @@ TEST_F(OwnFileIdentityTest, InAFolderOfRootsARunAsRootDoesNoMoreThanThoseWhoMayW
         EXPECT_EQ(info.st_uid, 0u) << made;
         EXPECT_EQ(info.st_gid, 0u) << made;
     }
+}
+
+// A user the user database does not know works with the group of their folder or name that put the path
+// in their hands, but never root's group: uid 4242's folder of root's group, and their link of root's
+// group in a sticky folder, give the overflow group in its place, while a folder of another group of
+// theirs keeps it. So their link there to a folder that only root and root's group may write in gets
+// nothing made in it, and one to a folder of root's whose preferences root's group may read gets none of
+// them read; each is told as whom the run worked.
+TEST_F(OwnFileIdentityTest, AnOwnerTheUserDatabaseDoesNotKnowIsNeverGivenRootsGroup)
+{
+    constexpr uid_t kUnknown = kIdentityNamedWriter;
+    constexpr gid_t kUnknownsGroup = 4243;
+    if (getpwuid(kUnknown) != nullptr)
+        GTEST_SKIP() << "the user database names uid " << kUnknown << " here";
+    const std::string rootsGroup = m_Top + "/roots-group", ownGroup = m_Top + "/own-group", sticky = m_Top + "/sticky";
+    for (const auto& [folder, group, mode] : {std::tuple{rootsGroup, gid_t(0), 0755}, {ownGroup, kUnknownsGroup, 0755}, {sticky, gid_t(0), 01777}})
+    {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chown(folder.c_str(), folder == sticky ? 0 : kUnknown, group), 0);
+        ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    ASSERT_EQ(symlink(m_User.c_str(), (sticky + "/link").c_str()), 0);
+    ASSERT_EQ(lchown((sticky + "/link").c_str(), kUnknown, 0), 0);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        gid_t group;
+        std::string where;
+    } cases[] = {
+        {"their folder of root's group", rootsGroup + "/p", kIdentityStandIn, "folder '" + rootsGroup + "'"},
+        {"their folder of another group", ownGroup + "/p", kUnknownsGroup, "folder '" + ownGroup + "'"},
+        {"their link of root's group in a sticky folder", sticky + "/link/p", kIdentityStandIn, "link '" + sticky + "/link'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const OwnFileHands hands = FindOwnFileHands(c.path);
+        EXPECT_EQ(hands.user, kUnknown);
+        EXPECT_EQ(hands.where, c.where);
+        EXPECT_EQ(hands.group, c.group);
+        EXPECT_EQ(hands.groups, std::vector<gid_t>());
+    }
+
+    ExpectNothingOfRootsPreferencesThroughTheLinks(m_Top, rootsGroup, kUnknown, 0,
+                                                   ": a run as root works there as uid " + std::to_string(kUnknown) + ", whose folder '" +
+                                                       rootsGroup + "' is on the way, and that user may not");
+}
+
+// Run only by OwnFileIdentityTest.AUserTheDatabasePutsInRootsGroupIsNeverGivenIt, in a mount namespace
+// whose user and group databases put the owners of the folders QUARN_TEST_IDENTITY_FOLDERS names (':'
+// between them) in root's group.
+TEST(OwnFileIdentityProbe, DISABLED_NamesNoRootsGroupForTheFoldersOwners)
+{
+    const char* folders = std::getenv("QUARN_TEST_IDENTITY_FOLDERS");
+    ASSERT_NE(folders, nullptr);
+    std::istringstream list(folders);
+    for (std::string folder; std::getline(list, folder, ':');)
+    {
+        SCOPED_TRACE(folder);
+        struct stat owner;
+        ASSERT_EQ(stat(folder.c_str(), &owner), 0) << std::strerror(errno);
+        const struct passwd* entry = getpwuid(owner.st_uid);
+        ASSERT_NE(entry, nullptr) << "the database the run was given does not name the folder's owner";
+        const gid_t first = entry->pw_gid;
+        const OwnFileHands hands = FindOwnFileHands(folder + "/p");
+        EXPECT_EQ(hands.user, owner.st_uid);
+        EXPECT_EQ(hands.group, first == 0 ? kIdentityStandIn : first);
+        EXPECT_EQ(std::count(hands.groups.begin(), hands.groups.end(), gid_t(0)), 0) << "root's group among the groups";
+        const OwnFileIdentity acting(folder + "/p");
+        ASSERT_TRUE(acting.Acting()) << acting.Refused();
+        const std::vector<gid_t> working = IdentityGroups();
+        EXPECT_EQ(std::count(working.begin(), working.end(), gid_t(0)), 0) << "the thread works with root's group";
+    }
+}
+
+// A user the user database gives root's group first, and one its entry for root's group names, work in
+// their folders with the overflow group in its place and without it among their groups: root's group is
+// never taken. The databases are the machine's with those users added, bound over its files in a mount
+// namespace of the run's own (unshare), where the program runs its probe.
+TEST_F(OwnFileIdentityTest, AUserTheDatabasePutsInRootsGroupIsNeverGivenIt)
+{
+    const std::string unshareProgram = "/usr/bin/unshare";
+    if (access(unshareProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no unshare here to give a run a user database of its own";
+    const std::string self = ThisTestProgram();
+    ASSERT_FALSE(self.empty()) << std::strerror(errno);
+    constexpr uid_t kFirst = 4245, kMember = 4246;
+    for (const uid_t user : {kFirst, kMember})
+        if (getpwuid(user) != nullptr || getgrgid(user) != nullptr)
+            GTEST_SKIP() << "the user database names uid " << user << " here";
+    std::string passwd = IdentityBytes("/etc/passwd"), group;
+    ASSERT_FALSE(passwd.empty());
+    passwd += "quarn-first:x:" + std::to_string(kFirst) + ":0::/nonexistent:/usr/sbin/nologin\nquarn-member:x:" + std::to_string(kMember) +
+              ":" + std::to_string(kMember) + "::/nonexistent:/usr/sbin/nologin\n";
+    std::istringstream lines(IdentityBytes("/etc/group"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("root:", 0) == 0)
+            line += line.back() == ':' ? "quarn-member" : ",quarn-member";
+        group += line + "\n";
+    }
+    group += "quarn-member:x:" + std::to_string(kMember) + ":\n";
+    PutStoreFile(m_Top + "/passwd", passwd);
+    PutStoreFile(m_Top + "/group", group);
+    const std::string first = m_Top + "/first", member = m_Top + "/member";
+    for (const auto& [folder, owner, owners] : {std::tuple{first, kFirst, gid_t(0)}, {member, kMember, gid_t(kMember)}})
+    {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), owner, owners), 0);
+    }
+    const ProgramResult run = RunProgram(unshareProgram,
+                                         {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                                          "mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && exec \"$3\" "
+                                          "--gtest_filter=OwnFileIdentityProbe.* --gtest_also_run_disabled_tests",
+                                          "sh", m_Top + "/passwd", m_Top + "/group", self},
+                                         {"QUARN_TEST_IDENTITY_FOLDERS=" + first + ":" + member});
+    if (run.status != 0 && run.output.find("[ RUN      ]") == std::string::npos)
+        GTEST_SKIP() << "a mount namespace with a user database of the run's own cannot be made here: " << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
 }
 
 // Root's identity comes back however the work ends: a return from its midst, an exception.

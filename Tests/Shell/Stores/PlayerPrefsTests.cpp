@@ -1339,6 +1339,55 @@ TEST_F(PlayerPrefsTest, ARunAsRootLeavesTheUsersPreferencesTheUsers)
     EXPECT_TRUE(reader.Get("again", value)) << "the user's run saved";
 }
 
+// Root's run saves preferences in a sticky folder every user may write in as the stand-in, whose file
+// they then are. Another user's run there reads them, but may not replace another user's file in a
+// sticky folder: its save is told once, naming whose file it is and why it cannot be replaced, and its
+// values stay with the run.
+TEST_F(PlayerPrefsTest, ASaveThatAnotherUsersFileInAStickyFolderBlocksSaysWhoseFileItIs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a run as root makes another user's preferences in a sticky folder here";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    const std::string shared = m_Folder + "/shared", path = shared + "/prefs.bin";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    if (const std::string unreachable = StoreUsersCannotReach({kStorePrivateUser}, {shared}, false); !unreachable.empty())
+        GTEST_SKIP() << unreachable;
+    {
+        DefaultsStore root(path);
+        root.SetInteger("root", 1);
+        ASSERT_TRUE(root.Synchronize());
+    }
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    ASSERT_EQ(info.st_uid, kStoreOtherUser) << "made by the stand-in";
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const int status = RunAsStorePlayerUser(kStorePrivateUser, shared, [&] {
+        close(told[0]);
+        DefaultsStore user(path);
+        DefaultsStore::Value value;
+        if (!user.Get("root", value) || value.IntValue() != 1)
+            return 4;
+        user.SetInteger("user", 2);
+        if (user.Synchronize() || user.Synchronize() || !user.Get("user", value) || value.IntValue() != 2)
+            return 5;
+        std::string lines;
+        for (const std::string& warning : g_Warnings)
+            lines += warning + "\n";
+        return write(told[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) ? 0 : 6;
+    });
+    close(told[1]);
+    const std::string lines = ReadStorePipeToEnd(told[0]);
+    close(told[0]);
+    ASSERT_NE(status, kStoreOtherUserCannotBecome) << "could not become the user";
+    EXPECT_NE(status, 4) << "the user's run could not read what root saved";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines, "Player preferences could not be saved to '" + path + "': the new file could not be renamed to '" + path +
+                         "' (Operation not permitted): it is uid " + std::to_string(kStoreOtherUser) + "'s file, and in the sticky folder '" +
+                         shared + "' only a file's owner, the folder's owner and root may replace it\n");
+}
+
 // A run as root reads and saves the preferences through a user's link as that user, and so only what that
 // user could: through a link to a name in a folder of root's, to another user's preferences or to a file
 // of root's, nothing there is read, made or changed, and what the user may not do is told once, while the
