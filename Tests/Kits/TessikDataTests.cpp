@@ -11,11 +11,17 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
+#include "Scripts/Engine/EngineAttributes.h"
+#include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
+#include "Scripts/Kits/Tessik/RandomProps.h"
+#include "Scripts/Kits/Tessik/RuntimeAnalyzer.h"
+#include "Scripts/Kits/Tessik/RuntimeDungeon.h"
 #include "Scripts/Kits/Tessik/Spans.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
 #include "Scripts/Kits/Tessik/TessikUtil.h"
+#include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/WeightedPrefab.h"
 #include "TessikTestSupport.h"
@@ -164,6 +170,31 @@ TEST(TessikUtilTypes, DerivedTypesAreListedWithDisplayNames)
     const Ref<DerivedTypeSequence> sequence = TessikUtil::EnumerateDerivedTypes(behaviour);
     EXPECT_EQ(sequence->ToVector(), sequence->ToVector());
     EXPECT_THROW(sequence->GetEnumerator()->Reset(), System::NotSupportedException);
+}
+
+TEST(TessikUtilTypes, EveryComponentOfTheKitSitsInTheComponentMenuUnderItsPath)
+{
+    const struct
+    {
+        const scripting::ScriptClass* type;
+        const char* path;
+    } components[] = {
+        {scripting::ClassOf<Doorway>(), "Tessik/Doorway"},
+        {scripting::ClassOf<TessikCharacter>(), "Tessik/Character"},
+        {scripting::ClassOf<Tile>(), "Tessik/Tile"},
+        {scripting::ClassOf<RuntimeAnalyzer>(), "Tessik/Analysis/Runtime Analyzer"},
+        {scripting::ClassOf<GlobalProp>(), "Tessik/Random Props/Global Prop"},
+        {scripting::ClassOf<LocalPropSet>(), "Tessik/Random Props/Local Prop Set"},
+        {scripting::ClassOf<RandomPrefab>(), "Tessik/Random Props/Random Prefab"},
+        {scripting::ClassOf<RuntimeDungeon>(), "Tessik/Runtime Dungeon"},
+    };
+    for (const auto& component : components)
+    {
+        ASSERT_NE(component.type, nullptr) << component.path;
+        const auto* menu = component.type->GetAttribute<QuarnEngine::ComponentMenuPathAttribute>();
+        ASSERT_NE(menu, nullptr) << component.type->GetName() << " is in no menu";
+        EXPECT_EQ(menu->m_MenuPath, component.path);
+    }
 }
 
 TEST(TessikUtilTypes, TypeReferencesResolveTheirStoredName)
