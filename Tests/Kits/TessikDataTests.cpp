@@ -11,7 +11,6 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
-#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
@@ -24,6 +23,7 @@
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/WeightedPrefab.h"
+#include "ComponentMenuTestSupport.h"
 #include "TessikTestSupport.h"
 
 namespace tessiktest
@@ -174,11 +174,7 @@ TEST(TessikUtilTypes, DerivedTypesAreListedWithDisplayNames)
 
 TEST(TessikUtilTypes, EveryComponentOfTheKitSitsInTheComponentMenuUnderItsPath)
 {
-    const struct
-    {
-        const scripting::ScriptClass* type;
-        const char* path;
-    } components[] = {
+    kitmenutest::ExpectMenuPaths({
         {scripting::ClassOf<Doorway>(), "Tessik/Doorway"},
         {scripting::ClassOf<TessikCharacter>(), "Tessik/Character"},
         {scripting::ClassOf<Tile>(), "Tessik/Tile"},
@@ -187,14 +183,7 @@ TEST(TessikUtilTypes, EveryComponentOfTheKitSitsInTheComponentMenuUnderItsPath)
         {scripting::ClassOf<LocalPropSet>(), "Tessik/Random Props/Local Prop Set"},
         {scripting::ClassOf<RandomPrefab>(), "Tessik/Random Props/Random Prefab"},
         {scripting::ClassOf<RuntimeDungeon>(), "Tessik/Runtime Dungeon"},
-    };
-    for (const auto& component : components)
-    {
-        ASSERT_NE(component.type, nullptr) << component.path;
-        const auto* menu = component.type->GetAttribute<QuarnEngine::ComponentMenuPathAttribute>();
-        ASSERT_NE(menu, nullptr) << component.type->GetName() << " is in no menu";
-        EXPECT_EQ(menu->m_MenuPath, component.path);
-    }
+    });
 }
 
 TEST(TessikUtilTypes, TypeReferencesResolveTheirStoredName)

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "ComponentMenuTestSupport.h"
 #include "TirrowTestSupport.h"
 
 namespace tirrowtest
@@ -60,22 +60,11 @@ protected:
 
 TEST(TirrowComponents, TheMapTheObstacleAndTheAgentSitInTheNavigationMenu)
 {
-    const struct
-    {
-        const scripting::ScriptClass* type;
-        const char* path;
-    } components[] = {
+    kitmenutest::ExpectMenuPaths({
         {scripting::ClassOf<Tirrow2D>(), "Navigation/Tirrow2D"},
         {scripting::ClassOf<TirrowObstacle>(), "Navigation/TirrowObstacle"},
         {scripting::ClassOf<TirrowAgent>(), "Navigation/TirrowAgent"},
-    };
-    for (const auto& component : components)
-    {
-        ASSERT_NE(component.type, nullptr) << component.path;
-        const auto* menu = component.type->GetAttribute<QuarnEngine::ComponentMenuPathAttribute>();
-        ASSERT_NE(menu, nullptr) << component.type->GetName() << " is in no menu";
-        EXPECT_EQ(menu->m_MenuPath, component.path);
-    }
+    });
 }
 
 TEST_F(TirrowAgentTest, AGoalWithinTheArrivalRangeIsReachedAtOnceWithoutARequest)

@@ -70,6 +70,15 @@ protected:
             Move(id + 1, cx + dx, cy + dy);
         }
     }
+    // Fingers 0 and 1 down together on a zone that waits for all fingers, held past the wait.
+    void PressTwoWaitedFor(const Ref<SuperTouchZone>& zone)
+    {
+        zone->waitForAllFingers = true;
+        Down(0, 150.0f, 150.0f);
+        Down(1, 250.0f, 150.0f);
+        Frames(12);
+        ASSERT_TRUE(zone->IsPressed(2));
+    }
     // Lifts fingers id and id + 1, removes the zone of this case and moves on to the next two ids.
     void EndCase(int32_t& id, const Ref<SuperTouchZone>& zone)
     {
@@ -225,12 +234,8 @@ TEST_F(ZoneScene, WhileWaitingTheGroupStartsAfterTheDelayOrWhenAFingerMoves)
 TEST_F(ZoneScene, LiftingOneOfTheWaitedForFingersLocksTheZoneUntilAllAreUp)
 {
     Ref<SuperTouchZone> zone = AddZone();
-    zone->waitForAllFingers = true;
     Ref<TouchTrackPad> pad = Add<TouchTrackPad>("Pad", 200, 150, 400, 300, 5.0f);
-    Down(0, 150.0f, 150.0f);
-    Down(1, 250.0f, 150.0f);
-    Frames(12);
-    ASSERT_TRUE(zone->IsPressed(2));
+    PressTwoWaitedFor(zone);
     Up(1, 250.0f, 150.0f);
     Frames(2);
     EXPECT_TRUE(zone->fingersLocked);
@@ -252,12 +257,8 @@ TEST_F(ZoneScene, LiftingOneOfTheWaitedForFingersLocksTheZoneUntilAllAreUp)
 TEST_F(ZoneScene, ALockedZoneRefusesATouchEvenWhileItsEmulatorHoldsNone)
 {
     Ref<SuperTouchZone> zone = AddZone();
-    zone->waitForAllFingers = true;
     // The first finger becomes the emulator's, the second a finger of the zone's own.
-    Down(0, 150.0f, 150.0f);
-    Down(1, 250.0f, 150.0f);
-    Frames(12);
-    ASSERT_TRUE(zone->IsPressed(2));
+    PressTwoWaitedFor(zone);
     Up(0, 150.0f, 150.0f);
     Frames(2);
     ASSERT_TRUE(zone->fingersLocked);
