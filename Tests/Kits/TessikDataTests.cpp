@@ -11,13 +11,19 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
+#include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
+#include "Scripts/Kits/Tessik/RandomProps.h"
+#include "Scripts/Kits/Tessik/RuntimeAnalyzer.h"
+#include "Scripts/Kits/Tessik/RuntimeDungeon.h"
 #include "Scripts/Kits/Tessik/Spans.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
 #include "Scripts/Kits/Tessik/TessikUtil.h"
+#include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/WeightedPrefab.h"
+#include "ComponentMenuTestSupport.h"
 #include "TessikTestSupport.h"
 
 namespace tessiktest
@@ -164,6 +170,20 @@ TEST(TessikUtilTypes, DerivedTypesAreListedWithDisplayNames)
     const Ref<DerivedTypeSequence> sequence = TessikUtil::EnumerateDerivedTypes(behaviour);
     EXPECT_EQ(sequence->ToVector(), sequence->ToVector());
     EXPECT_THROW(sequence->GetEnumerator()->Reset(), System::NotSupportedException);
+}
+
+TEST(TessikUtilTypes, EveryComponentOfTheKitSitsInTheComponentMenuUnderItsPath)
+{
+    kitmenutest::ExpectMenuPaths({
+        {scripting::ClassOf<Doorway>(), "Tessik/Doorway"},
+        {scripting::ClassOf<TessikCharacter>(), "Tessik/Character"},
+        {scripting::ClassOf<Tile>(), "Tessik/Tile"},
+        {scripting::ClassOf<RuntimeAnalyzer>(), "Tessik/Analysis/Runtime Analyzer"},
+        {scripting::ClassOf<GlobalProp>(), "Tessik/Random Props/Global Prop"},
+        {scripting::ClassOf<LocalPropSet>(), "Tessik/Random Props/Local Prop Set"},
+        {scripting::ClassOf<RandomPrefab>(), "Tessik/Random Props/Random Prefab"},
+        {scripting::ClassOf<RuntimeDungeon>(), "Tessik/Runtime Dungeon"},
+    });
 }
 
 TEST(TessikUtilTypes, TypeReferencesResolveTheirStoredName)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "ComponentMenuTestSupport.h"
 #include "TirrowTestSupport.h"
 
 namespace tirrowtest
@@ -55,6 +57,15 @@ protected:
     }
     AgentJournal journal;
 };
+
+TEST(TirrowComponents, TheMapTheObstacleAndTheAgentSitInTheNavigationMenu)
+{
+    kitmenutest::ExpectMenuPaths({
+        {scripting::ClassOf<Tirrow2D>(), "Navigation/Tirrow2D"},
+        {scripting::ClassOf<TirrowObstacle>(), "Navigation/TirrowObstacle"},
+        {scripting::ClassOf<TirrowAgent>(), "Navigation/TirrowAgent"},
+    });
+}
 
 TEST_F(TirrowAgentTest, AGoalWithinTheArrivalRangeIsReachedAtOnceWithoutARequest)
 {

@@ -202,6 +202,17 @@ TEST_F(TirrowPatrolTest, APatrolBeginsAtTheNearestWaypointTheLowerOfTwoEquals)
     EXPECT_EQ(agent->get_destination().y, 2.0f);
 }
 
+TEST_F(TirrowPatrolTest, AMissingFirstWaypointLeavesTheNearestOfTheOthersToBeginAt)
+{
+    MakeMap();
+    Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {0, 0});
+    Ref<TirrowPatrol> patrol = PatrolFor(agent, {{4, 4}, {0, 2}});
+    patrol->waypoints->ReadValue()->Insert(0, nullptr);
+    patrol->Begin();
+    EXPECT_EQ(patrol->GetWaypointIndex(), 2);
+    EXPECT_EQ(agent->get_destination().y, 2.0f);
+}
+
 TEST_F(TirrowPatrolTest, ARandomPatrolOfTwoAlternates)
 {
     MakeMap();

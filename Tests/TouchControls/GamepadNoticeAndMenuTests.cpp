@@ -12,7 +12,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Sprite.h"
+#include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/Gamepad/Gamepad.h"
 #include "Scripts/Kits/TouchControls/Gamepad/GamepadInputAxes.h"
@@ -20,6 +22,7 @@
 #include "Scripts/Kits/TouchControls/Gamepad/Layouts/PadLayoutBank.h"
 #include "Scripts/Kits/TouchControls/Samples/MenuScreenBase.h"
 #include "Scripts/Kits/TouchControls/Samples/SampleMenuScreens.h"
+#include "Scripts/UI/Image.h"
 #include "Scripts/UI/Text.h"
 #include "Scripts/UI/UILibrary.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -203,6 +206,44 @@ TEST_F(GamepadNotices, TheManagersEventsBecomeNotices)
     notifier->textA = "Found {0}";
     notifier->OnConnected(gamepad);
     EXPECT_EQ(NoticeTestText(Item(0)), "Found Pad A");
+}
+
+TEST_F(GamepadNotices, EachNoticeShowsTheIconOfItsEvent)
+{
+    touchtests::ScopedJoystickNames names({"Pad A"});
+    Start(4, true);
+    Ruskel2::AddGamepadInputAxes(*GetInputManager());
+    harness.StepFrame();
+    Ruskel2::GamepadManager::Gamepad* gamepad = Ruskel2::GamepadManager::get_instance()->GetDeviceGamepad(0);
+    ASSERT_NE(gamepad, nullptr);
+    ASSERT_FALSE(gamepad->GetLayoutName().empty());
+
+    // One image serves every notice of the pool, so that it shows whichever notice came last.
+    scripting::Ref<QuarnEngine::GameObject> iconObject = QuarnEngine::GameObject::New("Icon");
+    iconObject->AddComponent<QuarnEngine::RectTransform>();
+    const scripting::Ref<QuarnEngine::UI::Image> image = iconObject->AddComponent<QuarnEngine::UI::Image>();
+    ASSERT_TRUE(image);
+    for (int32_t i = 0; i < notifier->items->Count(); ++i)
+        Item(i)->icon = image;
+    const scripting::Ref<QuarnEngine::Texture2D> texture = QuarnEngine::Texture2D::New(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    scripting::Ref<QuarnEngine::Sprite>* icons[] = {&notifier->iconA, &notifier->iconB, &notifier->iconC, &notifier->iconD, &notifier->iconE};
+    for (scripting::Ref<QuarnEngine::Sprite>* icon : icons)
+        *icon = QuarnEngine::Sprite::Create(texture, QuarnEngine::Rect(0, 0, 4, 4), QuarnEngine::Vector2(0.5f, 0.5f));
+
+    notifier->OnConnected(gamepad);
+    EXPECT_EQ(image->GetSprite().Get(), notifier->iconB.Get()) << "found with a layout";
+    notifier->OnActivated(gamepad);
+    EXPECT_EQ(image->GetSprite().Get(), notifier->iconC.Get()) << "joined a slot";
+    notifier->OnDeactivated(gamepad, Ruskel2::GamepadDisconnectionReason::DeviceLost);
+    EXPECT_EQ(image->GetSprite().Get(), notifier->iconE.Get()) << "left its slot: the fifth icon, not the fourth";
+    gamepad->SetLayout(nullptr);
+    notifier->OnConnected(gamepad);
+    EXPECT_EQ(image->GetSprite().Get(), notifier->iconA.Get()) << "found without a layout";
+    EXPECT_TRUE(image->get_enabled());
+    notifier->iconC = nullptr;
+    notifier->OnActivated(gamepad);
+    EXPECT_FALSE(image->get_enabled()) << "a notice without its icon hides the image";
+    QuarnEngine::Object::DestroyImmediate(iconObject);
 }
 
 // Menu screens

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/AudioClip.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Kits/TouchControls/Samples/Interactables.h"
 #include "Scripts/Kits/TouchControls/Samples/SampleGun.h"
 #include "Scripts/Kits/TouchControls/Samples/TwinStickCharacter.h"
+#include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/ScriptedAudio.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -150,6 +152,23 @@ TEST_F(SampleComponents, TheRegistryFindsTheNearestInteractableInRangeOnly)
     EXPECT_TRUE(nearer->isOn);
     nearer->Interact(user.Get());
     EXPECT_FALSE(nearer->isOn);
+}
+
+TEST_F(SampleComponents, AnInteractableDrawsItsReachAsAWireSphere)
+{
+    HarnessFakes fakes;
+    scripting::Ref<SampleObject> lever = SampleObject::New("Lever");
+    lever->get_transform()->set_position(Vector3(1.0f, 2.0f, 3.0f));
+    scripting::Ref<Ruskel2::InteractableSwitch> reach = lever->AddComponent<Ruskel2::InteractableSwitch>();
+    reach->radius = 2.5f;
+    reach->OnDrawGizmos();
+    const std::vector<FakeLines::Drawn>& drawn = fakes.Lines().drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].member, "Gizmos.DrawWireSphere");
+    EXPECT_EQ(drawn[0].a, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(drawn[0].radius, 2.5f);
+    // Found by name, as the engine's gizmo pass finds it, on the switch as on the base.
+    EXPECT_NE(scripting::ClassOf<Ruskel2::InteractableSwitch>()->FindMethod("OnDrawGizmos"), nullptr);
 }
 
 // A switch plays its sound where it stands; a pressed key plays its kind's sound at the origin.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
@@ -118,6 +119,23 @@ TEST_F(StickScene, AFingerOnTheJoysticksEdgeReadsLengthOneAndBeyondItTheShapeLim
         Frames(1);
         EXPECT_VEC(stick->GetVector(), 0.0f, 0.0f);
     }
+}
+
+TEST_F(StickScene, ScriptsReadTheJoysticksDirectionByName)
+{
+    Ref<TouchJoystick> stick = Add<TouchJoystick>("Stick", 200, 150, 80, 80);
+    stick->SetTouchSmoothing(0.0f);
+    const scripting::ScriptMethod* direction = scripting::ClassOf<TouchJoystick>()->FindMethod("GetDirection", 0);
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(direction->Invoke(stick.Get(), {}).GetRawInteger(), static_cast<int64_t>(Ruskel2::Internal::DirectionCode::None));
+    Down(0, 200.0f, 150.0f);
+    Frames(1);
+    Move(0, 240.0f, 150.0f);
+    Frames(2);
+    ASSERT_EQ(stick->GetDirection(), Ruskel2::Internal::DirectionCode::Right);
+    EXPECT_EQ(direction->Invoke(stick.Get(), {}).GetRawInteger(), static_cast<int64_t>(Ruskel2::Internal::DirectionCode::Right));
+    Up(0, 240.0f, 150.0f);
+    Frames(1);
 }
 
 TEST_F(StickScene, WhileTheJoystickGlidesAFingerAtRestReadsTheVectorItWillReadWhenTheGlideEnds)

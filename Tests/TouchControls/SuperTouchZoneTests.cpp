@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/GestureSettings.h"
@@ -21,6 +23,7 @@
 #include "Scripts/Kits/TouchControls/SuperTouchZone.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Scripts/Kits/TouchControls/TouchTrackPad.h"
+#include "Scripts/Kits/TouchControls/ZoneTouchEmulator.h"
 #include "ControlSceneSupport.h"
 #include "TouchControlsTestSupport.h"
 
@@ -66,6 +69,15 @@ protected:
             Move(id, cx - dx, cy - dy);
             Move(id + 1, cx + dx, cy + dy);
         }
+    }
+    // Fingers 0 and 1 down together on a zone that waits for all fingers, held past the wait.
+    void PressTwoWaitedFor(const Ref<SuperTouchZone>& zone)
+    {
+        zone->waitForAllFingers = true;
+        Down(0, 150.0f, 150.0f);
+        Down(1, 250.0f, 150.0f);
+        Frames(12);
+        ASSERT_TRUE(zone->IsPressed(2));
     }
     // Lifts fingers id and id + 1, removes the zone of this case and moves on to the next two ids.
     void EndCase(int32_t& id, const Ref<SuperTouchZone>& zone)
@@ -222,12 +234,8 @@ TEST_F(ZoneScene, WhileWaitingTheGroupStartsAfterTheDelayOrWhenAFingerMoves)
 TEST_F(ZoneScene, LiftingOneOfTheWaitedForFingersLocksTheZoneUntilAllAreUp)
 {
     Ref<SuperTouchZone> zone = AddZone();
-    zone->waitForAllFingers = true;
     Ref<TouchTrackPad> pad = Add<TouchTrackPad>("Pad", 200, 150, 400, 300, 5.0f);
-    Down(0, 150.0f, 150.0f);
-    Down(1, 250.0f, 150.0f);
-    Frames(12);
-    ASSERT_TRUE(zone->IsPressed(2));
+    PressTwoWaitedFor(zone);
     Up(1, 250.0f, 150.0f);
     Frames(2);
     EXPECT_TRUE(zone->fingersLocked);
@@ -244,6 +252,29 @@ TEST_F(ZoneScene, LiftingOneOfTheWaitedForFingersLocksTheZoneUntilAllAreUp)
     Down(3, 150.0f, 150.0f);
     Frames(12);
     EXPECT_TRUE(zone->IsPressed(1));
+}
+
+TEST_F(ZoneScene, ALockedZoneRefusesATouchEvenWhileItsEmulatorHoldsNone)
+{
+    Ref<SuperTouchZone> zone = AddZone();
+    // The first finger becomes the emulator's, the second a finger of the zone's own.
+    PressTwoWaitedFor(zone);
+    Up(0, 150.0f, 150.0f);
+    Frames(2);
+    ASSERT_TRUE(zone->fingersLocked);
+    ASSERT_EQ(zone->emulator->GetEmulatedCount(), 0) << "the emulator let go with its pointer";
+
+    // Handed straight to the zone, as a control passing a touch on would.
+    Ref<Ruskel2::PointerTouch> late = scripting::MakeRef<Ruskel2::PointerTouch>();
+    late->Press(nullptr, false, Vector2(300.0f, 150.0f), Vector2(300.0f, 150.0f));
+    EXPECT_FALSE(zone->OnTouchStart(late.Get(), nullptr, SuperTouchZone::TouchStartMode::Direct));
+    EXPECT_EQ(late->GetControlCount(), 0) << "the touch stays free for other controls";
+    EXPECT_EQ(zone->emulator->GetEmulatedCount(), 0) << "no emulation started on a locked zone";
+    Frames(1);
+    EXPECT_EQ(zone->GetActiveCount(), 1);
+    late->Release(SuperTouchZone::TouchEndMode::Cancelled);
+    Up(1, 250.0f, 150.0f);
+    Frames(2);
 }
 
 TEST_F(ZoneScene, WithoutWaitingTheFingersLeftBehindTakeOverWithoutATap)
@@ -657,6 +688,15 @@ TEST_F(ZoneScene, BindingQueriesCoverTheUsedFingerCountsAndThePinchAndTwistBindi
     EXPECT_EQ(labels, expected);
     EXPECT_TRUE(pinchScroll);
     EXPECT_TRUE(twistScroll);
+}
+
+TEST_F(ZoneScene, TheFingerLimitCarriesItsEditorHint)
+{
+    const scripting::ScriptField* field = scripting::ClassOf<SuperTouchZone>()->GetField("maxFingers");
+    ASSERT_NE(field, nullptr);
+    const auto* hint = field->GetAttribute<QuarnEngine::FieldHintAttribute>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->m_Hint, "How many fingers can be used on this zone at the same time?");
 }
 
 TEST_F(ZoneScene, DamagedStoredDataIsMadeWholeWithOneError)

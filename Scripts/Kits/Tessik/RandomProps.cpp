@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Random.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/TessikUtil.h"
@@ -82,6 +83,7 @@ void RandomPrefab::Apply(System::Random& random, const scripting::Ref<Tile>& til
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::GlobalProp, Tessik::kTessikLibrary, "GlobalProp", TESSIK_GLOBAL_PROP_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Tessik::GlobalProp::kComponentMenuPath);
 }
 
 SCRIPT_REGISTER_CLASS(Tessik::RandomProp, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "RandomProp")
@@ -92,9 +94,11 @@ SCRIPT_REGISTER_CLASS(Tessik::RandomProp, Tessik::kTessikLibrary.assembly, Tessi
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::LocalPropSet, Tessik::kTessikLibrary, "LocalPropSet", TESSIK_LOCAL_PROP_SET_FIELDS)
 {
     c.Base<Tessik::RandomProp>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Tessik::LocalPropSet::kComponentMenuPath);
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::RandomPrefab, Tessik::kTessikLibrary, "RandomPrefab", TESSIK_RANDOM_PREFAB_FIELDS)
 {
     c.Base<Tessik::RandomProp>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Tessik::RandomPrefab::kComponentMenuPath);
 }

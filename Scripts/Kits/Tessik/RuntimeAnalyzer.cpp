@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/TextFormatting.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
@@ -161,7 +162,8 @@ std::string RuntimeAnalyzer::GetDisplayText() const
         return report;
     if (!analysis || targetIterations <= 0)
         return std::string();
-    // The runs so far that gave no dungeon.
+    // The runs so far that gave no dungeon. The batch holds only its successful runs, so its own count
+    // of runs less its successes is always 0 and would never show a failure.
     const int32_t failures = currentIterations - analysis->SuccessCount;
     const std::string note = failures > 0 ? kFailureNotePrefix + std::to_string(failures) : std::string();
     const float percent = static_cast<float>(currentIterations) / static_cast<float>(targetIterations) * 100.0f;
@@ -182,6 +184,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::RuntimeAnalyzer, Tessik::kTessikLibrary, 
 {
     using Tessik::RuntimeAnalyzer;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(RuntimeAnalyzer::kComponentMenuPath);
     c.Method<&RuntimeAnalyzer::Start>("Start");
     c.Method<&RuntimeAnalyzer::Update>("Update");
     c.Method<&RuntimeAnalyzer::OnGUI>("OnGUI");

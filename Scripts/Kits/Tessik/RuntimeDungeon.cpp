@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Tessik/RuntimeDungeon.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/EngineAttributes.h"
 
 namespace Tessik
 {
@@ -17,5 +18,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::RuntimeDungeon, Tessik::kTessikLibrary, "
 {
     using Tessik::RuntimeDungeon;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(RuntimeDungeon::kComponentMenuPath);
     c.Method<&RuntimeDungeon::Start>("Start");
 }

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Kits/Tirrow/Tirrow2D.h"
 #include "Scripts/Kits/Tirrow/TirrowObstacle.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -161,6 +162,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tirrow::Tirrow2D, FsmStoredNames::kNavigation2DKi
 {
     using Tirrow::Tirrow2D;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Tirrow2D::kMenuPath);
     c.Property<&Tirrow2D::get_current>("current");
     c.Property<&Tirrow2D::get_masterCollider>("masterCollider");
     c.Property<&Tirrow2D::get_nodesCount>("nodesCount");

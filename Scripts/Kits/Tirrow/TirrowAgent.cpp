@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
@@ -404,6 +405,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tirrow::TirrowAgent, FsmStoredNames::kNavigation2
 {
     using Tirrow::TirrowAgent;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(TirrowAgent::kMenuPath);
     c.Method<static_cast<bool (TirrowAgent::*)(QuarnEngine::Vector2)>(&TirrowAgent::SetDestination)>("SetDestination");
     c.Method<static_cast<bool (TirrowAgent::*)(QuarnEngine::Vector2, scripting::Ref<TirrowAgent::ResultHandler>)>(&TirrowAgent::SetDestination)>(
         "SetDestination");

@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -149,6 +150,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tirrow::TirrowObstacle, FsmStoredNames::kNavigati
 {
     using Tirrow::TirrowObstacle;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(TirrowObstacle::kMenuPath);
     c.Property<&TirrowObstacle::get_obstacleCollider>("obstacleCollider");
     c.Method<&TirrowObstacle::Reset>("Reset");
     c.Method<&TirrowObstacle::OnEnable>("OnEnable");

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
@@ -643,12 +644,14 @@ bool SuperTouchZone::OnTouchStart(PointerTouch* touch, TouchControl* sender, Tou
 {
     if (!IsInitialized() || IsDestroyed())
         return false;
-    // A direct pointer goes to the emulator, which presses the zone with its emulated fingers instead.
-    if (emulator && emulator->TryTakeTouch(touch, sender))
-        return true;
+    // A zone that has no slot for the touch (full, or locked while waiting for its fingers) refuses it,
+    // emulator or not, so that it stays free for other controls.
     ZoneFinger* slot = SlotAccepting(touch);
     if (slot == nullptr)
         return false;
+    // A direct pointer goes to the emulator, which presses the zone with its emulated fingers instead.
+    if (emulator && emulator->TryTakeTouch(touch, sender))
+        return true;
     slot->touch = touch;
     slot->startMode = startMode;
     // A finger relayed or swiped onto the zone starts where it is now.
@@ -1233,7 +1236,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::SuperTouchZone, Ruskel2::kKitAssembly, Ruskel2::k
     using Z = Ruskel2::SuperTouchZone;
     c.Base<Ruskel2::TouchControl>();
     c.Field("thresholds", &Z::thresholds);
-    c.Field("maxFingers", &Z::maxFingers);
+    c.Field("maxFingers", &Z::maxFingers).Attr<QuarnEngine::FieldHintAttribute>("How many fingers can be used on this zone at the same time?");
     c.Field("touchSmoothing", &Z::touchSmoothing);
     c.Field("waitForAllFingers", &Z::waitForAllFingers);
     c.Field("multiFingerDelay", &Z::multiFingerDelay);

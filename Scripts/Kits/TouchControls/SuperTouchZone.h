@@ -216,6 +216,8 @@ public:
     float keyboardSpreadSpeed = 0.25f;
     float keyboardTwistSpeed = 45.0f;
     float mouseTwistScale = 0.3f;
+    // Its markers are drawn in the marker settings' GUI pass, which covers every zone of the active rig;
+    // the zone has no GUI pass of its own, so that no marker is drawn twice.
     scripting::Ref<ZoneTouchEmulator> emulator;
     // False unless reportEmulationKeys; then whether the key is one of the fifteen emulation keys.
     bool IsEmulationKey(int32_t key) const;

@@ -103,5 +103,6 @@ SCRIPT_REGISTER_CLASS(Ruskel2::TouchJoystick, Ruskel2::kKitAssembly, Ruskel2::kK
     c.Method<&TouchJoystick::JustReleased>("JustReleased");
     c.Method<&TouchJoystick::GetVector>("GetVector");
     c.Method<&TouchJoystick::GetRawVector>("GetRawVector");
+    c.Method<&TouchJoystick::GetDirection>("GetDirection");
     c.Method<&TouchJoystick::GetState>("GetState");
 }

@@ -15,6 +15,8 @@ class ZoneEmulatedTouch : public PointerTouch
 public:
     ZoneEmulatedTouch();
     ~ZoneEmulatedTouch() override;
+    // Where the emulator puts the finger. Not named position: the touch record's own position (where
+    // the finger was last reported) has that name, and scripts and stored data read it.
     QuarnEngine::Vector2 emulatedPosition;
     SuperTouchZone* owner = nullptr;
 };

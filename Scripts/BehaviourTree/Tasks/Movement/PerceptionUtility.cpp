@@ -40,6 +40,8 @@ Vector2 Planar(Vector3 v) { return Vector2(v.x, v.y); }
 
 // Whether the mode's line cast could ever reach the object: it carries a collider of that physics. The
 // 3D colliders are found by their script class, which every 3D collider has, whatever its native class.
+// A 2D test asks for a 2D collider: asking for a 3D one there would judge every 2D object by angle and
+// distance alone and see it through walls.
 bool HasColliderOfMode(QuarnEngine::GameObject& object, bool usePhysics2D)
 {
     if (usePhysics2D)

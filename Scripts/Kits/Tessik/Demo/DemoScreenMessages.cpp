@@ -4,6 +4,7 @@
 #include "Scripts/Engine/EngineString.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
@@ -47,8 +48,11 @@ void DemoScreenMessages::OnGUI()
     // At the top level of the GUI pass, GUI and screen coordinates agree.
     float right = static_cast<float>(QuarnEngine::Screen::get_width()) - kMargin;
     float bottom = static_cast<float>(QuarnEngine::Screen::get_height()) - kMargin;
-    // Measured in the default label style, the style of a skin that sets none.
-    const scripting::Ref<QuarnEngine::GUIStyle> measure = scripting::MakeRef<QuarnEngine::GUIStyle>();
+    // Measured in the active skin's label style; a plain style stands in for a skin without one.
+    const scripting::Ref<QuarnEngine::GUISkin> skin = QuarnEngine::GUI::get_skin();
+    scripting::Ref<QuarnEngine::GUIStyle> measure = skin ? skin->get_label() : nullptr;
+    if (!measure)
+        measure = scripting::MakeRef<QuarnEngine::GUIStyle>();
     for (size_t i = m_Messages.size(); i-- > 0;)
     {
         const scripting::Ref<QuarnEngine::GUIContent> content = scripting::MakeRef<QuarnEngine::GUIContent>(m_Messages[i].text);

@@ -237,7 +237,8 @@ void PadStatusNotifier::OnActivated(GamepadManager::Gamepad* gamepad)
 void PadStatusNotifier::OnDeactivated(GamepadManager::Gamepad* gamepad, GamepadDisconnectionReason)
 {
     const scripting::Value arguments[2] = {scripting::Value(gamepad->GetLayoutName()), scripting::Value(gamepad->GetSlotIndex())};
-    ShowNotification(NoticeFormat(textD, arguments, 2), iconD);
+    // The leave notice shows the fifth icon; iconD, like textE, belongs to no notice.
+    ShowNotification(NoticeFormat(textD, arguments, 2), iconE);
 }
 
 // A lost device is told by the slot notice that comes with it.

@@ -79,6 +79,8 @@ void GamepadKeyDisplay::OnKeyPressed(int32_t key)
     SetAlpha(key, 1.0f);
 }
 
+// The key graphics have no timed cross-fade of their own here: the fade to 0 over fadeTime runs on
+// each graphic's colour alpha, in unscaled time, frame by frame.
 void GamepadKeyDisplay::Update()
 {
     const float dt = Internal::KitMath::GetClampedFrameTime();

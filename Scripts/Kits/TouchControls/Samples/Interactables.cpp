@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
+#include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -28,6 +29,8 @@ bool Interactable::IsInRange(InteractionUser* user)
 {
     return InteractLive(user) && InteractSqrDistance(*this, *user) < radius * radius;
 }
+
+void Interactable::OnDrawGizmos() { QuarnEngine::Gizmos::DrawWireSphere(get_transform()->get_position(), radius); }
 
 InteractableRegistry::InteractableRegistry() : interactables(scripting::List<scripting::Ref<Interactable>>::New()) {}
 
@@ -83,6 +86,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Interactable, Ruskel2::kKitAssembly, Ruskel2::kKi
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Field("radius", &Ruskel2::Interactable::radius);
+    c.Method<&Ruskel2::Interactable::OnDrawGizmos>("OnDrawGizmos");
 }
 
 SCRIPT_REGISTER_CLASS(Ruskel2::InteractableRegistry, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "InteractableRegistry")

@@ -24,6 +24,8 @@ public:
     virtual void Interact(InteractionUser* user);
     // The user is closer than the radius.
     virtual bool IsInRange(InteractionUser* user);
+    // In the editor: the reach, a wire sphere of the radius about the object.
+    void OnDrawGizmos();
 
     float radius = 2.0f;
 };

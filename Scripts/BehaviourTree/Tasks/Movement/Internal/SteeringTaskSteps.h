@@ -185,6 +185,8 @@ struct SteeringTaskSteps
     {
         const Vector3 position = Owner(task.Transform).get_position();
         const scripting::Ref<GameObjectList> list = WaypointCount(task) > 0 ? task.waypoints->ReadValue() : nullptr;
+        // The first waypoint that is there starts the search, wherever it stands in the list.
+        bool found = false;
         float nearest = 0.0f;
         for (int32_t i = 0; list && i < list->Count(); ++i)
         {
@@ -192,10 +194,11 @@ struct SteeringTaskSteps
             if (!waypoint)
                 continue;
             const float distance = (waypoint->get_transform()->get_position() - position).get_magnitude();
-            if (i == 0 || distance < nearest)
+            if (!found || distance < nearest)
             {
                 task.waypointIndex = i;
                 nearest = distance;
+                found = true;
             }
         }
         task.waypointReachedTime = -Read(task.waypointPauseDuration);

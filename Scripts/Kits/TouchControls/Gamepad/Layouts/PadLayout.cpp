@@ -193,6 +193,8 @@ int32_t PadLayout::CompareEngineVersions(const std::string& a, const std::string
 bool PadLayout::Matches(const std::string& joystickName) const
 {
     const std::string version = QuarnEngine::Application::get_quarnVersion();
+    // The bounds are compared number by number: compared as plain text, "10.0" would sort before
+    // "9.0" and a layout bounded below by "5.6" would never match engine "2017.1".
     if (CompareEngineVersions(minEngineVersion, version) >= 0)
         return false;
     if (CompareEngineVersions(maxEngineVersion, version) <= 0)

@@ -263,6 +263,8 @@ scripting::Ref<PadLayoutStore::LayoutList> PadLayoutStore::FromXml(const std::st
 
 bool PadLayoutStore::Save()
 {
+    // The preferences' answer is passed on: a write they refused is no saved layout, and reporting it
+    // as one would lose the remapping without a word.
     try
     {
         return QuarnEngine::PlayerPrefs::TrySetSetString(Texts::kPadLayoutStoreKey, ToXml());
@@ -295,6 +297,8 @@ bool PadLayoutStore::Load()
         QuarnEngine::Debug::Log(std::string(Texts::kPadLayoutLogPrefix) + std::to_string(i) + Texts::kPadLayoutLogIndexEnd + layout.name +
                                 Texts::kPadLayoutLogDeviceStart + layout.deviceNameText + Texts::kPadLayoutLogEnd);
     }
+    // What was read takes the store's place: reading the saved layouts only to report them would lose
+    // every remapping at the next start.
     layouts = loaded;
     return true;
 }
