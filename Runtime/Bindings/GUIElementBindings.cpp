@@ -37,20 +37,30 @@ GUIElement& UnwrapGUIElement(Wrapper self) { return GUIElementUnwrapAs<GUIElemen
 GUITexture& UnwrapGUITexture(Wrapper self) { return GUIElementUnwrapAs<GUITexture>(self, ClassIDs::GUITexture); }
 GUILayer& UnwrapGUILayer(Wrapper self) { return GUIElementUnwrapAs<GUILayer>(self, ClassIDs::GUILayer); }
 
-// The camera's pixel rectangle, or the whole window without a camera.
-Rectf GUIElementCameraRect(Wrapper camera)
+// The whole window from the origin, which stands for the camera when there is none.
+Rectf GUIElementWholeWindow()
 {
-    if (auto* cameraObject = dynamic_cast<Camera*>(GetWrapperCachedPtr(camera)))
-        return cameraObject->GetPixelRect();
     CameraRegistry* registry = GetCameraRegistryPtr();
     const Rectf window = registry != nullptr ? registry->GetWindowRect() : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     return Rectf(0.0f, 0.0f, window.width, window.height);
 }
 
+// The camera's pixel rectangle, or the whole window without a camera.
+Rectf GUIElementCameraRect(Wrapper camera)
+{
+    if (auto* cameraObject = dynamic_cast<Camera*>(GetWrapperCachedPtr(camera)))
+        return cameraObject->GetPixelRect();
+    return GUIElementWholeWindow();
+}
+
+// The hit test measures the element in the camera's rectangle in screen pixels, the window's origin
+// included.
 bool GUIElement_HitTest(Wrapper element, const void* screenPosition, Wrapper camera)
 {
     const Vector3f& position = *static_cast<const Vector3f*>(screenPosition);
-    return UnwrapGUIElement(element).HitTest(position.x, position.y, GUIElementCameraRect(camera));
+    auto* cameraObject = dynamic_cast<Camera*>(GetWrapperCachedPtr(camera));
+    const Rectf cameraRect = cameraObject != nullptr ? cameraObject->GetScreenViewportRect() : GUIElementWholeWindow();
+    return UnwrapGUIElement(element).HitTest(position.x, position.y, cameraRect);
 }
 
 Rectf GUIElement_GetScreenRect(Wrapper self, Wrapper camera) { return UnwrapGUIElement(self).GetScreenRect(GUIElementCameraRect(camera)); }

@@ -122,7 +122,7 @@ TEST_F(EventSendingActions, SendEventByNameRaisesTheNamedEventAndAnEmptyNameNoth
     EXPECT_EQ(StateOf(second.Get()), "Finished") << "nothing to wait for";
 }
 
-TEST_F(EventSendingActions, SendEventToFsmReachesTheOtherMachineOrFinishesWithALine)
+TEST_F(EventSendingActions, SendEventToFsmReachesTheOtherMachineOrWaitsWithoutOne)
 {
     Ref<RecorderAction> receiver = scripting::MakeRef<RecorderAction>("other", &journal);
     Ref<PlovanFSM> other = StartMachine("Other", MakeMachine("Other", {{"Wait", {receiver}, {}}}));
@@ -136,23 +136,38 @@ TEST_F(EventSendingActions, SendEventToFsmReachesTheOtherMachineOrFinishesWithAL
     EXPECT_EQ(journal, (std::vector<std::string>{"other.Enter", "other:HELLO"}));
     EXPECT_EQ(StateOf(sender.Get()), "Done");
 
-    // No machine on the object: the state moves on, and the line says why nothing arrived.
-    for (bool required : {false, true})
+    // No machine on the object: nothing is raised and the state does not finish, with or without a
+    // delay; only a required receiver is reported, naming the object and the machine.
+    struct Case
     {
+        bool required;
+        float delay;
+    };
+    const Case cases[] = {{false, 0.0f}, {true, 0.0f}, {false, 0.5f}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(index);
         Ref<SendEventToFsm> lost = Fresh<SendEventToFsm>();
         lost->gameObject = ObjectSelector(QuarnEngine::GameObject::New("Empty"));
         lost->fsmName = FsmString::FromString("Brain");
         lost->sendEvent = FsmString::FromString("HELLO");
-        lost->requireReceiver = required;
+        lost->delay = FsmFloat::FromFloat(c.delay);
+        lost->requireReceiver = c.required;
         Ref<FsmInstance> machine = MakeMachine("S", {{"Send", {lost}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
-        if (required)
+        if (c.required)
             harness.Log().ExpectError("No FSM to send the event to on: Empty");
-        StartMachine(required ? "Strict" : "Lenient", machine);
-        EXPECT_EQ(StateOf(machine.Get()), "Done") << required;
-        const std::vector<std::string> lines = ActionLines(machine.Get(), required ? FsmLogEntryKind::Error : FsmLogEntryKind::Warning);
-        ASSERT_EQ(lines.size(), 1u) << required;
-        EXPECT_NE(lines[0].find("Empty"), std::string::npos);
-        EXPECT_NE(lines[0].find("Brain"), std::string::npos);
+        StartMachine("Lost " + std::to_string(index++), machine);
+        harness.StepFrames(3);
+        EXPECT_EQ(StateOf(machine.Get()), "Send");
+        EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Warning).empty());
+        const std::vector<std::string> errors = ActionLines(machine.Get(), FsmLogEntryKind::Error);
+        ASSERT_EQ(errors.size(), c.required ? 1u : 0u);
+        if (c.required)
+        {
+            EXPECT_NE(errors[0].find("Empty"), std::string::npos);
+            EXPECT_NE(errors[0].find("Brain"), std::string::npos);
+        }
     }
 }
 
@@ -328,11 +343,14 @@ TEST_F(EventSendingActions, SetEventTargetSendsTheStatesFinishedEventElsewhere)
     EXPECT_EQ(other->GetActiveStateName(), "Told");
 }
 
-TEST_F(EventSendingActions, SetEventHandlingLetsItsStateFinish)
+TEST_F(EventSendingActions, SetEventHandlingNeverFinishesSoItsStateDoesNotEither)
 {
-    Ref<FsmInstance> machine = MakeMachine("M", {{"Handle", {Fresh<SetEventHandling>()}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
+    Ref<FsmInstance> machine = MakeMachine("M", {{"Handle", {Fresh<SetEventHandling>()}, {{"FINISHED", "Done"}, {"GO", "Done"}}}, {"Done", {}, {}}});
     StartMachine("Host", machine);
-    EXPECT_EQ(StateOf(machine.Get()), "Done");
+    harness.StepFrames(3);
+    EXPECT_EQ(StateOf(machine.Get()), "Handle");
+    machine->RaiseEvent(Event("GO"));
+    EXPECT_EQ(StateOf(machine.Get()), "Done") << "other events still lead on";
 }
 
 TEST_F(EventSendingActions, BroadcastEventReachesOneObjectsMachinesOrAllButItselfAndNeedsAName)

@@ -11,6 +11,9 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/GameObject/GameObjectActions.h"
+#include "Scripts/StateMachine/FsmTypeLookup.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -364,6 +367,46 @@ TEST_F(GameObjectActions, TagsOnChildrenFollowTheComponentFilter)
     Run(unknown);
     EXPECT_EQ(harness.Log().CountContaining(std::string(SetTagOnChildren::kUnknownTypeText) + "NoSuchComponent"), 1u);
     EXPECT_EQ(deep->get_tag(), "Finish");
+}
+
+namespace
+{
+// A component type the registry knows only behind the game's namespace.
+constexpr const char* kGameOnlyComponentName = "TagFilterProbe";
+const scripting::ScriptClass* GameOnlyComponentLookup(std::string_view typeText)
+{
+    if (typeText == std::string("Quarn.Game.") + kGameOnlyComponentName)
+        return scripting::ClassOf<QuarnEngine::BoxCollider2D>();
+    return scripting::ScriptRegistry::Get().FindType(typeText);
+}
+} // namespace
+
+// The tag filter tries the name and the engine's namespace only; adding a component tries the game's
+// namespace as well, so the same name adds a component but filters no tags.
+TEST_F(GameObjectActions, TheTagFilterDoesNotLookBehindTheGamesNamespace)
+{
+    const FsmTypeLookup::PlatformLookup previous = FsmTypeLookup::SetPlatformLookup(&GameOnlyComponentLookup);
+    const GameObjectRef root = Make("Root");
+    const GameObjectRef child = Make("Child", root);
+    child->AddComponent<QuarnEngine::BoxCollider2D>();
+
+    Ref<AddComponent> add = Restored<AddComponent>();
+    add->gameObject = ObjectSelector(root);
+    add->component = FsmString::FromString(kGameOnlyComponentName);
+    add->storeComponent = FsmObject::FromObject(nullptr);
+    Run(add);
+    EXPECT_TRUE(QuarnEngine::Object::OperatorBool(add->storeComponent->ReadValue())) << "added through the game's namespace";
+
+    Ref<SetTagOnChildren> filtered = Restored<SetTagOnChildren>();
+    filtered->gameObject = ObjectSelector(root);
+    filtered->tag = FsmString::FromString("Finish");
+    filtered->filterByComponent = FsmString::FromString(kGameOnlyComponentName);
+    harness.Log().Clear();
+    Run(filtered);
+    FsmTypeLookup::SetPlatformLookup(previous);
+    EXPECT_EQ(harness.Log().CountContaining(std::string(SetTagOnChildren::kUnknownTypeText) + kGameOnlyComponentName), 1u);
+    EXPECT_EQ(root->get_tag(), "Untagged");
+    EXPECT_EQ(child->get_tag(), "Untagged");
 }
 
 TEST_F(GameObjectActions, NamesLayersTagsAndVariablesReadAndWrite)

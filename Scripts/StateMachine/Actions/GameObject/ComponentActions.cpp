@@ -18,15 +18,20 @@ bool IsLiveComponent(const scripting::Ref<QuarnEngine::Component>& component)
 }
 } // namespace
 
-const scripting::ScriptClass* FindComponentType(const std::string& typeName)
+const scripting::ScriptClass* FindEngineComponentType(const std::string& typeName)
 {
     if (typeName.empty())
         return nullptr;
     if (const scripting::ScriptClass* found = FsmTypeLookup::FindType(typeName))
         return found;
-    if (const scripting::ScriptClass* found = FsmTypeLookup::FindType(kEngineNamespacePrefix + typeName))
+    return FsmTypeLookup::FindType(kEngineNamespacePrefix + typeName);
+}
+
+const scripting::ScriptClass* FindComponentType(const std::string& typeName)
+{
+    if (const scripting::ScriptClass* found = FindEngineComponentType(typeName))
         return found;
-    return FsmTypeLookup::FindType(kGameNamespacePrefix + typeName);
+    return typeName.empty() ? nullptr : FsmTypeLookup::FindType(kGameNamespacePrefix + typeName);
 }
 
 void AddComponent::RestoreDefaults()

@@ -684,7 +684,7 @@ void SetTagOnChildren::Enter()
         }
         else
         {
-            componentType = FindComponentType(filter);
+            componentType = FindEngineComponentType(filter);
             if (componentType == nullptr)
             {
                 QuarnEngine::Debug::Internal_Log(1, kUnknownTypeText + filter, nullptr);

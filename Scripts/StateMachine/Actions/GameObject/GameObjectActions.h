@@ -352,7 +352,8 @@ class SetTag : public FsmAction
     FIELD(public, scripting::Ref<FsmString>, filterByComponent, , .Attr<FsmUiHintAttribute>(FsmUiHint::ScriptComponent) FSM_TIP("Only set the Tag on children with this component."))
 
 // Without a filter, the direct children; with one, every object of the target's active hierarchy
-// (the target included) that has a component of the named type. A name that finds no type is warned
+// (the target included) that has a component of the named type: the name as it is or behind the
+// engine's namespace (unlike AddComponent, not behind the game's). A name that finds no type is warned
 // about and tags nothing.
 class SetTagOnChildren : public FsmAction
 {
@@ -409,6 +410,9 @@ class MeasureDistance : public FsmAction
 // The component type a name stands for: the name as the runtime's type lookup finds it, else behind the
 // engine's namespace, else behind the game's; null when none finds a type.
 const scripting::ScriptClass* FindComponentType(const std::string& typeName);
+// The same without the game's namespace: the name as it is, else behind the engine's namespace. The tag
+// filter of SetTagOnChildren looks its type up this way.
+const scripting::ScriptClass* FindEngineComponentType(const std::string& typeName);
 
 #define ADD_COMPONENT_FIELDS(FIELD)                                                                                     \
     FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, , FSM_REQUIRED FSM_TIP("The GameObject to add the Component to.")) \

@@ -41,7 +41,9 @@ void IterateRestoreHitDefaults(A& action)
 
 // One entry: a query on the first entry of an iteration, then the next element handed out, or the
 // end of the iteration. The stored result is dropped when an iteration ends, so the next entry queries
-// again and never hands out colliders destroyed since. Always finishes.
+// again and never hands out colliders destroyed since. Always finishes. The rectangle and point
+// iterations too query again: keeping their first result would have every later walk report the
+// colliders of the first query for the action's whole life, moved away or destroyed as they may be.
 template<class A, class Result, class Query, class HandOut>
 void IterateEnter(A& action, scripting::Ref<Result>& stored, int32_t& count, int32_t& index, Query&& query, HandOut&& handOut)
 {

@@ -145,6 +145,8 @@ void Plovan2DContactProxy::StartupCheck()
 void Plovan2DContactProxy::OnEnable()
 {
     // A proxy that gave up for want of a relay looks again; one that has not started yet waits for Start.
+    // Without the second look a proxy enabled again after a relay came would run with every forward
+    // flag clear and forward nothing, with no line to say why.
     if (waitingForRelay)
         StartupCheck();
 }

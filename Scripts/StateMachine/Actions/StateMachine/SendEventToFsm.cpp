@@ -27,6 +27,7 @@ void SendEventToFsm::RestoreDefaults()
 
 void SendEventToFsm::Enter()
 {
+    noReceiver = false;
     targetObject = ResolveTarget(*this, gameObject.Get());
     if (!QuarnEngine::Object::OperatorBool(targetObject))
     {
@@ -37,14 +38,12 @@ void SendEventToFsm::Enter()
     const scripting::Ref<PlovanFSM> receiver = FsmActionUtil::FindFsmComponent(targetObject, machineName);
     if (!QuarnEngine::Object::OperatorBool(receiver) || receiver->GetInstance() == nullptr)
     {
-        // Without a receiver nothing can ever go out, so the state may move on; the line tells
-        // whoever wonders why the event never arrived.
-        const std::string text = kNoMachineText + targetObject->get_name() + kNoMachineNameText + machineName;
+        // Nothing goes out and the action stays active, holding its state until something else
+        // leaves it; only a required receiver is reported.
         if (requireReceiver)
-            WriteError(text);
-        else
-            WriteWarning(text);
-        MarkFinished();
+            WriteError(kNoMachineText + targetObject->get_name() + kNoMachineNameText + machineName);
+        noReceiver = true;
+        delayedEvent = nullptr;
         return;
     }
     const float seconds = ValueOr(delay, 0.0f);
@@ -60,6 +59,10 @@ void SendEventToFsm::Enter()
 
 void SendEventToFsm::Tick()
 {
+    // An entry that found no machine has no handle, which the check below takes for a delivered
+    // event; such an entry keeps waiting instead.
+    if (noReceiver)
+        return;
     if (FsmDelayedEvent::IsDone(delayedEvent.Get()))
         MarkFinished();
 }

@@ -18,8 +18,9 @@ namespace Quarn::StateMachine::Actions
     FIELD(private, scripting::Ref<FsmDelayedEvent>, delayedEvent, )
 
 // Raises an event by name in one machine of a game object (the one of the name, else the first),
-// at once or queued in that machine's own delayed events. Finding no machine finishes the action
-// with a warning, or with an error when a receiver is required.
+// at once or queued in that machine's own delayed events. Finding no machine raises nothing and
+// keeps the action active (so its state does not finish); an error is logged when a receiver is
+// required.
 class SendEventToFsm final : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(SendEventToFsm, SEND_EVENT_TO_FSM_FIELDS);
@@ -32,5 +33,9 @@ class SendEventToFsm final : public FsmAction
 
     static constexpr const char* kNoMachineText = "No FSM to send the event to on: ";
     static constexpr const char* kNoMachineNameText = " FSM name: ";
+
+private:
+    // Set when the last entry found no machine: the action then waits for its state to be left.
+    bool noReceiver = false;
 };
 } // namespace Quarn::StateMachine::Actions

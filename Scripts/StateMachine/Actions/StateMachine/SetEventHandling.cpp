@@ -17,11 +17,9 @@ void SetEventHandling::RestoreDefaults()
     eatEvents = FsmBool::FromBool(false);
 }
 
-// Left active it would keep its state from ever finishing.
-void SetEventHandling::Enter()
-{
-    MarkFinished();
-}
+// Does nothing and never finishes: a state holding it raises no finished event and is left only
+// through another event.
+void SetEventHandling::Enter() {}
 } // namespace Quarn::StateMachine::Actions
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::SetEventHandling, FsmStoredNames::kStandardActionsLibrary, "SetEventHandling",

@@ -14,7 +14,8 @@ namespace Quarn::StateMachine::Actions
     FIELD(public, scripting::Ref<FsmBool>, logHandling, )     \
     FIELD(public, scripting::Ref<FsmBool>, eatEvents, )
 
-// Changes nothing and finishes at once, so a state holding it still raises its finished event.
+// Changes nothing, reads none of its settings and stays active, so a state holding it never raises
+// its finished event.
 class SetEventHandling final : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(SetEventHandling, SET_EVENT_HANDLING_FIELDS);

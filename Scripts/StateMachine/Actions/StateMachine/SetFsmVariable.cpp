@@ -43,7 +43,10 @@ void SetFsmVariable::Initialise()
         machine = nullptr;
         return;
     }
-    // This machine's variable is the source and the other machine's the target.
+    // This machine's variable is the source and the other machine's the target. Copying the other way,
+    // as a get does, would overwrite this machine's value with the other's and leave the other machine's
+    // variable as it was: an action that sets a variable in another machine would set nothing there and
+    // lose the value it was given.
     const std::string name = setValue->GetName();
     link.source = GetInstance()->GetVariableSet()->LookupAnyVariable(name);
     link.target = otherVariables->LookupAnyVariable(name);
