@@ -71,6 +71,12 @@ void RestoreInto(scripting::Ref<V>& field, const T& value)
     field->WriteValue(value);
 }
 
+// The tag test of the contact conditions: stores the other object into otherGameObject and answers
+// true, unless `tag` holds a text that the object's tag does not equal exactly (a missing object
+// carries no tag).
+bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
+                         const scripting::Ref<QuarnEngine::GameObject>& other);
+
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);
 
