@@ -25,6 +25,13 @@ bool SameComponent(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+void RestoreNoText(scripting::Ref<SharedString>& field)
+{
+    if (field == nullptr)
+        field = scripting::MakeRef<SharedString>();
+    field->SetValue(scripting::Value());
+}
+
 bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
                          const scripting::Ref<QuarnEngine::GameObject>& other)
 {

@@ -77,6 +77,9 @@ void RestoreInto(scripting::Ref<V>& field, const T& value)
 bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
                          const scripting::Ref<QuarnEngine::GameObject>& other);
 
+// The same reset writing no text (null), which differs from the empty text, into a text variable.
+void RestoreNoText(scripting::Ref<SharedString>& field);
+
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);
 
