@@ -35,16 +35,16 @@ namespace
 using GameObjectRef = Ref<QuarnEngine::GameObject>;
 using TreeRef = Ref<Quarn::BehaviourTree::Tasks::BehaviorTree>;
 
-std::string Quoted(const std::string& text)
+std::string ColliderJsonQuoted(const std::string& text)
 {
     return "\"" + text + "\"";
 }
 
 // A variable member of tree text: a constant holding `value` (JSON) when `name` is empty, else one
 // standing for the tree variable of that name.
-std::string VariableText(const std::string& type, const std::string& name, const std::string& value = "")
+std::string ColliderJsonVariable(const std::string& type, const std::string& name, const std::string& value = "")
 {
-    std::string text = "{\"Type\":" + Quoted("Quarn.BehaviourTree.Tasks." + type) + ",\"Name\":" + Quoted(name);
+    std::string text = "{\"Type\":" + ColliderJsonQuoted("Quarn.BehaviourTree.Tasks." + type) + ",\"Name\":" + ColliderJsonQuoted(name);
     if (!name.empty())
         text += ",\"IsShared\":true";
     if (!value.empty())
@@ -53,13 +53,13 @@ std::string VariableText(const std::string& type, const std::string& name, const
 }
 
 // Tree text, its tasks numbered as they are written.
-class TreeText
+class ColliderTreeText
 {
 public:
     // A task of the class with its field members ("name":value, comma-separated) and children.
     std::string Task(const std::string& className, const std::string& members = "", const std::vector<std::string>& children = {})
     {
-        std::string text = "{\"Type\":" + Quoted(className) + ",\"ID\":" + std::to_string(m_Next++) + ",\"NodeData\":{}";
+        std::string text = "{\"Type\":" + ColliderJsonQuoted(className) + ",\"ID\":" + std::to_string(m_Next++) + ",\"NodeData\":{}";
         if (!members.empty())
             text += "," + members;
         if (!children.empty())
@@ -76,18 +76,18 @@ private:
     int m_Next = 1;
 };
 
-std::string Basic(const std::string& categoryAndTask)
+std::string ColliderTaskName(const std::string& categoryAndTask)
 {
     return "Quarn.BehaviourTree.Tasks.Basic." + categoryAndTask;
 }
 
-const scripting::ScriptClass* ClassNamed(const std::string& fullName)
+const scripting::ScriptClass* ColliderClassNamed(const std::string& fullName)
 {
     return scripting::ScriptRegistry::Get().FindClass(fullName);
 }
 
 // The value's text as a new variable of the class prints it.
-std::string AsVariableText(const scripting::ScriptClass* variableClass, const scripting::Value& value)
+std::string ColliderVariableText(const scripting::ScriptClass* variableClass, const scripting::Value& value)
 {
     Ref<SharedVariable> variable = TaskReflection::CreateInstanceOf<SharedVariable>(variableClass);
     variable->SetValue(value);
@@ -192,16 +192,16 @@ TEST_F(ColliderTaskScene, EachSetterChangesItsPropertyAndItsGetterReadsItBack)
         property[0] = static_cast<char>(property[0] - 'a' + 'A');
         SCOPED_TRACE(std::string(c.category) + " " + property);
         GameObjectRef object = At("Shape", Vector3(0.0f, 0.0f, 0.0f));
-        Ref<QuarnEngine::Component> component = object->AddComponent(ClassNamed(c.component));
+        Ref<QuarnEngine::Component> component = object->AddComponent(ColliderClassNamed(c.component));
         ASSERT_TRUE(component);
         harness.StepFrame();
-        TreeText text;
-        const std::string setter = text.Task(Basic(std::string(c.category) + ".Set" + property),
-                                             Quoted(c.property) + ":" + VariableText(c.variableType, "given"));
-        const std::string getter = text.Task(Basic(std::string(c.category) + ".Get" + property),
-                                             "\"storeResult\":" + VariableText(c.variableType, "result"));
-        const std::string variables = "[" + VariableText(c.variableType, "given", c.value) + "," +
-                                      VariableText(c.variableType, "result", c.sentinel) + "]";
+        ColliderTreeText text;
+        const std::string setter = text.Task(ColliderTaskName(std::string(c.category) + ".Set" + property),
+                                             ColliderJsonQuoted(c.property) + ":" + ColliderJsonVariable(c.variableType, "given"));
+        const std::string getter = text.Task(ColliderTaskName(std::string(c.category) + ".Get" + property),
+                                             "\"storeResult\":" + ColliderJsonVariable(c.variableType, "result"));
+        const std::string variables = "[" + ColliderJsonVariable(c.variableType, "given", c.value) + "," +
+                                      ColliderJsonVariable(c.variableType, "result", c.sentinel) + "]";
         TreeRef tree = StartStored(object, text.Task("Quarn.BehaviourTree.Tasks.Sequence", "", {setter, getter}), variables);
         const std::string sentinel = VariableValueText(tree, "result");
         EXPECT_EQ(RunToEnd(tree), TaskStatus::Success);
@@ -210,7 +210,7 @@ TEST_F(ColliderTaskScene, EachSetterChangesItsPropertyAndItsGetterReadsItBack)
         EXPECT_EQ(VariableValueText(tree, "result"), given);
         const scripting::ScriptProperty* engineProperty = component->GetClass()->GetProperty(c.property);
         ASSERT_NE(engineProperty, nullptr);
-        EXPECT_EQ(AsVariableText(tree->FindVariable("given")->GetClass(), engineProperty->GetValue(component.Get())), given)
+        EXPECT_EQ(ColliderVariableText(tree->FindVariable("given")->GetClass(), engineProperty->GetValue(component.Get())), given)
             << "the component holds the value";
         EXPECT_TRUE(harness.Log().CheckErrors());
         QuarnEngine::Object::DestroyImmediate(object);
@@ -248,12 +248,12 @@ TEST_F(ColliderTaskScene, ATargetWithoutTheComponentWarnsOnEveryStepAndFails)
         {
             SCOPED_TRACE(std::string(c.category) + "." + task);
             harness.Log().Clear();
-            TreeText text;
-            TreeRef tree = StartStored(bare, text.Task(Basic(std::string(c.category) + "." + task)));
+            ColliderTreeText text;
+            TreeRef tree = StartStored(bare, text.Task(ColliderTaskName(std::string(c.category) + "." + task)));
             EXPECT_EQ(RunToEnd(tree), TaskStatus::Failure);
             auto* root = tree->GetSource()->GetRootTask().Get();
             ASSERT_NE(root, nullptr);
-            EXPECT_EQ(root->GetClass()->GetFullName(), Basic(std::string(c.category) + "." + task)) << "loaded as its class";
+            EXPECT_EQ(root->GetClass()->GetFullName(), ColliderTaskName(std::string(c.category) + "." + task)) << "loaded as its class";
             EXPECT_EQ(root->Step(), TaskStatus::Failure);
             if (c.warning != nullptr)
                 EXPECT_EQ(harness.Log().Count(c.warning), 2u) << "one warning per step";
@@ -307,7 +307,7 @@ TEST_F(ColliderTaskScene, RestoreDefaultsClearsTheTargetAndGivesTheFieldsNewZero
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.task);
-        const scripting::ScriptClass* taskClass = ClassNamed(Basic(c.task));
+        const scripting::ScriptClass* taskClass = ColliderClassNamed(ColliderTaskName(c.task));
         ASSERT_NE(taskClass, nullptr);
         Ref<TreeTask> task = TaskReflection::CreateInstanceOf<TreeTask>(taskClass);
         // Every field holds a named variable with a value of its own first.
@@ -394,15 +394,15 @@ TEST_F(ColliderTaskScene, ControllerTasksMoveTheControllerAndAnswerWhetherItStan
         Ref<QuarnEngine::CharacterController> controller = walker->AddComponent<QuarnEngine::CharacterController>();
         harness.StepFrame();
         const Vector3 start = walker->get_transform()->get_position();
-        TreeText text;
-        const std::string move = text.Task(Basic("CharacterController.Move"), "\"motion\":" + VariableText("SharedVector3", "", c.motion));
-        const std::string grounded = text.Task(Basic("CharacterController.IsGrounded"));
-        const std::string simpleMove = text.Task(Basic("CharacterController.SimpleMove"),
-                                                 "\"speed\":" + VariableText("SharedVector3", "", "\"(0, 0, 2)\""));
-        const std::string velocity = text.Task(Basic("CharacterController.GetVelocity"),
-                                               "\"storeResult\":" + VariableText("SharedVector3", "velocity"));
+        ColliderTreeText text;
+        const std::string move = text.Task(ColliderTaskName("CharacterController.Move"), "\"motion\":" + ColliderJsonVariable("SharedVector3", "", c.motion));
+        const std::string grounded = text.Task(ColliderTaskName("CharacterController.IsGrounded"));
+        const std::string simpleMove = text.Task(ColliderTaskName("CharacterController.SimpleMove"),
+                                                 "\"speed\":" + ColliderJsonVariable("SharedVector3", "", "\"(0, 0, 2)\""));
+        const std::string velocity = text.Task(ColliderTaskName("CharacterController.GetVelocity"),
+                                               "\"storeResult\":" + ColliderJsonVariable("SharedVector3", "velocity"));
         TreeRef tree = StartStored(walker, text.Task("Quarn.BehaviourTree.Tasks.Sequence", "", {move, grounded, simpleMove, velocity}),
-                                   "[" + VariableText("SharedVector3", "velocity", "\"(9, 9, 9)\"") + "]");
+                                   "[" + ColliderJsonVariable("SharedVector3", "velocity", "\"(9, 9, 9)\"") + "]");
         const std::string sentinel = VariableValueText(tree, "velocity");
         EXPECT_EQ(RunToEnd(tree), c.expected);
         const Vector3 moved = walker->get_transform()->get_position();
@@ -412,7 +412,7 @@ TEST_F(ColliderTaskScene, ControllerTasksMoveTheControllerAndAnswerWhetherItStan
             EXPECT_GT(moved.z, start.z) << "the simple move went forward";
             const Vector3 engineVelocity = controller->get_velocity();
             EXPECT_EQ(VariableValueText(tree, "velocity"),
-                      AsVariableText(ClassNamed("Quarn.BehaviourTree.Tasks.SharedVector3"),
+                      ColliderVariableText(ColliderClassNamed("Quarn.BehaviourTree.Tasks.SharedVector3"),
                                      scripting::Value::FromStruct(scripting::ClassOf<Vector3>(), &engineVelocity)));
             EXPECT_NE(VariableValueText(tree, "velocity"), sentinel);
         }
@@ -454,13 +454,13 @@ TEST_F(ColliderTaskScene, HasColliderHitSeesTheHitsItIsHandedWhoseObjectCarriesT
         GameObjectRef walker = At("Walker", Vector3(0.0f, 0.0f, 0.0f));
         Ref<QuarnEngine::CharacterController> controller = walker->AddComponent<QuarnEngine::CharacterController>();
         harness.StepFrame();
-        TreeText text;
-        const std::string hit = text.Task(Basic("CharacterController.HasColliderHit"),
-                                          "\"tag\":" + VariableText("SharedString", "", Quoted(c.tag)) +
-                                              ",\"otherGameObject\":" + VariableText("SharedGameObject", "other"));
+        ColliderTreeText text;
+        const std::string hit = text.Task(ColliderTaskName("CharacterController.HasColliderHit"),
+                                          "\"tag\":" + ColliderJsonVariable("SharedString", "", ColliderJsonQuoted(c.tag)) +
+                                              ",\"otherGameObject\":" + ColliderJsonVariable("SharedGameObject", "other"));
         const std::string idle = text.Task("Quarn.BehaviourTree.Tasks.Idle");
         TreeRef tree = StartStored(walker, text.Task("Quarn.BehaviourTree.Tasks.Selector", "\"AbortKind\":\"AbortOwnBranch\"", {hit, idle}),
-                                   "[" + VariableText("SharedGameObject", "other") + "]");
+                                   "[" + ColliderJsonVariable("SharedGameObject", "other") + "]");
         harness.StepFrame();
         ASSERT_EQ(tree->GetExecutionStatus(), TaskStatus::Running);
         auto* root = dynamic_cast<TreeBranchTask*>(tree->GetSource()->GetRootTask().Get());
@@ -495,9 +495,9 @@ TEST_F(ColliderTaskScene, HasColliderHitSeesTheHitsItIsHandedWhoseObjectCarriesT
     GameObjectRef walker = At("Walker", Vector3(0.0f, 0.0f, 0.0f));
     walker->AddComponent<QuarnEngine::CharacterController>();
     harness.StepFrame();
-    TreeText text;
-    const std::string move = text.Task(Basic("CharacterController.Move"), "\"motion\":" + VariableText("SharedVector3", "", "\"(4, 0, 0)\""));
-    const std::string hit = text.Task(Basic("CharacterController.HasColliderHit"));
+    ColliderTreeText text;
+    const std::string move = text.Task(ColliderTaskName("CharacterController.Move"), "\"motion\":" + ColliderJsonVariable("SharedVector3", "", "\"(4, 0, 0)\""));
+    const std::string hit = text.Task(ColliderTaskName("CharacterController.HasColliderHit"));
     TreeRef tree = StartStored(walker, text.Task("Quarn.BehaviourTree.Tasks.Sequence", "", {move, hit}));
     EXPECT_EQ(RunToEnd(tree), TaskStatus::Failure);
     EXPECT_GT(walker->get_transform()->get_position().x, 1.5f) << "the move reached the wall";
@@ -564,16 +564,16 @@ TEST_F(ColliderTaskScene, BehaviourTasksReadTestAndSwitchTheHeldBehaviour)
         light->set_enabled(true);
         script->set_enabled(false);
         std::string members = "\"targetObject\":" +
-                              VariableText("SharedObject", "", c.target == kNothing ? "" : std::to_string(static_cast<int>(c.target)));
+                              ColliderJsonVariable("SharedObject", "", c.target == kNothing ? "" : std::to_string(static_cast<int>(c.target)));
         if (std::string(c.task) == "GetEnabled")
-            members += ",\"storeResult\":" + VariableText("SharedBool", "state");
+            members += ",\"storeResult\":" + ColliderJsonVariable("SharedBool", "state");
         if (std::string(c.task) == "SetEnabled")
-            members += ",\"enabled\":" + VariableText("SharedBool", "", c.enabled ? "true" : "false");
-        TreeText text;
+            members += ",\"enabled\":" + ColliderJsonVariable("SharedBool", "", c.enabled ? "true" : "false");
+        ColliderTreeText text;
         // The sentinel is the opposite of what a read of either behaviour would store.
         const bool sentinel = c.stored != 1;
-        TreeRef tree = StartStored(At("Runner", Vector3(0.0f, 0.0f, 0.0f)), text.Task(Basic(std::string("Behaviour.") + c.task), members),
-                                   "[" + VariableText("SharedBool", "state", sentinel ? "true" : "false") + "]", objects);
+        TreeRef tree = StartStored(At("Runner", Vector3(0.0f, 0.0f, 0.0f)), text.Task(ColliderTaskName(std::string("Behaviour.") + c.task), members),
+                                   "[" + ColliderJsonVariable("SharedBool", "state", sentinel ? "true" : "false") + "]", objects);
         EXPECT_EQ(RunToEnd(tree), c.expected);
         const bool state = dynamic_cast<SharedBool*>(tree->FindVariable("state").Get())->ReadValue();
         EXPECT_EQ(state, c.stored == -1 ? sentinel : c.stored == 1);

@@ -1,6 +1,7 @@
 #include "Scripts/BehaviourTree/Tasks/Library/ComponentTask.h"
 
 #include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree::Tasks
 {

@@ -5,6 +5,8 @@
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/BehaviourTree/Tasks/Library/ComponentTask.h"
+// The cache a registered class's constructor makes holds the target game object.
+#include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree::Tasks
 {
