@@ -25,6 +25,23 @@ bool SameComponent(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+void RestoreNoText(scripting::Ref<SharedString>& field)
+{
+    if (field == nullptr)
+        field = scripting::MakeRef<SharedString>();
+    field->SetValue(scripting::Value());
+}
+
+bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
+                         const scripting::Ref<QuarnEngine::GameObject>& other)
+{
+    const std::string wanted = tag->ReadValue();
+    if (!wanted.empty() && (!QuarnEngine::Object::OperatorBool(other) || other->get_tag() != wanted))
+        return false;
+    otherGameObject->WriteValue(other);
+    return true;
+}
+
 FloatRange::~FloatRange() = default;
 IntRange::~IntRange() = default;
 ComponentMenuNote::~ComponentMenuNote() = default;

@@ -72,6 +72,15 @@ void RestoreInto(scripting::Ref<V>& field, const T& value)
     field->WriteValue(value);
 }
 
+// The tag test of the contact conditions: stores the other object into otherGameObject and answers
+// true, unless `tag` holds a text that the object's tag does not equal exactly (a missing object
+// carries no tag).
+bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
+                         const scripting::Ref<QuarnEngine::GameObject>& other);
+
+// The same reset writing no text (null), which differs from the empty text, into a text variable.
+void RestoreNoText(scripting::Ref<SharedString>& field);
+
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);
 
@@ -117,7 +126,8 @@ class ComponentMenuNote final : public System::Attribute
 // The component a component task drives, looked up on the task's target in Begin and kept with the
 // object it came from, so Step does no lookup. A target that stays the same is looked up once while
 // its component lives; while none was found (or the one found was destroyed) every Begin looks
-// again, so a component added later is picked up.
+// again, so a component added later is picked up: a cache that kept the missing component until the
+// target changed would fail, with its warning, every run of a task whose object has the component.
 class ComponentCache
 {
 public:
