@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -59,4 +60,33 @@ TEST(DeclaredTaskClasses, LikeNamedTasksOfTwoCategoriesAreDistinctClassesWithThe
     ASSERT_NE(maxValue, nullptr);
     ASSERT_NE(maxValue->GetAttribute<Quarn::BehaviourTree::TooltipNote>(), nullptr);
     EXPECT_EQ(maxValue->GetAttribute<Quarn::BehaviourTree::TooltipNote>()->GetTooltip(), "The maximum value of the float");
+}
+
+// The component categories' tasks list their target first, whatever base declares the cache: stored
+// trees and the editor show a class's fields in this order.
+TEST(DeclaredTaskClasses, ComponentTasksListTheirTargetFirst)
+{
+    const char* categories[] = {"Animation",       "AudioSource",         "BoxCollider",      "BoxCollider2D",  "CapsuleCollider",
+                                "CharacterController", "CircleCollider2D", "Light",            "ParticleSystem", "Renderer",
+                                "Rigidbody2D",     "SphereCollider",      "Transform"};
+    const scripting::Assembly* library = scripting::ScriptRegistry::Get().GetAssembly(TreeStoredNames::kTaskLibrary.assembly);
+    ASSERT_NE(library, nullptr);
+    for (const char* category : categories)
+    {
+        SCOPED_TRACE(category);
+        const std::string nameSpace = std::string("Quarn.BehaviourTree.Tasks.Basic.") + category;
+        int tasks = 0;
+        for (const scripting::ScriptClass* task : library->GetClasses())
+        {
+            if (task->GetNamespace() != nameSpace)
+                continue;
+            ++tasks;
+            const std::vector<const scripting::ScriptField*> fields = task->GetPublicInstanceFields();
+            ASSERT_FALSE(fields.empty()) << task->GetFullName();
+            EXPECT_EQ(fields.front()->GetName(), "targetGameObject") << task->GetFullName();
+            EXPECT_EQ(std::count_if(fields.begin(), fields.end(), [](const scripting::ScriptField* f) { return f->GetName() == "targetGameObject"; }), 1)
+                << task->GetFullName();
+        }
+        EXPECT_GT(tasks, 0);
+    }
 }

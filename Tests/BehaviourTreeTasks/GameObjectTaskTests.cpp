@@ -191,6 +191,42 @@ TEST_F(GameObjectTaskTest, ObjectsAreFoundTestedAndChanged)
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(component->storeResult->ReadValue()));
 }
 
+// The tag finders' reset writes null into both variables they hold: no text into the tag, which
+// differs from the empty text, and no object or list into the result.
+TEST_F(GameObjectTaskTest, TagFindersResetTheirTagToNoTextAndTheirResultToNull)
+{
+    Ref<QuarnEngine::GameObject> found = MakeObject("Found");
+    Ref<Go::FindWithTag> withTag = MakeRef<Go::FindWithTag>();
+    withTag->storeResult = SharedGameObject::FromGameObject(found);
+    Ref<Go::FindGameObjectsWithTag> all = MakeRef<Go::FindGameObjectsWithTag>();
+    all->storeResult = SharedGameObjectList::FromList(MakeRef<GameObjectList>());
+    struct Case
+    {
+        const char* name;
+        TreeTask* task;
+        Ref<SharedString>* tag;
+        SharedVariable* result;
+    };
+    const Case cases[] = {{"FindWithTag", withTag.Get(), &withTag->tag, withTag->storeResult.Get()},
+                          {"FindGameObjectsWithTag", all.Get(), &all->tag, all->storeResult.Get()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (bool held : {true, false})
+        {
+            *c.tag = held ? SharedString::FromString("Enemy") : nullptr;
+            SharedString* before = c.tag->Get();
+            c.task->RestoreDefaults();
+            ASSERT_TRUE(*c.tag != nullptr);
+            if (held)
+                EXPECT_EQ(c.tag->Get(), before) << "written into the variable held";
+            EXPECT_TRUE((*c.tag)->IsValueNull()) << "no text";
+            EXPECT_EQ((*c.tag)->ReadValue(), "");
+            EXPECT_TRUE(c.result->GetValue().IsNull());
+        }
+    }
+}
+
 TEST_F(GameObjectTaskTest, InstantiateClonesTheTargetAndDestroyRemovesIt)
 {
     Ref<QuarnEngine::GameObject> original = MakeObject("Crate");

@@ -9,6 +9,7 @@
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/BehaviourTree/Tasks/Library/ComponentTask.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
@@ -32,13 +33,17 @@ public:
 };
 
 // Drives a ProbeComponent: counts its steps on the component it found.
-class ProbeAction : public ComponentAction
+class ProbeAction : public ComponentTask<TreeAction>
 {
 public:
+    Ref<SharedGameObject> targetGameObject;
     int32_t stepsWithComponent = 0;
     QuarnEngine::Component* lastComponent = nullptr;
 
+    void RestoreDefaults() override { targetGameObject = nullptr; }
+
 protected:
+    const Ref<SharedGameObject>& TargetVariable() const override { return targetGameObject; }
     const scripting::ScriptClass* ComponentType() const override { return scripting::ClassOf<ProbeComponent>(); }
     const char* MissingComponentWarning() const override { return "The probe component is missing."; }
     TaskStatus StepWith(QuarnEngine::Component& component) override
@@ -59,7 +64,7 @@ SCRIPT_REGISTER_CLASS(LibraryTestTasks::ProbeComponent, LibraryTestTasks::kLibra
 SCRIPT_REGISTER_CLASS(LibraryTestTasks::ProbeAction, LibraryTestTasks::kLibraryTestTasks.assembly,
                       LibraryTestTasks::kLibraryTestTasks.nameSpace, "ProbeAction")
 {
-    c.Base<ComponentAction>();
+    c.Base<TreeAction>();
 }
 
 class ComponentTaskTest : public TaskSceneTest
@@ -166,7 +171,7 @@ TEST(TaskLibraryClasses, AreFoundByTheirQualifiedNamesWithTheirNotes)
     scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
     const char* names[] = {"Quarn.BehaviourTree.Tasks.BehaviorTree", "Quarn.BehaviourTree.Tasks.ExternalBehaviorTree",
                            "Quarn.BehaviourTree.Tasks.BehaviorTreeReference", "Quarn.BehaviourTree.Tasks.FloatRange",
-                           "Quarn.BehaviourTree.Tasks.IntRange", "Quarn.BehaviourTree.Tasks.ComponentAction"};
+                           "Quarn.BehaviourTree.Tasks.IntRange"};
     for (const char* name : names)
         EXPECT_NE(registry.FindClass(name), nullptr) << name;
     const scripting::ScriptClass* tree = registry.FindClass("Quarn.BehaviourTree.Tasks.BehaviorTree");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/Tasks/AudioSource/AudioSourceTasks.h"
 #include "Scripts/Engine/AudioClip.h"
@@ -197,10 +198,10 @@ TEST_F(AudioSourceTasks, ATargetWithoutASourceWarnsAndFails)
     const Ref<QuarnEngine::GameObject> silent = QuarnEngine::GameObject::New("Silent");
     for (const Ref<TreeTask>& task : std::vector<Ref<TreeTask>>{Aimed<GetVolume>(), Aimed<SetVolume>(), Aimed<IsPlaying>(), Aimed<PlayOneShot>()})
     {
-        if (auto* action = dynamic_cast<Quarn::BehaviourTree::Tasks::ComponentAction*>(task.Get()))
-            action->targetGameObject = SharedGameObject::FromGameObject(silent);
-        else if (auto* condition = dynamic_cast<Quarn::BehaviourTree::Tasks::ComponentCondition*>(task.Get()))
-            condition->targetGameObject = SharedGameObject::FromGameObject(silent);
+        // Each task class declares its own target field, as tree data fills it.
+        const scripting::ScriptField* target = task->GetClass()->GetField("targetGameObject");
+        ASSERT_NE(target, nullptr);
+        target->SetValue(task.Get(), scripting::Value(SharedGameObject::FromGameObject(silent)));
         EXPECT_EQ(RunTree(task), TaskStatus::Failure);
     }
     EXPECT_EQ(harness.Log().Count(kAudioSourceMissing), 4u);

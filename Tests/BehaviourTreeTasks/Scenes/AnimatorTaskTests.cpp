@@ -445,7 +445,12 @@ TEST_F(AnimatorTaskTest, WithoutAnAnimatorEveryTaskButStringToHashWarnsAtEverySt
     EXPECT_EQ(harness.Log().Count(At::kAnimatorMissingWarning), 0u);
 }
 
-TEST(AnimatorTaskDefaults, ConstructionAndResetGiveTheFieldsTheirInitialValues)
+// The harness registers the engine calls that GameObject::New below needs, whatever test ran before.
+class AnimatorTaskDefaults : public storedtree::StoredTreeTest
+{
+};
+
+TEST_F(AnimatorTaskDefaults, ConstructionAndResetGiveTheFieldsTheirInitialValues)
 {
     Ref<At::CrossFade> fade = MakeRef<At::CrossFade>();
     EXPECT_EQ(fade->layer, -1);

@@ -5,15 +5,9 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Enumerator.h"
-#include "Scripts/BehaviourTree/Tasks/Library/ComponentTaskBody.h"
+#include "Scripts/BehaviourTree/Tasks/Library/Internal/ComponentTaskMembers.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Coroutine.h"
-
-namespace Quarn::BehaviourTree::Tasks
-{
-template class ComponentTask<TreeAction, QuarnEngine::Animator, AnimatorTasks::kAnimatorMissingWarning>;
-template class ComponentTask<TreeCondition, QuarnEngine::Animator, AnimatorTasks::kAnimatorMissingWarning>;
-} // namespace Quarn::BehaviourTree::Tasks
 
 namespace Quarn::BehaviourTree::Tasks::AnimatorTasks
 {
@@ -54,8 +48,9 @@ struct ParameterSetSteps
 };
 
 #define ANIMATOR_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
-    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
-#define ANIMATOR_TASK(Type, Kind, FIELDS, description) COMPONENT_FAMILY_TASK(Type, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
+    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Animator, kAnimatorMissingWarning, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
+#define ANIMATOR_TASK(Type, Kind, FIELDS, description) \
+    COMPONENT_FAMILY_TASK(Type, Animator, kAnimatorMissingWarning, Kind, kAnimatorTasks, "Basic/Animator", false, FIELDS, description)
 // The parameter-set tasks keep revertValue through a reset.
 #define ANIMATOR_PARAMETER_SET_TASK(Type, FIELDS, description)          \
     ANIMATOR_TASK_WITH_OWN_RESET(Type, TreeAction, FIELDS, description) \
@@ -74,24 +69,24 @@ TaskStatus CrossFade::StepOn(Animator& animator)
 }
 
 ANIMATOR_TASK(GetApplyRootMotion, TreeAction, ANIMATOR_GET_APPLY_ROOT_MOTION_FIELDS, "Stores if root motion is applied. Returns Success.")
-TaskStatus GetApplyRootMotion::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_applyRootMotion()); }
+COMPONENT_GETTER_STEP(GetApplyRootMotion, Animator, get_applyRootMotion)
 
 ANIMATOR_TASK(GetBoolParameter, TreeAction, ANIMATOR_GET_BOOL_PARAMETER_FIELDS, "Stores the bool parameter on an animator. Returns Success.")
 TaskStatus GetBoolParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetBool(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(GetDeltaPosition, TreeAction, ANIMATOR_GET_DELTA_POSITION_FIELDS, "Gets the avatar delta position for the last evaluated frame. Returns Success.")
-TaskStatus GetDeltaPosition::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_deltaPosition()); }
+COMPONENT_GETTER_STEP(GetDeltaPosition, Animator, get_deltaPosition)
 
 ANIMATOR_TASK_WITH_OWN_RESET(GetDeltaRotation, TreeAction, ANIMATOR_GET_DELTA_ROTATION_FIELDS, "Gets the avatar delta rotation for the last evaluated frame. Returns Success.")
 // The stored rotation is reset where it is, and the target is kept.
 void GetDeltaRotation::RestoreDefaults() { ResetHeldVariable(storeResult, QuarnEngine::Quaternion::get_identity()); }
-TaskStatus GetDeltaRotation::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_deltaRotation()); }
+COMPONENT_GETTER_STEP(GetDeltaRotation, Animator, get_deltaRotation)
 
 ANIMATOR_TASK(GetFloatParameter, TreeAction, ANIMATOR_GET_FLOAT_PARAMETER_FIELDS, "Stores the float parameter on an animator. Returns Success.")
 TaskStatus GetFloatParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetFloat(parameterName->ReadValue())); }
 
 ANIMATOR_TASK(GetGravityWeight, TreeAction, ANIMATOR_GET_GRAVITY_WEIGHT_FIELDS, "Stores the current gravity weight based on current animations that are played. Returns Success.")
-TaskStatus GetGravityWeight::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_gravityWeight()); }
+COMPONENT_GETTER_STEP(GetGravityWeight, Animator, get_gravityWeight)
 
 ANIMATOR_TASK(GetIntegerParameter, TreeAction, ANIMATOR_GET_INTEGER_PARAMETER_FIELDS, "Stores the integer parameter on an animator. Returns Success.")
 TaskStatus GetIntegerParameter::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetInteger(parameterName->ReadValue())); }
@@ -100,17 +95,13 @@ ANIMATOR_TASK(GetLayerWeight, TreeAction, ANIMATOR_GET_LAYER_WEIGHT_FIELDS, "Sto
 TaskStatus GetLayerWeight::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.GetLayerWeight(index->ReadValue())); }
 
 ANIMATOR_TASK(GetSpeed, TreeAction, ANIMATOR_GET_SPEED_FIELDS, "Stores the playback speed of the animator. 1 is normal playback speed. Returns Success.")
-TaskStatus GetSpeed::StepOn(Animator& animator) { return StoreTaskResult(storeResult, animator.get_speed()); }
+COMPONENT_GETTER_STEP(GetSpeed, Animator, get_speed)
 
 StringToHash::~StringToHash() = default;
 void StringToHash::RestoreDefaults() { ANIMATOR_STRING_TO_HASH_FIELDS(COMPONENT_TASK_RESET_FIELD) }
 TaskStatus StringToHash::Step() { return StoreTaskResult(storeResult, Animator::StringToHash(stateName->ReadValue())); }
-SCRIPT_REGISTER_DECLARED_CLASS(StringToHash, kAnimatorTasks, "StringToHash", ANIMATOR_STRING_TO_HASH_FIELDS)
-{
-    DeclareTaskClass<TreeAction>(c);
-    c.ClassAttr<CategoryNote>("Basic/Animator");
-    c.ClassAttr<DescriptionNote>("Converts the state name to its corresponding hash code. Returns Success.");
-}
+COMPONENT_TASK_REGISTRATION(StringToHash, TreeAction, kAnimatorTasks, "Basic/Animator", false, ANIMATOR_STRING_TO_HASH_FIELDS,
+                            "Converts the state name to its corresponding hash code. Returns Success.")
 
 ANIMATOR_TASK(InterruptMatchTarget, TreeAction, ANIMATOR_INTERRUPT_MATCH_TARGET_FIELDS, "Interrupts the automatic target matching. Returns Success.")
 TaskStatus InterruptMatchTarget::StepOn(Animator& animator)
@@ -147,11 +138,7 @@ TaskStatus Play::StepOn(Animator& animator)
 }
 
 ANIMATOR_TASK(SetApplyRootMotion, TreeAction, ANIMATOR_SET_APPLY_ROOT_MOTION_FIELDS, "Sets if root motion is applied. Returns Success.")
-TaskStatus SetApplyRootMotion::StepOn(Animator& animator)
-{
-    animator.set_applyRootMotion(applyRootMotion->ReadValue());
-    return TaskStatus::Success;
-}
+COMPONENT_SETTER_STEP(SetApplyRootMotion, Animator, applyRootMotion, set_applyRootMotion)
 
 ANIMATOR_PARAMETER_SET_TASK(SetBoolParameter, ANIMATOR_SET_BOOL_PARAMETER_FIELDS, "Sets the bool parameter on an animator. Returns Success.")
 TaskStatus SetBoolParameter::StepOn(Animator& animator)
@@ -197,11 +184,7 @@ TaskStatus SetLookAtWeight::StepOn(Animator& animator)
 }
 
 ANIMATOR_TASK(SetSpeed, TreeAction, ANIMATOR_SET_SPEED_FIELDS, "Sets the playback speed of the Animator. 1 is normal playback speed. Returns Success.")
-TaskStatus SetSpeed::StepOn(Animator& animator)
-{
-    animator.set_speed(speed->ReadValue());
-    return TaskStatus::Success;
-}
+COMPONENT_SETTER_STEP(SetSpeed, Animator, speed, set_speed)
 
 ANIMATOR_TASK_WITH_OWN_RESET(SetTrigger, TreeAction, ANIMATOR_SET_TRIGGER_FIELDS, "Sets a trigger parameter to active or inactive. Returns Success.")
 // The name is emptied in the variable the task holds, for every task that shares it.

@@ -1,7 +1,7 @@
 // The AudioSource tasks: one engine call each on the target's cached audio source.
 #include "Scripts/BehaviourTree/Tasks/AudioSource/AudioSourceTasks.h"
 
-#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/BehaviourTree/Tasks/Library/Internal/ComponentTaskMembers.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/GameObject.h"
@@ -11,520 +11,214 @@ namespace Quarn::BehaviourTree::Tasks::AudioSourceTasks
 namespace
 {
 using QuarnEngine::AudioSource;
-
-AudioSource& SourceOf(QuarnEngine::Component& component) { return static_cast<AudioSource&>(component); }
+using scripting::Ref;
 
 // A field's value, or the value a fresh variable holds when tree data left the field out.
 template<class Variable>
-auto ValueOf(const scripting::Ref<Variable>& field) -> decltype(field->ReadValue())
+auto AudioSourceFieldValue(const Ref<Variable>& field) -> decltype(field->ReadValue())
 {
     return field ? field->ReadValue() : decltype(field->ReadValue()){};
 }
+
+// A getter's answer, stored when tree data gave the task a variable for it.
 template<class Variable, class Value>
-void Store(const scripting::Ref<Variable>& field, const Value& value)
+TaskStatus StoreAudioSourceResult(const Ref<Variable>& field, const Value& value)
 {
     if (field)
         field->WriteValue(value);
+    return TaskStatus::Success;
+}
+
+// A setter: the field's value handed to the source's member.
+template<class Value, class Variable>
+TaskStatus SetAudioSourceProperty(AudioSource& source, void (AudioSource::*set)(Value), const Ref<Variable>& field)
+{
+    (source.*set)(AudioSourceFieldValue(field));
+    return TaskStatus::Success;
+}
+
+// The editor reset of one field. The target is cleared and a plain field or object variable takes
+// its initial value again (the one-shot's clip holds no variable afterwards). Any other variable is
+// replaced by a new one: like the one the field starts with where it starts with one (the play
+// delay and the scheduling times 0, the one-shot's scale 1), else false for a switch and 1 for a
+// number, as the source's float and integer properties reset to 1, not 0, in getters and setters
+// alike.
+template<class T>
+void ResetAudioSourceField(T& field, const T& initial)
+{
+    field = initial;
+}
+void ResetAudioSourceField(Ref<SharedBool>& field, const Ref<SharedBool>& initial)
+{
+    field = initial != nullptr ? initial : SharedBool::FromBool(false);
+}
+void ResetAudioSourceField(Ref<SharedFloat>& field, const Ref<SharedFloat>& initial)
+{
+    field = initial != nullptr ? initial : SharedFloat::FromFloat(1.0f);
+}
+void ResetAudioSourceField(Ref<SharedInt>& field, const Ref<SharedInt>& initial)
+{
+    field = initial != nullptr ? initial : SharedInt::FromInt(1);
 }
 } // namespace
 
-GetIgnoreListenerPause::~GetIgnoreListenerPause() = default;
-const scripting::ScriptClass* GetIgnoreListenerPause::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetIgnoreListenerPause::RestoreDefaults()
+#define AUDIO_SOURCE_RESET_FIELD(access, Type, name, initial, ...) COMPONENT_TASK_RESET_FIELD_##access(ResetAudioSourceField, Type, name, initial)
+#define AUDIO_SOURCE_TASK(Type, Kind, FIELDS, description)                                                                              \
+    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, AudioSource, kAudioSourceMissing, Kind, kAudioSourceTasks, "Basic/AudioSource", false, FIELDS, \
+                                         description)                                                                                 \
+    void Type::RestoreDefaults() { FIELDS(AUDIO_SOURCE_RESET_FIELD) }
+
+AUDIO_SOURCE_TASK(GetIgnoreListenerPause, TreeAction, AUDIO_SOURCE_GET_IGNORE_LISTENER_PAUSE_FIELDS, "Stores the ignore listener pause value of the AudioSource. Returns Success.")
+TaskStatus GetIgnoreListenerPause::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_ignoreListenerPause()); }
+
+AUDIO_SOURCE_TASK(GetIgnoreListenerVolume, TreeAction, AUDIO_SOURCE_GET_IGNORE_LISTENER_VOLUME_FIELDS, "Stores the ignore listener volume value of the AudioSource. Returns Success.")
+TaskStatus GetIgnoreListenerVolume::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_ignoreListenerVolume()); }
+
+AUDIO_SOURCE_TASK(GetLoop, TreeAction, AUDIO_SOURCE_GET_LOOP_FIELDS, "Stores the loop value of the AudioSource. Returns Success.")
+TaskStatus GetLoop::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_loop()); }
+
+AUDIO_SOURCE_TASK(GetMaxDistance, TreeAction, AUDIO_SOURCE_GET_MAX_DISTANCE_FIELDS, "Stores the max distance value of the AudioSource. Returns Success.")
+TaskStatus GetMaxDistance::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_maxDistance()); }
+
+AUDIO_SOURCE_TASK(GetMinDistance, TreeAction, AUDIO_SOURCE_GET_MIN_DISTANCE_FIELDS, "Stores the min distance value of the AudioSource. Returns Success.")
+TaskStatus GetMinDistance::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_minDistance()); }
+
+AUDIO_SOURCE_TASK(GetMute, TreeAction, AUDIO_SOURCE_GET_MUTE_FIELDS, "Stores the mute value of the AudioSource. Returns Success.")
+TaskStatus GetMute::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_mute()); }
+
+AUDIO_SOURCE_TASK(GetPitch, TreeAction, AUDIO_SOURCE_GET_PITCH_FIELDS, "Stores the pitch value of the AudioSource. Returns Success.")
+TaskStatus GetPitch::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_pitch()); }
+
+AUDIO_SOURCE_TASK(GetPriority, TreeAction, AUDIO_SOURCE_GET_PRIORITY_FIELDS, "Stores the priority value of the AudioSource. Returns Success.")
+TaskStatus GetPriority::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_priority()); }
+
+AUDIO_SOURCE_TASK(GetSpread, TreeAction, AUDIO_SOURCE_GET_SPREAD_FIELDS, "Stores the spread value of the AudioSource. Returns Success.")
+TaskStatus GetSpread::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_spread()); }
+
+AUDIO_SOURCE_TASK(GetTime, TreeAction, AUDIO_SOURCE_GET_TIME_FIELDS, "Stores the time value of the AudioSource. Returns Success.")
+TaskStatus GetTime::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_time()); }
+
+AUDIO_SOURCE_TASK(GetTimeSamples, TreeAction, AUDIO_SOURCE_GET_TIME_SAMPLES_FIELDS, "Stores the time samples value of the AudioSource. Returns Success.")
+TaskStatus GetTimeSamples::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, static_cast<float>(source.get_timeSamples())); }
+
+AUDIO_SOURCE_TASK(GetVolume, TreeAction, AUDIO_SOURCE_GET_VOLUME_FIELDS, "Stores the volume value of the AudioSource. Returns Success.")
+TaskStatus GetVolume::StepOn(AudioSource& source) { return StoreAudioSourceResult(storeResult, source.get_volume()); }
+
+AUDIO_SOURCE_TASK(SetIgnoreListenerVolume, TreeAction, AUDIO_SOURCE_SET_IGNORE_LISTENER_VOLUME_FIELDS, "Sets the ignore listener volume value of the AudioSource. Returns Success.")
+TaskStatus SetIgnoreListenerVolume::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_ignoreListenerVolume, ignoreListenerVolume); }
+
+AUDIO_SOURCE_TASK(SetIgnoreListenerPause, TreeAction, AUDIO_SOURCE_SET_IGNORE_LISTENER_PAUSE_FIELDS, "Sets the ignore listener pause value of the AudioSource. Returns Success.")
+TaskStatus SetIgnoreListenerPause::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_ignoreListenerPause, ignoreListenerPause); }
+
+AUDIO_SOURCE_TASK(SetLoop, TreeAction, AUDIO_SOURCE_SET_LOOP_FIELDS, "Sets the loop value of the AudioSource. Returns Success.")
+TaskStatus SetLoop::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_loop, loop); }
+
+AUDIO_SOURCE_TASK(SetMaxDistance, TreeAction, AUDIO_SOURCE_SET_MAX_DISTANCE_FIELDS, "Sets the max distance value of the AudioSource. Returns Success.")
+TaskStatus SetMaxDistance::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_maxDistance, maxDistance); }
+
+AUDIO_SOURCE_TASK(SetMinDistance, TreeAction, AUDIO_SOURCE_SET_MIN_DISTANCE_FIELDS, "Sets the min distance value of the AudioSource. Returns Success.")
+TaskStatus SetMinDistance::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_minDistance, minDistance); }
+
+AUDIO_SOURCE_TASK(SetMute, TreeAction, AUDIO_SOURCE_SET_MUTE_FIELDS, "Sets the mute value of the AudioSource. Returns Success.")
+TaskStatus SetMute::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_mute, mute); }
+
+AUDIO_SOURCE_TASK(SetPitch, TreeAction, AUDIO_SOURCE_SET_PITCH_FIELDS, "Sets the pitch value of the AudioSource. Returns Success.")
+TaskStatus SetPitch::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_pitch, pitch); }
+
+AUDIO_SOURCE_TASK(SetPriority, TreeAction, AUDIO_SOURCE_SET_PRIORITY_FIELDS, "Sets the priority value of the AudioSource. Returns Success.")
+TaskStatus SetPriority::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_priority, priority); }
+
+AUDIO_SOURCE_TASK(SetSpread, TreeAction, AUDIO_SOURCE_SET_SPREAD_FIELDS, "Sets the spread value of the AudioSource. Returns Success.")
+TaskStatus SetSpread::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_spread, spread); }
+
+AUDIO_SOURCE_TASK(SetTime, TreeAction, AUDIO_SOURCE_SET_TIME_FIELDS, "Sets the time value of the AudioSource. Returns Success.")
+TaskStatus SetTime::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_time, time); }
+
+AUDIO_SOURCE_TASK(SetVolume, TreeAction, AUDIO_SOURCE_SET_VOLUME_FIELDS, "Sets the volume value of the AudioSource. Returns Success.")
+TaskStatus SetVolume::StepOn(AudioSource& source) { return SetAudioSourceProperty(source, &AudioSource::set_volume, volume); }
+
+AUDIO_SOURCE_TASK(IsPlaying, TreeCondition, AUDIO_SOURCE_IS_PLAYING_FIELDS, "Returns Success if the AudioClip is playing, otherwise Failure.")
+TaskStatus IsPlaying::StepOn(AudioSource& source) { return TaskTestStatus(source.get_isPlaying()); }
+
+AUDIO_SOURCE_TASK(Pause, TreeAction, AUDIO_SOURCE_PAUSE_FIELDS, "Pauses the audio clip. Returns Success.")
+TaskStatus Pause::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    storeResult = SharedBool::FromBool(false);
-}
-TaskStatus GetIgnoreListenerPause::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_ignoreListenerPause());
+    AudioSource::INTERNAL_CALL_Pause(scripting::Ref<AudioSource>(&source));
     return TaskStatus::Success;
 }
 
-GetIgnoreListenerVolume::~GetIgnoreListenerVolume() = default;
-const scripting::ScriptClass* GetIgnoreListenerVolume::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetIgnoreListenerVolume::RestoreDefaults()
+AUDIO_SOURCE_TASK(Play, TreeAction, AUDIO_SOURCE_PLAY_FIELDS, "Plays the audio clip. Returns Success.")
+TaskStatus Play::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    storeResult = SharedBool::FromBool(false);
-}
-TaskStatus GetIgnoreListenerVolume::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_ignoreListenerVolume());
+    source.Play(static_cast<uint64_t>(0));
     return TaskStatus::Success;
 }
 
-GetLoop::~GetLoop() = default;
-const scripting::ScriptClass* GetLoop::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetLoop::RestoreDefaults()
+AUDIO_SOURCE_TASK(Stop, TreeAction, AUDIO_SOURCE_STOP_FIELDS, "Stops playing the audio clip. Returns Success.")
+TaskStatus Stop::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    storeResult = SharedBool::FromBool(false);
-}
-TaskStatus GetLoop::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_loop());
+    source.Stop();
     return TaskStatus::Success;
 }
 
-GetMaxDistance::~GetMaxDistance() = default;
-const scripting::ScriptClass* GetMaxDistance::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetMaxDistance::RestoreDefaults()
+AUDIO_SOURCE_TASK(PlayDelayed, TreeAction, AUDIO_SOURCE_PLAY_DELAYED_FIELDS, "Plays the audio clip with a delay specified in seconds. Returns Success.")
+TaskStatus PlayDelayed::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetMaxDistance::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_maxDistance());
+    source.PlayDelayed(AudioSourceFieldValue(delay));
     return TaskStatus::Success;
 }
 
-GetMinDistance::~GetMinDistance() = default;
-const scripting::ScriptClass* GetMinDistance::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetMinDistance::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetMinDistance::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_minDistance());
-    return TaskStatus::Success;
-}
-
-GetMute::~GetMute() = default;
-const scripting::ScriptClass* GetMute::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetMute::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedBool::FromBool(false);
-}
-TaskStatus GetMute::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_mute());
-    return TaskStatus::Success;
-}
-
-GetPitch::~GetPitch() = default;
-const scripting::ScriptClass* GetPitch::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetPitch::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetPitch::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_pitch());
-    return TaskStatus::Success;
-}
-
-GetPriority::~GetPriority() = default;
-const scripting::ScriptClass* GetPriority::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetPriority::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedInt::FromInt(1);
-}
-TaskStatus GetPriority::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_priority());
-    return TaskStatus::Success;
-}
-
-GetSpread::~GetSpread() = default;
-const scripting::ScriptClass* GetSpread::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetSpread::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetSpread::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_spread());
-    return TaskStatus::Success;
-}
-
-GetTime::~GetTime() = default;
-const scripting::ScriptClass* GetTime::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetTime::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetTime::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_time());
-    return TaskStatus::Success;
-}
-
-GetTimeSamples::~GetTimeSamples() = default;
-const scripting::ScriptClass* GetTimeSamples::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetTimeSamples::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetTimeSamples::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, static_cast<float>(SourceOf(component).get_timeSamples()));
-    return TaskStatus::Success;
-}
-
-GetVolume::~GetVolume() = default;
-const scripting::ScriptClass* GetVolume::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void GetVolume::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    storeResult = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus GetVolume::StepWith(QuarnEngine::Component& component)
-{
-    Store(storeResult, SourceOf(component).get_volume());
-    return TaskStatus::Success;
-}
-
-SetIgnoreListenerVolume::~SetIgnoreListenerVolume() = default;
-const scripting::ScriptClass* SetIgnoreListenerVolume::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetIgnoreListenerVolume::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    ignoreListenerVolume = SharedBool::FromBool(false);
-}
-TaskStatus SetIgnoreListenerVolume::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_ignoreListenerVolume(ValueOf(ignoreListenerVolume));
-    return TaskStatus::Success;
-}
-
-SetIgnoreListenerPause::~SetIgnoreListenerPause() = default;
-const scripting::ScriptClass* SetIgnoreListenerPause::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetIgnoreListenerPause::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    ignoreListenerPause = SharedBool::FromBool(false);
-}
-TaskStatus SetIgnoreListenerPause::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_ignoreListenerPause(ValueOf(ignoreListenerPause));
-    return TaskStatus::Success;
-}
-
-SetLoop::~SetLoop() = default;
-const scripting::ScriptClass* SetLoop::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetLoop::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    loop = SharedBool::FromBool(false);
-}
-TaskStatus SetLoop::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_loop(ValueOf(loop));
-    return TaskStatus::Success;
-}
-
-SetMaxDistance::~SetMaxDistance() = default;
-const scripting::ScriptClass* SetMaxDistance::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetMaxDistance::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    maxDistance = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetMaxDistance::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_maxDistance(ValueOf(maxDistance));
-    return TaskStatus::Success;
-}
-
-SetMinDistance::~SetMinDistance() = default;
-const scripting::ScriptClass* SetMinDistance::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetMinDistance::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    minDistance = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetMinDistance::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_minDistance(ValueOf(minDistance));
-    return TaskStatus::Success;
-}
-
-SetMute::~SetMute() = default;
-const scripting::ScriptClass* SetMute::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetMute::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    mute = SharedBool::FromBool(false);
-}
-TaskStatus SetMute::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_mute(ValueOf(mute));
-    return TaskStatus::Success;
-}
-
-SetPitch::~SetPitch() = default;
-const scripting::ScriptClass* SetPitch::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetPitch::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    pitch = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetPitch::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_pitch(ValueOf(pitch));
-    return TaskStatus::Success;
-}
-
-SetPriority::~SetPriority() = default;
-const scripting::ScriptClass* SetPriority::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetPriority::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    priority = SharedInt::FromInt(1);
-}
-TaskStatus SetPriority::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_priority(ValueOf(priority));
-    return TaskStatus::Success;
-}
-
-SetSpread::~SetSpread() = default;
-const scripting::ScriptClass* SetSpread::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetSpread::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    spread = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetSpread::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_spread(ValueOf(spread));
-    return TaskStatus::Success;
-}
-
-SetTime::~SetTime() = default;
-const scripting::ScriptClass* SetTime::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetTime::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    time = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetTime::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_time(ValueOf(time));
-    return TaskStatus::Success;
-}
-
-SetVolume::~SetVolume() = default;
-const scripting::ScriptClass* SetVolume::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetVolume::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    volume = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus SetVolume::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_volume(ValueOf(volume));
-    return TaskStatus::Success;
-}
-
-IsPlaying::~IsPlaying() = default;
-const scripting::ScriptClass* IsPlaying::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void IsPlaying::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-}
-TaskStatus IsPlaying::StepWith(QuarnEngine::Component& component)
-{
-    return SourceOf(component).get_isPlaying() ? TaskStatus::Success : TaskStatus::Failure;
-}
-
-Pause::~Pause() = default;
-const scripting::ScriptClass* Pause::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void Pause::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-}
-TaskStatus Pause::StepWith(QuarnEngine::Component& component)
-{
-    AudioSource::INTERNAL_CALL_Pause(scripting::Ref<AudioSource>(&SourceOf(component)));
-    return TaskStatus::Success;
-}
-
-Play::~Play() = default;
-const scripting::ScriptClass* Play::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void Play::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-}
-TaskStatus Play::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).Play(static_cast<uint64_t>(0));
-    return TaskStatus::Success;
-}
-
-Stop::~Stop() = default;
-const scripting::ScriptClass* Stop::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void Stop::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-}
-TaskStatus Stop::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).Stop();
-    return TaskStatus::Success;
-}
-
-PlayDelayed::~PlayDelayed() = default;
-const scripting::ScriptClass* PlayDelayed::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void PlayDelayed::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    delay = SharedFloat::FromFloat(0.0f);
-}
-TaskStatus PlayDelayed::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).PlayDelayed(ValueOf(delay));
-    return TaskStatus::Success;
-}
-
-PlayOneShot::~PlayOneShot() = default;
-const scripting::ScriptClass* PlayOneShot::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void PlayOneShot::RestoreDefaults()
-{
-    targetGameObject = nullptr;
-    // The clip field holds no variable afterwards.
-    clip = nullptr;
-    volumeScale = SharedFloat::FromFloat(1.0f);
-}
-TaskStatus PlayOneShot::StepWith(QuarnEngine::Component& component)
+AUDIO_SOURCE_TASK(PlayOneShot, TreeAction, AUDIO_SOURCE_PLAY_ONE_SHOT_FIELDS, "Plays an AudioClip, and scales the AudioSource volume by volumeScale. Returns Success.")
+TaskStatus PlayOneShot::StepOn(AudioSource& source)
 {
     // Anything but an audio clip is played as no clip.
-    const scripting::Ref<QuarnEngine::AudioClip> audioClip = scripting::RefCast<QuarnEngine::AudioClip>(ValueOf(clip));
-    SourceOf(component).PlayOneShot(audioClip, ValueOf(volumeScale));
+    const scripting::Ref<QuarnEngine::AudioClip> audioClip = scripting::RefCast<QuarnEngine::AudioClip>(AudioSourceFieldValue(clip));
+    source.PlayOneShot(audioClip, AudioSourceFieldValue(volumeScale));
     return TaskStatus::Success;
 }
 
-PlayScheduled::~PlayScheduled() = default;
-const scripting::ScriptClass* PlayScheduled::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void PlayScheduled::RestoreDefaults()
+AUDIO_SOURCE_TASK(PlayScheduled, TreeAction, AUDIO_SOURCE_PLAY_SCHEDULED_FIELDS, "Plays the audio clip at a time on the absolute time-line of the audio clock. Returns Success.")
+TaskStatus PlayScheduled::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    time = SharedFloat::FromFloat(0.0f);
-}
-TaskStatus PlayScheduled::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).PlayScheduled(static_cast<double>(ValueOf(time)));
+    source.PlayScheduled(static_cast<double>(AudioSourceFieldValue(time)));
     return TaskStatus::Success;
 }
 
-SetClip::~SetClip() = default;
-const scripting::ScriptClass* SetClip::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetClip::RestoreDefaults()
+AUDIO_SOURCE_TASK(SetClip, TreeAction, AUDIO_SOURCE_SET_CLIP_FIELDS, "Sets the clip value of the AudioSource. Returns Success.")
+TaskStatus SetClip::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    audioClip = nullptr;
-}
-TaskStatus SetClip::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_clip(audioClip);
+    source.set_clip(audioClip);
     return TaskStatus::Success;
 }
 
-SetRolloffMode::~SetRolloffMode() = default;
-const scripting::ScriptClass* SetRolloffMode::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetRolloffMode::RestoreDefaults()
+AUDIO_SOURCE_TASK(SetRolloffMode, TreeAction, AUDIO_SOURCE_SET_ROLLOFF_MODE_FIELDS, "Sets the rolloff mode of the AudioSource. Returns Success.")
+TaskStatus SetRolloffMode::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    rolloffMode = 0;
-}
-TaskStatus SetRolloffMode::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_rolloffMode(static_cast<QuarnEngine::AudioRolloffMode>(rolloffMode));
+    source.set_rolloffMode(static_cast<QuarnEngine::AudioRolloffMode>(rolloffMode));
     return TaskStatus::Success;
 }
 
-SetScheduledEndTime::~SetScheduledEndTime() = default;
-const scripting::ScriptClass* SetScheduledEndTime::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetScheduledEndTime::RestoreDefaults()
+AUDIO_SOURCE_TASK(SetScheduledEndTime, TreeAction, AUDIO_SOURCE_SET_SCHEDULED_END_TIME_FIELDS, "Changes the time at which a sound that has already been scheduled to play will end. Notice that depending on the timing not all rescheduling requests can be fulfilled. Returns Success.")
+TaskStatus SetScheduledEndTime::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    time = SharedFloat::FromFloat(0.0f);
-}
-TaskStatus SetScheduledEndTime::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).SetScheduledEndTime(static_cast<double>(ValueOf(time)));
+    source.SetScheduledEndTime(static_cast<double>(AudioSourceFieldValue(time)));
     return TaskStatus::Success;
 }
 
-SetScheduledStartTime::~SetScheduledStartTime() = default;
-const scripting::ScriptClass* SetScheduledStartTime::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetScheduledStartTime::RestoreDefaults()
+AUDIO_SOURCE_TASK(SetScheduledStartTime, TreeAction, AUDIO_SOURCE_SET_SCHEDULED_START_TIME_FIELDS, "Changes the time at which a sound that has already been scheduled to play will start. Returns Success.")
+TaskStatus SetScheduledStartTime::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    time = SharedFloat::FromFloat(0.0f);
-}
-TaskStatus SetScheduledStartTime::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).SetScheduledStartTime(static_cast<double>(ValueOf(time)));
+    source.SetScheduledStartTime(static_cast<double>(AudioSourceFieldValue(time)));
     return TaskStatus::Success;
 }
 
-SetVelocityUpdateMode::~SetVelocityUpdateMode() = default;
-const scripting::ScriptClass* SetVelocityUpdateMode::ComponentType() const { return scripting::ClassOf<AudioSource>(); }
-void SetVelocityUpdateMode::RestoreDefaults()
+AUDIO_SOURCE_TASK(SetVelocityUpdateMode, TreeAction, AUDIO_SOURCE_SET_VELOCITY_UPDATE_MODE_FIELDS, "Sets the velocity update mode of the AudioSource. Returns Success.")
+TaskStatus SetVelocityUpdateMode::StepOn(AudioSource& source)
 {
-    targetGameObject = nullptr;
-    velocityUpdateMode = 0;
-}
-TaskStatus SetVelocityUpdateMode::StepWith(QuarnEngine::Component& component)
-{
-    SourceOf(component).set_velocityUpdateMode(static_cast<QuarnEngine::AudioVelocityUpdateMode>(velocityUpdateMode));
+    source.set_velocityUpdateMode(static_cast<QuarnEngine::AudioVelocityUpdateMode>(velocityUpdateMode));
     return TaskStatus::Success;
 }
 
+#undef AUDIO_SOURCE_TASK
+#undef AUDIO_SOURCE_RESET_FIELD
 } // namespace Quarn::BehaviourTree::Tasks::AudioSourceTasks
-
-#define AUDIO_SOURCE_REGISTER_TASK(Type, BaseType, FIELDS, description)                                                                      \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::AudioSourceTasks::Type, Quarn::BehaviourTree::Tasks::kAudioSourceTasks, #Type, \
-                                   FIELDS)                                             \
-    {                                                                                                                                           \
-        c.Base<Quarn::BehaviourTree::Tasks::BaseType>();                                                                                        \
-        c.ClassAttr<Quarn::BehaviourTree::CategoryNote>("Basic/AudioSource");                                                                    \
-        c.ClassAttr<Quarn::BehaviourTree::DescriptionNote>(description);                                                                        \
-    }
-AUDIO_SOURCE_REGISTER_TASK(GetIgnoreListenerPause, ComponentAction, AUDIO_SOURCE_GET_IGNORE_LISTENER_PAUSE_FIELDS, "Stores the ignore listener pause value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetIgnoreListenerVolume, ComponentAction, AUDIO_SOURCE_GET_IGNORE_LISTENER_VOLUME_FIELDS, "Stores the ignore listener volume value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetLoop, ComponentAction, AUDIO_SOURCE_GET_LOOP_FIELDS, "Stores the loop value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetMaxDistance, ComponentAction, AUDIO_SOURCE_GET_MAX_DISTANCE_FIELDS, "Stores the max distance value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetMinDistance, ComponentAction, AUDIO_SOURCE_GET_MIN_DISTANCE_FIELDS, "Stores the min distance value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetMute, ComponentAction, AUDIO_SOURCE_GET_MUTE_FIELDS, "Stores the mute value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetPitch, ComponentAction, AUDIO_SOURCE_GET_PITCH_FIELDS, "Stores the pitch value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetPriority, ComponentAction, AUDIO_SOURCE_GET_PRIORITY_FIELDS, "Stores the priority value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetSpread, ComponentAction, AUDIO_SOURCE_GET_SPREAD_FIELDS, "Stores the spread value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetTime, ComponentAction, AUDIO_SOURCE_GET_TIME_FIELDS, "Stores the time value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetTimeSamples, ComponentAction, AUDIO_SOURCE_GET_TIME_SAMPLES_FIELDS, "Stores the time samples value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(GetVolume, ComponentAction, AUDIO_SOURCE_GET_VOLUME_FIELDS, "Stores the volume value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetIgnoreListenerVolume, ComponentAction, AUDIO_SOURCE_SET_IGNORE_LISTENER_VOLUME_FIELDS, "Sets the ignore listener volume value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetIgnoreListenerPause, ComponentAction, AUDIO_SOURCE_SET_IGNORE_LISTENER_PAUSE_FIELDS, "Sets the ignore listener pause value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetLoop, ComponentAction, AUDIO_SOURCE_SET_LOOP_FIELDS, "Sets the loop value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetMaxDistance, ComponentAction, AUDIO_SOURCE_SET_MAX_DISTANCE_FIELDS, "Sets the max distance value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetMinDistance, ComponentAction, AUDIO_SOURCE_SET_MIN_DISTANCE_FIELDS, "Sets the min distance value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetMute, ComponentAction, AUDIO_SOURCE_SET_MUTE_FIELDS, "Sets the mute value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetPitch, ComponentAction, AUDIO_SOURCE_SET_PITCH_FIELDS, "Sets the pitch value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetPriority, ComponentAction, AUDIO_SOURCE_SET_PRIORITY_FIELDS, "Sets the priority value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetSpread, ComponentAction, AUDIO_SOURCE_SET_SPREAD_FIELDS, "Sets the spread value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetTime, ComponentAction, AUDIO_SOURCE_SET_TIME_FIELDS, "Sets the time value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetVolume, ComponentAction, AUDIO_SOURCE_SET_VOLUME_FIELDS, "Sets the volume value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(IsPlaying, ComponentCondition, AUDIO_SOURCE_IS_PLAYING_FIELDS, "Returns Success if the AudioClip is playing, otherwise Failure.")
-AUDIO_SOURCE_REGISTER_TASK(Pause, ComponentAction, AUDIO_SOURCE_PAUSE_FIELDS, "Pauses the audio clip. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(Play, ComponentAction, AUDIO_SOURCE_PLAY_FIELDS, "Plays the audio clip. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(Stop, ComponentAction, AUDIO_SOURCE_STOP_FIELDS, "Stops playing the audio clip. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(PlayDelayed, ComponentAction, AUDIO_SOURCE_PLAY_DELAYED_FIELDS, "Plays the audio clip with a delay specified in seconds. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(PlayOneShot, ComponentAction, AUDIO_SOURCE_PLAY_ONE_SHOT_FIELDS, "Plays an AudioClip, and scales the AudioSource volume by volumeScale. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(PlayScheduled, ComponentAction, AUDIO_SOURCE_PLAY_SCHEDULED_FIELDS, "Plays the audio clip at a time on the absolute time-line of the audio clock. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetClip, ComponentAction, AUDIO_SOURCE_SET_CLIP_FIELDS, "Sets the clip value of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetRolloffMode, ComponentAction, AUDIO_SOURCE_SET_ROLLOFF_MODE_FIELDS, "Sets the rolloff mode of the AudioSource. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetScheduledEndTime, ComponentAction, AUDIO_SOURCE_SET_SCHEDULED_END_TIME_FIELDS, "Changes the time at which a sound that has already been scheduled to play will end. Notice that depending on the timing not all rescheduling requests can be fulfilled. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetScheduledStartTime, ComponentAction, AUDIO_SOURCE_SET_SCHEDULED_START_TIME_FIELDS, "Changes the time at which a sound that has already been scheduled to play will start. Returns Success.")
-AUDIO_SOURCE_REGISTER_TASK(SetVelocityUpdateMode, ComponentAction, AUDIO_SOURCE_SET_VELOCITY_UPDATE_MODE_FIELDS, "Sets the velocity update mode of the AudioSource. Returns Success.")
-#undef AUDIO_SOURCE_REGISTER_TASK

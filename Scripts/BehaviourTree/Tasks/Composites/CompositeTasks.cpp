@@ -134,7 +134,8 @@ void PrioritySelector::ChildFinished(TaskStatus status)
 
 void PrioritySelector::AbortedAt(int32_t childIndex)
 {
-    // The manager names a child; the run goes on at that child's place in the priority order.
+    // The manager names a child; the run goes on at that child's place in the priority order. Taken
+    // as a position, the index would restart the selector at whichever child holds that place.
     currentChildIndex = childIndex;
     for (size_t position = 0; position < childrenExecutionOrder.size(); ++position)
         if (childrenExecutionOrder[position] == childIndex)

@@ -153,7 +153,7 @@ TaskStatus FindGameObjectsWithTag::Step()
 
 void FindGameObjectsWithTag::RestoreDefaults()
 {
-    RestoreInto(tag, "");
+    RestoreNoText(tag);
     RestoreInto(storeResult, nullptr);
 }
 
@@ -167,7 +167,7 @@ TaskStatus FindWithTag::Step()
 
 void FindWithTag::RestoreDefaults()
 {
-    RestoreInto(tag, "");
+    RestoreNoText(tag);
     RestoreInto(storeResult, nullptr);
 }
 

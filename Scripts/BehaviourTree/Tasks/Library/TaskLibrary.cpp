@@ -25,6 +25,23 @@ bool SameComponent(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+void RestoreNoText(scripting::Ref<SharedString>& field)
+{
+    if (field == nullptr)
+        field = scripting::MakeRef<SharedString>();
+    field->SetValue(scripting::Value());
+}
+
+bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
+                         const scripting::Ref<QuarnEngine::GameObject>& other)
+{
+    const std::string wanted = tag->ReadValue();
+    if (!wanted.empty() && (!QuarnEngine::Object::OperatorBool(other) || other->get_tag() != wanted))
+        return false;
+    otherGameObject->WriteValue(other);
+    return true;
+}
+
 FloatRange::~FloatRange() = default;
 IntRange::~IntRange() = default;
 ComponentMenuNote::~ComponentMenuNote() = default;
@@ -55,38 +72,6 @@ QuarnEngine::Component* ComponentCache::Require(const char* missingWarning) cons
     return nullptr;
 }
 
-#define COMPONENT_TASK_DEFINITION(Class)                                                   \
-    Class::~Class() = default;                                                             \
-    void Class::Begin()                                                                    \
-    {                                                                                      \
-        m_Cache.Refresh(*this, targetGameObject, ComponentType());                         \
-    }                                                                                      \
-    TaskStatus Class::Step()                                                               \
-    {                                                                                      \
-        QuarnEngine::Component* component = m_Cache.Require(MissingComponentWarning());    \
-        return component != nullptr ? StepWith(*component) : TaskStatus::Failure;          \
-    }                                                                                      \
-    void Class::RestoreDefaults()                                                          \
-    {                                                                                      \
-        targetGameObject = nullptr;                                                        \
-    }                                                                                      \
-    const scripting::ScriptClass* Class::ComponentType() const                             \
-    {                                                                                      \
-        return nullptr;                                                                    \
-    }                                                                                      \
-    const char* Class::MissingComponentWarning() const                                     \
-    {                                                                                      \
-        return "The task's component is missing.";                                        \
-    }                                                                                      \
-    TaskStatus Class::StepWith(QuarnEngine::Component&)                                    \
-    {                                                                                      \
-        return TaskStatus::Success;                                                        \
-    }
-
-COMPONENT_TASK_DEFINITION(ComponentAction)
-COMPONENT_TASK_DEFINITION(ComponentCondition)
-#undef COMPONENT_TASK_DEFINITION
-
 BehaviorTree::~BehaviorTree() = default;
 ExternalBehaviorTree::~ExternalBehaviorTree() = default;
 BehaviorTreeReference::~BehaviorTreeReference() = default;
@@ -110,18 +95,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentMenuNote, Q
                                "ComponentMenuNote", TASK_COMPONENT_MENU_FIELDS)
 {
     c.Base<System::Attribute>();
-}
-
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentAction, Quarn::BehaviourTree::Tasks::kGeneralTasks,
-                               "ComponentAction", COMPONENT_TASK_FIELDS)
-{
-    c.Base<Quarn::BehaviourTree::TreeAction>();
-}
-
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentCondition, Quarn::BehaviourTree::Tasks::kGeneralTasks,
-                               "ComponentCondition", COMPONENT_TASK_FIELDS)
-{
-    c.Base<Quarn::BehaviourTree::TreeCondition>();
 }
 
 SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::Tasks::BehaviorTree, Quarn::BehaviourTree::Tasks::kGeneralTasks.assembly,

@@ -18,8 +18,8 @@ class Component;
 
 // What every class of the task library shares: the namespaces tree data names task classes in (one
 // per category, so like-named tasks of two categories never meet), the editor notes the library adds
-// to the runtime's, the base of the tasks that drive one engine component, and the library's own
-// classes over the runtime's tree owner, tree asset and reference task.
+// to the runtime's, the cache of the tasks that drive one engine component (ComponentTask.h), and the
+// library's own classes over the runtime's tree owner, tree asset and reference task.
 namespace Quarn::BehaviourTree::Tasks
 {
 // The library's general classes: the owner, the asset, the reference task, the range notes, and the
@@ -72,6 +72,15 @@ void RestoreInto(scripting::Ref<V>& field, const T& value)
     field->WriteValue(value);
 }
 
+// The tag test of the contact conditions: stores the other object into otherGameObject and answers
+// true, unless `tag` holds a text that the object's tag does not equal exactly (a missing object
+// carries no tag).
+bool AcceptTaggedContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
+                         const scripting::Ref<QuarnEngine::GameObject>& other);
+
+// The same reset writing no text (null), which differs from the empty text, into a text variable.
+void RestoreNoText(scripting::Ref<SharedString>& field);
+
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);
 
@@ -117,7 +126,8 @@ class ComponentMenuNote final : public System::Attribute
 // The component a component task drives, looked up on the task's target in Begin and kept with the
 // object it came from, so Step does no lookup. A target that stays the same is looked up once while
 // its component lives; while none was found (or the one found was destroyed) every Begin looks
-// again, so a component added later is picked up.
+// again, so a component added later is picked up: a cache that kept the missing component until the
+// target changed would fail, with its warning, every run of a task whose object has the component.
 class ComponentCache
 {
 public:
@@ -138,50 +148,6 @@ private:
     scripting::Ref<QuarnEngine::Component> m_Component;
     scripting::Ref<QuarnEngine::GameObject> m_GameObject;
     int32_t m_Lookups = 0;
-};
-
-#define COMPONENT_TASK_FIELDS(FIELD)                                                 \
-    FIELD(public, scripting::Ref<SharedGameObject>, targetGameObject, ,              \
-          .Attr<TooltipNote>("The GameObject that the task operates on. If null the task GameObject is used."))
-
-// The base of the action tasks that drive one engine component: a class gives its component type and
-// its warning text (one per component type) and does its work in StepWith. A missing component logs
-// the warning on every Step and fails.
-class ComponentAction : public TreeAction
-{
-    SCRIPT_DECLARE_FIELDS(ComponentAction, COMPONENT_TASK_FIELDS);
-    ~ComponentAction() override;
-    void Begin() override;
-    TaskStatus Step() override;
-    void RestoreDefaults() override;
-    const ComponentCache& GetCache() const { return m_Cache; }
-
-protected:
-    virtual const scripting::ScriptClass* ComponentType() const;
-    virtual const char* MissingComponentWarning() const;
-    virtual TaskStatus StepWith(QuarnEngine::Component& component);
-
-private:
-    ComponentCache m_Cache;
-};
-
-// The same for condition tasks.
-class ComponentCondition : public TreeCondition
-{
-    SCRIPT_DECLARE_FIELDS(ComponentCondition, COMPONENT_TASK_FIELDS);
-    ~ComponentCondition() override;
-    void Begin() override;
-    TaskStatus Step() override;
-    void RestoreDefaults() override;
-    const ComponentCache& GetCache() const { return m_Cache; }
-
-protected:
-    virtual const scripting::ScriptClass* ComponentType() const;
-    virtual const char* MissingComponentWarning() const;
-    virtual TaskStatus StepWith(QuarnEngine::Component& component);
-
-private:
-    ComponentCache m_Cache;
 };
 
 // The tree component designers add to game objects.

@@ -12,17 +12,6 @@ namespace Quarn::BehaviourTree::Tasks::PhysicsTasks
 {
 namespace
 {
-// Stores the other object, unless a tag is set that the object does not carry.
-bool PhysicsAcceptContact(const scripting::Ref<SharedString>& tag, const scripting::Ref<SharedGameObject>& otherGameObject,
-                          const scripting::Ref<QuarnEngine::GameObject>& other)
-{
-    const std::string wanted = tag->ReadValue();
-    if (!wanted.empty() && (!QuarnEngine::Object::OperatorBool(other) || other->get_tag() != wanted))
-        return false;
-    otherGameObject->WriteValue(other);
-    return true;
-}
-
 TaskStatus PhysicsStatus(bool contactSeen)
 {
     return contactSeen ? TaskStatus::Success : TaskStatus::Failure;
@@ -44,7 +33,7 @@ void HasEnteredCollision::Conclude()
 void HasEnteredCollision::OnCollisionEnter(QuarnEngine::Collision* collision)
 {
     // A message without its record names no other object.
-    if (collision != nullptr && PhysicsAcceptContact(tag, otherGameObject, collision->get_gameObject()))
+    if (collision != nullptr && AcceptTaggedContact(tag, otherGameObject, collision->get_gameObject()))
         contactSeen = true;
 }
 
@@ -69,7 +58,7 @@ void HasEnteredCollision2D::Conclude()
 void HasEnteredCollision2D::OnCollisionEnter2D(QuarnEngine::Collision2D* collision)
 {
     // A message without its record names no other object.
-    if (collision != nullptr && PhysicsAcceptContact(tag, otherGameObject, collision->get_gameObject()))
+    if (collision != nullptr && AcceptTaggedContact(tag, otherGameObject, collision->get_gameObject()))
         contactSeen = true;
 }
 
@@ -94,7 +83,7 @@ void HasEnteredTrigger::Conclude()
 void HasEnteredTrigger::OnTriggerEnter(QuarnEngine::Collider* other)
 {
     // A message without its record names no other object.
-    if (other != nullptr && PhysicsAcceptContact(tag, otherGameObject, other->get_gameObject()))
+    if (other != nullptr && AcceptTaggedContact(tag, otherGameObject, other->get_gameObject()))
         contactSeen = true;
 }
 
@@ -119,7 +108,7 @@ void HasEnteredTrigger2D::Conclude()
 void HasEnteredTrigger2D::OnTriggerEnter2D(QuarnEngine::Collider2D* other)
 {
     // A message without its record names no other object.
-    if (other != nullptr && PhysicsAcceptContact(tag, otherGameObject, other->get_gameObject()))
+    if (other != nullptr && AcceptTaggedContact(tag, otherGameObject, other->get_gameObject()))
         contactSeen = true;
 }
 
@@ -144,7 +133,7 @@ void HasExitedCollision::Conclude()
 void HasExitedCollision::OnCollisionExit(QuarnEngine::Collision* collision)
 {
     // A message without its record names no other object.
-    if (collision != nullptr && PhysicsAcceptContact(tag, otherGameObject, collision->get_gameObject()))
+    if (collision != nullptr && AcceptTaggedContact(tag, otherGameObject, collision->get_gameObject()))
         contactSeen = true;
 }
 
@@ -169,7 +158,7 @@ void HasExitedCollision2D::Conclude()
 void HasExitedCollision2D::OnCollisionExit2D(QuarnEngine::Collision2D* collision)
 {
     // A message without its record names no other object.
-    if (collision != nullptr && PhysicsAcceptContact(tag, otherGameObject, collision->get_gameObject()))
+    if (collision != nullptr && AcceptTaggedContact(tag, otherGameObject, collision->get_gameObject()))
         contactSeen = true;
 }
 
@@ -194,7 +183,7 @@ void HasExitedTrigger::Conclude()
 void HasExitedTrigger::OnTriggerExit(QuarnEngine::Collider* other)
 {
     // A message without its record names no other object.
-    if (other != nullptr && PhysicsAcceptContact(tag, otherGameObject, other->get_gameObject()))
+    if (other != nullptr && AcceptTaggedContact(tag, otherGameObject, other->get_gameObject()))
         contactSeen = true;
 }
 
@@ -219,7 +208,7 @@ void HasExitedTrigger2D::Conclude()
 void HasExitedTrigger2D::OnTriggerExit2D(QuarnEngine::Collider2D* other)
 {
     // A message without its record names no other object.
-    if (other != nullptr && PhysicsAcceptContact(tag, otherGameObject, other->get_gameObject()))
+    if (other != nullptr && AcceptTaggedContact(tag, otherGameObject, other->get_gameObject()))
         contactSeen = true;
 }
 

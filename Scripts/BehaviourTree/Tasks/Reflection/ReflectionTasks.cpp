@@ -235,7 +235,8 @@ TaskStatus InvokeMethod::Step()
     const scripting::Ref<QuarnEngine::Component> component = NamedComponent(*this, targetGameObject, componentName, "InvokeMethod: no component type has the given name", "InvokeMethod: the target has no component ");
     if (component == nullptr)
         return TaskStatus::Failure;
-    // The leading parameters that are set, each typed by its variable's class, whatever it holds.
+    // The leading parameters that are set, each typed by its variable's class, whatever it holds. A
+    // parameter left None in the editor is not set, as with the arguments of SendEvent: it ends the list.
     std::vector<scripting::Value> arguments;
     std::vector<const scripting::ScriptClass*> types;
     for (const scripting::Ref<SharedVariable>* parameter : {&parameter1, &parameter2, &parameter3, &parameter4})
@@ -253,7 +254,8 @@ TaskStatus InvokeMethod::Step()
         return TaskStatus::Failure;
     }
     scripting::Value result = method->Invoke(component.Get(), arguments);
-    // A method without a result leaves the variable alone.
+    // A method without a result leaves the variable alone: writing null instead would raise in a
+    // variable of a value type (a SharedFloat, a SharedInt), which cannot hold null.
     if (storeResult != nullptr && !storeResult->IsUnset() && method->GetReturnType() != scripting::ClassOf<void>())
         storeResult->SetValue(result);
     return TaskStatus::Success;

@@ -1,14 +1,8 @@
 // The Rigidbody tasks: one engine call each on the target's cached 3D body.
 #include "Scripts/BehaviourTree/Tasks/Rigidbody/RigidbodyTasks.h"
 
-#include "Scripts/BehaviourTree/Tasks/Library/ComponentTaskBody.h"
+#include "Scripts/BehaviourTree/Tasks/Library/Internal/ComponentTaskMembers.h"
 #include "Scripts/Engine/Rigidbody.h"
-
-namespace Quarn::BehaviourTree::Tasks
-{
-template class ComponentTask<TreeAction, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
-template class ComponentTask<TreeCondition, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
-} // namespace Quarn::BehaviourTree::Tasks
 
 namespace Quarn::BehaviourTree::Tasks::RigidbodyTasks
 {
@@ -18,19 +12,12 @@ using QuarnEngine::ForceMode;
 using QuarnEngine::Rigidbody;
 using QuarnEngine::Vector3;
 using scripting::Ref;
-
-// A setter: the variable's value handed to the body's member.
-template<class Value, class Variable>
-TaskStatus BodySet(Rigidbody& body, void (Rigidbody::*set)(Value), const Ref<Variable>& variable)
-{
-    (body.*set)(variable->ReadValue());
-    return TaskStatus::Success;
-}
 } // namespace
 
 #define RIGIDBODY_TASK_WITH_OWN_RESET(Type, Kind, FIELDS, description) \
-    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
-#define RIGIDBODY_TASK(Type, Kind, FIELDS, description) COMPONENT_FAMILY_TASK(Type, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
+    COMPONENT_FAMILY_TASK_WITH_OWN_RESET(Type, Rigidbody, kRigidbodyMissingWarning, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
+#define RIGIDBODY_TASK(Type, Kind, FIELDS, description) \
+    COMPONENT_FAMILY_TASK(Type, Rigidbody, kRigidbodyMissingWarning, Kind, kRigidbodyTasks, "Basic/Rigidbody", true, FIELDS, description)
 
 RIGIDBODY_TASK(AddExplosionForce, TreeAction, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS, "Applies a force to the rigidbody that simulates explosion effects. Returns Success.")
 TaskStatus AddExplosionForce::StepOn(Rigidbody& body)
@@ -90,25 +77,25 @@ TaskStatus AddTorque::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(GetAngularDrag, TreeAction, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS, "Stores the angular drag of the Rigidbody. Returns Success.")
-TaskStatus GetAngularDrag::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_angularDrag()); }
+COMPONENT_GETTER_STEP(GetAngularDrag, Rigidbody, get_angularDrag)
 
 RIGIDBODY_TASK(GetAngularVelocity, TreeAction, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS, "Stores the angular velocity of the Rigidbody. Returns Success.")
-TaskStatus GetAngularVelocity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_angularVelocity()); }
+COMPONENT_GETTER_STEP(GetAngularVelocity, Rigidbody, get_angularVelocity)
 
 RIGIDBODY_TASK(GetCenterOfMass, TreeAction, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS, "Stores the center of mass of the Rigidbody. Returns Success.")
-TaskStatus GetCenterOfMass::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_centerOfMass()); }
+COMPONENT_GETTER_STEP(GetCenterOfMass, Rigidbody, get_centerOfMass)
 
 RIGIDBODY_TASK(GetDrag, TreeAction, RIGIDBODY_GET_DRAG_FIELDS, "Stores the drag of the Rigidbody. Returns Success.")
-TaskStatus GetDrag::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_drag()); }
+COMPONENT_GETTER_STEP(GetDrag, Rigidbody, get_drag)
 
 RIGIDBODY_TASK(GetFreezeRotation, TreeAction, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS, "Stores the freeze rotation value of the Rigidbody. Returns Success.")
-TaskStatus GetFreezeRotation::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_freezeRotation()); }
+COMPONENT_GETTER_STEP(GetFreezeRotation, Rigidbody, get_freezeRotation)
 
 RIGIDBODY_TASK(GetIsKinematic, TreeAction, RIGIDBODY_GET_IS_KINEMATIC_FIELDS, "Stores the is kinematic value of the Rigidbody. Returns Success.")
-TaskStatus GetIsKinematic::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_isKinematic()); }
+COMPONENT_GETTER_STEP(GetIsKinematic, Rigidbody, get_isKinematic)
 
 RIGIDBODY_TASK(GetMass, TreeAction, RIGIDBODY_GET_MASS_FIELDS, "Stores the mass of the Rigidbody. Returns Success.")
-TaskStatus GetMass::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_mass()); }
+COMPONENT_GETTER_STEP(GetMass, Rigidbody, get_mass)
 
 RIGIDBODY_TASK(GetPosition, TreeAction, RIGIDBODY_GET_POSITION_FIELDS, "Stores the position of the Rigidbody. Returns Success.")
 // With an empty target allowed, whatever an earlier Begin cached is used as it is: no lookup.
@@ -116,18 +103,18 @@ void GetPosition::Begin()
 {
     if (allowEmptyTarget->ReadValue())
         return;
-    RigidbodyAction::Begin();
+    ComponentTask<TreeAction>::Begin();
 }
-TaskStatus GetPosition::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_position()); }
+COMPONENT_GETTER_STEP(GetPosition, Rigidbody, get_position)
 
 RIGIDBODY_TASK(GetRotation, TreeAction, RIGIDBODY_GET_ROTATION_FIELDS, "Stores the rotation of the Rigidbody. Returns Success.")
-TaskStatus GetRotation::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_rotation()); }
+COMPONENT_GETTER_STEP(GetRotation, Rigidbody, get_rotation)
 
 RIGIDBODY_TASK(GetUseGravity, TreeAction, RIGIDBODY_GET_USE_GRAVITY_FIELDS, "Stores the use gravity value of the Rigidbody. Returns Success.")
-TaskStatus GetUseGravity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_useGravity()); }
+COMPONENT_GETTER_STEP(GetUseGravity, Rigidbody, get_useGravity)
 
 RIGIDBODY_TASK(GetVelocity, TreeAction, RIGIDBODY_GET_VELOCITY_FIELDS, "Stores the velocity of the Rigidbody. Returns Success.")
-TaskStatus GetVelocity::StepOn(Rigidbody& body) { return StoreTaskResult(storeResult, body.get_velocity()); }
+COMPONENT_GETTER_STEP(GetVelocity, Rigidbody, get_velocity)
 
 RIGIDBODY_TASK(IsKinematic, TreeCondition, RIGIDBODY_IS_KINEMATIC_FIELDS, "Returns Success if the Rigidbody is kinematic, otherwise Failure.")
 TaskStatus IsKinematic::StepOn(Rigidbody& body) { return TaskTestStatus(body.get_isKinematic()); }
@@ -152,13 +139,13 @@ TaskStatus MoveRotation::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(SetAngularDrag, TreeAction, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS, "Sets the angular drag of the Rigidbody. Returns Success.")
-TaskStatus SetAngularDrag::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_angularDrag, angularDrag); }
+COMPONENT_SETTER_STEP(SetAngularDrag, Rigidbody, angularDrag, set_angularDrag)
 
 RIGIDBODY_TASK(SetAngularVelocity, TreeAction, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS, "Sets the angular velocity of the Rigidbody. Returns Success.")
-TaskStatus SetAngularVelocity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_angularVelocity, angularVelocity); }
+COMPONENT_SETTER_STEP(SetAngularVelocity, Rigidbody, angularVelocity, set_angularVelocity)
 
 RIGIDBODY_TASK(SetCenterOfMass, TreeAction, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS, "Sets the center of mass of the Rigidbody. Returns Success.")
-TaskStatus SetCenterOfMass::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_centerOfMass, centerOfMass); }
+COMPONENT_SETTER_STEP(SetCenterOfMass, Rigidbody, centerOfMass, set_centerOfMass)
 
 RIGIDBODY_TASK(SetConstraints, TreeAction, RIGIDBODY_SET_CONSTRAINTS_FIELDS, "Sets the constraints of the Rigidbody. Returns Success.")
 TaskStatus SetConstraints::StepOn(Rigidbody& body)
@@ -168,28 +155,28 @@ TaskStatus SetConstraints::StepOn(Rigidbody& body)
 }
 
 RIGIDBODY_TASK(SetDrag, TreeAction, RIGIDBODY_SET_DRAG_FIELDS, "Sets the drag of the Rigidbody. Returns Success.")
-TaskStatus SetDrag::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_drag, drag); }
+COMPONENT_SETTER_STEP(SetDrag, Rigidbody, drag, set_drag)
 
 RIGIDBODY_TASK(SetFreezeRotation, TreeAction, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS, "Sets the freeze rotation value of the Rigidbody. Returns Success.")
-TaskStatus SetFreezeRotation::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_freezeRotation, freezeRotation); }
+COMPONENT_SETTER_STEP(SetFreezeRotation, Rigidbody, freezeRotation, set_freezeRotation)
 
 RIGIDBODY_TASK(SetIsKinematic, TreeAction, RIGIDBODY_SET_IS_KINEMATIC_FIELDS, "Sets the is kinematic value of the Rigidbody. Returns Success.")
-TaskStatus SetIsKinematic::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_isKinematic, isKinematic); }
+COMPONENT_SETTER_STEP(SetIsKinematic, Rigidbody, isKinematic, set_isKinematic)
 
 RIGIDBODY_TASK(SetMass, TreeAction, RIGIDBODY_SET_MASS_FIELDS, "Sets the mass of the Rigidbody. Returns Success.")
-TaskStatus SetMass::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_mass, mass); }
+COMPONENT_SETTER_STEP(SetMass, Rigidbody, mass, set_mass)
 
 RIGIDBODY_TASK(SetPosition, TreeAction, RIGIDBODY_SET_POSITION_FIELDS, "Sets the position of the Rigidbody. Returns Success.")
-TaskStatus SetPosition::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_position, position); }
+COMPONENT_SETTER_STEP(SetPosition, Rigidbody, position, set_position)
 
 RIGIDBODY_TASK(SetRotation, TreeAction, RIGIDBODY_SET_ROTATION_FIELDS, "Stores the rotation of the Rigidbody. Returns Success.")
-TaskStatus SetRotation::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_rotation, rotation); }
+COMPONENT_SETTER_STEP(SetRotation, Rigidbody, rotation, set_rotation)
 
 RIGIDBODY_TASK(SetUseGravity, TreeAction, RIGIDBODY_SET_USE_GRAVITY_FIELDS, "Sets the use gravity value of the Rigidbody. Returns Success.")
-TaskStatus SetUseGravity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_useGravity, useGravity); }
+COMPONENT_SETTER_STEP(SetUseGravity, Rigidbody, useGravity, set_useGravity)
 
 RIGIDBODY_TASK(SetVelocity, TreeAction, RIGIDBODY_SET_VELOCITY_FIELDS, "Sets the velocity of the Rigidbody. Returns Success.")
-TaskStatus SetVelocity::StepOn(Rigidbody& body) { return BodySet(body, &Rigidbody::set_velocity, velocity); }
+COMPONENT_SETTER_STEP(SetVelocity, Rigidbody, velocity, set_velocity)
 
 RIGIDBODY_TASK(Sleep, TreeCondition, RIGIDBODY_SLEEP_FIELDS, "Forces the Rigidbody to sleep at least one frame. Returns Success.")
 TaskStatus Sleep::StepOn(Rigidbody& body)

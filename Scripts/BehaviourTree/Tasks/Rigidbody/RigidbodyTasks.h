@@ -16,268 +16,160 @@ class Rigidbody;
 // kRigidbodyMissingWarning and fails.
 namespace Quarn::BehaviourTree::Tasks::RigidbodyTasks
 {
-using RigidbodyAction = ComponentTask<TreeAction, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
-using RigidbodyCondition = ComponentTask<TreeCondition, QuarnEngine::Rigidbody, kRigidbodyMissingWarning>;
-
-#define RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, explosionForce, , .Attr<TooltipNote>("The force of the explosion")) \
     FIELD(public, scripting::Ref<SharedVector3>, explosionPosition, , .Attr<TooltipNote>("The position of the explosion")) \
     FIELD(public, scripting::Ref<SharedFloat>, explosionRadius, , .Attr<TooltipNote>("The radius of the explosion")) \
     FIELD(public, float, upwardsModifier, , .Attr<TooltipNote>("Applies the force as if it was applied from beneath the object")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
-class AddExplosionForce : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddExplosionForce, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddExplosionForce, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_EXPLOSION_FORCE_FIELDS)
 
-#define RIGIDBODY_ADD_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_FORCE_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
-class AddForce : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddForce, RIGIDBODY_ADD_FORCE_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddForce, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_FORCE_FIELDS)
 
-#define RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The position of the force")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
-class AddForceAtPosition : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddForceAtPosition, RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddForceAtPosition, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_FORCE_AT_POSITION_FIELDS)
 
-#define RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, force, , .Attr<TooltipNote>("The amount of force to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of force"))
-class AddRelativeForce : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddRelativeForce, RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddRelativeForce, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_RELATIVE_FORCE_FIELDS)
 
-#define RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, torque, , .Attr<TooltipNote>("The amount of torque to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of torque"))
-class AddRelativeTorque : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddRelativeTorque, RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddRelativeTorque, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_RELATIVE_TORQUE_FIELDS)
 
-#define RIGIDBODY_ADD_TORQUE_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_ADD_TORQUE_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, torque, , .Attr<TooltipNote>("The amount of torque to apply")) \
     FIELD(public, int32_t, forceMode, , .Attr<TooltipNote>("The type of torque"))
-class AddTorque : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(AddTorque, RIGIDBODY_ADD_TORQUE_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(AddTorque, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_ADD_TORQUE_FIELDS)
 
-#define RIGIDBODY_GET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The angular drag of the Rigidbody").Attr<OutputVariableNote>())
-class GetAngularDrag : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetAngularDrag, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetAngularDrag, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_ANGULAR_DRAG_FIELDS)
 
-#define RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The angular velocity of the Rigidbody").Attr<OutputVariableNote>())
-class GetAngularVelocity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetAngularVelocity, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetAngularVelocity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_ANGULAR_VELOCITY_FIELDS)
 
-#define RIGIDBODY_GET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The center of mass of the Rigidbody").Attr<OutputVariableNote>())
-class GetCenterOfMass : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetCenterOfMass, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetCenterOfMass, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_CENTER_OF_MASS_FIELDS)
 
-#define RIGIDBODY_GET_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_DRAG_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The drag of the Rigidbody").Attr<OutputVariableNote>())
-class GetDrag : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetDrag, RIGIDBODY_GET_DRAG_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetDrag, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_DRAG_FIELDS)
 
-#define RIGIDBODY_GET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The freeze rotation value of the Rigidbody").Attr<OutputVariableNote>())
-class GetFreezeRotation : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetFreezeRotation, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetFreezeRotation, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_FREEZE_ROTATION_FIELDS)
 
-#define RIGIDBODY_GET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The is kinematic value of the Rigidbody").Attr<OutputVariableNote>())
-class GetIsKinematic : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetIsKinematic, RIGIDBODY_GET_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetIsKinematic, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_IS_KINEMATIC_FIELDS)
 
-#define RIGIDBODY_GET_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_MASS_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, storeResult, , .Attr<TooltipNote>("The mass of the Rigidbody").Attr<OutputVariableNote>())
-class GetMass : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetMass, RIGIDBODY_GET_MASS_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetMass, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_MASS_FIELDS)
 
-#define RIGIDBODY_GET_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_POSITION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, allowEmptyTarget, , .Attr<TooltipNote>("Can the target GameObject be empty?")) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The position of the Rigidbody").Attr<OutputVariableNote>())
-class GetPosition : public RigidbodyAction
+class GetPosition : public ComponentTask<TreeAction>
 {
-    COMPONENT_TASK_BODY(GetPosition, RIGIDBODY_GET_POSITION_FIELDS, QuarnEngine::Rigidbody)
+    COMPONENT_TASK_BODY(GetPosition, QuarnEngine::Rigidbody, RIGIDBODY_GET_POSITION_FIELDS)
 
 public:
     void Begin() override;
 };
 
-#define RIGIDBODY_GET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, storeResult, , .Attr<TooltipNote>("The rotation of the Rigidbody").Attr<OutputVariableNote>())
-class GetRotation : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetRotation, RIGIDBODY_GET_ROTATION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetRotation, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_ROTATION_FIELDS)
 
-#define RIGIDBODY_GET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, storeResult, , .Attr<TooltipNote>("The use gravity value of the Rigidbody").Attr<OutputVariableNote>())
-class GetUseGravity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetUseGravity, RIGIDBODY_GET_USE_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetUseGravity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_USE_GRAVITY_FIELDS)
 
-#define RIGIDBODY_GET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_GET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, storeResult, , .Attr<TooltipNote>("The velocity of the Rigidbody").Attr<OutputVariableNote>())
-class GetVelocity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(GetVelocity, RIGIDBODY_GET_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(GetVelocity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_GET_VELOCITY_FIELDS)
 
-#define RIGIDBODY_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
-class IsKinematic : public RigidbodyCondition
-{
-    COMPONENT_TASK_BODY(IsKinematic, RIGIDBODY_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
-};
+#define RIGIDBODY_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD)
+COMPONENT_TASK_CLASS(IsKinematic, TreeCondition, QuarnEngine::Rigidbody, RIGIDBODY_IS_KINEMATIC_FIELDS)
 
-#define RIGIDBODY_IS_SLEEPING_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
-class IsSleeping : public RigidbodyCondition
-{
-    COMPONENT_TASK_BODY(IsSleeping, RIGIDBODY_IS_SLEEPING_FIELDS, QuarnEngine::Rigidbody)
-};
+#define RIGIDBODY_IS_SLEEPING_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD)
+COMPONENT_TASK_CLASS(IsSleeping, TreeCondition, QuarnEngine::Rigidbody, RIGIDBODY_IS_SLEEPING_FIELDS)
 
-#define RIGIDBODY_MOVE_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_MOVE_POSITION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The new position of the Rigidbody"))
-class MovePosition : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(MovePosition, RIGIDBODY_MOVE_POSITION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(MovePosition, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_MOVE_POSITION_FIELDS)
 
-#define RIGIDBODY_MOVE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_MOVE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, rotation, , .Attr<TooltipNote>("The new rotation of the Rigidbody"))
-class MoveRotation : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(MoveRotation, RIGIDBODY_MOVE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(MoveRotation, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_MOVE_ROTATION_FIELDS)
 
-#define RIGIDBODY_SET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_ANGULAR_DRAG_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, angularDrag, , .Attr<TooltipNote>("The angular drag of the Rigidbody"))
-class SetAngularDrag : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetAngularDrag, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetAngularDrag, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_ANGULAR_DRAG_FIELDS)
 
-#define RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, angularVelocity, , .Attr<TooltipNote>("The angular velocity of the Rigidbody"))
-class SetAngularVelocity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetAngularVelocity, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetAngularVelocity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_ANGULAR_VELOCITY_FIELDS)
 
-#define RIGIDBODY_SET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_CENTER_OF_MASS_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, centerOfMass, , .Attr<TooltipNote>("The center of mass of the Rigidbody"))
-class SetCenterOfMass : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetCenterOfMass, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetCenterOfMass, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_CENTER_OF_MASS_FIELDS)
 
-#define RIGIDBODY_SET_CONSTRAINTS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_CONSTRAINTS_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, int32_t, constraints, , .Attr<TooltipNote>("The constraints of the Rigidbody"))
-class SetConstraints : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetConstraints, RIGIDBODY_SET_CONSTRAINTS_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetConstraints, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_CONSTRAINTS_FIELDS)
 
-#define RIGIDBODY_SET_DRAG_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_DRAG_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, drag, , .Attr<TooltipNote>("The drag of the Rigidbody"))
-class SetDrag : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetDrag, RIGIDBODY_SET_DRAG_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetDrag, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_DRAG_FIELDS)
 
-#define RIGIDBODY_SET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_FREEZE_ROTATION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, freezeRotation, , .Attr<TooltipNote>("The freeze rotation value of the Rigidbody"))
-class SetFreezeRotation : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetFreezeRotation, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetFreezeRotation, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_FREEZE_ROTATION_FIELDS)
 
-#define RIGIDBODY_SET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_IS_KINEMATIC_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, isKinematic, , .Attr<TooltipNote>("The is kinematic value of the Rigidbody"))
-class SetIsKinematic : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetIsKinematic, RIGIDBODY_SET_IS_KINEMATIC_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetIsKinematic, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_IS_KINEMATIC_FIELDS)
 
-#define RIGIDBODY_SET_MASS_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_MASS_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedFloat>, mass, , .Attr<TooltipNote>("The mass of the Rigidbody"))
-class SetMass : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetMass, RIGIDBODY_SET_MASS_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetMass, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_MASS_FIELDS)
 
-#define RIGIDBODY_SET_POSITION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_POSITION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, position, , .Attr<TooltipNote>("The position of the Rigidbody"))
-class SetPosition : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetPosition, RIGIDBODY_SET_POSITION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetPosition, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_POSITION_FIELDS)
 
-#define RIGIDBODY_SET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_ROTATION_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedQuaternion>, rotation, , .Attr<TooltipNote>("The rotation of the Rigidbody"))
-class SetRotation : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetRotation, RIGIDBODY_SET_ROTATION_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetRotation, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_ROTATION_FIELDS)
 
-#define RIGIDBODY_SET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_USE_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedBool>, useGravity, , .Attr<TooltipNote>("The use gravity value of the Rigidbody"))
-class SetUseGravity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetUseGravity, RIGIDBODY_SET_USE_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetUseGravity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_USE_GRAVITY_FIELDS)
 
-#define RIGIDBODY_SET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD) \
+#define RIGIDBODY_SET_VELOCITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD) \
     FIELD(public, scripting::Ref<SharedVector3>, velocity, , .Attr<TooltipNote>("The velocity of the Rigidbody"))
-class SetVelocity : public RigidbodyAction
-{
-    COMPONENT_TASK_BODY(SetVelocity, RIGIDBODY_SET_VELOCITY_FIELDS, QuarnEngine::Rigidbody)
-};
+COMPONENT_TASK_CLASS(SetVelocity, TreeAction, QuarnEngine::Rigidbody, RIGIDBODY_SET_VELOCITY_FIELDS)
 
-#define RIGIDBODY_SLEEP_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
-class Sleep : public RigidbodyCondition
-{
-    COMPONENT_TASK_BODY(Sleep, RIGIDBODY_SLEEP_FIELDS, QuarnEngine::Rigidbody)
-};
+#define RIGIDBODY_SLEEP_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD)
+COMPONENT_TASK_CLASS(Sleep, TreeCondition, QuarnEngine::Rigidbody, RIGIDBODY_SLEEP_FIELDS)
 
-#define RIGIDBODY_IS_USING_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
-class IsUsingGravity : public RigidbodyCondition
-{
-    COMPONENT_TASK_BODY(IsUsingGravity, RIGIDBODY_IS_USING_GRAVITY_FIELDS, QuarnEngine::Rigidbody)
-};
+#define RIGIDBODY_IS_USING_GRAVITY_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD)
+COMPONENT_TASK_CLASS(IsUsingGravity, TreeCondition, QuarnEngine::Rigidbody, RIGIDBODY_IS_USING_GRAVITY_FIELDS)
 
-#define RIGIDBODY_WAKE_UP_FIELDS(FIELD) COMPONENT_TASK_FIELDS(FIELD)
-class WakeUp : public RigidbodyCondition
-{
-    COMPONENT_TASK_BODY(WakeUp, RIGIDBODY_WAKE_UP_FIELDS, QuarnEngine::Rigidbody)
-};
+#define RIGIDBODY_WAKE_UP_FIELDS(FIELD) COMPONENT_TASK_TARGET_FIELD(FIELD)
+COMPONENT_TASK_CLASS(WakeUp, TreeCondition, QuarnEngine::Rigidbody, RIGIDBODY_WAKE_UP_FIELDS)
 
 } // namespace Quarn::BehaviourTree::Tasks::RigidbodyTasks
