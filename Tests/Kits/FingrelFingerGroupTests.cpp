@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/Value.h"
+#include "Scripts/Kits/Fingrel/FingerGroup.h"
 #include "Scripts/Kits/Fingrel/TapChargeDetector.h"
 #include "FingrelTestSupport.h"
 
@@ -130,6 +133,38 @@ TEST_F(FingerGroupTest, AMovingFingerEndsTheGroupAndItsCharge)
     Up(2, 402.0f, 300.0f);
     Frames(3);
     EXPECT_EQ(journal.Names(kTapEvents), std::vector<std::string>{});
+}
+
+// The hand's charge is kept in the group's own fields, which scripts read by their names: charging
+// (1), running up (+1) from 0, counted from the group's start.
+TEST_F(FingerGroupTest, TheHandsChargeIsReadByItsFieldNames)
+{
+    detector->minChargeTime = 0.1f;
+    detector->longTapTime = 100.0f;
+    Down(1, 300.0f, 300.0f);
+    Down(2, 400.0f, 300.0f);
+    Frames(12);
+    ASSERT_EQ(journal.Of("MultiFingerChargeBegan").size(), 1u);
+    ASSERT_EQ(detector->GetFingerGroups().size(), 1u);
+    const Ref<Fingrel::FingerGroup> group = detector->GetFingerGroups().front();
+    const scripting::ScriptClass* type = group->GetClass();
+    const scripting::Value target(group.Get());
+    auto read = [&](const char* name) {
+        const scripting::ScriptField* found = type->GetField(name, scripting::kBindingInstance | scripting::kBindingPublic);
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? found->GetValue(target) : scripting::Value();
+    };
+    const struct
+    {
+        const char* name;
+        int32_t expected;
+    } whole[] = {{"chargeState", 1}, {"chargeDir", 1}, {"chargeOffset", 0}};
+    for (const auto& field : whole)
+        EXPECT_EQ(scripting::Unbox<int32_t>(read(field.name)), field.expected) << field.name;
+    EXPECT_EQ(scripting::Unbox<float>(read("chargeStartTime")), group->startTime);
+    Up(1, 300.0f, 300.0f);
+    Up(2, 400.0f, 300.0f);
+    Frames(3);
 }
 
 // A held hand long-taps once after the long-tap time, beside each finger's own long tap.
