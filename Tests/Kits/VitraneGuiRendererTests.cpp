@@ -380,7 +380,7 @@ TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndLeavesTh
     EXPECT_TRUE(QuarnEngine::Matrix4x4::OperatorEqual(probe->afterMatrix, QuarnEngine::Matrix4x4::Scale(Vector3(2, 2, 1))));
 }
 
-TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiColourAsItFoundIt)
+TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiColourWhite)
 {
     Ref<VitraneGuiRendererRepeated> row = MakeGuiBar<VitraneGuiRendererRepeated>(50);
     row->iconTexture = MakeTexture(20, 20, Color(1, 1, 1, 1));
@@ -413,9 +413,11 @@ TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiCol
     const Vector2 start = row->ScreenPosition(row->RoundVector(row->PositionInPixels()), row->SizeInPixels());
     EXPECT_NEAR(box.x, start.x, kGuiTolerance) << "the label goes with the anchored row";
     EXPECT_NEAR(start.x, kScreenWidth - 20 + 10, kGuiTolerance);
-    // The colour the probe set is the colour after the label.
+    // Whatever colour was in force before it (the probe's green), the label leaves white behind.
+    EXPECT_EQ(probe->after.r, 1.0f);
     EXPECT_EQ(probe->after.g, 1.0f);
-    EXPECT_EQ(probe->after.r, 0.0f);
+    EXPECT_EQ(probe->after.b, 1.0f);
+    EXPECT_EQ(probe->after.a, 1.0f);
 
     // A pivot outside the table: reported once per change, the box left where it is.
     row->labelPivot = static_cast<VitraneGuiPivot>(11);
