@@ -198,7 +198,8 @@ protected:
     int32_t FirstDepth() const;
     // The concrete renderer's Update body; the base runs it through the failure latch.
     virtual void UpdateRenderer() = 0;
-    // Logs a message about a value outside its table once for that value at that place.
+    // Logs a message about a value outside its table once for that value at that place, not every
+    // frame: a bad value from data would otherwise log the same line every frame without end.
     void ReportOnce(int32_t site, int32_t value, int level, const std::string& text);
     void ClearReport(int32_t site);
 
