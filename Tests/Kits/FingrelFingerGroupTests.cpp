@@ -45,6 +45,15 @@ protected:
         Up(2, b.x, b.y);
         Frames(3);
     }
+    // Two fingers held together long enough for the hand to charge, and never long enough to long-tap.
+    void HoldAChargingHand()
+    {
+        detector->minChargeTime = 0.1f;
+        detector->longTapTime = 100.0f;
+        Down(1, 300.0f, 300.0f);
+        Down(2, 400.0f, 300.0f);
+        Frames(12);
+    }
     std::vector<int32_t> MultiTapCounts() const
     {
         std::vector<int32_t> counts;
@@ -115,11 +124,7 @@ TEST_F(FingerGroupTest, WhatKeepsFingersFromTappingAsAHand)
 // A moving finger ends the group in the next frame: no hand tap, and the hand's running charge ends.
 TEST_F(FingerGroupTest, AMovingFingerEndsTheGroupAndItsCharge)
 {
-    detector->minChargeTime = 0.1f;
-    detector->longTapTime = 100.0f;
-    Down(1, 300.0f, 300.0f);
-    Down(2, 400.0f, 300.0f);
-    Frames(12);
+    HoldAChargingHand();
     ASSERT_EQ(journal.Of("MultiFingerChargeBegan").size(), 1u);
     EXPECT_EQ(journal.Last<ChargedInfo>("MultiFingerChargeBegan")->fingerCount, 2);
     EXPECT_EQ(journal.Last<ChargedInfo>("MultiFingerChargeBegan")->pos, Vector2(350.0f, 300.0f));
@@ -139,11 +144,7 @@ TEST_F(FingerGroupTest, AMovingFingerEndsTheGroupAndItsCharge)
 // (1), running up (+1) from 0, counted from the group's start.
 TEST_F(FingerGroupTest, TheHandsChargeIsReadByItsFieldNames)
 {
-    detector->minChargeTime = 0.1f;
-    detector->longTapTime = 100.0f;
-    Down(1, 300.0f, 300.0f);
-    Down(2, 400.0f, 300.0f);
-    Frames(12);
+    HoldAChargingHand();
     ASSERT_EQ(journal.Of("MultiFingerChargeBegan").size(), 1u);
     ASSERT_EQ(detector->GetFingerGroups().size(), 1u);
     const Ref<Fingrel::FingerGroup> group = detector->GetFingerGroups().front();
