@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/Value.h"
+#include "Scripts/Kits/Fingrel/FingerGroup.h"
 #include "Scripts/Kits/Fingrel/TapChargeDetector.h"
 #include "FingrelTestSupport.h"
 
@@ -41,6 +44,15 @@ protected:
         Up(1, a.x, a.y);
         Up(2, b.x, b.y);
         Frames(3);
+    }
+    // Two fingers held together long enough for the hand to charge, and never long enough to long-tap.
+    void HoldAChargingHand()
+    {
+        detector->minChargeTime = 0.1f;
+        detector->longTapTime = 100.0f;
+        Down(1, 300.0f, 300.0f);
+        Down(2, 400.0f, 300.0f);
+        Frames(12);
     }
     std::vector<int32_t> MultiTapCounts() const
     {
@@ -112,11 +124,7 @@ TEST_F(FingerGroupTest, WhatKeepsFingersFromTappingAsAHand)
 // A moving finger ends the group in the next frame: no hand tap, and the hand's running charge ends.
 TEST_F(FingerGroupTest, AMovingFingerEndsTheGroupAndItsCharge)
 {
-    detector->minChargeTime = 0.1f;
-    detector->longTapTime = 100.0f;
-    Down(1, 300.0f, 300.0f);
-    Down(2, 400.0f, 300.0f);
-    Frames(12);
+    HoldAChargingHand();
     ASSERT_EQ(journal.Of("MultiFingerChargeBegan").size(), 1u);
     EXPECT_EQ(journal.Last<ChargedInfo>("MultiFingerChargeBegan")->fingerCount, 2);
     EXPECT_EQ(journal.Last<ChargedInfo>("MultiFingerChargeBegan")->pos, Vector2(350.0f, 300.0f));
@@ -130,6 +138,34 @@ TEST_F(FingerGroupTest, AMovingFingerEndsTheGroupAndItsCharge)
     Up(2, 402.0f, 300.0f);
     Frames(3);
     EXPECT_EQ(journal.Names(kTapEvents), std::vector<std::string>{});
+}
+
+// The hand's charge is kept in the group's own fields, which scripts read by their names: charging
+// (1), running up (+1) from 0, counted from the group's start.
+TEST_F(FingerGroupTest, TheHandsChargeIsReadByItsFieldNames)
+{
+    HoldAChargingHand();
+    ASSERT_EQ(journal.Of("MultiFingerChargeBegan").size(), 1u);
+    ASSERT_EQ(detector->GetFingerGroups().size(), 1u);
+    const Ref<Fingrel::FingerGroup> group = detector->GetFingerGroups().front();
+    const scripting::ScriptClass* type = group->GetClass();
+    const scripting::Value target(group.Get());
+    auto read = [&](const char* name) {
+        const scripting::ScriptField* found = type->GetField(name, scripting::kBindingInstance | scripting::kBindingPublic);
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? found->GetValue(target) : scripting::Value();
+    };
+    const struct
+    {
+        const char* name;
+        int32_t expected;
+    } whole[] = {{"chargeState", 1}, {"chargeDir", 1}, {"chargeOffset", 0}};
+    for (const auto& field : whole)
+        EXPECT_EQ(scripting::Unbox<int32_t>(read(field.name)), field.expected) << field.name;
+    EXPECT_EQ(scripting::Unbox<float>(read("chargeStartTime")), group->startTime);
+    Up(1, 300.0f, 300.0f);
+    Up(2, 400.0f, 300.0f);
+    Frames(3);
 }
 
 // A held hand long-taps once after the long-tap time, beside each finger's own long tap.

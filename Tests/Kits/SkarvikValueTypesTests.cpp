@@ -1,6 +1,7 @@
 // The kit's integer rectangle and point, and its alpha, division and dampening routines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,34 @@ TEST(SkarvikPoint, ArithmeticTruncatesTowardZero)
     EXPECT_FLOAT_EQ(K2KPoint(3, 4).get_Magnitude(), 5.0f);
     EXPECT_EQ(K2KPoint(5, 5).GetHashCode(), 0);
     EXPECT_THROW(K2KPoint(1, 1) / 0, System::ArgumentOutOfRangeException);
+}
+
+// Points come from scripts as well: sums, differences and squares that leave 32 bits wrap around, as
+// the script side's int32 arithmetic does, and the one quotient that cannot fit is refused.
+TEST(SkarvikPoint, ArithmeticBeyondThirtyTwoBitsWrapsAround)
+{
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    struct Case
+    {
+        const char* what;
+        K2KPoint result;
+        K2KPoint expected;
+    };
+    const Case cases[] = {
+        {"a sum past the largest", K2KPoint(kMax, 1) + K2KPoint(1, 1), K2KPoint(kMin, 2)},
+        {"a difference past the smallest", K2KPoint(kMin, 0) - K2KPoint(1, 1), K2KPoint(kMax, -1)},
+        {"the quotient that fits", K2KPoint(kMin, 4) / 2, K2KPoint(kMin / 2, 2)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result.ToString(), c.expected.ToString()) << c.what;
+    // 65536 squared is 2^32, which wraps to 0; 46341 squared just passes the largest int32.
+    EXPECT_EQ(K2KPoint::SqrDistance(K2KPoint(0, 0), K2KPoint(65536, 0)), 0);
+    EXPECT_EQ(K2KPoint::SqrDistance(K2KPoint(0, 0), K2KPoint(46341, 0)), static_cast<int32_t>(46341u * 46341u));
+    EXPECT_EQ(K2KPoint::SqrDistance(K2KPoint(kMin, 0), K2KPoint(kMax, 0)), 1) << "a difference of -1 after wrapping";
+    EXPECT_FLOAT_EQ(K2KPoint(65536, 0).get_Magnitude(), 0.0f);
+    EXPECT_THROW(K2KPoint(kMin, 0) / -1, System::OverflowException);
+    EXPECT_THROW(K2KPoint(0, kMin) / -1, System::OverflowException);
 }
 
 TEST(SkarvikPoint, EqualsOnlyABoxedPoint)

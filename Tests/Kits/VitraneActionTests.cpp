@@ -288,7 +288,7 @@ TEST_F(VitraneActions, SpawnerActionsStoreTheBarOrLogTheyCannot)
 
     spawn->networkInstantiate = FsmBool::FromBool(true);
     spawn->storeBar = Unset<FsmGameObject>();
-    harness.Log().ExpectError(VitraneToolkit::VitraneBarSpawner::kNoNetworkInstantiate);
+    harness.Log().ExpectError("Failed Network.Instantiate because we are not connected.");
     Run(spawn);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(spawn->storeObject->ReadValue())) << "nothing made";
 }

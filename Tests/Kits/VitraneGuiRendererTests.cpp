@@ -338,7 +338,7 @@ TEST_F(VitraneGuiRenderers, TheSheetShowsTheCellOfTheValue)
     EXPECT_TRUE(Frame().empty());
 }
 
-TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndLeavesTheGuiMatrixAsItFoundIt)
+TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndLeavesTheIdentityGuiMatrix)
 {
     Ref<VitraneGuiRendererTransform> renderer = MakeGuiBar<VitraneGuiRendererTransform>(50);
     Ref<VitraneTextureLayer> dial = scripting::MakeRef<VitraneTextureLayer>();
@@ -372,15 +372,15 @@ TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndLeavesTh
     EXPECT_NEAR(still.x, 60.0f, kGuiTolerance);
     EXPECT_NEAR(still.y, 35.0f, kGuiTolerance);
 
-    // Drawn under a scaled GUI, the image leaves the scale in force after it.
+    // Drawn under a scaled GUI, the image leaves the identity in force after it, not the scale.
     Ref<VitraneLabelProbe> probe = renderer->get_gameObject()->AddComponent<VitraneLabelProbe>();
     probe->needle = renderer;
     harness.StepFrame();
     ASSERT_GT(probe->passes, 0);
-    EXPECT_TRUE(QuarnEngine::Matrix4x4::OperatorEqual(probe->afterMatrix, QuarnEngine::Matrix4x4::Scale(Vector3(2, 2, 1))));
+    EXPECT_TRUE(QuarnEngine::Matrix4x4::OperatorEqual(probe->afterMatrix, QuarnEngine::Matrix4x4::get_identity()));
 }
 
-TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiColourAsItFoundIt)
+TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiColourWhite)
 {
     Ref<VitraneGuiRendererRepeated> row = MakeGuiBar<VitraneGuiRendererRepeated>(50);
     row->iconTexture = MakeTexture(20, 20, Color(1, 1, 1, 1));
@@ -413,9 +413,11 @@ TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiCol
     const Vector2 start = row->ScreenPosition(row->RoundVector(row->PositionInPixels()), row->SizeInPixels());
     EXPECT_NEAR(box.x, start.x, kGuiTolerance) << "the label goes with the anchored row";
     EXPECT_NEAR(start.x, kScreenWidth - 20 + 10, kGuiTolerance);
-    // The colour the probe set is the colour after the label.
+    // Whatever colour was in force before it (the probe's green), the label leaves white behind.
+    EXPECT_EQ(probe->after.r, 1.0f);
     EXPECT_EQ(probe->after.g, 1.0f);
-    EXPECT_EQ(probe->after.r, 0.0f);
+    EXPECT_EQ(probe->after.b, 1.0f);
+    EXPECT_EQ(probe->after.a, 1.0f);
 
     // A pivot outside the table: reported once per change, the box left where it is.
     row->labelPivot = static_cast<VitraneGuiPivot>(11);

@@ -1,7 +1,7 @@
 // Bars placed over scene objects on the headless player: the follower on screen-space and world-space
 // canvases, hiding the bar behind the camera, the object finder's rules, and the spawner's life of one
-// bar (made on first enable, shown, hidden, destroyed with it; nothing made through the network layer
-// this program does not have).
+// bar (made on first enable, shown, hidden, destroyed with it; made and destroyed through the legacy
+// network layer when asked).
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,10 @@ namespace
 using QuarnEngine::Vector3;
 using scripting::Ref;
 using namespace VitraneToolkit;
+
+// What the legacy network layer reports when it cannot make or destroy a bar.
+constexpr const char* kNotConnectedInstantiate = "Failed Network.Instantiate because we are not connected.";
+constexpr const char* kNoNetworkView = "Couldn't destroy the game object over the network because it has no NetworkView.";
 
 class VitranePlacement : public VitraneSceneTest
 {
@@ -198,21 +202,41 @@ TEST_F(VitranePlacement, TheSpawnerMakesOneBarShowsAndHidesItAndTakesItAlong)
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(bar));
 }
 
-TEST_F(VitranePlacement, ASpawnerAskedForTheNetworkLogsOneErrorAndMakesNothing)
+// With useNetwork the bar goes through the legacy network layer, which refuses while the program is
+// not connected; nothing is made locally in its place. A bar spawned locally and then destroyed with
+// useNetwork set is handed to the network destroy, which needs a network view and so leaves it be.
+TEST_F(VitranePlacement, ASpawnerUsesTheNetworkLayerToMakeAndDestroyItsBar)
 {
     Ref<VitraneBar> prefab = MakeBar("BarPrefab", 0, 100, 50);
+    prefab->get_gameObject()->AddComponent<VitraneProbeRenderer>();
     Ref<QuarnEngine::GameObject> owner = QuarnEngine::GameObject::New("Owner");
     owner->SetActive(false);
     Ref<VitraneBarSpawner> spawner = owner->AddComponent<VitraneBarSpawner>();
     spawner->barPrefab = prefab;
     spawner->attachPoint = owner->get_transform();
     spawner->useNetwork = true;
-    harness.Log().ExpectError(VitraneBarSpawner::kNoNetworkInstantiate);
+    harness.Log().ExpectError(kNotConnectedInstantiate);
     owner->SetActive(true);
     Frames(1);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneBarSpawner::kNoNetworkInstantiate), 1u);
+    EXPECT_EQ(harness.Log().CountContaining(kNotConnectedInstantiate), 1u);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(spawner->get_spawnedBar()));
     EXPECT_EQ(QuarnEngine::GameObject::Find("BarPrefab(Clone)").Get(), nullptr) << "no silent local copy";
+
+    Ref<QuarnEngine::GameObject> local = QuarnEngine::GameObject::New("LocalOwner");
+    local->SetActive(false);
+    Ref<VitraneBarSpawner> localSpawner = local->AddComponent<VitraneBarSpawner>();
+    localSpawner->barPrefab = prefab;
+    localSpawner->attachPoint = local->get_transform();
+    local->SetActive(true);
+    Frames(1);
+    const Ref<QuarnEngine::Component> bar = localSpawner->get_spawnedBar();
+    ASSERT_TRUE(QuarnEngine::Object::OperatorBool(bar));
+    localSpawner->useNetwork = true;
+    harness.Log().ExpectError(kNoNetworkView);
+    QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(local));
+    Frames(1);
+    EXPECT_EQ(harness.Log().CountContaining(kNoNetworkView), 1u);
+    EXPECT_TRUE(QuarnEngine::Object::OperatorBool(bar)) << "not destroyed locally in the network's place";
 }
 } // namespace
 } // namespace vitranetest

@@ -40,7 +40,8 @@ std::string NameOrNone(const Ref<QuarnEngine::Object>& object)
 
 namespace
 {
-// A particle watcher that has waited past its pool's limit says so once, and goes on waiting.
+// A particle watcher that has waited past its pool's limit says so once, and goes on waiting: a system
+// that never dies would otherwise log the same warning every frame without end.
 void WarnParticleWait(const std::string& poolName, float limit)
 {
     char seconds[32];

@@ -16,8 +16,9 @@ enum class ChargeMode : int32_t
     BackAndForth = 3,
 };
 
-// The charge of one press or one finger group: its level runs from offset in the direction at one full
-// level per maximum charge time, counted from startTime.
+// The charge of one press or one finger group: its level runs from chargeOffset in chargeDir at one
+// full level per maximum charge time, counted from chargeStartTime. A finger group carries these as
+// its own script-visible fields.
 struct ChargeRun
 {
     enum State : int32_t
@@ -26,10 +27,9 @@ struct ChargeRun
         kCharging = 1,
         kFull = 2,
     };
-
-    int32_t state = kIdle;
-    int32_t direction = 1;
-    int32_t offset = 0;
-    float startTime = 0.0f;
+    int32_t chargeState = kIdle;
+    int32_t chargeDir = 1;
+    int32_t chargeOffset = 0;
+    float chargeStartTime = 0.0f;
 };
 } // namespace Fingrel

@@ -28,7 +28,7 @@ FingerGroup::FingerGroup(int32_t fingerId, Vector2 downPosition)
 {
     fingerIds->Add(fingerId);
     downPositions->Add(downPosition);
-    charge.startTime = Now();
+    chargeStartTime = Now();
 }
 
 FingerGroup::~FingerGroup() = default;
@@ -47,7 +47,7 @@ Ref<scripting::IEnumerator> FingerGroup::Routine(Ref<TapChargeDetector> owner)
 {
     detector = owner.Get();
     startTime = Now();
-    charge.startTime = startTime;
+    chargeStartTime = startTime;
     co_yield MakeRef<QuarnEngine::WaitForSeconds>(kSettleTime);
     // A lone finger is left to its own press routine.
     if (fingerIds->Count() < 2)
@@ -86,7 +86,7 @@ Ref<scripting::IEnumerator> FingerGroup::Routine(Ref<TapChargeDetector> owner)
             }
             ++i;
         }
-        owner->StepCharge(charge, meanPos, meanPos, nullptr, record);
+        owner->StepCharge(*this, meanPos, meanPos, nullptr, record);
         if (!longTapDone && Now() - startTime > owner->longTapTime && fingerIds->Count() == fingerCount)
         {
             GestureEvents::RaiseLongTap(MakeRef<Tap>(1, fingerCount, CopyOfDownPositions(), fingerIdArray));
@@ -107,7 +107,7 @@ Ref<scripting::IEnumerator> FingerGroup::Routine(Ref<TapChargeDetector> owner)
             owner->CheckMultiFingerMultiTap(fingerCount, CopyOfDownPositions(), fingerIdArray);
         active = false;
     }
-    owner->EndCharge(charge, meanPos, record);
+    owner->EndCharge(*this, meanPos, record);
     finished = true;
 }
 } // namespace Fingrel
@@ -122,6 +122,10 @@ SCRIPT_REGISTER_CLASS(Fingrel::FingerGroup, Fingrel::kGesturesLibrary.assembly, 
     c.Field("finished", &FingerGroup::finished);
     c.Field("fingerCount", &FingerGroup::fingerCount);
     c.Field("longTapDone", &FingerGroup::longTapDone);
+    c.Field("chargeState", &FingerGroup::chargeState);
+    c.Field("chargeDir", &FingerGroup::chargeDir);
+    c.Field("chargeOffset", &FingerGroup::chargeOffset);
+    c.Field("chargeStartTime", &FingerGroup::chargeStartTime);
     c.Field("fingerIdArray", &FingerGroup::fingerIdArray);
     c.Field("positionArray", &FingerGroup::positionArray);
 }

@@ -14,7 +14,7 @@ class TapChargeDetector;
 // new fingers for half the short-tap time after it started and settles 0.075 s of game time after its
 // first finger; a settled group of two or more fingers raises its own charges, long tap and multi-finger
 // taps, until one of its fingers moves or all have lifted. The detector's clean-up drops it afterwards.
-class FingerGroup final : public scripting::ScriptObject
+class FingerGroup final : public scripting::ScriptObject, public ChargeRun
 {
 public:
     FingerGroup(int32_t fingerId, QuarnEngine::Vector2 downPosition);
@@ -32,11 +32,11 @@ public:
     // The finger count when the group settled.
     int32_t fingerCount = 0;
     bool longTapDone = false;
-    // The group's own charge; it starts when the group does.
-    ChargeRun charge;
     // Copies made when the group settled.
     scripting::Ref<FingerIdArray> fingerIdArray;
     scripting::Ref<PositionArray> positionArray;
+    // The detector whose settings the group uses. A plain back-pointer to the owner, and so no script
+    // field: a strong reference would make a cycle with the detector's list of its groups.
     TapChargeDetector* detector = nullptr;
 
 private:

@@ -114,18 +114,18 @@ float TapChargeDetector::Scale() const { return GestureEvents::GetDpiScale(); }
 
 float TapChargeDetector::ChargeLevel(const ChargeRun& run) const
 {
-    const float progress = static_cast<float>(run.direction) * (Now() - run.startTime) / maxChargeTime;
-    return QuarnEngine::Mathf::Clamp(static_cast<float>(run.offset) + progress, 0.0f, 1.0f);
+    const float progress = static_cast<float>(run.chargeDir) * (Now() - run.chargeStartTime) / maxChargeTime;
+    return QuarnEngine::Mathf::Clamp(static_cast<float>(run.chargeOffset) + progress, 0.0f, 1.0f);
 }
 
 void TapChargeDetector::StepCharge(ChargeRun& run, Vector2 current, Vector2 last, Vector2* chargePoint, const ChargeRecordMaker& record)
 {
-    switch (run.state)
+    switch (run.chargeState)
     {
     case ChargeRun::kIdle:
-        if (Now() - run.startTime > minChargeTime)
+        if (Now() - run.chargeStartTime > minChargeTime)
         {
-            run.state = ChargeRun::kCharging;
+            run.chargeState = ChargeRun::kCharging;
             GestureEvents::RaiseChargeBegan(record(current, ChargeLevel(run)));
             if (chargePoint != nullptr)
                 *chargePoint = current;
@@ -140,7 +140,7 @@ void TapChargeDetector::StepCharge(ChargeRun& run, Vector2 current, Vector2 last
     {
         // The start time stays: the next frame begins a new charge at once, at the new point, with the
         // level running on.
-        run.state = ChargeRun::kIdle;
+        run.chargeState = ChargeRun::kIdle;
         GestureEvents::RaiseChargeEnded(record(last, ChargeLevel(run)));
         return;
     }
@@ -150,9 +150,9 @@ void TapChargeDetector::StepCharge(ChargeRun& run, Vector2 current, Vector2 last
     {
         if (level == 1.0f || level == 0.0f)
         {
-            run.direction = -run.direction;
-            run.offset = run.direction == -1 ? 1 : 0;
-            run.startTime = Now();
+            run.chargeDir = -run.chargeDir;
+            run.chargeOffset = run.chargeDir == -1 ? 1 : 0;
+            run.chargeStartTime = Now();
         }
         GestureEvents::RaiseChargeProgressed(report);
         return;
@@ -166,18 +166,18 @@ void TapChargeDetector::StepCharge(ChargeRun& run, Vector2 current, Vector2 last
     switch (chargeMode)
     {
     case ChargeMode::Repeat:
-        run.state = ChargeRun::kIdle;
+        run.chargeState = ChargeRun::kIdle;
         GestureEvents::RaiseChargeEnded(report);
-        run.startTime = Now();
+        run.chargeStartTime = Now();
         break;
     case ChargeMode::Hold:
-        run.state = ChargeRun::kFull;
+        run.chargeState = ChargeRun::kFull;
         GestureEvents::RaiseChargeProgressed(report);
         break;
     case ChargeMode::Once:
-        run.state = ChargeRun::kFull;
+        run.chargeState = ChargeRun::kFull;
         GestureEvents::RaiseChargeEnded(report);
-        run.startTime = kNotYet;
+        run.chargeStartTime = kNotYet;
         break;
     default:
         break;
@@ -186,7 +186,7 @@ void TapChargeDetector::StepCharge(ChargeRun& run, Vector2 current, Vector2 last
 
 void TapChargeDetector::EndCharge(const ChargeRun& run, Vector2 last, const ChargeRecordMaker& record)
 {
-    if (run.state == ChargeRun::kCharging || (run.state == ChargeRun::kFull && chargeMode != ChargeMode::Once))
+    if (run.chargeState == ChargeRun::kCharging || (run.chargeState == ChargeRun::kFull && chargeMode != ChargeMode::Once))
         GestureEvents::RaiseChargeEnded(record(last, ChargeLevel(run)));
 }
 
@@ -223,7 +223,7 @@ Ref<scripting::IEnumerator> TapChargeDetector::FingerTapRoutine(int32_t fingerId
     press.index = fingerId;
     press.startTime = Now();
     press.startPosition = press.last = press.chargePoint = GestureEvents::GetTouchByFingerId(fingerId).get_position();
-    press.charge.startTime = press.startTime;
+    press.charge.chargeStartTime = press.startTime;
     bool inGroup = false;
     for (;;)
     {
@@ -247,7 +247,7 @@ Ref<scripting::IEnumerator> TapChargeDetector::MouseTapRoutine(int32_t button)
     press.isMouse = true;
     press.startTime = Now();
     press.startPosition = press.last = press.chargePoint = MousePosition();
-    press.charge.startTime = press.startTime;
+    press.charge.chargeStartTime = press.startTime;
     co_yield nullptr;
     // Update takes the button out of the list when it goes up.
     while (Contains(activeButtons, button))

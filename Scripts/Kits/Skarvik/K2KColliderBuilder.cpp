@@ -10,6 +10,29 @@ namespace Skarvik
 {
 using QuarnEngine::Object;
 
+// A cell of the work grid: its column and row, and where its crossings lie in the crossing pool.
+struct K2KColliderBuilder::Cell
+{
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t FirstCrossing = 0;
+    // 0, 2 or 4.
+    int32_t CrossingCount = 0;
+};
+
+// A point where the outline crosses a side of its cell. Cell and Partner are pool indices: the cell
+// that made it and the other end of its segment inside that cell (-1 for none).
+struct K2KColliderBuilder::Crossing
+{
+    bool Used = false;
+    int32_t Side = 0;
+    int32_t OppositeSide = 0;
+    float X = 0.0f;
+    float Y = 0.0f;
+    int32_t Cell = 0;
+    int32_t Partner = -1;
+};
+
 namespace
 {
 // Sides of a cell, and the same side seen from the neighbour.
@@ -19,35 +42,20 @@ constexpr int32_t kBuilderBottom = 2;
 constexpr int32_t kBuilderTop = 3;
 constexpr int32_t kNoCrossing = -1;
 
-struct BuilderCell
+// An entry of the outline being traced: a copy of its crossing, linked to its neighbours.
+struct BuilderOutlineEntry : K2KColliderBuilder::Crossing
 {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t firstCrossing = 0;
-    int32_t crossingCount = 0;
-};
-
-struct BuilderCrossing
-{
-    bool used = false;
-    int32_t side = 0;
-    int32_t oppositeSide = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    int32_t cell = 0;
-    int32_t partner = kNoCrossing;
-    // Links of the outline being traced.
     int32_t previous = kNoCrossing;
     int32_t next = kNoCrossing;
 };
 
 struct BuilderState
 {
-    std::vector<BuilderCell> cells;
+    std::vector<K2KColliderBuilder::Cell> cells;
     int32_t cellsUsed = 0;
     int32_t cellsWide = 0;
     int32_t cellsHigh = 0;
-    std::vector<BuilderCrossing> crossings;
+    std::vector<K2KColliderBuilder::Crossing> crossings;
     int32_t crossingsUsed = 0;
     int32_t outlineHead = kNoCrossing;
     int32_t outlineTail = kNoCrossing;
@@ -82,7 +90,7 @@ int32_t NewCell(BuilderState& state)
 int32_t NewCrossing(BuilderState& state)
 {
     if (state.crossingsUsed < static_cast<int32_t>(state.crossings.size()))
-        state.crossings[static_cast<size_t>(state.crossingsUsed)] = BuilderCrossing();
+        state.crossings[static_cast<size_t>(state.crossingsUsed)] = K2KColliderBuilder::Crossing();
     else
         state.crossings.emplace_back();
     return state.crossingsUsed++;
@@ -90,12 +98,12 @@ int32_t NewCrossing(BuilderState& state)
 
 void AddCrossing(BuilderState& state, int32_t cell, int32_t side, int32_t opposite, float x, float y)
 {
-    BuilderCrossing& crossing = state.crossings[static_cast<size_t>(NewCrossing(state))];
-    crossing.side = side;
-    crossing.oppositeSide = opposite;
-    crossing.x = x;
-    crossing.y = y;
-    crossing.cell = cell;
+    K2KColliderBuilder::Crossing& crossing = state.crossings[static_cast<size_t>(NewCrossing(state))];
+    crossing.Side = side;
+    crossing.OppositeSide = opposite;
+    crossing.X = x;
+    crossing.Y = y;
+    crossing.Cell = cell;
 }
 
 // The corners stand at the pixel centres (left, bottom) .. (left + 1, bottom + 1).
@@ -118,8 +126,8 @@ void CalculateCell(BuilderState& state, int32_t cell, int32_t px, int32_t py, fl
         AddCrossing(state, cell, kBuilderLeft, kBuilderRight, left, bottom + (bl - 128.0f) / (bl - tl));
     const int32_t count = state.crossingsUsed - first;
     auto pair = [&](int32_t a, int32_t b) {
-        state.crossings[static_cast<size_t>(a)].partner = b;
-        state.crossings[static_cast<size_t>(b)].partner = a;
+        state.crossings[static_cast<size_t>(a)].Partner = b;
+        state.crossings[static_cast<size_t>(b)].Partner = a;
     };
     if (count == 2)
         pair(first, first + 1);
@@ -130,9 +138,9 @@ void CalculateCell(BuilderState& state, int32_t cell, int32_t px, int32_t py, fl
         pair(first, first + 3);
         pair(first + 1, first + 2);
     }
-    BuilderCell& record = state.cells[static_cast<size_t>(cell)];
-    record.firstCrossing = first;
-    record.crossingCount = count;
+    K2KColliderBuilder::Cell& record = state.cells[static_cast<size_t>(cell)];
+    record.FirstCrossing = first;
+    record.CrossingCount = count;
 }
 
 void CalculateCells(BuilderState& state, int32_t cellsWide, int32_t cellsHigh, int32_t originX, int32_t originY)
@@ -146,8 +154,8 @@ void CalculateCells(BuilderState& state, int32_t cellsWide, int32_t cellsHigh, i
         for (int32_t gx = 0; gx < cellsWide; ++gx)
         {
             const int32_t cell = NewCell(state);
-            state.cells[static_cast<size_t>(cell)].x = gx;
-            state.cells[static_cast<size_t>(cell)].y = gy;
+            state.cells[static_cast<size_t>(cell)].X = gx;
+            state.cells[static_cast<size_t>(cell)].Y = gy;
             const size_t p = static_cast<size_t>(gx + gy * gw);
             CalculateCell(state, cell, originX + gx, originY + gy, state.grid[p], state.grid[p + 1], state.grid[p + static_cast<size_t>(gw)],
                           state.grid[p + static_cast<size_t>(gw) + 1]);
@@ -170,20 +178,21 @@ void ClearOutline(BuilderState& state)
 
 // The outline being traced, as a doubly linked list over copies of its crossings: a closed loop's
 // start stands in it twice, first and last. Reused from outline to outline.
-std::vector<BuilderCrossing>& OutlineEntries()
+std::vector<BuilderOutlineEntry>& OutlineEntries()
 {
-    static std::vector<BuilderCrossing> s_Entries;
+    static std::vector<BuilderOutlineEntry> s_Entries;
     return s_Entries;
 }
 
-int32_t AddOutlineEntry(BuilderState& state, const BuilderCrossing& crossing, bool append)
+int32_t AddOutlineEntry(BuilderState& state, const K2KColliderBuilder::Crossing& crossing, bool append)
 {
-    std::vector<BuilderCrossing>& entries = OutlineEntries();
+    std::vector<BuilderOutlineEntry>& entries = OutlineEntries();
     const int32_t index = state.outlineLength == 0 ? 0 : static_cast<int32_t>(entries.size());
     if (state.outlineLength == 0)
         entries.clear();
-    entries.push_back(crossing);
-    BuilderCrossing& entry = entries.back();
+    entries.emplace_back();
+    BuilderOutlineEntry& entry = entries.back();
+    static_cast<K2KColliderBuilder::Crossing&>(entry) = crossing;
     entry.previous = kNoCrossing;
     entry.next = kNoCrossing;
     if (state.outlineLength == 0)
@@ -209,8 +218,8 @@ int32_t AddOutlineEntry(BuilderState& state, const BuilderCrossing& crossing, bo
 
 void RemoveOutlineEntry(BuilderState& state, int32_t index)
 {
-    std::vector<BuilderCrossing>& entries = OutlineEntries();
-    BuilderCrossing& entry = entries[static_cast<size_t>(index)];
+    std::vector<BuilderOutlineEntry>& entries = OutlineEntries();
+    BuilderOutlineEntry& entry = entries[static_cast<size_t>(index)];
     if (entry.previous != kNoCrossing)
         entries[static_cast<size_t>(entry.previous)].next = entry.next;
     else
@@ -226,13 +235,13 @@ void TraceChain(BuilderState& state, int32_t c, bool append)
 {
     for (;;)
     {
-        BuilderCrossing& crossing = state.crossings[static_cast<size_t>(c)];
-        crossing.used = true;
+        K2KColliderBuilder::Crossing& crossing = state.crossings[static_cast<size_t>(c)];
+        crossing.Used = true;
         AddOutlineEntry(state, crossing, append);
-        const BuilderCell& cell = state.cells[static_cast<size_t>(crossing.cell)];
-        int32_t nx = cell.x;
-        int32_t ny = cell.y;
-        switch (crossing.side)
+        const K2KColliderBuilder::Cell& cell = state.cells[static_cast<size_t>(crossing.Cell)];
+        int32_t nx = cell.X;
+        int32_t ny = cell.Y;
+        switch (crossing.Side)
         {
             case kBuilderLeft: --nx; break;
             case kBuilderRight: ++nx; break;
@@ -242,14 +251,14 @@ void TraceChain(BuilderState& state, int32_t c, bool append)
         const int32_t neighbour = GetCell(state, nx, ny);
         if (neighbour < 0)
             return;
-        const BuilderCell& next = state.cells[static_cast<size_t>(neighbour)];
-        if (next.crossingCount == 0)
+        const K2KColliderBuilder::Cell& next = state.cells[static_cast<size_t>(neighbour)];
+        if (next.CrossingCount == 0)
             return;
         int32_t found = kNoCrossing;
-        for (int32_t i = next.firstCrossing + next.crossingCount - 1; i >= next.firstCrossing; --i)
+        for (int32_t i = next.FirstCrossing + next.CrossingCount - 1; i >= next.FirstCrossing; --i)
         {
-            const BuilderCrossing& candidate = state.crossings[static_cast<size_t>(i)];
-            if (!candidate.used && candidate.side == crossing.oppositeSide)
+            const K2KColliderBuilder::Crossing& candidate = state.crossings[static_cast<size_t>(i)];
+            if (!candidate.Used && candidate.Side == crossing.OppositeSide)
             {
                 found = i;
                 break;
@@ -258,8 +267,8 @@ void TraceChain(BuilderState& state, int32_t c, bool append)
         if (found == kNoCrossing)
             return;
         // The found crossing lies on the shared side at this one's place: it is not added again.
-        state.crossings[static_cast<size_t>(found)].used = true;
-        c = state.crossings[static_cast<size_t>(found)].partner;
+        state.crossings[static_cast<size_t>(found)].Used = true;
+        c = state.crossings[static_cast<size_t>(found)].Partner;
     }
 }
 
@@ -267,22 +276,22 @@ void TraceOutline(BuilderState& state, int32_t start)
 {
     ClearOutline(state);
     TraceChain(state, start, false);
-    const int32_t partner = state.crossings[static_cast<size_t>(start)].partner;
-    if (partner != kNoCrossing && !state.crossings[static_cast<size_t>(partner)].used)
+    const int32_t partner = state.crossings[static_cast<size_t>(start)].Partner;
+    if (partner != kNoCrossing && !state.crossings[static_cast<size_t>(partner)].Used)
         TraceChain(state, partner, true);
 }
 
 QuarnEngine::Vector3 EntryPoint(int32_t index)
 {
-    const BuilderCrossing& entry = OutlineEntries()[static_cast<size_t>(index)];
-    return QuarnEngine::Vector3(entry.x, entry.y, 0.0f);
+    const BuilderOutlineEntry& entry = OutlineEntries()[static_cast<size_t>(index)];
+    return QuarnEngine::Vector3(entry.X, entry.Y, 0.0f);
 }
 
 void RemoveStraightRuns(BuilderState& state)
 {
     if (state.outlineLength < 3)
         return;
-    std::vector<BuilderCrossing>& entries = OutlineEntries();
+    std::vector<BuilderOutlineEntry>& entries = OutlineEntries();
     const int32_t second = entries[static_cast<size_t>(state.outlineHead)].next;
     QuarnEngine::Vector3 step = EntryPoint(second) - EntryPoint(state.outlineHead);
     for (int32_t p = second; p != state.outlineTail;)
@@ -301,7 +310,7 @@ void RemoveShallowCorners(BuilderState& state, float detail)
 {
     if (detail >= 1.0f || state.outlineLength < 3)
         return;
-    std::vector<BuilderCrossing>& entries = OutlineEntries();
+    std::vector<BuilderOutlineEntry>& entries = OutlineEntries();
     int32_t a = state.outlineHead;
     int32_t b = entries[static_cast<size_t>(a)].next;
     for (;;)
@@ -325,12 +334,12 @@ scripting::Ref<QuarnEngine::Vector2Array> OutlineToPoints(const BuilderState& st
     if (n < 2)
         return nullptr;
     scripting::Ref<QuarnEngine::Vector2Array> points = QuarnEngine::Vector2Array::New(n);
-    const std::vector<BuilderCrossing>& entries = OutlineEntries();
+    const std::vector<BuilderOutlineEntry>& entries = OutlineEntries();
     int32_t index = state.outlineHead;
     for (int32_t i = 0; i < n; ++i)
     {
-        const BuilderCrossing& entry = entries[static_cast<size_t>(index)];
-        (*points)[i] = QuarnEngine::Vector2(entry.x, entry.y);
+        const BuilderOutlineEntry& entry = entries[static_cast<size_t>(index)];
+        (*points)[i] = QuarnEngine::Vector2(entry.X, entry.Y);
         index = entry.next;
     }
     return points;
@@ -344,7 +353,7 @@ void ForEachOutline(float detail, bool dropLast, Sink sink)
     BuilderState& state = Builder();
     for (int32_t i = 0; i < state.crossingsUsed; ++i)
     {
-        if (state.crossings[static_cast<size_t>(i)].used)
+        if (state.crossings[static_cast<size_t>(i)].Used)
             continue;
         TraceOutline(state, i);
         RemoveStraightRuns(state);

@@ -56,6 +56,11 @@ class K2KColliderBuilder final
 public:
     K2KColliderBuilder() = delete;
 
+    // The work state's records, reused from build to build: a cell of the grid and a crossing of the
+    // outline with a cell side.
+    struct Cell;
+    struct Crossing;
+
     // The block [minX, maxX) × [minY, maxY) inside a transparent frame: its outlines close.
     static void BuildPolygonGrid(const scripting::Ref<K2KByteArray>& data, int32_t width, int32_t minX, int32_t maxX, int32_t minY,
                                  int32_t maxY);

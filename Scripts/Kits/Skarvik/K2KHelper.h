@@ -23,6 +23,9 @@ using K2KByteArray = scripting::Array<uint8_t>;
 // The buffer routines fill one shared scratch buffer that the caller then copies out of; a routine
 // that fills it and the caller that copies from it must not interleave with another filler. Main
 // thread only.
+//
+// The kit's destroy routine (destroy an engine object when it is present, give none back so that the
+// caller clears its reference) is the engine's own QuarnEngine::DestroyIfAlive, which every kit uses.
 class K2KHelper final
 {
 public:

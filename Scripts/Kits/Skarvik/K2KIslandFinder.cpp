@@ -21,18 +21,13 @@ namespace
 constexpr uint8_t kIslandOpen = 0;
 constexpr uint8_t kIslandSolid = 1;
 constexpr uint8_t kIslandClaimed = 2;
+} // namespace
 
-struct IslandFillEntry
-{
-    int32_t index = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-struct IslandFinderState
+// The finder's work state, shared by every search.
+struct K2KIslandFinderState
 {
     std::vector<uint8_t> states;
-    std::vector<IslandFillEntry> queue;
+    std::vector<K2KIslandFinder::K2KFillEntry> queue;
     int32_t queueLength = 0;
     K2KIsland* current = nullptr;
     int32_t width = 0;
@@ -44,57 +39,67 @@ struct IslandFinderState
     int32_t pixelCount = 0;
 };
 
-IslandFinderState& IslandState()
+namespace
 {
-    static IslandFinderState s_State;
+K2KIslandFinderState& IslandState()
+{
+    static K2KIslandFinderState s_State;
     return s_State;
 }
 
 using IslandRecordPool = QuarnEngine::SharedItemPool<K2KIsland>;
 
-void IslandPrepareStates(IslandFinderState& state)
+void IslandPrepareStates(K2KIslandFinderState& state)
 {
     if (state.states.size() < static_cast<size_t>(state.pixelCount))
         state.states.resize(static_cast<size_t>(state.pixelCount));
 }
+} // namespace
 
-void IslandVisitPixel(IslandFinderState& state, int32_t index, int32_t x, int32_t y)
+void K2KIslandFinder::VisitPixel(int32_t index, int32_t x, int32_t y)
 {
+    K2KIslandFinderState& state = IslandState();
     if (index != x + y * state.width)
         throw System::InvalidOperationException(K2KTexts::kFillIndexMismatch);
     state.states[static_cast<size_t>(index)] = kIslandClaimed;
     if (state.queueLength < static_cast<int32_t>(state.queue.size()))
-        state.queue[static_cast<size_t>(state.queueLength)] = IslandFillEntry{index, x, y};
+        state.queue[static_cast<size_t>(state.queueLength)] = K2KFillEntry{index, x, y};
     else
-        state.queue.push_back(IslandFillEntry{index, x, y});
+        state.queue.push_back(K2KFillEntry{index, x, y});
     ++state.queueLength;
     state.current->AddPixel(x + state.minX, y + state.minY);
 }
 
-void IslandVisitNeighbours(IslandFinderState& state, IslandFillEntry entry)
+void K2KIslandFinder::VisitNeighbours(const K2KFillEntry& entry)
 {
+    const K2KIslandFinderState& state = IslandState();
     const int32_t w = state.width;
-    if (entry.x > 0 && state.states[static_cast<size_t>(entry.index - 1)] == kIslandSolid)
-        IslandVisitPixel(state, entry.index - 1, entry.x - 1, entry.y);
-    if (entry.x < w - 1 && state.states[static_cast<size_t>(entry.index + 1)] == kIslandSolid)
-        IslandVisitPixel(state, entry.index + 1, entry.x + 1, entry.y);
-    if (entry.y > 0 && state.states[static_cast<size_t>(entry.index - w)] == kIslandSolid)
-        IslandVisitPixel(state, entry.index - w, entry.x, entry.y - 1);
-    if (entry.y < state.height - 1 && state.states[static_cast<size_t>(entry.index + w)] == kIslandSolid)
-        IslandVisitPixel(state, entry.index + w, entry.x, entry.y + 1);
+    if (entry.X > 0 && state.states[static_cast<size_t>(entry.Index - 1)] == kIslandSolid)
+        VisitPixel(entry.Index - 1, entry.X - 1, entry.Y);
+    if (entry.X < w - 1 && state.states[static_cast<size_t>(entry.Index + 1)] == kIslandSolid)
+        VisitPixel(entry.Index + 1, entry.X + 1, entry.Y);
+    if (entry.Y > 0 && state.states[static_cast<size_t>(entry.Index - w)] == kIslandSolid)
+        VisitPixel(entry.Index - w, entry.X, entry.Y - 1);
+    if (entry.Y < state.height - 1 && state.states[static_cast<size_t>(entry.Index + w)] == kIslandSolid)
+        VisitPixel(entry.Index + w, entry.X, entry.Y + 1);
 }
 
-void IslandFloodFill(IslandFinderState& state, int32_t index, int32_t x, int32_t y)
+void K2KIslandFinder::FloodFill(int32_t index, int32_t x, int32_t y)
 {
+    K2KIslandFinderState& state = IslandState();
     state.queueLength = 0;
-    IslandVisitPixel(state, index, x, y);
-    // The queue grows while it is walked.
+    VisitPixel(index, x, y);
+    // The queue grows while it is walked; an entry is copied out, since a visit may grow the queue.
     for (int32_t i = 0; i < state.queueLength; ++i)
-        IslandVisitNeighbours(state, state.queue[static_cast<size_t>(i)]);
+    {
+        const K2KFillEntry entry = state.queue[static_cast<size_t>(i)];
+        VisitNeighbours(entry);
+    }
 }
 
-void IslandAddBorderPixel(IslandFinderState& state, K2KIsland& island, int32_t x, int32_t y)
+void K2KIslandFinder::AddBorderPixel(K2KIsland& island, int32_t x, int32_t y)
 {
+    K2KIslandFinderState& state = IslandState();
     const int32_t lx = x - state.minX;
     const int32_t ly = y - state.minY;
     if (lx >= 0 && ly >= 0 && lx < state.width && ly < state.height)
@@ -106,7 +111,6 @@ void IslandAddBorderPixel(IslandFinderState& state, K2KIsland& island, int32_t x
     }
     island.AddPixel(x, y);
 }
-} // namespace
 
 K2KIsland::K2KIsland() = default;
 K2KIsland::~K2KIsland() = default;
@@ -155,7 +159,7 @@ const scripting::Ref<K2KIslandList>& K2KIslandFinder::Islands()
 
 K2KRect K2KIslandFinder::SearchedRect()
 {
-    const IslandFinderState& state = IslandState();
+    const K2KIslandFinderState& state = IslandState();
     K2KRect rect;
     rect.MinX = state.minX;
     rect.MaxX = state.maxX;
@@ -168,7 +172,7 @@ void K2KIslandFinder::FindIslands(const scripting::Ref<K2KByteArray>& data, int3
 {
     if (!K2KHelper::AlphaIsValid(data, width, height))
         throw System::ArgumentException(K2KTexts::kInvalidAlpha);
-    IslandFinderState& state = IslandState();
+    K2KIslandFinderState& state = IslandState();
     state.minX = 0;
     state.maxX = width;
     state.minY = 0;
@@ -187,7 +191,7 @@ void K2KIslandFinder::FindIslands(const scripting::Ref<K2KByteArray>& data, int3
             continue;
         const scripting::Ref<K2KIsland> island = NewIsland(true);
         state.current = island.Get();
-        IslandFloodFill(state, j, j % width, j / width);
+        FloodFill(j, j % width, j / width);
     }
     state.current = nullptr;
 }
@@ -203,7 +207,7 @@ scripting::Ref<K2KIsland> K2KIslandFinder::FindIslandsInRect(const scripting::Re
     const K2KRect clamped = K2KRect::Clamp(K2KRect(0, width, 0, height), rect);
     if (clamped.get_SizeX() <= 0 || clamped.get_SizeY() <= 0)
         return nullptr;
-    IslandFinderState& state = IslandState();
+    K2KIslandFinderState& state = IslandState();
     state.minX = clamped.MinX;
     state.maxX = clamped.MaxX;
     state.minY = clamped.MinY;
@@ -230,7 +234,7 @@ scripting::Ref<K2KIsland> K2KIslandFinder::FindIslandsInRect(const scripting::Re
             remainder = NewIsland(false);
             state.current = remainder.Get();
         }
-        IslandFloodFill(state, index, x, y);
+        FloodFill(index, x, y);
     };
     // Only the sides that lie inside the image tie pixels to the rest of it.
     if (state.minX > 0)
@@ -251,7 +255,7 @@ scripting::Ref<K2KIsland> K2KIslandFinder::FindIslandsInRect(const scripting::Re
             continue;
         const scripting::Ref<K2KIsland> island = NewIsland(true);
         state.current = island.Get();
-        IslandFloodFill(state, j, j % state.width, j / state.width);
+        FloodFill(j, j % state.width, j / state.width);
     }
     state.current = nullptr;
     return remainder;
@@ -282,16 +286,16 @@ scripting::Ref<K2KIsland> K2KIslandFinder::NewIsland(bool listed)
 
 void K2KIslandFinder::AddBorder(K2KIsland& island)
 {
-    IslandFinderState& state = IslandState();
+    K2KIslandFinderState& state = IslandState();
     const int32_t count = island.Pixels->Count();
     for (int32_t i = count - 1; i >= 0; --i)
     {
         const int32_t x = island.Pixels->Items()[static_cast<size_t>(i)]->X;
         const int32_t y = island.Pixels->Items()[static_cast<size_t>(i)]->Y;
-        IslandAddBorderPixel(state, island, x - 1, y);
-        IslandAddBorderPixel(state, island, x + 1, y);
-        IslandAddBorderPixel(state, island, x, y - 1);
-        IslandAddBorderPixel(state, island, x, y + 1);
+        AddBorderPixel(island, x - 1, y);
+        AddBorderPixel(island, x + 1, y);
+        AddBorderPixel(island, x, y - 1);
+        AddBorderPixel(island, x, y + 1);
     }
 }
 } // namespace Skarvik

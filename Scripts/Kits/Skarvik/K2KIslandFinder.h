@@ -65,5 +65,25 @@ public:
 
     // The searched rectangle of the last search.
     static K2KRect SearchedRect();
+
+private:
+    // A pixel of the fill queue: its place in the state array and inside the searched rectangle.
+    struct K2KFillEntry
+    {
+        int32_t Index = 0;
+        int32_t X = 0;
+        int32_t Y = 0;
+    };
+
+    // Breadth-first from the pixel (its state index and its place inside the searched rectangle)
+    // into the current island.
+    static void FloodFill(int32_t index, int32_t x, int32_t y);
+    static void VisitPixel(int32_t index, int32_t x, int32_t y);
+    // The left, right, lower and upper neighbours still solid and unvisited.
+    static void VisitNeighbours(const K2KFillEntry& entry);
+    // A pixel of the ring at (x, y) on the alpha grid: claimed when transparent and unclaimed inside
+    // the searched rectangle, added without a state beyond it.
+    static void AddBorderPixel(K2KIsland& island, int32_t x, int32_t y);
+    friend struct K2KIslandFinderState;
 };
 } // namespace Skarvik

@@ -11,14 +11,14 @@ namespace Skarvik
 {
 int32_t K2KPoint::SqrDistance(const K2KPoint& a, const K2KPoint& b)
 {
-    const int32_t dx = b.X - a.X;
-    const int32_t dy = b.Y - a.Y;
-    return dx * dx + dy * dy;
+    const int32_t dx = WrapSubtract(b.X, a.X);
+    const int32_t dy = WrapSubtract(b.Y, a.Y);
+    return WrapAdd(WrapMultiply(dx, dx), WrapMultiply(dy, dy));
 }
 
 float K2KPoint::get_Magnitude() const
 {
-    const double squares = static_cast<double>(X * X + Y * Y);
+    const double squares = static_cast<double>(WrapAdd(WrapMultiply(X, X), WrapMultiply(Y, Y)));
     return static_cast<float>(std::sqrt(squares));
 }
 
@@ -36,6 +36,8 @@ K2KPoint K2KPoint::Divide(const K2KPoint& a, int32_t n)
 {
     if (n == 0)
         throw System::ArgumentOutOfRangeException("A K2KPoint cannot be divided by zero");
+    if (n == -1 && (a.X == INT32_MIN || a.Y == INT32_MIN))
+        throw System::OverflowException("The K2KPoint's quotient does not fit in 32 bits");
     return K2KPoint(a.X / n, a.Y / n);
 }
 

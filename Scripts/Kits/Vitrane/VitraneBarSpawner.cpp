@@ -4,8 +4,8 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
-#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/VitraneFollowObject.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
@@ -30,13 +30,6 @@ Ref<VitraneObjectFinder> VitraneBarSpawner::DefaultParentFinder()
 
 Ref<VitraneObjectFinder> VitraneBarSpawner::DefaultCameraFinder() { return VitraneFollowObject::DefaultCameraFinder(); }
 
-Ref<Object> VitraneBarSpawner::NetworkInstantiate(const Ref<Object>&, QuarnEngine::Vector3, QuarnEngine::Quaternion, int32_t)
-{
-    QuarnEngine::Debug::LogError(scripting::Value(kNoNetworkInstantiate));
-    return nullptr;
-}
-
-void VitraneBarSpawner::NetworkDestroy(const Ref<QuarnEngine::GameObject>& object) { QuarnEngine::Debug::LogError(scripting::Value(kNoNetworkDestroy), Ref<Object>(object)); }
 
 Ref<QuarnEngine::Component> VitraneBarSpawner::Spawn(const Ref<QuarnEngine::Component>& owner, const Ref<QuarnEngine::Component>& prefab,
                                                      const Ref<VitraneObjectFinder>& parentFinder, const Ref<VitraneObjectFinder>& cameraFinder,
@@ -46,7 +39,7 @@ Ref<QuarnEngine::Component> VitraneBarSpawner::Spawn(const Ref<QuarnEngine::Comp
     if (network)
     {
         Ref<QuarnEngine::Transform> placement = VitranePresent(prefab).get_transform();
-        const Ref<Object> made = NetworkInstantiate(Ref<Object>(prefab), placement->get_position(), placement->get_rotation(), group);
+        const Ref<Object> made = QuarnEngine::Network::Instantiate(Ref<Object>(prefab), placement->get_position(), placement->get_rotation(), group);
         if (!Object::OperatorBool(made))
             return nullptr;
         instance = scripting::RefCast<QuarnEngine::Component>(made);
@@ -95,7 +88,7 @@ void VitraneBarSpawner::OnDestroy()
     if (!Object::OperatorBool(spawnedBar))
         return;
     if (useNetwork)
-        NetworkDestroy(spawnedBar->get_gameObject());
+        QuarnEngine::Network::Destroy(spawnedBar->get_gameObject());
     else
         Object::Destroy(Ref<Object>(spawnedBar->get_gameObject()));
 }

@@ -21,16 +21,12 @@ namespace VitraneToolkit
 // Makes its owner's bar from a prefab the first time it is enabled: the copy goes under the object the
 // parent finder names (keeping its world placement) and follows the attach point's object through a
 // VitraneFollowObject. The bar shows while the spawner is enabled, hides while it is disabled, and goes
-// with the spawner. The legacy network layer is not in this program: asked to instantiate or destroy
-// through it, the spawner logs one error and makes (or destroys) nothing, rather than a local copy.
+// with the spawner. With useNetwork the bar is made and destroyed through the legacy network layer
+// (QuarnEngine::Network), which reports for itself when it cannot (not connected, no network view).
 class VitraneBarSpawner final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(VitraneBarSpawner, VITRANE_BAR_SPAWNER_FIELDS);
     static constexpr const char* kDefaultParentName = "Canvas";
-    static constexpr const char* kNoNetworkInstantiate =
-        "The bar spawner was asked to instantiate its bar through the legacy network layer, which this program does not have: no bar is made";
-    static constexpr const char* kNoNetworkDestroy =
-        "The bar spawner was asked to destroy its bar through the legacy network layer, which this program does not have: the bar stays";
 
     VitraneBarSpawner();
     ~VitraneBarSpawner() override;
@@ -46,12 +42,6 @@ class VitraneBarSpawner final : public QuarnEngine::ScriptBehaviour
                                                         const scripting::Ref<VitraneObjectFinder>& cameraFinder,
                                                         const scripting::Ref<QuarnEngine::Component>& attachPoint, bool network, int32_t group,
                                                         bool findCameraEveryFrame);
-    // The legacy network layer's instantiate and destroy: not in this program, so each logs its error
-    // and does nothing.
-    static scripting::Ref<QuarnEngine::Object> NetworkInstantiate(const scripting::Ref<QuarnEngine::Object>& prefab, QuarnEngine::Vector3 position,
-                                                                  QuarnEngine::Quaternion rotation, int32_t group);
-    static void NetworkDestroy(const scripting::Ref<QuarnEngine::GameObject>& object);
-
     void OnEnable();
     void OnDisable();
     void OnDestroy();

@@ -7,7 +7,8 @@
 namespace VitraneToolkit
 {
 // Keeps a failure that repeats every frame (a missing bar, a null notifier, a value outside its table)
-// from being reported every frame: Run lets a script failure escape, to be reported by the engine, the
+// from being reported every frame, where the same line sixty times a second would bury every other
+// message and grow the log without bound for as long as the data stays wrong: Run lets a script failure escape, to be reported by the engine, the
 // first time it happens and again only when its text changes or after a step that ran through; a
 // repeat abandons the step quietly, as the failure would have.
 class VitraneFailureLatch

@@ -299,8 +299,6 @@ void VitraneGuiRendererBase::DrawLabel()
         size = Vector2(size.x + 2.0f, size.y + 2.0f);
     const Vector2 at = LabelPosition();
     const Rect box = ApplyPivot(Rect(at.x, at.y, size.x, size.y), labelPivot);
-    // What was in force before comes back afterwards, so that a label leaves other GUI code alone.
-    const Color before = QuarnEngine::GUI::get_color();
     QuarnEngine::GUI::set_color(labelColor);
     if (labelOutline)
         DrawOutlinedLabel(box, text, style, labelOutlineColor, 1.0f);
@@ -318,7 +316,8 @@ void VitraneGuiRendererBase::DrawLabel()
         }
         QuarnEngine::GUI::Label(box, text, style);
     }
-    QuarnEngine::GUI::set_color(before);
+    // Every label leaves the GUI colour at white, not at the colour in force before it.
+    QuarnEngine::GUI::set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void VitraneGuiRendererBase::DrawOutlinedLabel(const Rect& box, const std::string& text, const Ref<QuarnEngine::GUIStyle>& style,

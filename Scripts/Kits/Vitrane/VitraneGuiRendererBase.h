@@ -163,7 +163,8 @@ protected:
     // The screen, in whole pixels.
     static int32_t ScreenWidth();
     static int32_t ScreenHeight();
-    // Reports a value outside its table once per change of the value.
+    // Reports a value outside its table once per change of the value, not on every call: a bad value
+    // from data would otherwise log the same line every frame without end.
     struct ChangeReport
     {
         bool reported = false;

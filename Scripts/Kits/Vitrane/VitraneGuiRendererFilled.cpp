@@ -140,7 +140,9 @@ bool VitraneGuiRendererFilled::DrawContent()
     DrawForegroundLayers();
     if (edgeEffectEnabled && Object::OperatorBool(edgeEffectTexture))
     {
-        // Only a linear fill has a moving edge.
+        // Only a linear fill has a moving edge. Its point is worked out for all four linear directions,
+        // as the sprite-GUI and canvas renderers do: with the left-to-right edge alone, the sprite of
+        // any other direction would stand at the screen's top-left corner, away from the bar.
         const bool linear = fillDirection == VitraneFillDirection::LeftToRight || fillDirection == VitraneFillDirection::RightToLeft ||
                             fillDirection == VitraneFillDirection::BottomToTop || fillDirection == VitraneFillDirection::TopToBottom;
         if (linear)

@@ -59,7 +59,8 @@ protected:
     bool DrawContent() override;
 
 private:
-    // The grid as used: at least 1 x 1, with the frame count within 1 to its cells.
+    // The grid as used: at least 1 x 1, with the frame count within 1 to its cells. A stored count above
+    // the cells would pick rows below the sheet, at negative texture coordinates, and show no cell of it.
     void KeepGridInRange();
 };
 } // namespace VitraneToolkit

@@ -118,11 +118,10 @@ void VitraneGuiRendererTransform::DrawTransformed()
     m = VitraneGuiMove(Vector3(m_DrawnPosition.x, m_DrawnPosition.y, 0.0f)) * m;
     m = VitraneGuiMove(Vector3(wd * 0.5f, hd * 0.5f, 0.0f)) * m;
     m = VitraneGuiMove(t) * m;
-    // What was in force comes back afterwards, so that a renderer inside a scaled GUI stays inside it.
-    const Matrix4x4 before = QuarnEngine::GUI::get_matrix();
     QuarnEngine::GUI::set_matrix(m);
     DrawTinted(Rect(0.0f, 0.0f, iw, ih), Ref<QuarnEngine::Texture>(image->texture), image->tint);
-    QuarnEngine::GUI::set_matrix(before);
+    // The image leaves the identity in force, not the matrix that was in force before it.
+    QuarnEngine::GUI::set_matrix(Matrix4x4::get_identity());
 }
 
 void VitraneGuiRendererTransform::UpgradeDataUnconditionally()

@@ -198,7 +198,8 @@ protected:
     int32_t FirstDepth() const;
     // The concrete renderer's Update body; the base runs it through the failure latch.
     virtual void UpdateRenderer() = 0;
-    // Logs a message about a value outside its table once for that value at that place.
+    // Logs a message about a value outside its table once for that value at that place, not every
+    // frame: a bad value from data would otherwise log the same line every frame without end.
     void ReportOnce(int32_t site, int32_t value, int level, const std::string& text);
     void ClearReport(int32_t site);
 
@@ -244,7 +245,9 @@ private:
 
 // Added by the renderer to each layer sprite it makes from a texture record: copies the record's tint
 // into the sprite, unfiltered, on the frames its renderer does not tint that list itself (so that the
-// renderer's filtered tint is the one drawn whenever it keeps the list).
+// renderer's filtered tint is the one drawn whenever it keeps the list). Copying on every frame would
+// leave the drawn tint to the engine's order of component updates: the renderer's fade or hiding
+// would show on some frames and be overwritten on others.
 #define VITRANE_TINT_LINK_FIELDS(FIELD)                                                   \
     FIELD(public, scripting::Ref<VitraneTextureLayer>, layer, )                          \
     FIELD(public, scripting::Ref<PelSprite>, sprite, )

@@ -74,6 +74,13 @@ bool PelLevelQuery::MatchesGroups(PelConfigurationLevel& level) const
 
 bool PelLevelQuery::MatchesNames(const PelConfigurationLevel& level) const { return PelListHolds(levelNames, level.name); }
 
+// The type first: a level of another type has its group never looked up.
+bool PelLevelQuery::MatchesGroupsAndType(PelConfigurationLevel& level) const { return MatchesType(level) && MatchesGroups(level); }
+
+bool PelLevelQuery::MatchesNamesAndType(const PelConfigurationLevel& level) const { return MatchesType(level) && MatchesNames(level); }
+
+const std::string& PelLevelQuery::SelectName(const PelConfigurationLevel& level) { return level.name; }
+
 Ref<scripting::List<std::string>> PelLevelQuery::SelectLevelNames()
 {
     auto names = scripting::List<std::string>::New();
@@ -90,13 +97,15 @@ Ref<scripting::List<std::string>> PelLevelQuery::SelectLevelNames()
         if (!(*configuration->levels)[i])
             continue;
         PelConfigurationLevel& level = *(*configuration->levels)[i];
-        bool passes = !hasLevelType || MatchesType(level);
-        if (passes && kind == PelLevelQueryKind::Groups)
-            passes = MatchesGroups(level);
-        else if (passes && kind == PelLevelQueryKind::Levels)
-            passes = MatchesNames(level);
+        bool passes = true;
+        switch (kind)
+        {
+        case PelLevelQueryKind::All: passes = !hasLevelType || MatchesType(level); break;
+        case PelLevelQueryKind::Groups: passes = hasLevelType ? MatchesGroupsAndType(level) : MatchesGroups(level); break;
+        case PelLevelQueryKind::Levels: passes = hasLevelType ? MatchesNamesAndType(level) : MatchesNames(level); break;
+        }
         if (passes)
-            names->Add(level.name);
+            names->Add(SelectName(level));
     }
     return names;
 }

@@ -81,5 +81,9 @@ class PelLevelQuery final : public scripting::ScriptObject
     bool MatchesType(const PelConfigurationLevel& level) const;
     bool MatchesGroups(PelConfigurationLevel& level) const;
     bool MatchesNames(const PelConfigurationLevel& level) const;
+    bool MatchesGroupsAndType(PelConfigurationLevel& level) const;
+    bool MatchesNamesAndType(const PelConfigurationLevel& level) const;
+    // The name a selected level contributes.
+    static const std::string& SelectName(const PelConfigurationLevel& level);
 };
 } // namespace PelLevelManager

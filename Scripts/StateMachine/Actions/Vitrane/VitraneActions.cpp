@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneBarSpawner.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
@@ -234,7 +235,7 @@ void VitraneBarSpawn::Work()
     const QuarnEngine::Quaternion turn = VitraneParameter(rotation).ReadValue();
     Ref<Object> made;
     if (VitraneParameter(networkInstantiate).ReadValue())
-        made = VitraneToolkit::VitraneBarSpawner::NetworkInstantiate(Ref<Object>(source), at, turn, VitraneParameter(networkGroup).ReadValue());
+        made = QuarnEngine::Network::Instantiate(Ref<Object>(source), at, turn, VitraneParameter(networkGroup).ReadValue());
     else
         made = Object::Instantiate(Ref<Object>(source), at, turn);
     const Ref<QuarnEngine::GameObject> object = scripting::RefCast<QuarnEngine::GameObject>(made);
@@ -315,6 +316,8 @@ void VitraneFinishedEventWaiter::TickWith(const Ref<FsmNamedEvent>& event, bool 
         FsmAction::Tick();                        \
         TickWith(sendEvent, everyFrame);          \
     }
+// Each action waits on the notifier of its own name: the smooth one on smoothFinished, the burn one on
+// burnFinished. Crossed over, an action would report the end of the other effect's animation.
 VITRANE_DEFINE_FINISHED_EVENT(VitraneBarSmoothFinishedEvent, false)
 VITRANE_DEFINE_FINISHED_EVENT(VitraneBarBurnFinishedEvent, true)
 #undef VITRANE_DEFINE_FINISHED_EVENT

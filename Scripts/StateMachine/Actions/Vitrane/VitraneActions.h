@@ -94,7 +94,8 @@ VITRANE_COMPONENT_ACTION(VitraneBarAddPercent, VitraneToolkit::VitraneBar, VITRA
 
 // Waits for one finished event of the renderer on its target: it subscribes once per action object
 // (again only when the target's notifier changes) and unsubscribes when it goes, so a notifier never
-// calls into a freed action. A notification sets the raised flag, also while the state is not active;
+// calls into a freed action; a handler added on every enter and never removed would pile up for as
+// long as the state keeps being entered. A notification sets the raised flag, also while the state is not active;
 // the first tick that sees it raises sendEvent in the action's machine and finishes. Without
 // everyFrame the action looks once, on its first tick. The two actions differ only in the notifier.
 class VitraneFinishedEventWaiter : public FsmAction
