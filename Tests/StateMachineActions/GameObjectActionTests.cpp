@@ -375,7 +375,9 @@ namespace
 constexpr const char* kGameOnlyComponentName = "TagFilterProbe";
 const scripting::ScriptClass* GameOnlyComponentLookup(std::string_view typeText)
 {
-    if (typeText == std::string("Quarn.Game.") + kGameOnlyComponentName)
+    // The machine's type search asks for every name with a qualifier after it, never bare.
+    const std::string gameName = std::string("Quarn.Game.") + kGameOnlyComponentName;
+    if (typeText.substr(0, typeText.find(',')) == gameName)
         return scripting::ClassOf<QuarnEngine::BoxCollider2D>();
     return scripting::ScriptRegistry::Get().FindType(typeText);
 }
