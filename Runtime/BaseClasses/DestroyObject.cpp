@@ -263,7 +263,8 @@ bool ValidateComponentRemoval(Component& component, std::string& errorText)
                 dependents += ", ";
             dependents += ClassIDToName(otherClassID);
         }
-        if (otherClassID == classID || (scriptClass != nullptr && ScriptClassOf(*other) == scriptClass))
+        // A script component's kind is its script class: another script does not stand in for it.
+        if (scriptClass != nullptr ? ScriptClassOf(*other) == scriptClass : otherClassID == classID)
             ++sameKind;
     }
     if (!dependents.empty() && sameKind < 2)

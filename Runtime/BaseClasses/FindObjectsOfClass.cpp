@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -21,9 +22,9 @@ size_t ForEachLiveObjectOfClass(int32_t classID, Visit visit)
     }
     return count;
 }
-}
 
-size_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* result, bool sort)
+template<class List>
+size_t CollectObjectsOfClass(int32_t classID, List* result, bool sort)
 {
     const size_t first = result != nullptr ? result->size() : 0;
     size_t count = ForEachLiveObjectOfClass(classID, [&](Object* object) {
@@ -34,6 +35,17 @@ size_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* result, bool so
         std::sort(result->begin() + static_cast<std::ptrdiff_t>(first), result->end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     return count;
+}
+}
+
+size_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* result, bool sort)
+{
+    return CollectObjectsOfClass(classID, result, sort);
+}
+
+size_t FindObjectsOfClassInArray(int32_t classID, dynamic_array<Object*>* result, bool sort)
+{
+    return CollectObjectsOfClass(classID, result, sort);
 }
 
 size_t FindObjectIDsOfClass(int32_t classID, std::vector<int32_t>* result, bool sort)

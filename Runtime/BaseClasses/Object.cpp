@@ -12,6 +12,7 @@
 #include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Memory/BlockAllocator.h"
 #include "Runtime/Serialize/BatchReadTables.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
@@ -88,15 +89,31 @@ void StopObjectModel(void*)
 
 StartupCallbackRegistrar g_ObjectModelStartup(&StartObjectModel, &StopObjectModel);
 
-// Event entries: fixed-size records under the pool label.
+// Event entries come from one pool of fixed-size elements, not from the general heap. The pool
+// object lives under "Manager", its blocks under "PoolAlloc".
+constexpr uint32_t kEventPoolBlockBytes = 4096;
+constexpr uint32_t kEventPoolAlignment = 16;
+static_assert(sizeof(EventEntry) == 24, "an event entry is three pointers");
+
+struct ObjectEventPool : BlockAllocator
+{
+    ObjectEventPool() : BlockAllocator("EventManager", sizeof(EventEntry), kEventPoolBlockBytes, kMemPoolAlloc, kEventPoolAlignment) {}
+};
+
+LabelledStatic<ObjectEventPool> g_EventPool(kMemManager, "BaseObject", "EventManager", kCreateInStartupPass);
+
 EventEntry* AllocateEventEntry()
 {
-    return static_cast<EventEntry*>(AllocateWithLabel(sizeof(EventEntry), kMemPoolAlloc, 16, "", __LINE__));
+    // Event callbacks are main-thread only, so the pool needs no lock; one added before the start-up
+    // pass makes the pool, which that pass then keeps.
+    return static_cast<EventEntry*>(g_EventPool.GetOrCreate().Allocate());
 }
 
 void FreeEventEntry(EventEntry* entry)
 {
-    FreeWithLabel(entry, kMemPoolAlloc);
+    // After the clean-up pass the pool and its blocks are gone, and the entry with them.
+    if (ObjectEventPool* pool = g_EventPool.Get())
+        pool->Deallocate(entry);
 }
 
 void FreeEventList(Object* object)
@@ -454,6 +471,8 @@ void RemoveObjectEventCallback(Object* object, ObjectEventCallback callback, voi
         return;
     }
 }
+
+BlockAllocator* GetObjectEventPool() { return g_EventPool.Get(); }
 
 bool HasObjectEventCallback(const Object* object, ObjectEventCallback callback, void* userData)
 {

@@ -18,6 +18,7 @@ class TypeTreeBuilder;
 class TypeTreeReader;
 
 struct EventEntry;
+class BlockAllocator;
 struct TypeTreeRoot;
 
 // How ProduceObject registers what a factory made. Factories may pass it on to the constructor.
@@ -273,3 +274,6 @@ void AddObjectEventCallback(Object* object, ObjectEventCallback callback, void* 
 void RemoveObjectEventCallback(Object* object, ObjectEventCallback callback, void* userData);
 bool HasObjectEventCallback(const Object* object, ObjectEventCallback callback, void* userData);
 void InvokeObjectEventCallbacks(Object* object, int32_t eventCode);
+// The pool "EventManager" the entries come from (24-byte elements in 4,096-byte blocks, "PoolAlloc"):
+// made by the start-up pass, or by the first entry added before it; null after the clean-up pass.
+BlockAllocator* GetObjectEventPool();

@@ -13,6 +13,27 @@ const RendererBoundsAccess* g_RendererBoundsAccess = nullptr;
 
 void SetRendererBoundsAccess(const RendererBoundsAccess* access) { g_RendererBoundsAccess = access; }
 
+bool GetRendererWorldBounds(GameObject& gameObject, AABB& out)
+{
+    out = AABBZero;
+    Component* renderer = gameObject.FindComponentOfClass(ClassIDs::Renderer);
+    if (renderer == nullptr || g_RendererBoundsAccess == nullptr || g_RendererBoundsAccess->getWorldBounds == nullptr)
+        return false;
+    AABB world;
+    g_RendererBoundsAccess->getWorldBounds(*renderer, world);
+    if (world.extent == Vector3f(0.0f, 0.0f, 0.0f))
+        return false;
+    out = world;
+    return true;
+}
+
+AABB GetRendererWorldBounds(GameObject& gameObject)
+{
+    AABB bounds;
+    GetRendererWorldBounds(gameObject, bounds);
+    return bounds;
+}
+
 bool GetRendererBoundsInLocalSpace(GameObject& gameObject, AABB& out)
 {
     out = AABBZero;

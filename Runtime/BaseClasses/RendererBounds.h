@@ -12,8 +12,15 @@ struct RendererBoundsAccess
     // The renderer's bounds in its own space and its world matrix, its stale transform data
     // refreshed first.
     void (*getLocalBounds)(Component& renderer, AABB& localBounds, Matrix4x4f& localToWorld) = nullptr;
+    // The renderer's bounds in world space, its stale transform data refreshed first.
+    void (*getWorldBounds)(Component& renderer, AABB& worldBounds) = nullptr;
 };
 void SetRendererBoundsAccess(const RendererBoundsAccess* access);
+
+// The world bounds of the game object's first renderer. False, with the zero box, when there is no
+// renderer or its extents are exactly zero. The second form answers the box alone.
+bool GetRendererWorldBounds(GameObject& gameObject, AABB& out);
+AABB GetRendererWorldBounds(GameObject& gameObject);
 
 // The bounds of the game object's first renderer in the game object's own local space. False, with
 // the zero box, when there is no renderer or its extents are exactly zero.

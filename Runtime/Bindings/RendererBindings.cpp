@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/GraphicsBindingSupport.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
@@ -107,28 +108,11 @@ ArrayRef Renderer_GetSharedMaterials(Wrapper self)
     return NewEngineObjectArray(ClassIDs::Material, materials);
 }
 
-// The world box of the game object's first renderer; all zero without one or for an empty box.
-AABB RendererWorldBoundsOfGameObject(GameObject* gameObject)
+void Renderer_GetBounds(Wrapper self, AABB* out)
 {
-    if (gameObject == nullptr)
-        return AABBZero;
-    for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Component* component = gameObject->GetComponentAt(i);
-        if (component == nullptr || !IsDerivedFrom(component->GetClassID(), ClassIDs::Renderer))
-            continue;
-        auto* renderer = static_cast<Renderer*>(component);
-        renderer->RefreshTransformInfo();
-        const AABB& box = renderer->GetTransformInfo().worldAABB;
-        const Vector3f& extent = box.extent;
-        if (extent.x == 0.0f && extent.y == 0.0f && extent.z == 0.0f)
-            return AABBZero;
-        return box;
-    }
-    return AABBZero;
+    GameObject* gameObject = UnwrapRenderer(self).GetGameObjectPtr();
+    *out = gameObject != nullptr ? GetRendererWorldBounds(*gameObject) : AABBZero;
 }
-
-void Renderer_GetBounds(Wrapper self, AABB* out) { *out = RendererWorldBoundsOfGameObject(UnwrapRenderer(self).GetGameObjectPtr()); }
 
 int32_t Renderer_GetLightmapIndex(Wrapper self) { return UnwrapRenderer(self).GetLightmapIndex(0); }
 void Renderer_GetLightmapScaleOffset(Wrapper self, Vector4f* out) { *out = UnwrapRenderer(self).GetLightmapST(); }

@@ -197,6 +197,7 @@ void AsyncReadManager::Execute(AsyncReadCommand& command)
                 Complete(command, AsyncReadCommand::kAsyncReadFailed);
                 return;
             }
+            // Counts compared in full: a range of 2 GiB or more that was read whole has succeeded.
             uint64_t bytesRead = file->ReadAt(command.offset, command.buffer, command.size);
             Complete(command, bytesRead == command.size ? AsyncReadCommand::kAsyncReadSucceeded : AsyncReadCommand::kAsyncReadFailed);
             return;

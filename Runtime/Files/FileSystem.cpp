@@ -194,6 +194,10 @@ void FileSystem::ResolveEntry(FileEntry& entry, const char* path, bool convertBa
 {
     entry.Reset();
     Mutex::AutoLock lock(FileSystemLock());
+    // A relative path names a file inside the current directory for every operation, opening
+    // included. Left relative, the device calls would take it from the process's working directory,
+    // so that FileExists could answer for one file and a read then open another. A path too long for
+    // the entry is refused rather than cut: the cut text would name a different file.
     bool fits;
     if (IsAbsolutePathLocked(path))
     {

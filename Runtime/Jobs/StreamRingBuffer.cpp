@@ -235,7 +235,7 @@ void StreamRingBuffer::SleepUntilOtherSideMoves(std::atomic<uint32_t>& otherTota
         hook(1);
     double start = MonotonicSeconds();
     DispatchSemaphore::Wait(*ownWakeUp);
-    waitTime += MonotonicSeconds() - start;
+    waitTime += static_cast<float>(MonotonicSeconds() - start);
     if (hook != nullptr)
         hook(0);
 }

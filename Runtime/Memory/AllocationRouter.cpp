@@ -59,6 +59,8 @@ inline size_t AdjustAlignment(size_t alignment)
 {
     if (alignment <= 16)
         return 16;
+    // An alignment that is no power of two (48 would stay 48) cannot be served by the aligned
+    // allocators: every request with one would fail. It is raised to the next power of two.
     if ((alignment & (alignment - 1)) != 0)
         alignment = size_t(1) << (64 - __builtin_clzll(static_cast<unsigned long long>(alignment)));
     return ((alignment - 1) | 15) + 1;

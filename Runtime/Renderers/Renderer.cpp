@@ -52,7 +52,13 @@ void RendererLocalBoundsForHelpers(Component& component, AABB& localBounds, Matr
     localBounds = renderer.GetTransformInfo().localAABB;
     localToWorld = renderer.GetTransformInfo().worldMatrix;
 }
-const RendererBoundsAccess kRendererBoundsAccess{&RendererLocalBoundsForHelpers};
+void RendererWorldBoundsForHelpers(Component& component, AABB& worldBounds)
+{
+    auto& renderer = static_cast<Renderer&>(component);
+    renderer.RefreshTransformInfo();
+    worldBounds = renderer.GetTransformInfo().worldAABB;
+}
+const RendererBoundsAccess kRendererBoundsAccess{&RendererLocalBoundsForHelpers, &RendererWorldBoundsForHelpers};
 
 template<class TransferFunction, class T>
 void RendererTransferArray(TransferFunction& transfer, dynamic_array<T>& array, const char* name, uint32_t metaFlags)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "BaseClassesTestSupport.h"
 #include "BehaviourTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RefusedThreadStarts.h"
 
@@ -14,6 +17,28 @@ using Events = std::vector<std::string>;
 
 const char* const kTwice = "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+// Script classes of script components by instance ID; a class is its name text.
+class ScriptKindHooks : public ScriptComponentHooks
+{
+public:
+    ScriptKindHooks() { SetScriptComponentHooks(this); }
+    ~ScriptKindHooks() override { SetScriptComponentHooks(nullptr); }
+    bool IsMarkedDestroyed(const Component&) override { return false; }
+    const void* GetScriptClass(const Component& component) override
+    {
+        auto it = classes.find(component.GetInstanceID());
+        return it != classes.end() ? it->second : nullptr;
+    }
+    const void* GetScriptClassOfAsset(const Object&) override { return nullptr; }
+    std::string GetScriptClassName(const void* scriptClass) override { return static_cast<const char*>(scriptClass); }
+    std::string GetScriptClassFullName(const void* scriptClass) override { return static_cast<const char*>(scriptClass); }
+    bool WrapperIsOfClass(const Component&, const void*) override { return false; }
+    void CopyScript(const Component&, Component&) override {}
+    int32_t GetExecutionOrder(const Component&) override { return 0; }
+    void BindProducedScript(Component&, int32_t, Object*) override {}
+    std::map<int32_t, const char*> classes;
+};
 
 class DestroyObjectTest : public BehaviourTest
 {
@@ -205,6 +230,37 @@ TEST_F(DestroyObjectTest, ComponentOthersDependOnIsKeptUnlessAnotherOfItsKindRem
     EXPECT_EQ(object->GetComponentIndex(probe), -1);
     DestroyObjectChecked(second, true);
     EXPECT_EQ(object->GetComponentCount(), 2);
+}
+
+TEST_F(DestroyObjectTest, ScriptComponentOthersDependOnIsKeptUnlessAnotherOfItsScriptRemains)
+{
+    // The listener class requires a script component.
+    SetComponentRequirementQuery([](int32_t classID, std::vector<int32_t>& required) {
+        if (classID == TransformListener::kClassID)
+            required.push_back(ClassIDs::ScriptBehaviour);
+    });
+    ScriptKindHooks hooks;
+    GameObject* object = Make("object", nullptr, kNoExtra);
+    object->AttachComponent(static_cast<Component*>(ProduceObject(TransformListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    static const char kMover[] = "Mover";
+    static const char kSpinner[] = "Spinner";
+    auto addScript = [&](const char* scriptClass) {
+        auto* script = static_cast<Component*>(MakeStandIn(ClassIDs::ScriptBehaviour));
+        hooks.classes[script->GetInstanceID()] = scriptClass;
+        object->AttachComponentQuietly(script);
+        return script;
+    };
+    Component* mover = addScript(kMover);
+    addScript(kSpinner);
+
+    // Another script's component is not of the removed one's kind.
+    std::string why;
+    EXPECT_FALSE(ValidateComponentRemoval(*mover, why));
+    EXPECT_EQ(why, "Can't remove Mover (Script) because TransformListener depends on it");
+
+    addScript(kMover);
+    EXPECT_TRUE(ValidateComponentRemoval(*mover, why));
+    EXPECT_EQ(why, "");
 }
 
 TEST_F(DestroyObjectTest, LargeHierarchyIsFreedInBatchesOnTheDeletionThread)

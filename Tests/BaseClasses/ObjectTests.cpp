@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Memory/BlockAllocator.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -236,6 +238,40 @@ TEST_F(ObjectTest, EventCallbacksRunNewestFirstAndRemovalTakesTheNewestMatch)
     EXPECT_EQ(first.calls, (std::vector<int>{202, 102}));
 }
 
+// Exits 0 when the entries of a fresh process come from the "EventManager" pool: 170 of 24 bytes to a
+// block of 4,096, a second block for the 171st, and a freed entry handed out again first.
+void CheckEventEntriesComeFromTheirPoolInFreshProcess()
+{
+    EnsureTestClassesRegistered();
+    BlockAllocator* pool = GetObjectEventPool();
+    bool ok = pool != nullptr && pool->GetElementSize() == 24 && pool->GetBlockBytes() == 4096 && pool->GetElementsPerBlock() == 170 &&
+              pool->GetBlockCount() == 0;
+    Object* thing = ProduceObject(TestThing::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    CallbackLog log;
+    std::vector<uint32_t> blocks;
+    for (int i = 0; ok && i < 171; ++i)
+    {
+        AddObjectEventCallback(thing, &CallbackA, &log);
+        blocks.push_back(pool->GetBlockCount());
+    }
+    ok = ok && blocks.front() == 1 && blocks[169] == 1 && blocks[170] == 2;
+    if (ok)
+    {
+        EventEntry* newest = thing->GetEventList();
+        RemoveObjectEventCallback(thing, &CallbackA, &log);
+        AddObjectEventCallback(thing, &CallbackB, &log);
+        ok = thing->GetEventList() == newest && pool->GetBlockCount() == 2;
+    }
+    DestroyObjectNow(thing);
+    std::exit(ok ? 0 : 1);
+}
+
+TEST_F(ObjectTest, EventEntriesComeFromTheEventManagerPool)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckEventEntriesComeFromTheirPoolInFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ObjectTest, FindObjectsOfClassCountsFiltersAndSorts)
 {
     std::vector<Object*> things;
@@ -252,6 +288,12 @@ TEST_F(ObjectTest, FindObjectsOfClassCountsFiltersAndSorts)
     ASSERT_EQ(found.size(), 5u);
     for (size_t i = 1; i < found.size(); ++i)
         EXPECT_LT(found[i - 1]->GetInstanceID(), found[i]->GetInstanceID());
+
+    // The engine's growable array gets the same objects in the same order; without one only the count.
+    dynamic_array<Object*> array(kMemTempAlloc);
+    EXPECT_EQ(FindObjectsOfClassInArray(ClassIDs::EditorExtension, &array, true), 5u);
+    EXPECT_EQ(std::vector<Object*>(array.begin(), array.end()), found);
+    EXPECT_EQ(FindObjectsOfClassInArray(ClassIDs::GlobalGameManager, nullptr, true), 1u);
 
     std::vector<int32_t> ids;
     EXPECT_EQ(FindObjectIDsOfClass(ClassIDs::GameManager, &ids, true), 1u);

@@ -32,6 +32,27 @@ TEST_F(RendererTest, TheRendererClassInstallsItsSeams)
     ASSERT_TRUE(GetRendererBoundsInLocalSpace(gameObject, local)) << "the bounds helpers can ask a renderer";
     EXPECT_FLOAT_EQ(local.center.x, 0.5f);
     EXPECT_FLOAT_EQ(local.extent.y, 0.5f);
+    AABB world;
+    ASSERT_TRUE(GetRendererWorldBounds(gameObject, world)) << "the bounds helpers can ask a renderer";
+    EXPECT_FLOAT_EQ(world.center.x, 5.5f);
+    EXPECT_FLOAT_EQ(world.extent.y, 0.5f);
+    EXPECT_FLOAT_EQ(GetRendererWorldBounds(gameObject).center.x, 5.5f);
+}
+
+TEST_F(RendererTest, RendererWorldBoundsAreZeroWithoutARendererOrExtent)
+{
+    // No renderer, and a renderer without a mesh, whose box has no extent.
+    GameObject& bare = MakeObject();
+    GameObject& empty = MakeObject();
+    QueryTransform(empty)->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    AddMeshRenderer(empty);
+    for (GameObject* gameObject : {&bare, &empty})
+    {
+        AABB world{Vector3f(1.0f, 2.0f, 3.0f), Vector3f(1.0f, 1.0f, 1.0f)};
+        EXPECT_FALSE(GetRendererWorldBounds(*gameObject, world));
+        EXPECT_EQ(world.center, AABBZero.center);
+        EXPECT_EQ(world.extent, AABBZero.extent);
+    }
 }
 
 TEST_F(RendererTest, RegistrationWaitsForTheFlush)
