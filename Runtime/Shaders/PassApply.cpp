@@ -111,6 +111,8 @@ bool Pass::IsSupported(const PropertySheet* properties)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return true;
+    // The sheet and the two lighting flags a combiner request may carry are not handed over: no
+    // device of this system reads them, it sets its stages from the combiner records alone.
     (void)properties;
     combinerState = device->CreateTextureCombiners(static_cast<int>(combiners.size()), combiners.data());
     if (combinerState == nullptr)

@@ -113,7 +113,10 @@ FsmParamKind FsmActionStore::ParamKindOf(const scripting::ScriptClass* type)
         {ClassOf<FsmColor>(), FsmParamKind::ColorVar},
         {ClassOf<FsmLayoutArg>(), FsmParamKind::LayoutArg},
         {ClassOf<FsmSendTarget>(), FsmParamKind::SendTarget},
-        // The list-kept records store under their own kinds and so match under them too.
+        // The list-kept records store under their own kinds and so match under them too: counted
+        // as nested objects they would find no stored value, and the rewrite that follows a
+        // changed class would then drop a sub-machine's template and overrides, or an any-value's
+        // setting, for good.
         {ClassOf<FsmSubMachineControl>(), FsmParamKind::SubMachineControl},
         {ClassOf<FsmAnyValue>(), FsmParamKind::AnyValue},
     };
@@ -124,7 +127,8 @@ FsmParamKind FsmActionStore::ParamKindOf(const scripting::ScriptClass* type)
             return entry.kind;
     if (type->IsArray())
         return FsmParamKind::Array;
-    // Any engine object, the base class itself included, is stored as an engine object.
+    // Any engine object, the base class itself included, is stored as an engine object, and so is
+    // matched as one: a field of the base class otherwise loses its stored object in the rewrite.
     if (type->IsSubclassOf(ClassOf<QuarnEngine::Object>(), false))
         return FsmParamKind::EngineObject;
     if (type->IsEnum())

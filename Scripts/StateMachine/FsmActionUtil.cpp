@@ -173,7 +173,8 @@ scripting::Ref<PlovanFSM> FsmActionUtil::FindFsmComponent(const scripting::Ref<Q
             return component;
     }
     // A single machine answers for its object whatever it is called; among several, an unknown name
-    // picks none rather than the first.
+    // picks none rather than the first: the first is a machine the action never named, whose
+    // variables it would then write and whose events it would raise.
     if (components->Length() == 1)
         return first;
     FsmEngineLog(1, kNoSuchMachineText + machineName);

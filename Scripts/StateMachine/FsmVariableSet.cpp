@@ -117,7 +117,9 @@ void VariableSetApplyByName(const scripting::Ref<FsmArray<T>>& targets, const sc
     }
 }
 
-// Raises what the copy would raise part-way, before anything is written.
+// Raises what the copy would raise part-way, before anything is written: a transfer that stopped
+// at a short class would leave the set holding some of the source's values and some of its own,
+// a mix that no caller asked for and none can undo.
 template<class T>
 void VariableSetCheckByIndex(const scripting::Ref<FsmArray<T>>& targets, const scripting::Ref<FsmArray<T>>& sources)
 {

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/ControllerColliderHit.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmInstance.h"
@@ -262,7 +263,9 @@ void PlovanFSM::Awake()
 
 void PlovanFSM::OnEnable()
 {
-    // Listed once however often the engine enables it without a disable between.
+    // Listed once however often the engine enables it without a disable between: listed twice, a
+    // broadcast would hand its machine every event twice, and after one disable the component
+    // would stay listed (and reachable by the lookups) while disabled.
     const scripting::Ref<PlovanFSM> self(this);
     if (!AllComponents()->Contains(self))
         AllComponents()->Add(self);
@@ -385,6 +388,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::PlovanFSM, FsmStoredNames::k
     c.Method<&PlovanFSM::OnDisconnectedFromServer>("OnDisconnectedFromServer");
     c.Method<&PlovanFSM::OnFailedToConnect>("OnFailedToConnect");
     c.Method<&PlovanFSM::OnMasterServerEvent>("OnMasterServerEvent");
+    c.Method<&PlovanFSM::OnNetworkInstantiateMessage>("OnNetworkInstantiate");
     c.Method<&PlovanFSM::OnSerializeNetworkView>("OnSerializeNetworkView");
     c.Method<&PlovanFSM::SendEventByName>("SendEventByName");
     c.Method<&PlovanFSM::SendEventNamed>("SendEventNamed");

@@ -13,6 +13,7 @@ namespace QuarnEngine
 class BitStream;
 class ControllerColliderHit;
 class GameObject;
+struct NetworkMessageInfo;
 } // namespace QuarnEngine
 
 namespace Quarn::StateMachine
@@ -140,6 +141,9 @@ class PlovanFSM final : public QuarnEngine::ScriptBehaviour
     void OnFailedToConnect(int32_t connectionError);
     void OnMasterServerEvent(int32_t masterServerEvent);
     void OnNetworkInstantiate(const FsmNetworkMessageInfo& info);
+    // The form the engine calls on a network-instantiated clone (registered as
+    // "OnNetworkInstantiate"): the engine's record, copied whole.
+    void OnNetworkInstantiateMessage(QuarnEngine::NetworkMessageInfo info);
     void OnSerializeNetworkView(const scripting::Ref<QuarnEngine::BitStream>& stream);
 
     // Every component between its OnEnable and its OnDisable or OnDestroy, in the order of enabling.

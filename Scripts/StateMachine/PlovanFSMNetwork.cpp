@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/BitStream.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmGlobalsAsset.h"
 #include "Scripts/StateMachine/FsmInstance.h"
@@ -137,6 +138,14 @@ void PlovanFSM::OnNetworkInstantiate(const FsmNetworkMessageInfo& info)
 {
     FsmInstance::GetCurrentEventData()->networkMessageInfo = info;
     RaiseBuiltIn(29);
+}
+
+void PlovanFSM::OnNetworkInstantiateMessage(QuarnEngine::NetworkMessageInfo info)
+{
+    static_assert(sizeof(QuarnEngine::NetworkMessageInfo) == sizeof(FsmNetworkMessageInfo::bytes));
+    FsmNetworkMessageInfo copy;
+    std::memcpy(copy.bytes, &info, sizeof(copy.bytes));
+    OnNetworkInstantiate(copy);
 }
 
 void PlovanFSM::OnSerializeNetworkView(const scripting::Ref<QuarnEngine::BitStream>& stream)

@@ -1,9 +1,15 @@
 // The machine component: building its machine (and a template's copy), the forwarders its need
 // flags add, the messages it turns into built-in events, sending and broadcasting, the registry.
+#include <cstring>
+
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "PlovanComponentSupport.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmTemplate.h"
@@ -202,14 +208,19 @@ TEST_F(PlovanFSMComponent, EngineMessagesRaiseTheirBuiltInEventsAfterFillingTheE
             EXPECT_EQ((*FsmInstance::GetCurrentEventData()).*(c.field), static_cast<int32_t>(c.argument.ToInt64()));
         }
     }
-    FsmNetworkMessageInfo info;
-    info.bytes[0] = 9;
-    info.bytes[23] = 4;
+    // A network-instantiated clone hears of it as the engine tells every script of one.
+    NetworkManager::InstantiateNotifier notify = NetworkManager::GetInstantiateNotifier();
+    ASSERT_NE(notify, nullptr);
+    NetworkMessageInfo info;
+    info.m_TimeStamp = 2.5;
+    info.m_Sender = 3;
     journal.clear();
-    gameObject->GetComponent<PlovanFSM>()->OnNetworkInstantiate(info);
+    notify(*static_cast<::Component*>(gameObject->GetComponent<PlovanFSM>()->nativePtr), info);
     EXPECT_EQ(journal, std::vector<std::string>{"a.Event NETWORK INSTANTIATE"});
-    EXPECT_EQ(FsmInstance::GetCurrentEventData()->networkMessageInfo.bytes[0], 9);
-    EXPECT_EQ(FsmInstance::GetCurrentEventData()->networkMessageInfo.bytes[23], 4);
+    QuarnEngine::NetworkMessageInfo stored;
+    std::memcpy(&stored, FsmInstance::GetCurrentEventData()->networkMessageInfo.bytes, sizeof(stored));
+    EXPECT_EQ(stored.m_TimeStamp, 2.5);
+    EXPECT_EQ(stored.m_Sender.m_Index, 3);
 }
 
 TEST_F(PlovanFSMComponent, ATemplatedComponentRunsItsOwnCopyWithItsNameAndShownValues)
