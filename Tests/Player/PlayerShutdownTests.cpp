@@ -114,17 +114,26 @@ TEST_F(PlayerShutdownTest, CleanupDestroysEveryObjectWithTheManagersLast)
 TEST_F(PlayerShutdownTest, CleanupForgetsWhichStoredObjectEachManagerWas)
 {
     CreatePersistentManager();
+    struct ManagerGoesAtTheEnd
+    {
+        ~ManagerGoesAtTheEnd() { CleanupPersistentManager(); }
+    } managerGoes;
     PersistentManager& persistent = GetPersistentManager();
-    const int32_t stored = persistent.PathAndPathIDToInstanceID("mainData", 3);
+    // A stored object whose instance ID no object left by another test holds.
+    int64_t pathID = 0;
+    int32_t stored = 0;
+    do
+        stored = persistent.PathAndPathIDToInstanceID("mainData", ++pathID);
+    while (InstanceIDMapFind(stored) != nullptr);
     auto* manager = static_cast<GameManager*>(ProduceObject(ClassIDs::BuildSettings, stored, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(InstanceIDMapFind(stored), manager);
     manager->SetPersistent(true);
     SetGlobalManager(kBuildSettingsSlot, manager);
     CleanupAllObjects();
     GlobalIdentifier identifier;
     EXPECT_FALSE(persistent.InstanceIDToGlobalIdentifier(stored, identifier));
     // The stored object behind the deleted manager is a new object from now on.
-    EXPECT_NE(persistent.PathAndPathIDToInstanceID("mainData", 3), stored);
-    CleanupPersistentManager();
+    EXPECT_NE(persistent.PathAndPathIDToInstanceID("mainData", pathID), stored);
 }
 
 std::vector<std::string> g_ShutdownSteps;
