@@ -152,8 +152,8 @@ void CleanupAllObjects()
             }
         SetGlobalManager(0, nullptr);
         ShutdownDeleteObjects([](Object&) { return true; });
+        ShutdownCall(hooks.releaseMaterialEngineData);
     }
-    ShutdownCall(hooks.releaseMaterialEngineData);
     // The writer may still be encoding the last screenshot; it must end before the engine does.
     WaitForScreenshotWriter();
 }
