@@ -139,10 +139,13 @@ Object* ResourceManager::LoadResource(const std::string& path, Match match, void
     for (auto it = range.first; it != range.second; ++it)
     {
         const int32_t instanceID = it->second.GetInstanceID();
+        if (ResolvePPtr(instanceID) == nullptr)
+            continue;
+        PreloadDependencies(instanceID);
+        // Looked up again: the objects just loaded run code of their own, which may have destroyed it.
         Object* object = ResolvePPtr(instanceID);
         if (object == nullptr)
             continue;
-        PreloadDependencies(instanceID);
         if (Object* found = match(object, userData))
             return found;
     }

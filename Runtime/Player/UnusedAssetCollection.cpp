@@ -240,7 +240,11 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
             entry.object->TransferRemapReferences(m_Transfer);
             return;
         default:
-            // Every reference the class serializes comes back through GenerateInstanceID.
+            // Every reference the class serializes comes back through GenerateInstanceID. Mesh
+            // renderers, mesh filters and box and mesh colliders take this path too rather than a
+            // path of their own: their classes live in libraries above this one, and their remap
+            // passes hand over the same references in the same order (a renderer's static-batch root
+            // besides, which keeps a stored root transform of a prefab alive with it).
             entry.object->TransferRemapReferences(m_Transfer);
             return;
     }

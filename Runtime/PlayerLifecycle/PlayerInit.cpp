@@ -44,14 +44,6 @@ bool g_EngineAssembled = false;
 bool g_EngineGraphicsInitialized = false;
 // InitializeEngine ran since the last shutdown: the engine's services and objects are this start's.
 bool g_EngineInitialized = false;
-
-std::string PlayerInitLowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 }
 
 void InitFromCommandLine(int argc, const char* const* argv)
@@ -97,7 +89,10 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     SetCurrentDirectory(dataFolder);
     PersistentManager& persistent = GetPersistentManager();
     persistent.SetPathRemap("library/quarn default resources", JoinPath(bundleFolder, "Data/quarn default resources"));
-    persistent.SetPathRemap(PlayerInitLowerCase("Resources/quarn_builtin_extra"), "Resources/quarn_builtin_extra");
+    // The second built-in file is known under its lower-cased name.
+    std::string builtinExtra = "Resources/quarn_builtin_extra";
+    LowercaseInPlace(builtinExtra);
+    persistent.SetPathRemap(builtinExtra, "Resources/quarn_builtin_extra");
     if (!InitializeEngine())
     {
         LogPrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");

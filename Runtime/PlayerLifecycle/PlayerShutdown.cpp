@@ -29,8 +29,8 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Screenshot.h"
-#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -57,6 +57,27 @@ std::vector<int32_t> ShutdownInstanceIDsOfClass(int32_t classID)
         instanceIDs.push_back(object->GetInstanceID());
     return instanceIDs;
 }
+
+// Holds the persistent manager's lock, when there is a manager, for one stretch of the deletions.
+class ShutdownPersistentLock
+{
+public:
+    ShutdownPersistentLock() : m_Manager(GetPersistentManagerPtr())
+    {
+        if (m_Manager != nullptr)
+            m_Manager->Lock();
+    }
+    ~ShutdownPersistentLock()
+    {
+        if (m_Manager != nullptr)
+            m_Manager->Unlock();
+    }
+    ShutdownPersistentLock(const ShutdownPersistentLock&) = delete;
+    ShutdownPersistentLock& operator=(const ShutdownPersistentLock&) = delete;
+
+private:
+    PersistentManager* m_Manager;
+};
 
 // Objects are looked up again before each deletion: deleting one may take others along.
 void ShutdownDeleteObjects(bool (*select)(Object&))
@@ -105,21 +126,34 @@ void CleanupAllObjects()
     ShutdownCall(hooks.textReleaseCachedData);
     ShutdownCall(hooks.releaseTemporaryRenderTextures);
 
-    ShutdownDeleteObjects([](Object& object) {
-        return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager) && object.GetHideFlags() != kShutdownDontSaveFlag;
-    });
-    ShutdownDeleteObjects([](Object& object) { return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager); });
+    // From here on objects are deleted outright, under the persistent manager's lock. It is let go
+    // while this thread waits for the batch-delete thread, whose destructors may want it too.
+    {
+        ShutdownPersistentLock lock;
+        ShutdownDeleteObjects([](Object& object) {
+            return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager) && object.GetHideFlags() != kShutdownDontSaveFlag;
+        });
+        ShutdownDeleteObjects([](Object& object) { return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager); });
+    }
     WaitForBatchDeletes();
-    // Slot 0, the player settings, stays to the end: other managers read it while they go.
-    for (int32_t slot = kGlobalManagerSlotCount - 1; slot >= 1; --slot)
-        if (GameManager* manager = GetGlobalManager(slot))
-        {
-            SetGlobalManager(slot, nullptr);
-            DeleteObjectInternal(manager);
-        }
-    SetGlobalManager(0, nullptr);
-    ShutdownDeleteObjects([](Object&) { return true; });
-    ShutdownCall(hooks.releaseMaterialEngineData);
+    {
+        ShutdownPersistentLock lock;
+        PersistentManager* persistent = GetPersistentManagerPtr();
+        // Slot 0, the player settings, stays to the end: other managers read it while they go. Each
+        // manager's file identity goes before it does, so that nothing still asking the persistent
+        // manager finds a stored object behind a deleted one.
+        for (int32_t slot = kGlobalManagerSlotCount - 1; slot >= 1; --slot)
+            if (GameManager* manager = GetGlobalManager(slot))
+            {
+                if (persistent != nullptr)
+                    persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+                SetGlobalManager(slot, nullptr);
+                DeleteObjectInternal(manager);
+            }
+        SetGlobalManager(0, nullptr);
+        ShutdownDeleteObjects([](Object&) { return true; });
+        ShutdownCall(hooks.releaseMaterialEngineData);
+    }
     // The writer may still be encoding the last screenshot; it must end before the engine does.
     WaitForScreenshotWriter();
 }

@@ -23,6 +23,8 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedIdentifiers.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -107,6 +109,31 @@ TEST_F(PlayerShutdownTest, CleanupDestroysEveryObjectWithTheManagersLast)
     EXPECT_EQ(LiveObjects(), 0u);
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
         EXPECT_EQ(GetGlobalManager(slot), nullptr) << slot;
+}
+
+TEST_F(PlayerShutdownTest, CleanupForgetsWhichStoredObjectEachManagerWas)
+{
+    CreatePersistentManager();
+    struct ManagerGoesAtTheEnd
+    {
+        ~ManagerGoesAtTheEnd() { CleanupPersistentManager(); }
+    } managerGoes;
+    PersistentManager& persistent = GetPersistentManager();
+    // A stored object whose instance ID no object left by another test holds.
+    int64_t pathID = 0;
+    int32_t stored = 0;
+    do
+        stored = persistent.PathAndPathIDToInstanceID("mainData", ++pathID);
+    while (InstanceIDMapFind(stored) != nullptr);
+    auto* manager = static_cast<GameManager*>(ProduceObject(ClassIDs::BuildSettings, stored, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(InstanceIDMapFind(stored), manager);
+    manager->SetPersistent(true);
+    SetGlobalManager(kBuildSettingsSlot, manager);
+    CleanupAllObjects();
+    GlobalIdentifier identifier;
+    EXPECT_FALSE(persistent.InstanceIDToGlobalIdentifier(stored, identifier));
+    // The stored object behind the deleted manager is a new object from now on.
+    EXPECT_NE(persistent.PathAndPathIDToInstanceID("mainData", pathID), stored);
 }
 
 std::vector<std::string> g_ShutdownSteps;

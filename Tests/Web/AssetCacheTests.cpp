@@ -99,29 +99,43 @@ TEST(AssetCacheNames, TheFolderNameIgnoresTheQueryAndAZeroHash)
     EXPECT_NE(MakeCacheFolderName("http://h/a/b.bundle", 1, 0), MakeCacheFolderName("http://h/a/b.bundle", 0, 0));
 }
 
-TEST_F(AssetCacheTest, TheIndexDeletesItemsUnusedFor150DaysAndThoseThatCannotSayWhatTheyHold)
+TEST_F(AssetCacheTest, TheIndexDeletesItemsUnusedFor150DaysAndKeepsThoseThatCannotSayWhenAsNeverUsed)
 {
     const int64_t now = AssetCacheNow();
     const std::string old = MakeItem("old", now - 151 * kAssetCacheTestDay);
     const std::string recent = MakeItem("recent", now - 149 * kAssetCacheTestDay);
     const std::string unreadable = MakeItem("unreadable", 0, 10, true);
+    const std::string unrecorded = MakeItem("unrecorded", 0);
     // Being written: an expired "__info" is left alone while the folder holds its lock.
     const std::string writing = MakeItem("writing", now - 200 * kAssetCacheTestDay);
     WriteBytesToFile("", 0, JoinPath(writing, "__lock"));
 
     AssetCache& cache = StartCache();
     EXPECT_FALSE(DirectoryExists(old));
-    EXPECT_FALSE(DirectoryExists(unreadable));
-    EXPECT_TRUE(DirectoryExists(recent));
-    EXPECT_TRUE(DirectoryExists(writing));
-    EXPECT_EQ(AssetCacheFolders(cache), (std::vector<std::string>{"writing", "recent"}));
-    EXPECT_EQ(cache.GetUsedBytes(), CacheFolderSize(recent) + CacheFolderSize(writing));
+    for (const std::string& kept : {recent, unreadable, unrecorded, writing})
+        EXPECT_TRUE(DirectoryExists(kept)) << kept;
+    // An item without a readable record counts as never used: first in line, and never expired.
+    EXPECT_EQ(AssetCacheFolders(cache), (std::vector<std::string>{"unreadable", "unrecorded", "writing", "recent"}));
+    EXPECT_EQ(cache.GetUsedBytes(),
+              CacheFolderSize(recent) + CacheFolderSize(writing) + CacheFolderSize(unreadable) + CacheFolderSize(unrecorded));
     EXPECT_EQ(cache.GetMaximumBytes(), INT64_MAX);
 
     // The cache's own record: the expiry, the layout, the oldest use.
     std::string record;
     ASSERT_TRUE(ReadStringFromFile(record, JoinPath(Shared(), "__info"), kOwnFileMaxBytes));
-    EXPECT_EQ(record, std::to_string(cache.GetExpiryTime()) + "\n1\n" + std::to_string(now - 200 * kAssetCacheTestDay) + "\n");
+    EXPECT_EQ(record, std::to_string(cache.GetExpiryTime()) + "\n1\n0\n");
+
+    // Room is made from those first.
+    cache.SetMaximumBytes(cache.GetUsedBytes());
+    EXPECT_TRUE(cache.MakeRoom(1));
+    EXPECT_FALSE(DirectoryExists(unreadable));
+    EXPECT_EQ(AssetCacheFolders(cache), (std::vector<std::string>{"unrecorded", "writing", "recent"}));
+
+    // A folder indexed again (written anew in its place) has one entry, of its new size.
+    const int64_t used = cache.GetUsedBytes();
+    cache.AddEntry(recent, CacheFolderSize(recent) + 100);
+    EXPECT_EQ(AssetCacheFolders(cache), (std::vector<std::string>{"unrecorded", "writing", "recent"}));
+    EXPECT_EQ(cache.GetUsedBytes(), used + 100);
 }
 
 TEST_F(AssetCacheTest, MakeRoomDeletesTheLeastRecentlyUsedFirstAndNothingWhenThereIsRoom)
@@ -182,6 +196,15 @@ TEST_F(AssetCacheTest, InfoFilesReadTimesAsSixtyFourBitsAndBadOnesCountAsMissing
     for (const char* text : broken)
     {
         WriteBytesToFile(text, std::strlen(text), JoinPath(folder, "__info"));
+        EXPECT_FALSE(ReadCacheEntryInfo(folder, &lastUse, &names)) << text;
+    }
+    // The time alone needs the count line and nothing behind it; the list needs its names.
+    for (const char* text : {"-1\n5\n0\n", "-1\n5\n3\nx\n"})
+    {
+        WriteBytesToFile(text, std::strlen(text), JoinPath(folder, "__info"));
+        lastUse = 0;
+        EXPECT_TRUE(ReadCacheEntryInfo(folder, &lastUse, nullptr)) << text;
+        EXPECT_EQ(lastUse, 5) << text;
         EXPECT_FALSE(ReadCacheEntryInfo(folder, &lastUse, &names)) << text;
     }
 
@@ -452,11 +475,14 @@ TEST_F(AssetCacheTest, WhatIsNotAFileWhereARecordIsExpectedIsDroppedAndTheRecord
                 cache->WaitForIndex();
             }));
             ASSERT_NE(cache, nullptr);
-            EXPECT_EQ(AssetCacheFolders(*cache), std::vector<std::string>{"kept"});
-            EXPECT_EQ(DirectoryExists(JoinPath(Shared(), "odd")), false);
+            // An item whose record is no file is kept as never used, and nothing is read through it.
+            const std::vector<std::string> indexed = atItem ? std::vector<std::string>{"odd", "kept"} : std::vector<std::string>{"kept"};
+            EXPECT_EQ(AssetCacheFolders(*cache), indexed);
+            EXPECT_EQ(DirectoryExists(JoinPath(Shared(), "odd")), atItem);
             std::string record;
             ASSERT_TRUE(ReadStringFromFile(record, JoinPath(Shared(), "__info"), kOwnFileMaxBytes));
-            EXPECT_EQ(record, std::to_string(cache->GetExpiryTime()) + "\n1\n" + std::to_string(now - kAssetCacheTestDay) + "\n");
+            EXPECT_EQ(record, std::to_string(cache->GetExpiryTime()) + "\n1\n" +
+                                  (atItem ? std::string("0") : std::to_string(now - kAssetCacheTestDay)) + "\n");
             EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(odd, [] { DestroyAssetCacheManager(); }));
         }
     }
@@ -688,8 +714,8 @@ TEST_F(AssetCacheTest, InAUsersHomeARunAsRootMakesTheUsersFilesAndNothingThrough
     ASSERT_TRUE(places.Ready());
     if (const std::string why = places.UserCannotWorkThere(); !why.empty())
         GTEST_SKIP() << why;
-    // Root's folder holds what a cache would take for its own: a record, and an item that cannot say what
-    // it holds, which a cache listing it would delete.
+    // Root's folder holds what a cache would take for its own: a record, and an item that cannot say when
+    // it was used, which a cache listing it would delete first to make room.
     const std::string roots = places.Roots();
     const std::string rootsBytes = "root's own bytes";
     ASSERT_TRUE(places.PutRoots("__info", rootsBytes));

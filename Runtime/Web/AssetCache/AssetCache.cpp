@@ -101,7 +101,8 @@ std::vector<std::string> AssetCacheLines(const std::string& text)
     return lines;
 }
 
-// A whole line as a signed 64-bit decimal number.
+// A whole line as a signed 64-bit decimal number. The times in the records are seconds since 1970:
+// read in 32 bits they would wrap in 2038 and make every item look expired, or never used.
 bool AssetCacheParseNumber(const std::string& line, int64_t& value)
 {
     if (line.empty() || line.size() > 20)
@@ -119,7 +120,8 @@ bool AssetCacheParseNumber(const std::string& line, int64_t& value)
 // it, so whatever stood there (a link to a user's file, a pipe, a socket) is replaced, never written
 // through, and a kill leaves the old record or the new one whole. Only the file is synced: a record
 // whose name a power cut loses reads as missing, and the cache makes it again (the expiry from then
-// on; an item that cannot say what it holds is deleted and downloaded again).
+// on; an item that cannot say when it was used is kept as never used, goes first when room is made,
+// and a download of it fetches it anew).
 bool AssetCacheWriteText(const std::string& path, const std::string& text)
 {
     OwnFileWriteOptions options;
@@ -251,10 +253,13 @@ bool ReadCacheEntryInfo(const std::string& folder, int64_t* lastUse, std::vector
         return false;
     const std::vector<std::string> lines = AssetCacheLines(text);
     int64_t layout = 0, time = 0, count = 0;
-    if (lines.size() < 3 || !AssetCacheParseNumber(lines[0], layout) || layout >= 0 || !AssetCacheParseNumber(lines[1], time) ||
-        !AssetCacheParseNumber(lines[2], count))
+    if (lines.size() < 3 || !AssetCacheParseNumber(lines[0], layout) || layout >= 0 || !AssetCacheParseNumber(lines[1], time))
         return false;
-    if (count < 0 || lines.size() < 4 || static_cast<uint64_t>(count) > lines.size() - 3)
+    // The list of names is looked at only by those who want it: the time alone needs the count line
+    // to be there, nothing more.
+    const bool listWanted = names != nullptr || url != nullptr;
+    if (listWanted && (!AssetCacheParseNumber(lines[2], count) || count < 0 || lines.size() < 4 ||
+                       static_cast<uint64_t>(count) > lines.size() - 3))
         return false;
     if (lastUse != nullptr)
         *lastUse = time;
@@ -427,6 +432,15 @@ void AssetCache::BuildIndex()
         }
         if (!DirectoryExists(child))
             continue;
+        // A folder at the name of the cache's own record is no item: it goes, and the record is
+        // written in its place below.
+        if (LastPathComponent(child) == kAssetCacheInfoName)
+        {
+            Mutex::AutoLock lock(m_IndexLock);
+            if (IsDeletable(child))
+                DeleteItem(child);
+            continue;
+        }
         const int64_t size = CacheFolderSize(child, stopped);
         // Cut short: the size is not the item's.
         if (stopped())
@@ -472,9 +486,19 @@ void AssetCache::AddEntry(const std::string& folder, int64_t size)
     {
         Mutex::AutoLock lock(m_IndexLock);
         const bool expired = valid && lastUse > 0 && lastUse < AssetCacheNow() - m_ExpiryPeriod;
-        // An item that cannot say what it holds is of no use: deleted like an expired one.
-        if ((expired || !valid) && IsDeletable(folder) && DeleteItem(folder))
+        // An item whose record cannot be read (damaged, or of a layout this reader does not know) is
+        // kept: it counts as never used, so it never expires but is the first to go for room.
+        if (expired && IsDeletable(folder) && DeleteItem(folder))
             return;
+        // A folder written anew (a download that replaced what stood there) has one entry, of its new
+        // size: a stale one left behind would later delete the new item in its place.
+        for (auto it = m_Index.begin(); it != m_Index.end(); ++it)
+            if (it->second.folder == folder)
+            {
+                m_UsedBytes -= it->second.size;
+                m_Index.erase(it);
+                break;
+            }
         m_UsedBytes += size;
         AssetCacheEntry entry;
         entry.folder = folder;
