@@ -231,6 +231,9 @@ void SoundHandle::Instance::UpdateLoadState()
         SoundKit::OpenState state = SoundKit::kOpenStateReady;
         if (m_FSB == nullptr)
             return;
+        // The error state is read before the call's result: a failed open answers with the open's
+        // own error code, and a kit error that left everything as is would keep the instance
+        // loading forever instead of failing it.
         const SoundKit::Result result = m_FSB->GetOpenState(&state, nullptr, nullptr);
         if (state == SoundKit::kOpenStateError)
         {
