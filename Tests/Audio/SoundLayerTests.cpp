@@ -1,8 +1,12 @@
 // Clips, the sound manager's handles and loads, the channel wrapper and the audio module's own slots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "AudioTestSupport.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -398,4 +402,37 @@ TEST_F(AudioTest, TheModuleAnswersExtensionsAndItsUpdateRunsWithoutASoundManager
     audio.Update();
     audio.FixedUpdate();
     audio.DestroyCustomFilter(nullptr);
+}
+
+// The sound handle's reads belong to the main thread: from any other the program stops, naming the read.
+using SoundHandleDeathTest = AudioTest;
+TEST_F(SoundHandleDeathTest, ReadsFromAnotherThreadStopTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AudioClip& clip = MakeWavClip(fx::Constant(0.5f, kBlock));
+    const SoundHandle& handle = clip.GetSoundHandle();
+    ASSERT_EQ(handle.GetLoadState(), SoundHandle::Loaded);
+    struct Case
+    {
+        const char* message;
+        std::function<void()> read;
+    } cases[] = {
+        {"Function SoundHandle::LoadState SoundHandle::GetLoadState\\(\\) const may only be called from main thread!",
+         [&] { (void)handle.GetLoadState(); }},
+        {"Function uint32_t SoundHandle::GetLengthPCM\\(\\) const may only be called from main thread!", [&] { (void)handle.GetLengthPCM(); }},
+        {"Function float SoundHandle::GetLengthMS\\(\\) const may only be called from main thread!", [&] { (void)handle.GetLengthMS(); }},
+        {"Function float SoundHandle::GetFrequency\\(\\) const may only be called from main thread!", [&] { (void)handle.GetFrequency(); }},
+    };
+    for (const Case& c : cases)
+    {
+        // The dying copy leaves no data folder behind and tells its log on the stream the test reads.
+        EXPECT_DEATH(
+            {
+                std::filesystem::remove_all(m_Data.Path());
+                ::dup2(2, 1);
+                std::thread reader(c.read);
+                reader.join();
+            },
+            c.message);
+    }
 }

@@ -128,12 +128,14 @@ SoundChannel SoundHandle::CreateChannel(bool paused)
 
 SoundHandle::LoadState SoundHandle::GetLoadState() const
 {
+    AudioCheckMainThread("SoundHandle::LoadState SoundHandle::GetLoadState() const");
     const Instance* instance = GetInstance();
     return instance != nullptr ? instance->m_LoadState : None;
 }
 
 uint32_t SoundHandle::GetLengthPCM() const
 {
+    AudioCheckMainThread("uint32_t SoundHandle::GetLengthPCM() const");
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
@@ -143,6 +145,7 @@ uint32_t SoundHandle::GetLengthPCM() const
 
 float SoundHandle::GetLengthMS() const
 {
+    AudioCheckMainThread("float SoundHandle::GetLengthMS() const");
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
@@ -152,6 +155,7 @@ float SoundHandle::GetLengthMS() const
 
 float SoundHandle::GetFrequency() const
 {
+    AudioCheckMainThread("float SoundHandle::GetFrequency() const");
     const Instance* instance = GetInstance();
     float frequency = 0.0f;
     if (instance != nullptr && instance->m_LoadState == Loaded)
