@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -14,6 +15,7 @@
 #include "Scripts/UI/Scrollbar.h"
 #include "Scripts/UI/SelectableRecords.h"
 #include "Scripts/UI/Slider.h"
+#include "Scripts/UI/Text.h"
 #include "Scripts/UI/Toggle.h"
 #include "Scripts/UI/ToggleGroup.h"
 #include "Tests/Harness/SceneHarness.h"
