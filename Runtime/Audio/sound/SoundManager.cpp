@@ -71,22 +71,31 @@ SoundManager* GetSoundManager()
 
 // SoundHandle.
 
+// Making, copying and dropping a handle that holds a sound belong to the main thread. An empty handle
+// touches nothing and is checked for nothing: clips are made and read on the loading threads, their
+// handles still empty.
+
 SoundHandle::SoundHandle(Instance* instance) : m_Shared(instance != nullptr ? instance->m_Shared : nullptr)
 {
-    if (m_Shared != nullptr)
-        m_Shared->AddReference();
+    if (m_Shared == nullptr)
+        return;
+    AudioCheckMainThread("SoundHandle::SoundHandle(SoundHandle::Instance *)");
+    m_Shared->AddReference();
 }
 
 SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(other.m_Shared)
 {
-    if (m_Shared != nullptr)
-        m_Shared->AddReference();
+    if (m_Shared == nullptr)
+        return;
+    AudioCheckMainThread("SoundHandle::SoundHandle(const SoundHandle &)");
+    m_Shared->AddReference();
 }
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
     if (m_Shared == other.m_Shared)
         return *this;
+    AudioCheckMainThread("SoundHandle &SoundHandle::operator=(const SoundHandle &)");
     if (other.m_Shared != nullptr)
         other.m_Shared->AddReference();
     SharedInstance* old = m_Shared;
@@ -101,14 +110,20 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
     return *this;
 }
 
-SoundHandle::~SoundHandle() { Release(); }
+SoundHandle::~SoundHandle()
+{
+    if (m_Shared != nullptr)
+        AudioCheckMainThread("SoundHandle::~SoundHandle()");
+    Release();
+}
 
 void SoundHandle::Release()
 {
     SharedInstance* old = m_Shared;
-    m_Shared = nullptr;
     if (old == nullptr)
         return;
+    AudioCheckMainThread("void SoundHandle::Release()");
+    m_Shared = nullptr;
     Instance* instance = old->Get();
     old->DropReference();
     if (instance != nullptr)
