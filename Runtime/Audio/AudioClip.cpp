@@ -120,6 +120,8 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (ClipAudioDisabled())
         return SoundChannel();
+    // A clip whose open failed is not opened again at every play, only when it is loaded anew: a
+    // missing or broken file is reported once rather than once per play.
     if (m_Sound.GetInstance() == nullptr && !m_OpenFailed)
         OpenResourceSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
@@ -396,6 +398,8 @@ SoundKit::Result AudioClipDownloadOpen(const char* name, int, uint32_t* fileSize
         download->UnlockPartialData();
         return SoundKit::kErrNotReady;
     }
+    // No progress yet (or a size past 32 bits) would make the estimate infinite or too large to
+    // convert: the bytes that arrived stand in, and the largest size caps it.
     const float progress = download->GetProgress();
     const double estimate = progress > 0.0f ? (1.0 / static_cast<double>(progress)) * static_cast<double>(arrived) : static_cast<double>(arrived);
     const uint32_t size = estimate >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(estimate);

@@ -490,14 +490,9 @@ void AudioSource::PostLoad(int32_t loadMode)
 
 void AudioSource::JoinManagers()
 {
-    if (!m_PlayOnAwake || !GetPlayEnvironment().isPlaying)
-        return;
-    // A source added without a clip (a script adding one to fill in later) has nothing to play yet:
-    // it stays quiet instead of warning that only script filters can be played.
-    std::vector<SoundKit::DSP*> dsps;
-    if (GetAudioClip() == nullptr && !GetFilterDSPs(dsps, false))
-        return;
-    Play(0.0);
+    // Without a clip Play looks for a script filter to play and warns when there is none.
+    if (m_PlayOnAwake && GetPlayEnvironment().isPlaying)
+        Play(0.0);
 }
 
 void AudioSource::LeaveManagers()

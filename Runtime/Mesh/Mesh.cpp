@@ -741,6 +741,12 @@ void Mesh::ComputeSubMeshBounds(uint32_t submesh, const Vector3f* positions, uin
     target.localAABB = box.IsEmpty() ? AABBZero : box.ToAABB();
 }
 
+void Mesh::SetSubMeshBounds(uint32_t submesh, const AABB& bounds)
+{
+    if (submesh < GetSubMeshCount())
+        m_SubMeshes[submesh].localAABB = bounds;
+}
+
 void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;

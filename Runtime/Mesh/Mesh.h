@@ -132,6 +132,9 @@ class Mesh : public NamedObject
     // Bounds and normals.
     void RecalculateBounds();
     void RecalculateSubMeshBounds(uint32_t submesh);
+    // Sets one submesh's bounds as they stand, for writers that know them (indices set with
+    // kIndicesDontUpdateBounds); an index past the submesh count changes nothing.
+    void SetSubMeshBounds(uint32_t submesh, const AABB& bounds);
     void SetBounds(const AABB& bounds);
     const AABB& GetBounds() const { return m_LocalAABB; }
     // RecalculateBounds, then "OnDidModifyMeshBounds" and the bounds listeners.

@@ -154,10 +154,13 @@ void TextMesh::ApplyToMesh()
     const float h = entry->textRect.height;
     const Vector2f offset = entry->GetAnchorOffset(Rectf(0.0f, 0.0f, -w, 2.0f * h));
     const float s = m_CharacterSize * font->m_PixelScale;
+    // The lines lie around x = 0 by the alignment the layout used, which for alignment 3 is the
+    // anchor's column: shifting by the stored 3 instead would leave a centred or right-aligned block
+    // off its anchor by half or all of its width.
     float dx = offset.x;
-    if (m_Alignment == 1)
+    if (entry->alignment == 1)
         dx += w * 0.5f;
-    else if (m_Alignment == 2)
+    else if (entry->alignment == 2)
         dx += w;
     Matrix4x4f matrix;
     matrix.SetTranslation(Vector3f(dx * s, offset.y * s, m_OffsetZ));

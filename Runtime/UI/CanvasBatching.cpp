@@ -264,6 +264,7 @@ void WriteCanvasMesh(CanvasMeshData& meshData, const CanvasBatch* batches, size_
     {
         const CanvasBatch& batch = batches[b];
         const uint32_t batchStart = written;
+        AABBMinMax batchBounds = AABBMinMax::Empty();
         if (batch.drawable)
         {
             for (int32_t e = 0; e < batch.elementCount; ++e)
@@ -288,6 +289,7 @@ void WriteCanvasMesh(CanvasMeshData& meshData, const CanvasBatch* batches, size_
                     std::memcpy(uv1 + offset, &in.uv1, sizeof(Vector2f));
                     std::memcpy(tangents + offset, tangent, sizeof(tangent));
                     meshBounds.Encapsulate(position);
+                    batchBounds.Encapsulate(position);
                 }
             }
         }
@@ -305,8 +307,11 @@ void WriteCanvasMesh(CanvasMeshData& meshData, const CanvasBatch* batches, size_
             out[4] = static_cast<uint16_t>(base + 3);
             out[5] = base;
         }
+        // The submesh bounds cover every vertex written for the batch, the undrawn ones past the last
+        // whole quad too, so they come from the positions rather than from the indices.
         mesh.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(b), kPrimitiveTriangles,
-                        Mesh::kIndices16Bit);
+                        Mesh::kIndices16Bit | Mesh::kIndicesDontUpdateBounds);
+        mesh.SetSubMeshBounds(static_cast<uint32_t>(b), batchBounds.IsEmpty() ? AABBZero : batchBounds.ToAABB());
     }
     mesh.SetBounds(meshBounds.IsEmpty() ? AABBZero : meshBounds.ToAABB());
     mesh.SetChannelsDirty(kCanvasBatchChannels, true);

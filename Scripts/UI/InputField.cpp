@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Event.h"
+#include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GUIUtility.h"
 #include "Scripts/Engine/Input.h"
@@ -649,7 +650,9 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::UI::InputField, QuarnEngine::UI::kUILibrary.a
         .Attr<SerializeField>()
         .Attr<FormerlySerializedAsAttribute>("selectionColor");
     c.Field("m_Text", &InputField::m_Text, scripting::kFieldPrivate).Attr<SerializeField>().Attr<FormerlySerializedAsAttribute>("mValue");
-    c.Field("m_CaretBlinkRate", &InputField::m_CaretBlinkRate, scripting::kFieldPrivate).Attr<SerializeField>();
+    c.Field("m_CaretBlinkRate", &InputField::m_CaretBlinkRate, scripting::kFieldPrivate)
+        .Attr<SerializeField>()
+        .Attr<QuarnEngine::FieldValueRangeAttribute>(0.0f, 4.0f);
     c.Property<&InputField::GetText, &InputField::SetText>("text");
     c.Property<&InputField::IsFocused>("isFocused");
     c.Property<&InputField::GetCaretBlinkRate, &InputField::SetCaretBlinkRate>("caretBlinkRate");

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
 #include "Scripts/Engine/Color32.h"
+#include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/UI/Selectable.h"
@@ -129,7 +130,9 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::UI::ColorBlock, QuarnEngine::UI::kUILibrary.a
     c.Field("m_DisabledColor", &ColorBlock::m_DisabledColor, scripting::kFieldPrivate)
         .Attr<SerializeField>()
         .Attr<FormerlySerializedAsAttribute>("disabledColor");
-    c.Field("m_ColorMultiplier", &ColorBlock::m_ColorMultiplier, scripting::kFieldPrivate).Attr<SerializeField>();
+    c.Field("m_ColorMultiplier", &ColorBlock::m_ColorMultiplier, scripting::kFieldPrivate)
+        .Attr<SerializeField>()
+        .Attr<QuarnEngine::FieldValueRangeAttribute>(1.0f, 5.0f);
     c.Field("m_FadeDuration", &ColorBlock::m_FadeDuration, scripting::kFieldPrivate)
         .Attr<SerializeField>()
         .Attr<FormerlySerializedAsAttribute>("fadeDuration");

@@ -1,8 +1,13 @@
 // Clips, the sound manager's handles and loads, the channel wrapper and the audio module's own slots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "AudioTestSupport.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -398,4 +403,48 @@ TEST_F(AudioTest, TheModuleAnswersExtensionsAndItsUpdateRunsWithoutASoundManager
     audio.Update();
     audio.FixedUpdate();
     audio.DestroyCustomFilter(nullptr);
+}
+
+// A sound handle's reads, copies and drops belong to the main thread: from any other the program stops,
+// naming the operation.
+using SoundHandleDeathTest = AudioTest;
+TEST_F(SoundHandleDeathTest, UseFromAnotherThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AudioClip& clip = MakeWavClip(fx::Constant(0.5f, kBlock));
+    const SoundHandle& handle = clip.GetSoundHandle();
+    ASSERT_EQ(handle.GetLoadState(), SoundHandle::Loaded);
+    // A handle of the main thread's making for the rows that let one go.
+    auto held = std::make_unique<SoundHandle>(handle);
+    struct Case
+    {
+        const char* message;
+        std::function<void()> use;
+    } cases[] = {
+        {"Function SoundHandle::LoadState SoundHandle::GetLoadState\\(\\) const may only be called from main thread!",
+         [&] { (void)handle.GetLoadState(); }},
+        {"Function uint32_t SoundHandle::GetLengthPCM\\(\\) const may only be called from main thread!", [&] { (void)handle.GetLengthPCM(); }},
+        {"Function float SoundHandle::GetLengthMS\\(\\) const may only be called from main thread!", [&] { (void)handle.GetLengthMS(); }},
+        {"Function float SoundHandle::GetFrequency\\(\\) const may only be called from main thread!", [&] { (void)handle.GetFrequency(); }},
+        {"Function SoundHandle::SoundHandle\\(const SoundHandle &\\) may only be called from main thread!", [&] { SoundHandle copy(handle); }},
+        {"Function SoundHandle &SoundHandle::operator=\\(const SoundHandle &\\) may only be called from main thread!",
+         [&] {
+             SoundHandle empty;
+             empty = handle;
+         }},
+        {"Function void SoundHandle::Release\\(\\) may only be called from main thread!", [&] { held->Release(); }},
+        {"Function SoundHandle::~SoundHandle\\(\\) may only be called from main thread!", [&] { held.reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        // The dying copy leaves no data folder behind and tells its log on the stream the test reads.
+        EXPECT_DEATH(
+            {
+                std::filesystem::remove_all(m_Data.Path());
+                ::dup2(2, 1);
+                std::thread other(c.use);
+                other.join();
+            },
+            c.message);
+    }
 }

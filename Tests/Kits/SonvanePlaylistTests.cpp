@@ -1,6 +1,7 @@
 // The playlist controller over frames: crossfades between its two sources, the automatic advance
 // before the end of a clip, and music ducking while a ducking group's clip plays.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,87 @@ TEST_F(SonvanePlaylists, DuckingEntriesKeepTheFirstOfANameAndDuckingCanBeSwitche
     EXPECT_FLOAT_EQ(duckedAfterPlay(), original);
     SonvaneManager::AddDuckingGroup("Boom", 0.5f, -6.0f, 0.5f);
     EXPECT_NEAR(duckedAfterPlay(), original * std::pow(10.0f, -6.0f / 20.0f), 0.001f) << "added again with new values";
+}
+
+TEST_F(SonvanePlaylists, AMuteCommandThatReachesEveryControllerSetsTheSharedFlag)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> controllers;
+        bool startsMuted; // the shared flag and every controller before the command
+        std::function<void()> command;
+        bool flagAfter;
+        std::vector<bool> mutedAfter;
+        const char* error = nullptr;
+    } cases[] = {
+        {"the only controller, nameless", {"Day"}, false, [] { SonvaneManager::MutePlaylist(); }, true, {true}},
+        {"the only controller, by name", {"Day"}, false, [] { SonvaneManager::MutePlaylist("Day"); }, true, {true}},
+        {"unmuting the only controller", {"Day"}, true, [] { SonvaneManager::UnmutePlaylist(); }, false, {false}},
+        {"unmuting the only controller by name", {"Day"}, true, [] { SonvaneManager::UnmutePlaylist("Day"); }, false, {false}},
+        {"one of two by name", {"Day", "Night"}, false, [] { SonvaneManager::MutePlaylist("Day"); }, false, {true, false}},
+        {"both of two by name, one after the other", {"Day", "Night"}, false,
+         [] {
+             SonvaneManager::MutePlaylist("Day");
+             SonvaneManager::MutePlaylist("Night");
+         },
+         false, {true, true}},
+        {"unmuting one of two by name", {"Day", "Night"}, true, [] { SonvaneManager::UnmutePlaylist("Night"); }, true, {true, false}},
+        {"the all-controllers form", {"Day", "Night"}, false, [] { SonvaneManager::MuteAllPlaylists(); }, true, {true, true}},
+        {"a name that matches nothing", {"Day"}, false, [] { SonvaneManager::MutePlaylist("Dusk"); }, false, {false},
+         "Sonvane has no playlist controller \"Dusk\"."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ManagerWith({}, [&](SonvaneManager& manager) { manager.playlists->Add(MakePlaylist("Main", {{"A", 6.0f}}, 0.0f)); });
+        std::vector<Ref<PlaylistController>> controllers;
+        for (const std::string& name : c.controllers)
+            controllers.push_back(AddController(name, "Main"));
+        Frames(2);
+        SonvaneManager::InstanceOrNull()->allPlaylistsMuted = c.startsMuted;
+        for (const Ref<PlaylistController>& controller : controllers)
+            controller->SetMuted(c.startsMuted);
+        if (c.error != nullptr)
+            harness.Log().ExpectError(c.error);
+        c.command();
+        EXPECT_EQ(SonvaneManager::InstanceOrNull()->allPlaylistsMuted, c.flagAfter);
+        for (size_t i = 0; i < controllers.size(); ++i)
+            EXPECT_EQ(controllers[i]->IsMuted(), c.mutedAfter[i]) << c.controllers[i];
+    }
+}
+
+TEST_F(SonvanePlaylists, RestartAndClearQueueOnlyReportAControllerThatHasNotStarted)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(PlaylistController&)> command;
+    } cases[] = {
+        {"restart", [](PlaylistController& controller) { controller.RestartPlaylist(); }},
+        {"restart through the manager", [](PlaylistController&) { SonvaneManager::RestartPlaylist("Music"); }},
+        {"clear the queue", [](PlaylistController& controller) { controller.ClearQueue(); }},
+    };
+    const std::string notReady = "The playlist controller \"Music\" is not initialised yet; it takes commands once it has started.";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ManagerWith({}, [&](SonvaneManager& manager) { manager.playlists->Add(MakePlaylist("Main", {{"A", 6.0f}}, 0.0f)); });
+        // Awake has run, start has not: the controller is not ready.
+        Ref<PlaylistController> controller = AddController("Music", "Main", [](PlaylistController& c) { c.playOnStart = false; });
+        ASSERT_FALSE(controller->IsReady());
+        harness.Log().ExpectError(notReady);
+        const size_t before = harness.Log().Count(notReady);
+        c.command(*controller);
+        EXPECT_EQ(harness.Log().Count(notReady), before + 1);
+        EXPECT_FALSE(controller->IsReady());
+        EXPECT_EQ(ActiveClipName(*controller), "") << "nothing was started";
+        EXPECT_TRUE(harness.Log().CheckErrors());
+    }
 }
 } // namespace
 } // namespace sonvanetest

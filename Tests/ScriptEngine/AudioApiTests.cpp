@@ -197,6 +197,7 @@ TEST_F(AudioApi, TheShorterFormsPlayAtOnceAndAtTheFullScale)
 {
     ClipRef clip = Clip(0.5f, kBlock * 16);
     SourceRef source = Source(Make("Speaker"));
+    ClearLog(); // the new source's play on awake found nothing to play and said so
     source->set_clip(clip);
     source->Play();
     EXPECT_TRUE(source->get_isPlaying());
@@ -427,6 +428,7 @@ TEST_F(AudioApi, AScriptFilterIsTheSoundOfASourceWithoutAClip)
 {
     GameObjectRef gameObject = Make("Synth");
     SourceRef source = Source(gameObject);
+    ClearLog(); // the new source's play on awake found nothing to play and said so
     Ref<AudioApiScripts::ToneFilter> tone = AddScript<AudioApiScripts::ToneFilter>(gameObject);
     source->Play();
     EXPECT_TRUE(source->get_isPlaying());
@@ -438,6 +440,36 @@ TEST_F(AudioApi, AScriptFilterIsTheSoundOfASourceWithoutAClip)
     Frame();
     EXPECT_FALSE(source->get_isPlaying());
     EXPECT_EQ(Level(), 0.0f);
+}
+
+TEST_F(AudioApi, ASourceAddedWhilePlayingPlaysOnAwakeWhatItHas)
+{
+    const std::string nothing = "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Synth).";
+    struct Case
+    {
+        const char* what;
+        bool toneFirst; // a generating script filter on the object before the source is added
+        bool playing;
+        float level;
+        size_t warnings;
+    } cases[] = {
+        {"a script filter makes the sound", true, true, 0.25f, 0u},
+        {"nothing to play", false, false, 0.0f, 1u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ClearLog();
+        GameObjectRef gameObject = Make("Synth");
+        if (c.toneFirst)
+            AddScript<AudioApiScripts::ToneFilter>(gameObject);
+        SourceRef source = Source(gameObject);
+        EXPECT_EQ(source->get_isPlaying(), c.playing);
+        EXPECT_NEAR(Level(), c.level, 1e-6f);
+        EXPECT_EQ(log.Count(nothing), c.warnings);
+        QuarnEngine::Object::Destroy(gameObject);
+        Frame();
+    }
 }
 
 TEST_F(AudioApi, AnExceptionInAScriptFilterIsReportedAndMixingGoesOn)

@@ -2,13 +2,20 @@
 // back when the player loads the scene.
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/Button.h"
 #include "Scripts/UI/CanvasScaler.h"
+#include "Scripts/UI/InputField.h"
 #include "Scripts/UI/ScrollRect.h"
+#include "Scripts/UI/Scrollbar.h"
+#include "Scripts/UI/SelectableRecords.h"
 #include "Scripts/UI/Slider.h"
+#include "Scripts/UI/Text.h"
 #include "Scripts/UI/Toggle.h"
 #include "Scripts/UI/ToggleGroup.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -143,4 +150,34 @@ TEST(StoredWidgets, WidgetsLoadWithTheirRecordsAndTheReferencesTheyHold)
     }
     harness.StepFrame();
     harness.Stop();
+}
+
+TEST(StoredWidgets, EditedFieldsDeclareTheirRanges)
+{
+    // The ranges are hints to whoever edits the stored value; the widgets take any value at run time.
+    struct Case
+    {
+        const scripting::ScriptClass* owner;
+        const char* field;
+        float min;
+        float max;
+    } cases[] = {
+        {scripting::ClassOf<ui::ColorBlock>(), "m_ColorMultiplier", 1.0f, 5.0f},
+        {scripting::ClassOf<ui::InputField>(), "m_CaretBlinkRate", 0.0f, 4.0f},
+        {scripting::ClassOf<ui::CanvasScaler>(), "m_MatchWidthOrHeight", 0.0f, 1.0f},
+        {scripting::ClassOf<ui::Scrollbar>(), "m_Value", 0.0f, 1.0f},
+        {scripting::ClassOf<ui::Scrollbar>(), "m_Size", 0.0f, 1.0f},
+        {scripting::ClassOf<ui::Scrollbar>(), "m_NumberOfSteps", 0.0f, 11.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        const scripting::ScriptField* field = c.owner->GetField(c.field, scripting::kBindingInstance | scripting::kBindingNonPublic);
+        const auto* range = field != nullptr ? field->GetAttribute<qe::FieldValueRangeAttribute>() : nullptr;
+        EXPECT_NE(range, nullptr);
+        if (range == nullptr)
+            continue;
+        EXPECT_EQ(range->m_Min, c.min);
+        EXPECT_EQ(range->m_Max, c.max);
+    }
 }

@@ -70,6 +70,10 @@ TEST_F(TextComponentTest, ATextMeshPlacesItsAnchorAtTheOriginScaledByItsCharacte
         {4, 1, 1.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {1.0f, 0.6f, 0.0f}},
         {8, 0, 1.0f, 0.0f, {-1.0f, 0.6f, 0.0f}, {1.0f, 0.6f, 0.0f}},
         {0, 0, 0.5f, 2.0f, {0.5f, -0.3f, 2.0f}, {0.5f, 0.3f, 0.0f}},
+        // Alignment 3 takes the anchor's column, and the block still sits on its anchor.
+        {4, 3, 1.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {1.0f, 0.6f, 0.0f}},
+        {8, 3, 1.0f, 0.0f, {-1.0f, 0.6f, 0.0f}, {1.0f, 0.6f, 0.0f}},
+        {5, 3, 1.0f, 0.0f, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.6f, 0.0f}},
     };
     for (const auto& c : cases)
     {
@@ -79,6 +83,7 @@ TEST_F(TextComponentTest, ATextMeshPlacesItsAnchorAtTheOriginScaledByItsCharacte
         textMesh.m_OffsetZ = c.offsetZ;
         textMesh.ApplyToMesh();
         const AABB bounds = BoundsOf(textMesh);
+        SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << ", alignment " << c.alignment);
         EXPECT_NEAR(bounds.center.x, c.center.x, 1e-5f) << c.anchor;
         EXPECT_NEAR(bounds.center.y, c.center.y, 1e-5f) << c.anchor;
         EXPECT_NEAR(bounds.center.z, c.center.z, 1e-5f) << c.anchor;

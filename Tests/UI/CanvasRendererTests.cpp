@@ -3,6 +3,7 @@
 // submit their meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,69 @@ TEST_F(CanvasRendererTest, MeshesHoldAtMost65535VerticesAndPartialQuadsAreNotDra
     mesh.GetTriangles(second, 1);
     EXPECT_EQ(std::vector<int32_t>(first.begin(), first.end()), (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
     EXPECT_EQ(std::vector<int32_t>(second.begin(), second.end()), (std::vector<int32_t>{6, 7, 8, 8, 9, 6}));
+}
+
+TEST_F(CanvasRendererTest, SubMeshBoundsCoverEveryWrittenVertexOfTheirBatch)
+{
+    // Two renderers of different materials far apart: two batches, one submesh each. The bounds come
+    // from all vertices written, also those past the last whole quad that no index draws.
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> first;
+        std::vector<Vector3f> second;
+        Vector3f firstMin, firstMax, secondMin, secondMax;
+    } cases[] = {
+        {"whole quads only",
+         {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}},
+         {{50, 0, 0}, {50, 10, 0}, {60, 10, 0}, {60, 0, 0}},
+         {0, 0, 0}, {10, 10, 0}, {50, 0, 0}, {60, 10, 0}},
+        {"two trailing vertices reach outside the quad",
+         {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {20, 30, 0}, {-5, -7, 2}},
+         {{50, 0, 0}, {50, 10, 0}, {60, 10, 0}, {60, 0, 0}},
+         {-5, -7, 0}, {20, 30, 2}, {50, 0, 0}, {60, 10, 0}},
+        {"a batch of three vertices draws nothing yet has bounds",
+         {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}},
+         {{50, 1, 0}, {70, 2, -3}, {55, 9, 4}},
+         {0, 0, 0}, {10, 10, 0}, {50, 1, -3}, {70, 9, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& root = MakeObject("Canvas");
+        Canvas& canvas = AddCanvas(root);
+        const std::vector<Material*> materials = MakeMaterials(2);
+        const auto setVertices = [&](const char* name, const std::vector<Vector3f>& positions, Material& material) {
+            std::vector<UIVertex> vertices(positions.size());
+            for (size_t i = 0; i < positions.size(); ++i)
+                vertices[i].position = positions[i];
+            CanvasRenderer& renderer = AddRenderer(MakeObject(name, &root));
+            renderer.SetVertices(vertices.data(), static_cast<int32_t>(vertices.size()));
+            renderer.SetMaterial(material.GetInstanceID(), 0);
+        };
+        setVertices("First", c.first, *materials[0]);
+        setVertices("Second", c.second, *materials[1]);
+        ASSERT_TRUE(canvas.UpdateCanvas());
+        Mesh& mesh = *canvas.GetMeshData()[0].mesh;
+        ASSERT_EQ(mesh.GetSubMeshCount(), 2u);
+        const auto expectBox = [](const AABB& box, const Vector3f& min, const Vector3f& max) {
+            EXPECT_FLOAT_EQ(box.GetMin().x, min.x);
+            EXPECT_FLOAT_EQ(box.GetMin().y, min.y);
+            EXPECT_FLOAT_EQ(box.GetMin().z, min.z);
+            EXPECT_FLOAT_EQ(box.GetMax().x, max.x);
+            EXPECT_FLOAT_EQ(box.GetMax().y, max.y);
+            EXPECT_FLOAT_EQ(box.GetMax().z, max.z);
+        };
+        expectBox(mesh.GetSubMesh(0).localAABB, c.firstMin, c.firstMax);
+        expectBox(mesh.GetSubMesh(1).localAABB, c.secondMin, c.secondMax);
+        Vector3f meshMin = c.firstMin, meshMax = c.firstMax;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            meshMin[axis] = std::min(meshMin[axis], c.secondMin[axis]);
+            meshMax[axis] = std::max(meshMax[axis], c.secondMax[axis]);
+        }
+        expectBox(mesh.GetBounds(), meshMin, meshMax);
+    }
 }
 
 TEST_F(CanvasRendererTest, GroupAlphasMultiplyIntoVertexAlpha)

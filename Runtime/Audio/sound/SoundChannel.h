@@ -40,6 +40,9 @@ class SoundChannelSharedDefs
 // One playback of one sound. Until the kit gives it a channel (its sound still loading, or a stream not
 // ready) it records what its player sets and pushes it, in a fixed order, when the channel is attached;
 // after that each setter goes straight to the kit. The kit's end destroys it.
+// The setters and getters are members of a live instance, so they have no answer of their own for a
+// playback that is gone (an invalid handle): a member call through a null pointer is undefined in C++
+// and may not be tested for inside. Callers test SoundChannel::Get first.
 class SoundChannelInstance : public SoundChannelSharedDefs
 {
 public:

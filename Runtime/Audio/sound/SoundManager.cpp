@@ -71,22 +71,31 @@ SoundManager* GetSoundManager()
 
 // SoundHandle.
 
+// Making, copying and dropping a handle that holds a sound belong to the main thread. An empty handle
+// touches nothing and is checked for nothing: clips are made and read on the loading threads, their
+// handles still empty.
+
 SoundHandle::SoundHandle(Instance* instance) : m_Shared(instance != nullptr ? instance->m_Shared : nullptr)
 {
-    if (m_Shared != nullptr)
-        m_Shared->AddReference();
+    if (m_Shared == nullptr)
+        return;
+    AudioCheckMainThread("SoundHandle::SoundHandle(SoundHandle::Instance *)");
+    m_Shared->AddReference();
 }
 
 SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(other.m_Shared)
 {
-    if (m_Shared != nullptr)
-        m_Shared->AddReference();
+    if (m_Shared == nullptr)
+        return;
+    AudioCheckMainThread("SoundHandle::SoundHandle(const SoundHandle &)");
+    m_Shared->AddReference();
 }
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
     if (m_Shared == other.m_Shared)
         return *this;
+    AudioCheckMainThread("SoundHandle &SoundHandle::operator=(const SoundHandle &)");
     if (other.m_Shared != nullptr)
         other.m_Shared->AddReference();
     SharedInstance* old = m_Shared;
@@ -101,14 +110,20 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
     return *this;
 }
 
-SoundHandle::~SoundHandle() { Release(); }
+SoundHandle::~SoundHandle()
+{
+    if (m_Shared != nullptr)
+        AudioCheckMainThread("SoundHandle::~SoundHandle()");
+    Release();
+}
 
 void SoundHandle::Release()
 {
     SharedInstance* old = m_Shared;
-    m_Shared = nullptr;
     if (old == nullptr)
         return;
+    AudioCheckMainThread("void SoundHandle::Release()");
+    m_Shared = nullptr;
     Instance* instance = old->Get();
     old->DropReference();
     if (instance != nullptr)
@@ -128,12 +143,14 @@ SoundChannel SoundHandle::CreateChannel(bool paused)
 
 SoundHandle::LoadState SoundHandle::GetLoadState() const
 {
+    AudioCheckMainThread("SoundHandle::LoadState SoundHandle::GetLoadState() const");
     const Instance* instance = GetInstance();
     return instance != nullptr ? instance->m_LoadState : None;
 }
 
 uint32_t SoundHandle::GetLengthPCM() const
 {
+    AudioCheckMainThread("uint32_t SoundHandle::GetLengthPCM() const");
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
@@ -143,6 +160,7 @@ uint32_t SoundHandle::GetLengthPCM() const
 
 float SoundHandle::GetLengthMS() const
 {
+    AudioCheckMainThread("float SoundHandle::GetLengthMS() const");
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
@@ -152,6 +170,7 @@ float SoundHandle::GetLengthMS() const
 
 float SoundHandle::GetFrequency() const
 {
+    AudioCheckMainThread("float SoundHandle::GetFrequency() const");
     const Instance* instance = GetInstance();
     float frequency = 0.0f;
     if (instance != nullptr && instance->m_LoadState == Loaded)
@@ -231,6 +250,9 @@ void SoundHandle::Instance::UpdateLoadState()
         SoundKit::OpenState state = SoundKit::kOpenStateReady;
         if (m_FSB == nullptr)
             return;
+        // The error state is read before the call's result: a failed open answers with the open's
+        // own error code, and a kit error that left everything as is would keep the instance
+        // loading forever instead of failing it.
         const SoundKit::Result result = m_FSB->GetOpenState(&state, nullptr, nullptr);
         if (state == SoundKit::kOpenStateError)
         {

@@ -116,7 +116,7 @@ class PlaylistController final : public QuarnEngine::ScriptBehaviour
     bool UnpausePlaylist();
     void PlayNextClip();
     void PlayRandomClip();
-    void RestartPlaylist() { RestartPlaylistCore(true); }
+    void RestartPlaylist();
     void EndLoopOfCurrentClip();
     void StartPlaylist(const std::string& playlistName);
     void SwitchPlaylist(const std::string& playlistName, bool playFirstClip);

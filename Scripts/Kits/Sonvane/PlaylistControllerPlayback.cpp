@@ -523,6 +523,16 @@ void PlaylistController::PlayRandomClip()
     m_ClipQueue = queue;
 }
 
+void PlaylistController::RestartPlaylist()
+{
+    if (!m_ControllerIsReady)
+    {
+        LogNotReady();
+        return;
+    }
+    RestartPlaylistCore(true);
+}
+
 void PlaylistController::EndLoopOfCurrentClip()
 {
     if (!m_ControllerIsReady)
@@ -646,5 +656,13 @@ bool PlaylistController::PlayPlaylistClipByName(const std::string& clipName)
     return true;
 }
 
-void PlaylistController::ClearQueue() { m_ClipQueue->Clear(); }
+void PlaylistController::ClearQueue()
+{
+    if (!m_ControllerIsReady)
+    {
+        LogNotReady();
+        return;
+    }
+    m_ClipQueue->Clear();
+}
 } // namespace Sonvane

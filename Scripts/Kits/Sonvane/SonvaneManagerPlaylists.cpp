@@ -33,6 +33,16 @@ void ForTargets(const std::string& controllerName, const char* methodName, Funct
         function(*controller);
 }
 
+// A mute command that reaches every controller of the scene (the only one, or one named of one)
+// speaks for all of them: the manager's shared flag takes its value first.
+void SetAllMutedWhenEveryController(const std::vector<Ref<PlaylistController>>& targets, bool muted)
+{
+    if (targets.empty() || targets.size() != PlaylistController::Instances().size())
+        return;
+    if (const Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull())
+        manager->allPlaylistsMuted = muted;
+}
+
 template<class Function>
 void ForAll(Function&& function)
 {
@@ -61,7 +71,10 @@ bool SonvaneManager::CheckSingleController(const char* methodName)
 void SonvaneManager::MutePlaylist() { MutePlaylist(Texts::kSingleControllerName); }
 void SonvaneManager::MutePlaylist(const std::string& controllerName)
 {
-    ForTargets(controllerName, "MutePlaylist", [](PlaylistController& controller) { controller.MutePlaylist(); });
+    const std::vector<Ref<PlaylistController>> targets = Targets(controllerName, "MutePlaylist");
+    SetAllMutedWhenEveryController(targets, true);
+    for (const Ref<PlaylistController>& controller : targets)
+        controller->MutePlaylist();
 }
 void SonvaneManager::MuteAllPlaylists()
 {
@@ -73,7 +86,10 @@ void SonvaneManager::MuteAllPlaylists()
 void SonvaneManager::UnmutePlaylist() { UnmutePlaylist(Texts::kSingleControllerName); }
 void SonvaneManager::UnmutePlaylist(const std::string& controllerName)
 {
-    ForTargets(controllerName, "UnmutePlaylist", [](PlaylistController& controller) { controller.UnmutePlaylist(); });
+    const std::vector<Ref<PlaylistController>> targets = Targets(controllerName, "UnmutePlaylist");
+    SetAllMutedWhenEveryController(targets, false);
+    for (const Ref<PlaylistController>& controller : targets)
+        controller->UnmutePlaylist();
 }
 void SonvaneManager::UnmuteAllPlaylists()
 {
