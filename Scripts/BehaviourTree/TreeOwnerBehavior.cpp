@@ -44,17 +44,24 @@ TreeSource& OwnerSourceOf(const scripting::Ref<TreeSource>& source)
     return *source;
 }
 
-// A task, then its children in order; a missing task is skipped. The visitor returns true to stop.
-bool OwnerWalkTasks(const scripting::Ref<TreeTask>& task, const std::function<bool(const scripting::Ref<TreeTask>&)>& visit)
+// A task, then its children in order. A missing task is skipped, or, for the searches by class,
+// raises System.NullReferenceException (a tree not loaded yet has no root to search). The visitor
+// returns true to stop.
+bool OwnerWalkTasks(const scripting::Ref<TreeTask>& task, const std::function<bool(const scripting::Ref<TreeTask>&)>& visit,
+                    bool missingTaskRaises = false)
 {
     if (task == nullptr)
+    {
+        if (missingTaskRaises)
+            throw System::NullReferenceException("Object reference not set to an instance of an object");
         return false;
+    }
     if (visit(task))
         return true;
     if (auto* branch = dynamic_cast<TreeBranchTask*>(task.Get()))
         if (const scripting::Ref<TreeBranchTask::ChildList>& children = branch->GetChildren())
             for (int32_t i = 0; i < children->Count(); ++i)
-                if (OwnerWalkTasks((*children)[i], visit))
+                if (OwnerWalkTasks((*children)[i], visit, missingTaskRaises))
                     return true;
     return false;
 }
@@ -390,12 +397,15 @@ scripting::Ref<TaskList> TreeOwnerBehavior::ActiveActionTasks()
 scripting::Ref<TreeTask> TreeOwnerBehavior::FindTaskOfClass(const scripting::ScriptClass* exactClass)
 {
     scripting::Ref<TreeTask> found;
-    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
-        if (task->GetClass() != exactClass)
-            return false;
-        found = task;
-        return true;
-    });
+    OwnerWalkTasks(
+        OwnerSourceOf(Source).GetRootTask(),
+        [&](const scripting::Ref<TreeTask>& task) {
+            if (task->GetClass() != exactClass)
+                return false;
+            found = task;
+            return true;
+        },
+        true);
     return found;
 }
 
@@ -403,11 +413,14 @@ std::vector<scripting::Ref<TreeTask>> TreeOwnerBehavior::FindTasksOfClass(const 
 {
     EnsureLoaded();
     std::vector<scripting::Ref<TreeTask>> found;
-    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
-        if (task->GetClass()->IsSubclassOf(baseClass))
-            found.push_back(task);
-        return false;
-    });
+    OwnerWalkTasks(
+        OwnerSourceOf(Source).GetRootTask(),
+        [&](const scripting::Ref<TreeTask>& task) {
+            if (task->GetClass()->IsSubclassOf(baseClass))
+                found.push_back(task);
+            return false;
+        },
+        true);
     return found;
 }
 

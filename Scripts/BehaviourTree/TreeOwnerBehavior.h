@@ -176,7 +176,8 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     scripting::Ref<TaskList> FindTasksByName(const std::string& name);
     // The running action tasks on top of the tree's stacks; null without a manager or a running tree.
     scripting::Ref<TaskList> ActiveActionTasks();
-    // The first task whose class is exactly T, searching the root the source holds now (no load).
+    // The first task whose class is exactly T, searching the root the source holds now (no load). A
+    // missing root or child raises System.NullReferenceException, in both searches.
     template<class T>
     scripting::Ref<T> FindTask()
     {

@@ -13,6 +13,7 @@ class Application : public scripting::ScriptObject
 {
 public:
     // (message, stack trace, type code): 0 error, 1 assertion class, 2 warning, 3 log, 4 exception.
+    // The runtime's delegates offer no asynchronous begin/end invocation; nothing calls one.
     using LogCallback = scripting::Delegate<void(std::string, std::string, int32_t)>;
     using NativeLogFunction = void (*)(const char* message, const char* stackTrace, int32_t type);
 

@@ -45,7 +45,9 @@ enum class DepthTextureMode : int32_t
 };
 
 // A listener of every camera's culling or rendering. Combined listeners run in the order in which
-// they were combined.
+// they were combined. The runtime's delegates offer no asynchronous begin/end invocation (nothing
+// calls one) and cannot be turned into a plain native function pointer, so there is no conversion
+// here to refuse.
 using CameraRenderCallback = scripting::Delegate<void(scripting::Ref<Camera>)>;
 
 // The script face of the camera component. All state lives in the native camera; the class itself

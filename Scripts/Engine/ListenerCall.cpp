@@ -71,7 +71,8 @@ CachedArgListenerCall::CachedArgListenerCall(scripting::Ref<scripting::ScriptObj
         method->GetReturnType() != scripting::ClassOf<void>() || (method->IsInstance() && !m_Target))
         throw System::ArgumentException("Method '" + method->GetSignatureText() + "' cannot be bound to a listener taking one " +
                                         parameterType->GetFullName() + ".");
-    CheckArgument(argument, parameterType);
+    // Stored as it stands: a destroyed object of another class (which a saved listener passes on
+    // untested) fails its check when a raise reaches this record, after the records before it ran.
     (*m_Arguments)[0] = std::move(argument);
 }
 

@@ -166,8 +166,8 @@ private:
 class CachedArgListenerCall final : public ListenerCallBase
 {
 public:
-    // The method must take exactly one parameter of the type and return nothing, and the argument
-    // must be null or an instance of the type; otherwise System.ArgumentException.
+    // The method must take exactly one parameter of the type and return nothing; otherwise
+    // System.ArgumentException. The argument is checked against the type at each call.
     CachedArgListenerCall(scripting::Ref<scripting::ScriptObject> target, const scripting::ScriptMethod* method,
                           const scripting::ScriptClass* parameterType, scripting::Value argument);
     ~CachedArgListenerCall() override;

@@ -111,7 +111,7 @@ scripting::Ref<Object> Object::Internal_CloneSingle(scripting::Ref<Object> sourc
 scripting::Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(scripting::Ref<Object> source, Vector3& position,
                                                                         Quaternion& rotation)
 {
-        const Vector3f nativePosition = detail::AsNative<Vector3f>(position);
+    const Vector3f nativePosition = detail::AsNative<Vector3f>(position);
     const Quaternionf nativeRotation = detail::AsNative<Quaternionf>(rotation);
     return AsObject(g_ObjectSlots.instantiateSingle()(source.Get(), &nativePosition, &nativeRotation));
 }

@@ -18,6 +18,8 @@ namespace QuarnEngine
 class RectTransform : public Transform
 {
 public:
+    // A plain multicast handler. The runtime's delegates cannot be turned into a plain native
+    // function pointer, so there is no conversion here to refuse.
     using DrivenPropertiesHandler = scripting::Delegate<void(scripting::Ref<RectTransform>)>;
     using CornerArray = scripting::Array<Vector3>;
 

@@ -351,7 +351,7 @@ bool NetworkBehaviour::AssignSyncedValue(const std::string& value, std::string& 
 {
     if (value == field)
         return false;
-    if (NetworkLogLevel::TraceEnabled())
+    if (NetworkLogLevel::IsDeveloperLevel())
         LogSyncedAssignment(field, value, dirtyBit);
     SetDirtyBits(dirtyBit);
     field = value;

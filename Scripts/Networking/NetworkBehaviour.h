@@ -148,7 +148,7 @@ public:
             throw System::NullReferenceException("AssignSyncedValue: the new value is null");
         if (SyncedValuesEqual(value, field))
             return false;
-        if (NetworkLogLevel::TraceEnabled())
+        if (NetworkLogLevel::IsDeveloperLevel())
             LogSyncedAssignment(SyncedValueText(field), SyncedValueText(value), dirtyBit);
         SetDirtyBits(dirtyBit);
         field = value;

@@ -240,9 +240,12 @@ bool EventDispatch::AcceptsReceiverAs(const scripting::Ref<Component>& component
 {
     if (!component || !kind.implements(component.Get()))
         return false;
-    if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component.Get()))
-        return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();
-    return true;
+    // A behaviour whose native object is gone has no enabled state to ask: it counts as a component
+    // that is no behaviour.
+    Behaviour* behaviour = dynamic_cast<Behaviour*>(component.Get());
+    if (behaviour == nullptr || !Object::HasNativeObject(scripting::Ref<Object>(behaviour)))
+        return true;
+    return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();
 }
 
 void EventDispatch::BuildParentChain(const scripting::Ref<GameObject>& gameObject, const scripting::Ref<TransformList>& chain)
@@ -263,6 +266,16 @@ void EventDispatch::ThrowWrongEventInfo(const scripting::Ref<BaseEventInfo>& eve
 void EventDispatch::ThrowReceiverCastFailure()
 {
     throw System::InvalidCastException("The component does not implement the receiver.");
+}
+
+void EventDispatch::ThrowMissingEventFunction()
+{
+    throw System::NullReferenceException("The event has no function to call its receivers with.");
+}
+
+void EventDispatch::ThrowMissingEventInfo()
+{
+    throw System::NullReferenceException("The event has no record.");
 }
 
 EventDispatch::EventFunction<PointerEnterReceiver> EventDispatch::PointerEnterFunction()

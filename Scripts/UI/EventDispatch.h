@@ -70,11 +70,14 @@ public:
     {
         return AcceptsReceiverAs(component, KindOf<T>());
     }
-    // The record as the record type of T's kind; System.ArgumentException naming both types otherwise.
+    // The record as the record type of T's kind; System.ArgumentException naming both types otherwise,
+    // System.NullReferenceException for a missing record (it has no type to name).
     template<class T>
     static scripting::Ref<typename T::EventInfoType> CheckEventInfo(const scripting::Ref<BaseEventInfo>& eventInfo)
     {
         using Expected = typename T::EventInfoType;
+        if (!eventInfo)
+            ThrowMissingEventInfo();
         scripting::Ref<Expected> typed = scripting::RefCast<Expected>(eventInfo);
         if (!typed)
             ThrowWrongEventInfo(eventInfo, scripting::ClassOf<Expected>());
@@ -122,6 +125,9 @@ private:
                 T* typed = dynamic_cast<T*>(&receiver);
                 if (typed == nullptr)
                     ThrowReceiverCastFailure();
+                // A missing function fails like a receiver that raised: logged, and the next one runs.
+                if (function == nullptr)
+                    ThrowMissingEventFunction();
                 reinterpret_cast<EventFunction<T>>(function)(*typed, eventInfo);
             }};
         return s_Kind;
@@ -137,5 +143,7 @@ private:
     static bool AcceptsReceiverAs(const scripting::Ref<Component>& component, const ReceiverKind& kind);
     [[noreturn]] static void ThrowWrongEventInfo(const scripting::Ref<BaseEventInfo>& eventInfo, const scripting::ScriptClass* expected);
     [[noreturn]] static void ThrowReceiverCastFailure();
+    [[noreturn]] static void ThrowMissingEventFunction();
+    [[noreturn]] static void ThrowMissingEventInfo();
 };
 } // namespace QuarnEngine::UI

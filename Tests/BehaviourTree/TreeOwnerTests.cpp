@@ -88,7 +88,8 @@ protected:
 TEST_F(TreeOwnerTest, FindTaskMatchesTheExactClassWithoutLoadingAndFindTasksLoadsAndTakesDerivedClasses)
 {
     Ref<TreeOwnerBehavior> owner = MakeOwner();
-    EXPECT_EQ(owner->FindTask<CountingAction>(), nullptr); // searches the root held now: none
+    // Searches the root held now: a tree not loaded yet has none, which the search does not skip.
+    EXPECT_THROW(owner->FindTask<CountingAction>(), System::NullReferenceException);
     EXPECT_EQ(s_OwnerLoads, 0);
 
     Ref<scripting::List<Ref<CountingAction>>> counting = owner->FindTasks<CountingAction>();

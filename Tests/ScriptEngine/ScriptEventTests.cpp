@@ -326,6 +326,24 @@ TEST_F(ScriptEvents, ObjectModeFindsTheNamedParameterTypeAndPassesForeignLiveObj
         event->Invoke();
         EXPECT_EQ(EventLog(), c.expected.empty() ? Log{} : Log{c.expected}) << c.what;
     }
+
+    // A destroyed object of an unrelated type is passed on untested: the record is built, and its
+    // call fails the raise after the listeners before it ran, on every raise.
+    Ref<Receiver> receiver = MakeLive<Receiver>("R");
+    Ref<VoidEvent> event = MakeRef<VoidEvent>();
+    AddSaved(*event, receiver, "OnNone", SavedListenerMode::Void);
+    Ref<SavedListener> listener = AddSaved(*event, receiver, "OnCrate", SavedListenerMode::Object);
+    listener->GetArguments()->SetObjectArgumentTypeName("EventTests.Crate, EventTests");
+    Ref<Unrelated> gone = MakeLive<Unrelated>();
+    listener->GetArguments()->SetObjectArgument(gone);
+    DestroyNative(*gone);
+    for (int raise = 0; raise < 2; ++raise)
+    {
+        EventLog().clear();
+        EXPECT_THROW(event->Invoke(), System::ArgumentException) << "raise " << raise;
+        EXPECT_EQ(EventLog(), (Log{"R:none"})) << "raise " << raise;
+        EXPECT_EQ(event->GetCallList()->GetSavedCallCount(), 2) << "raise " << raise;
+    }
 }
 
 TEST_F(ScriptEvents, TidyingTheStoredTypeNameKeepsItResolvable)

@@ -123,6 +123,27 @@ TEST_F(EventDispatchTest, ARecordOfTheWrongTypeIsReportedNamingBothTypes)
     EXPECT_EQ(Journal(), (Lines{"select:select"}));
 }
 
+TEST_F(EventDispatchTest, AMissingFunctionOrRecordFailsLikeAReceiverAndAGoneBehaviourStillCounts)
+{
+    Ref<GameObject> button = Make("Button");
+    AddClick(button, "first");
+    AddClick(button, "second");
+    // Each receiver's call fails on its own and is logged; the dispatch goes on and counts them.
+    harness.Log().ExpectError("no function");
+    harness.Log().ExpectError("no function");
+    EXPECT_TRUE(EventDispatch::Dispatch<PointerClickReceiver>(button, pointer, nullptr));
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_TRUE(Journal().empty());
+
+    EXPECT_THROW(EventDispatch::CheckEventInfo<PointerClickReceiver>(nullptr), System::NullReferenceException);
+
+    // A behaviour whose native object is gone has no enabled state: it is taken as a receiver.
+    Ref<UITestClickReceiver> gone = AddClick(Make("Gone"), "gone");
+    QuarnEngine::Object::DestroyImmediate(gone);
+    ASSERT_FALSE(QuarnEngine::Object::OperatorBool(gone));
+    EXPECT_TRUE(EventDispatch::AcceptsReceiver<PointerClickReceiver>(gone));
+}
+
 TEST_F(EventDispatchTest, UpTheHierarchyOnlyTheNearestObjectWithAReceiverGetsTheEvent)
 {
     Ref<GameObject> grandparent = Make("Grandparent");
