@@ -417,9 +417,14 @@ private:
 };
 } // namespace
 
-TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* CreateMetalTextureCombiners(int stageCount, const TextureCombinerStage* stages)
 {
     return new MetalTextureCombiners(stageCount, stages);
+}
+
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+{
+    return CreateMetalTextureCombiners(stageCount, stages);
 }
 
 void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
