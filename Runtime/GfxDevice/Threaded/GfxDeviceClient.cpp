@@ -2054,7 +2054,7 @@ void GfxDeviceClient::PresentToDisplay(void* display)
     if (!m_Writing)
     {
         // The display record reaches the API device in this mode too, as the render thread hands it
-        // on when it executes the present: dropping it would present to the default display.
+        // on when it executes a recorded present, so both modes present the same way.
         if (m_RealDevice != nullptr)
         {
             if (display != nullptr)
