@@ -40,6 +40,7 @@ GfxDevice::GfxDevice()
     for (const StageProgramRecord*& stage : m_StagePrograms)
         stage = &m_DefaultStagePrograms[0];
     m_Immediate = new ImmediateModeState(*this);
+    m_GeometryJobs.Init();
 }
 
 GfxDevice::~GfxDevice()
@@ -173,53 +174,12 @@ void GfxDevice::DeleteGpuProgram(GpuProgram* program) { delete program; }
 
 void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count)
 {
-    if (function == nullptr || records == nullptr)
-        return;
-    for (int i = 0; i < count; ++i)
-    {
-        GeometryJobRecord& record = records[i];
-        const size_t slotIndex = record.fence & 0xFFFFFFu;
-        if (m_GeometryJobs.size() < slotIndex + 1)
-            m_GeometryJobs.resize(slotIndex + 1);
-        // A slot still pending from an earlier batch is closed first, so its buffer is never left mapped.
-        FinishGeometryJob(m_GeometryJobs[slotIndex]);
-        void* mapped = record.buffer != nullptr ? BeginVertexBufferWrite(record.buffer, record.offset, record.size) : nullptr;
-        if (record.data != nullptr)
-            *static_cast<void**>(record.data) = mapped;
-        if (mapped != nullptr)
-        {
-            GeometryJobSlot& slot = m_GeometryJobs[slotIndex];
-            slot.buffer = record.buffer;
-            slot.size = record.size;
-            slot.pending = true;
-        }
-        // Without a job system behind the device the job runs at once; the unmap still waits for
-        // the fence, as callers expect.
-        function(record.data);
-    }
+    m_GeometryJobs.QueueJobs(*this, function, records, count);
 }
 
-void GfxDevice::FinishGeometryJob(GeometryJobSlot& slot)
-{
-    if (!slot.pending)
-        return;
-    EndVertexBufferWrite(slot.buffer, slot.size);
-    slot = GeometryJobSlot();
-}
+void GfxDevice::WaitGeometryJobFence(uint32_t fence) { m_GeometryJobs.Wait(*this, fence & 0xFFFFFFu); }
 
-void GfxDevice::WaitGeometryJobFence(uint32_t fence)
-{
-    const size_t slotIndex = fence & 0xFFFFFFu;
-    if (slotIndex < m_GeometryJobs.size())
-        FinishGeometryJob(m_GeometryJobs[slotIndex]);
-}
-
-void GfxDevice::WaitAllGeometryJobs()
-{
-    for (GeometryJobSlot& slot : m_GeometryJobs)
-        FinishGeometryJob(slot);
-    m_GeometryJobs.clear();
-}
+void GfxDevice::WaitAllGeometryJobs() { m_GeometryJobs.WaitAll(*this); }
 
 void GfxDevice::AddDrawStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GeometryJobSlots.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -203,7 +204,6 @@ struct GeometryJobRecord
     uint32_t size = 0;
 };
 static_assert(sizeof(GeometryJobRecord) == 32, "geometry job records are 32 bytes");
-using GeometryJobFunction = void (*)(void* data);
 
 // The engine's one abstract graphics device. Every back end (and the recording client) implements
 // these operations in this order; the order is part of the contract between the base and them.
@@ -629,13 +629,6 @@ protected:
     const StageProgramRecord* m_StagePrograms[kShaderStageCount];
 
 private:
-    struct GeometryJobSlot
-    {
-        VertexBuffer* buffer = nullptr;
-        size_t size = 0;
-        bool pending = false;
-    };
-    void FinishGeometryJob(GeometryJobSlot& slot);
     // Room left in the open batch for a further append; reports and says false when there is none.
     bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount);
     void AdvanceDynamicBatch(uint32_t vertexCount, uint32_t indexCount, uint32_t objects);
@@ -665,7 +658,7 @@ private:
     IndexBuffer* m_CustomIndexBuffer = nullptr;
     VertexBuffer* m_DefaultStreams[2] = {nullptr, nullptr};
     DynamicVBO* m_SharedDynamicVBO = nullptr;
-    std::vector<GeometryJobSlot> m_GeometryJobs;
+    GeometryJobSlots m_GeometryJobs;
     GfxBufferList m_IndexBuffers;
     GfxBufferList m_VertexBuffers;
 };

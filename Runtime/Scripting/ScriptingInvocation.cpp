@@ -44,6 +44,15 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(scripting::ScriptObject* ob
 
 ScriptingInvocationNoArgs::~ScriptingInvocationNoArgs() = default;
 
+scripting::Value InvokeScriptMethod(const scripting::ScriptMethod* method, scripting::ScriptObject* target,
+                                    scripting::Value* arguments, int count, std::exception_ptr& exceptionOut)
+{
+    exceptionOut = nullptr;
+    if (method == nullptr)
+        return scripting::Value();
+    return method->TryInvoke(target, arguments, count, exceptionOut);
+}
+
 scripting::Value ScriptingInvocationNoArgs::Call(scripting::Value* arguments, int count, std::exception_ptr& exceptionOut)
 {
     exceptionOut = nullptr;
@@ -61,7 +70,7 @@ scripting::Value ScriptingInvocationNoArgs::Call(scripting::Value* arguments, in
         return scripting::Value();
     }
 
-    scripting::Value result = method->TryInvoke(method->IsStatic() ? nullptr : target.Get(), arguments, count, exceptionOut);
+    scripting::Value result = InvokeScriptMethod(method, method->IsStatic() ? nullptr : target.Get(), arguments, count, exceptionOut);
     if (!exceptionOut)
         return result;
 

@@ -121,6 +121,14 @@ private:
     InvocationArguments m_Arguments;
 };
 
+// Calls a script method through the runtime on the target (null for a static method) with the
+// invocation's arguments. Returns the method's result (null for none); an exception the method throws
+// is stored in exceptionOut and neither logged nor reported: the invocation that called does that.
+// The runtime's invoker takes boxed arguments and unboxes value-type ones itself, so arguments never
+// travel as raw pointers and there is no second form to choose.
+scripting::Value InvokeScriptMethod(const scripting::ScriptMethod* method, scripting::ScriptObject* target,
+                                    scripting::Value* arguments, int count, std::exception_ptr& exceptionOut);
+
 // What ScriptingInvocationNoArgs's Invoke does for a method without arguments whose result is dropped:
 // the same checks, messages, exception log and unhandled-exception report. The target is not
 // referenced: the caller keeps it alive until the call returns. False only after an exception.

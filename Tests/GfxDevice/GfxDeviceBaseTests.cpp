@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+
+#include "Platform/Shell/PlatformInfo.h"
 
 #include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -10,6 +14,7 @@
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace
@@ -432,6 +437,58 @@ TEST(GfxDeviceBase, GeometryJobsFillMappedBuffersAndUnmapOnWait)
     EXPECT_EQ(device.GetCallLog().size(), 1u) << "a finished or failed job is unmapped once at most";
     device.WaitAllGeometryJobs();
     EXPECT_EQ(device.GetCallLog().size(), 2u);
+}
+
+// A job that fills its mapped bytes once the test releases it, waiting a bounded time: run inside
+// QueueGeometryJobs on the calling thread it could never see the release.
+struct ReleasedFillJob
+{
+    void* mapped;
+    std::atomic<bool>* released;
+    bool sawRelease;
+};
+
+void FillMappedOnceReleased(void* data)
+{
+    auto* job = static_cast<ReleasedFillJob*>(data);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!job->released->load() && std::chrono::steady_clock::now() < deadline)
+    {
+    }
+    job->sawRelease = job->released->load();
+    if (job->mapped != nullptr)
+        std::memset(job->mapped, 0xDD, 4);
+}
+
+TEST(GfxDeviceBase, GeometryJobsRunOnTheJobWorkersAndTheWaitUnmapsAfterThem)
+{
+    SetProcessorCountOverride(2);
+    CreateWorkerPool();
+    {
+        NullGfxDevice device;
+        VertexBuffer* buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(buffer, 1, 1, 8, nullptr, 0);
+        std::atomic<bool> released{false};
+        ReleasedFillJob jobs[2] = {{nullptr, &released, false}, {nullptr, &released, false}};
+        GeometryJobRecord records[2];
+        records[0] = {3, 0, &jobs[0], buffer, 0, 4};
+        records[1] = {70, 0, &jobs[1], buffer, 4, 4}; // beyond the slots made so far
+        device.ClearCallLog();
+        device.QueueGeometryJobs(&FillMappedOnceReleased, records, 2);
+        EXPECT_TRUE(device.GetCallLog().empty()) << "nothing is unmapped before its job was waited for";
+        released = true;
+        device.WaitGeometryJobFence(3);
+        EXPECT_TRUE(jobs[0].sawRelease) << "the job ran inside QueueGeometryJobs instead of on a worker";
+        EXPECT_EQ(NullGfxDevice::GetBufferBytes(*buffer)[0], 0xDD);
+        EXPECT_EQ(device.GetCallLog().size(), 1u);
+        device.WaitAllGeometryJobs();
+        EXPECT_TRUE(jobs[1].sawRelease);
+        EXPECT_EQ(NullGfxDevice::GetBufferBytes(*buffer)[4], 0xDD);
+        EXPECT_EQ(device.GetCallLog().size(), 2u);
+        device.DeleteVertexBuffer(buffer);
+    }
+    DestroyWorkerPool();
+    SetProcessorCountOverride(0);
 }
 
 int g_PluginEvents = 0;

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "ScriptingTestSupport.h"
 
 namespace
@@ -145,6 +146,29 @@ TEST_F(ScriptingInvocations, ExceptionsAreCaughtStoredAndLoggedAsAsked)
             EXPECT_EQ(entry.type, kLogTypeException);
         EXPECT_EQ(m_Unhandled, c.unhandled);
     }
+}
+
+TEST_F(ScriptingInvocations, TheRuntimeCallAnswersAndKeepsExceptionsWithoutReportingThem)
+{
+    const scripting::ScriptMethod* sum = m_Probe->GetClass()->FindMethod("Sum", -1);
+    const scripting::ScriptMethod* fail = m_Probe->GetClass()->FindMethod("Fail", -1);
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(fail, nullptr);
+    LogCapture log;
+    std::exception_ptr exception;
+    scripting::Value arguments[3] = {scripting::Value(int32_t(4)), scripting::Value(int32_t(5)), scripting::Value(int64_t(0))};
+    EXPECT_EQ(InvokeScriptMethod(sum, m_Probe.Get(), arguments, 3, exception).GetRawInteger(), 9);
+    EXPECT_FALSE(exception);
+
+    scripting::Value message[1] = {NewManagedString("broken")};
+    EXPECT_TRUE(InvokeScriptMethod(fail, m_Probe.Get(), message, 1, exception).IsNull());
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(scripting::DescribeException(exception).message, "broken");
+    EXPECT_TRUE(log.entries.empty()) << "the caller reports the exception, not the call itself";
+    EXPECT_EQ(m_Unhandled, 0);
+
+    EXPECT_TRUE(InvokeScriptMethod(nullptr, m_Probe.Get(), nullptr, 0, exception).IsNull());
+    EXPECT_FALSE(exception);
 }
 
 TEST_F(ScriptingInvocations, CheckedFormsAndWrapperArguments)

@@ -337,6 +337,7 @@ void GfxDeviceMetal::FillFrameStats(QuarnMetalFrameStats& stats) const
     stats.shadowCasters = static_cast<uint64_t>(counters.shadowCasters);
     stats.renderLoopTicks = static_cast<uint64_t>(counters.renderLoopTicks);
     stats.drawCalls = counters.drawCalls;
+    stats.statsGroup9 = static_cast<uint64_t>(static_cast<uint32_t>(counters.unusedCounter));
     stats.ranges = counters.ranges;
     stats.primitives = counters.rangePrimitives;
     stats.vertices = counters.rangeVertices;
@@ -417,9 +418,14 @@ private:
 };
 } // namespace
 
-TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* CreateMetalTextureCombiners(int stageCount, const TextureCombinerStage* stages)
 {
     return new MetalTextureCombiners(stageCount, stages);
+}
+
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+{
+    return CreateMetalTextureCombiners(stageCount, stages);
 }
 
 void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)

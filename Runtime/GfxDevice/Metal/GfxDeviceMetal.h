@@ -235,9 +235,9 @@ public:
                                   const GpuProgramParameters* const parameters[kShaderStageCount],
                                   const uint8_t* const valueBlocks[kShaderStageCount]) override;
 
-    // The pipeline and depth-stencil caches.
-    std::shared_ptr<MetalRenderPipelineState> GetPipelineState(const MetalPipelineKey& key);
-    std::shared_ptr<MetalDepthStencilState> GetDepthStencilState(const MetalDepthStencilKey& key);
+    // The pipeline and depth-stencil caches: the cached state for the key, made on a miss.
+    std::shared_ptr<MetalRenderPipelineState> MetalGetPipelineState(const MetalPipelineKey& key);
+    std::shared_ptr<MetalDepthStencilState> MetalGetDepthStencilState(const MetalDepthStencilKey& key);
     size_t GetPipelineCacheSize() const { return m_PipelineCache.size(); }
     size_t GetDepthStencilCacheSize() const { return m_DepthStencilCache.size(); }
     // The operating system's version as major x 10 + minor (80 for 8.0), read from the device
@@ -274,8 +274,10 @@ private:
     using StateKey12 = std::array<uint8_t, 12>;
 
     void ApplyRasterState(MetalRenderCommandEncoder& encoder);
+    // The fixed-function key of the device's state for a draw with these channel assignments.
+    void BuildFixedFunctionKeyMetal(FixedFunctionKey& key, const ChannelAssigns& channels) const;
     // Binds generated programs for a draw that lacks a vertex or a fragment program, and fills their constants.
-    void PrepareFixedFunction(const ChannelAssigns& channels);
+    void MetalPrepareFixedFunction(const ChannelAssigns& channels);
     void ReleaseFixedFunctionPrograms();
 
     std::shared_ptr<MetalDevice> m_Device;
@@ -340,6 +342,10 @@ private:
 using MetalQuadClear = void (*)(uint32_t flags, const ColorRGBAf& color);
 void SetMetalQuadClear(MetalQuadClear clear);
 MetalQuadClear GetMetalQuadClear();
+
+// The combiner handle of the Metal device: the stage count and the caller's stage records, which the
+// caller keeps alive. The fixed-function draws read their stage state from the device, not from it.
+TextureCombiners* CreateMetalTextureCombiners(int stageCount, const TextureCombinerStage* stages);
 
 // The Metal capability record.
 void InitMetalCaps(GraphicsCaps& caps, const MetalDevice& device, int physicalMemoryMB);

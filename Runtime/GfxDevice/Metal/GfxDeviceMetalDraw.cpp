@@ -261,7 +261,7 @@ void GfxDeviceMetal::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSou
 {
     m_VertexColorPresent = channels.GetSourceForTarget(1) == kShaderChannelColor;
     if (m_Stages[0].program == nullptr || m_Stages[1].program == nullptr)
-        PrepareFixedFunction(channels);
+        MetalPrepareFixedFunction(channels);
     auto* metalDeclaration = static_cast<VertexDeclarationMetal*>(declaration);
     if (metalDeclaration == nullptr)
         return;
@@ -303,7 +303,7 @@ void GfxDeviceMetal::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSou
             key.needsDefaultAttribute = 1;
     }
 
-    std::shared_ptr<MetalRenderPipelineState> pipeline = GetPipelineState(key);
+    std::shared_ptr<MetalRenderPipelineState> pipeline = MetalGetPipelineState(key);
     CommitPendingState();
     MetalRenderCommandEncoder* encoder = state.renderEncoder.get();
     if (encoder == nullptr)
@@ -321,7 +321,7 @@ void GfxDeviceMetal::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSou
         depthKey.depthState = m_DepthState;
         depthKey.stencilState = m_StencilState;
         depthKey.projectionFlip = m_ProjectionFlipY;
-        encoder->setDepthStencilState(GetDepthStencilState(depthKey));
+        encoder->setDepthStencilState(MetalGetDepthStencilState(depthKey));
         encoder->setStencilReferenceValue(static_cast<uint32_t>(m_StencilRef));
     }
     if (m_RasterDirty && m_RasterState != nullptr)

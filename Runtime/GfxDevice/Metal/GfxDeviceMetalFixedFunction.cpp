@@ -52,7 +52,7 @@ void GfxDeviceMetal::ReleaseFixedFunctionPrograms()
     m_FixedFunctionFragmentParameters.reset();
 }
 
-void GfxDeviceMetal::PrepareFixedFunction(const ChannelAssigns& channels)
+void GfxDeviceMetal::BuildFixedFunctionKeyMetal(FixedFunctionKey& key, const ChannelAssigns& channels) const
 {
     FixedFunctionKeyInputs inputs;
     inputs.lightingOn = m_LightingOn;
@@ -70,7 +70,13 @@ void GfxDeviceMetal::PrepareFixedFunction(const ChannelAssigns& channels)
     }
     inputs.fogMode = m_FogParams.mode;
     inputs.alphaTest = m_BlendState != nullptr ? m_BlendState->sourceState.alphaTest : 0;
-    const FixedFunctionKey key = BuildFixedFunctionKey(inputs, channels, kFixedFunctionKeyMetal, false);
+    key = BuildFixedFunctionKey(inputs, channels, kFixedFunctionKeyMetal, false);
+}
+
+void GfxDeviceMetal::MetalPrepareFixedFunction(const ChannelAssigns& channels)
+{
+    FixedFunctionKey key;
+    BuildFixedFunctionKeyMetal(key, channels);
 
     auto vertexFound = m_FixedFunctionVertexPrograms.find(key);
     auto fragmentFound = m_FixedFunctionFragmentPrograms.find(key);

@@ -167,7 +167,7 @@ void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
     MetalSetRenderTargetsNow(setup);
 }
 
-void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+void MetalClear(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, float depth)
 {
     if (GetMetalState().encoderState == kMetalPassPending)
     {
@@ -177,6 +177,11 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
     MetalEnsureRenderEncoder();
     if (g_MetalQuadClear != nullptr)
         g_MetalQuadClear(clearFlags, color);
+}
+
+void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    MetalClear(clearFlags, color, stencil, depth);
 }
 
 void GfxDeviceMetal::SetViewport(const RectInt& rect)

@@ -92,6 +92,9 @@ void MetalSetRenderTargetsNow(const RenderTargetSetup& setup);
 void MetalBeginRenderPass(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, float depth);
 void MetalEnsureRenderEncoder();
 void MetalEndRenderPass();
+// A clear right after the targets were set becomes the load actions of the pass it opens; inside an
+// open or ended pass it is drawn as a quad.
+void MetalClear(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, float depth);
 void MetalApplyViewport(const RectInt& rect);
 void MetalApplyScissor(const RectInt& rect);
 void MetalResetScissor();

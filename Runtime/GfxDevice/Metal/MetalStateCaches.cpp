@@ -120,7 +120,7 @@ DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state
     return InternMetalState<decltype(m_RasterStates), StateKey12, DeviceRasterState>(m_RasterStates, MetalStateBytes<12>(state), state);
 }
 
-std::shared_ptr<MetalRenderPipelineState> GfxDeviceMetal::GetPipelineState(const MetalPipelineKey& key)
+std::shared_ptr<MetalRenderPipelineState> GfxDeviceMetal::MetalGetPipelineState(const MetalPipelineKey& key)
 {
     const std::vector<uint8_t> bytes = MetalKeyBytes(key);
     if (auto found = m_PipelineCache.find(bytes); found != m_PipelineCache.end())
@@ -215,7 +215,7 @@ std::shared_ptr<MetalRenderPipelineState> GfxDeviceMetal::GetPipelineState(const
     return state;
 }
 
-std::shared_ptr<MetalDepthStencilState> GfxDeviceMetal::GetDepthStencilState(const MetalDepthStencilKey& key)
+std::shared_ptr<MetalDepthStencilState> GfxDeviceMetal::MetalGetDepthStencilState(const MetalDepthStencilKey& key)
 {
     const std::vector<uint8_t> bytes = MetalKeyBytes(key);
     if (auto found = m_DepthStencilCache.find(bytes); found != m_DepthStencilCache.end())

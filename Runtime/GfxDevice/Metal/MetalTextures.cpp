@@ -88,6 +88,9 @@ int MetalTextureRecordPool::ChunkCount() const
     return count;
 }
 
+// Made on first use and kept to the end of the process rather than by the start-up pass: a Metal
+// device and its textures may exist without the engine's start-up having run (a device made on its
+// own), and the pool has to outlive every record it hands out.
 MetalTextureRecordPool& GetMetalTextureRecordPool()
 {
     static MetalTextureRecordPool pool;
@@ -481,9 +484,9 @@ bool IsMetalBackBufferSurface(const RenderSurfaceMetal* surface)
     return surface != nullptr && (surface->flags & kSurfaceCreateNeverUsed) != 0;
 }
 
-std::shared_ptr<MetalSamplerState> MetalSamplerCache::Get(const MetalSamplerKey& key)
+std::shared_ptr<MetalSamplerState> GetMetalSamplerState(MetalSamplerCache& cache, const MetalSamplerKey& key)
 {
-    if (auto found = m_States.find(key); found != m_States.end())
+    if (auto found = cache.m_States.find(key); found != cache.m_States.end())
         return found->second;
     MetalState& state = GetMetalState();
     if (state.device == nullptr)
@@ -498,7 +501,7 @@ std::shared_ptr<MetalSamplerState> MetalSamplerCache::Get(const MetalSamplerKey&
     descriptor.rAddressMode = descriptor.tAddressMode = descriptor.sAddressMode = address;
     descriptor.label = "Sampler_flt" + std::to_string(filter) + "_wrap" + std::to_string(wrap);
     std::shared_ptr<MetalSamplerState> sampler = state.device->newSamplerStateWithDescriptor(descriptor);
-    m_States.emplace(key, sampler);
+    cache.m_States.emplace(key, sampler);
     return sampler;
 }
 
@@ -510,7 +513,7 @@ bool SetMetalTextureForStage(MetalSamplerCache& cache, int stage, int textureInd
     MetalRenderCommandEncoder* encoder = GetMetalState().renderEncoder.get();
     if (encoder == nullptr)
         return true;
-    std::shared_ptr<MetalSamplerState> sampler = cache.Get(record->samplerKey);
+    std::shared_ptr<MetalSamplerState> sampler = GetMetalSamplerState(cache, record->samplerKey);
     const std::shared_ptr<MetalTexture>& object = *record->holder;
     const uint64_t textureSlot = static_cast<uint64_t>(std::max(textureIndex, 0));
     const uint64_t samplerSlot = static_cast<uint64_t>(std::max(samplerIndex, 0));

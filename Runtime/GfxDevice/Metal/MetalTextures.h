@@ -51,13 +51,15 @@ MetalTextureRecordPool& GetMetalTextureRecordPool();
 class MetalSamplerCache
 {
 public:
-    std::shared_ptr<MetalSamplerState> Get(const MetalSamplerKey& key);
     void Clear() { m_States.clear(); }
     size_t Size() const { return m_States.size(); }
 
 private:
+    friend std::shared_ptr<MetalSamplerState> GetMetalSamplerState(MetalSamplerCache& cache, const MetalSamplerKey& key);
     std::map<MetalSamplerKey, std::shared_ptr<MetalSamplerState>> m_States;
 };
+// The cached sampler state of the key, made on a miss.
+std::shared_ptr<MetalSamplerState> GetMetalSamplerState(MetalSamplerCache& cache, const MetalSamplerKey& key);
 
 // Texture ids and their Metal textures.
 std::shared_ptr<MetalTexture> GetMetalTexture(TextureID texture);

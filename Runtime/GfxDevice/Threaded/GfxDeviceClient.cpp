@@ -783,6 +783,9 @@ void GfxDeviceClient::DisableScissor()
 
 // --- texture combiners ---
 
+// The stages' texture kinds are not checked here: this interface passes no property sheet to look
+// the stage textures up in, and the material code already drops the passes whose stages read a kind
+// the device cannot sample (TextureStageDimensionSupported) before any combiner is made.
 TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
 {
     if (stageCount <= 0 || stages == nullptr || stageCount > GetGraphicsCaps().maxTextureUnits)
@@ -1345,6 +1348,8 @@ void GfxDeviceClient::QueueGeometryJobs(GeometryJobFunction function, GeometryJo
 {
     if (function == nullptr || records == nullptr || count <= 0)
         return;
+    // The callers choose the fence ids themselves, so the client's copy of the live fences is the set
+    // of ids it queued and has not waited for.
     for (int i = 0; i < count; ++i)
         m_LiveGeometryFences.insert(records[i].fence & 0xFFFFFFu);
     if (m_Threaded)
@@ -1455,6 +1460,9 @@ void GfxDeviceClient::StartDynamicBatch(const ChannelAssigns& channels, uint32_t
     WriteRecord(&payload, sizeof(payload), 8);
 }
 
+// Without a render thread the batch is the client's own (StartDynamicBatch opened it on the client,
+// over the client's shared dynamic VBO), so the appends and the flush go to the same batch here
+// rather than to the API device, which never saw the batch start.
 void GfxDeviceClient::AppendMeshToDynamicBatch(const BatchedDraw& node, const void* vertexView, int firstVertex, int vertexCount,
                                                const uint16_t* indices, int indexCount, uint32_t transformFlags)
 {
@@ -2015,7 +2023,9 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (m_Writing)
     {
-        // At most one presented frame ahead of the render thread.
+        // At most one presented frame ahead of the render thread. No module interface that could let
+        // a frame start skip this wait is registered in this system, so every pending present is
+        // waited for.
         if (m_PresentPending && m_Worker != nullptr)
         {
             m_Worker->WaitForEvent(GfxDeviceWorker::kEventPresentDone);
@@ -2043,6 +2053,8 @@ void GfxDeviceClient::PresentToDisplay(void* display)
     m_Stats.ResetPerFrameTimes();
     if (!m_Writing)
     {
+        // The display record reaches the API device in this mode too, as the render thread hands it
+        // on when it executes a recorded present, so both modes present the same way.
         if (m_RealDevice != nullptr)
         {
             if (display != nullptr)
@@ -2636,6 +2648,8 @@ void GfxDeviceClient::AllocateComputeConstantBuffers(int count, const uint32_t* 
         handles[i]->real = real[i];
 }
 
+// The caller's ids stay as they are (the interface hands them over read-only); an id freed here is
+// no longer known to the client, so a later use of it finds no buffer.
 void GfxDeviceClient::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
 {
     if (count <= 0 || buffers == nullptr)
@@ -2780,6 +2794,8 @@ void GfxDeviceClient::SetComputeTextures(const ComputeResourceBindings& resource
     }
 }
 
+// Recorded like the other compute calls rather than left to the base's empty body on the client:
+// without it no compute program behind the client would ever receive its loose uniforms.
 void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data)
 {
     if (program == nullptr || data == nullptr || byteSize < 0)
@@ -2798,6 +2814,8 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle* program, const Com
     SubmitCommands();
 }
 
+// Sent to the API device rather than left to the base's empty body on the client: the records it
+// fills are what the compute code binds its resources by, and the base would leave them empty.
 void GfxDeviceClient::LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
                                                   std::vector<ComputeConstantBufferLayout>& layouts,
                                                   std::vector<ComputeUniformEntry>& globals, bool updateOnly)
@@ -2925,6 +2943,9 @@ void GfxDeviceClient::ModuleHookC(int value)
 
 bool GfxDeviceClient::ReservedQueryA() const { return m_RealDevice == nullptr || m_RealDevice->ReservedQueryA(); }
 
+// The tag depends on the descriptor the pool asks with, so the client cannot keep one copy of it
+// from the frame start; it asks the API device with that descriptor. Every back end answers a
+// constant there, which makes the call a read of a device property that is safe from this thread.
 uint64_t GfxDeviceClient::GetPoolKeyTag(const RenderTextureDesc& descriptor) const
 {
     return m_RealDevice != nullptr ? m_RealDevice->GetPoolKeyTag(descriptor) : 0;
