@@ -2,19 +2,55 @@
 // by layer and blending their curves into the bound properties.
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <span>
+#include <type_traits>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Memory/Allocation.h"
 
 namespace
 {
 constexpr float kBlendWeightThreshold = 0.0001f;
 constexpr float kBlendMinimumLength = 0.00001f;
 constexpr uint8_t kBlendPhysicsChangeBit = 0x10;
+
+// A sample's per-state scratch array: on the stack while it needs at most 1999 bytes, else a temporary
+// allocation released with it, so that a sample of a usual component allocates nothing.
+template<class T>
+class BlendScratch
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    BlendScratch(size_t count, T initial) : m_Data(reinterpret_cast<T*>(m_Stack))
+    {
+        if (count * sizeof(T) > sizeof(m_Stack))
+        {
+            m_Heap = static_cast<T*>(AllocateWithLabel(count * sizeof(T), kMemTempAlloc, alignof(T), "", __LINE__));
+            m_Data = m_Heap;
+        }
+        std::fill(m_Data, m_Data + count, initial);
+    }
+    ~BlendScratch()
+    {
+        if (m_Heap != nullptr)
+            FreeWithLabel(m_Heap, kMemTempAlloc);
+    }
+    BlendScratch(const BlendScratch&) = delete;
+    BlendScratch& operator=(const BlendScratch&) = delete;
+
+    T* Data() { return m_Data; }
+    T& operator[](size_t i) { return m_Data[i]; }
+
+private:
+    alignas(T) unsigned char m_Stack[1999];
+    T* m_Heap = nullptr;
+    T* m_Data;
+};
 
 bool BlendContributes(const AnimationState& state)
 {
@@ -33,11 +69,14 @@ AnimationState::CurveSlot BlendSlot(const AnimationState& state, size_t row)
 
 // The layer weights of the walked states: higher layers take weight first, a layer whose weights add up
 // to less than 1 passes the rest on, and the result is normalised to sum to 1 (or is all 0).
-void BlendLayerWeights(AnimationState* const* states, size_t count, const std::vector<bool>& takesPart, std::vector<float>& weights)
+void BlendLayerWeights(AnimationState* const* states, size_t count, const uint8_t* takesPart, float* weights)
 {
-    weights.assign(count, 0.0f);
-    std::vector<int32_t> groupOf(count, 0);
-    std::vector<float> sums;
+    std::fill(weights, weights + count, 0.0f);
+    // At most one group per state.
+    BlendScratch<int32_t> groupOf(count, 0);
+    BlendScratch<float> sums(count, 0.0f);
+    BlendScratch<float> scales(count, 0.0f);
+    size_t groups = 0;
     int32_t group = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -46,13 +85,11 @@ void BlendLayerWeights(AnimationState* const* states, size_t count, const std::v
         if (i > 0 && states[i]->GetLayer() != states[i - 1]->GetLayer())
             ++group;
         groupOf[i] = group;
-        if (sums.size() <= size_t(group))
-            sums.resize(size_t(group) + 1, 0.0f);
+        groups = std::max(groups, size_t(group) + 1);
         sums[size_t(group)] += states[i]->GetWeight();
     }
-    std::vector<float> scales(sums.size(), 0.0f);
     float remaining = 1.0f;
-    for (size_t g = 0; g < sums.size(); ++g)
+    for (size_t g = 0; g < groups; ++g)
     {
         const float divisor = std::max(sums[g], 1.0f);
         scales[g] = remaining / divisor;
@@ -67,8 +104,8 @@ void BlendLayerWeights(AnimationState* const* states, size_t count, const std::v
         total += weights[i];
     }
     const float scale = total > kBlendWeightThreshold ? 1.0f / total : 0.0f;
-    for (float& weight : weights)
-        weight *= scale;
+    for (size_t i = 0; i < count; ++i)
+        weights[i] *= scale;
 }
 
 Quaternionf BlendNormalizeOrIdentity(const Quaternionf& q)
@@ -308,8 +345,8 @@ bool Animation::CollectActiveStates()
 void Animation::BlendOptimized()
 {
     const size_t count = size_t(m_ActiveStateCount);
-    std::vector<float> weights;
-    std::vector<bool> takesPart(count, false);
+    BlendScratch<float> weights(count, 0.0f);
+    BlendScratch<uint8_t> takesPart(count, 0);
     // The weights of the previous row's mask; none yet.
     bool haveWeights = false;
     int32_t previousMask = 0;
@@ -321,8 +358,8 @@ void Animation::BlendOptimized()
         if (!haveWeights || mask != previousMask)
         {
             for (size_t k = 0; k < count; ++k)
-                takesPart[k] = (uint32_t(mask) >> k) & 1u;
-            BlendLayerWeights(m_ActiveStates, count, takesPart, weights);
+                takesPart[k] = uint8_t((uint32_t(mask) >> k) & 1u);
+            BlendLayerWeights(m_ActiveStates, count, takesPart.Data(), weights.Data());
             previousMask = mask;
             haveWeights = true;
         }
@@ -367,15 +404,15 @@ void Animation::BlendOptimized()
 void Animation::BlendGeneric()
 {
     const size_t count = m_States.size();
-    std::vector<float> weights;
-    std::vector<bool> takesPart(count, false);
+    BlendScratch<float> weights(count, 0.0f);
+    BlendScratch<uint8_t> takesPart(count, 0);
     BlendFieldNotifier notifier;
     for (size_t j = 0; j < m_BoundTargets.size(); ++j)
     {
         const BoundTarget& row = m_BoundTargets[j];
         for (size_t k = 0; k < count; ++k)
-            takesPart[k] = BlendContributes(*m_States[k]) && BlendSlot(*m_States[k], j).any != nullptr;
-        BlendLayerWeights(m_States.data(), count, takesPart, weights);
+            takesPart[k] = BlendContributes(*m_States[k]) && BlendSlot(*m_States[k], j).any != nullptr ? 1 : 0;
+        BlendLayerWeights(m_States.data(), count, takesPart.Data(), weights.Data());
         bool contributed = false;
         auto contributes = [&](size_t k) { return takesPart[k] && weights[k] > kBlendWeightThreshold; };
         switch (row.kind)
@@ -429,12 +466,13 @@ void Animation::BlendGeneric()
 
 void Animation::BlendAdditive()
 {
-    std::vector<AnimationState*> additive;
+    BlendScratch<AnimationState*> additive(m_States.size(), nullptr);
+    size_t additiveCount = 0;
     for (AnimationState* state : m_States)
         if (state->GetBlendMode() == kAnimationBlendModeAdditive && state->GetClip() != nullptr && state->IsEnabled() &&
             state->GetWeight() > kBlendWeightThreshold)
-            additive.push_back(state);
-    if (additive.empty())
+            additive[additiveCount++] = state;
+    if (additiveCount == 0)
         return;
     for (size_t j = 0; j < m_BoundTargets.size(); ++j)
     {
@@ -446,7 +484,7 @@ void Animation::BlendAdditive()
         if (row.kind == kBoundLocalRotation)
         {
             Quaternionf r = transform.GetLocalRotation();
-            for (AnimationState* state : additive)
+            for (AnimationState* state : std::span<AnimationState*>(additive.Data(), additiveCount))
             {
                 QuaternionAnimationCurve* curve = BlendSlot(*state, j).rotation;
                 if (curve == nullptr || curve->GetKeyCount() == 0)
@@ -464,7 +502,7 @@ void Animation::BlendAdditive()
             continue;
         }
         Vector3f v = row.kind == kBoundLocalPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
-        for (AnimationState* state : additive)
+        for (AnimationState* state : std::span<AnimationState*>(additive.Data(), additiveCount))
         {
             Vector3AnimationCurve* curve = BlendSlot(*state, j).vector3;
             if (curve == nullptr || curve->GetKeyCount() == 0)

@@ -61,7 +61,7 @@ void AnimatorComponentAdded(Object* receiver, int32_t, MessagePayload& data)
 {
     auto* component = static_cast<Object*>(data.pointer);
     if (component != nullptr && IsDerivedFrom(component->GetClassID(), ClassIDs::Renderer))
-        static_cast<Animator*>(receiver)->SetCullingMode(static_cast<Animator*>(receiver)->GetCullingMode());
+        static_cast<Animator*>(receiver)->CollectCullingRenderers();
 }
 
 // The first component of the object that derives from Renderer.
@@ -235,6 +235,8 @@ void Animator::SetAvatar(Avatar* avatar)
 
 void Animator::SetCullingMode(int32_t mode)
 {
+    if (mode == m_CullingMode)
+        return;
     m_CullingMode = mode;
     CollectCullingRenderers();
 }

@@ -159,7 +159,11 @@ class Animator : public Behaviour, public IStateMachineBehaviourSender
     Avatar* GetAvatar() const;
     void SetAvatar(Avatar* avatar);
     int32_t GetCullingMode() const { return m_CullingMode; }
+    // A different mode collects the culling renderers again; the same mode changes nothing.
     void SetCullingMode(int32_t mode);
+    // The renderers of the hierarchy whose visibility decides whether the Animator is seen (on load, on a
+    // new culling mode, when a renderer is added).
+    void CollectCullingRenderers();
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -301,7 +305,6 @@ class Animator : public Behaviour, public IStateMachineBehaviourSender
     bool LayerHasIKPass(int32_t layer) const;
 
 private:
-    void CollectCullingRenderers();
     void RemoveCullingRenderers();
     static void OnRendererEvent(void* userData, Object* renderer, int32_t eventCode);
     void CollectAnimatedRenderers();

@@ -337,6 +337,11 @@ void EvaluateStateLeaves(EvalContext& c, uint32_t layerIndex, const LayerConstan
             else if (left && clip->m_LoopTime)
             {
                 // Where the finished transition ended, in clip time: events past it were not reached.
+                // The start time is a normalised time of the state that was left, so the duration is
+                // brought to that unit before it is added: a fixed duration (seconds) is divided by that
+                // state's length (kept as the exit state's once the transition completed), a relative one
+                // is normalised already. Scaling the relative one by a length instead would add seconds to
+                // a normalised time and put the end anywhere.
                 const float duration = machineMemory.m_FixedTransition && machineMemory.m_ExitStateDuration > 0.0f &&
                                                !std::isinf(machineMemory.m_ExitStateDuration)
                                            ? machineMemory.m_TransitionDuration / machineMemory.m_ExitStateDuration

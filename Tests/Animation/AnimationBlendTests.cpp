@@ -133,6 +133,29 @@ TEST_F(AnimationBlendTest, AdditiveStatesAddTheirChangeSinceTheFirstKeyClampedTo
     EXPECT_NEAR(TransformOf(actor).GetLocalPosition().x, 7.0f, 1e-5f);
 }
 
+// So many states that the sample's per-state weights, layer groups and additive list no longer fit
+// on the stack: the blend and the additive step come out as they do for a few.
+TEST_F(AnimationBlendTest, HundredsOfStatesBlendAsAFewDo)
+{
+    constexpr int kHeld = 600;
+    std::vector<AnimationClip*> clips;
+    for (int i = 0; i < kHeld; ++i)
+        clips.push_back(&HoldX("S" + std::to_string(1000 + i), float(i)));
+    AnimationClip& rise = MakeClip("Rise");
+    AnimateX(rise, "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    clips.push_back(&rise);
+    GameObject& actor = NewObject("Actor");
+    Animation& animation = AddAnimation(actor, clips);
+    for (int i = 0; i < kHeld; ++i)
+        On(animation, clips[size_t(i)]->GetName(), 1.0f);
+    AnimationState& additive = On(animation, "Rise", 1.0f);
+    additive.SetBlendMode(kAnimationBlendModeAdditive);
+    additive.SetTime(0.5);
+    animation.Sample();
+    EXPECT_TRUE(animation.UsedGenericBlend());
+    EXPECT_NEAR(TransformOf(actor).GetLocalPosition().x, float(kHeld - 1) / 2.0f + 1.0f, 1e-2f) << "the mean of the held values, plus the rise";
+}
+
 TEST_F(AnimationBlendTest, MixingTransformsLimitOnlyTheTransformChannels)
 {
     GameObject& actor = NewObject("Actor");

@@ -276,5 +276,28 @@ TEST_F(AnimatorSceneTest, CullingCompletelyHoldsTheStateWhileNoRendererIsVisible
     unseen.GetCurrentAnimatorStateInfo(0, after);
     EXPECT_EQ(after.normalizedTime, before.normalizedTime) << "no renderer: never seen";
 }
+
+// Setting the culling mode collects the hierarchy's renderers only when the mode changes: a renderer
+// that came in with a reparented child (which announces no added component) joins on the next change.
+TEST_F(AnimatorSceneTest, OnlyADifferentCullingModeCollectsTheRenderersAgain)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    spec.stateMachines = {{"Base Layer", {StateSpec{"Walk", 0}}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    ASSERT_NE(AddComponentValidated(arm, ClassIDs::MeshRenderer, nullptr, nullptr), nullptr);
+    Animator& animator = AddAnimator(root, &controller);
+    animator.SetCullingMode(Animator::kCullUpdateTransforms);
+    ASSERT_EQ(animator.GetCullingRenderers().size(), 1u);
+    GameObject& hand = NewObject("Hand");
+    ASSERT_NE(AddComponentValidated(hand, ClassIDs::MeshRenderer, nullptr, nullptr), nullptr);
+    ASSERT_TRUE(TransformOf(hand).SetParent(&TransformOf(root)));
+    animator.SetCullingMode(Animator::kCullUpdateTransforms);
+    EXPECT_EQ(animator.GetCullingRenderers().size(), 1u) << "the same mode collects nothing";
+    animator.SetCullingMode(Animator::kCullCompletely);
+    EXPECT_EQ(animator.GetCullingRenderers().size(), 2u) << "a new mode collects the hand's renderer";
+}
 } // namespace
 } // namespace animatortest
