@@ -281,7 +281,6 @@ void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scrip
     if (script != nullptr && script->GetClass() != nullptr)
         scriptClass = script->GetClass();
     ScriptAssetCache* cache = CreateScriptAssetCache(scriptClass, script);
-    cache->Retain();
     m_Cache = cache;
     NoteBehaviourCallChange();
     if (!IsValidScriptType(cache->scriptType))
