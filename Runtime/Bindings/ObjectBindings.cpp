@@ -4,34 +4,20 @@
 // object model clears when the object is destroyed.
 #include "Runtime/Bindings/ObjectBindings.h"
 
-#include <vector>
-
-#include "Platform/ScriptRuntime/ScriptClass.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/FindObjectsOfClass.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectSearch.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
-#include "Runtime/Core/Log.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 using namespace object_bindings;
 
 namespace
 {
-// Hide-flag value that keeps an object out of the scene-object search.
-constexpr uint32_t kHiddenFromSearch = 4;
-
 std::string Object_GetName(scripting::ScriptObject* self)
 {
     const char* name = UnwrapNativeObject(self).GetName();
@@ -92,62 +78,9 @@ void Object_DontDestroyOnLoad(scripting::ScriptObject* target)
         KeepAcrossLevelLoads(object);
 }
 
-// Scene objects only: no assets, no objects hidden from the search, game
-// objects and components only while active in the hierarchy (a script component
-// without a game object is a data object and counts).
-bool CountsAsSceneObject(Object& object)
-{
-    if ((object.GetHideFlags() & kHiddenFromSearch) != 0 || object.IsPersistent())
-        return false;
-    if (auto* gameObject = dynamic_cast<GameObject*>(&object))
-        return gameObject->IsActiveInHierarchy();
-    if (auto* component = dynamic_cast<Component*>(&object))
-    {
-        GameObject* owner = component->GetGameObjectPtr();
-        if (owner == nullptr)
-            return IsDerivedFrom(object.GetClassID(), ClassIDs::ScriptBehaviour);
-        return owner->IsActiveInHierarchy();
-    }
-    return true;
-}
-
 scripting::Ref<scripting::ScriptObject> Object_FindObjectsOfType(const scripting::ScriptClass* type)
 {
-    if (type == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
-    ScriptingManager* manager = GetScriptingManager();
-    const int32_t classID = manager != nullptr ? manager->NearestClassIDForClass(type) : -1;
-    if (classID < 0)
-    {
-        ErrorString(FormatToString("FindAllObjectsOfType: The type has to be "
-                                   "derived from QuarnEngine.Object. Type is %s.",
-                                   type->GetName().c_str()));
-        return nullptr;
-    }
-
-    std::vector<int32_t> ids;
-    FindObjectIDsOfClass(classID, &ids, true);
-    std::vector<scripting::ScriptObject*> found;
-    found.reserve(ids.size());
-    for (int32_t id : ids)
-    {
-        Object* object = InstanceIDMapFind(id);
-        if (object == nullptr || !CountsAsSceneObject(*object))
-            continue;
-        scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
-        if (wrapper != nullptr && ManagedClassIsSubclassOf(wrapper->GetClass(), type))
-            found.push_back(wrapper);
-    }
-
-    scripting::Ref<scripting::ScriptObject> array = NewManagedArray(type, sizeof(void*), static_cast<int32_t>(found.size()));
-    if (!array)
-        return nullptr;
-    for (size_t i = 0; i < found.size(); ++i)
-        ManagedArraySetRef(array.Get(), static_cast<int32_t>(i), found[i]);
-    return array;
+    return FindAllObjectsOfType(type != nullptr ? scripting::Value::FromType(type) : scripting::Value(), kFindObjectsLiveInScene);
 }
 } // namespace
 

@@ -128,9 +128,7 @@ void ScriptAsset::RebuildCache()
     const scripting::ScriptClass* scriptClass =
         FindClassInAssemblies(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
     ReleaseCache();
-    ScriptAssetCache* cache = CreateScriptAssetCache(scriptClass, this);
-    cache->Retain();
-    m_Cache = cache;
+    m_Cache = CreateScriptAssetCache(scriptClass, this);
 }
 
 void ScriptAsset::Init(const scripting::ScriptClass* scriptClass)

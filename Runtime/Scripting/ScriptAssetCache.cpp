@@ -16,6 +16,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
@@ -23,10 +24,18 @@ constexpr uint32_t kKeyHashSeed = 0xD00DD00Du;
 constexpr int32_t kCacheErrorMode = 0x804;
 constexpr int32_t kNamedEntryCount = 28;
 
-// Registered caches by key hash; each entry holds the cache's creation reference.
-std::unordered_map<uint32_t, ScriptAssetCache*>& Registry()
+// Registered caches by key hash; each entry holds the cache's creation reference. Script assets take
+// and drop caches on the loading thread while components and assets of the main thread do the same,
+// so every look-up, registration and last release happens under the registry's lock.
+struct ScriptCacheRegistry
 {
-    static std::unordered_map<uint32_t, ScriptAssetCache*> registry;
+    Mutex mutex;
+    std::unordered_map<uint32_t, ScriptAssetCache*> caches;
+};
+
+ScriptCacheRegistry& Registry()
+{
+    static ScriptCacheRegistry registry;
     return registry;
 }
 
@@ -324,24 +333,31 @@ ScriptAssetCache::~ScriptAssetCache() { FreeScriptClassCommandCache(commandCache
 
 void ScriptAssetCache::Retain()
 {
+    ScriptCacheRegistry& registry = Registry();
+    Mutex::AutoLock lock(registry.mutex);
     m_RefCount.fetch_add(1);
-    auto& registry = Registry();
-    auto found = registry.find(keyHash);
-    if (found == registry.end() || found->second == nullptr)
-        registry[keyHash] = this;
+    ScriptAssetCache*& entry = registry.caches[keyHash];
+    if (entry == nullptr)
+        entry = this;
 }
 
 void ScriptAssetCache::Release()
 {
-    int32_t remaining = m_RefCount.fetch_sub(1) - 1;
-    if (remaining == 1)
+    int32_t remaining = 0;
     {
-        auto& registry = Registry();
-        auto found = registry.find(keyHash);
-        if (found != registry.end() && found->second == this)
+        // The count and the registry change together: a thread that finds this cache registered
+        // takes its reference before the registry's last one can go.
+        ScriptCacheRegistry& registry = Registry();
+        Mutex::AutoLock lock(registry.mutex);
+        remaining = m_RefCount.fetch_sub(1) - 1;
+        if (remaining == 1)
         {
-            registry.erase(found);
-            remaining = m_RefCount.fetch_sub(1) - 1;
+            auto found = registry.caches.find(keyHash);
+            if (found != registry.caches.end() && found->second == this)
+            {
+                registry.caches.erase(found);
+                remaining = m_RefCount.fetch_sub(1) - 1;
+            }
         }
     }
     if (remaining == 0)
@@ -350,9 +366,10 @@ void ScriptAssetCache::Release()
 
 ScriptAssetCache* FindScriptCache(uint32_t keyHash)
 {
-    auto& registry = Registry();
-    auto found = registry.find(keyHash);
-    return found != registry.end() ? found->second : nullptr;
+    ScriptCacheRegistry& registry = Registry();
+    Mutex::AutoLock lock(registry.mutex);
+    auto found = registry.caches.find(keyHash);
+    return found != registry.caches.end() ? found->second : nullptr;
 }
 
 void SetRPCRegistrationHook(RPCRegistrationHook hook) { g_RPCRegistrationHook = hook; }
@@ -368,8 +385,21 @@ ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptCla
                              scriptClass->GetName().c_str());
     }
     const uint32_t hash = MurmurHash2A(key.data(), static_cast<uint32_t>(key.size()), kKeyHashSeed);
-    if (ScriptAssetCache* existing = FindScriptCache(hash))
-        return existing;
+    ScriptCacheRegistry& registry = Registry();
+    // The registered cache of the key with the caller's reference taken; null when none is registered.
+    // Called under the registry's lock.
+    const auto retainRegistered = [&registry, hash]() -> ScriptAssetCache* {
+        auto found = registry.caches.find(hash);
+        if (found == registry.caches.end() || found->second == nullptr)
+            return nullptr;
+        found->second->AddReference();
+        return found->second;
+    };
+    {
+        Mutex::AutoLock lock(registry.mutex);
+        if (ScriptAssetCache* shared = retainRegistered())
+            return shared;
+    }
 
     auto* cache = new ScriptAssetCache();
     cache->keyHash = hash;
@@ -405,7 +435,24 @@ ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptCla
         const scripting::ScriptClass* shared = common != nullptr ? common->sharedBetweenAnimatorsAttribute : nullptr;
         cache->sharedBetweenAnimators = shared != nullptr && scriptClass->HasAttribute(shared);
     }
-    return cache;
+
+    // Built without the lock (its checks may log, and a log listener may run script code that asks
+    // for caches too); another thread may have registered the class's cache meanwhile, which then
+    // wins and this one was never seen by anyone.
+    ScriptAssetCache* shared = nullptr;
+    {
+        Mutex::AutoLock lock(registry.mutex);
+        shared = retainRegistered();
+        if (shared == nullptr)
+        {
+            registry.caches[hash] = cache;
+            cache->AddReference();
+        }
+    }
+    if (shared == nullptr)
+        return cache;
+    delete cache;
+    return shared;
 }
 
 std::string ScriptTypeErrorMessage(int32_t scriptType, const std::string& className)

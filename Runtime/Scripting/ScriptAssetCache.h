@@ -87,6 +87,10 @@ public:
     }
 
 private:
+    friend ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptClass, Object* script);
+    // Under the registry's lock only.
+    void AddReference() { m_RefCount.fetch_add(1); }
+
     std::atomic<int32_t> m_RefCount{1};
 };
 
@@ -96,8 +100,10 @@ using RPCRegistrationHook = void (*)(const char* methodName);
 void SetRPCRegistrationHook(RPCRegistrationHook hook);
 RPCRegistrationHook GetRPCRegistrationHook();
 
-// The shared cache of the class (null for none), built on first use; the caller takes its own
-// reference with Retain. Script errors are reported against the script's instance ID.
+// The shared cache of the class (null for none), built and registered on first use, with the caller's
+// reference already taken (the caller lets go of it with Release). Taken anywhere later, another
+// thread's last Release could free the cache first. Script errors are reported against the script's
+// instance ID. Any thread.
 ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptClass, Object* script);
 // The cache registered under the key hash, or null; for tests and the registry's users.
 ScriptAssetCache* FindScriptCache(uint32_t keyHash);

@@ -281,7 +281,6 @@ void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scrip
     if (script != nullptr && script->GetClass() != nullptr)
         scriptClass = script->GetClass();
     ScriptAssetCache* cache = CreateScriptAssetCache(scriptClass, script);
-    cache->Retain();
     m_Cache = cache;
     NoteBehaviourCallChange();
     if (!IsValidScriptType(cache->scriptType))
@@ -554,8 +553,9 @@ void ScriptBehaviour::SetGUIOwnerDataDeleter(void (*deleter)(void* data)) { g_Sc
 
 void ScriptBehaviour::AddToUpdateLists()
 {
+    // The newest behaviour is called first: its node goes to the front of the list.
     if (g_ScriptRenderObjectList != nullptr && GetMethod(kScriptMethodOnRenderObject) != nullptr && !m_RenderObjectNode.IsLinked())
-        m_RenderObjectNode.InsertBefore(*g_ScriptRenderObjectList);
+        m_RenderObjectNode.InsertBefore(*g_ScriptRenderObjectList->next);
     if (g_ScriptGUIList != nullptr && GetMethod(kScriptMethodOnGUI) != nullptr)
     {
         m_GUINode.Unlink();

@@ -16,6 +16,13 @@ public:
     // yields its component of the class); null when none.
     static scripting::Ref<Object> Load(const std::string& path, const scripting::ScriptClass* type);
     static scripting::Ref<Object> Load(const std::string& path);
+    // The same for T's class, given as a T: null stays null (an object of another class raises
+    // System.InvalidCastException).
+    template<class T>
+    static scripting::Ref<T> Load(const std::string& path)
+    {
+        return detail::CastReference<T>(Load(path, scripting::ClassOf<T>()));
+    }
     static scripting::Ref<ResourceRequest> LoadAsync(const std::string& path, const scripting::ScriptClass* type);
     static scripting::Ref<ResourceRequest> LoadAsync(const std::string& path);
     // Every resource whose path begins with the path.

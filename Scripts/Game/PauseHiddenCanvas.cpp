@@ -23,7 +23,9 @@ void PauseHiddenCanvas::Update()
     if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(canvas)))
         return;
     const bool paused = QuarnEngine::Mathf::NearlyEqual(QuarnEngine::Time::get_timeScale(), 0.0f);
-    if (paused && canvas->get_enabled())
+    // Every paused frame, whatever switched the canvas off before: the pause shows it again when time
+    // runs.
+    if (paused)
     {
         canvas->set_enabled(false);
         hiddenByPause = true;

@@ -9,8 +9,8 @@ namespace Quarn::Game
     FIELD(public, scripting::Ref<QuarnEngine::Canvas>, canvas, )               \
     FIELD(public, bool, hiddenByPause, false)
 
-// Hides the canvas of its object while the time scale is zero and shows it again once time runs. Only
-// a canvas this component hid is shown again: one that other code switched off stays off.
+// Hides the canvas of its object in every frame whose time scale is zero and shows it again in the
+// first frame time runs, also when other code had switched it off before the pause.
 class PauseHiddenCanvas final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PauseHiddenCanvas, PAUSE_HIDDEN_CANVAS_FIELDS);

@@ -143,7 +143,7 @@ TEST_F(UiHelpers, TabMovesTheSelectionDownAndWrapsToTheFirstSelected)
     EXPECT_EQ(eventSystem->GetSelectedGameObject().Get(), top.Get());
 }
 
-TEST_F(UiHelpers, APausedGameHidesTheCanvasAndShowsOnlyWhatItHid)
+TEST_F(UiHelpers, APausedGameHidesTheCanvasAndShowsItWhenTimeRuns)
 {
     ObjectRef hud = Make("hud");
     auto canvas = hud->AddComponent<qe::Canvas>();
@@ -159,12 +159,19 @@ TEST_F(UiHelpers, APausedGameHidesTheCanvasAndShowsOnlyWhatItHid)
     harness.StepFrame();
     EXPECT_TRUE(canvas->get_enabled()) << "a tiny time scale still runs";
 
-    // A canvas other code switched off stays off after the pause.
+    // A canvas other code switched off before the pause is shown after it.
     canvas->set_enabled(false);
     harness.SetTimeScale(0.0f);
     harness.StepFrame();
-    EXPECT_FALSE(hider->hiddenByPause);
+    EXPECT_TRUE(hider->hiddenByPause);
+    EXPECT_FALSE(canvas->get_enabled());
     harness.SetTimeScale(0.5f);
+    harness.StepFrame();
+    EXPECT_TRUE(canvas->get_enabled());
+    EXPECT_FALSE(hider->hiddenByPause);
+
+    // Switched off while time runs, it stays off.
+    canvas->set_enabled(false);
     harness.StepFrame();
     EXPECT_FALSE(canvas->get_enabled());
 }

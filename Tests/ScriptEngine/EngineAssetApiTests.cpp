@@ -81,6 +81,21 @@ TEST_F(EngineAssetApi, LoadingPassesPathAndTypeAndRequestsLoadAgainOnEveryRead)
     EXPECT_EQ(LaterNatives().unloaded, std::vector<scripting::ScriptObject*>{prop.Get()});
 }
 
+TEST_F(EngineAssetApi, TheTypedLoadAsksForItsClassAndGivesTheObjectAsOne)
+{
+    auto prop = Make("Prop");
+    LaterNatives().loadResult = prop;
+    const scripting::Ref<qe::GameObject> loaded = qe::Resources::Load<qe::GameObject>("Props/Crate");
+    EXPECT_EQ(loaded.Get(), prop.Get());
+    EXPECT_EQ(LaterNatives().loadedTypes, (std::vector<const scripting::ScriptClass*>{scripting::ClassOf<qe::GameObject>()}));
+
+    LaterNatives().loadResult = nullptr;
+    EXPECT_FALSE(qe::Resources::Load<qe::GameObject>("Props/Missing"));
+
+    LaterNatives().loadResult = prop->get_transform();
+    EXPECT_THROW(qe::Resources::Load<qe::GameObject>("Props/Odd"), System::InvalidCastException);
+}
+
 TEST_F(EngineAssetApi, ArraysOfAnyEngineClassConvert)
 {
     auto first = Make("First");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Threads/Thread.h"
 #include "ScriptComponentTestSupport.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/YieldInstruction.h"
@@ -788,6 +791,58 @@ TEST_F(ScriptAssetCaches, OneCachePerClassKeptWhileAnyHolderRemains)
     EXPECT_EQ(second->GetScriptClassName(), "OnlyUpdate");
     DestroyObjectNow(second);
     EXPECT_EQ(FindScriptCache(key), nullptr);
+}
+
+// Script assets take caches on the loading thread while the main thread takes and lets go of others:
+// each side gets the class's one cache, and what both took is let go of entirely.
+struct CacheChurn
+{
+    const scripting::ScriptClass* classes[2] = {};
+    int wrongClass = 0;
+    Thread thread;
+
+    static void* Run(void* self)
+    {
+        static_cast<CacheChurn*>(self)->Churn();
+        return nullptr;
+    }
+    void Churn()
+    {
+        for (int i = 0; i < 10000; ++i)
+        {
+            const scripting::ScriptClass* wanted = classes[i % 2];
+            ScriptAssetCache* cache = CreateScriptAssetCache(wanted, nullptr);
+            if (cache->scriptClass != wanted)
+                ++wrongClass;
+            cache->Release();
+        }
+    }
+};
+
+TEST_F(ScriptAssetCaches, TakenAndLetGoOnTwoThreadsAtOnce)
+{
+    CacheChurn loading;
+    CacheChurn main;
+    loading.classes[0] = main.classes[0] = GameClass("OnlyUpdate");
+    loading.classes[1] = main.classes[1] = GameClass("DerivedUpdate");
+    uint32_t keys[2] = {};
+    ScriptAssetCache* before[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ScriptAssetCache* cache = CreateScriptAssetCache(main.classes[i], nullptr);
+        keys[i] = cache->keyHash;
+        cache->Release();
+        before[i] = FindScriptCache(keys[i]);
+    }
+
+    loading.thread.StartThread(&CacheChurn::Run, &loading);
+    main.Churn();
+    loading.thread.Join(false);
+
+    EXPECT_EQ(loading.wrongClass, 0);
+    EXPECT_EQ(main.wrongClass, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(FindScriptCache(keys[i]), before[i]) << "every reference taken was given back";
 }
 
 TEST(ScriptTypeMessages, NamesTheClassOrUnknown)

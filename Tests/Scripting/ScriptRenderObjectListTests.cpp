@@ -77,3 +77,20 @@ TEST_F(ScriptRenderObjectList, OnlyBehavioursWithTheCallbackJoinWhileEnabled)
     gameObject->SetActive(false);
     EXPECT_EQ(Listed(), 0u);
 }
+
+TEST_F(ScriptRenderObjectList, ABehaviourJoinsAtTheFront)
+{
+    const scripting::ScriptClass* painterClass = FindClassInAssemblies("Game.dll", "Game", "RenderObjectPainter");
+    GameObject* gameObject = MakeGameObject("Painters");
+    ScriptBehaviour* first = AddScriptOfClass(*gameObject, painterClass, "first");
+    ScriptBehaviour* second = AddScriptOfClass(*gameObject, painterClass, "second");
+    ASSERT_EQ(Listed(), 2u);
+    EXPECT_EQ(m_Head.next->behaviour, second);
+    EXPECT_EQ(m_Head.next->next->behaviour, first);
+
+    // Enabled again, the first rejoins ahead of the second.
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_EQ(m_Head.next->behaviour, first);
+    EXPECT_EQ(m_Head.next->next->behaviour, second);
+}
