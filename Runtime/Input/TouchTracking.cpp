@@ -72,7 +72,7 @@ bool IsFinished(int32_t phase)
 TouchScreenSizeSource g_TouchScreenSizeSource = nullptr;
 
 // The screen's size in pixels as the engine shows it, read at each event.
-Vector2f ScreenSizePixels()
+Vector2f TouchScreenSizePixels()
 {
     int width = 0, height = 0;
     if (g_TouchScreenSizeSource != nullptr)
@@ -83,7 +83,7 @@ Vector2f ScreenSizePixels()
     return Vector2f(static_cast<float>(screen.width) * screen.scale, static_cast<float>(screen.height) * screen.scale);
 }
 
-float ScreenHeightPixels() { return ScreenSizePixels().y; }
+float ScreenHeightPixels() { return TouchScreenSizePixels().y; }
 
 // A point of the view measured in screen pixels. A view without a size maps everything to 0.
 Vector2f ToScreen(const Vector2f& viewSize, const Vector2f& point)
@@ -104,7 +104,7 @@ TouchScreenSizeSource GetTouchScreenSizeSource() { return g_TouchScreenSizeSourc
 
 Vector2f ViewPointToScreen(const Vector2f& viewSize, const Vector2f& point)
 {
-    const Vector2f screen = ScreenSizePixels();
+    const Vector2f screen = TouchScreenSizePixels();
     const float width = screen.x;
     const float height = screen.y;
     const float x = viewSize.x != 0.0f ? width * (point.x / viewSize.x) : 0.0f;
