@@ -4,6 +4,7 @@
 #include "Classes/ShellProcessState.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ShellView.h"
 #include "Classes/UI/ShellViews.h"
 #include "Classes/UI/ViewHandling.h"
@@ -12,6 +13,7 @@
 #include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ReceivedLocalNotifications.h"
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellPaths.h"
@@ -34,6 +36,9 @@ QuarnAppController* g_AppController = nullptr;
 
 QuarnAppController* GetAppController() { return g_AppController; }
 
+// The platform's controller refused subclasses that still overrode its retired hooks (the old view
+// and hierarchy builders); here those hooks were never declared, so a subclass that defines them
+// overrides nothing and there is nothing to check.
 QuarnAppController::QuarnAppController(std::string bundleFolder) : m_BundleFolder(std::move(bundleFolder))
 {
     g_AppController = this;
@@ -62,6 +67,8 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
     // A notification that launched the application is kept for scripts; nobody is told of it.
     if (const std::optional<ShellLocalNotification>& launchedBy = application.GetLaunchOptions().localNotification)
         StoreReceivedLocalNotification(*launchedBy);
+    if (!AreOrientationNotificationsRunning())
+        StartOrientationNotifications();
     // Unless the program installed a location source of its own, scripts that start the location
     // service get the platform's.
     if (GetLocationSource() == nullptr)
@@ -192,7 +199,15 @@ void QuarnAppController::ShowSnapshotView()
 
 void QuarnAppController::ApplicationDidEnterBackground(ShellApplication&) { LogPrintf("-> applicationDidEnterBackground()\n"); }
 
-void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&) { LogPrintf("-> applicationWillEnterForeground()\n"); }
+void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&)
+{
+    LogPrintf("-> applicationWillEnterForeground()\n");
+    // The window may have changed while the application was away: the main surface is rebuilt when it
+    // no longer fits.
+    if (GetShellProcessState().engineStarted)
+        if (QuarnView* view = GetAppQuarnView())
+            view->recreateGLESSurfaceIfNeeded();
+}
 
 void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
 {

@@ -54,6 +54,9 @@ public:
     void ApplicationDidFailToRegisterForRemoteNotifications(ShellApplication& application, const ShellError& error) override;
     bool ApplicationOpenURL(ShellApplication& application, const std::optional<std::string>& url,
                             const std::optional<std::string>& sourceApplication, const PropertyListValue& annotation) override;
+    // The interface orientations the application's windows take: both portraits and both landscapes.
+    uint32_t SupportedInterfaceOrientationsForWindow() const { return kAllInterfaceOrientations; }
+    static constexpr uint32_t kAllInterfaceOrientations = 30;
 
     // The second start-up stage (startQuarn:): graphics, the first scene, the first frame, the link.
     // A failure stop on the way (ShellIsStoppingOnFailure) leaves out the rest and ends the run.

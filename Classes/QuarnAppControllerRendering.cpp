@@ -154,19 +154,23 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
 
 void QuarnAppController::Repaint()
 {
+    // The views turn the interface and rebuild the main surface first; the controller then reads the
+    // orientation they show.
+    ShellViewsPrepareFrame();
     CheckOrientationRequest();
     ShellBeforeRepaint();
-    ShellViewsBeginFrame();
+    // A paused player draws no frame: no display starts or ends one (with Metal, no drawable is taken).
     if (!ShellIsPaused())
     {
         ShellUpdateInputState();
+        ShellViewsBeginFrame();
         ShellPlayerLoop();
         if (ShellIsStoppingOnFailure())
             EndRunOnFailure();
+        ShellViewsEndFrame();
+        // With Metal the frame's command buffer goes to the GPU once the frame is over.
+        CommitMetalFrame();
     }
-    ShellViewsEndFrame();
-    // With Metal the frame's command buffer goes to the GPU once the frame is over.
-    CommitMetalFrame();
     ++m_Repaints;
 }
 

@@ -166,7 +166,8 @@ std::string QuarnWWWConnectionDelegate::ExtractUserPassFromUrl(const std::string
         return requestUrl;
     user = parts.user;
     password = parts.password;
-    // Everything but the credentials goes to the server: the query and any parameters included.
+    // Everything but the credentials goes to the server, the query and any parameters included:
+    // without them the request would ask for another resource than the one the script named.
     std::string rebuilt = parts.scheme + "://" + parts.host;
     if (parts.hasPort)
         rebuilt += ":" + parts.port;
@@ -343,6 +344,8 @@ void CancelWWWConnection(QuarnWWWConnectionDelegate* delegate)
     if (delegate == nullptr)
         return;
     delegate->shouldAbort = true;
+    // Cancelled now rather than at the next arrival of data: a server that sends nothing more would
+    // otherwise keep the transfer, and whoever waits on it, going for good.
     if (delegate->connection != nullptr)
         delegate->connection->Cancel();
 }

@@ -1,6 +1,7 @@
 #include "Classes/ShellProcessState.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "Platform/Shell/ConsolePrintHook.h"
 #include "Platform/Shell/CrashHandling.h"
@@ -62,6 +63,8 @@ void ShellEarlyInit(const char* systemVersion)
 {
     InstallUncaughtExceptionHandler();
     SetSystemVersionFlags(systemVersion);
-    // The output's position is read without writing to it first, so a run's first line is its own.
+    // A line break opens the output, then its position tells a console or a file (the lines stay
+    // there) from an output nobody keeps, whose lines are copied to the system log.
+    std::fputc('\n', stdout);
     InstallPrintHook(&SetPrintHook);
 }

@@ -26,5 +26,6 @@ int CompareSystemVersions(const char* a, const char* b);
 void SetSystemVersionFlags(const char* systemVersion);
 
 // The start of the program, before the engine: the uncaught-exception handler, the system version
-// flags and, when standard output has no position, the console lines copied to the system log.
+// flags, a line break on standard output and, when standard output has no position, the console
+// lines copied to the system log.
 void ShellEarlyInit(const char* systemVersion);

@@ -108,6 +108,7 @@ uint64_t iPhoneWWW::GetExpectedSize()
 void iPhoneWWW::DidReceiveResponse(int, uint64_t expectedLength, const char* headerText)
 {
     m_ResponseReceived = true;
+    // Kept whole: cut to 32 bits, a download above 4 GiB would report a wrong progress and size.
     m_ExpectedLength = expectedLength;
     if (headerText != nullptr)
         m_ResponseHeader = headerText;

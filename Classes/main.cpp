@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <syslog.h>
+
 #include "Classes/PlayerEngineAssembly.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/Quarn/DisplayManager.h"
@@ -32,6 +34,7 @@
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Platform/SoundKitSDL/SdlSoundDevice.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
@@ -170,6 +173,8 @@ int main(int argc, char** argv)
     // own folders and gives the libraries root's (LibraryEnvironment.h).
     const std::vector<std::string> handOffs = GiveLibrariesRootsHome();
     InitFromCommandLine(argc, argv);
+    // Where the script runtime's registry of modules lives, for reading a crash report against.
+    syslog(LOG_USER | LOG_INFO, "Script modules registered at %p", static_cast<const void*>(&scripting::ScriptRegistry::Get()));
     LogString("Engine core started");
     for (const std::string& line : handOffs)
         WarningString(line);

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewPauseCount.h"
 #include "Platform/Ads/AdSource.h"
+#include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/ImageDecoder.h"
@@ -86,11 +88,9 @@ QuarnADBanner::QuarnADBanner(ShellView* parent, int layout, int adType)
     m_Listener.interfaceDidChangeOrientation = [this](const ViewControllerNotification&) { interfaceDidChangeOrientation(); };
     AddViewControllerListener(&m_Listener);
     m_View = std::make_unique<AdBannerShellView>(adType);
+    m_View->setContentScaleFactor(ScreenScale(kMainScreenId));
     if (parent != nullptr)
-    {
-        m_View->setContentScaleFactor(parent->contentScaleFactor());
         m_View->setBounds(parent->bounds());
-    }
     m_View->setAutoresizingMask(kViewFlexibleWidth | kViewFlexibleHeight);
     m_View->setDelegate(this);
     m_BannerLayout = layout;

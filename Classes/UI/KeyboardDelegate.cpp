@@ -41,11 +41,7 @@ void KeyboardDelegateInstall()
         modules.hideKeyboard = &HideKeyboard;
 }
 
-ShellView* KeyboardMainView()
-{
-    ViewHandling* handling = GetViewHandling();
-    return handling != nullptr ? handling->quarnView() : nullptr;
-}
+ShellView* KeyboardMainView() { return GetAppQuarnView(); }
 
 double KeyboardStatusBarHeight() { return StatusBarHiddenSetting() ? 0.0 : std::floor(kKeyboardStatusBarHeight); }
 

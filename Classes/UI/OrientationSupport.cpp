@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/ShellProcessState.h"
 #include "Classes/UI/QuarnViewController.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/ShellBackend.h"
@@ -57,10 +58,16 @@ void ApplyContentOrientation(QuarnViewControllerBase* controller, ShellView* vie
 {
     if (view == nullptr)
         return;
-    int interface = controller != nullptr ? controller->interfaceOrientation() : kInterfaceOrientationPortrait;
-    if (interface > 4)
-        interface = kInterfaceOrientationPortrait;
-    const AffineTransform target = TransformBetweenOrientations(interface, contentOrientation);
+    // Systems before 8.0 keep the window's coordinates upright whatever the interface shows: the content
+    // turns from portrait. From 8.0 on they follow the interface, and the content turns from there.
+    AffineTransform target = TransformForOrientation(contentOrientation);
+    if (GetShellProcessState().osAtLeast8)
+    {
+        int interface = controller != nullptr ? controller->interfaceOrientation() : kInterfaceOrientationPortrait;
+        if (interface > 4)
+            interface = kInterfaceOrientationPortrait;
+        target = TransformBetweenOrientations(interface, contentOrientation);
+    }
     const double w = view->bounds().width;
     const double h = view->bounds().height;
     const AffineTransform m = view->transform().Invert().Concat(target);

@@ -28,7 +28,8 @@ AffineTransform TransformForOrientation(int orientation);
 // Undoes the rotation of `from` and applies that of `to`.
 AffineTransform TransformBetweenOrientations(int from, int to);
 // Turns the view so that content laid out for the content orientation shows upright in the
-// controller's interface orientation; a quarter turn swaps the bounds' width and height.
+// controller's interface orientation (before 8.0: in portrait); a quarter turn swaps the bounds'
+// width and height.
 void ApplyContentOrientation(QuarnViewControllerBase* controller, ShellView* view, int contentOrientation);
 // Asks the root view controller to follow the device's orientation now (the engine calls it when the
 // allowed autorotation orientations change).

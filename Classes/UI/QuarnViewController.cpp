@@ -59,8 +59,7 @@ void RemoveViewControllerListener(QuarnViewControllerListener* listener) { Notif
 
 void PostViewControllerNotification(const char* name)
 {
-    ViewHandling* handling = GetViewHandling();
-    NotificationCenter::Default().Post(name, handling != nullptr ? handling->rootController() : nullptr);
+    NotificationCenter::Default().Post(name, GetAppRootViewController());
 }
 
 void TransitionCoordinator::animateAlongsideTransition(const std::function<void()>& animation, const std::function<void()>& completion)

@@ -79,6 +79,9 @@ public:
     virtual void viewWillDisappear(bool animated);
     virtual void viewDidDisappear(bool animated);
 
+    // The rotation handlers are plain overrides: where the platform swapped method implementations
+    // into the class at run time for the system it ran on, the system's rules are chosen by
+    // osAtLeast8 when a rotation is carried out (ViewHandling).
     // The rotation handler: the new size of the view and the coordinator of the rotation (null
     // for a size change without one).
     virtual void viewWillTransitionToSize(const ShellSize& size, TransitionCoordinator* coordinator);

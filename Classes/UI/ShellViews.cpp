@@ -4,6 +4,7 @@
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/ShellProcessState.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
 #include "Classes/UI/FullScreenMovie.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -14,6 +15,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -52,6 +54,8 @@ void StartShellViews(ShellApplication& application, int renderingApi)
     host.isPaused = &ShellViewsPaused;
     host.drainGpuWork = &ShellViewsDrainGpuWork;
     g_ShellViews = std::make_unique<ViewHandling>(host);
+    // The rotation handlers and the snapshot follow the rules of the system the shell runs on.
+    g_ShellViews->osAtLeast8 = GetShellProcessState().osAtLeast8;
     // Scripts' full-screen movies play over the root view.
     InstallFullScreenMoviePlayer();
     g_ShellViews->createWindow();
@@ -62,6 +66,7 @@ void StartShellViews(ShellApplication& application, int renderingApi)
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
         main->createWithWindow(g_ShellViews->window(), view);
     g_ShellViews->createUI();
+    SetMotionContentOrientation(GetAppContentOrientation());
     InstallDisplaySurfaceBridge();
     // The screen manager asks the views to follow the device when the allowed orientations change.
     SetAutorotationRecheck(&AttemptDeviceRotation);
@@ -97,14 +102,24 @@ void ShellViewsGraphicsStarted()
     g_ShellViews->showGameUI();
 }
 
+void ShellViewsPrepareFrame()
+{
+    ViewHandling* views = GetViewHandling();
+    if (views == nullptr)
+        return;
+    views->checkOrientationRequest();
+    QuarnView* view = views->quarnView();
+    if (views->gfxInitialized && view != nullptr)
+        view->recreateGLESSurfaceIfNeeded();
+    // The motion sensors turn their readings to the screen as the player sees it; the accelerometer's
+    // thread reads the orientation between frames.
+    SetMotionContentOrientation(GetAppContentOrientation());
+}
+
 void ShellViewsBeginFrame()
 {
     if (g_ShellViews == nullptr)
         return;
-    g_ShellViews->checkOrientationRequest();
-    if (g_ShellViews->gfxInitialized)
-        if (QuarnView* view = g_ShellViews->quarnView())
-            view->recreateGLESSurfaceIfNeeded();
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     StartFrameRendering(surface != nullptr ? surface->engineColorSurface : nullptr, surface != nullptr ? surface->engineDepthSurface : nullptr);
@@ -131,4 +146,6 @@ void StopShellViews()
         SetAutorotationRecheck(nullptr);
     DisplayManager::Destroy();
     g_ShellViews.reset();
+    // Without the view the sensors follow the device again.
+    SetMotionContentOrientation(0);
 }

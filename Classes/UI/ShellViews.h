@@ -16,8 +16,10 @@ void ShellViewsGraphicsInited();
 // Once the first scene is loaded: the engine's display list, and the game shown (the main view's
 // surface brought up to date and a first frame drawn without presenting it).
 void ShellViewsGraphicsStarted();
-// At the start of every repaint: the orientation the engine asks for and a surface rebuild when
-// one is due, then the frame starts on every display.
+// At the start of every repaint: the orientation the engine asks for, a surface rebuild when one is
+// due, and the main view's content orientation handed to the motion sensors.
+void ShellViewsPrepareFrame();
+// When the player draws the repaint's frame: the frame starts on every display.
 void ShellViewsBeginFrame();
 // After the frame: the frame ends on every display.
 void ShellViewsEndFrame();

@@ -2,6 +2,7 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
@@ -16,6 +17,14 @@ ViewHandling* g_ViewHandling = nullptr;
 }
 
 ViewHandling* GetViewHandling() { return g_ViewHandling; }
+QuarnViewControllerBase* GetAppRootViewController() { return g_ViewHandling != nullptr ? g_ViewHandling->rootController() : nullptr; }
+QuarnView* GetAppQuarnView() { return g_ViewHandling != nullptr ? g_ViewHandling->quarnView() : nullptr; }
+
+int GetAppContentOrientation()
+{
+    const QuarnView* view = GetAppQuarnView();
+    return view != nullptr ? view->contentOrientation() : 0;
+}
 
 ViewHandling::ViewHandling(const Host& host) : m_Host(host)
 {
@@ -171,16 +180,22 @@ void ViewHandling::orientInterface(int orientation)
         return;
     if (engineStarted && m_Host.drainGpuWork != nullptr)
         m_Host.drainGpuWork();
+    // The keyboard's input leaves the screen while the interface turns and comes back placed for the
+    // new orientation. The window system here has no status bar to turn and no animation transaction
+    // to group the steps in: they all land in the frame that follows.
+    KeyboardDelegate::StartReorientation();
     const int old = m_CurOrientation;
     interfaceWillChangeOrientationTo(orientation);
     QuarnViewControllerBase* controller = createRootViewControllerForOrientation(orientation);
-    if (controller == nullptr)
-        return;
-    // The fixed controller shows its orientation: the root view takes the matching shape.
-    if (m_RootView != nullptr && (old == 1 || old == 2) != (orientation == 1 || orientation == 2) && old != 0)
-        m_RootView->setBounds(ShellRect{0.0, 0.0, m_RootView->bounds().height, m_RootView->bounds().width});
-    transitionToViewController(controller);
-    interfaceDidChangeOrientationFrom(old);
+    if (controller != nullptr)
+    {
+        // The fixed controller shows its orientation: the root view takes the matching shape.
+        if (m_RootView != nullptr && (old == 1 || old == 2) != (orientation == 1 || orientation == 2) && old != 0)
+            m_RootView->setBounds(ShellRect{0.0, 0.0, m_RootView->bounds().height, m_RootView->bounds().width});
+        transitionToViewController(controller);
+        interfaceDidChangeOrientationFrom(old);
+    }
+    KeyboardDelegate::FinishReorientation();
 }
 
 void ViewHandling::orientQuarn(int engineOrientation) { orientInterface(ClampInterfaceOrientation(engineOrientation)); }
@@ -247,10 +262,10 @@ void ViewHandling::showGameUI()
 {
     HideActivityIndicator();
     HideSplashScreen();
-    // The surface was built when the graphics device came up, before the first scene: it is built
-    // again only when what it was built for has changed since (the size, or the first scene's settings).
+    // Built again for what the first scene asks of it (its quality level's anti-aliasing, the colour
+    // space), although it was first built when the graphics device came up.
     if (m_QuarnView != nullptr)
-        m_QuarnView->recreateGLESSurfaceIfNeeded();
+        m_QuarnView->recreateGLESSurface();
     if (m_Window != nullptr && m_RootView != nullptr)
     {
         m_Window->addSubview(m_RootView);

@@ -50,8 +50,7 @@ public:
     // The window (on the main screen, showing the backend's main window), the main view, the root
     // controller. Without a window and view this raises the assertions and does nothing.
     void createUI();
-    // The game becomes visible: the main view's surface is brought up to date (built again only when
-    // it no longer fits what is asked of it) and the root view shown.
+    // The game becomes visible: the main view's surface is built again and the root view shown.
     void showGameUI();
     // The root controller follows the device's orientation where it may.
     void followDeviceOrientation();
@@ -94,3 +93,8 @@ private:
 
 // The running application's view handling (null when none exists).
 ViewHandling* GetViewHandling();
+// What the other shell parts and plugins ask of the application's views: the root view controller,
+// the main view, and the main view's content orientation (null, null and 0 while no views exist).
+QuarnViewControllerBase* GetAppRootViewController();
+QuarnView* GetAppQuarnView();
+int GetAppContentOrientation();

@@ -111,6 +111,8 @@ void StartLocationService()
 
 void StopLocationService()
 {
+    // A stop before the first fix ends the updates too: left running, the source would go on finding
+    // the user's position after the script asked it to stop.
     const int status = g_LocationService.status;
     if (status != kLocationServiceRunning && status != kLocationServiceInitializing)
         return;

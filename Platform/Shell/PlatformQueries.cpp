@@ -87,10 +87,11 @@ int GetInternetReachability()
 
 int GetDeviceOrientation()
 {
-    g_OrientationRunning = true;
+    StartOrientationNotifications();
     return GetScreenSettings().orientation;
 }
 
+void StartOrientationNotifications() { g_OrientationRunning = true; }
 void StopOrientationNotifications() { g_OrientationRunning = false; }
 bool AreOrientationNotificationsRunning() { return g_OrientationRunning; }
 

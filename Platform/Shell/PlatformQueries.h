@@ -18,7 +18,8 @@ int GetInternetReachability();
 
 // How the device is held: the screen setting's orientation, unchanged (DeviceOrientation values).
 int GetDeviceOrientation();
-// Orientation notices start with the first GetDeviceOrientation and end here.
+// Orientation notices start at launch or with the first GetDeviceOrientation, and end here.
+void StartOrientationNotifications();
 void StopOrientationNotifications();
 bool AreOrientationNotificationsRunning();
 

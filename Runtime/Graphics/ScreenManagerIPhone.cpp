@@ -102,7 +102,8 @@ int UpdateScreenSize(unsigned viewWidth, unsigned viewHeight, int orientation)
 
 void SetCurrentScreenSize(unsigned width, unsigned height)
 {
-    // The camera registry's window rectangle follows here once the engine has cameras.
+    // The camera registry's window rectangle follows this size: the camera area, which stands above
+    // this one, takes it from the screen manager before each walk over the cameras.
     g_PhoneScreen.currentWidth = width;
     g_PhoneScreen.currentHeight = height;
 }

@@ -69,17 +69,21 @@ bool IsFinished(int32_t phase)
     return phase == kTouchPhaseEnded || phase == kTouchPhaseCanceled;
 }
 
-float ScreenWidthPixels()
+TouchScreenSizeSource g_TouchScreenSizeSource = nullptr;
+
+// The screen's size in pixels as the engine shows it, read at each event.
+Vector2f TouchScreenSizePixels()
 {
+    int width = 0, height = 0;
+    if (g_TouchScreenSizeSource != nullptr)
+        g_TouchScreenSizeSource(&width, &height);
+    if (width > 0 && height > 0)
+        return Vector2f(static_cast<float>(width), static_cast<float>(height));
     const ScreenSettings& screen = GetScreenSettings();
-    return static_cast<float>(screen.width) * screen.scale;
+    return Vector2f(static_cast<float>(screen.width) * screen.scale, static_cast<float>(screen.height) * screen.scale);
 }
 
-float ScreenHeightPixels()
-{
-    const ScreenSettings& screen = GetScreenSettings();
-    return static_cast<float>(screen.height) * screen.scale;
-}
+float ScreenHeightPixels() { return TouchScreenSizePixels().y; }
 
 // A point of the view measured in screen pixels. A view without a size maps everything to 0.
 Vector2f ToScreen(const Vector2f& viewSize, const Vector2f& point)
@@ -95,10 +99,14 @@ void PushMouseEvent(const EmulatedMouseEvent& event)
 }
 }
 
+void SetTouchScreenSizeSource(TouchScreenSizeSource source) { g_TouchScreenSizeSource = source; }
+TouchScreenSizeSource GetTouchScreenSizeSource() { return g_TouchScreenSizeSource; }
+
 Vector2f ViewPointToScreen(const Vector2f& viewSize, const Vector2f& point)
 {
-    const float width = ScreenWidthPixels();
-    const float height = ScreenHeightPixels();
+    const Vector2f screen = TouchScreenSizePixels();
+    const float width = screen.x;
+    const float height = screen.y;
     const float x = viewSize.x != 0.0f ? width * (point.x / viewSize.x) : 0.0f;
     const float y = viewSize.y != 0.0f ? height * (1.0f - point.y / viewSize.y) : 0.0f;
     return Vector2f(x, y);

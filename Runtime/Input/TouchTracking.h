@@ -119,3 +119,11 @@ int32_t GetAccelerationSampleCount();
 
 // Screen pixels of a point in a view of the given size: x to the right, y upwards.
 Vector2f ViewPointToScreen(const Vector2f& viewSize, const Vector2f& point);
+
+// Where the touch positions and the mouse emulation take the screen's size in pixels: the size the
+// engine's screen manager shows (which a requested rendering resolution sets), installed with the
+// screen services. Without a source, or while it reports no size, the screen setting's size at its
+// scale. Null removes it.
+using TouchScreenSizeSource = void (*)(int* width, int* height);
+void SetTouchScreenSizeSource(TouchScreenSizeSource source);
+TouchScreenSizeSource GetTouchScreenSizeSource();

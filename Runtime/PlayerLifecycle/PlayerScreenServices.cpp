@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 
@@ -59,6 +60,14 @@ void ScreenServicesSize(int* width, int* height)
     }
 }
 
+// The touches map onto the screen the engine shows: with a lower rendering resolution, onto that.
+void ScreenServicesTouchSize(int* width, int* height)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    *width = screen != nullptr ? screen->GetWidth() : 0;
+    *height = screen != nullptr ? screen->GetHeight() : 0;
+}
+
 void ScreenServicesPause()
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -91,6 +100,7 @@ void StartScreenServices()
     hooks.screenManagerPause = &ScreenServicesPause;
     hooks.screenManagerQuit = &ScreenServicesQuit;
     hooks.screenSize = &ScreenServicesSize;
+    SetTouchScreenSizeSource(&ScreenServicesTouchSize);
     GetLevelLoadModules().releaseUnusedTemporaryRenderTextures = &ScreenServicesReleaseTemporaryTextures;
 }
 
@@ -111,6 +121,8 @@ void StopScreenServices()
         hooks.screenManagerQuit = nullptr;
     if (hooks.screenSize == &ScreenServicesSize)
         hooks.screenSize = nullptr;
+    if (GetTouchScreenSizeSource() == &ScreenServicesTouchSize)
+        SetTouchScreenSizeSource(nullptr);
     LevelLoadModules& level = GetLevelLoadModules();
     if (level.releaseUnusedTemporaryRenderTextures == &ScreenServicesReleaseTemporaryTextures)
         level.releaseUnusedTemporaryRenderTextures = nullptr;

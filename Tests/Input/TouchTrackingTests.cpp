@@ -222,6 +222,47 @@ TEST_F(TouchTest, IgnoredViewsAndMainViewCoordinateViews)
     UnregisterViewForTouches(&banner);
 }
 
+namespace
+{
+int g_TouchTestsSourceWidth = 0;
+int g_TouchTestsSourceHeight = 0;
+void TouchTestsScreenSize(int* width, int* height)
+{
+    *width = g_TouchTestsSourceWidth;
+    *height = g_TouchTestsSourceHeight;
+}
+} // namespace
+
+// Positions land on the screen size the source reports; while it reports none, on the screen
+// setting's pixels (200 x 100 here).
+TEST_F(TouchTest, PositionsFollowTheScreenSizeSource)
+{
+    SetTouchScreenSizeSource(&TouchTestsScreenSize);
+    const struct
+    {
+        int width, height;
+        Vector2f expected;
+    } cases[] = {
+        {0, 0, Vector2f(100.0f, 40.0f)},
+        {400, 50, Vector2f(200.0f, 20.0f)},
+        {400, 0, Vector2f(100.0f, 40.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        g_TouchTestsSourceWidth = c.width;
+        g_TouchTestsSourceHeight = c.height;
+        EXPECT_VECTOR_EQ(ViewPointToScreen(Vector2f(100.0f, 50.0f), Vector2f(50.0f, 30.0f)), c.expected);
+    }
+    g_TouchTestsSourceWidth = 400;
+    g_TouchTestsSourceHeight = 50;
+    Event({Make(1, kTouchPhaseBegan, 25, 10, 1.0)});
+    std::vector<TouchValue> touches = Frame();
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_VECTOR_EQ(touches[0].position, Vector2f(100.0f, 40.0f));
+    SetTouchScreenSizeSource(nullptr);
+    EXPECT_VECTOR_EQ(ViewPointToScreen(Vector2f(100.0f, 50.0f), Vector2f(50.0f, 30.0f)), Vector2f(100.0f, 40.0f));
+}
+
 TEST_F(TouchTest, FingersPressTheMouseKeys)
 {
     Event({Make(1, kTouchPhaseBegan, 10, 10, 1.0), Make(2, kTouchPhaseBegan, 30, 10, 1.0),

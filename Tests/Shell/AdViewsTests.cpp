@@ -145,6 +145,21 @@ TEST_F(AdViews, BannersSitWhereTheirLayoutCodePutsThem)
     EXPECT_TRUE(parent.subviews().empty()) << "a released banner leaves its parent";
 }
 
+// A banner draws at the main screen's scale, whatever the view it sits in.
+TEST_F(AdViews, ABannerTakesTheMainScreensScale)
+{
+    const ScreenSettings saved = GetScreenSettings();
+    ScreenSettings screen = saved;
+    screen.scale = 3.0f;
+    SetScreenSettings(screen);
+    parent.setContentScaleFactor(1.0f);
+    {
+        QuarnADBanner banner(&parent, 0, 0);
+        EXPECT_EQ(banner.view()->contentScaleFactor(), 3.0f);
+    }
+    SetScreenSettings(saved);
+}
+
 TEST_F(AdViews, ABannerThatFailsToLoadPrintsWhyAndMovesBelowTheParent)
 {
     FolderAdSource unconfigured{""};

@@ -16,6 +16,7 @@
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ReceivedLocalNotifications.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -88,10 +89,11 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
             }));
             run.Steps(3); // the start-up frame, then one tick: the link starts at every second refresh
             // The build lists Metal first: the framework was asked for a device, had none, and OpenGL ES 3 followed.
-            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d metal-asked=%zu\n", run.controller.RenderingAPI(),
+            // Launching started the device's orientation notices.
+            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d metal-asked=%zu notices=%d\n", run.controller.RenderingAPI(),
                          GetShellProcessState().engineStarted, run.application.GetDisplayLink().GetFrameInterval(),
                          static_cast<int>(run.controller.InterfaceOrientation()), GetScreenManager().GetAllowedAutorotations(),
-                         FindMetalCalls("MTLCreateSystemDefaultDevice").size());
+                         FindMetalCalls("MTLCreateSystemDefaultDevice").size(), AreOrientationNotificationsRunning());
             // Programming errors of the shell's own code go to the assertion handler.
             SetInternalConsistencyHandler(&ControllerTestsTellFailure);
             run.controller.SelectRenderingAPI();
@@ -102,7 +104,7 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
         },
         ::testing::ExitedWithCode(0),
         "Initialize engine version: 5\\.1\\.2p3 \\(65486b59c7a9\\)\n.*probe: Awake\nprobe: Start\nprobe: Update 1\n"
-        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14 metal-asked=1\n"
+        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14 metal-asked=1 notices=1\n"
         "consistency: \\[QuarnAppController selectRenderingApi\\] called twice\n"
         "consistency: \\[QuarnAppController startQuarn:\\] called after Quarn has been initialized\n"
         ".*-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\nscenario: terminated\nprobe: quits=1 device=none\n");

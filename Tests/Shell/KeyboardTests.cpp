@@ -255,6 +255,26 @@ TEST_F(KeyboardTest, ARotationTakesTheInputAwayAndBringsItBack)
     EXPECT_FALSE(keyboard->rotating());
 }
 
+// An orientation the engine asks for takes the input away while the interface turns and places it
+// again where the keyboard shows afterwards.
+TEST_F(KeyboardTest, AnOrientationTheEngineAsksForPlacesTheInputAgain)
+{
+    GetScreenManager().RequestOrientation(1);
+    handling->createUI();
+    ConfigureKeyboard(0, true, false, false, false, "", "");
+    ShowKeyboard();
+    MoveSystemKeyboard(SystemKeyboardFrame{0, 300, 320, 180});
+    ASSERT_EQ(keyboard->toolbar()->frame().y, 300 - 48 - Bar());
+
+    GetScreenManager().RequestOrientation(3);
+    handling->checkOrientationRequest();
+    ASSERT_EQ(handling->curOrientation(), 3);
+    EXPECT_FALSE(keyboard->rotating());
+    EXPECT_TRUE(keyboard->textField()->isFirstResponder());
+    EXPECT_EQ(keyboard->toolbar()->frame().y, 264 - 48 - Bar()) << "placed again over the keyboard as it shows now";
+    EXPECT_TRUE(IsKeyboardActive());
+}
+
 TEST_F(KeyboardTest, TheDelegateIsOneAndIsWiredIntoTheEngine)
 {
     EXPECT_EQ(GetLevelLoadModules().hideKeyboard, &HideKeyboard) << "a level that starts loading hides the keyboard";

@@ -79,6 +79,14 @@ void MetalPlayerStart()
     // The record is a Metal one: asking for it as an OpenGL ES one is a programming error.
     const QuarnDisplaySurfaceGLES* gles = main->surfaceGLES();
     std::fprintf(stderr, "gles=%d\n", gles != nullptr);
+
+    // A paused player's repaints draw no frame: no display takes a drawable, nothing is committed.
+    run.controller.SetPaused(true);
+    ClearMetalCallLog();
+    run.controller.Repaint();
+    run.controller.Repaint();
+    std::fprintf(stderr, "paused: next=%zu commit=%zu\n", FindMetalCalls("nextDrawable").size(), FindMetalCalls("commit").size());
+    run.controller.SetPaused(false);
     run.application.RequestQuit();
     run.application.Step();
     playerscenario::End("done");
@@ -130,7 +138,7 @@ TEST(MetalPlayerDeathTest, TheMainDisplayTakesPresentsAndCommitsOneDrawablePerRe
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MetalPlayerMainDisplayChild(), ::testing::ExitedWithCode(0),
                 "api=4 device=1 record=4 layer=1 queue=1 quadclear=1\n.*repaints=3 next=3 present=3 commit=3\n"
-                "committed-from-queue=1\n.*assertion: _surface->api != apiMetal\ngles=0\n.*scenario: done\n");
+                "committed-from-queue=1\n.*assertion: _surface->api != apiMetal\ngles=0\npaused: next=0 commit=0\n.*scenario: done\n");
 }
 
 TEST(MetalPlayerDeathTest, AnExternalDisplayTakesItsResolutionAfterItsPresentAndReleasesItsTexturesOnDisconnect)

@@ -3,20 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
+#include "Classes/QuarnAppController.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/ShellProcessState.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
+#include "Classes/UI/ShellViews.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -166,6 +173,53 @@ TEST_F(OrientationTest, SizeBridgesGoThroughTheScreenManager)
     EXPECT_EQ(height, 320);
     EXPECT_EQ(GetScreenManager().GetWidth(), 480);
     EXPECT_EQ(GetShellOrientation(), 3);
+}
+
+// With the engine's screen services running, touches land on the screen the engine shows, which a
+// lower rendering resolution makes smaller than the window; before any size is shown, on the window's pixels.
+TEST_F(OrientationTest, TouchesMapOntoTheScreenTheEngineShows)
+{
+    ScreenSettings screen = GetScreenSettings();
+    screen.width = 320;
+    screen.height = 480;
+    screen.scale = 2.0f;
+    SetScreenSettings(screen);
+    const Vector2f viewSize(320.0f, 480.0f), point(160.0f, 120.0f);
+    StartScreenServices();
+    ASSERT_NE(GetTouchScreenSizeSource(), nullptr);
+    Vector2f mapped = ViewPointToScreen(viewSize, point);
+    EXPECT_FLOAT_EQ(mapped.x, 320.0f);
+    EXPECT_FLOAT_EQ(mapped.y, 720.0f);
+
+    GetScreenManager().RequestResolution(320, 480, 1, -1);
+    EXPECT_EQ(UpdateScreenSizeAndOrientation(640, 960, 1), 1);
+    mapped = ViewPointToScreen(viewSize, point);
+    EXPECT_FLOAT_EQ(mapped.x, 160.0f);
+    EXPECT_FLOAT_EQ(mapped.y, 360.0f);
+
+    StopScreenServices();
+    EXPECT_EQ(GetTouchScreenSizeSource(), nullptr);
+    EXPECT_FLOAT_EQ(ViewPointToScreen(viewSize, point).x, 320.0f);
+}
+
+// Before 8.0 the content turns from portrait whatever the controller shows; from 8.0 on from the
+// controller's orientation.
+TEST_F(OrientationTest, ContentOrientationTurnsFromPortraitOnOlderSystems)
+{
+    QuarnLandscapeRightOnlyViewController landscape;
+    landscape.setInterfaceOrientation(3);
+    ShellView view(ShellRect{0, 0, 480, 320});
+    ApplyContentOrientation(&landscape, &view, 3);
+    EXPECT_TRUE(view.transform().IsIdentity()) << "laid out for the orientation it is shown in";
+    EXPECT_DOUBLE_EQ(view.bounds().width, 480.0);
+
+    GetShellProcessState().osAtLeast8 = false;
+    ShellView older(ShellRect{0, 0, 320, 480});
+    ApplyContentOrientation(&landscape, &older, 3);
+    EXPECT_EQ(OrientationAfterTransform(1, older.transform()), 3);
+    EXPECT_DOUBLE_EQ(older.bounds().width, 480.0);
+    EXPECT_DOUBLE_EQ(older.bounds().height, 320.0);
+    GetShellProcessState().osAtLeast8 = true;
 }
 
 TEST_F(OrientationTest, AutomaticControllerAsksForAutorotation)
@@ -442,6 +496,73 @@ TEST_F(ViewHandlingTest, OlderSystemRotatesBetweenTwoHandlersAndPostsTheNotifica
     EXPECT_DOUBLE_EQ(handling->rootView()->bounds().width, 480.0);
     EXPECT_FALSE(handling->quarnView()->recreateView()) << "laid out and rebuilt by the did-rotate handler";
     RemoveViewControllerListener(&listener);
+}
+
+namespace
+{
+// Counts the main surface's rebuilds as a rendering plugin hears of them.
+struct OrientationRebuildCounter : RenderPluginDelegateProtocol
+{
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override { ++rebuilds; }
+    int rebuilds = 0;
+};
+} // namespace
+
+// Showing the game builds the main surface again for the first scene, although it fits; coming back
+// to the foreground rebuilds it only when it no longer fits, and only once the game runs.
+TEST_F(ViewHandlingTest, TheMainSurfaceIsRebuiltWhenTheGameShowsAndOnReturnWhenItNoLongerFits)
+{
+    GetScreenManager().RequestOrientation(1);
+    handling->createUI();
+    handling->quarnView()->layoutSubviews(); // the view reports its size in its orientation
+    DisplayManager::Initialize();
+    DisplayManager::Instance().mainDisplay()->createWithWindow(handling->window(), handling->quarnView());
+    handling->gfxInitialized = true;
+    OrientationRebuildCounter counter;
+    SetShellRenderDelegate(&counter);
+    QuarnView* view = handling->quarnView();
+    view->recreateGLESSurface(); // as graphics start-up builds it
+    view->recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(counter.rebuilds, 1) << "the surface fits";
+    handling->showGameUI();
+    EXPECT_EQ(counter.rebuilds, 2);
+
+    ScriptedShellBackend backend;
+    QuarnAppController controller("/nonexistent-bundle");
+    ShellApplication application(backend, controller);
+    view->setBounds(ShellRect{0, 0, 300, 480});
+    view->layoutSubviews();
+    controller.ApplicationWillEnterForeground(application);
+    EXPECT_EQ(counter.rebuilds, 2) << "the engine has not started";
+    GetShellProcessState().engineStarted = true;
+    controller.ApplicationWillEnterForeground(application);
+    EXPECT_EQ(counter.rebuilds, 3);
+    EXPECT_FALSE(view->recreateView());
+    controller.ApplicationWillEnterForeground(application);
+    EXPECT_EQ(counter.rebuilds, 3) << "it fits again";
+    SetShellRenderDelegate(nullptr);
+    DisplayManager::Destroy();
+    GetShellProcessState() = ShellProcessState();
+}
+
+// The views hand the main view's content orientation to the motion sensors at every frame, so that the
+// accelerometer's readings turn with the screen as the player sees it.
+TEST_F(ViewHandlingTest, TheMotionSensorsFollowTheMainViewsContentOrientation)
+{
+    GetScreenManager().RequestOrientation(1);
+    handling->createUI();
+    ShellViewsPrepareFrame();
+    EXPECT_EQ(GetMotionContentOrientation(), 1);
+    // The engine asks for landscape left: the interface turns at the start of the next frame, and the
+    // sensors with it, while the device still reports portrait.
+    GetScreenManager().RequestOrientation(4);
+    ShellViewsPrepareFrame();
+    ASSERT_EQ(GetAppContentOrientation(), 4);
+    EXPECT_EQ(GetMotionContentOrientation(), 4);
+    const Vector3f aligned = AlignToContentOrientation(Vector3f(0.1f, -0.9f, 0.0f), GetMotionContentOrientation());
+    EXPECT_FLOAT_EQ(aligned.x, -0.9f);
+    EXPECT_FLOAT_EQ(aligned.y, -0.1f);
+    SetMotionContentOrientation(0);
 }
 
 TEST_F(ViewHandlingTest, TouchesOnTheMainViewReachTheTouchTable)

@@ -6,6 +6,7 @@
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/ShellProcessState.h"
 #include "Classes/UI/ShellView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Defaults/PlayerPrefs.h"
@@ -144,6 +145,28 @@ TEST(PlayerGraphicsDeathTest, TheDelegateGetsTheMainSurfaceAndASnapshotCoversThe
         ::testing::ExitedWithCode(0),
         "surface=1 same=1 resolved=1\n.*inactive: snapshot=1 front=1 in-window=1 root-kept=1\n.*"
         "active: snapshot=0 root-front=1 views=1\n.*scenario: done\n");
+}
+
+// The views follow the rules of the system the shell runs on: on 7.1 the older rotation handlers and
+// snapshot.
+TEST(PlayerGraphicsDeathTest, TheViewsFollowTheSystemVersion)
+{
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
+    {
+        QUARN_END_TEST_WITHOUT_GLES(missing);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            SetSystemVersionFlags("7.1");
+            playerscenario::GraphicsRun run(playerscenario::WriteBundle(nullptr, false), 2);
+            const ViewHandling* views = GetViewHandling();
+            std::fprintf(stderr, "views=%d at-least-8=%d\n", views != nullptr, views != nullptr && views->osAtLeast8);
+            run.Finish();
+            playerscenario::End("done");
+        },
+        ::testing::ExitedWithCode(0), "views=1 at-least-8=0\n.*scenario: done\n");
 }
 
 // The window's own context is the device's main context; presenting swaps the window.

@@ -425,7 +425,8 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     EXPECT_NE(out.find("Engine core started (Filename:  Line: 0)\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
-    EXPECT_NE(out.front(), '\n') << out;
+    // One line break opens the output (the start asks where the output goes after it), and only one.
+    EXPECT_EQ(out.rfind("\nEngine core started", 0), 0u) << out;
     EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;
     // Start-up finds every script class and method it looks up.
     for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
