@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Time/ElapsedTime.h"
 
@@ -175,35 +177,44 @@ void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecor
 {
     if (function == nullptr || records == nullptr)
         return;
+    // The whole call is one batch: the workers get its jobs together when the dispatcher is kicked
+    // below. Without a job system each job runs as it is scheduled.
+    JobBatchDispatcher batch;
     for (int i = 0; i < count; ++i)
     {
         GeometryJobRecord& record = records[i];
         const size_t slotIndex = record.fence & 0xFFFFFFu;
         if (m_GeometryJobs.size() < slotIndex + 1)
+        {
+            m_GeometryJobs.reserve(std::max(m_GeometryJobs.capacity(), slotIndex + 1 + 128));
             m_GeometryJobs.resize(slotIndex + 1);
-        // A slot still pending from an earlier batch is closed first, so its buffer is never left mapped.
+        }
+        // A slot still pending from an earlier batch is closed first, so its buffer is never left
+        // mapped and its job never writes into a buffer mapped again for the new one.
         FinishGeometryJob(m_GeometryJobs[slotIndex]);
         void* mapped = record.buffer != nullptr ? BeginVertexBufferWrite(record.buffer, record.offset, record.size) : nullptr;
         if (record.data != nullptr)
             *static_cast<void**>(record.data) = mapped;
+        GeometryJobSlot& slot = m_GeometryJobs[slotIndex];
         if (mapped != nullptr)
         {
-            GeometryJobSlot& slot = m_GeometryJobs[slotIndex];
             slot.buffer = record.buffer;
             slot.size = record.size;
-            slot.pending = true;
         }
-        // Without a job system behind the device the job runs at once; the unmap still waits for
-        // the fence, as callers expect.
-        function(record.data);
+        slot.pending = true;
+        batch.ScheduleJob(slot.fence, function, record.data);
     }
+    batch.Kick();
 }
 
 void GfxDevice::FinishGeometryJob(GeometryJobSlot& slot)
 {
     if (!slot.pending)
         return;
-    EndVertexBufferWrite(slot.buffer, slot.size);
+    // The job writes into the mapping: it must be done before the buffer is unmapped.
+    CompleteJobFence(slot.fence);
+    if (slot.buffer != nullptr)
+        EndVertexBufferWrite(slot.buffer, slot.size);
     slot = GeometryJobSlot();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 // Types of other areas that only pass through the device.
@@ -192,7 +193,9 @@ struct GfxVectorRef
 struct GfxPatchLists;
 
 // One geometry job: the device maps size bytes at offset of the buffer, stores the mapped pointer in
-// the first field of the data block, runs the job and unmaps when the job is waited for.
+// the first field of the data block, hands the job to the job system and unmaps when the job is
+// waited for. The job may run on a worker thread: it only writes into the mapped memory, and its data
+// block stays valid until it is waited for.
 struct GeometryJobRecord
 {
     uint32_t fence = 0; // the low 24 bits are the fence id
@@ -631,8 +634,9 @@ protected:
 private:
     struct GeometryJobSlot
     {
-        VertexBuffer* buffer = nullptr;
+        VertexBuffer* buffer = nullptr; // null when the map failed: nothing to unmap
         size_t size = 0;
+        JobFence fence;
         bool pending = false;
     };
     void FinishGeometryJob(GeometryJobSlot& slot);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -10,6 +13,7 @@
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace
@@ -432,6 +436,58 @@ TEST(GfxDeviceBase, GeometryJobsFillMappedBuffersAndUnmapOnWait)
     EXPECT_EQ(device.GetCallLog().size(), 1u) << "a finished or failed job is unmapped once at most";
     device.WaitAllGeometryJobs();
     EXPECT_EQ(device.GetCallLog().size(), 2u);
+}
+
+// A job that writes only once the test lets it: run at once on the queuing thread, it would wait out
+// its patience and see no release.
+struct GatedFillJob
+{
+    void* mapped = nullptr;
+    std::atomic<bool>* released = nullptr;
+    bool sawRelease = false;
+};
+
+void GatedFillMapped(void* data)
+{
+    auto* job = static_cast<GatedFillJob*>(data);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!job->released->load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    job->sawRelease = job->released->load();
+    if (job->mapped != nullptr)
+        std::memset(job->mapped, 0x5A, 4);
+}
+
+TEST(GfxDeviceBase, GeometryJobsRunOnTheJobSystemAndUnmapOnlyOnceDone)
+{
+    const bool ownWorkers = GetJobQueue() == nullptr;
+    CreateWorkerPool();
+    {
+        NullGfxDevice device;
+        VertexBuffer* buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(buffer, 1, 1, 8, nullptr, 0);
+        std::atomic<bool> released{false};
+        GatedFillJob jobs[2];
+        GeometryJobRecord records[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            jobs[i].released = &released;
+            records[i] = {uint32_t(i + 1), 0, &jobs[i], buffer, uint32_t(4 * i), 4};
+        }
+        device.ClearCallLog();
+        device.QueueGeometryJobs(&GatedFillMapped, records, 2);
+        released.store(true);
+        device.WaitGeometryJobFence(1);
+        EXPECT_TRUE(jobs[0].sawRelease) << "the job ran before QueueGeometryJobs returned";
+        EXPECT_EQ(NullGfxDevice::GetBufferBytes(*buffer)[0], 0x5A);
+        EXPECT_EQ(device.GetCallLog(), std::vector<std::string>{"EndVertexBufferWrite"});
+        device.WaitAllGeometryJobs();
+        EXPECT_TRUE(jobs[1].sawRelease);
+        EXPECT_EQ(NullGfxDevice::GetBufferBytes(*buffer)[4], 0x5A);
+        device.DeleteVertexBuffer(buffer);
+    }
+    if (ownWorkers)
+        DestroyWorkerPool();
 }
 
 int g_PluginEvents = 0;
