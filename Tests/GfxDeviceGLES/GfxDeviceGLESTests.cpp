@@ -5,6 +5,11 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -156,6 +161,51 @@ TEST_F(GfxDeviceGLESTest, ReleasingProgramsResetsOnTheMainContext)
     EXPECT_EQ(contexts.GetCurrent(), contexts.GetMain());
     EXPECT_EQ(fake.boundVertexArray, contexts.GetMain()->defaultVertexArray);
     EXPECT_EQ(fake.Count("glUseProgram(0)"), 1);
+}
+
+// What the reloaders saw of the device when they ran.
+struct ReloadSeen
+{
+    std::vector<std::string> order;
+    size_t framebuffersCached = 0;
+};
+ReloadSeen g_ReloadSeen;
+GfxDeviceGLES* g_ReloadDevice = nullptr;
+
+void NoteReload(const char* what)
+{
+    g_ReloadSeen.order.push_back(what);
+    g_ReloadSeen.framebuffersCached = g_ReloadDevice->GetGlesFramebufferState()->GetCachedFramebufferCount();
+}
+
+// The programs go with a re-created context, and so do the textures, shaders and render textures made
+// on it: they are made again, after the framebuffers of the lost context are forgotten.
+TEST_F(GfxDeviceGLESTest, ReleasingProgramsMakesTheGraphicsResourcesAgain)
+{
+    GfxDeviceGLES& gles = Start(3);
+    RenderSurfaceBase* target = gles.CreateColorTarget(gles.AllocateTextureId(), 8, 8, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    gles.SetRenderTargets(setup);
+    ASSERT_EQ(gles.GetGlesFramebufferState()->GetCachedFramebufferCount(), 2u);
+    gles.SetRenderTargets(gles.GetGlesFramebufferState()->GetDefaultSetup());
+
+    const GraphicsResourceReloaders saved = GetGraphicsResourceReloaders();
+    GraphicsResourceReloaders reloaders;
+    reloaders.reuploadAllTextures = [] { NoteReload("textures"); };
+    reloaders.reloadAllShaders = [] { NoteReload("shaders"); };
+    reloaders.recreateAllRenderTextures = [] { NoteReload("render textures"); };
+    SetGraphicsResourceReloaders(reloaders);
+    g_ReloadSeen = ReloadSeen();
+    g_ReloadDevice = &gles;
+    gles.ReleaseGpuPrograms();
+    SetGraphicsResourceReloaders(saved);
+    g_ReloadDevice = nullptr;
+
+    EXPECT_EQ(g_ReloadSeen.order, (std::vector<std::string>{"textures", "shaders", "render textures"}));
+    EXPECT_EQ(g_ReloadSeen.framebuffersCached, 1u) << "only the back buffer's framebuffer is left when they run";
+    gles.DestroyTargetSurface(target);
 }
 
 // A buffer parked while the GPU may read it and one back in its pool both go with the programs: their

@@ -305,6 +305,11 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
     // selected again first, which also rebinds its vertex-array object.
     m_Contexts->MakeCurrent(GlesContextSet::kMainContextKey, m_Api);
     ResetCachedState();
+    // Textures, shaders and render textures are made again last, once nothing of the lost context is
+    // remembered: recreating a render texture destroys its old surface, and with the old framebuffer
+    // cache still in place that would delete framebuffer names of the lost context, which in the new
+    // one may name framebuffers just made.
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
 }
 
 int GfxDeviceGLES::GetPreferredRenderTextureFormat() const { return GetGraphicsCaps().gles.defaultRenderTextureFormat; }
