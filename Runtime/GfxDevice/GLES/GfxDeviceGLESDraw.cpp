@@ -417,6 +417,17 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
                 data->MarkUsed();
 }
 
+void GfxDeviceGLES::SetLineSmoothing(bool enable)
+{
+    const int level = m_Api.GetDeviceLevel();
+    if (level < 7 || level > 15)
+        return;
+    if (enable)
+        m_Api.Enable(kGlesCapLineSmooth);
+    else
+        m_Api.Disable(kGlesCapLineSmooth);
+}
+
 void GfxDeviceGLES::DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     CommitPendingState();
