@@ -2,6 +2,7 @@
 // matrices, DrawFromBuffers, the program binding slots and the fixed-function texture stages.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -372,7 +373,14 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
 {
     if (declaration == nullptr)
         return;
-    SetupVertexAttributesGLES(*this, channels, declaration, streams, streamCount, true);
+    // A channel the mesh lacks reads the constant default stream, which must reach as far as the draw
+    // reads: up to the end of the furthest range, not only its vertex count, since a range's indices
+    // count from vertex 0 of the streams.
+    uint64_t vertexReach = 1;
+    for (int i = 0; i < rangeCount; ++i)
+        vertexReach = std::max(vertexReach, uint64_t(ranges[i].firstVertex) + ranges[i].vertexCount);
+    SetupVertexAttributesGLES(*this, channels, declaration, streams, streamCount, true,
+                              static_cast<int>(std::min<uint64_t>(vertexReach, INT32_MAX)));
     // The fixed-function key's colour input follows whether the mesh feeds colour.
     m_State.vertexColorPresent = channels.GetSourceForTarget(1) == kShaderChannelColor;
 
