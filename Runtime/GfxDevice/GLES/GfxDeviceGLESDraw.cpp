@@ -296,6 +296,9 @@ void GfxDeviceGLES::CommitPendingState()
                                                                           ? m_BuiltinParamValues.GetVector(kShaderVecLightmapST)
                                                                           : stage.scaleOffset);
         }
+        // The key's stages are those of the texture combiners in force, not every unit bound since the
+        // last reset: units a shader program bound beyond them hold its textures and no combiners, and
+        // counting them would sample them as further stages.
         const FixedFunctionKey key = BuildFixedFunctionKeyGLES(m_State, m_FixedFunctionStageCount, m_FogParams.mode);
         GlesFixedFunctionProgram* program = GlesFixedFunctionProgramCache::GetProgram(m_Api, key);
         m_MatrixParameters = nullptr;
