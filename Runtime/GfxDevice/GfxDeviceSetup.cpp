@@ -100,9 +100,8 @@ bool InitializeGfxDevice()
         flags |= kGfxCreateApiDevice;
     GfxDevice* device = CreateGfxDevice(renderer, flags);
     SetGfxDevice(device);
+    GetGraphicsCaps().UpdateDeferredSupport();
     CreateTextureIdMap();
-    if (device != nullptr)
-        GetGraphicsCaps().UpdateDeferredSupport();
     return device != nullptr;
 }
 
@@ -147,6 +146,11 @@ GfxThreadableDevice* CreateApiGfxDevice(GfxDeviceRenderer renderer, bool)
         default:
             return nullptr;
     }
+}
+
+GfxDeviceWorker* CreateGfxDeviceWorker(int maxDisplayListDepth, StreamRingBuffer* stream)
+{
+    return new GfxDeviceWorker(maxDisplayListDepth, stream);
 }
 
 int GetGfxThreadingMode() { return g_ThreadingMode; }

@@ -5,6 +5,8 @@
 
 class GfxDevice;
 class GfxThreadableDevice;
+class GfxDeviceWorker;
+class StreamRingBuffer;
 
 // Creation of the graphics device and the accessors through which the engine reaches it.
 //
@@ -61,6 +63,10 @@ bool ShouldUseThreadedGfxDevice();
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 // Null for renderer kinds no back end serves or when the back end is not registered.
 GfxThreadableDevice* CreateApiGfxDevice(GfxDeviceRenderer renderer, bool passThroughFlag);
+
+// The render-thread worker of a client, replaying the command stream (display lists nest up to the
+// depth given); the client owns it.
+GfxDeviceWorker* CreateGfxDeviceWorker(int maxDisplayListDepth, StreamRingBuffer* stream);
 
 // 1 threaded client, 2 unthreaded client, 0 after a failed client set-up or before any.
 int GetGfxThreadingMode();

@@ -161,6 +161,31 @@ TEST_F(BufferGLESTest, SamplerParametersPickFiltersFromModeAndMips)
     }
 }
 
+// Sampler objects take the texture rule for anisotropy: any level above 0, at most the device's.
+TEST_F(BufferGLESTest, SamplerObjectsClampAnisotropyToTheDeviceMaximum)
+{
+    GetGraphicsCaps().hasAnisoFilter = true;
+    GetGraphicsCaps().maxAnisoLevel = 4;
+    struct Case
+    {
+        int anisotropy;
+        const char* value; // null: no anisotropy call
+    };
+    const Case cases[] = {{0, nullptr}, {1, "0x0001"}, {4, "0x0004"}, {16, "0x0004"}};
+    for (const Case& c : cases)
+    {
+        fake.ClearCalls();
+        GLuint sampler = Api().CreateSampler(1, 0, c.anisotropy);
+        const std::string call = "glSamplerParameteri(" + std::to_string(sampler) + ", 0x84FE, " + (c.value != nullptr ? c.value : "") + ")";
+        EXPECT_EQ(fake.Count("glSamplerParameteri(" + std::to_string(sampler) + ", 0x84FE"), c.value != nullptr ? 1 : 0) << c.anisotropy;
+        if (c.value != nullptr)
+        {
+            EXPECT_TRUE(fake.Called(call)) << ::testing::PrintToString(fake.calls);
+        }
+        Api().DeleteSampler(sampler);
+    }
+}
+
 TEST_F(BufferGLESTest, VertexAttributesIssueCallsOnlyForChanges)
 {
     struct Case

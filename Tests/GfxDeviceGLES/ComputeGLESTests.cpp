@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -628,6 +629,47 @@ TEST_F(ComputeGLESTest, TexturesWrittenThroughImageUnitsOweTheirReadersBarriers)
     gles.DestroyTargetSurface(wide);
     gles.DestroyTargetSurface(depth);
     gles.DestroyTargetSurface(surface);
+}
+
+// A grab into a texture that shaders wrote through an image unit waits for those writes: the copy
+// owes the texture-update barrier, a resolve into it the framebuffer barrier.
+TEST_F(ComputeGLESTest, GrabsIntoTexturesWrittenThroughImageUnitsIssueTheirBarrierFirst)
+{
+    GfxDeviceGLES& gles = Start(4);
+    const TextureID grab(60);
+    RenderSurfaceBase* destination = gles.CreateColorTarget(grab, 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* plain = gles.CreateColorTarget(TextureID(61), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* multisampled = gles.CreateColorTarget(TextureID(62), 16, 16, 4, 1, 2, 0, 0);
+    ASSERT_GT(multisampled->samples, 1);
+    GlesTextureRecord* record = FindGlesTextureRecord(grab);
+    ASSERT_NE(record, nullptr);
+    struct Case
+    {
+        RenderSurfaceBase* source;
+        const char* barrier;
+        const char* operation;
+    };
+    const Case cases[] = {{plain, "glMemoryBarrier(0x0100)", "glCopyTexSubImage2D("}, {multisampled, "glMemoryBarrier(0x0400)", "glBlitFramebuffer("}};
+    for (const Case& c : cases)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = c.source;
+        setup.colorCount = 1;
+        gles.SetRenderTargets(setup);
+        gles.CommitPendingState();
+        record->writeStamp = gles.GetBarrierCounter() + 1;
+        fake.ClearCalls();
+        gles.CopyFramebufferToTexture(destination, 0, 0, 0, 16, 16);
+        const auto barrier = std::find(fake.calls.begin(), fake.calls.end(), c.barrier);
+        const auto operation = std::find_if(fake.calls.begin(), fake.calls.end(),
+                                            [&](const std::string& call) { return call.rfind(c.operation, 0) == 0; });
+        ASSERT_NE(operation, fake.calls.end()) << ComputeCallsText(fake);
+        EXPECT_LT(barrier, operation) << ComputeCallsText(fake);
+    }
+    gles.SetRenderTargets(gles.GetGlesFramebufferState()->GetDefaultSetup());
+    gles.DestroyTargetSurface(multisampled);
+    gles.DestroyTargetSurface(plain);
+    gles.DestroyTargetSurface(destination);
 }
 
 // A kernel's textures bind at the unit of the low 16 bits with the sampler of the high ones, its

@@ -190,6 +190,34 @@ TEST_F(DrawGLESTest, RangesIssueTheirDrawCallAndCountPrimitives)
     EXPECT_EQ(gles.GetFrameStats().GetDrawCounters().drawCalls, 0);
 }
 
+// A normal the mesh lacks is read from the constant stream for every vertex the draw reaches: the
+// stream must hold up to the end of the furthest range, or the GPU reads past its buffer.
+TEST_F(DrawGLESTest, TheConstantStreamReachesEveryVertexTheDrawReads)
+{
+    GfxDeviceGLES& gles = Start();
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelNormal] = {1, 0, kChannelFormatFloat, 3}; // one past the only stream
+    VertexDeclaration* withNormal = gles.GetVertexDeclaration(layout);
+    channels.Bind(kShaderChannelNormal, 2);
+    struct Case
+    {
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        uint64_t leastBytes;
+    };
+    const Case cases[] = {{0, 4, 4 * 8}, {100, 50, 150 * 8}, {0, 3000, 3000 * 8}};
+    for (const Case& c : cases)
+    {
+        DrawBuffersRange ranges[2] = {DrawRange(kPrimitiveTriangles, 0, 1), DrawRange(kPrimitiveTriangles, 0, c.vertexCount)};
+        ranges[1].firstVertex = c.firstVertex;
+        gles.DrawFromBuffers(nullptr, &stream, 1, ranges, 2, withNormal, channels);
+        const VertexStreamSource constant = gles.GetDefaultVertexStream(1, 1);
+        ASSERT_NE(constant.buffer, nullptr);
+        EXPECT_GE(constant.buffer->GetBufferSize(), c.leastBytes) << c.firstVertex << " + " << c.vertexCount;
+    }
+}
+
 TEST_F(DrawGLESTest, IndexedDrawsPickTheInstancedAndBaseVertexForms)
 {
     GfxDeviceGLES& gles = Start();

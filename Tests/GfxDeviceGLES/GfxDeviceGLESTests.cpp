@@ -5,8 +5,13 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
@@ -158,6 +163,51 @@ TEST_F(GfxDeviceGLESTest, ReleasingProgramsResetsOnTheMainContext)
     EXPECT_EQ(fake.Count("glUseProgram(0)"), 1);
 }
 
+// What the reloaders saw of the device when they ran.
+struct ReloadSeen
+{
+    std::vector<std::string> order;
+    size_t framebuffersCached = 0;
+};
+ReloadSeen g_ReloadSeen;
+GfxDeviceGLES* g_ReloadDevice = nullptr;
+
+void NoteReload(const char* what)
+{
+    g_ReloadSeen.order.push_back(what);
+    g_ReloadSeen.framebuffersCached = g_ReloadDevice->GetGlesFramebufferState()->GetCachedFramebufferCount();
+}
+
+// The programs go with a re-created context, and so do the textures, shaders and render textures made
+// on it: they are made again, after the framebuffers of the lost context are forgotten.
+TEST_F(GfxDeviceGLESTest, ReleasingProgramsMakesTheGraphicsResourcesAgain)
+{
+    GfxDeviceGLES& gles = Start(3);
+    RenderSurfaceBase* target = gles.CreateColorTarget(gles.AllocateTextureId(), 8, 8, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    gles.SetRenderTargets(setup);
+    ASSERT_EQ(gles.GetGlesFramebufferState()->GetCachedFramebufferCount(), 2u);
+    gles.SetRenderTargets(gles.GetGlesFramebufferState()->GetDefaultSetup());
+
+    const GraphicsResourceReloaders saved = GetGraphicsResourceReloaders();
+    GraphicsResourceReloaders reloaders;
+    reloaders.reuploadAllTextures = [] { NoteReload("textures"); };
+    reloaders.reloadAllShaders = [] { NoteReload("shaders"); };
+    reloaders.recreateAllRenderTextures = [] { NoteReload("render textures"); };
+    SetGraphicsResourceReloaders(reloaders);
+    g_ReloadSeen = ReloadSeen();
+    g_ReloadDevice = &gles;
+    gles.ReleaseGpuPrograms();
+    SetGraphicsResourceReloaders(saved);
+    g_ReloadDevice = nullptr;
+
+    EXPECT_EQ(g_ReloadSeen.order, (std::vector<std::string>{"textures", "shaders", "render textures"}));
+    EXPECT_EQ(g_ReloadSeen.framebuffersCached, 1u) << "only the back buffer's framebuffer is left when they run";
+    gles.DestroyTargetSurface(target);
+}
+
 // A buffer parked while the GPU may read it and one back in its pool both go with the programs: their
 // GL names would not survive a re-created context.
 TEST_F(GfxDeviceGLESTest, ReleasingProgramsDeletesTheBuffersTheManagerKeeps)
@@ -242,6 +292,82 @@ TEST_F(GfxDeviceGLESTest, TexturesByIdBindForgetAndLabel)
     EXPECT_EQ(gles.GetState().units[2].texture, -1);
     EXPECT_EQ(gles.GetState().units[1].texture, 43);
     gles.UnbindOutsideTexture(second);
+}
+
+// Debug names land on the GL object behind each engine object: a surface's texture or, without one,
+// its renderbuffer; a buffer's GL buffer; a program's linked program. The back buffer, a buffer never
+// updated and an unbuilt program have none, and without the extension nothing is labelled.
+TEST_F(GfxDeviceGLESTest, DebugNamesLabelTheGLObjectsBehindSurfacesBuffersAndPrograms)
+{
+    fake.extensions = {"GL_EXT_debug_label"};
+    GfxDeviceGLES& gles = Start(2);
+    PropertyNamesScope names;
+    const TextureID texture = gles.AllocateTextureId();
+    RenderSurfaceBase* textured = gles.CreateColorTarget(texture, 8, 8, 1, 1, 2, 0, 0);
+    auto* stored = static_cast<GlesRenderSurface*>(gles.CreateDepthTarget(TextureID(), 8, 8, 1, 2, 1, 0));
+    ASSERT_NE(stored->renderbuffer, 0u);
+    VertexBuffer* vertices = gles.CreateVertexBuffer();
+    IndexBuffer* indices = gles.CreateIndexBuffer();
+    VertexBuffer* unused = gles.CreateVertexBuffer();
+    gles.UpdateVertexBuffer(vertices, 0, 1, 16, nullptr, 0);
+    gles.UpdateIndexBuffer(indices, 0, 1, 6, nullptr, 0);
+    GpuProgramCreationRecord record;
+    GlslGpuProgramGLES program("#ifdef VERTEX\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                               "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n",
+                               record);
+    GlslGpuProgramGLES unbuilt("", record);
+    ASSERT_NE(program.GetProgram(), 0u);
+
+    fake.ClearCalls();
+    gles.SetRenderSurfaceDebugName(textured, "color");
+    gles.SetRenderSurfaceDebugName(stored, "depth");
+    gles.SetRenderSurfaceDebugName(gles.GetDisplayColorTarget(), "screen");
+    gles.SetVertexBufferDebugName(vertices, "mesh");
+    gles.SetIndexBufferDebugName(indices, "faces");
+    gles.SetVertexBufferDebugName(unused, "empty");
+    gles.SetGpuProgramDebugName(&program, "shader");
+    gles.SetGpuProgramDebugName(&unbuilt, "nothing");
+    const auto label = [](const char* type, GLuint name, const char* text) {
+        return std::string("glLabelObjectEXT(") + type + ", " + std::to_string(name) + ", " + text + ")";
+    };
+    const GLuint vertexName = static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer()->GetName();
+    const GLuint indexName = static_cast<IndexBufferGLES*>(indices)->GetDataBuffer()->GetName();
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{label("0x1702", FindGlesTextureName(texture), "color"),
+                                                    label("0x8D41", stored->renderbuffer, "depth"), label("0x9151", vertexName, "mesh"),
+                                                    label("0x9151", indexName, "faces"),
+                                                    label("0x8B40", program.GetProgram(), "shader")}));
+
+    GetGraphicsCaps().gles.hasDebugLabel = false;
+    fake.ClearCalls();
+    gles.SetRenderSurfaceDebugName(textured, "color");
+    gles.SetVertexBufferDebugName(vertices, "mesh");
+    gles.SetGpuProgramDebugName(&program, "shader");
+    EXPECT_TRUE(fake.calls.empty());
+
+    record.Destroy();
+    gles.DeleteVertexBuffer(unused);
+    gles.DeleteIndexBuffer(indices);
+    gles.DeleteVertexBuffer(vertices);
+    gles.DestroyTargetSurface(stored);
+    gles.DestroyTargetSurface(textured);
+}
+
+TEST_F(GfxDeviceGLESTest, LineSmoothingIsADesktopLevelCapability)
+{
+    struct Case
+    {
+        int level;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{2, {}}, {5, {}}, {12, {"glEnable(0x0B20)", "glDisable(0x0B20)"}}};
+    for (const Case& c : cases)
+    {
+        GfxDeviceGLES& gles = Start(c.level);
+        gles.SetLineSmoothing(true);
+        gles.SetLineSmoothing(true);
+        gles.SetLineSmoothing(false);
+        EXPECT_EQ(fake.calls, c.calls) << c.level;
+    }
 }
 
 TEST_F(GfxDeviceGLESTest, InitializeGfxDeviceMakesTheRegisteredGLESDevice)

@@ -305,6 +305,11 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
     // selected again first, which also rebinds its vertex-array object.
     m_Contexts->MakeCurrent(GlesContextSet::kMainContextKey, m_Api);
     ResetCachedState();
+    // Textures, shaders and render textures are made again last, once nothing of the lost context is
+    // remembered: recreating a render texture destroys its old surface, and with the old framebuffer
+    // cache still in place that would delete framebuffer names of the lost context, which in the new
+    // one may name framebuffers just made.
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
 }
 
 int GfxDeviceGLES::GetPreferredRenderTextureFormat() const { return GetGraphicsCaps().gles.defaultRenderTextureFormat; }
@@ -597,6 +602,57 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
         return;
     if (const GlesTextureRecord* record = FindGlesTextureRecord(texture))
         m_Api.SetObjectLabel(kGlesLabelTexture, record->name, 0, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceDebugName(RenderSurfaceBase* surface, const char* name)
+{
+    // The back buffer's storage is the drawable's, not a GL object of the device's.
+    if (!GetGraphicsCaps().gles.hasDebugLabel || surface == nullptr || name == nullptr || surface->backBuffer != 0)
+        return;
+    if (!surface->textureID.IsValid())
+    {
+        const GLuint renderbuffer = static_cast<GlesRenderSurface*>(surface)->renderbuffer;
+        if (renderbuffer != 0)
+            m_Api.SetObjectLabel(kGlesLabelRenderbuffer, renderbuffer, 0, name);
+        return;
+    }
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID))
+        m_Api.SetObjectLabel(kGlesLabelTexture, record->name, 0, name);
+}
+
+namespace
+{
+// The GL buffer a draw buffer currently writes into; 0 before its first update.
+template <class DrawBuffer>
+GLuint GfxDeviceGLESBufferName(const DrawBuffer* buffer)
+{
+    const DataBufferGLES* data = buffer != nullptr ? buffer->GetDataBuffer() : nullptr;
+    return data != nullptr ? data->GetName() : 0;
+}
+} // namespace
+
+void GfxDeviceGLES::SetVertexBufferDebugName(VertexBuffer* buffer, const char* name)
+{
+    const GLuint glName = GfxDeviceGLESBufferName(static_cast<VertexBufferGLES*>(buffer));
+    if (GetGraphicsCaps().gles.hasDebugLabel && name != nullptr && glName != 0)
+        m_Api.SetObjectLabel(kGlesLabelBuffer, glName, 0, name);
+}
+
+void GfxDeviceGLES::SetIndexBufferDebugName(IndexBuffer* buffer, const char* name)
+{
+    const GLuint glName = GfxDeviceGLESBufferName(static_cast<IndexBufferGLES*>(buffer));
+    if (GetGraphicsCaps().gles.hasDebugLabel && name != nullptr && glName != 0)
+        m_Api.SetObjectLabel(kGlesLabelBuffer, glName, 0, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramDebugName(GpuProgram* program, const char* name)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel || program == nullptr || name == nullptr || program->kind != kGpuProgramKindGLSL)
+        return;
+    // Only a linked program has a name to label (0 unbuilt, all bits set after a failed link).
+    const GLuint glName = static_cast<GlslGpuProgramGLES*>(program)->GetProgram();
+    if (glName + 1 > 1)
+        m_Api.SetObjectLabel(kGlesLabelProgram, glName, 0, name);
 }
 
 void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program)

@@ -180,6 +180,12 @@ public:
     void UnbindOutsideTexture(TextureID texture) override;
     int32_t GetNativeTextureName(TextureID texture) const override;
     void SetTextureDebugName(TextureID texture, const char* name) override;
+    // Labels on the GL objects (only with debug labels): a surface's texture, or its renderbuffer when
+    // it has no texture; a buffer's current GL buffer; a program's linked GL program.
+    void SetRenderSurfaceDebugName(RenderSurfaceBase* surface, const char* name) override;
+    void SetVertexBufferDebugName(VertexBuffer* buffer, const char* name) override;
+    void SetIndexBufferDebugName(IndexBuffer* buffer, const char* name) override;
+    void SetGpuProgramDebugName(GpuProgram* program, const char* name) override;
 
     bool IsReadyForFrame() const override { return true; }
     void BeginFrame() override;
@@ -201,7 +207,7 @@ public:
     // Procedural geometry: the bound program makes its vertices from their index.
     void DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     // Line smoothing exists on desktop GL levels only; on OpenGL ES the call does nothing.
-    void SetLineSmoothing(bool) {}
+    void SetLineSmoothing(bool enable);
 
     void ReleaseGpuPrograms() override;
     int GetPreferredRenderTextureFormat() const override;

@@ -2,6 +2,7 @@
 // matrices, DrawFromBuffers, the program binding slots and the fixed-function texture stages.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -295,6 +296,9 @@ void GfxDeviceGLES::CommitPendingState()
                                                                           ? m_BuiltinParamValues.GetVector(kShaderVecLightmapST)
                                                                           : stage.scaleOffset);
         }
+        // The key's stages are those of the texture combiners in force, not every unit bound since the
+        // last reset: units a shader program bound beyond them hold its textures and no combiners, and
+        // counting them would sample them as further stages.
         const FixedFunctionKey key = BuildFixedFunctionKeyGLES(m_State, m_FixedFunctionStageCount, m_FogParams.mode);
         GlesFixedFunctionProgram* program = GlesFixedFunctionProgramCache::GetProgram(m_Api, key);
         m_MatrixParameters = nullptr;
@@ -372,7 +376,14 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
 {
     if (declaration == nullptr)
         return;
-    SetupVertexAttributesGLES(*this, channels, declaration, streams, streamCount, true);
+    // A channel the mesh lacks reads the constant default stream, which must reach as far as the draw
+    // reads: up to the end of the furthest range, not only its vertex count, since a range's indices
+    // count from vertex 0 of the streams.
+    uint64_t vertexReach = 1;
+    for (int i = 0; i < rangeCount; ++i)
+        vertexReach = std::max(vertexReach, uint64_t(ranges[i].firstVertex) + ranges[i].vertexCount);
+    SetupVertexAttributesGLES(*this, channels, declaration, streams, streamCount, true,
+                              static_cast<int>(std::min<uint64_t>(vertexReach, INT32_MAX)));
     // The fixed-function key's colour input follows whether the mesh feeds colour.
     m_State.vertexColorPresent = channels.GetSourceForTarget(1) == kShaderChannelColor;
 
@@ -415,6 +426,17 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
         if (streams[i].buffer != nullptr)
             if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[i].buffer)->GetDataBuffer())
                 data->MarkUsed();
+}
+
+void GfxDeviceGLES::SetLineSmoothing(bool enable)
+{
+    const int level = m_Api.GetDeviceLevel();
+    if (level < 7 || level > 15)
+        return;
+    if (enable)
+        m_Api.Enable(kGlesCapLineSmooth);
+    else
+        m_Api.Disable(kGlesCapLineSmooth);
 }
 
 void GfxDeviceGLES::DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)

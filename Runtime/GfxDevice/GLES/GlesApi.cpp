@@ -786,8 +786,9 @@ GLuint GlesApi::CreateSampler(int filter, int wrap, int anisoLevel)
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapMode));
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapMode));
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrapMode));
-    if (anisoLevel > 1 && GetGraphicsCaps().hasAnisoFilter)
-        gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisoLevel);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (anisoLevel > 0 && caps.hasAnisoFilter)
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisoLevel, caps.maxAnisoLevel));
     return sampler;
 }
 

@@ -103,7 +103,7 @@ void GlesDeviceState::BindTexture(GLuint name, int dimension, int unit, int buil
         {
             GLuint& sampler = builtinSamplers[builtinSampler];
             if (sampler == 0)
-                sampler = api->CreateSampler(builtinSampler & 1, builtinSampler < 2 ? 1 : 0, 1);
+                sampler = api->CreateSampler(builtinSampler & 1, builtinSampler < 2 ? 1 : 0, 0);
             api->BindSampler(unit, sampler);
         }
         else

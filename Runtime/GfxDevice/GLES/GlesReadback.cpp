@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -81,6 +82,9 @@ bool NeedsResolveGLES(GlesApi& api, const GlesRenderSurface* source, const GlesR
     return sampleBuffers > 0;
 }
 
+// The framebuffer state keeps no note of its own for what leaving a target may drop: the surfaces'
+// store actions are that note, and they are consumed when the targets are left (SetRenderTargets),
+// not here. The source is the current target, which the resolve reads and which stays.
 void ResolveIntoSurfaceGLES(GlesFramebufferState& framebuffer, GlesRenderSurface& destination)
 {
     if (!CanResolveGLES())
@@ -125,9 +129,13 @@ void CopyFramebufferToTextureGLES(GfxDeviceGLES& device, GlesFramebufferState& f
     api.BindFramebuffer(1, draw);
 
     const GlesRenderSurface* source = static_cast<const GlesRenderSurface*>(framebuffer.GetCurrentSetup().color[0]);
+    // What shaders wrote into the destination through an image unit lands before the copy overwrites it.
+    const GlesTextureRecord* record = FindGlesTextureRecord(destination.textureID);
+    const uint64_t writeStamp = record != nullptr ? record->writeStamp : 0;
     GlesRenderSurface* temporary = nullptr;
     if (source != nullptr && CanResolveGLES() && NeedsResolveGLES(api, source, &destination))
     {
+        device.IssueBarrierIfNeeded(writeStamp, kGlesBarrierKindFramebuffer);
         if (x == 0 && y == 0 && width == source->width && height == source->height)
         {
             // The whole target: the resolve itself is the copy.
@@ -140,6 +148,7 @@ void CopyFramebufferToTextureGLES(GfxDeviceGLES& device, GlesFramebufferState& f
     }
 
     device.SetTexture(2, 0, 0, destination.textureID, 2, std::numeric_limits<float>::infinity());
+    device.IssueBarrierIfNeeded(writeStamp, kGlesBarrierKindTextureUpdate);
     api.gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 
     api.BindFramebuffer(1, read);

@@ -51,7 +51,7 @@ int VertexTargetLocation(int target, int& kind)
 } // namespace
 
 void SetupVertexAttributesGLES(GfxDevice& device, const ChannelAssigns& channels, const VertexDeclaration* declaration,
-                               const VertexStreamSource* streams, int streamCount, bool allowDefaultStream)
+                               const VertexStreamSource* streams, int streamCount, bool allowDefaultStream, int vertexCount)
 {
     GlesApi* api = GetCurrentGlesApi();
     if (api == nullptr || declaration == nullptr)
@@ -78,7 +78,7 @@ void SetupVertexAttributesGLES(GfxDevice& device, const ChannelAssigns& channels
             if (!allowDefaultStream)
                 continue;
             const int kind = channel == kShaderChannelNormal || channel == kShaderChannelTangent ? 1 : 0;
-            stream = device.GetDefaultVertexStream(kind, 1);
+            stream = device.GetDefaultVertexStream(kind, vertexCount);
         }
         else if (streams != nullptr)
             stream = streams[record.stream];

@@ -26,6 +26,7 @@ struct VertexStreamSource;
 
 // Points every GL vertex attribute the program reads (by the channel assignments' targets) at its
 // stream, offset and format, and disables the other locations above 0. A stream index equal to the
-// stream count reads the device's constant default stream when allowed.
+// stream count reads the device's constant default stream when allowed, made to hold vertexCount
+// vertices: the draw reads that many of it.
 void SetupVertexAttributesGLES(GfxDevice& device, const ChannelAssigns& channels, const VertexDeclaration* declaration,
-                               const VertexStreamSource* streams, int streamCount, bool allowDefaultStream);
+                               const VertexStreamSource* streams, int streamCount, bool allowDefaultStream, int vertexCount = 1);

@@ -106,7 +106,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutApiDevice) : m_Threa
     m_BoundDepth = m_DisplayDepthSurface;
 
     if (!withoutApiDevice)
-        m_Worker = new GfxDeviceWorker(kGfxMaxDisplayListDepth, m_Contexts[0].stream);
+        m_Worker = CreateGfxDeviceWorker(kGfxMaxDisplayListDepth, m_Contexts[0].stream);
 }
 
 GfxDeviceClient::~GfxDeviceClient()
