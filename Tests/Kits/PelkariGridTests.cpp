@@ -501,6 +501,13 @@ TEST_F(PelkariGrid, AnIconAnimTriggerDelaysEachIconsAnimationByItsIndexAndPlaysT
     grid->columns = 0;
     EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::RowInPage), 10.0f);
     grid->columns = 3;
+
+    // So does a scene without a layout, which the layout lookup reports.
+    harness.Log().ExpectError(Texts::kNoLayout);
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(grid));
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::ColumnInPage), 10.0f);
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::LevelIndex), 10.0f);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kNoLayout), 1u) << "the level index needs no layout";
 }
 
 TEST_F(PelkariGrid, WithoutAGuiRootPagesArePageOffsetApartWithOneWarning)

@@ -1,6 +1,7 @@
 // The level configuration: its queries by name, order, scene, group, type and index, the normalised
 // order, the first enable's locked defaults, and the choice of the active configuration among the
 // assets of the resources.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,26 +274,65 @@ TEST_F(PelkariLevelConfigurationAssets, OfSeveralActiveConfigurationsTheHighestP
     EXPECT_EQ(PelLevel::get_activeConfiguration().Get(), other.Get()) << "the level API follows";
 }
 
-TEST_F(PelkariLevelConfigurationAssets, WithoutAnActiveConfigurationMembersFailTheirAssertion)
+// What a level-API member raises without an active configuration: "assertion" (the configuration
+// check's, with its text), "null reference", or "nothing".
+std::string LevelApiFailureOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const PelAssertionException& failure)
+    {
+        return failure.GetMessage() == Texts::kNoConfiguration ? "assertion" : "other assertion";
+    }
+    catch (const System::NullReferenceException&)
+    {
+        return "null reference";
+    }
+    return "nothing";
+}
+
+struct LevelApiMemberCase
+{
+    const char* name;
+    std::function<void()> call;
+    const char* withoutAssets;
+    const char* withInactiveAssets;
+};
+
+// Members with the configuration check assert when the resources hold no configuration at all; with
+// assets that are all inactive the check passes, and every member fails on the missing configuration.
+const std::vector<LevelApiMemberCase>& LevelApiMemberCases()
+{
+    static const std::vector<LevelApiMemberCase> cases{
+        {"LoadLevelByName", [] { PelLevel::LoadLevelByName("A"); }, "assertion", "null reference"},
+        {"HasNextLevel", [] { PelLevel::HasNextLevel(); }, "assertion", "null reference"},
+        {"GetAllLevelNames", [] { PelLevel::GetAllLevelNames(); }, "assertion", "null reference"},
+        {"currentLevelName", [] { PelLevel::get_currentLevelName(); }, "null reference", "null reference"},
+        {"LoadFirstLevel", [] { PelLevel::LoadFirstLevel(); }, "null reference", "null reference"},
+    };
+    return cases;
+}
+
+TEST_F(PelkariLevelConfigurationAssets, WithoutAnyConfigurationAssetCheckedMembersFailTheirAssertion)
+{
+    StartWithScenes({"Menu"});
+    EXPECT_EQ(PelLevelConfiguration::LoadAll()->Length(), 0);
+    EXPECT_FALSE(PelLevel::get_hasActiveConfiguration());
+    for (const LevelApiMemberCase& c : LevelApiMemberCases())
+        EXPECT_EQ(LevelApiFailureOf(c.call), c.withoutAssets) << c.name;
+}
+
+TEST_F(PelkariLevelConfigurationAssets, WithOnlyInactiveConfigurationsMembersFailOnTheMissingConfiguration)
 {
     StartWithScenes({"Menu"}, {[](PelLevelConfiguration&) {}});
     EXPECT_EQ(PelLevelConfiguration::LoadAll()->Length(), 1);
-    EXPECT_FALSE(PelLevel::get_hasActiveConfiguration()) << "an asset exists, but none is active";
+    EXPECT_TRUE(PelLevel::get_hasActiveConfiguration()) << "an asset exists, though none is active";
+    EXPECT_FALSE(PelLevel::get_activeConfiguration());
     EXPECT_GE(harness.Log().CountContaining(Texts::kNoActiveConfiguration), 1u);
-    for (const auto& call : std::vector<std::function<void()>>{[] { PelLevel::LoadLevelByName("A"); }, [] { PelLevel::HasNextLevel(); },
-                                                              [] { PelLevel::GetAllLevelNames(); }, [] { PelLevel::get_currentLevelName(); },
-                                                              [] { PelLevel::LoadFirstLevel(); }})
-    {
-        try
-        {
-            call();
-            ADD_FAILURE() << "no assertion";
-        }
-        catch (const PelAssertionException& failure)
-        {
-            EXPECT_EQ(failure.GetMessage(), Texts::kNoConfiguration);
-        }
-    }
+    for (const LevelApiMemberCase& c : LevelApiMemberCases())
+        EXPECT_EQ(LevelApiFailureOf(c.call), c.withInactiveAssets) << c.name;
 }
 
 TEST_F(PelkariLevelConfigurationAssets, ALevelNamedLikeTheProfileSetIsReportedAndRefused)

@@ -45,7 +45,8 @@ private:
     scripting::Ref<PelBufferedStoreRunner> m_Runner;
 };
 
-// Runs the stores' routines and flushes every store it runs on pause and quit.
+// Runs the stores' routines and flushes every store it runs on pause and quit: all of them, not only
+// the last one given to it, whose earlier stores' pending writes would otherwise be lost at quit.
 class PelBufferedStoreRunner final : public QuarnEngine::ScriptBehaviour
 {
 public:

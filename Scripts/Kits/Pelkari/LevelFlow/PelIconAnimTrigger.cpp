@@ -71,7 +71,8 @@ float PelIconAnimTrigger::IconNumber(const Ref<PelLevelIcon>& icon, PelIconAnimI
         PelLog::Write(2, Texts::kIconAnimBadIconValue + std::to_string(static_cast<int32_t>(value)));
         return 0.0f;
     }
-    const Ref<PelIconLayout> layout = PelLayoutLookup::TryGetCurrent();
+    // The scene's layout, reported when there is none.
+    const Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
     auto* grid = dynamic_cast<PelPagedGridLayout*>(layout.Get());
     // Without a grid, or with one of no cells, the page values are the level index.
     if (grid == nullptr || grid->columns <= 0 || grid->rows <= 0)

@@ -55,7 +55,8 @@ enum class PelIconNumberingStyle : int32_t
     Roman = 3,
 };
 
-// An icon and the name of its level.
+// An icon and the name of its level. Native and script code are one here: the handlers are called
+// through the delegate itself, and there is no native call form that would need its arguments marshalled.
 using PelIconEventHandler = scripting::Delegate<void(scripting::Ref<PelLevelIcon>, std::string)>;
 using PelLevelIconArray = scripting::Array<scripting::Ref<PelLevelIcon>>;
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
@@ -73,12 +74,25 @@ Ref<PelLevelConfiguration> PelLevel::get_activeConfiguration()
     return run.configuration;
 }
 
-bool PelLevel::get_hasActiveConfiguration() { return static_cast<bool>(get_activeConfiguration()); }
+bool PelLevel::get_hasActiveConfiguration()
+{
+    if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(PelRun().configuration)))
+        return true;
+    const auto all = PelLevelConfiguration::LoadAll();
+    for (int32_t i = 0; all && i < all->Length(); ++i)
+        if ((*all)[i])
+            return true;
+    return false;
+}
 
 Ref<PelLevelConfiguration> PelLevel::RequireConfiguration()
 {
+    // Without an active configuration (none in the resources, or none of them active) a member fails as
+    // a script null reference; those with the configuration check have asserted before when there is
+    // no configuration asset at all.
     const Ref<PelLevelConfiguration> configuration = get_activeConfiguration();
-    PelLog::Assert(static_cast<bool>(configuration), Texts::kNoConfiguration);
+    if (!configuration)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     return configuration;
 }
 

@@ -29,7 +29,8 @@ public:
     // ---- State ----
     // The kept configuration while it is alive and active; otherwise the configuration's GetActive again.
     static scripting::Ref<PelLevelConfiguration> get_activeConfiguration();
-    // Whether an active configuration exists.
+    // Whether a configuration can be had: the kept one is alive, or the resources hold at least one
+    // configuration asset (active or not).
     static bool get_hasActiveConfiguration();
     // Resolved from the loaded scene while none is known.
     static std::string get_currentLevelName();

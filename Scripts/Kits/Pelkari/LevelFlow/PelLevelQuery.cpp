@@ -175,6 +175,8 @@ int32_t PelLevelQuery::CountProperties()
 
 bool PelLevelQuery::ForEachProperty(const PropertyVisitor& visitor)
 {
+    // The levels are selected before the property names are looked at: a query that cannot select
+    // (no active configuration, an unknown scope) fails or reports the same way whatever it asks for.
     const auto names = SelectLevelNames();
     if (!properties || properties->Length() == 0)
     {

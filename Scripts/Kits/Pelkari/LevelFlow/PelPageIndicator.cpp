@@ -64,6 +64,7 @@ void PelPageIndicator::Update()
         UpdateTextures();
         return;
     }
+    // The dots are recorded for editing tools only, which the game does not have: no record switch.
     Rebuild();
 }
 

@@ -190,6 +190,8 @@ void PelPagedGridLayout::Update()
 {
     UpdateTemplateList();
     HandleBackButton();
+    // The objects a rebuild makes are recorded for editing tools only, which the game does not have:
+    // there is no record switch to clear around it.
     RebuildIfNeeded();
     UpdateArrows();
     UpdateZoom();
@@ -593,6 +595,8 @@ void PelPagedGridLayout::BuildPages()
         if (name.rfind(kPageStem, 0) != 0)
             continue;
         int32_t number = 0;
+        // A misnamed object under the carrier (one a designer put there) is left out with a warning
+        // rather than failing the whole stop list: the real pages stay reachable.
         if (!PelGridPageNumber(name, number))
         {
             PelLog::Write(1, Texts::kPageWithoutNumber + name, Ref<Object>(child->get_gameObject()));

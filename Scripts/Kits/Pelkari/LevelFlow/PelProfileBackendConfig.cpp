@@ -173,6 +173,16 @@ void PelProfileBackendConfig::RequireStringParameters(const PelBackendOperation&
             throw System::InvalidOperationException(Texts::kNonTextOperationParameter);
 }
 
+// The listed values are walked, each looking for the settable member of its name marked
+// PelBackendPropertyAttribute (a public field or a writable property), rather than the marked fields
+// being walked in a required and an optional pass that look up their values:
+// - a value that names no such member is an error of its own and makes the answer false, so a
+//   misspelt name in the asset is told instead of its member silently keeping its default;
+// - one marker serves: a member a backend cannot do without is its Initialize's to check, and a
+//   failing Initialize falls back to the player preferences like any other failure here;
+// - a text that does not convert raises (a malformed number or boolean, an enumeration name the type
+//   does not know), so CreateBackend reports it and falls back, instead of a backend running on a 0
+//   or false that nobody configured.
 bool PelProfileBackendConfig::ApplyProperties(const Ref<scripting::ScriptObject>& backend)
 {
     if (!backend)

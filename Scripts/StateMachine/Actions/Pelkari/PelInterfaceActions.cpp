@@ -120,7 +120,9 @@ void PelSpriteEvents::Enter()
         MarkFinished();
         return;
     }
-    // Once per action object: entering the state again does not attach a further set.
+    // Once per action object: entering the state again does not attach a further set. A set per entry
+    // would pile up on the sprite for as long as it lives, so that after n entries one touch raised the
+    // event n times (and a menu state entered again and again fired its transition again and again).
     if (sprite.Get() != m_Sprite.Get())
     {
         Detach();
