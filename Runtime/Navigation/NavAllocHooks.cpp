@@ -29,7 +29,20 @@ NavAllocHooks g_NavAllocHooks = {nullptr, nullptr, nullptr};
 void InstallEngineNavAllocHooks(void*) { g_NavAllocHooks = GetEngineNavAllocHooks(); }
 void RemoveNavAllocHooks(void*) { g_NavAllocHooks = {nullptr, nullptr, nullptr}; }
 
-StartupCallbackRegistrar g_NavAllocHooksRegistrar(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks);
+// The hooks must outlive every navigation object. The runtime, a labelled static of order 0, frees
+// its mesh, query and crowd through them when the clean-up pass destroys it, and the start-up sort
+// leaves entries of equal order in no defined place: at order 0 the hooks could be removed first,
+// and those frees would go nowhere. Order -1 installs them before every order-0 entry starts and
+// removes them after every order-0 entry is cleaned up.
+constexpr int kNavAllocHooksStartupOrder = -1;
+
+struct NavAllocHooksStartupEntry
+{
+    NavAllocHooksStartupEntry()
+    {
+        RegisterStartupCleanupCallbacks(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks, kNavAllocHooksStartupOrder, nullptr);
+    }
+} g_NavAllocHooksStartupEntry;
 } // namespace
 
 const NavAllocHooks& GetNavAllocHooks() { return g_NavAllocHooks; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
+#include "Runtime/Core/StartupTable.h"
 #include "Runtime/Navigation/NavAllocHooks.h"
 #include "Runtime/Navigation/NavCrowd.h"
 #include "Runtime/Navigation/NavMesh.h"
@@ -369,4 +372,60 @@ TEST_F(NavRuntimeFixture, SceneHookLoadsEachAddedScenePathOnce)
     EXPECT_EQ(runtime->getSurfaces().size(), 1u);
 
     SetGlobalManager(kNavMeshSettingsSlot, nullptr);
+}
+
+namespace
+{
+// The engine allocator behind counting hooks: how many navigation blocks are out.
+NavAllocHooks g_NavCleanUpEngineHooks;
+int g_NavCleanUpBlocksOut = 0;
+
+void* NavCleanUpCountingAllocate(size_t size)
+{
+    void* block = g_NavCleanUpEngineHooks.allocate(size);
+    g_NavCleanUpBlocksOut += block != nullptr ? 1 : 0;
+    return block;
+}
+
+void* NavCleanUpCountingReallocate(void* pointer, size_t size)
+{
+    void* block = g_NavCleanUpEngineHooks.reallocate(pointer, size);
+    g_NavCleanUpBlocksOut += pointer == nullptr && block != nullptr ? 1 : 0;
+    return block;
+}
+
+void NavCleanUpCountingFree(void* pointer)
+{
+    g_NavCleanUpBlocksOut -= pointer != nullptr ? 1 : 0;
+    g_NavCleanUpEngineHooks.free(pointer);
+}
+
+void FreeNavBlockAtCleanUp(void* block) { NavFree(block); }
+
+constexpr int kNavCleanUpOrdinaryEntries = 32;
+} // namespace
+
+using NavRuntimeDeathTest = NavRuntimeFixture;
+
+// The clean-up pass destroys the runtime, which frees its mesh, query and crowd through the hooks,
+// and the pass also removes the hooks: every block must go back before they go, whatever place the
+// start-up sort gives the runtime among the entries of its order. The child registers more ordinary
+// entries that free a navigation block at clean-up and has the table sorted again, so that some of
+// them land on either side of wherever equal orders would put the hooks; then it runs the real pass.
+TEST_F(NavRuntimeDeathTest, CleanUpPassGivesBackEveryNavigationBlock)
+{
+    EXPECT_EXIT(
+        {
+            g_NavCleanUpEngineHooks = GetNavAllocHooks();
+            SetNavAllocHooks({&NavCleanUpCountingAllocate, &NavCleanUpCountingReallocate, &NavCleanUpCountingFree});
+            if (runtime->loadData(MakeBakeData({RuntimeTile(0, 0)})) != 1 || runtime->getCrowd() == nullptr)
+                std::_Exit(2);
+            for (int i = 0; i < kNavCleanUpOrdinaryEntries; ++i)
+                RegisterStartupCleanupCallbacks(nullptr, &FreeNavBlockAtCleanUp, 0, NavAllocate(16));
+            RunStartupCallbacks();
+            RunCleanupCallbacks();
+            std::fprintf(stderr, "navigation blocks left after the clean-up pass: %d\n", g_NavCleanUpBlocksOut);
+            std::_Exit(g_NavCleanUpBlocksOut == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "navigation blocks left after the clean-up pass: 0\n");
 }
