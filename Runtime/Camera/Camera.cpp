@@ -263,13 +263,17 @@ void Camera::CheckHDRSupport() const
 
 void Camera::ReleaseBeforeDestroy()
 {
+    m_CommandBuffers.ClearAll();
+    if (RenderTexture* target = GetTargetTexturePtr())
+        target->Release();
+    // A camera destroyed before its render ended (from one of its own callbacks) still holds the
+    // loop's temporaries, its depth textures and its shadow maps: they go back to the pool here.
+    CleanupAfterRender(nullptr);
     std::vector<LODGroupManager*> lodManagers;
     CollectLODGroupManagers(*this, lodManagers, 0);
     for (LODGroupManager* manager : lodManagers)
         if (manager != nullptr)
             manager->RemoveCamera(this);
-    if (RenderTexture* target = GetTargetTexturePtr())
-        target->Release();
     m_CurrentTargetTexture = nullptr;
     Super::ReleaseBeforeDestroy();
 }

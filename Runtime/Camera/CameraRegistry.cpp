@@ -11,6 +11,8 @@
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Core/IParticleSystem.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -255,4 +257,11 @@ void DestroyCameraRegistry()
     g_CameraRegistry = nullptr;
 }
 
-void UpdateAllRenderers() { FlushPendingRendererUpdates(); }
+void UpdateAllRenderers()
+{
+    // The particle jobs finish first: finishing them changes the particle renderers' bounds, which the
+    // queued updates then carry into the render scene.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
+    FlushPendingRendererUpdates();
+}

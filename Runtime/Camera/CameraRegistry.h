@@ -82,6 +82,6 @@ CameraRegistry* GetCameraRegistryPtr();
 void CreateCameraRegistry();
 void DestroyCameraRegistry();
 
-// Brings every renderer queued for a render-scene update up to date; the frame's render step and a
-// camera's explicit render run it before culling.
+// Finishes the particle module's jobs, then brings every renderer queued for a render-scene update up
+// to date; the frame's render step and a camera's explicit render run it before culling.
 void UpdateAllRenderers();

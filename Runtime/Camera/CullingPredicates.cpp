@@ -112,6 +112,8 @@ bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, con
     const BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr || renderer->GetCastShadows() == 0)
         return false;
+    // Only a renderer that has a lightmap has the light's shadow baked in; an index of 0xFFFE names no
+    // lightmap, and such a renderer still casts.
     if (filter.excludeLightmapped && IsLightmappedIndex(renderer->GetLightmapIndexRaw(0)))
         return false;
     if ((filter.cullingMask & (1u << (node.layer & 31))) == 0)

@@ -14,6 +14,8 @@ constinit EngineHookTable g_EngineHookTable;
 LabelledStatic<ModuleCallbackTable> g_ModuleCallbackTable(kMemManager, "Core", "ModuleCallbackTable", kCreateOnFirstUse);
 }
 
+// A dropped registration would leave a module or manager silently unhooked from the point it asked
+// for; the list stays as it is, and the error says which one is full.
 void ReportCallbackArrayFull(const char* tableName, int listIndex)
 {
     const std::string message = FormatToString("List %d of the %s is full (%d slots); a callback was not registered.",

@@ -372,6 +372,8 @@ public:
     virtual void MarkContentsUnneeded(RenderSurfaceBase* surface) = 0;
     virtual void ResetActiveSurfaceFlags() {}
     virtual void ResetSurfaceFlags(RenderSurfaceBase* surface) {}
+    // A render draws over the current targets without clearing them first (the API devices need no word).
+    virtual void NotifyTargetNotCleared() {}
     virtual void CopyDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) {}
     virtual RenderSurfaceBase* GetCurrentColorTarget(int index) = 0;
     virtual RenderSurfaceBase* GetCurrentDepthTarget() = 0;

@@ -92,6 +92,7 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase*, RenderSurfaceBase*) override { Log("ResolveMultisampledColor"); }
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
+    void NotifyTargetNotCleared() override { Log("NotifyTargetNotCleared"); }
     RenderSurfaceBase* GetCurrentColorTarget(int index) override;
     RenderSurfaceBase* GetCurrentDepthTarget() override { return m_Targets.depth; }
     int GetActiveColorTargetCount() const override { return m_Targets.colorCount; }

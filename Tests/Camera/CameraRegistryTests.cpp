@@ -1,15 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Core/IParticleSystem.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 
 namespace
 {
+// The steps UpdateAllRenderers takes, in order.
+std::vector<std::string> g_RegistryUpdateSteps;
+
+class RegistryRecordingParticles : public IParticleSystem
+{
+public:
+    void SyncJobs() override { g_RegistryUpdateSteps.push_back("particles"); }
+};
+
 // Runs an action from inside a render walk: the walk applies the render scene's queued removals
 // after each on-screen camera, and moving this renderer's node into a freed slot tells it its new
 // handle.
@@ -179,4 +192,27 @@ TEST_F(CameraTest, RenderablesKeepQueueThenInsertionOrder)
     EXPECT_EQ(order, (std::vector<std::pair<int32_t, Renderable*>>{{1000, early}, {3000, flare}}));
     registry.RemoveRenderable(early);
     registry.RemoveRenderable(flare);
+}
+
+// The particle jobs finish before the queued renderer updates run, so the particle renderers' bounds
+// those updates carry are the frame's; without a particle module only the updates run.
+TEST_F(CameraTest, UpdateAllRenderersFinishesTheParticlesBeforeTheQueuedUpdates)
+{
+    IParticleSystem* const previousParticles = GetIParticleSystem();
+    const PendingRendererFlushFunction previousFlush = GetPendingRendererFlush();
+    RegistryRecordingParticles particles;
+    SetPendingRendererFlush([] { g_RegistryUpdateSteps.push_back("renderers"); });
+    g_RegistryUpdateSteps.clear();
+
+    SetIParticleSystem(&particles);
+    UpdateAllRenderers();
+    EXPECT_EQ(g_RegistryUpdateSteps, (std::vector<std::string>{"particles", "renderers"}));
+
+    g_RegistryUpdateSteps.clear();
+    SetIParticleSystem(nullptr);
+    UpdateAllRenderers();
+    EXPECT_EQ(g_RegistryUpdateSteps, (std::vector<std::string>{"renderers"}));
+
+    SetIParticleSystem(previousParticles);
+    SetPendingRendererFlush(previousFlush);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -301,6 +302,33 @@ TEST_F(CommandBufferTest, TheCameraRunsItsBuffersAndGivesTheirTemporariesBack)
     EXPECT_EQ(buffer->GetReferenceCount(), 1);
     camera->GetCommandBuffers().AddCommandBuffer(kCameraEventCount, buffer.buffer);
     EXPECT_EQ(buffer->GetReferenceCount(), 1);
+}
+
+// A camera or light about to be destroyed lets go of its command buffers at once; a camera also gives
+// back what a render it did not finish still held (its loop's temporaries).
+TEST_F(CommandBufferTest, ACameraOrLightAboutToBeDestroyedLetsGoOfWhatItHolds)
+{
+    GameObject& object = MakeObject("Light");
+    auto* light = static_cast<Light*>(CreateAndAttachComponent(object, ClassIDs::Light, nullptr, nullptr));
+    ASSERT_NE(light, nullptr);
+    CmdBufTestHandle buffer("Held");
+    camera->GetCommandBuffers().AddCommandBuffer(kCameraEventAfterEverything, buffer.buffer);
+    light->GetCommandBuffers().AddCommandBuffer(kLightEventAfterShadowMap, buffer.buffer);
+    ASSERT_EQ(buffer->GetReferenceCount(), 3);
+    RenderTexture* temporary = Pool().GetTemporary(16, 16, 0, 0, 0, 0, 1);
+    ASSERT_NE(temporary, nullptr);
+    SetLoopTemporary(camera->GetRenderLoop(), 3, temporary);
+    ASSERT_EQ(Pool().GetInUseCount(), 1u);
+
+    light->ReleaseBeforeDestroy();
+    EXPECT_EQ(light->GetCommandBuffers().GetBufferCount(kLightEventAfterShadowMap), 0u);
+    EXPECT_EQ(buffer->GetReferenceCount(), 2);
+
+    camera->ReleaseBeforeDestroy();
+    EXPECT_EQ(camera->GetCommandBuffers().GetBufferCount(kCameraEventAfterEverything), 0u);
+    EXPECT_EQ(buffer->GetReferenceCount(), 1);
+    EXPECT_EQ(GetLoopTemporary(camera->GetRenderLoop(), 3), nullptr);
+    EXPECT_EQ(Pool().GetInUseCount(), 0u);
 }
 
 // After a camera has rendered, the buffers of the lights that took part give their temporaries back

@@ -487,6 +487,7 @@ TEST_F(ForwardLoopTest, WithShadowsOffNoReceiverIsCollected)
     EXPECT_TRUE(state.otherShadowedLights.empty());
 }
 
+// A later pass draws over what is there: it clears nothing and tells the device so.
 TEST_F(ForwardLoopTest, OnlyTheFirstPassClearsAndWithoutShadowsTheTargetIsNotSetUpAgain)
 {
     AddItem(MakeMaterial(MakeShader("SubShader { Pass { } }")));
@@ -494,13 +495,16 @@ TEST_F(ForwardLoopTest, OnlyTheFirstPassClearsAndWithoutShadowsTheTargetIsNotSet
     {
         bool firstPass;
         size_t clears;
+        size_t notClearedNotices;
     };
-    for (const Case& c : {Case{true, 1}, Case{false, 0}})
+    for (const Case& c : {Case{true, 1, 0}, Case{false, 0, 1}})
     {
         device->ClearCallLog();
         ForwardRenderLoop(loop, items, true, false, cull.activeLights, c.firstPass);
         const std::vector<std::string>& calls = device->GetCallLog();
         EXPECT_EQ(static_cast<size_t>(std::count(calls.begin(), calls.end(), std::string("Clear"))), c.clears) << c.firstPass;
+        EXPECT_EQ(static_cast<size_t>(std::count(calls.begin(), calls.end(), std::string("NotifyTargetNotCleared"))), c.notClearedNotices)
+            << c.firstPass;
         EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("SetRenderTargets")), 0) << "no shadow map took the target";
         const auto clear = std::find(calls.begin(), calls.end(), std::string("Clear"));
         const auto draw = std::find(calls.begin(), calls.end(), std::string("DrawFromBuffers"));

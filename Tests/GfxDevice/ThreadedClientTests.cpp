@@ -256,6 +256,11 @@ TEST(GfxDeviceClient, RenderTargetsReportSizeMismatchesAndTrackTheirContents)
     EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentsState, kSurfaceContentsDrawn) << "still bound";
     client.ResetActiveSurfaceFlags();
     EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentsState, kSurfaceContentsNone);
+    // A render that draws over the bound targets without clearing them starts their tracking over too.
+    client.Clear(kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    ASSERT_EQ(static_cast<ClientRenderSurface*>(depth)->contentsState, kSurfaceContentsCleared);
+    client.NotifyTargetNotCleared();
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentsState, kSurfaceContentsNone);
     client.DestroyTargetSurface(color);
     client.DestroyTargetSurface(depth);
     EXPECT_EQ(direct.device->GetLiveSurfaceCount(), 0u);

@@ -161,6 +161,12 @@ void Light::CheckConsistency()
     m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
 }
 
+void Light::ReleaseBeforeDestroy()
+{
+    m_CommandBuffers.ClearAll();
+    Super::ReleaseBeforeDestroy();
+}
+
 void Light::PostLoad(int32_t loadMode)
 {
     Super::PostLoad(loadMode);
@@ -188,6 +194,7 @@ void Light::LeaveManagers()
 
 void Light::TransformChanged()
 {
+    m_FixedFunctionDataValid = false;
     if (IsActiveAndEnabled())
     {
         RefreshCachedTransform();

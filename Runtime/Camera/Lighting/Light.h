@@ -84,6 +84,8 @@ class Light : public Behaviour
     // The transform-change handler and the old name of the bounce intensity.
     static void InitializeClass();
 
+    // Lets go of the command buffers of every light event.
+    void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
     void CheckConsistency() override;
     void ResetToDefaults() override;

@@ -150,6 +150,9 @@ void BuildObjectLightSet(dynamic_array<uint8_t>& buffer, const LightCandidate* c
         ActiveLight& light = all[candidates[i].lightIndex];
         const int32_t mode = light.renderMode;
         const bool realtimeOnLightmapped = lightmapped && light.lightmapMode == 0;
+        // Only the main light itself is passed over: the first active light, refused as main for its
+        // cookie while another directional light took the place, still lights the object as any
+        // other light does.
         if (record.mainLight == &light && !realtimeOnLightmapped)
             continue;
         if (record.mainLight == nullptr && light.lightType == kLightDirectional && mode != 2 && !light.hasCookie && !realtimeOnLightmapped)

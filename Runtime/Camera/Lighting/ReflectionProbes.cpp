@@ -504,6 +504,7 @@ void ReflectionProbes::AcquireResources(ReflectionProbe& probe)
         uint8_t linearLDR;
     } fields{};
     std::memset(&fields, 0, sizeof(fields));
+    // No device of this platform reports a key of its own: the base device's 0.
     fields.deviceKey = 0;
     fields.probeType = probe.probeType;
     fields.resolution = probe.resolution;

@@ -466,9 +466,10 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
         SetLightmapDecodeValues(*lightmapSettings);
     device.SetViewMatrix(loop.worldToCamera);
 
-    // Not clearing needs no notice on this engine's devices.
     if (firstPass && camera != nullptr)
         camera->Clear(false);
+    else if (!firstPass)
+        device.NotifyTargetNotCleared();
     if (const RenderSettings* settings = GetRenderSettings())
         settings->SetupAmbient();
     if (camera != nullptr)

@@ -607,6 +607,8 @@ RenderTexture* DrawLightShadowMap(ShadowMapSetup& setup, const ActiveLight& acti
     if (format < 0)
         return nullptr;
     const bool cube = lightType == kLightPoint;
+    // The device counts the bytes of its render textures only; the memory other textures use is not
+    // known to it and is left out of the budget.
     if (!FitShadowMapToMemory(width, height, format, cube, ShadowMapMemoryBudgetKB(caps.videoMemoryMB, device.GetFrameStats().GetRenderTextureBytes())))
         return nullptr;
 

@@ -205,6 +205,8 @@ public:
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
     void ResetActiveSurfaceFlags() override;
     void ResetSurfaceFlags(RenderSurfaceBase* surface) override;
+    // The current targets' contents are kept as they are: their tracked state starts over.
+    void NotifyTargetNotCleared() override { ResetActiveSurfaceFlags(); }
     void CopyDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) override;
     RenderSurfaceBase* GetCurrentColorTarget(int index) override;
     RenderSurfaceBase* GetCurrentDepthTarget() override { return m_BoundDepth; }
