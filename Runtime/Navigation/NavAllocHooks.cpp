@@ -29,7 +29,15 @@ NavAllocHooks g_NavAllocHooks = {nullptr, nullptr, nullptr};
 void InstallEngineNavAllocHooks(void*) { g_NavAllocHooks = GetEngineNavAllocHooks(); }
 void RemoveNavAllocHooks(void*) { g_NavAllocHooks = {nullptr, nullptr, nullptr}; }
 
-StartupCallbackRegistrar g_NavAllocHooksRegistrar(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks);
+// Installed before and removed after every entry of order 0, the navigation runtime among them: its
+// clean-up frees the mesh and the crowd through the hooks, and with the hooks already gone it would
+// free nothing.
+constexpr int kNavAllocHooksOrder = -1;
+
+struct NavAllocHooksRegistrar
+{
+    NavAllocHooksRegistrar() { RegisterStartupCleanupCallbacks(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks, kNavAllocHooksOrder, nullptr); }
+} g_NavAllocHooksRegistrar;
 } // namespace
 
 const NavAllocHooks& GetNavAllocHooks() { return g_NavAllocHooks; }
