@@ -68,6 +68,15 @@ protected:
         mesh->SetIndices16(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
         return *mesh;
     }
+    // The vertices of Sheet(), in its order.
+    static std::vector<Vector3f> SheetVertices()
+    {
+        std::vector<Vector3f> vertices;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+                vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+        return vertices;
+    }
 };
 
 TEST_F(Cloths, SettingsOutOfRangeAreReportedAndClamped)
@@ -155,10 +164,7 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     // cloth writes back into them.
     EnterFixedStep();
     ASSERT_GT(m_Time->GetDeltaTime(), 0.0f);
-    std::vector<Vector3f> vertices;
-    for (int z = 0; z < 3; ++z)
-        for (int x = 0; x < 3; ++x)
-            vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+    std::vector<Vector3f> vertices = SheetVertices();
     for (int frame = 0; frame < 20; ++frame)
     {
         cloth.UpdateFromSkinning(&vertices[0].x, nullptr, sizeof(Vector3f));
@@ -258,10 +264,7 @@ TEST_F(Cloths, EveryPairAndEveryCapsuleColliderGivesTheClothOneCapsule)
     EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionCapsules(), 7u) << "six pairs of different balls and the rod";
 
     EnterFixedStep();
-    std::vector<Vector3f> vertices;
-    for (int z = 0; z < 3; ++z)
-        for (int x = 0; x < 3; ++x)
-            vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+    std::vector<Vector3f> vertices = SheetVertices();
     for (int frame = 0; frame < 3; ++frame)
         cloth.UpdateFromSkinning(&vertices[0].x, nullptr, sizeof(Vector3f));
     EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionSpheres(), 6u);
