@@ -387,6 +387,15 @@ void Cloth::SetupCollisionShapes()
         if (first != nullptr && second != nullptr && first != second)
             m_CapsuleIndices.emplace_back(a, b);
     }
+    // Each capsule collider that resolves adds the next two spheres and the capsule between them, in
+    // the order UpdateCollisionSpheres gives them their places.
+    uint32_t next = static_cast<uint32_t>(m_UsedSpheres.size());
+    for (int32_t id : m_CapsuleColliders)
+        if (dynamic_cast<CapsuleCollider*>(ResolvePPtr(id)) != nullptr)
+        {
+            m_CapsuleIndices.emplace_back(next, next + 1);
+            next += 2;
+        }
     UpdateCollisionSpheres();
     if (m_Cloth == nullptr)
         return;
@@ -412,11 +421,8 @@ void Cloth::UpdateCollisionSpheres()
         float radius, length;
         capsule->ComputeDimensions(radius, length);
         const Matrix4x4f world = capsule->GetWorldMatrix();
-        const uint32_t first = static_cast<uint32_t>(m_CollisionSpheres.size());
         for (float end : {length * 0.5f, -length * 0.5f})
             m_CollisionSpheres.push_back(KitClothSphere{ClothKit(toCloth.MultiplyPoint3(world.MultiplyPoint3(Vector3f(end, 0.0f, 0.0f)))), radius});
-        if (m_Cloth != nullptr && m_CapsuleIndices.size() < m_CollisionSpheres.size())
-            m_CapsuleIndices.emplace_back(first, first + 1);
     }
 }
 

@@ -104,10 +104,11 @@ public:
     static std::string PasswordField(Rect position, const std::string& password, char16_t maskChar, int32_t maxLength,
                                      const scripting::Ref<GUIStyle>& style);
     static std::string MaskedText(const std::string& password, char16_t maskChar);
+    // secureText is the password of a password field (an empty one too), null for a plain field.
     static void TextFieldCore(Rect position, int32_t controlID, const scripting::Ref<GUIContent>& content, bool multiline,
-                              int32_t maxLength, const scripting::Ref<GUIStyle>& style, const std::string& secureText, char16_t maskChar);
+                              int32_t maxLength, const scripting::Ref<GUIStyle>& style, const std::string* secureText, char16_t maskChar);
     static void TouchTextFieldEvents(Rect position, int32_t controlID, const scripting::Ref<GUIContent>& content, bool multiline,
-                                     int32_t maxLength, const scripting::Ref<GUIStyle>& style, const std::string& secureText,
+                                     int32_t maxLength, const scripting::Ref<GUIStyle>& style, const std::string* secureText,
                                      char16_t maskChar, const scripting::Ref<GUITextEditor>& editor);
 
     // Toolbars and button grids.

@@ -50,7 +50,7 @@ std::string LayoutTextField(const std::string& text, int32_t maxLength, bool mul
         content = GUIContent::SharedTextContent(text);
     const Rect rect = GUILayoutUtility::GetRect(content, style, options);
     content->set_text(text);
-    GUI::TextFieldCore(rect, id, content, multiline, maxLength, style, std::string(), 0);
+    GUI::TextFieldCore(rect, id, content, multiline, maxLength, style, nullptr, 0);
     return content->get_text();
 }
 } // namespace

@@ -28,7 +28,7 @@ std::string GUI::TextField(Rect position, const std::string& text)
 {
     scripting::Ref<GUIContent> content = GUIContent::SharedTextContent(text);
     const int32_t id = GUIUtility::ControlID(FocusType::Keyboard, position);
-    TextFieldCore(position, id, content, false, -1, GetActiveSkin()->get_textField(), std::string(), 0);
+    TextFieldCore(position, id, content, false, -1, GetActiveSkin()->get_textField(), nullptr, 0);
     return content->get_text();
 }
 
@@ -39,7 +39,7 @@ std::string GUI::PasswordField(Rect position, const std::string& password, char1
     scripting::Ref<GUIContent> content = GUIContent::SharedTextContent(shown);
     const bool wasChanged = get_changed();
     set_changed(false);
-    TextFieldCore(position, GUIUtility::ControlID(FocusType::Keyboard), content, false, maxLength, style, password, maskChar);
+    TextFieldCore(position, GUIUtility::ControlID(FocusType::Keyboard), content, false, maxLength, style, &password, maskChar);
     std::string result = password;
     if (get_changed())
         result = content->get_text();
@@ -56,7 +56,7 @@ std::string GUI::MaskedText(const std::string& password, char16_t maskChar)
 }
 
 void GUI::TextFieldCore(Rect position, int32_t controlID, const scripting::Ref<GUIContent>& content, bool multiline, int32_t maxLength,
-                        const scripting::Ref<GUIStyle>& style, const std::string& secureText, char16_t maskChar)
+                        const scripting::Ref<GUIStyle>& style, const std::string* secureText, char16_t maskChar)
 {
     if (maxLength >= 0)
         content->set_text(GUITextFieldCut(content->get_text(), maxLength));
@@ -75,7 +75,7 @@ void GUI::TextFieldCore(Rect position, int32_t controlID, const scripting::Ref<G
 }
 
 void GUI::TouchTextFieldEvents(Rect position, int32_t controlID, const scripting::Ref<GUIContent>& content, bool multiline, int32_t maxLength,
-                               const scripting::Ref<GUIStyle>& style, const std::string& secureText, char16_t maskChar,
+                               const scripting::Ref<GUIStyle>& style, const std::string* secureText, char16_t maskChar,
                                const scripting::Ref<GUITextEditor>& editor)
 {
     scripting::Ref<Event> current = Event::get_current();
@@ -90,8 +90,10 @@ void GUI::TouchTextFieldEvents(Rect position, int32_t controlID, const scripting
         s_TouchTextFieldID = controlID;
         if (GUIUtility::get_keyboardControl() != controlID)
             GUIUtility::set_keyboardControl(controlID);
-        editor->touchKeyboard = TouchScreenKeyboard::Open(secureText.empty() ? content->get_text() : secureText,
-                                                             TouchScreenKeyboardType::Default, true, multiline, !secureText.empty(), false,
+        // A password field is secure even while its password is empty: the keyboard hides what is typed
+        // and the field shows it masked.
+        editor->touchKeyboard = TouchScreenKeyboard::Open(secureText != nullptr ? *secureText : content->get_text(),
+                                                             TouchScreenKeyboardType::Default, true, multiline, secureText != nullptr, false,
                                                              std::string());
         current->Use();
         return;
@@ -107,7 +109,7 @@ void GUI::TouchTextFieldEvents(Rect position, int32_t controlID, const scripting
             }
         }
         const std::string saved = content->get_text();
-        if (!secureText.empty())
+        if (secureText != nullptr)
             content->set_text(MaskedText(saved, maskChar));
         style->Draw(position, content, controlID, false);
         content->set_text(saved);

@@ -17,7 +17,8 @@ namespace QuarnEngine
 namespace
 {
 constexpr float kNormalizeThreshold = 1e-5f;
-constexpr float kEqualityThreshold = 1e-10f;
+// The float just below 1e-10 (bits 0x2EDBE6FE), not 1e-10f itself (0x2EDBE6FF).
+constexpr float kEqualityThreshold = 9.99999944e-11f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kMinSmoothTime = 1e-4f;
 constexpr float kDampingA = 0.48f;

@@ -10,7 +10,8 @@ namespace QuarnEngine
 {
 namespace
 {
-constexpr float kEqualityThreshold = 1e-10f;
+// The float just below 1e-10 (bits 0x2EDBE6FE), not 1e-10f itself (0x2EDBE6FF).
+constexpr float kEqualityThreshold = 9.99999944e-11f;
 }
 
 Vector4::Vector4(const Vector2& v) : x(v.x), y(v.y), z(0.0f), w(0.0f) {}

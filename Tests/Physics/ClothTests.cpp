@@ -68,6 +68,15 @@ protected:
         mesh->SetIndices16(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
         return *mesh;
     }
+    // The vertices of Sheet(), in its order.
+    static std::vector<Vector3f> SheetVertices()
+    {
+        std::vector<Vector3f> vertices;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+                vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+        return vertices;
+    }
 };
 
 TEST_F(Cloths, SettingsOutOfRangeAreReportedAndClamped)
@@ -155,10 +164,7 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     // cloth writes back into them.
     EnterFixedStep();
     ASSERT_GT(m_Time->GetDeltaTime(), 0.0f);
-    std::vector<Vector3f> vertices;
-    for (int z = 0; z < 3; ++z)
-        for (int x = 0; x < 3; ++x)
-            vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+    std::vector<Vector3f> vertices = SheetVertices();
     for (int frame = 0; frame < 20; ++frame)
     {
         cloth.UpdateFromSkinning(&vertices[0].x, nullptr, sizeof(Vector3f));
@@ -230,6 +236,40 @@ TEST_F(Cloths, TheEnginesClothPassSkinsARenderersSheetForItsClothEveryFrame)
     EXPECT_EQ(renderer.GetCloth(), nullptr);
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
     EXPECT_TRUE(prepared.empty()) << "without its cloth the renderer leaves the physics pass";
+}
+
+// Collision shapes: each sphere collider is one sphere however many pairs name it, each pair of two
+// different spheres is a capsule, and each capsule collider adds two spheres and the capsule between
+// them, also when the pairs outnumber the spheres. Skinning updates move the spheres and add no shapes.
+TEST_F(Cloths, EveryPairAndEveryCapsuleColliderGivesTheClothOneCapsule)
+{
+    Mesh& sheet = Sheet();
+    GameObject& holder = MakeObject("Holder", Vector3f(0.0f, 5.0f, 0.0f));
+    TestSkin skin(&sheet, QueryTransform(holder));
+    std::vector<int32_t> spheres;
+    for (int i = 0; i < 4; ++i)
+        spheres.push_back(AddSphere(MakeObject("Ball", Vector3f(static_cast<float>(i), 3.0f, 0.0f)), 0.25f).GetInstanceID());
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (size_t a = 0; a < spheres.size(); ++a)
+        for (size_t b = a + 1; b < spheres.size(); ++b)
+            pairs.emplace_back(spheres[a], spheres[b]);
+    pairs.emplace_back(spheres[0], spheres[0]);
+    const int32_t capsule = AddCapsule(MakeObject("Rod", Vector3f(1.0f, 2.0f, 1.0f)), 0.25f, 2.0f, 0).GetInstanceID();
+    Cloth cloth;
+    cloth.SetSphereColliders(pairs);
+    cloth.SetCapsuleColliders({capsule, 0});
+    cloth.Initialize(&skin);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionSpheres(), 6u) << "four balls and the rod's two ends";
+    EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionCapsules(), 7u) << "six pairs of different balls and the rod";
+
+    EnterFixedStep();
+    std::vector<Vector3f> vertices = SheetVertices();
+    for (int frame = 0; frame < 3; ++frame)
+        cloth.UpdateFromSkinning(&vertices[0].x, nullptr, sizeof(Vector3f));
+    EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionSpheres(), 6u);
+    EXPECT_EQ(cloth.GetKitCloth()->getNbCollisionCapsules(), 7u);
+    cloth.Release();
 }
 
 // A renderer destroyed under its cloth leaves the cloth without a source to skin or write into: the

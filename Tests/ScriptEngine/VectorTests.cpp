@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,8 @@ using scripting::Value;
 namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
+// A difference whose square is exactly the equality threshold 9.99999944e-11 (bits 0x2EDBE6FE).
+const float kThresholdRoot = std::bit_cast<float>(0x3727C5ACu);
 
 void ExpectVector(const Vector3& actual, const Vector3& expected)
 {
@@ -62,6 +65,7 @@ TEST(Vector, TolerantOperatorsAndExactEquality)
     const Case cases[] = {
         {{0, 0, 0}, {9e-6f, 0, 0}, true, false},  // squared difference 8.1e-11
         {{0, 0, 0}, {1.1e-5f, 0, 0}, false, true}, // 1.21e-10
+        {{0, 0, 0}, {kThresholdRoot, 0, 0}, false, true}, // at the threshold: not below it
         {{kNaN, 0, 0}, {kNaN, 0, 0}, false, false},
         {{1, 2, 3}, {1, 2, 3}, true, false},
     };
@@ -71,6 +75,7 @@ TEST(Vector, TolerantOperatorsAndExactEquality)
         EXPECT_EQ(c.a != c.b, c.notEqual);
         EXPECT_EQ(Vector2(c.a) == Vector2(c.b), c.equal);
         EXPECT_EQ(Vector2(c.a) != Vector2(c.b), c.notEqual);
+        EXPECT_EQ(Vector4(c.a.x, c.a.y, c.a.z, 1) == Vector4(c.b.x, c.b.y, c.b.z, 1), c.equal);
     }
     // Exact equality: NaN equals NaN in the same place, a near miss is not equal.
     EXPECT_TRUE(Vector3(kNaN, 1, 2).EqualsObject(Box(Vector3(kNaN, 1, 2))));

@@ -12,6 +12,7 @@ public:
     {
         ++opened;
         openedWith = params.text != nullptr ? params.text : "";
+        openedSecure = params.secure;
         text = openedWith;
         isDone = false;
     }
@@ -26,6 +27,7 @@ public:
 
     int opened = 0;
     std::string openedWith;
+    bool openedSecure = false;
     std::string text;
     bool isDone = false;
     bool shown = false;

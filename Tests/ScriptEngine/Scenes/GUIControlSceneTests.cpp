@@ -590,6 +590,47 @@ TEST_F(GUIControlScene, TouchingASecondTextFieldMovesTheKeyboardToIt)
     EXPECT_EQ(first, "one!") << "the first field lost the keyboard";
 }
 
+// A password field opens a secure keyboard with its password, an empty password too, and takes the
+// typed password only when the keyboard is done; a plain field opens an ordinary keyboard.
+TEST_F(GUIControlScene, APasswordFieldTypesIntoASecureKeyboardEvenWhileItsPasswordIsEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        bool password;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"empty password", true, ""},
+        {"password", true, "pin"},
+        {"plain field", false, "name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string value = c.start;
+        GUIScenes::PanelDraw() = [&] {
+            const Rect where(20.0f, 150.0f, 200.0f, 24.0f);
+            value = c.password ? GUI::PasswordField(where, value, u'*', -1, GUI::get_skin()->get_textField()) : GUI::TextField(where, value);
+        };
+        harness.StepFrame();
+        const int opened = keyboard.opened;
+        Tap(100.0f, 160.0f);
+        ASSERT_EQ(keyboard.opened, opened + 1);
+        EXPECT_EQ(keyboard.openedWith, c.start);
+        EXPECT_EQ(keyboard.openedSecure, c.password);
+        keyboard.text = "typed";
+        harness.StepFrame();
+        if (c.password)
+        {
+            EXPECT_EQ(value, c.start) << "a password changes when the keyboard is done";
+            keyboard.isDone = true;
+            harness.StepFrames(2);
+        }
+        EXPECT_EQ(value, "typed");
+    }
+}
+
 // A finger still down when a run stops is gone with it: the next run's GUI is told of no release (and of
 // no pointer sent away after one), only its own layouts and repaints.
 TEST_F(GUIControlScene, AFingerStillDownWhenARunStopsIsNotReleasedIntoTheNext)
