@@ -43,12 +43,12 @@ void RunStartupCallbacks();
 void RunCleanupCallbacks();
 int GetStartupTableCount();
 
-// Registers its pair during static initialisation (order 0, no user data).
+// Registers its pair during static initialisation (order 0 unless given, no user data).
 struct StartupCallbackRegistrar
 {
-    StartupCallbackRegistrar(StartupFunction startup, CleanupFunction cleanup)
+    StartupCallbackRegistrar(StartupFunction startup, CleanupFunction cleanup, int order = 0)
     {
-        RegisterStartupCleanupCallbacks(startup, cleanup, 0, nullptr);
+        RegisterStartupCleanupCallbacks(startup, cleanup, order, nullptr);
     }
 };
 

@@ -13,8 +13,9 @@
 
 namespace
 {
+// Order 1: made after the order-0 entries start and destroyed before they are cleaned up.
 LabelledStatic<AssetBundleManager> g_AssetBundleManager(kMemResource, "AssetBundle", "AssetBundleManager",
-                                                        kCreateInStartupPass);
+                                                        kCreateInStartupPass, 1);
 
 bool NameBefore(const std::pair<std::string, AssetBundle*>& entry, const std::string& name)
 {

@@ -49,7 +49,9 @@ int32_t RegisterFromGpuProgram(const char* name) { return PropertyIDForName(name
 
 void StartupPropertyNames(void*) { InitializePropertyNameRegistry(); }
 void CleanupPropertyNames(void*) { CleanupPropertyNameRegistry(); }
-StartupCallbackRegistrar g_PropertyNameStartup(&StartupPropertyNames, &CleanupPropertyNames);
+// Order -1: the registry exists before any entry of order 0 or above starts, and goes after they are
+// cleaned up, so that start-up entries may register property names.
+StartupCallbackRegistrar g_PropertyNameStartup(&StartupPropertyNames, &CleanupPropertyNames, -1);
 } // namespace
 
 void RegisterPropertyName(int32_t* slot, const char* name)
