@@ -252,7 +252,7 @@ Transform* SkinnedMeshClothSource::GetClothRoot()
 void SkinnedMeshClothSource::SetClothLink(Cloth* cloth)
 {
     if (SkinnedMeshRenderer* renderer = ClothSourceRenderer(m_RendererInstanceID))
-        renderer->SetCloth(cloth);
+        renderer->SetCloth(cloth, cloth != nullptr ? &cloth->GetBounds() : nullptr);
 }
 
 void Cloth::Initialize(GameObject& gameObject)

@@ -495,7 +495,9 @@ void Collider2D::OnDidRemoveComponent(Component* component)
 {
     if (component == nullptr || !IsDerivedFrom(component->GetClassID(), ClassIDs::Effector2D))
         return;
-    // Another effector may remain on the game object: it becomes the cached one.
+    // Another effector may remain on the game object: it becomes the cached one. Clearing the cache
+    // instead would leave that effector without its colliders until the next load, even when the one
+    // removed was never the cached one.
     Behaviour* remaining = FindFirstEffector();
     m_Effector = remaining != component ? remaining : nullptr;
 }

@@ -159,6 +159,8 @@ class PointEffector2D : public Effector2D
     uint8_t GetForceTarget() const { return m_ForceTarget; }
     uint8_t GetForceMode() const { return m_ForceMode; }
     // The setters clamp as loading does: a mode above 2 becomes 2, a source or target outside 0..1 becomes 0.
+    // The scripts' setters store through them too: an unchecked mode would push with the bare direction,
+    // whatever the magnitude, until the next load clamped it.
     void SetForceMagnitude(float magnitude);
     void SetForceVariation(float variation);
     void SetDistanceScale(float scale);

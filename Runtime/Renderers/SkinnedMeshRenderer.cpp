@@ -16,6 +16,7 @@
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -374,7 +375,11 @@ int32_t SkinnedMeshRenderer::GetActiveCount()
 
 void SkinnedMeshRenderer::UpdateLocalAABB()
 {
-    if (!m_BoundsValid)
+    // m_BoundsValid: the local bounds are the mesh's. A renderer whose cloth has taken its vertices keeps
+    // the bounds of the simulated cloth, stored after each physics pass; without the cloth the mesh's
+    // bounds are taken again.
+    const bool clothBounds = m_ClothWorldBounds != nullptr && !m_PhysicsOutput.empty();
+    if (!m_BoundsValid && !clothBounds)
     {
         Mesh* mesh = GetMesh();
         if (mesh != nullptr)
@@ -725,7 +730,9 @@ SkinMeshJob* SkinnedMeshRenderer::PrepareSkinJob(uint32_t flags, JobBatchDispatc
         GfxDevice& device = GetGfxDevice();
         if (m_SkinnedVertexBuffer == nullptr)
             m_SkinnedVertexBuffer = device.CreateVertexBuffer();
-        // Rewritten every frame; GPU skinning writes it on the device.
+        // Rewritten every frame; GPU skinning writes it on the device. Usage 2 would be for a device
+        // whose CPU skinning does not stream through dynamic buffers, a setting neither of this
+        // system's devices has: both stream, so CPU-skinned buffers take usage 1.
         const int usage = gpu ? 3 : 1;
         if (m_SkinnedVertexBuffer != nullptr &&
             (m_SkinnedVertexBuffer->GetUsage() != usage || m_SkinnedVertexBuffer->GetBufferSize() != bufferSize))
@@ -765,11 +772,13 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshJob* job, bool lastGPU, GfxDevice& 
         if (!job->fence.IsEmpty())
             CompleteJobFence(job->fence);
         device.UploadSkinPoses(m_PoseBuffer, job->info.boneMatrices, job->info.boneCount);
-        // Stream 0 holds position, normal and tangent; the influences come in their own buffer.
+        // Stream 0 holds position, normal and tangent; the influences come in their own buffer. The
+        // device skins the channels of that stream, not every channel the mesh has.
+        const uint32_t streamChannels = mesh->GetVertexData().GetStream(0).channelMask;
         MeshBuffers streams;
-        mesh->GetVertexBufferStreams(streams, mesh->GetVertexData().GetStream(0).channelMask, nullptr, 0);
+        mesh->GetVertexBufferStreams(streams, streamChannels, nullptr, 0);
         device.RunGpuSkinning(streams.streams, int(streams.streamCount), job->gpuInfluences, m_PoseBuffer, m_SkinnedVertexBuffer,
-                              job->info.vertexCount, job->info.bonesPerVertex, m_PreparedChannels, lastGPU);
+                              job->info.vertexCount, job->info.bonesPerVertex, streamChannels, lastGPU);
         device.AddDrawStats(0, job->info.vertexCount, 1);
         m_SkinnedThisFrame = true;
         SkinMeshJob::Destroy(job);
@@ -878,18 +887,28 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool renderPass, dynamic_array<
 
 void SkinnedMeshRenderer::UploadPhysicsSkinnedVertices(const dynamic_array<SkinnedMeshRenderer*>& renderers)
 {
-    if (!HasGfxDevice())
-        return;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice* device = HasGfxDevice() ? &GetGfxDevice() : nullptr;
     for (SkinnedMeshRenderer* r : renderers)
     {
-        if (r->m_PhysicsOutput.empty() || r->m_SkinnedVertexBuffer == nullptr)
+        if (r->m_PhysicsOutput.empty())
             continue;
-        void* mapped = device.BeginVertexBufferWrite(r->m_SkinnedVertexBuffer, 0, r->m_PhysicsOutput.size());
-        if (mapped == nullptr)
-            continue;
-        std::memcpy(mapped, r->m_PhysicsOutput.data(), r->m_PhysicsOutput.size());
-        device.EndVertexBufferWrite(r->m_SkinnedVertexBuffer, r->m_PhysicsOutput.size());
+        if (device != nullptr && r->m_SkinnedVertexBuffer != nullptr)
+        {
+            if (void* mapped = device->BeginVertexBufferWrite(r->m_SkinnedVertexBuffer, 0, r->m_PhysicsOutput.size()))
+            {
+                std::memcpy(mapped, r->m_PhysicsOutput.data(), r->m_PhysicsOutput.size());
+                device->EndVertexBufferWrite(r->m_SkinnedVertexBuffer, r->m_PhysicsOutput.size());
+            }
+        }
+        // The simulated cloth, not the mesh, says where the vertices are now: its world bounds in the
+        // root bone's space.
+        if (r->m_ClothWorldBounds != nullptr)
+        {
+            AABB local = *r->m_ClothWorldBounds;
+            if (const Transform* root = r->GetRootBoneTransform())
+                TransformAABB(*r->m_ClothWorldBounds, root->GetWorldToLocalMatrix(), local);
+            r->m_LocalBounds = local;
+        }
         r->m_BoundsValid = false;
         r->MarkBoundsDirty();
     }

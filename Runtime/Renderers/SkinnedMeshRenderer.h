@@ -96,7 +96,13 @@ class SkinnedMeshRenderer : public Renderer
     int32_t GetBoneCount() const { return int32_t(m_Bones.size()); }
     // 0: the quality level's bones per vertex; else 1, 2 or 4.
     void SetQuality(int32_t bonesPerVertex) { m_Quality = bonesPerVertex; }
-    void SetCloth(void* cloth) { m_Cloth = cloth; }
+    // The cloth that takes this renderer's skinned vertices and the world bounds it keeps (read after
+    // each physics pass for the renderer's local bounds); both null for none.
+    void SetCloth(void* cloth, const AABB* clothWorldBounds)
+    {
+        m_Cloth = cloth;
+        m_ClothWorldBounds = cloth != nullptr ? clothWorldBounds : nullptr;
+    }
     void* GetCloth() const { return m_Cloth; }
 
     VertexBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedVertexBuffer; }
@@ -136,6 +142,7 @@ private:
     uint32_t m_PreparedChannels = 0;
     bool m_SkinnedThisFrame = false;
     void* m_Cloth = nullptr;
+    const AABB* m_ClothWorldBounds = nullptr;
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
 
     friend struct SkinnedMeshRendererList;

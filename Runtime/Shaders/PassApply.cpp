@@ -209,7 +209,8 @@ void Pass::ApplyGrabPass()
             GetGlobalShaderState().globalSheet.SetTexture(propertyID, grabbed);
             return;
         }
-        // A name whose earlier request failed gets a new entry, filled like a fresh one.
+        // A name whose earlier request failed gets a new entry, filled like a fresh one: bound without a
+        // copy, the pooled texture would show whatever it last held.
         texture = backend->GetTemporary(target.width, target.height, format);
         g_NamedGrabTextures.emplace_back(grabTextureName, texture);
         if (texture == nullptr)

@@ -1,7 +1,9 @@
 // Skinned mesh renderers on the headless player: bones moved by an Animator deform the skinned vertices
-// the device receives, blend-shape frames interpolate by their full weights, and the mismatches between
-// a mesh's bones, bind poses and influences are reported and skip the skin job.
+// the device receives, blend-shape frames interpolate by their full weights, the mismatches between a
+// mesh's bones, bind poses and influences are reported and skip the skin job, and GPU skinning hands the
+// device the pose and the stream it skins.
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -14,12 +16,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Mesh/BlendShapeData.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SharedMeshData.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
@@ -252,6 +257,125 @@ TEST_F(SkinnedMeshTest, MismatchedBonesBindPosesAndInfluencesSkipTheSkinJob)
         EXPECT_TRUE(harness.Log().CheckErrors());
         DestroyGameObjectHierarchy(owner);
     }
+}
+
+// A device that skins "on the GPU" by writing down what it is asked: the pose uploads and the skinning
+// requests.
+class SkinRecordingDevice final : public NullGfxDevice
+{
+public:
+    struct Upload
+    {
+        GPUSkinPoseBuffer* poses;
+        int boneCount;
+    };
+    struct Request
+    {
+        GPUSkinPoseBuffer* poses;
+        VertexBuffer* influences;
+        VertexBuffer* destination;
+        int vertexCount;
+        int bonesPerVertex;
+        uint32_t channelMask;
+        bool runNow;
+    };
+
+    GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override
+    {
+        m_PoseBuffers.push_back(std::make_unique<GPUSkinPoseBuffer>());
+        return m_PoseBuffers.back().get();
+    }
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f*, int boneCount) override { uploads.push_back({buffer, boneCount}); }
+    void RunGpuSkinning(const VertexStreamSource*, int, VertexBuffer* influences, GPUSkinPoseBuffer* poses, VertexBuffer* destination,
+                        int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) override
+    {
+        requests.push_back({poses, influences, destination, vertexCount, bonesPerVertex, channelMask, runNow});
+    }
+
+    std::vector<Upload> uploads;
+    std::vector<Request> requests;
+
+private:
+    // Kept until the device goes: renderers hand theirs back on the way out.
+    std::vector<std::unique_ptr<GPUSkinPoseBuffer>> m_PoseBuffers;
+};
+
+class SkinnedMeshGpuSubmitTest : public SkinnedMeshTest
+{
+protected:
+    static GfxDevice* MakeDevice() { return new SkinRecordingDevice(); }
+
+    void SetUp() override
+    {
+        harness.SetGraphicsDeviceMaker(&MakeDevice);
+        SkinnedMeshTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        device = dynamic_cast<SkinRecordingDevice*>(GetGfxDevicePtr());
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(GetPlayerSettings(), nullptr);
+        savedCaps = GetGraphicsCaps().hasGPUSkinning;
+        savedSetting = GetPlayerSettings()->gpuSkinning;
+        GetGraphicsCaps().hasGPUSkinning = true;
+        GetPlayerSettings()->gpuSkinning = true;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasGPUSkinning = savedCaps;
+        if (GetPlayerSettings() != nullptr)
+            GetPlayerSettings()->gpuSkinning = savedSetting;
+        SkinnedMeshTest::TearDown();
+    }
+
+    SkinRecordingDevice* device = nullptr;
+    bool savedCaps = false;
+    bool savedSetting = false;
+};
+
+TEST_F(SkinnedMeshGpuSubmitTest, TheDeviceSkinsStreamZeroWithEachPoseAndTheLastRequestRunsTheQueue)
+{
+    // Two bones, and texture coordinates that live beside the skinned stream, not in it.
+    Mesh& mesh = SkinMesh(2, 1, 2);
+    const float uv[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    mesh.SetUV(0, uv, 2, 3);
+    const uint32_t streamChannels = mesh.GetVertexData().GetStream(0).channelMask;
+    ASSERT_NE(streamChannels, mesh.GetVertexData().GetCurrentChannels()) << "the mesh has channels outside stream 0";
+
+    GameObject& root = NewObject("Root");
+    const dynamic_array<int32_t> bones{TransformOf(NewObject("Hip", &root)).GetInstanceID(),
+                                       TransformOf(NewObject("Knee", &root)).GetInstanceID()};
+    std::vector<SkinnedMeshRenderer*> skins;
+    for (int i = 0; i < 3; ++i)
+    {
+        SkinnedMeshRenderer& skin = AddSkin(NewObject("Leg", &root), mesh);
+        skin.SetBones(bones);
+        skin.SetQuality(2);
+        skins.push_back(&skin);
+    }
+    device->uploads.clear();
+    device->requests.clear();
+    harness.StepFrame();
+
+    ASSERT_EQ(device->requests.size(), skins.size());
+    ASSERT_EQ(device->uploads.size(), skins.size());
+    for (size_t i = 0; i < skins.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const SkinRecordingDevice::Request& request = device->requests[i];
+        EXPECT_TRUE(skins[i]->GetSkinnedThisFrame());
+        EXPECT_EQ(device->uploads[i].boneCount, 2) << "one matrix per bind pose";
+        EXPECT_NE(request.poses, nullptr);
+        EXPECT_EQ(device->uploads[i].poses, request.poses) << "the pose the request skins with";
+        EXPECT_EQ(request.channelMask, streamChannels) << "only the skinned stream's channels";
+        EXPECT_EQ(request.bonesPerVertex, 2);
+        EXPECT_EQ(request.vertexCount, 3);
+        EXPECT_EQ(request.influences, mesh.GetSkinBuffer(2));
+        ASSERT_NE(request.destination, nullptr);
+        EXPECT_EQ(request.destination, skins[i]->GetSkinnedVertexBuffer());
+        EXPECT_EQ(request.destination->GetUsage(), 3) << "a buffer the device writes";
+        EXPECT_EQ(request.runNow, i + 1 == skins.size()) << "the last request runs the queued ones";
+    }
+    DestroyGameObjectHierarchy(root);
 }
 } // namespace
 } // namespace animatortest

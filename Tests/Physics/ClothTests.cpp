@@ -6,6 +6,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -232,8 +233,23 @@ TEST_F(Cloths, TheEnginesClothPassSkinsARenderersSheetForItsClothEveryFrame)
     EXPECT_LT(position(7).y, -0.1f) << "a free one falls";
     EXPECT_LT(position(7).z, 2.0f) << "and swings in towards the fixed row";
 
+    // The renderer is bounded by the simulated cloth, in its own space (it has no root bone), not by its
+    // flat mesh; once the cloth is gone the mesh bounds it again.
+    renderer.UpdateLocalAABB();
+    const AABB& world = cloth.GetBounds();
+    const AABB& local = renderer.GetLocalAABB();
+    EXPECT_GT(world.extent.y, 0.05f) << "the hanging sheet is no longer flat";
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(local.center[axis], world.center[axis] - (axis == 1 ? 5.0f : 0.0f), 1e-4f) << axis;
+        EXPECT_NEAR(local.extent[axis], world.extent[axis], 1e-4f) << axis;
+    }
+
     cloth.Release();
     EXPECT_EQ(renderer.GetCloth(), nullptr);
+    renderer.UpdateLocalAABB();
+    EXPECT_EQ(renderer.GetLocalAABB().center, sheet.GetBounds().center);
+    EXPECT_EQ(renderer.GetLocalAABB().extent, sheet.GetBounds().extent);
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
     EXPECT_TRUE(prepared.empty()) << "without its cloth the renderer leaves the physics pass";
 }
