@@ -1,5 +1,7 @@
 #include "Platform/PeerKit/LightweightDatabaseClient.h"
 
+#include <cstring>
+
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/Peer.h"
 
@@ -17,6 +19,7 @@ bool LightweightDatabaseClient::QueryTable(const std::string& tableName, const c
                                            const std::vector<uint32_t>& rowIds, const SystemAddress& target, bool broadcast)
 {
     DatabaseQueryRequest request;
+    std::memcpy(request.version, m_ProtocolVersion, sizeof(m_ProtocolVersion));
     request.table = tableName;
     request.hasPassword = password != nullptr && password[0] != '\0';
     if (request.hasPassword)
@@ -33,6 +36,7 @@ bool LightweightDatabaseClient::UpdateRow(const std::string& tableName, const ch
                                           bool broadcast)
 {
     DatabaseUpdateRequest request;
+    std::memcpy(request.version, m_ProtocolVersion, sizeof(m_ProtocolVersion));
     request.table = tableName;
     request.hasPassword = password != nullptr && password[0] != '\0';
     if (request.hasPassword)
@@ -58,5 +62,10 @@ bool LightweightDatabaseClient::RemoveRow(const std::string& tableName, const ch
     BitStream message;
     WriteDatabaseRemove(request, message);
     return SendDatabaseRequest(m_Peer, message, target, broadcast);
+}
+
+void LightweightDatabaseClient::SetProtocolVersion(const uint8_t version[3])
+{
+    std::memcpy(m_ProtocolVersion, version, sizeof(m_ProtocolVersion));
 }
 } // namespace PeerKit

@@ -19,5 +19,10 @@ public:
     bool UpdateRow(const std::string& tableName, const char* password, uint8_t updateMode, bool hasRowId, uint32_t rowId,
                    const std::vector<DatabaseCellUpdate>& cells, const SystemAddress& target, bool broadcast);
     bool RemoveRow(const std::string& tableName, const char* password, uint32_t rowId, const SystemAddress& target, bool broadcast);
+    // The three version bytes that queries and row updates carry (2, 0, 0 until set).
+    void SetProtocolVersion(const uint8_t version[3]);
+
+private:
+    uint8_t m_ProtocolVersion[3] = {2, 0, 0};
 };
 } // namespace PeerKit

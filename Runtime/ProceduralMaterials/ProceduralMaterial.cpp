@@ -304,6 +304,10 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     clone->m_Flags = (m_Flags.load() & ~(kProceduralNeedsOwnTextures | kProceduralFixedSizeAndSeed | kProceduralClone)) |
                      kProceduralNeedsOwnTextures | kProceduralClone;
     clone->ResolveTextures();
+    // Its post-load step ran before it had the source's flags, so it was not listed as animated then:
+    // a clone of an animated material, the one its renderer shows, would never see the time change.
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->RegisterAnimated(clone);
     return clone;
 }
 

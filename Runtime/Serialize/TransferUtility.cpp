@@ -53,7 +53,8 @@ void GenerateTypeTree(TypeTree& tree, uint32_t flags, const TypeTreeRoot& root,
                       void (*pass)(TypeTreeBuilder&, void*), void* context)
 {
     tree.Reset();
-    TypeTreeBuilder builder(tree, flags, root.objectBase, root.objectSize, root.scriptBase, root.scriptSize);
+    TypeTreeBuilder builder(tree, flags, root.objectBase, root.objectSize);
+    builder.SetManagedObjectRange(root.scriptBase, root.scriptSize);
     builder.BeginField("Base", root.className, root.objectBase, 0);
     pass(builder, context);
     builder.EndField();

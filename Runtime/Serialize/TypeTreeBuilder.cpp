@@ -1,9 +1,8 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
-TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize,
-                                 const void* scriptBase, size_t scriptSize)
-    : TransferBase(flags), m_Tree(tree), m_ObjectBase(static_cast<const uint8_t*>(objectBase)),
-      m_ObjectSize(objectSize), m_ScriptBase(static_cast<const uint8_t*>(scriptBase)), m_ScriptSize(scriptSize)
+TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize)
+    : TransferBase(flags), m_Tree(tree), m_ObjectBase(static_cast<const uint8_t*>(objectBase)), m_ObjectSize(objectSize),
+      m_ScriptBase(nullptr), m_ScriptSize(0)
 {
 }
 

@@ -16,8 +16,15 @@
 class TypeTreeBuilder : public TransferBase
 {
 public:
-    TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize,
-                    const void* scriptBase = nullptr, size_t scriptSize = 0);
+    // The managed-object range starts empty (SetManagedObjectRange gives one).
+    TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize);
+    // A field inside this range, and not inside the object's own, is recorded at its distance from
+    // base with bit 31 set; a size of 0 matches nothing.
+    void SetManagedObjectRange(const void* base, size_t size)
+    {
+        m_ScriptBase = static_cast<const uint8_t*>(base);
+        m_ScriptSize = size;
+    }
 
     bool IsBuildingTypeTree() const { return true; }
     TypeTree& GetTypeTree() { return m_Tree; }

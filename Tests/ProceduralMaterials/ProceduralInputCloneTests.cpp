@@ -4,6 +4,7 @@
 // procedural material through the texture reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,32 @@ TEST_F(ProceduralCloneTest, InstancingClonesAMaterialThatGeneratesAndBindsTextur
     EXPECT_FALSE(second->IsBroken()) << "nothing was linked";
     EXPECT_EQ(second->GetSubstanceHandle()->linkedData, package->GetLinkedData("A"));
     EXPECT_NE(second->GetSubstanceHandle(), clone->GetSubstanceHandle());
+}
+
+TEST_F(ProceduralCloneTest, AClonesAnimationFollowsItsSource)
+{
+    SubstanceArchive* package = MakePackage(ProceduralWriter::WritePackage(ProceduralWriter::MakeTwoPrototypePackage(4)));
+    auto listed = [&](const ProceduralMaterial* material) {
+        Mutex::AutoLock lock(system->animatedLock);
+        return std::count(system->animatedMaterials.begin(), system->animatedMaterials.end(), material);
+    };
+    for (const bool animated : {true, false})
+    {
+        SCOPED_TRACE(animated ? "animated" : "still");
+        ProceduralMaterial* source = MakeMaterial(package, "A");
+        if (animated)
+            source->AddFlags(kProceduralAnimated);
+        source->PostLoad(kPostLoadFromFile);
+        ASSERT_EQ(listed(source), animated ? 1 : 0);
+        ProceduralMaterial* clone = source->Clone();
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ((clone->GetFlags() & kProceduralAnimated) != 0, animated);
+        EXPECT_EQ(listed(clone), animated ? 1 : 0);
+        const size_t before = system->animatedMaterials.size();
+        DestroyObjectNow(clone);
+        EXPECT_EQ(system->animatedMaterials.size(), before - (animated ? 1 : 0)) << "a destroyed clone leaves the list";
+        DestroyObjectNow(source);
+    }
 }
 
 TEST_F(ProceduralReloadTest, TextureReloadsForgetReleaseAndRegenerateProceduralTextures)

@@ -102,6 +102,8 @@ MasterServerInterface::MasterServerInterface(MemoryLabel label, ObjectCreationMo
       m_UpdateClient(std::make_unique<PeerKit::LightweightDatabaseClient>()), m_LastQueryTime(LegacyNetworkRealTime()),
       m_MasterServerAddress(0, kDefaultPort)
 {
+    m_QueryClient->SetProtocolVersion(m_ProtocolVersion);
+    m_UpdateClient->SetProtocolVersion(m_ProtocolVersion);
 }
 
 MasterServerInterface::~MasterServerInterface() = default;

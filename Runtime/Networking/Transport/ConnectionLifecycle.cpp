@@ -391,6 +391,8 @@ void HostReactor::KeepAlive(TransportConnection& connection)
     m_Timers.AddPing(connection, timeout);
 }
 
+// Called only for a connection in state 2 (disconnect requested), which only this thread moves on:
+// a connection in any other state never gets here, so there is no wrong-state case to log.
 void HostReactor::SendDisconnectAndClose(TransportConnection& connection)
 {
     uint8_t bytes[kRelayPrefixSize + kDisconnectPacketSize];

@@ -116,6 +116,8 @@ void HostReactor::HandleRelayReply(PacketBuffer* packet)
     if (error != 0)
     {
         TransportPrint("Error: relay connection request for connection {%d} failed with error code {%d}\n", connectionId, error);
+        // The pending reason of a connection still asking for its route is Ok, which would tell the
+        // script a plain disconnect: a route the relay refused reaches it as a lack of resources.
         CloseConnection(*connection, TransportError::OutOfResources);
         return;
     }
