@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <typeinfo>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
-#include "Runtime/Animation/Internal/ScriptFieldPath.h"
+#include "Runtime/Animation/Internal/BindingComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -299,11 +298,15 @@ bool ResolveAttribute(TypeTreeCache& cache, int32_t classID, Object& target, con
         kind = kBoundSpriteReference;
     if (kind == kBoundUnbound)
         return false;
+    // A field with bit 31 set lies in a script component's managed object (the tree was generated with
+    // that object's range); one with no offset has no fixed place to write to.
     const int32_t offset = tree->GetByteOffset(node);
-    if (offset != -1 && (offset & TypeTree::kScriptOffsetBit) == 0)
+    if (offset == -1)
+        return false;
+    if ((offset & TypeTree::kScriptOffsetBit) == 0)
         value = reinterpret_cast<uint8_t*>(&target) + offset;
-    else if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(&target); behaviour != nullptr && (kind == kBoundFloat || kind == kBoundBool))
-        value = ScriptFieldAddressByPath(*behaviour, attribute, kind == kBoundFloat ? typeid(float) : typeid(bool));
+    else if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(&target); behaviour != nullptr && behaviour->GetInstance() != nullptr)
+        value = reinterpret_cast<uint8_t*>(behaviour->GetInstance()) + (uint32_t(offset) & ~uint32_t(TypeTree::kScriptOffsetBit));
     if (value == nullptr)
         return false;
     kindWord = kind;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <string>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/Value.h"
-#include "Runtime/Animation/Internal/ScriptFieldPath.h"
+#include "Runtime/Animation/Internal/BindingComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -57,30 +56,21 @@ struct CacheTreeWalk
 {
     std::vector<PropertyBindingCache::FieldEntry>& entries;
     const TypeTree& tree;
-    ScriptBehaviour* behaviour; // set for a script table
-    void* instance;
+    // A script class's table: its fields are those of the managed instance.
+    bool scriptTable;
     const scripting::ScriptClass* scriptClass;
 
-    void Visit(const TypeTreeIterator& node, uint32_t runningCrc, const std::string& path, bool topLevel)
+    void Visit(const TypeTreeIterator& node, uint32_t runningCrc, bool topLevel)
     {
         const int32_t kind = CacheFieldKind(node);
         const int32_t offset = tree.GetByteOffset(node);
         const uint32_t hash = ~runningCrc;
-        if (behaviour == nullptr)
+        if (kind == kCacheKindFloat || kind == kCacheKindBool)
         {
-            if ((kind == kCacheKindFloat || kind == kCacheKindBool) && offset != -1 && (offset & TypeTree::kScriptOffsetBit) == 0)
-                entries.push_back({hash, uint32_t(offset), kind, -1, nullptr});
-        }
-        else if (kind == kCacheKindFloat || kind == kCacheKindBool)
-        {
-            // Script fields are found in the instance by their path.
-            void* address = nullptr;
-            if (offset != -1 && (offset & TypeTree::kScriptOffsetBit) != 0)
-                address = static_cast<uint8_t*>(instance) + (uint32_t(offset) & 0x7FFFFFFFu);
-            else if (offset == -1)
-                address = ScriptFieldAddressByPath(*behaviour, path.c_str(), kind == kCacheKindFloat ? typeid(float) : typeid(bool));
-            if (address != nullptr)
-                entries.push_back({hash, uint32_t(static_cast<uint8_t*>(address) - static_cast<uint8_t*>(instance)), kind, -1, nullptr});
+            // Bit 31 marks an offset in the managed instance (a script component's tree is generated
+            // with its instance's range); a script table takes only those, a component table none of them.
+            if (offset != -1 && ((offset & TypeTree::kScriptOffsetBit) != 0) == scriptTable)
+                entries.push_back({hash, uint32_t(offset) & ~uint32_t(TypeTree::kScriptOffsetBit), kind, -1, nullptr});
         }
         else if (topLevel && scriptClass != nullptr)
         {
@@ -98,7 +88,7 @@ struct CacheTreeWalk
         {
             const char* name = child.NameString();
             const uint32_t crc = Crc32Update(Crc32Update(runningCrc, ".", 1), name, std::strlen(name));
-            Visit(child, crc, path + "." + name, false);
+            Visit(child, crc, false);
         }
     }
 };
@@ -270,12 +260,12 @@ std::unique_ptr<PropertyBindingCache::FieldTable> PropertyBindingCache::BuildFie
     table->classID = classID;
     TypeTree tree;
     GenerateTypeTree(object, tree);
-    CacheTreeWalk walk{table->entries, tree, instance != nullptr ? dynamic_cast<ScriptBehaviour*>(&object) : nullptr, instance, scriptClass};
+    CacheTreeWalk walk{table->entries, tree, instance != nullptr, scriptClass};
     const TypeTreeIterator root = tree.Root();
     for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
         const char* name = child.NameString();
-        walk.Visit(child, Crc32Update(Crc32Init(), name, std::strlen(name)), name, true);
+        walk.Visit(child, Crc32Update(Crc32Init(), name, std::strlen(name)), true);
     }
     std::sort(table->entries.begin(), table->entries.end(), [](const FieldEntry& a, const FieldEntry& b) { return a.hash < b.hash; });
     return table;

@@ -154,6 +154,18 @@ void ScriptBehaviour::Transfer(TransferFunction& transfer)
 IMPLEMENT_TRANSFER_PASSES(ScriptBehaviour)
 INSTANTIATE_TRANSFER_ROUTINE(ScriptBehaviour)
 
+TypeTreeRoot ScriptBehaviour::GetTypeTreeRoot() const
+{
+    TypeTreeRoot root = Super::GetTypeTreeRoot();
+    const scripting::ScriptObject* instance = GetInstance();
+    if (const scripting::ScriptClass* type = ManagedObjectClass(instance))
+    {
+        root.scriptBase = instance;
+        root.scriptSize = type->GetInstanceSize();
+    }
+    return root;
+}
+
 void ScriptBehaviour::AssignRemappedScript(const PPtr<ScriptAsset>& script)
 {
     // A script of the same class keeps the instance and the field values it holds; another class

@@ -91,6 +91,9 @@ public:
     const char* GetName() const override;
     void SetName(const char* name) override;
     bool IsScriptComponent() const override { return true; }
+    // The object's own range and, while the behaviour has a managed object, that object with the
+    // instance size of its class: the type tree records the script fields at their offsets in it.
+    TypeTreeRoot GetTypeTreeRoot() const override;
     uint32_t ComputeMessageMask() override;
     void OnBeforeDestroy() override;
     void Deactivate(int32_t reason) override;

@@ -234,11 +234,11 @@ TEST(CloudDownloads, ASaveRemovesOnlyTheTemporariesNoSaveCanStillBeWriting)
     EXPECT_EQ(BlockFolders(scope.downloadFolder), (std::vector<std::string>{"file.bin", recent}));
 }
 
-TEST(CloudRequestRunner, RetriesKeepTheLastDelayOnceTheTableIsUsedUp)
+TEST(CloudRequestRunner, RetriesEveryWaitStepOnceTheDelaysAreUsedUp)
 {
     CloudServiceScope scope;
     std::atomic<int> answered{0};
-    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) { return CloudReply(++answered <= 3 ? 500 : 200, "done"); });
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) { return CloudReply(++answered <= 4 ? 500 : 200, "done"); });
     cloud_test::CountingWait wait;
     CloudServiceStartSettings settings;
     settings.downloadFolder = scope.downloadFolder;
@@ -251,9 +251,10 @@ TEST(CloudRequestRunner, RetriesKeepTheLastDelayOnceTheTableIsUsedUp)
     ASSERT_TRUE(scope.handler->RequestDownload(server.Url("/file"), "f", {}, probe.Get(), "OnDownloaded"));
     ASSERT_TRUE(scope.StepUntil([&] { return !probe->calls.empty(); }, 20.0));
     EXPECT_EQ(probe->calls, std::vector<std::string>{"f||1|200"});
-    EXPECT_EQ(server.Requests().size(), 4u);
-    // Waits of 1, 2 and again 2 seconds, each in quarter-second steps until their sum exceeds the delay.
-    EXPECT_EQ(wait.quarterSteps.load(), 5 + 9 + 9);
+    EXPECT_EQ(server.Requests().size(), 5u);
+    // Waits of 1 and 2 seconds, each in quarter-second steps until their sum exceeds the delay, then of
+    // one step before each further retry.
+    EXPECT_EQ(wait.quarterSteps.load(), 5 + 9 + 1 + 1);
 }
 
 TEST(CloudRequestRunner, WaitsForTheNetworkWithTheRetryDelaysBeforeSending)
@@ -264,7 +265,7 @@ TEST(CloudRequestRunner, WaitsForTheNetworkWithTheRetryDelaysBeforeSending)
     g_CloudReachabilityQuestions = 0;
     CloudServiceStartSettings settings;
     settings.downloadFolder = scope.downloadFolder;
-    settings.config.retryDelays = {1};
+    settings.config.retryDelays = {1, 2};
     settings.waitFunction = &cloud_test::CountingWait::Wait;
     settings.waitContext = &wait;
     settings.reachabilityFunction = &CloudReachableOnThirdQuestion;
@@ -273,7 +274,9 @@ TEST(CloudRequestRunner, WaitsForTheNetworkWithTheRetryDelaysBeforeSending)
     ASSERT_TRUE(scope.handler->RequestDownload(server.Url("/file"), "f", {}, probe.Get(), "OnDownloaded"));
     ASSERT_TRUE(scope.StepUntil([&] { return !probe->calls.empty(); }));
     EXPECT_EQ(g_CloudReachabilityQuestions.load(), 3);
-    EXPECT_EQ(wait.quarterSteps.load(), 5 + 5);
+    // Each unanswered check moves on to the next delay before waiting it out: 2 seconds after the
+    // first, one step after the second (past the end of the delays).
+    EXPECT_EQ(wait.quarterSteps.load(), 9 + 1);
     EXPECT_EQ(scope.handler->GetRunner().lastReachability.load(), 2);
     // Once reachable, the next job asks no more.
     ASSERT_TRUE(scope.handler->RequestDownload(server.Url("/file"), "g", {}, probe.Get(), "OnDownloaded"));

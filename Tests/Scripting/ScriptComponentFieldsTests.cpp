@@ -16,6 +16,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "ScriptComponentTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -69,6 +71,15 @@ public:
     scripting::Ref<Table> table = scripting::MakeRef<Table>();
     scripting::Ref<Shelf> shelf = scripting::MakeRef<Shelf>();
 };
+class Lamp : public QuarnEngine::ScriptBehaviour
+{
+public:
+    float glow = 0.0f;
+    bool lit = false;
+    Slot socket;
+    std::string label;
+    scripting::Ref<Lamp> twin;
+};
 }
 
 SCRIPT_REGISTER_CLASS(Kit::Slot, "Kit.dll", "Kit", "Slot")
@@ -95,6 +106,12 @@ SCRIPT_REGISTER_CLASS(Kit::Holder, "Kit.dll", "Kit", "Holder")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Field("table", &Kit::Holder::table).Field("shelf", &Kit::Holder::shelf);
+}
+SCRIPT_REGISTER_CLASS(Kit::Lamp, "Kit.dll", "Kit", "Lamp")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Field("glow", &Kit::Lamp::glow).Field("lit", &Kit::Lamp::lit).Field("socket", &Kit::Lamp::socket);
+    c.Field("label", &Kit::Lamp::label).Field("twin", &Kit::Lamp::twin);
 }
 
 namespace
@@ -261,6 +278,71 @@ TEST_F(ScriptComponentFields, CopyKeepsNestedClassesAndListsOfAComponentFromAnUn
     // The original is untouched.
     EXPECT_EQ(original->table->entries->Count(), 2);
     EXPECT_EQ(original->table->entries->Get(0)->keeper.Get(), WardenOf(keeper));
+}
+
+// A script component's type tree records its script's fields at their offsets in the managed object
+// (bit 31 set), the fields of structs held inline among them, and its own fields at their offsets in
+// the native object: the animation binders write through them. Fields with no fixed place in the
+// managed object (texts, references) have none. A behaviour without a managed object gives no range.
+TEST_F(ScriptComponentFields, TypeTreeRecordsScriptFieldsAtTheirOffsetsInTheManagedObject)
+{
+    GameObject* gameObject = MakeGameObject("Lamp");
+    ScriptBehaviour* behaviour = AddScriptOfClass(*gameObject, scripting::ClassOf<Kit::Lamp>(), "lamp");
+    ScriptBehaviour* bare = nullptr;
+    {
+        LogCapture log;
+        bare = AddScriptOfClass(*gameObject, nullptr, "bare");
+        EXPECT_EQ(log.Count("The referenced script on this Behaviour is missing!"), 1u);
+    }
+    Kit::Lamp* lamp = InstanceOf<Kit::Lamp>(behaviour);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(bare->GetInstance(), nullptr);
+
+    const TypeTreeRoot root = behaviour->GetTypeTreeRoot();
+    EXPECT_EQ(root.objectBase, behaviour);
+    EXPECT_EQ(root.scriptBase, behaviour->GetInstance());
+    EXPECT_EQ(root.scriptSize, scripting::ClassOf<Kit::Lamp>()->GetInstanceSize());
+    const TypeTreeRoot bareRoot = bare->GetTypeTreeRoot();
+    EXPECT_EQ(bareRoot.objectBase, bare);
+    EXPECT_EQ(bareRoot.scriptBase, nullptr);
+    EXPECT_EQ(bareRoot.scriptSize, 0u);
+
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree);
+    const auto* instance = reinterpret_cast<const uint8_t*>(behaviour->GetInstance());
+    struct Row
+    {
+        const char* path;
+        // The field's address; null for a field without an offset.
+        const void* managed;
+    };
+    const Row scriptRows[] = {
+        {"glow", &lamp->glow},
+        {"lit", &lamp->lit},
+        {"socket", &lamp->socket},
+        {"socket.x", &lamp->socket.x},
+        {"socket.width", &lamp->socket.width},
+        {"label", nullptr},
+        {"twin", nullptr},
+    };
+    for (const Row& row : scriptRows)
+    {
+        const TypeTreeIterator node = FindChildByPath(tree.Root(), row.path);
+        ASSERT_FALSE(node.IsNull()) << row.path;
+        const int32_t offset = tree.GetByteOffset(node);
+        if (row.managed == nullptr)
+        {
+            EXPECT_EQ(offset, -1) << row.path;
+            continue;
+        }
+        ASSERT_NE(offset, -1) << row.path;
+        EXPECT_NE(offset & TypeTree::kScriptOffsetBit, 0) << row.path;
+        EXPECT_EQ(instance + (uint32_t(offset) & ~uint32_t(TypeTree::kScriptOffsetBit)), row.managed) << row.path;
+    }
+    const int32_t enabled = tree.GetByteOffset(FindChildByPath(tree.Root(), "m_Enabled"));
+    ASSERT_NE(enabled, -1);
+    EXPECT_EQ(enabled & TypeTree::kScriptOffsetBit, 0);
+    EXPECT_LT(size_t(enabled), root.objectSize);
 }
 
 TEST_F(ScriptComponentFields, FieldsReadBackFromASerializedFileInEveryReadPass)

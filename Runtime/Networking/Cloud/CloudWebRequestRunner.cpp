@@ -38,10 +38,13 @@ int CloudWebRequestRunner::AskReachability() const { return m_Reachability != nu
 
 uint32_t RetryDelayAt(const CloudWebRequestJob& job, uint64_t index)
 {
-    if (job.retryDelays == nullptr || job.retryDelays->empty())
+    // Past the end the delay is 0: once the service's delays are used up, a request that keeps failing
+    // is repeated every wait step (a reachability check, likewise) until it succeeds or the runner stops.
+    // It is the same request to the address the service was given, so nothing goes anywhere it was not
+    // sent already; a service that wants longer pauses lists more delays.
+    if (job.retryDelays == nullptr || index >= job.retryDelays->size())
         return 0;
-    // Past the end the last delay holds: a request that keeps failing is not repeated every wait step.
-    return index < job.retryDelays->size() ? (*job.retryDelays)[index] : job.retryDelays->back();
+    return (*job.retryDelays)[index];
 }
 
 namespace

@@ -89,6 +89,5 @@ void RunWebRequestJob(void* job);
 // Waits, with the job's retry delays between checks, until the network is reachable. False when the
 // runner stopped meanwhile.
 bool WaitForReachability(CloudWebRequestJob& job);
-// The delay before the retry at this index: the list's entry, the last entry past its end, 0 without
-// any.
+// The delay before the retry at this index: the list's entry, 0 past its end or without any.
 uint32_t RetryDelayAt(const CloudWebRequestJob& job, uint64_t index);
