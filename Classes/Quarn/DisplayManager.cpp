@@ -14,8 +14,10 @@
 #include "Platform/Shell/ShellDrawable.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -526,5 +528,8 @@ bool CreateMainDisplaySurfaceGLES(int)
     main->initRendering();
     if (void* context = MainDisplayContextGLES())
         MakeContextCurrentGLES(context);
+    // The cameras' window is the initial rendering size until the screen reports its own.
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0))));
     return ShellContextGLES() != nullptr;
 }

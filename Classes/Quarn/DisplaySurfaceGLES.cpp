@@ -188,6 +188,8 @@ void BuildSystemSurfaceGLES(QuarnDisplaySurfaceGLES* surface)
         return;
     ContextScope scope(surface->context);
     surface->colorFormat = GL_RGBA8_OES;
+    // The drawable takes no layer settings (opacity, retained backing, colour format): the window's
+    // framebuffer is made with the window, and the frame reaches it by the copy at present.
     // The drawable's colour buffer: storage of the drawable's size, shown by the present.
     int width = 0, height = 0;
     if (surface->layer != nullptr)

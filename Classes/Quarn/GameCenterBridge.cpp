@@ -135,6 +135,7 @@ void LoadLeaderboardScores(const GameServicesLeaderboardQuery& query, GameCenter
         std::vector<scripting::Value> records;
         if (!error.empty())
         {
+            // The providers answer an error with no scores, so the array handed on is empty.
             LogPrintf("Failed to load scores %s\n", error.c_str());
             if (flag)
                 GetGameCenterCallbackQueue().Queue("LeaderboardCallbackWrapper", 0);

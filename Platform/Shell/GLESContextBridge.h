@@ -58,6 +58,9 @@ void* ShellContextGLES();
 // Presents the frame (through the surface bridge when one is installed): the body of the OpenGL ES
 // device's PresentFrame.
 void ReportFramePresent();
+// The device's back buffer is the engine surface pair the shell hands it (SetEngineBackBuffer), and the
+// blit to the system buffers takes its surfaces as arguments: no separate back-buffer record crosses
+// this bridge, so there is none to fetch or release here.
 // The context survives everything on this platform: always valid, recovery always succeeds and
 // never re-creates it.
 bool IsGLContextValid();

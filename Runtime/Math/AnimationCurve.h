@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,12 @@ struct KeyframeTpl
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        // The members of vector and rotation keys are stored as vector nodes.
+        constexpr uint32_t kMemberFlags = std::is_same_v<T, float> ? 0u : 0x200000u;
         transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
+        transfer.Transfer(value, "value", kMemberFlags);
+        transfer.Transfer(inSlope, "inSlope", kMemberFlags);
+        transfer.Transfer(outSlope, "outSlope", kMemberFlags);
     }
 };
 

@@ -51,7 +51,9 @@ void UnpackKeyTimes(const PackedBitVectorInt& times, std::vector<QuaternionKeyfr
     for (size_t i = 0; i < deltas.size(); ++i)
     {
         sum += deltas[i];
-        keys[i].time = float(sum) * 0.01f;
+        // Hundredths to seconds in double precision: in single precision a time such as 0.05 would
+        // come back one step below the value stored.
+        keys[i].time = float(double(sum) * 0.01);
     }
 }
 
@@ -129,6 +131,8 @@ template<class TransferFunction>
 void CompressedAnimationCurve::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Path, "m_Path");
+    // The path pads to 4 bytes like every stored text, so the packed vectors start aligned.
+    transfer.Align();
     transfer.Transfer(m_Times, "m_Times");
     transfer.Transfer(m_Values, "m_Values");
     transfer.Transfer(m_Slopes, "m_Slopes");

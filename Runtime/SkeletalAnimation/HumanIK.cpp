@@ -226,6 +226,8 @@ void SolveHumanIK(const HumanRig& human, const HumanPose& pose, SkeletonPose& lo
         if (q.w < 0.0f)
             q = -q;
         const float limit = std::cos((1.0f - clampWeight) * 0.5f * kIKPi);
+        // A cheap pull towards the cone, not an exact clamp: the blended rotation is used as it is,
+        // unnormalised, so a view far outside the cone keeps part of its turn.
         if (q.w < limit)
         {
             const float r = (limit - q.w) / limit;

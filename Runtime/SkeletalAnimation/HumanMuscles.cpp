@@ -33,6 +33,9 @@ float MuscleValueToAngle(float v, float minimum, float maximum)
     return maximum > 0.0f ? v * maximum : maximum < 0.0f ? v : 0.0f;
 }
 
+// The angle brought into [-pi, pi] as the same rotation: whole turns come off and an angle still beyond
+// half a turn becomes its counterpart on the other side. Taking the whole turns alone would leave
+// angles between pi and 2 pi outside, and the clamp of their half angle would turn them into half turns.
 float MuscleWrap(float angle)
 {
     const float turn = 2.0f * kMusclePi;

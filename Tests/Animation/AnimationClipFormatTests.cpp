@@ -199,6 +199,23 @@ TEST_F(AnimationClipFormatTest, EveryReadingPassGivesBackWhatWasWritten)
     TypeTree tree;
     GenerateTypeTree(written, tree);
     EXPECT_EQ(tree.Root().Node().m_Version, 6);
+    // The members of vector and rotation keys are vector nodes; those of float keys are not.
+    const struct
+    {
+        const char* member;
+        bool vectorNode;
+    } kKeyMembers[] = {
+        {"m_PositionCurves.Array.data.curve.m_Curve.Array.data.value", true},
+        {"m_ScaleCurves.Array.data.curve.m_Curve.Array.data.inSlope", true},
+        {"m_RotationCurves.Array.data.curve.m_Curve.Array.data.outSlope", true},
+        {"m_FloatCurves.Array.data.curve.m_Curve.Array.data.value", false},
+    };
+    for (const auto& key : kKeyMembers)
+    {
+        const TypeTreeIterator node = FindChildByPath(tree.Root(), key.member);
+        ASSERT_FALSE(node.IsNull()) << key.member;
+        EXPECT_EQ((node.Node().m_MetaFlag & 0x200000u) != 0, key.vectorNode) << key.member;
+    }
     AnimationClip& byName = MakeClip("ByName");
     ASSERT_TRUE(ReadObjectByNameFromVector(byName, data, tree));
     ExpectSameClip(byName, written);
@@ -220,6 +237,9 @@ TEST_F(AnimationClipFormatTest, CompressedRotationsAreStoredPackedAndWarnOnceAbo
     ASSERT_TRUE(WriteObjectToVector(written, data));
     EXPECT_EQ(harness.Log().CountContaining("Animation Clip Packed contains negative time keys."), 1u) << "once, however many curves";
     EXPECT_EQ(ReadAt<int32_t>(data, 16), 0) << "the plain rotation list is stored empty";
+    EXPECT_EQ(ReadAt<int32_t>(data, 20), 2) << "two packed curves";
+    EXPECT_EQ(ReadAt<int32_t>(data, 24), 1) << "the first one's path, \"A\"";
+    EXPECT_EQ(ReadAt<uint32_t>(data, 32), 2u) << "its two key times follow the path padded to 4 bytes";
     AnimationClip& read = MakeClip("Read");
     ASSERT_TRUE(ReadObjectFromVector(read, data));
     ASSERT_EQ(read.GetRotationCurves().size(), 2u);

@@ -40,6 +40,14 @@ TEST(CompressedAnimationCurve, KeyTimesComeBackInHundredthsFromZero)
     EXPECT_FLOAT_EQ(keys[0].time, 0.0f);
     EXPECT_FLOAT_EQ(keys[1].time, 0.5f);
     EXPECT_FLOAT_EQ(keys[2].time, 1.5f);
+
+    // Hundredths become the nearest float of their value in seconds, not a step below it.
+    PackKeyTimes(times, CurveTestMake({0.0f, 0.05f, 0.1f, 0.33f}, true));
+    UnpackKeyTimes(times, keys);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[1].time, 0.05f);
+    EXPECT_EQ(keys[2].time, 0.1f);
+    EXPECT_EQ(keys[3].time, 0.33f);
 }
 
 TEST(CompressedAnimationCurve, SlopesAreStoredOnceWhenBothSidesAgree)

@@ -11,17 +11,20 @@
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnWWWConnection.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/Rectf.h"
 #include "Tests/Shell/ScriptedScreenTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
@@ -142,6 +145,21 @@ TEST_F(DisplaySurfaceTest, DeviceStartUpMakesTheMainSurfaceOnTheShellContext)
     EXPECT_EQ(Surface().systemFramebuffer, 0u) << "built only when the game is shown";
     const DisplaySurfaceCaps& caps = GetDisplaySurfaceCaps();
     EXPECT_TRUE(caps.supportsDiscard && caps.supportsMSAA && caps.supportsPackedDepthStencil);
+}
+
+TEST_F(DisplaySurfaceTest, TheMainContextStepGivesTheCamerasTheTargetResolutionAsTheirWindow)
+{
+    const bool ownRegistry = GetCameraRegistryPtr() == nullptr;
+    if (ownRegistry)
+        CreateCameraRegistry();
+    GetCameraRegistry().SetWindowRect(Rectf(5.0f, 6.0f, 7.0f, 8.0f));
+    EXPECT_TRUE(CreateMainDisplaySurfaceGLES(3));
+    int width = 0, height = 0;
+    TargetResolution(&width, &height);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(GetCameraRegistry().GetWindowRect(), Rectf(0.0f, 0.0f, float(width), float(height)));
+    if (ownRegistry)
+        DestroyCameraRegistry();
 }
 
 TEST_F(DisplaySurfaceTest, NativeSizeRendersStraightIntoTheSystemFramebuffer)

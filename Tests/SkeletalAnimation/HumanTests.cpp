@@ -250,6 +250,68 @@ TEST_F(HumanoidTest, NoWeightsLeaveTheLocalPoseAsItWas)
         ExpectSameRotation(local->m_X[i].q, before[i].q, 1e-7f, "untouched");
 }
 
+TEST_F(HumanoidTest, TheHeadLooksAtItsTargetWithinTheClampAndHintsAndEndRotationsKeepTheirLimits)
+{
+    auto solve = [&](const HumanPose& targets) {
+        CopySkeletonPose(*human->m_SkeletonPose, *local);
+        SkeletonPoseLocalToGlobal(*human->m_Skeleton, *local, *global);
+        SolveHumanIK(*human, targets, *local, *global, *scratch);
+        SkeletonPoseLocalToGlobal(*human->m_Skeleton, *local, *global);
+    };
+    auto globalQ = [&](int bone) { return global->m_X[uint32_t(human->m_HumanBoneIndex[bone])].q; };
+
+    // The head's frames are the bones' own: it looks along its -y, here straight down. With the neck
+    // turning first the head moves, and the head's own passes then look at the target from where it
+    // is. A target 45 degrees off the view is reached whole inside a cone of 90 degrees (clamp 0.5);
+    // a narrow cone (clamp 0.9) pulls the target back towards the view, so the head turns less.
+    CopySkeletonPose(*human->m_SkeletonPose, *local);
+    SkeletonPoseLocalToGlobal(*human->m_Skeleton, *local, *global);
+    const float4 target = GlobalOf(kHead) + F4(1.0f, -1.0f, 0.0f);
+    const struct
+    {
+        float clamp;
+        bool reached;
+    } kLooks[] = {{0.0f, true}, {0.5f, true}, {0.9f, false}};
+    float unclampedDown = 0.0f;
+    for (const auto& look : kLooks)
+    {
+        HumanPoseInit(pose);
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = F4(look.clamp, 0.0f, 1.0f, 0.0f);
+        solve(pose);
+        const float4 view = QuatRotate(globalQ(kHead), F4(0.0f, -1.0f, 0.0f));
+        const float cosine = Dot3(view, Normalize3(target - GlobalOf(kHead)));
+        if (look.clamp == 0.0f)
+            unclampedDown = -view.y;
+        if (look.reached)
+            EXPECT_GE(cosine, 0.99999f) << "clamp " << look.clamp;
+        else
+        {
+            EXPECT_LT(cosine, 0.9999f) << "clamp " << look.clamp;
+            EXPECT_GT(-view.y, unclampedDown + 0.005f) << "clamp " << look.clamp;
+        }
+    }
+
+    // A hint on the straight arm of the reference pose has no plane to turn: the arm stays.
+    HumanPoseInit(pose);
+    pose.m_GoalArray[2].m_HintT = GlobalOf(kLeftLowerArm) + F4(0.0f, 0.5f, 0.5f);
+    pose.m_GoalArray[2].m_HintWeightT = 1.0f;
+    solve(pose);
+    for (int bone : {kLeftUpperArm, kLeftLowerArm, kLeftHand})
+        ExpectSameRotation(globalQ(bone), QuatIdentity(), 1e-6f, "a hint on a straight limb");
+
+    // A full end rotation gives the hand the goal's rotation where the hand is; its twist goes on to
+    // the forearm without turning the hand again.
+    const float4 hand = GlobalOf(kLeftHand);
+    HumanPoseInit(pose);
+    pose.m_GoalArray[2].m_X.q = QuatNormalize(QuatMul(QuatAxisAngle(F4(1.0f, 0.0f, 0.0f), 0.7f), QuatAxisAngle(F4(0.0f, 0.0f, 1.0f), 0.4f)));
+    pose.m_GoalArray[2].m_WeightR = 1.0f;
+    solve(pose);
+    ExpectSameRotation(globalQ(kLeftHand), pose.m_GoalArray[2].m_X.q, 1e-5f, "the hand takes the goal's rotation");
+    ExpectNear4(GlobalOf(kLeftHand), hand, 1e-5f, "and stays where it was");
+    EXPECT_GT(1.0f - std::fabs(Dot4(globalQ(kLeftLowerArm), QuatIdentity())), 1e-3f) << "the forearm took the twist";
+}
+
 TEST_F(HumanoidTest, TransferTwistMovesAHandsTwistIntoTheForearm)
 {
     CopySkeletonPose(*human->m_SkeletonPose, *local);
