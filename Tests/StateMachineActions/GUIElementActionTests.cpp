@@ -167,9 +167,6 @@ protected:
     void Start(const std::function<void(GuiElementScene&)>& machines)
     {
         harness.SetScreen(kGuiElementWindowWidth / 2, kGuiElementWindowHeight / 2, 2.0f);
-        // A GUI texture added to the scene being written asks for the GUI texture shader, which the
-        // writing side has not loaded; the player loads it later.
-        harness.Log().ExpectError("The resource Internal-GUITexture.shader could not be loaded");
         ASSERT_TRUE(harness.Start([&](DataFolderWriter& data) {
             // The objects' script wrappers, which the stored parameters name, come from the folder's
             // script manager, as the player makes them.
@@ -189,9 +186,7 @@ protected:
                 auto* element = dynamic_cast<::GUITexture*>(scene.AddComponent(object, "GUITexture"));
                 ASSERT_NE(element, nullptr) << scene.GetError();
                 element->SetPixelInset(Rectf(-size / 2.0f, -size / 2.0f, size, size));
-                // The field itself: setting the colour builds the element's sheet, which needs the
-                // engine's shaders loaded.
-                element->m_Color = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+                element->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
             };
             auto text = [&](GameObject& object, const char* shown) {
                 auto* element = dynamic_cast<TextRenderingPrivate::GUIText*>(scene.AddComponent(object, "GUIText"));
