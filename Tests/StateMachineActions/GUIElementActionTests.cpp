@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GUIElements/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture.h"
@@ -354,6 +355,26 @@ TEST_F(GUIElementActionsWrittenScene, EveryFrameTheHitTestWaitsForThePointAndTes
         EXPECT_EQ(machine->GetCurrentStateName(), textOnly ? "Hit" : "Test");
         EXPECT_EQ(machine->GetFsmBool("hit")->ReadValue(), textOnly);
     }
+}
+
+// A GUI texture given its texture while no graphics device exists, as a tool making data gives it,
+// makes no sheet then (nor asks for the built-in shader) and builds it when it is next drawn.
+TEST_F(GUIElementActionsWrittenScene, AGuiTextureChangedWithNoDeviceBuildsItsSheetAtItsNextDraw)
+{
+    Start([](GuiElementScene&) {});
+    auto* panel = GuiElementLoadedComponent<::GUITexture>("Panel", ClassIDs::GUITexture);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSheet(), nullptr) << "no texture, no sheet";
+    const Ref<QuarnEngine::Texture2D> picture = QuarnEngine::Texture2D::New(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    auto* texture = dynamic_cast<Texture*>(InstanceIDMapFind(picture->GetObjectId()));
+    ASSERT_NE(texture, nullptr);
+    GfxDevice* device = GetGfxDevicePtr();
+    SetGfxDevice(nullptr);
+    panel->SetTexture(texture);
+    SetGfxDevice(device);
+    EXPECT_EQ(panel->GetSheet(), nullptr) << "nothing is built without a device";
+    harness.StepFrames(1);
+    EXPECT_NE(panel->GetSheet(), nullptr) << "the draw builds the sheet";
 }
 
 // The setters change the loaded elements once (or every frame), and on an object without the
