@@ -133,12 +133,7 @@ TEST_F(DovrimSpawnEmitter, ParticlesAliveBeyondTheWaitLimitAreWarnedAboutEveryFr
     const Ref<QuarnEngine::ParticleEmitter> emitter = pool->SpawnEmitter(prefabEmitter, Vector3(), QuarnEngine::Quaternion::get_identity());
     ASSERT_TRUE(emitter);
     NativeOf(emitter).maxEnergy = 1.0f;
-    const std::string warning = "Pool \"Effects\": a particle instance is still playing after the wait limit of 0.1 seconds.";
-    Frames(20);
-    const size_t warned = log.Count(warning);
-    EXPECT_GT(warned, 1u);
-    Frames(10);
-    EXPECT_EQ(log.Count(warning), warned + 10u) << "one more on each frame it waits";
+    ExpectWaitWarnedEveryFrame(log, "0.1", 20, 10);
     EXPECT_TRUE(pool->IsInstanceSpawned(emitter->get_transform()));
     Frames(40);
     EXPECT_FALSE(pool->IsInstanceSpawned(emitter->get_transform())) << "despawned once its particles are gone";

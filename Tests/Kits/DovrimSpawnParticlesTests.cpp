@@ -145,12 +145,7 @@ TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutEveryFra
     LogCapture log;
     const Ref<ScriptSystem> system = pool->SpawnParticles(prefabSystem, Vector3(), QuarnEngine::Quaternion::get_identity());
     ASSERT_TRUE(system);
-    const std::string warning = "Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds.";
-    Frames(60);
-    const size_t warned = log.Count(warning);
-    EXPECT_GT(warned, 1u);
-    Frames(30);
-    EXPECT_EQ(log.Count(warning), warned + 30u) << "one more on each frame it waits";
+    ExpectWaitWarnedEveryFrame(log, "0.2", 60, 30);
     EXPECT_TRUE(pool->IsInstanceSpawned(system->get_transform())) << "it keeps waiting";
     system->Stop();
     Frames(15);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Math/Gradient.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Transform.h"

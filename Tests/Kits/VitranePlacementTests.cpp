@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Transform.h"
