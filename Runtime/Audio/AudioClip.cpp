@@ -120,9 +120,9 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (ClipAudioDisabled())
         return SoundChannel();
-    // A clip whose open failed is not opened again at every play, only when it is loaded anew: a
-    // missing or broken file is reported once rather than once per play.
-    if (m_Sound.GetInstance() == nullptr && !m_OpenFailed)
+    // A clip without a sound opens its file again at every play: a file that is missing is reported
+    // at each play, and one that has come back plays.
+    if (m_Sound.GetInstance() == nullptr)
         OpenResourceSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.Get() != nullptr && startTime != 0)
@@ -157,7 +157,6 @@ void SampleClip::RevertModifications()
 bool SampleClip::LoadSound()
 {
     m_Sound.Release();
-    m_OpenFailed = false;
     m_Sound = CreateSoundHandle();
     return m_Sound.GetInstance() != nullptr;
 }
@@ -210,7 +209,6 @@ void SampleClip::OpenResourceSound()
         break;
     default: break;
     }
-    m_OpenFailed = m_Sound.GetInstance() == nullptr;
 }
 
 // AudioClip.

@@ -109,9 +109,6 @@ protected:
     int32_t m_CompressionFormat = 0;
     AudioListNode m_ModifiedClipNode{this};
     bool m_LoadedOnDemand = false;
-    // The resource's sound could not be opened (and was reported): playing does not try again, so a
-    // missing file is told once; loading the clip's sound anew does.
-    bool m_OpenFailed = false;
 };
 
 // The asset audio sources play: the serialized form, and the record of a clip made from a web download.

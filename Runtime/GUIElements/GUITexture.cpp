@@ -124,6 +124,16 @@ void GUITexture::SetColor(const ColorRGBAf& color)
 
 void GUITexture::BuildSheet()
 {
+    // The sheet and the shared material are drawing state made from a built-in shader. Without a
+    // device there is nothing to draw with and the built-in resources are not loaded: a tool writing a
+    // scene would be told the shader cannot be loaded, and a material it made would outlive the tool's
+    // shader in the process. The element builds its sheet when it is first drawn instead.
+    if (GetGfxDevicePtr() == nullptr)
+    {
+        m_SheetDeferred = true;
+        return;
+    }
+    m_SheetDeferred = false;
     Material* material = GetGUITextureMaterial();
     Texture* texture = GetTexture();
     if (texture == nullptr || material == nullptr || material->GetShader() == nullptr)
@@ -163,7 +173,8 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
     if (texture == nullptr || device == nullptr)
         return;
     const int32_t qualityShift = GUITextureQualityShift(*texture);
-    if (texture->GetSourceWidth() != m_CachedWidth || texture->GetSourceHeight() != m_CachedHeight || qualityShift != m_CachedQualityShift)
+    if (m_SheetDeferred || texture->GetSourceWidth() != m_CachedWidth || texture->GetSourceHeight() != m_CachedHeight ||
+        qualityShift != m_CachedQualityShift)
     {
         m_CachedWidth = texture->GetSourceWidth();
         m_CachedHeight = texture->GetSourceHeight();

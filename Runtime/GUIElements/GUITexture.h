@@ -38,7 +38,9 @@ class GUITexture : public GUIElement
     void SetPixelInset(const Rectf& inset) { m_PixelInset = inset; }
 
     // Makes the element's property sheet for its texture: "_MainTex", scaled to the image area of a
-    // texture the device pads to a power of two. With no texture the sheet stays as it is.
+    // texture the device pads to a power of two. With no texture the sheet stays as it is. With no
+    // graphics device (a tool writing a scene that holds the element) nothing is made until the first
+    // draw.
     void BuildSheet();
     ShaderLang::PropertySheet* GetSheet() const { return m_Sheet; }
 
@@ -58,4 +60,6 @@ private:
     int32_t m_CachedWidth = 0;
     int32_t m_CachedHeight = 0;
     int32_t m_CachedQualityShift = 0;
+    // A BuildSheet was asked for while no graphics device existed: the first draw runs it.
+    bool m_SheetDeferred = false;
 };

@@ -400,9 +400,13 @@ void SkinnedMeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& chan
     mesh->GetVertexBufferStreams(buffers, channels.GetSourceMask(), nullptr, 0);
     if (buffers.indexBuffer == nullptr)
         return;
-    // Stream 0 (position, normal, tangent) comes from this frame's skinned vertices.
+    // Stream 0 (position, normal, tangent) comes from this frame's skinned vertices, which a geometry
+    // job on the job workers writes: the draw waits for that job and the unmapping of its buffer.
     if (m_SkinnedThisFrame && m_SkinnedVertexBuffer != nullptr && buffers.streamCount > 0)
+    {
+        WaitForSkinning();
         buffers.streams[0].buffer = m_SkinnedVertexBuffer;
+    }
     DrawMeshSubMeshStreams(buffers, *mesh, channels, subsetIndex);
 }
 

@@ -1,10 +1,12 @@
 // Skinned mesh renderers on the headless player: bones moved by an Animator deform the skinned vertices
-// the device receives, blend-shape frames interpolate by their full weights, the mismatches between a
-// mesh's bones, bind poses and influences are reported and skip the skin job, and GPU skinning hands the
-// device the pose and the stream it skins.
+// the device receives, a draw waits for the skin job that writes them, blend-shape frames interpolate by
+// their full weights, the mismatches between a mesh's bones, bind poses and influences are reported and
+// skip the skin job, and GPU skinning hands the device the pose and the stream it skins.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Mesh/BlendShapeData.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SharedMeshData.h"
+#include "Runtime/Mesh/VertexData.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
@@ -139,6 +143,44 @@ TEST_F(SkinnedMeshTest, BonesTheAnimatorMovesDeformTheVerticesTheDeviceReceives)
         DestroyGameObjectHierarchy(root);
         EXPECT_EQ(SkinnedMeshRenderer::GetActiveCount(), 0);
     }
+}
+
+// The skinned vertices are written by a geometry job on the job workers: drawing the renderer waits for
+// that job and the unmapping of its buffer before the draw goes to the device, whose buffer then holds
+// this frame's vertices.
+TEST_F(SkinnedMeshTest, DrawingWaitsForTheSkinJobBeforeTheSkinnedBufferIsDrawn)
+{
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    Mesh& mesh = SkinMesh(1, 0, 1);
+    SkinnedMeshRenderer& skin = AddSkin(NewObject("Skin", &root), mesh);
+    skin.SetBones(dynamic_array<int32_t>{TransformOf(arm).GetInstanceID()});
+    skin.SetRootBone(&TransformOf(root));
+    harness.StepFrame();
+    auto* device = dynamic_cast<NullGfxDevice*>(&GetGfxDevice());
+    ASSERT_NE(device, nullptr);
+    ChannelAssigns channels;
+    channels.Bind(kVertexChannelPosition, 0);
+    for (const float x : {2.0f, -3.0f})
+    {
+        SCOPED_TRACE(x);
+        TransformOf(arm).SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+        UpdateSkinnedMeshesForRendering();
+        ASSERT_TRUE(skin.GetSkinnedThisFrame());
+        device->ClearCallLog();
+        skin.Render(0, channels);
+        const std::vector<std::string>& calls = device->GetCallLog();
+        const auto unmapped = std::find(calls.begin(), calls.end(), "EndVertexBufferWrite") - calls.begin();
+        const auto drawn = std::find(calls.begin(), calls.end(), "DrawFromBuffers") - calls.begin();
+        ASSERT_LT(drawn, std::ssize(calls)) << "the renderer draws";
+        EXPECT_LT(unmapped, drawn) << "the skinned buffer is unmapped before it is drawn";
+        const std::vector<uint8_t>& bytes = NullGfxDevice::GetBufferBytes(*skin.GetSkinnedVertexBuffer());
+        const std::vector<Vector3f> skinned = Positions(bytes.data(), bytes.size(), 12);
+        ASSERT_EQ(skinned.size(), 3u);
+        for (size_t v = 0; v < 3; ++v)
+            EXPECT_NEAR(skinned[v].x, kTriangle[v].x + x, 1e-5f) << "vertex " << v;
+    }
+    DestroyGameObjectHierarchy(root);
 }
 
 TEST_F(SkinnedMeshTest, BlendShapeFramesInterpolateByTheirFullWeights)

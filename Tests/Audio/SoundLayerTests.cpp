@@ -291,6 +291,32 @@ TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsToldWh
     }
 }
 
+// A clip without a sound opens its file again at every play: while the file is missing each play
+// reports it and plays nothing; once the file is back, the next play plays it.
+TEST_F(AudioTest, AClipWhoseFileIsMissingTriesItAgainAtEveryPlay)
+{
+    const std::vector<uint8_t> wav = fx::Wav16(fx::Constant(0.5f, kRate), 1, kRate);
+    AudioClip& clip = MakeClip(wav);
+    const std::string source = clip.GetResource().m_Source;
+    ASSERT_TRUE(std::filesystem::remove(m_Data / source));
+    LogCapture log;
+    EXPECT_FALSE(clip.LoadSound());
+    const std::string missing = std::string("Error: Cannot create FMOD::Sound instance for resource ") + source + ", (" +
+                                SoundKit::ErrorText(SoundKit::kErrFileNotFound) + ")";
+    EXPECT_EQ(log.Count(missing), 1u) << ::testing::PrintToString(log.messages);
+    AudioSource& speaker = AddSource(MakeObject("Speaker"), &clip);
+    for (size_t play = 1; play <= 3; ++play)
+    {
+        speaker.Play(0.0);
+        EXPECT_FALSE(speaker.IsPlaying()) << play;
+        EXPECT_EQ(log.Count(missing), 1u + play) << "reported again at play " << play;
+    }
+    fx::WriteFile(m_Data / source, wav);
+    speaker.Play(0.0);
+    EXPECT_TRUE(speaker.IsPlaying()) << "the file that came back plays";
+    EXPECT_EQ(log.Count(missing), 4u);
+}
+
 TEST_F(AudioTest, TheChannelWrapperBuffersUntilItHasAKitChannelAndReadsNullAfterTheEnd)
 {
     AudioClip& clip = MakeClip(fx::Wav16(fx::Constant(0.5f, 100), 1, kRate));

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/ParticleEmitter.h"
+#include "Tests/Support/LogCapture.h"
 
 // A concrete legacy emitter: every new particle at rest with the emitter's full energy.
 class DovrimTestEmitter : public ParticleEmitter
@@ -123,6 +124,21 @@ TEST_F(DovrimSpawnEmitter, TheInstanceEmitsAndIsDespawnedOnceItsParticlesAreGone
 
     EXPECT_FALSE(pool->SpawnEmitter(nullptr, Vector3(), QuarnEngine::Quaternion::get_identity())) << "no emitter, no spawn";
 }
+// Particles that outlive the wait limit are warned about on every frame the watcher goes on waiting;
+// once they are gone the instance is despawned all the same.
+TEST_F(DovrimSpawnEmitter, ParticlesAliveBeyondTheWaitLimitAreWarnedAboutEveryFrame)
+{
+    pool->particleWaitLimit = 0.1f;
+    LogCapture log;
+    const Ref<QuarnEngine::ParticleEmitter> emitter = pool->SpawnEmitter(prefabEmitter, Vector3(), QuarnEngine::Quaternion::get_identity());
+    ASSERT_TRUE(emitter);
+    NativeOf(emitter).maxEnergy = 1.0f;
+    ExpectWaitWarnedEveryFrame(log, "0.1", 20, 10);
+    EXPECT_TRUE(pool->IsInstanceSpawned(emitter->get_transform()));
+    Frames(40);
+    EXPECT_FALSE(pool->IsInstanceSpawned(emitter->get_transform())) << "despawned once its particles are gone";
+}
+
 // The colour form tints the instance's own copy of the renderer's material under the property name
 // before its emission starts, and leaves the prefab's shared material as it was; an empty name tints
 // nothing.

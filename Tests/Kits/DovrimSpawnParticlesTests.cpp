@@ -137,19 +137,15 @@ TEST_F(DovrimSpawnParticles, TheWatcherWaitsOutTheStartDelayAndLeavesAnInstanceD
     EXPECT_TRUE(log.messages.empty()) << "no already-despawned error: " << (log.messages.empty() ? std::string() : log.messages.front());
 }
 
-// A watcher waiting past the limit warns once, not on every frame it goes on waiting.
-TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnce)
+// A watcher waiting past the limit warns on every frame it goes on waiting.
+TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutEveryFrame)
 {
     MakeParticlePrefab(0.1f, 0.1f, /*looping=*/true);
     pool->particleWaitLimit = 0.2f;
     LogCapture log;
     const Ref<ScriptSystem> system = pool->SpawnParticles(prefabSystem, Vector3(), QuarnEngine::Quaternion::get_identity());
     ASSERT_TRUE(system);
-    Frames(60);
-    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), 1);
-    Frames(30);
-    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), 1)
-        << "later frames add no warning";
+    ExpectWaitWarnedEveryFrame(log, "0.2", 60, 30);
     EXPECT_TRUE(pool->IsInstanceSpawned(system->get_transform())) << "it keeps waiting";
     system->Stop();
     Frames(15);

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace dovrimtest
@@ -33,6 +34,16 @@ void DovrimSceneTest::TearDown()
     harness.Stop();
     // Every pool left with its scene: nothing may stay registered for the next test.
     EXPECT_EQ(ObjectPool::Dovrim::Pools()->get_Count(), 0) << ObjectPool::Dovrim::Pools()->ToString();
+}
+
+void DovrimSceneTest::ExpectWaitWarnedEveryFrame(const LogCapture& log, const std::string& limit, int waiting, int more)
+{
+    const std::string warning = "Pool \"Effects\": a particle instance is still playing after the wait limit of " + limit + " seconds.";
+    harness.StepFrames(waiting);
+    const size_t warned = log.Count(warning);
+    EXPECT_GT(warned, 1u) << warning;
+    harness.StepFrames(more);
+    EXPECT_EQ(log.Count(warning), warned + static_cast<size_t>(more)) << "one more on each frame it waits";
 }
 
 Ref<QuarnEngine::GameObject> DovrimSceneTest::MakePrefab(const std::string& name)

@@ -12,6 +12,8 @@
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
 #include "Tests/Harness/SceneHarness.h"
 
+class LogCapture;
+
 namespace dovrimtest
 {
 // Counts the pool's spawned and despawned messages reaching its object, and the pool they carried.
@@ -41,6 +43,10 @@ protected:
                                                                 const scripting::Ref<QuarnEngine::GameObject>& prefab, int32_t preloadAmount);
     static scripting::Ref<PoolMessageNotes> NotesOf(const scripting::Ref<QuarnEngine::Transform>& instance);
     static scripting::Ref<PoolMessageNotes> ChildNotesOf(const scripting::Ref<QuarnEngine::Transform>& instance);
+    // The watchers' warning of the pool "Effects" that an instance still plays after the limit (as the
+    // warning prints it): after `waiting` frames it has come more than once, and each of `more` further
+    // frames adds one.
+    void ExpectWaitWarnedEveryFrame(const LogCapture& log, const std::string& limit, int waiting, int more);
 
     SceneHarness harness;
 };

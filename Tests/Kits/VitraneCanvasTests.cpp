@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Math/Gradient.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Transform.h"
@@ -328,7 +329,7 @@ TEST_F(VitraneCanvas, TheEdgeEffectSitsOnTheMovingEdgeOfEveryLinearDirection)
     EXPECT_EQ(renderer->EdgeEffectPoint(0.25f).x, 0.0f) << "no edge point for a radial fill";
 }
 
-TEST_F(VitraneCanvas, AnUndefinedModeFromDataIsReportedOncePerChange)
+TEST_F(VitraneCanvas, AnUndefinedModeFromDataFailsEveryFrame)
 {
     Ref<VitraneCanvasRendererFilled> renderer = MakeCanvasBar<VitraneCanvasRendererFilled>(canvas, 200, 20, 50);
     renderer->barSprite = MakeSprite(white);
@@ -336,18 +337,15 @@ TEST_F(VitraneCanvas, AnUndefinedModeFromDataIsReportedOncePerChange)
     const std::string badMode = "Bar colour mode out of range: 7";
     harness.Log().ExpectError(badMode);
     renderer->barColorMode = static_cast<VitraneBarColorMode>(7);
-    Frames(1);
-    const size_t once = harness.Log().CountContaining(badMode);
-    EXPECT_GT(once, 0u);
-    Frames(4);
-    EXPECT_EQ(harness.Log().CountContaining(badMode), once);
+    ExpectLoggedEveryFrame(harness, badMode);
     const std::string badOperator = "Bar blink operator out of range: 9";
     harness.Log().ExpectError(badOperator);
     renderer->barColorMode = VitraneBarColorMode::SingleColor;
     renderer->blinkEnabled = true;
     renderer->blinkOperator = static_cast<VitraneBlinkOperator>(9);
-    Frames(5);
-    EXPECT_EQ(harness.Log().CountContaining(badOperator), once);
+    const size_t mended = harness.Log().CountContaining(badMode);
+    ExpectLoggedEveryFrame(harness, badOperator);
+    EXPECT_EQ(harness.Log().CountContaining(badMode), mended) << "a colour mode in the table runs through";
 }
 
 TEST_F(VitraneCanvas, IconsShowTheValueWholePartialAndHidden)
@@ -458,10 +456,15 @@ TEST_F(VitraneCanvas, TheSlicedBarGrowsFromItsFixedEdge)
     EXPECT_NEAR(bar->get_localPosition().x - 105.0f / 2, -100.0f, 1e-3f) << "its left edge at the renderer's";
     EXPECT_EQ(static_cast<int32_t>(renderer->get_barImage()->GetImageType()), 1);
 
+    // A radial direction cannot grow the image: every resize (of the bar image alone here, no burn
+    // image being made) logs the error naming it twice, and leaves the size as it was.
     renderer->growDirection = VitraneFillDirection::RadialClockwise;
     harness.Log().ExpectError(VitraneCanvasRendererSliced::kRadialNotSupported);
-    Frames(5);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneCanvasRendererSliced::kRadialNotSupported), 1u) << "once per change of the direction";
+    Frames(1);
+    const float rebuilt = renderer->get_barImage()->GetRectTransform()->get_rect().width;
+    renderer->GetBar()->currentValue = 20;
+    EXPECT_EQ(ExpectLoggedEveryFrame(harness, VitraneCanvasRendererSliced::kRadialNotSupported + std::string("4")), 2u) << "twice a frame";
+    EXPECT_EQ(renderer->get_barImage()->GetRectTransform()->get_rect().width, rebuilt) << "not resized for the new value";
 }
 
 TEST_F(VitraneCanvas, TheTransformBarMovesTurnsAndScalesItsImageInTheDialsProportion)

@@ -1,6 +1,6 @@
 // The renderer base on the headless player at 60 frames per second: the smooth and burn steps and
 // their finished events, the blink timing, the label, the change hashes, the curve functions, the
-// opaque area of a bar image, and a missing bar reported once rather than every frame.
+// opaque area of a bar image, and the failures of a missing bar or of values outside their tables.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -243,36 +243,27 @@ TEST_F(VitraneEffects, TheOpaqueAreaOfABarImage)
     EXPECT_EQ(unreadable.height, 0.0f);
 }
 
-TEST_F(VitraneEffects, AMissingBarOrNotifierIsReportedOncePerChangeNotEveryFrame)
+// A failure of the frame's steps is reported on every frame it persists: a missing bar and an effect
+// direction outside its table fail each frame; a notifier missing from data fails when its event is due.
+TEST_F(VitraneEffects, AMissingBarOrDirectionFailsEveryFrameAndAMissingNotifierWhenItsEventIsDue)
 {
     Ref<VitraneProbeRenderer> renderer = QuarnEngine::GameObject::New("Lonely")->AddComponent<VitraneProbeRenderer>();
     harness.Log().ExpectError(VitraneRendererBase::kNoBarMessage);
     Frames(1);
-    const size_t firstFrame = harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage);
-    EXPECT_GT(firstFrame, 0u);
-    Frames(5);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage), firstFrame) << "not again every frame";
+    ExpectLoggedEveryFrame(harness, VitraneRendererBase::kNoBarMessage);
 
-    // An effect direction outside its table fails every frame: reported once, and again only after a
-    // frame that ran through.
     renderer->get_gameObject()->AddComponent<VitraneToolkit::VitraneBar>();
     Frames(2);
     const std::string outOfRange = "Bar effect direction out of range: 7";
     harness.Log().ExpectError(outOfRange);
     renderer->burnDirection = static_cast<VitraneToolkit::VitraneEffectDirection>(7);
-    Frames(1);
-    const size_t once = harness.Log().CountContaining(outOfRange);
-    EXPECT_GT(once, 0u);
-    Frames(5);
-    EXPECT_EQ(harness.Log().CountContaining(outOfRange), once);
+    const size_t once = ExpectLoggedEveryFrame(harness, outOfRange);
     renderer->burnDirection = VitraneToolkit::VitraneEffectDirection::BothWays;
-    Frames(1);
-    renderer->burnDirection = static_cast<VitraneToolkit::VitraneEffectDirection>(7);
-    Frames(5);
-    EXPECT_EQ(harness.Log().CountContaining(outOfRange), 2 * once);
+    const size_t mended = harness.Log().CountContaining(outOfRange);
+    Frames(3);
+    EXPECT_EQ(harness.Log().CountContaining(outOfRange), mended) << "a direction in the table runs through";
 
     // A notifier missing from data fails when its event is due, once.
-    renderer->burnDirection = VitraneToolkit::VitraneEffectDirection::BothWays;
     renderer->smoothEffect = true;
     renderer->smoothFinished = nullptr;
     renderer->GetBar()->currentValue = 10;

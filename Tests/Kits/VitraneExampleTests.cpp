@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/Examples/VitraneDemos.h"
 #include "Scripts/Kits/Vitrane/VitraneCanvasRendererRepeated.h"

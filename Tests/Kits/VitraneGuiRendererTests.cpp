@@ -200,13 +200,18 @@ TEST_F(VitraneGuiRenderers, StoredSizesBecomePixelsByTheSizingAndBack)
     renderer->SetSizeInPixels(400, 60);
     EXPECT_NEAR(renderer->size.x, 0.5f, kGuiTolerance);
     EXPECT_NEAR(renderer->size.y, 0.1f, kGuiTolerance);
-    // A sizing outside the table is reported once per change, and uses the stored size as pixels.
+    // A sizing outside the table logs one error at every call, and uses the stored size as pixels.
     renderer->sizing = static_cast<VitraneGuiSizing>(9);
-    harness.Log().ExpectError(VitraneGuiRendererBase::kSizingMessage);
-    harness.StepFrames(3);
+    const std::string badSizing = std::string(VitraneGuiRendererBase::kSizingMessage) + "9";
+    harness.Log().ExpectError(badSizing);
+    ExpectLoggedEveryFrame(harness, badSizing);
+    const size_t logged = harness.Log().Count(badSizing);
     const Vector2 raw = renderer->SizeInPixels();
     EXPECT_NEAR(raw.x, 0.5f, kGuiTolerance);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneGuiRendererBase::kSizingMessage) + "9"), 1u);
+    EXPECT_EQ(harness.Log().Count(badSizing), logged + 1) << "one error for the call";
+    renderer->SetSizeInPixels(30, 40);
+    EXPECT_EQ(harness.Log().Count(badSizing), logged + 2) << "and one for storing a size";
+    EXPECT_NEAR(renderer->size.x, 30.0f, kGuiTolerance) << "stored as pixels";
 }
 
 TEST_F(VitraneGuiRenderers, TheFilledBarBlinksAtItsThresholdAndItsEdgeSpriteFadesAndSpins)
@@ -289,14 +294,14 @@ TEST_F(VitraneGuiRenderers, IconsLightUpToTheValueAndStepInWholePixels)
     EXPECT_EQ(renderer->iconCount, 1000);
     EXPECT_EQ(harness.Log().CountContaining(VitraneGuiRendererRepeated::kTooManyIcons), 1u);
 
-    // Cut icons with a direction outside the table: reported once per change, the other icons drawn.
+    // Cut icons with a direction outside the table: an error every frame, the other icons drawn.
     renderer->iconCount = 5;
     renderer->partialMode = VitraneGuiPartialMode::Cut;
     renderer->cutDirection = static_cast<VitraneGuiCutDirection>(7);
-    harness.Log().ExpectError(VitraneGuiRendererRepeated::kCutDirectionMessage);
-    harness.StepFrames(3);
+    const std::string badCut = std::string(VitraneGuiRendererRepeated::kCutDirectionMessage) + "7";
+    harness.Log().ExpectError(badCut);
+    EXPECT_EQ(ExpectLoggedEveryFrame(harness, badCut), 1u) << "once a frame";
     EXPECT_EQ(Frame().size(), 5u + 2u);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneGuiRendererRepeated::kCutDirectionMessage) + "7"), 1u);
 }
 
 TEST_F(VitraneGuiRenderers, TheSheetShowsTheCellOfTheValue)
@@ -419,11 +424,11 @@ TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiCol
     EXPECT_EQ(probe->after.b, 1.0f);
     EXPECT_EQ(probe->after.a, 1.0f);
 
-    // A pivot outside the table: reported once per change, the box left where it is.
+    // A pivot outside the table: an error at every placing of the label, the box left where it is.
     row->labelPivot = static_cast<VitraneGuiPivot>(11);
-    harness.Log().ExpectError(VitraneGuiRendererBase::kPivotMessage);
-    harness.StepFrames(3);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneGuiRendererBase::kPivotMessage) + "11"), 1u);
+    const std::string badPivot = std::string(VitraneGuiRendererBase::kPivotMessage) + "11";
+    harness.Log().ExpectError(badPivot);
+    ExpectLoggedEveryFrame(harness, badPivot);
 }
 
 TEST_F(VitraneGuiRenderers, ANeedleWithoutAReferenceSizeIsNotDrawn)
@@ -439,17 +444,15 @@ TEST_F(VitraneGuiRenderers, ANeedleWithoutAReferenceSizeIsNotDrawn)
     EXPECT_FALSE(Frame().empty()) << "the image's own size is the reference from the first update";
 }
 
-TEST_F(VitraneGuiRenderers, ARendererWithoutABarReportsItOnceNotEveryPass)
+TEST_F(VitraneGuiRenderers, ARendererWithoutABarFailsInEveryFrameAndDrawsNothing)
 {
-    // The sequence asks for its bar in every pass before it draws.
+    // The sequence asks for its bar in its update and in every pass before it draws.
     Ref<VitraneGuiRendererSequence> renderer = QuarnEngine::GameObject::New("No Bar")->AddComponent<VitraneGuiRendererSequence>();
     renderer->sheetTexture = MakeTexture(10, 10, Color(1, 1, 1, 1));
     harness.Log().ExpectError(VitraneRendererBase::kNoBarMessage);
     harness.StepFrames(2);
-    const size_t early = harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage);
-    EXPECT_GT(early, 0u);
-    harness.StepFrames(5);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage), early) << "not again on every pass";
+    ExpectLoggedEveryFrame(harness, VitraneRendererBase::kNoBarMessage);
+    EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(VitraneGuiRenderers, AShaderThatCannotBeFoundIsNamedOnceAndNothingIsDrawn)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Transform.h"
@@ -101,7 +102,7 @@ TEST_F(VitranePlacement, OnAWorldCanvasTheBarTakesThePositionAndItsRotation)
     EXPECT_NEAR(Vector3::Dot(facing, away), 1.0f, 1e-4f);
 }
 
-TEST_F(VitranePlacement, MissingCanvasOrCameraIsLoggedOnceNotEveryFrame)
+TEST_F(VitranePlacement, MissingCanvasOrCameraIsLoggedEveryFrame)
 {
     Ref<QuarnEngine::GameObject> followed = QuarnEngine::GameObject::New("Hero");
     Ref<VitraneFollowObject> follow = Follower(followed);
@@ -109,11 +110,12 @@ TEST_F(VitranePlacement, MissingCanvasOrCameraIsLoggedOnceNotEveryFrame)
     harness.Log().ExpectError(VitraneFollowObject::kNoCanvas);
     harness.Log().ExpectError("Object reference not set");
     Frames(1);
+    const size_t canvasErrors = harness.Log().CountContaining(VitraneFollowObject::kNoCanvas);
     const size_t failures = harness.Log().CountContaining("Object reference not set");
     EXPECT_GT(failures, 0u) << "the placement needs the canvas";
     Frames(3);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneFollowObject::kNoCanvas), 1u);
-    EXPECT_EQ(harness.Log().CountContaining("Object reference not set"), failures);
+    EXPECT_EQ(harness.Log().CountContaining(VitraneFollowObject::kNoCanvas), canvasErrors + 3) << "logged every frame";
+    EXPECT_EQ(harness.Log().CountContaining("Object reference not set"), 4 * failures) << "the placement fails every frame";
 
     follow->get_transform()->SetParent(canvas->get_transform(), false);
     follow->findCameraEveryFrame = true;
@@ -122,8 +124,9 @@ TEST_F(VitranePlacement, MissingCanvasOrCameraIsLoggedOnceNotEveryFrame)
     harness.Log().ExpectError(VitraneFollowObject::kNoCamera);
     harness.Log().ExpectError(VitraneFollowObject::kNoCameraToTest);
     Frames(3);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneFollowObject::kNoCamera), 1u);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneObjectFinder::kTagNotFound), 1u) << "the finder too, while it finds nothing";
+    for (const std::string& text : {std::string(VitraneFollowObject::kNoCamera), std::string(VitraneFollowObject::kNoCameraToTest),
+                                    VitraneObjectFinder::kTagNotFound + std::string("Player")})
+        EXPECT_EQ(harness.Log().CountContaining(text), 3u) << text << ": once a frame while the camera is missing";
     EXPECT_EQ(follow->GetComponent<VitraneRendererBase>()->get_Alpha(), 0.0f) << "no camera: hidden";
 }
 

@@ -21,6 +21,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererSequence.h"
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererTransform.h"
 #include "VitraneSpriteGuiTestSupport.h"
+#include "VitraneTestSupport.h"
 
 namespace vitraneguitest
 {
@@ -37,6 +38,7 @@ public:
 namespace
 {
 using namespace VitraneToolkit;
+using vitranetest::ExpectLoggedEveryFrame;
 using QuarnEngine::Color;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -386,7 +388,7 @@ TEST_F(VitraneMeshRenderers, TheGridShowsTheCellOfTheValueAndTheImageTurnsAboutI
     EXPECT_NEAR(dial->get_imageSprite()->get_transform()->get_localPosition().x, 32.0f, kMeshTolerance);
 }
 
-TEST_F(VitraneMeshRenderers, ValuesFromDataOutsideTheirTablesAreReportedOncePerChange)
+TEST_F(VitraneMeshRenderers, ValuesFromDataOutsideTheirTablesAreReportedEveryFrame)
 {
     Ref<VitraneMeshRendererFilled> filled = MakeRenderer<VitraneMeshRendererFilled>(50);
     filled->barTexture = white;
@@ -396,26 +398,23 @@ TEST_F(VitraneMeshRenderers, ValuesFromDataOutsideTheirTablesAreReportedOncePerC
     harness.Log().ExpectError(VitraneMeshRendererFilled::kPivotOffsetMessage);
     filled->edgeEffectEnabled = true;
     filled->edgeEffectObject = MakeTexture(4, 4, Color(1, 1, 1, 1));
-    harness.StepFrames(5);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererBase::kPivotMessage) + "42"), 1u);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererBase::kLookAtMessage) + "7"), 1u);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererFilled::kPivotOffsetMessage) + "42"), 1u);
-    filled->pivot = static_cast<VitraneMeshPivot>(43);
-    harness.StepFrames(3);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererBase::kPivotMessage) + "43"), 1u) << "a new value is reported";
+    harness.StepFrames(2);
+    // The pivot is asked for by several steps of a frame, each of which reports it.
+    for (const std::string& text : {std::string(VitraneMeshRendererBase::kPivotMessage) + "42",
+                                    std::string(VitraneMeshRendererFilled::kPivotOffsetMessage) + "42"})
+        ExpectLoggedEveryFrame(harness, text);
+    EXPECT_EQ(ExpectLoggedEveryFrame(harness, std::string(VitraneMeshRendererBase::kLookAtMessage) + "7"), 1u) << "once a frame";
 
-    // An undefined colour mode fails the colour's assertion once, not every frame.
+    // An undefined colour mode fails the colour's assertion every frame.
     filled->pivot = VitraneMeshPivot::Center;
+    filled->lookAt = VitraneMeshRendererBase::LookAtMode::None;
     filled->barColorMode = static_cast<VitraneBarColorMode>(5);
     harness.Log().ExpectError(VitraneMeshRendererFilled::kColorModeMessage);
     const std::string badMode = std::string(VitraneMeshRendererFilled::kColorModeMessage) + "5";
-    harness.StepFrame();
-    const size_t once = harness.Log().CountContaining(badMode);
-    EXPECT_GT(once, 0u);
-    harness.StepFrames(4);
-    EXPECT_EQ(harness.Log().CountContaining(badMode), once) << "not again on every frame";
+    ExpectLoggedEveryFrame(harness, badMode);
 
-    // An undefined fill direction fails the rebuild's assertion once; the renderer goes on.
+    // An undefined fill direction fails the rebuild's assertion, once for the change that asked for the
+    // rebuild; the renderer goes on.
     filled->barColorMode = VitraneBarColorMode::SingleColor;
     filled->fillDirection = static_cast<VitraneFillDirection>(11);
     harness.Log().ExpectError(VitraneMeshRendererFilled::kFillDirectionMessage);
@@ -425,14 +424,15 @@ TEST_F(VitraneMeshRenderers, ValuesFromDataOutsideTheirTablesAreReportedOncePerC
     harness.StepFrames(3);
     EXPECT_EQ(harness.Log().CountContaining(std::string(VitraneMeshRendererFilled::kFillDirectionMessage) + "11"), rebuildFailures);
 
+    // A partial mode and a frame source outside their tables: an information message every frame.
     Ref<VitraneMeshRendererRepeated> icons = MakeRenderer<VitraneMeshRendererRepeated>(50);
     icons->iconTexture = MakeTexture(8, 8, Color(1, 1, 1, 1));
     icons->partialMode = static_cast<VitraneMeshPartialMode>(9);
     Ref<VitraneMeshRendererSequence> frames = MakeRenderer<VitraneMeshRendererSequence>(50);
     frames->frameSource = static_cast<VitraneMeshFrameSource>(5);
-    harness.StepFrames(4);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererRepeated::kPartialModeMessage) + "9"), 1u);
-    EXPECT_EQ(harness.Log().Count(std::string(VitraneMeshRendererSequence::kFrameSourceMessage) + "5"), 1u);
+    harness.StepFrames(2);
+    EXPECT_EQ(ExpectLoggedEveryFrame(harness, std::string(VitraneMeshRendererRepeated::kPartialModeMessage) + "9"), 1u);
+    EXPECT_EQ(ExpectLoggedEveryFrame(harness, std::string(VitraneMeshRendererSequence::kFrameSourceMessage) + "5"), 1u);
 }
 } // namespace
 } // namespace vitraneguitest

@@ -27,6 +27,23 @@ void VitraneSceneTest::SetUp()
 
 void VitraneSceneTest::TearDown() { harness.Stop(); }
 
+size_t ExpectLoggedEveryFrame(SceneHarness& harness, const std::string& fragment, int frames)
+{
+    size_t last = harness.Log().CountContaining(fragment);
+    size_t perFrame = 0;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        harness.StepFrame();
+        const size_t now = harness.Log().CountContaining(fragment);
+        if (frame == 0)
+            perFrame = now - last;
+        EXPECT_GT(now - last, 0u) << fragment << ": frame " << frame;
+        EXPECT_EQ(now - last, perFrame) << fragment << ": frame " << frame;
+        last = now;
+    }
+    return perFrame;
+}
+
 Ref<VitraneToolkit::VitraneBar> VitraneSceneTest::MakeBar(const std::string& name, int32_t minValue, int32_t maxValue, int32_t value)
 {
     Ref<VitraneToolkit::VitraneBar> bar = QuarnEngine::GameObject::New(name)->AddComponent<VitraneToolkit::VitraneBar>();

@@ -36,6 +36,10 @@ public:
     std::vector<std::string> notes;
 };
 
+// Steps the frames one by one, expecting each to add the same number of log entries containing the
+// fragment, above 0, as a failure reported on every frame does; returns that number.
+size_t ExpectLoggedEveryFrame(SceneHarness& harness, const std::string& fragment, int frames = 4);
+
 class VitraneSceneTest : public ::testing::Test
 {
 protected:

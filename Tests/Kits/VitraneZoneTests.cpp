@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Time.h"

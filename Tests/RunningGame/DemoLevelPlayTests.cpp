@@ -272,7 +272,7 @@ TEST_F(DemoLevelPlay, TheImagesImportAsDrawnAndAnUnreadableImageIsReportedOnce)
     EXPECT_EQ(harness.Log().CountContaining(garbled), 1u);
 }
 
-// The level read from a data folder whose coin clip is gone: one error names the clip, and the coin is
+// The level read from a data folder whose coin clip is gone: errors name the clip, and the coin is
 // collected and counted all the same, silently.
 class DemoLevelWithoutClip : public RunningGameTest
 {
@@ -292,7 +292,7 @@ protected:
     std::unique_ptr<TemporaryFolder> copy;
 };
 
-TEST_F(DemoLevelWithoutClip, AMissingClipIsReportedOnceForEachReadAndTheCoinIsCollectedWithoutIt)
+TEST_F(DemoLevelWithoutClip, AMissingClipIsReportedAtEachReadAndPlayAndTheCoinIsCollectedWithoutIt)
 {
     Frames(kSettleFrames);
     harness.PressKey(kKeyD);
@@ -309,7 +309,8 @@ TEST_F(DemoLevelWithoutClip, AMissingClipIsReportedOnceForEachReadAndTheCoinIsCo
     EXPECT_EQ(text->GetText(), "1");
     EXPECT_FALSE(Object(Layout::kCoinName)->GetComponent<QuarnEngine::AudioSource>()->get_isPlaying()) << "nothing to play";
     // Once for each read of the clip: with the first scene's shared assets at start, and when the level
-    // reads it back after the loading scene let it be unloaded.
-    EXPECT_EQ(harness.Log().CountContaining("Coin.wav"), 2u) << "told once a read\n" << harness.Log().Printed();
+    // reads it back after the loading scene let it be unloaded; and once more when the coin plays it,
+    // which tries the file again.
+    EXPECT_EQ(harness.Log().CountContaining("Coin.wav"), 3u) << "told at each read and play\n" << harness.Log().Printed();
 }
 } // namespace runninggame

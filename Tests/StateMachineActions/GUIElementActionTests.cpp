@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GUIElements/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture.h"
@@ -167,9 +168,6 @@ protected:
     void Start(const std::function<void(GuiElementScene&)>& machines)
     {
         harness.SetScreen(kGuiElementWindowWidth / 2, kGuiElementWindowHeight / 2, 2.0f);
-        // A GUI texture added to the scene being written asks for the GUI texture shader, which the
-        // writing side has not loaded; the player loads it later.
-        harness.Log().ExpectError("The resource Internal-GUITexture.shader could not be loaded");
         ASSERT_TRUE(harness.Start([&](DataFolderWriter& data) {
             // The objects' script wrappers, which the stored parameters name, come from the folder's
             // script manager, as the player makes them.
@@ -189,9 +187,7 @@ protected:
                 auto* element = dynamic_cast<::GUITexture*>(scene.AddComponent(object, "GUITexture"));
                 ASSERT_NE(element, nullptr) << scene.GetError();
                 element->SetPixelInset(Rectf(-size / 2.0f, -size / 2.0f, size, size));
-                // The field itself: setting the colour builds the element's sheet, which needs the
-                // engine's shaders loaded.
-                element->m_Color = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+                element->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
             };
             auto text = [&](GameObject& object, const char* shown) {
                 auto* element = dynamic_cast<TextRenderingPrivate::GUIText*>(scene.AddComponent(object, "GUIText"));
@@ -359,6 +355,26 @@ TEST_F(GUIElementActionsWrittenScene, EveryFrameTheHitTestWaitsForThePointAndTes
         EXPECT_EQ(machine->GetCurrentStateName(), textOnly ? "Hit" : "Test");
         EXPECT_EQ(machine->GetFsmBool("hit")->ReadValue(), textOnly);
     }
+}
+
+// A GUI texture given its texture while no graphics device exists, as a tool making data gives it,
+// makes no sheet then (nor asks for the built-in shader) and builds it when it is next drawn.
+TEST_F(GUIElementActionsWrittenScene, AGuiTextureChangedWithNoDeviceBuildsItsSheetAtItsNextDraw)
+{
+    Start([](GuiElementScene&) {});
+    auto* panel = GuiElementLoadedComponent<::GUITexture>("Panel", ClassIDs::GUITexture);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSheet(), nullptr) << "no texture, no sheet";
+    const Ref<QuarnEngine::Texture2D> picture = QuarnEngine::Texture2D::New(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    auto* texture = dynamic_cast<Texture*>(InstanceIDMapFind(picture->GetObjectId()));
+    ASSERT_NE(texture, nullptr);
+    GfxDevice* device = GetGfxDevicePtr();
+    SetGfxDevice(nullptr);
+    panel->SetTexture(texture);
+    SetGfxDevice(device);
+    EXPECT_EQ(panel->GetSheet(), nullptr) << "nothing is built without a device";
+    harness.StepFrames(1);
+    EXPECT_NE(panel->GetSheet(), nullptr) << "the draw builds the sheet";
 }
 
 // The setters change the loaded elements once (or every frame), and on an object without the

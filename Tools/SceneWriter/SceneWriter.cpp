@@ -175,14 +175,16 @@ namespace
 // assemblies). Files are written before any engine runs, when no manager with the engine's assembly
 // loaded is in its slot; then one stands in, with the engine's assembly and the given ones loaded,
 // until the scope ends. Without it, a script's nested-class fields (and lists of them) would be left out of the
-// file while the player, whose manager loads those assemblies, expects them. For writing script fields
-// it also finds the common classes, as the player's start does (reporting those the script API does not
-// have yet): without them the fields that name engine objects, curves, gradients and styles would be
-// left out.
+// file while the player, whose manager loads those assemblies, expects them. Unless told otherwise (a file
+// with no script instance to write) it also finds the common classes, as the player's start does
+// (reporting those the script API does not have yet): without them the fields that name engine objects,
+// curves, gradients and styles would be left out, and the method table of a script class, built when the
+// writer adds its component and shared by every later use of the class in the process, would turn away
+// the messages that take a common class (the collisions).
 class SceneWriterScriptManagerScope
 {
 public:
-    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies, bool commonClasses = false)
+    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies, bool commonClasses = true)
     {
         if (assemblies.empty() || !scripting::IsScriptRuntimeInitialized() || EngineManagerPresent())
             return;

@@ -376,16 +376,12 @@ Ref<scripting::IEnumerator> SpawnPool::WatchParticles(Ref<QuarnEngine::ParticleS
         co_return;
     co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(system->get_startDelay() + 0.25f);
     float elapsed = 0.0f;
-    bool warned = false;
     const Ref<GameObject> gameObject = IsAlive(system) ? system->get_gameObject() : Ref<GameObject>();
     while (IsAlive(system) && IsAlive(gameObject) && system->IsAlive(true) && gameObject->get_activeInHierarchy())
     {
         elapsed += QuarnEngine::Time::get_deltaTime();
-        if (!warned && elapsed > particleWaitLimit)
-        {
+        if (elapsed > particleWaitLimit)
             WarnParticleWait(poolName, particleWaitLimit);
-            warned = true;
-        }
         co_yield nullptr;
     }
     if (!IsAlive(system) || !IsAlive(gameObject) || !gameObject->get_activeInHierarchy())
@@ -431,16 +427,12 @@ Ref<scripting::IEnumerator> SpawnPool::WatchEmitter(Ref<QuarnEngine::ParticleEmi
     co_yield nullptr;
     co_yield scripting::MakeRef<QuarnEngine::WaitForEndOfFrame>();
     float elapsed = 0.0f;
-    bool warned = false;
     const Ref<GameObject> gameObject = IsAlive(emitter) ? emitter->get_gameObject() : Ref<GameObject>();
     while (IsAlive(emitter) && emitter->get_particleCount() > 0 && IsAlive(gameObject) && gameObject->get_activeInHierarchy())
     {
         elapsed += QuarnEngine::Time::get_deltaTime();
-        if (!warned && elapsed > particleWaitLimit)
-        {
+        if (elapsed > particleWaitLimit)
             WarnParticleWait(poolName, particleWaitLimit);
-            warned = true;
-        }
         co_yield nullptr;
     }
     if (!IsAlive(emitter))

@@ -110,8 +110,8 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
     scripting::Ref<QuarnEngine::ParticleSystem> SpawnParticles(const scripting::Ref<QuarnEngine::ParticleSystem>& prefab,
                                                                QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
     // Waits out the start delay plus a quarter second first; a system still alive after
-    // particleWaitLimit seconds is warned about once and waited for further. An instance deactivated
-    // meanwhile (despawned by other code) is left alone.
+    // particleWaitLimit seconds is warned about on every frame it is waited for further. An instance
+    // deactivated meanwhile (despawned by other code) is left alone.
     scripting::Ref<scripting::IEnumerator> WatchParticles(scripting::Ref<QuarnEngine::ParticleSystem> system);
 
     // Legacy particle emitters: spawns the emitter's object with no parent, switches the instance's

@@ -52,10 +52,7 @@ bool VitraneCanvasRendererBase::IsVisible()
     return r.width > 0.0f && r.height > 0.0f;
 }
 
-void VitraneCanvasRendererBase::Update()
-{
-    m_UpdateFailures.Run([this] { UpdateRenderer(); });
-}
+void VitraneCanvasRendererBase::Update() { UpdateRenderer(); }
 
 void VitraneCanvasRendererBase::UpdateCommon()
 {

@@ -34,8 +34,7 @@ namespace VitraneToolkit
 // the children it creates (named with one prefix, placed under the user's own children, hidden from
 // the hierarchy unless asked, all destroyed before every rebuild) and the sizing helpers. Each
 // renderer's Update runs UpdateCommon, rebuilds its children when a hash of the settings that shape
-// them changes, and then sets colours, fills, sizes and positions. A failure that repeats every frame
-// (an undefined mode from data) is reported once per change.
+// them changes, and then sets colours, fills, sizes and positions.
 class VitraneCanvasRendererBase : public VitraneRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneCanvasRendererBase, VITRANE_CANVAS_RENDERER_BASE_FIELDS);
@@ -110,7 +109,7 @@ protected:
                                   const scripting::Ref<QuarnEngine::Gradient>& gradient, bool forceGradient, const QuarnEngine::Color& blink);
     // burnSprite's colour, transparent black in the blink's on-phase; filtered.
     QuarnEngine::Color BurnColor();
-    // The renderer's Update body after the failure latch.
+    // The renderer's own Update body.
     virtual void UpdateRenderer() = 0;
 
 public:
@@ -130,6 +129,5 @@ protected:
     float m_BlinkTime = 0.0f;
     bool m_ForceBlink = false;
     bool m_BlinkOn = false;
-    VitraneFailureLatch m_UpdateFailures;
 };
 } // namespace VitraneToolkit

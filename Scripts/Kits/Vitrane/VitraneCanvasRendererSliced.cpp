@@ -92,16 +92,12 @@ void VitraneCanvasRendererSliced::Resize(const Ref<QuarnEngine::UI::Image>& imag
     case VitraneFillDirection::ExpandVertical: SetRectSize(rect, before.width, height); break;
     case VitraneFillDirection::RadialClockwise:
     case VitraneFillDirection::RadialCounterClockwise:
-        if (m_ReportedDirection != direction)
-        {
-            m_ReportedDirection = direction;
+        for (int line = 0; line < 2; ++line)
             QuarnEngine::Debug::LogError(scripting::Value(kRadialNotSupported + std::to_string(direction)), Ref<Object>(this));
-        }
         return;
     case VitraneFillDirection::ColorOnly: return;
     default: throw System::ArgumentOutOfRangeException("growDirection", "Bar grow direction out of range: " + std::to_string(direction));
     }
-    m_ReportedDirection = -1;
     const QuarnEngine::Rect after = rect->get_rect();
     const float dw = after.width - before.width;
     const float dh = after.height - before.height;

@@ -50,7 +50,5 @@ private:
 
     scripting::Ref<QuarnEngine::UI::Image> m_BarImage;
     scripting::Ref<QuarnEngine::UI::Image> m_BurnImage;
-    // The radial direction last reported, so that the error comes once per change.
-    int32_t m_ReportedDirection = -1;
 };
 } // namespace VitraneToolkit

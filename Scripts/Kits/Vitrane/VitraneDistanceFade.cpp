@@ -26,15 +26,13 @@ float VitraneDistanceFade::AlphaAt(float distance) const
 
 void VitraneDistanceFade::Update()
 {
-    m_Failures.Run([this] {
-        if (!QuarnEngine::Object::OperatorBool(target))
-            return;
-        const scripting::Ref<QuarnEngine::Camera> main = QuarnEngine::Camera::get_main();
-        if (!QuarnEngine::Object::OperatorBool(main) || !QuarnEngine::Object::OperatorBool(renderer))
-            throw System::NullReferenceException("Object reference not set to an instance of an object");
-        const float distance = (main->get_transform()->get_position() - target->get_position()).get_magnitude();
-        renderer->set_Tint(QuarnEngine::Color(1.0f, 1.0f, 1.0f, AlphaAt(distance)));
-    });
+    if (!QuarnEngine::Object::OperatorBool(target))
+        return;
+    const scripting::Ref<QuarnEngine::Camera> main = QuarnEngine::Camera::get_main();
+    if (!QuarnEngine::Object::OperatorBool(main) || !QuarnEngine::Object::OperatorBool(renderer))
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    const float distance = (main->get_transform()->get_position() - target->get_position()).get_magnitude();
+    renderer->set_Tint(QuarnEngine::Color(1.0f, 1.0f, 1.0f, AlphaAt(distance)));
 }
 } // namespace VitraneToolkit
 

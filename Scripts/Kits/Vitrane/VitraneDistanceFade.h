@@ -2,7 +2,6 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Kits/Vitrane/VitraneFailureLatch.h"
 
 namespace VitraneToolkit
 {
@@ -27,8 +26,5 @@ class VitraneDistanceFade final : public QuarnEngine::ScriptBehaviour
     void Update();
     // The alpha at a distance.
     float AlphaAt(float distance) const;
-
-private:
-    VitraneFailureLatch m_Failures;
 };
 } // namespace VitraneToolkit

@@ -30,19 +30,9 @@ Ref<VitraneObjectFinder> VitraneFollowObject::DefaultCameraFinder()
                                                    VitraneFindKind::ByTag);
 }
 
-void VitraneFollowObject::ErrorOnce(const char* text)
-{
-    for (const char* logged : m_LoggedErrors)
-        if (logged == text)
-            return;
-    m_LoggedErrors.push_back(text);
-    QuarnEngine::Debug::LogError(scripting::Value(text), Ref<Object>(this));
-}
+void VitraneFollowObject::LogFollowError(const char* text) { QuarnEngine::Debug::LogError(scripting::Value(text), Ref<Object>(this)); }
 
-void VitraneFollowObject::LateUpdate()
-{
-    m_Failures.Run([this] { Follow(); });
-}
+void VitraneFollowObject::LateUpdate() { Follow(); }
 
 void VitraneFollowObject::Follow()
 {
@@ -53,12 +43,10 @@ void VitraneFollowObject::Follow()
     {
         canvas = scripting::RefCast<QuarnEngine::Canvas>(get_gameObject()->GetComponentInAncestors(scripting::ClassOf<QuarnEngine::Canvas>()));
         if (!Object::OperatorBool(canvas))
-            ErrorOnce(kNoCanvas);
+            LogFollowError(kNoCanvas);
     }
     if (!Object::OperatorBool(camera) || findCameraEveryFrame || !playing)
         camera = VitranePresent(cameraFinder).Find<QuarnEngine::Camera>(Ref<QuarnEngine::Component>(this));
-    if (Object::OperatorBool(canvas) && Object::OperatorBool(camera))
-        m_LoggedErrors.clear();
 
     UpdatePosition();
     const bool visible = IsInFrontOfCamera();
@@ -94,7 +82,7 @@ void VitraneFollowObject::PlaceScreenSpace()
 {
     if (!Object::OperatorBool(camera))
     {
-        ErrorOnce(kNoCamera);
+        LogFollowError(kNoCamera);
         return;
     }
     QuarnEngine::Canvas& shown = VitranePresent(canvas);
@@ -109,7 +97,7 @@ bool VitraneFollowObject::IsInFrontOfCamera()
 {
     if (!Object::OperatorBool(followObject) || !Object::OperatorBool(camera))
     {
-        ErrorOnce(kNoCameraToTest);
+        LogFollowError(kNoCameraToTest);
         return false;
     }
     Ref<QuarnEngine::Transform> view = camera->get_transform();

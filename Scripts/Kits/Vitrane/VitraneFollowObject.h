@@ -1,13 +1,10 @@
 #pragma once
-#include <vector>
-
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Vector3.h"
-#include "Scripts/Kits/Vitrane/VitraneFailureLatch.h"
 #include "Scripts/Kits/Vitrane/VitraneObjectFinder.h"
 
 namespace VitraneToolkit
@@ -52,9 +49,6 @@ class VitraneFollowObject final : public QuarnEngine::ScriptBehaviour
     const scripting::Ref<QuarnEngine::Canvas>& get_canvas() const { return canvas; }
 
 private:
-    // Logs the error unless it was logged already and nothing was mended since.
-    void ErrorOnce(const char* text);
-    std::vector<const char*> m_LoggedErrors;
-    VitraneFailureLatch m_Failures;
+    void LogFollowError(const char* text);
 };
 } // namespace VitraneToolkit

@@ -59,10 +59,9 @@ VitraneGuiRendererBase::DrawObserver& VitraneGuiRendererBase::Observer()
 int32_t VitraneGuiRendererBase::ScreenWidth() { return QuarnEngine::Screen::get_width(); }
 int32_t VitraneGuiRendererBase::ScreenHeight() { return QuarnEngine::Screen::get_height(); }
 
-void VitraneGuiRendererBase::ReportError(ChangeReport& report, int32_t value, const char* message)
+void VitraneGuiRendererBase::ReportError(int32_t value, const char* message)
 {
-    if (report.ShouldReport(value))
-        QuarnEngine::Debug::LogError(scripting::Value(std::string(message) + std::to_string(value)), Ref<Object>(this));
+    QuarnEngine::Debug::LogError(scripting::Value(std::string(message) + std::to_string(value)), Ref<Object>(this));
 }
 
 void VitraneGuiRendererBase::ReportWarningOnce(ChangeReport& report, int32_t key, const char* message)
@@ -126,11 +125,8 @@ void VitraneGuiRendererBase::OnGUI()
         return;
     if (!IsVisible())
         return;
-    // A failure that repeats every pass (a missing bar, say) is reported once, not several times a frame.
-    m_DrawFailures.Run([this] {
-        if (DrawContent())
-            DrawLabel();
-    });
+    if (DrawContent())
+        DrawLabel();
 }
 
 bool VitraneGuiRendererBase::ChooseCamera(Ref<QuarnEngine::Camera>& camera)
@@ -351,10 +347,9 @@ Rect VitraneGuiRendererBase::ApplyPivot(const Rect& rect, VitraneGuiPivot pivot)
     Vector2 offset;
     if (!VitraneGuiPivotOffset(pivot, rect.width, rect.height, offset))
     {
-        ReportError(m_PivotReport, static_cast<int32_t>(pivot), kPivotMessage);
+        ReportError(static_cast<int32_t>(pivot), kPivotMessage);
         return rect;
     }
-    m_PivotReport.Clear();
     return Rect(rect.x - offset.x, rect.y - offset.y, rect.width, rect.height);
 }
 
@@ -425,10 +420,8 @@ Vector2 VitraneGuiRendererBase::PixelSize(Vector2 stored)
         pixels = Vector2(native.y != 0.0f ? native.x / native.y * height : 0.0f, height);
         break;
     }
-    default: ReportError(m_SizingReport, static_cast<int32_t>(sizing), kSizingMessage); break;
+    default: ReportError(static_cast<int32_t>(sizing), kSizingMessage); break;
     }
-    if (static_cast<int32_t>(sizing) >= 0 && static_cast<int32_t>(sizing) <= 3)
-        m_SizingReport.Clear();
     const Vector2 scale = TransformScale();
     return Vector2(pixels.x * scale.x, pixels.y * scale.y);
 }
@@ -450,7 +443,7 @@ void VitraneGuiRendererBase::StoreSizeFromPixels(float width, float height, Vect
         return;
     }
     }
-    ReportError(m_SizingReport, static_cast<int32_t>(sizing), kSizingMessage);
+    ReportError(static_cast<int32_t>(sizing), kSizingMessage);
     stored = Vector2(width, height);
 }
 

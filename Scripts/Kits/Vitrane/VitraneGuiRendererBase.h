@@ -163,8 +163,9 @@ protected:
     // The screen, in whole pixels.
     static int32_t ScreenWidth();
     static int32_t ScreenHeight();
-    // Reports a value outside its table once per change of the value, not on every call: a bad value
-    // from data would otherwise log the same line every frame without end.
+    // Remembers the value a warning was last given for, so that a condition the renderer meets every
+    // frame (no camera for its tracked object, no reference size, more icons than it draws) is warned
+    // about once per change.
     struct ChangeReport
     {
         bool reported = false;
@@ -179,7 +180,8 @@ protected:
         }
         void Clear() { reported = false; }
     };
-    void ReportError(ChangeReport& report, int32_t value, const char* message);
+    // Logs a value outside its table (the fixed text, then the value), each time it is met.
+    void ReportError(int32_t value, const char* message);
     void ReportWarningOnce(ChangeReport& report, int32_t key, const char* message);
 
 private:
@@ -193,9 +195,6 @@ private:
 
     scripting::Ref<scripting::Array<scripting::Ref<QuarnEngine::Material>>> m_Materials;
     bool m_MaterialsMissing = false;
-    VitraneFailureLatch m_DrawFailures;
-    ChangeReport m_SizingReport;
-    ChangeReport m_PivotReport;
     ChangeReport m_CameraReport;
 };
 } // namespace VitraneToolkit

@@ -70,15 +70,12 @@ void VitraneGuiRendererFilled::Update()
         return;
     if (barTexture.Get() != m_BoundsTexture.Get())
     {
-        // A texture without an opaque pixel is reported once, and measured again next frame.
-        m_BoundsFailures.Run([this] {
-            m_MeasuredBounds = OpaqueUvRect(barTexture);
-            if (m_MeasuredBounds.width != 0.0f)
-            {
-                textureBounds = m_MeasuredBounds;
-                m_BoundsTexture = barTexture;
-            }
-        });
+        m_MeasuredBounds = OpaqueUvRect(barTexture);
+        if (m_MeasuredBounds.width != 0.0f)
+        {
+            textureBounds = m_MeasuredBounds;
+            m_BoundsTexture = barTexture;
+        }
     }
     if (blinkEnabled)
         m_BlinkOn = GetBar()->get_Fraction() <= blinkBelow ? VitraneTiming::BlinkStep(m_BlinkTime, blinkRate) : false;
@@ -98,10 +95,10 @@ Color VitraneGuiRendererFilled::BarColor()
         return VitranePresent(barGradient).Evaluate(GetBar()->get_Fraction());
     switch (barColorMode)
     {
-    case VitraneBarColorMode::SingleColor: m_ColorModeReport.Clear(); return barColor;
-    case VitraneBarColorMode::Gradient: m_ColorModeReport.Clear(); return VitranePresent(barGradient).Evaluate(GetBar()->get_Fraction());
+    case VitraneBarColorMode::SingleColor: return barColor;
+    case VitraneBarColorMode::Gradient: return VitranePresent(barGradient).Evaluate(GetBar()->get_Fraction());
     }
-    ReportError(m_ColorModeReport, static_cast<int32_t>(barColorMode), kColorModeMessage);
+    ReportError(static_cast<int32_t>(barColorMode), kColorModeMessage);
     return Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
@@ -122,9 +119,8 @@ void VitraneGuiRendererFilled::DrawFillOf(const Ref<QuarnEngine::Texture2D>& tex
     case VitraneFillDirection::ExpandHorizontal: DrawExpandFill(rect, image, false, textureBounds, color, progress); break;
     case VitraneFillDirection::ExpandVertical: DrawExpandFill(rect, image, true, textureBounds, color, progress); break;
     case VitraneFillDirection::ColorOnly: DrawTinted(rect, image, color); break;
-    default: ReportError(m_DirectionReport, static_cast<int32_t>(fillDirection), kFillDirectionMessage); return;
+    default: ReportError(static_cast<int32_t>(fillDirection), kFillDirectionMessage); return;
     }
-    m_DirectionReport.Clear();
 }
 
 bool VitraneGuiRendererFilled::DrawContent()

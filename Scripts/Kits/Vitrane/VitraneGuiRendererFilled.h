@@ -82,8 +82,5 @@ private:
     QuarnEngine::Rect m_MeasuredBounds;
     float m_BlinkTime = 0.0f;
     bool m_BlinkOn = false;
-    VitraneFailureLatch m_BoundsFailures;
-    ChangeReport m_DirectionReport;
-    ChangeReport m_ColorModeReport;
 };
 } // namespace VitraneToolkit

@@ -93,9 +93,8 @@ void VitraneGuiRendererRepeated::DrawPartial(const Rect& r, float fraction)
         case VitraneGuiCutDirection::FromBottom: DrawVerticalFill(r, icon, true, whole, iconColor, fraction); break;
         case VitraneGuiCutDirection::FromRight: DrawHorizontalFill(r, icon, true, whole, iconColor, fraction); break;
         case VitraneGuiCutDirection::FromTop: DrawVerticalFill(r, icon, false, whole, iconColor, fraction); break;
-        default: ReportError(m_CutReport, static_cast<int32_t>(cutDirection), kCutDirectionMessage); return;
+        default: ReportError(static_cast<int32_t>(cutDirection), kCutDirectionMessage); return;
         }
-        m_CutReport.Clear();
         return;
     }
     default: return;

@@ -73,7 +73,6 @@ protected:
 private:
     void DrawPartial(const QuarnEngine::Rect& r, float fraction);
 
-    ChangeReport m_CutReport;
     ChangeReport m_CountReport;
 };
 } // namespace VitraneToolkit

@@ -74,10 +74,7 @@ void VitraneMeshRendererBase::OnDisable() { HideChildren(); }
 
 void VitraneMeshRendererBase::OnDestroy() { DestroyChildren(true); }
 
-void VitraneMeshRendererBase::Update()
-{
-    m_UpdateFailures.Run([this] { UpdateRenderer(); });
-}
+void VitraneMeshRendererBase::Update() { UpdateRenderer(); }
 
 bool VitraneMeshRendererBase::IsVisible()
 {
@@ -270,22 +267,16 @@ void VitraneMeshRendererBase::AssignImage(const Ref<PelSprite>& sprite, const Re
 PelSpritePivot VitraneMeshRendererBase::ToSpritePivot(VitraneMeshPivot value)
 {
     if (const VitraneMeshPivotRow* row = VitraneMeshPivotOf(value))
-    {
-        ClearReport(kPivotSite);
         return row->spritePivot;
-    }
-    ReportOnce(kPivotSite, static_cast<int32_t>(value), 0, kPivotMessage + std::to_string(static_cast<int32_t>(value)));
+    Report(ReportLevel::Info, kPivotMessage + std::to_string(static_cast<int32_t>(value)));
     return PelSpritePivot::Center;
 }
 
 Vector2 VitraneMeshRendererBase::PivotFactors(VitraneMeshPivot value)
 {
     if (const VitraneMeshPivotRow* row = VitraneMeshPivotOf(value))
-    {
-        ClearReport(kPivotSite);
         return Vector2(row->left, row->bottom);
-    }
-    ReportOnce(kPivotSite, static_cast<int32_t>(value), 0, kPivotMessage + std::to_string(static_cast<int32_t>(value)));
+    Report(ReportLevel::Info, kPivotMessage + std::to_string(static_cast<int32_t>(value)));
     return Vector2(0.0f, 0.0f);
 }
 
@@ -335,13 +326,10 @@ void VitraneMeshRendererBase::UpdateLabel()
         return;
     labelSprite->textSize = labelSize;
     if (const VitraneMeshPivotRow* row = VitraneMeshPivotOf(labelPivot))
-    {
-        ClearReport(kLabelPivotSite);
         labelSprite->pivot = row->spritePivot;
-    }
     else
     {
-        ReportOnce(kLabelPivotSite, static_cast<int32_t>(labelPivot), 0, kPivotMessage + std::to_string(static_cast<int32_t>(labelPivot)));
+        Report(ReportLevel::Info, kPivotMessage + std::to_string(static_cast<int32_t>(labelPivot)));
         labelSprite->pivot = PelSpritePivot::Center;
     }
     const Vector2 at = LabelPosition();
@@ -433,11 +421,9 @@ void VitraneMeshRendererBase::UpdateLookAt()
         const Ref<QuarnEngine::Camera> camera = QuarnEngine::Camera::get_main();
         if (!Object::OperatorBool(camera))
         {
-            // Reported once until a main camera turns up.
-            ReportOnce(kMainCameraSite, 0, 1, kNoMainCameraMessage);
+            Report(ReportLevel::Warning, kNoMainCameraMessage);
             return;
         }
-        ClearReport(kMainCameraSite);
         target = camera->get_transform();
         break;
     }
@@ -448,10 +434,9 @@ void VitraneMeshRendererBase::UpdateLookAt()
         break;
     case LookAtMode::None: return;
     default:
-        ReportOnce(kLookAtSite, static_cast<int32_t>(lookAt), 2, kLookAtMessage + std::to_string(static_cast<int32_t>(lookAt)));
+        Report(ReportLevel::Error, kLookAtMessage + std::to_string(static_cast<int32_t>(lookAt)));
         return;
     }
-    ClearReport(kLookAtSite);
     const Ref<QuarnEngine::Transform> own = get_transform();
     const Vector3 p = own->get_position();
     own->LookAt(p + (p - target->get_position()), Vector3(0.0f, 1.0f, 0.0f));
@@ -524,23 +509,16 @@ int32_t VitraneMeshRendererBase::FirstDepth() const
     return static_cast<int32_t>(depth);
 }
 
-void VitraneMeshRendererBase::ReportOnce(int32_t site, int32_t value, int level, const std::string& text)
+void VitraneMeshRendererBase::Report(ReportLevel level, const std::string& text)
 {
-    Reported& reported = m_Reported[site];
-    if (reported.active && reported.value == value)
-        return;
-    reported.active = true;
-    reported.value = value;
     const scripting::Value message(text);
     switch (level)
     {
-    case 0: QuarnEngine::Debug::Log(message, Ref<Object>(this)); break;
-    case 1: QuarnEngine::Debug::LogWarning(message, Ref<Object>(this)); break;
-    default: QuarnEngine::Debug::LogError(message, Ref<Object>(this)); break;
+    case ReportLevel::Info: QuarnEngine::Debug::Log(message, Ref<Object>(this)); break;
+    case ReportLevel::Warning: QuarnEngine::Debug::LogWarning(message, Ref<Object>(this)); break;
+    case ReportLevel::Error: QuarnEngine::Debug::LogError(message, Ref<Object>(this)); break;
     }
 }
-
-void VitraneMeshRendererBase::ClearReport(int32_t site) { m_Reported[site].active = false; }
 
 void VitraneMeshRendererBase::TraceMembers(const scripting::RefVisitor& visitor) const
 {

@@ -12,7 +12,6 @@
 #include "Scripts/Kits/Vitrane/Gui/PelAtlas.h"
 #include "Scripts/Kits/Vitrane/Gui/PelBitmapFont.h"
 #include "Scripts/Kits/Vitrane/Gui/PelSprite.h"
-#include "Scripts/Kits/Vitrane/VitraneFailureLatch.h"
 #include "Scripts/Kits/Vitrane/VitraneRendererBase.h"
 #include "Scripts/Kits/Vitrane/VitraneTextureLayer.h"
 
@@ -196,12 +195,16 @@ public:
 protected:
     // The depth of the first made sprite: drawDepth blocks of 32, saturating at the int32 limits.
     int32_t FirstDepth() const;
-    // The concrete renderer's Update body; the base runs it through the failure latch.
+    // The concrete renderer's own Update body.
     virtual void UpdateRenderer() = 0;
-    // Logs a message about a value outside its table once for that value at that place, not every
-    // frame: a bad value from data would otherwise log the same line every frame without end.
-    void ReportOnce(int32_t site, int32_t value, int level, const std::string& text);
-    void ClearReport(int32_t site);
+    // Logs a message about a value outside its table, with the renderer as context, each time it is met.
+    enum class ReportLevel
+    {
+        Info,
+        Warning,
+        Error,
+    };
+    void Report(ReportLevel level, const std::string& text);
 
 public:
     void Update() override;
@@ -219,28 +222,6 @@ protected:
     scripting::Ref<QuarnEngine::Transform> container;
     int32_t settingsHash = 0;
     bool settingsDirty = true;
-    VitraneFailureLatch m_UpdateFailures;
-
-    // The places that report values outside their tables.
-    enum ReportSite : int32_t
-    {
-        kPivotSite = 0,
-        kLabelPivotSite,
-        kLookAtSite,
-        kMainCameraSite,
-        kOwnSite1,
-        kOwnSite2,
-        kOwnSite3,
-        kReportSiteCount,
-    };
-
-private:
-    struct Reported
-    {
-        bool active = false;
-        int32_t value = 0;
-    };
-    Reported m_Reported[kReportSiteCount];
 };
 
 // Added by the renderer to each layer sprite it makes from a texture record: copies the record's tint

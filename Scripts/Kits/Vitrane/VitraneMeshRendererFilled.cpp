@@ -253,17 +253,17 @@ Vector2 VitraneMeshRendererFilled::PivotOffset()
     const float h = area.height;
     switch (pivot)
     {
-    case VitraneMeshPivot::Left: ClearReport(kOwnSite1); return Vector2(0.0f, h / 2.0f);
-    case VitraneMeshPivot::Top: ClearReport(kOwnSite1); return Vector2(w / 2.0f, 0.0f);
-    case VitraneMeshPivot::Right: ClearReport(kOwnSite1); return Vector2(w, h / 2.0f);
-    case VitraneMeshPivot::Bottom: ClearReport(kOwnSite1); return Vector2(w / 2.0f, h);
-    case VitraneMeshPivot::TopLeft: ClearReport(kOwnSite1); return Vector2(0.0f, 0.0f);
-    case VitraneMeshPivot::TopRight: ClearReport(kOwnSite1); return Vector2(w, 0.0f);
-    case VitraneMeshPivot::BottomRight: ClearReport(kOwnSite1); return Vector2(w, h);
-    case VitraneMeshPivot::BottomLeft: ClearReport(kOwnSite1); return Vector2(0.0f, h);
-    case VitraneMeshPivot::Center: ClearReport(kOwnSite1); return Vector2(w / 2.0f, h / 2.0f);
+    case VitraneMeshPivot::Left: return Vector2(0.0f, h / 2.0f);
+    case VitraneMeshPivot::Top: return Vector2(w / 2.0f, 0.0f);
+    case VitraneMeshPivot::Right: return Vector2(w, h / 2.0f);
+    case VitraneMeshPivot::Bottom: return Vector2(w / 2.0f, h);
+    case VitraneMeshPivot::TopLeft: return Vector2(0.0f, 0.0f);
+    case VitraneMeshPivot::TopRight: return Vector2(w, 0.0f);
+    case VitraneMeshPivot::BottomRight: return Vector2(w, h);
+    case VitraneMeshPivot::BottomLeft: return Vector2(0.0f, h);
+    case VitraneMeshPivot::Center: return Vector2(w / 2.0f, h / 2.0f);
     }
-    ReportOnce(kOwnSite1, static_cast<int32_t>(pivot), 2, kPivotOffsetMessage + std::to_string(static_cast<int32_t>(pivot)));
+    Report(ReportLevel::Error, kPivotOffsetMessage + std::to_string(static_cast<int32_t>(pivot)));
     return Vector2(0.0f, 0.0f);
 }
 

@@ -267,26 +267,22 @@ void VitraneMeshRendererRepeated::UpdateIcons()
             HideIcon(icon);
         switch (partialMode)
         {
-        case VitraneMeshPartialMode::None: ClearReport(kOwnSite1); break;
+        case VitraneMeshPartialMode::None: break;
         case VitraneMeshPartialMode::Grow:
-            ClearReport(kOwnSite1);
             icon->get_transform()->set_localScale(Vector3(r, r, r));
             break;
         case VitraneMeshPartialMode::Fade:
         {
-            ClearReport(kOwnSite1);
             const Color from = TransparentIconColor();
             icon->tint = Color::Lerp(from, iconColor, r);
             break;
         }
         case VitraneMeshPartialMode::Cut:
-            ClearReport(kOwnSite1);
             icon->fillType = cutFillType;
             icon->fillValue = r;
             break;
         default:
-            ReportOnce(kOwnSite1, static_cast<int32_t>(partialMode), 0,
-                       kPartialModeMessage + std::to_string(static_cast<int32_t>(partialMode)));
+            Report(ReportLevel::Info, kPartialModeMessage + std::to_string(static_cast<int32_t>(partialMode)));
             break;
         }
     }

@@ -41,10 +41,10 @@ void VitraneMeshRendererSequence::ShowFrame()
 {
     switch (frameSource)
     {
-    case VitraneMeshFrameSource::Grid: ClearReport(kOwnSite1); ShowGridFrame(); return;
-    case VitraneMeshFrameSource::TextureList: ClearReport(kOwnSite1); ShowListFrame(); return;
+    case VitraneMeshFrameSource::Grid: ShowGridFrame(); return;
+    case VitraneMeshFrameSource::TextureList: ShowListFrame(); return;
     }
-    ReportOnce(kOwnSite1, static_cast<int32_t>(frameSource), 0, kFrameSourceMessage + std::to_string(static_cast<int32_t>(frameSource)));
+    Report(ReportLevel::Info, kFrameSourceMessage + std::to_string(static_cast<int32_t>(frameSource)));
 }
 
 void VitraneMeshRendererSequence::ShowGridFrame()

@@ -23,10 +23,8 @@ VitraneMeshRendererTransform::~VitraneMeshRendererTransform() = default;
 void VitraneMeshRendererTransform::Start()
 {
     FindPanel(true);
-    m_UpdateFailures.Run([this] {
-        if (SettingsChanged(SettingsHashNow()))
-            Rebuild();
-    });
+    if (SettingsChanged(SettingsHashNow()))
+        Rebuild();
 }
 
 int32_t VitraneMeshRendererTransform::CreateImageSprite(int32_t depth)

@@ -58,16 +58,7 @@ const scripting::ScriptClass* VitraneObjectFinder::ResolveType() const
 
 void VitraneObjectFinder::NotFound(const std::string& text, const Ref<QuarnEngine::Object>& context)
 {
-    if (text == m_LastNotFound)
-        return;
-    m_LastNotFound = text;
     QuarnEngine::Debug::LogError(scripting::Value(text), context);
-}
-
-Ref<QuarnEngine::Component> VitraneObjectFinder::Found(Ref<QuarnEngine::Component> component)
-{
-    m_LastNotFound.clear();
-    return component;
 }
 
 Ref<QuarnEngine::Component> VitraneObjectFinder::FindAs(const Ref<QuarnEngine::Component>& owner, const scripting::ScriptClass* type)
@@ -79,7 +70,7 @@ Ref<QuarnEngine::Component> VitraneObjectFinder::FindAs(const Ref<QuarnEngine::C
     {
         const Ref<QuarnEngine::GameObject> found = QuarnEngine::GameObject::Find(objectName);
         if (QuarnEngine::Object::OperatorBool(found))
-            return Found(VitraneComponentOf(found, type));
+            return VitraneComponentOf(found, type);
         NotFound(kNameNotFound + objectName, context);
         return nullptr;
     }
@@ -87,7 +78,7 @@ Ref<QuarnEngine::Component> VitraneObjectFinder::FindAs(const Ref<QuarnEngine::C
     {
         const Ref<QuarnEngine::GameObject> found = QuarnEngine::GameObject::FindGameObjectWithTag(objectTag);
         if (QuarnEngine::Object::OperatorBool(found))
-            return Found(VitraneComponentOf(found, type));
+            return VitraneComponentOf(found, type);
         NotFound(kTagNotFound + objectTag, context);
         return nullptr;
     }
@@ -106,12 +97,12 @@ Ref<QuarnEngine::Component> VitraneObjectFinder::FindAs(const Ref<QuarnEngine::C
         if (type == nullptr || !type->IsInstance(first.Get()))
             throw System::InvalidCastException("Specified cast is not valid: a " + first->GetClass()->GetFullName() + " is not a " +
                                                (type != nullptr ? type->GetFullName() : std::string("component")));
-        return Found(scripting::RefCast<QuarnEngine::Component>(first));
+        return scripting::RefCast<QuarnEngine::Component>(first);
     }
     case VitraneFindKind::ByReference:
         if (!QuarnEngine::Object::OperatorBool(reference))
             throw System::NullReferenceException("Object reference not set to an instance of an object");
-        return Found(VitraneComponentOf(reference, type));
+        return VitraneComponentOf(reference, type);
     }
     throw System::ArgumentOutOfRangeException("kind", "Object finder kind out of range: " + std::to_string(static_cast<int32_t>(kind)));
 }

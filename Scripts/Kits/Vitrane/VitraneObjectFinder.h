@@ -60,10 +60,7 @@ class VitraneObjectFinder final : public scripting::ScriptObject
     const scripting::ScriptClass* ResolveType() const;
 
 private:
-    // Logs a lookup that found nothing, unless it is the one logged last and nothing was found since
-    // (the follower looks every frame while its camera is missing).
+    // Logs a lookup that found nothing, with the owner as context.
     void NotFound(const std::string& text, const scripting::Ref<QuarnEngine::Object>& context);
-    scripting::Ref<QuarnEngine::Component> Found(scripting::Ref<QuarnEngine::Component> component);
-    std::string m_LastNotFound;
 };
 } // namespace VitraneToolkit

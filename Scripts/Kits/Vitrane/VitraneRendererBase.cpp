@@ -247,10 +247,8 @@ void VitraneRendererBase::Start() { displayedValue = TargetFraction(); }
 
 void VitraneRendererBase::RunEffects()
 {
-    m_EffectsFailures.Run([this] {
-        UpdateSmooth();
-        UpdateBurn();
-    });
+    UpdateSmooth();
+    UpdateBurn();
 }
 
 void VitraneRendererBase::Update() { RunEffects(); }

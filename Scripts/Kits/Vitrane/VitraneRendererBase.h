@@ -11,7 +11,6 @@
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector4.h"
 #include "Scripts/Kits/Vitrane/VitraneEnums.h"
-#include "Scripts/Kits/Vitrane/VitraneFailureLatch.h"
 #include "Scripts/Kits/Vitrane/VitraneLabelFormat.h"
 #include "Scripts/Kits/Vitrane/VitraneNotifier.h"
 
@@ -107,10 +106,8 @@ class VitraneRendererBase : public QuarnEngine::ScriptBehaviour
     virtual QuarnEngine::Color ColorFilter(const QuarnEngine::Color& color);
 
 protected:
-    // The smooth and burn steps of one frame; a failure that repeats is reported once.
+    // The smooth and burn steps of one frame, in that order.
     void RunEffects();
     void RaiseFinished(const scripting::Ref<VitraneNotifier>& notifier);
-
-    VitraneFailureLatch m_EffectsFailures;
 };
 } // namespace VitraneToolkit

@@ -92,11 +92,13 @@ protected:
             camera->SetOrthographicSize(5.0f);
             camera->SetClearFlags(kCameraClearSolidColor);
             camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f));
-            // The guard's tree owner is added as the game runs: written into the scene, its message table
-            // would be built while writing, where the collision records' classes are not resolved, and
-            // the player would report its collision messages as taking the wrong types.
+            // The guard's tree owner, which does not start by itself.
             GameObject& guard = scene.AddGameObject("Guard");
             SceneWriter::TransformOf(guard).SetLocalPosition(Vector3f(kGuardX, kGuardY, 0.0f));
+            Component* tree =
+                scene.AddScript(guard, TreeStoredNames::kRuntimeLibrary.assembly, TreeStoredNames::kRuntimeLibrary.nameSpace, "TreeOwnerBehavior");
+            ASSERT_NE(tree, nullptr) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*tree, "StartOnEnable", scripting::Value(false))) << scene.GetError();
             EXPECT_NE(scene.AddScript(scene.AddGameObject("Watcher"), TreeStoredNames::kRuntimeLibrary.assembly,
                                       TreeStoredNames::kRuntimeLibrary.nameSpace, "BehaviorGameGUI"),
                       nullptr)
@@ -114,15 +116,12 @@ protected:
         harness.Stop();
     }
 
-    // A tree owner on the guard that does not start by itself.
-    static Ref<TreeOwnerBehavior> AddGuardTree()
+    // The tree owner the scene gave the guard.
+    static Ref<TreeOwnerBehavior> GuardTree()
     {
         ::GameObject* native = SceneHarness::FindGameObject("Guard");
         auto* wrapper = native != nullptr ? dynamic_cast<QuarnEngine::GameObject*>(GetOrCreateScriptingWrapper(native)) : nullptr;
-        Ref<TreeOwnerBehavior> tree = wrapper != nullptr ? wrapper->AddComponent<TreeOwnerBehavior>() : nullptr;
-        if (tree != nullptr)
-            tree->SetStartOnEnable(false);
-        return tree;
+        return wrapper != nullptr ? wrapper->GetComponent<TreeOwnerBehavior>() : nullptr;
     }
 
     // What the last frame drew over the background.
@@ -162,8 +161,9 @@ private:
 // with the task's name in it.
 TEST_F(GameGUIScene, TheBoxOverARunningTreesOwnerAppearsOnceAManagerExists)
 {
-    Ref<TreeOwnerBehavior> guard = AddGuardTree();
+    Ref<TreeOwnerBehavior> guard = GuardTree();
     ASSERT_NE(guard, nullptr);
+    EXPECT_FALSE(guard->GetStartOnEnable()) << "as stored";
     harness.StepFrames(3);
     EXPECT_EQ(BehaviorManager::Instance(), nullptr);
     EXPECT_EQ(Drawn().count, 0) << "nothing before a manager exists";
