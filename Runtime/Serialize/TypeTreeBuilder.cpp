@@ -5,7 +5,7 @@
 namespace
 {
 // The meta flag the stored form gives a string's "Array" member and a reference's two members. The
-// serialization layer does not interpret it; it is stored and compared like any other carried bit.
+// serialization layer does not read it: it is stored with the tree, and comparing layouts ignores it.
 constexpr uint32_t kTypeTreeBuilderMemberFlag = 0x1;
 
 // The "Array" member of a node built by AddStringMembers, or none when the node is not a string.
