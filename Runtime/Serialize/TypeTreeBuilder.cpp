@@ -1,5 +1,25 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
+#include <cstring>
+
+namespace
+{
+// The meta flag the stored form gives a string's "Array" member and a reference's two members. The
+// serialization layer does not read it: it is stored with the tree, and comparing layouts ignores it.
+constexpr uint32_t kTypeTreeBuilderMemberFlag = 0x1;
+
+// The "Array" member of a node built by AddStringMembers, or none when the node is not a string.
+TypeTreeIterator TypeTreeBuilderStringArray(const TypeTreeIterator& node)
+{
+    if (std::strcmp(node.TypeString(), "string") != 0)
+        return {};
+    TypeTreeIterator array = node.FirstChild();
+    if (array.IsNull() || !array.Node().m_IsArray || !array.NextSibling().IsNull())
+        return {};
+    return array;
+}
+}
+
 TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize)
     : TransferBase(flags), m_Tree(tree), m_ObjectBase(static_cast<const uint8_t*>(objectBase)), m_ObjectSize(objectSize),
       m_ScriptBase(nullptr), m_ScriptSize(0)
@@ -92,30 +112,56 @@ void TypeTreeBuilder::Align()
     TypeTreeIterator last = m_Current.LastChild();
     if (last.IsNull())
         return;
-    m_Tree.GetNode(last).m_MetaFlag |= kAlignBytesFlag;
+    // The padding after a string is recorded on its "Array" member, which is the form stored strings
+    // take: the padding follows the characters either way, so every position is the one the stream
+    // has. A string whose "Array" already carries the mark (one that aligned inside its own node)
+    // takes a further mark on itself.
+    TypeTreeIterator array = TypeTreeBuilderStringArray(last);
+    if (!array.IsNull() && !(array.Node().m_MetaFlag & kAlignBytesFlag))
+    {
+        m_Tree.GetNode(array).m_MetaFlag |= kAlignBytesFlag;
+        m_Tree.GetNode(last).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+    }
+    else
+        m_Tree.GetNode(last).m_MetaFlag |= kAlignBytesFlag;
     m_Tree.GetNode(m_Current).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
 }
 
 void TypeTreeBuilder::Transfer(std::string& data, const char* name, uint32_t metaFlags)
 {
     BeginField(name, "string", &data, metaFlags);
-    BeginArrayField("Array", "Array", nullptr, 0);
+    AddStringMembers();
+    EndField();
+}
+
+void TypeTreeBuilder::AddStringMembers()
+{
+    // The stream pads after a string only where its transfer code aligns after it (Align above then
+    // marks the "Array"): a string stored without padding, such as each string of a plain vector of
+    // strings or a map key, keeps an unmarked "Array", so that the tree gives the positions its bytes
+    // have. Marking every string's "Array" would misplace every field after such a string.
+    BeginArrayField("Array", "Array", nullptr, kTypeTreeBuilderMemberFlag);
     BeginField("data", "char", nullptr, 0);
     SetByteSize(1);
     EndField();
     EndArrayField();
-    EndField();
 }
 
 void TypeTreeBuilder::TransferPPtr(PPtrBase& data, const char* name, const char* typeName, uint32_t metaFlags)
 {
     BeginField(name, typeName, &data, metaFlags);
-    BeginField("m_FileID", "int", &data, 0);
+    AddReferenceMembers(&data);
+    EndField();
+}
+
+void TypeTreeBuilder::AddReferenceMembers(const void* address)
+{
+    // Stored back to back with no padding: 12 bytes.
+    BeginField("m_FileID", "int", address, kTypeTreeBuilderMemberFlag);
     SetByteSize(4);
     EndField();
-    BeginField("m_PathID", "SInt64", nullptr, 0);
+    BeginField("m_PathID", "SInt64", nullptr, kTypeTreeBuilderMemberFlag);
     SetByteSize(8);
-    EndField();
     EndField();
 }
 

@@ -90,7 +90,14 @@ public:
         TransferPPtr(data, name, PPtr<T>::GetTypeString(), metaFlags);
     }
     void TransferPPtr(PPtrBase& data, const char* name, const char* typeName, uint32_t metaFlags);
+    // The members of a "string" node and of a reference node, below the open node: an "Array" of
+    // "char" (meta flag 0x1, inherited by its "size" and "data"); "m_FileID" "int" and "m_PathID"
+    // "SInt64" (meta flag 0x1 each), the first recorded at address.
+    void AddStringMembers();
+    void AddReferenceMembers(const void* address);
 
+    // Marks the last closed child of the open node as followed by padding to 4 bytes (a string's mark
+    // goes on its "Array" member) and the open node as holding a padded field.
     void Align();
     void SetFieldVersion(int version);
 

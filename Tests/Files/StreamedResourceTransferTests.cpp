@@ -71,7 +71,8 @@ TEST(StreamedResource, TypeTreeNamesItsThreeFields)
         EXPECT_STREQ(it.TypeString(), expected[i].type) << i;
         EXPECT_EQ(it.Node().m_ByteSize, expected[i].size) << i;
     }
-    EXPECT_EQ(TypeTreeIterator(&tree, 2).Node().m_MetaFlag & 0x4001u, 0x4001u) << "m_Source is flagged and aligned";
+    EXPECT_EQ(TypeTreeIterator(&tree, 2).Node().m_MetaFlag & 0x8001u, 0x8001u) << "m_Source is flagged and holds the padding";
+    EXPECT_EQ(TypeTreeIterator(&tree, 3).Node().m_MetaFlag & 0x4001u, 0x4001u) << "the padding follows its characters";
     EXPECT_EQ(TypeTreeIterator(&tree, 6).Node().m_MetaFlag & 1u, 1u);
     EXPECT_EQ(TypeTreeIterator(&tree, 7).Node().m_MetaFlag & 1u, 1u);
 }

@@ -90,6 +90,26 @@ void Behaviour::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_TRANSFER_PASSES(Behaviour)
 
+// The tree as files written before strings and references carried member flags store it: a string's
+// padding marked on the string node itself, and no 0x1 on its "Array" members or a reference's two.
+void ToEarlierMemberForm(TypeTree& tree)
+{
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        TypeTreeIterator node(&tree, i);
+        TypeTreeNode& data = tree.GetNode(i);
+        if (std::strcmp(node.TypeString(), "string") == 0)
+        {
+            if (tree.GetNode(i + 1).m_MetaFlag & kAlignBytesFlag)
+                data.m_MetaFlag = (data.m_MetaFlag & ~uint32_t(kAnyChildUsesAlignBytesFlag)) | kAlignBytesFlag;
+            for (size_t member = i + 1; member <= i + 3; ++member) // "Array", "size", "data"
+                tree.GetNode(member).m_MetaFlag &= ~uint32_t(0x1 | kAlignBytesFlag);
+        }
+        else if (std::strcmp(node.NameString(), "m_FileID") == 0 || std::strcmp(node.NameString(), "m_PathID") == 0)
+            data.m_MetaFlag &= ~0x1u;
+    }
+}
+
 class SerializedFileTest : public ::testing::Test
 {
 protected:
@@ -717,6 +737,56 @@ TEST_F(SerializedFileTest, ReadObjectChoosesThePassByLayoutAndByteOrder)
                 ExpectSameCrate(stored, back);
         }
     }
+}
+
+// A file of ours stores the tree flag for flag as the builder makes it, so its objects take the stream
+// pass; a file that stores the earlier form of strings and references (same bytes, other marks) is
+// read by name and loads the same values.
+TEST_F(SerializedFileTest, FilesOfEitherStringAndReferenceFormLoad)
+{
+    Crate stored;
+    FillCrate(stored, 5);
+    TypeTree running;
+    GenerateTypeTree(stored, running);
+    TypeTree earlier = running;
+    ToEarlierMemberForm(earlier);
+    ASSERT_FALSE(EqualTypeTrees(running, earlier));
+
+    for (uint32_t version : {15u, 11u, 9u})
+        for (bool bigEndian : {false, true})
+            for (bool earlierForm : {false, true})
+            {
+                SCOPED_TRACE("version " + std::to_string(version) + (bigEndian ? " big-endian" : "") +
+                             (earlierForm ? " earlier form" : ""));
+                SerializedFileWriter writer(version, bigEndian);
+                if (earlierForm)
+                {
+                    std::vector<uint8_t> data;
+                    ASSERT_TRUE(WriteObjectToVector(stored, data, bigEndian ? kTransferSwapByteOrder : 0u));
+                    ASSERT_TRUE(writer.AddObjectData(1, Crate::kClassID, std::move(data), &earlier));
+                }
+                else
+                    ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, stored));
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+                OpenedFile file(bytes);
+                ASSERT_EQ(file.Result(), 0);
+
+                const SerializedTypeRecord* type = file.File().GetTypeRecord(Crate::kClassID);
+                ASSERT_TRUE(type != nullptr && type->tree != nullptr);
+                const TypeTree& expected = earlierForm ? earlier : running;
+                ASSERT_EQ(type->tree->GetNodeCount(), expected.GetNodeCount());
+                for (size_t i = 0; i < expected.GetNodeCount(); ++i)
+                    EXPECT_EQ(type->tree->GetNode(i).m_MetaFlag, expected.GetNode(i).m_MetaFlag) << i;
+
+                Crate back;
+                bool byName = !earlierForm;
+                LogCapture log;
+                file.File().ReadObject(1, 0, true, nullptr, &byName, back);
+                EXPECT_EQ(byName, earlierForm);
+                EXPECT_TRUE(log.Entries().empty());
+                ExpectSameCrate(stored, back);
+            }
 }
 
 // Objects of one class in two layouts (as script components of different scripts are): each layout is

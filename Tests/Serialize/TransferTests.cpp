@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "SerializeTestSupport.h"
 
@@ -405,13 +407,13 @@ TEST(TypeTreePass, NodesCarrySizesFlagsIndicesAndOffsets)
         {0, "Base", "Door", -1, 0x8000, 0},
         {1, "m_Open", "bool", 1, 0x4000, FieldOffset(door, door.m_Open)},
         {1, "m_Count", "int", 4, 0, FieldOffset(door, door.m_Count)},
-        {1, "m_Name", "string", -1, 0x4000, nameOffset},
-        {2, "Array", "Array", -1, 0, -1},
-        {3, "size", "int", 4, 0, -1},
-        {3, "data", "char", 1, 0, -1},
+        {1, "m_Name", "string", -1, 0x8000, nameOffset},
+        {2, "Array", "Array", -1, 0x4001, -1},
+        {3, "size", "int", 4, 0x1, -1},
+        {3, "data", "char", 1, 0x1, -1},
         {1, "m_Key", "PPtr<Door>", 12, 0x40, keyOffset},
-        {2, "m_FileID", "int", 4, 0x40, keyOffset},
-        {2, "m_PathID", "SInt64", 8, 0x40, -1},
+        {2, "m_FileID", "int", 4, 0x41, keyOffset},
+        {2, "m_PathID", "SInt64", 8, 0x41, -1},
     };
     ASSERT_EQ(tree.GetNodeCount(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -429,6 +431,170 @@ TEST(TypeTreePass, NodesCarrySizesFlagsIndicesAndOffsets)
     }
     // Only common names: nothing in the tree's own buffer but the class and field names.
     EXPECT_EQ(tree.GetNode(1).m_Type, 0x80000000u | 76u);
+}
+
+namespace
+{
+// The small layouts of strings and references, one chosen per case before a pass runs.
+enum class ShelfLayout
+{
+    kString,
+    kStringThenInt,
+    kUnpaddedStringThenInt,
+    kStringArrayThenInt,
+    kUnpaddedStringArrayThenInt,
+    kReferenceThenInt,
+};
+
+class Shelf
+{
+public:
+    DECLARE_TRANSFER_PASSES()
+    static const char* GetTypeString() { return "Shelf"; }
+
+    ShelfLayout m_Layout = ShelfLayout::kString;
+    std::string m_Text;
+    std::vector<std::string> m_Items;
+    PPtr<Door> m_Key;
+    int32_t m_Count = 0;
+};
+
+template<class TransferFunction>
+void Shelf::Transfer(TransferFunction& transfer)
+{
+    switch (m_Layout)
+    {
+    case ShelfLayout::kString:
+        transfer.Transfer(m_Text, "m_Text");
+        transfer.Align();
+        break;
+    case ShelfLayout::kStringThenInt:
+        transfer.Transfer(m_Text, "m_Text");
+        transfer.Align();
+        transfer.Transfer(m_Count, "m_Count");
+        break;
+    case ShelfLayout::kUnpaddedStringThenInt:
+        transfer.Transfer(m_Text, "m_Text");
+        transfer.Transfer(m_Count, "m_Count");
+        break;
+    case ShelfLayout::kStringArrayThenInt:
+        TransferAlignedStringArray(transfer, m_Items, "m_Items");
+        transfer.Transfer(m_Count, "m_Count");
+        break;
+    case ShelfLayout::kUnpaddedStringArrayThenInt:
+        transfer.Transfer(m_Items, "m_Items");
+        transfer.Transfer(m_Count, "m_Count");
+        break;
+    case ShelfLayout::kReferenceThenInt:
+        transfer.Transfer(m_Key, "m_Key");
+        transfer.Transfer(m_Count, "m_Count");
+        break;
+    }
+}
+IMPLEMENT_TRANSFER_PASSES(Shelf)
+}
+
+// A string's "Array" carries 0x1 and, where the stream pads after the string, the align mark; a
+// reference's two members carry 0x1. The positions the tree gives are those of the written bytes, and
+// the tolerant reader reads every field back through the tree, in both byte orders.
+TEST(TypeTreePass, StringsAndReferencesCarryTheirMemberFlagsAtTheStreamPositions)
+{
+    struct Case
+    {
+        const char* what;
+        ShelfLayout layout;
+        std::vector<std::pair<const char*, uint32_t>> flags;     // node path ("" = the root), meta flags
+        std::vector<std::pair<const char*, int64_t>> positions; // each field of the root, where its data starts
+        size_t size;
+    };
+    const Case cases[] = {
+        {"a string",
+         ShelfLayout::kString,
+         {{"", 0x8000}, {"m_Text", 0x8000}, {"m_Text.Array", 0x4001}, {"m_Text.Array.size", 0x1}, {"m_Text.Array.data", 0x1}},
+         {{"m_Text", 0}},
+         12},
+        {"a string, then an int",
+         ShelfLayout::kStringThenInt,
+         {{"", 0x8000}, {"m_Text", 0x8000}, {"m_Text.Array", 0x4001}, {"m_Count", 0}},
+         {{"m_Text", 0}, {"m_Count", 12}},
+         16},
+        {"a string the stream does not pad, then an int",
+         ShelfLayout::kUnpaddedStringThenInt,
+         {{"", 0}, {"m_Text", 0}, {"m_Text.Array", 0x1}, {"m_Text.Array.data", 0x1}, {"m_Count", 0}},
+         {{"m_Text", 0}, {"m_Count", 9}},
+         13},
+        {"an array of padded strings, then an int",
+         ShelfLayout::kStringArrayThenInt,
+         {{"", 0x8000},
+          {"m_Items", 0x8000},
+          {"m_Items.Array", 0x8000},
+          {"m_Items.Array.size", 0},
+          {"m_Items.Array.data", 0x8000},
+          {"m_Items.Array.data.Array", 0x4001},
+          {"m_Count", 0}},
+         {{"m_Items", 0}, {"m_Count", 24}},
+         28},
+        {"a plain array of strings, then an int",
+         ShelfLayout::kUnpaddedStringArrayThenInt,
+         {{"", 0}, {"m_Items", 0}, {"m_Items.Array", 0}, {"m_Items.Array.data", 0}, {"m_Items.Array.data.Array", 0x1}},
+         {{"m_Items", 0}, {"m_Count", 19}},
+         23},
+        {"a reference, then an int",
+         ShelfLayout::kReferenceThenInt,
+         {{"", 0}, {"m_Key", 0}, {"m_Key.m_FileID", 0x1}, {"m_Key.m_PathID", 0x1}, {"m_Count", 0}},
+         {{"m_Key", 0}, {"m_Count", 12}},
+         16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shelf shelf;
+        shelf.m_Layout = c.layout;
+        shelf.m_Text = "abcde";
+        shelf.m_Items = {"ab", "north"};
+        shelf.m_Key = PPtr<Door>(-12);
+        shelf.m_Count = 0x01020304;
+        TypeTree tree;
+        GenerateTypeTree(shelf, tree);
+        for (const auto& [path, flags] : c.flags)
+        {
+            TypeTreeIterator node = *path == 0 ? tree.Root() : FindChildByPath(tree.Root(), path);
+            ASSERT_FALSE(node.IsNull()) << path;
+            EXPECT_EQ(node.Node().m_MetaFlag, flags) << path;
+        }
+
+        for (uint32_t order : {uint32_t(kTransferNone), uint32_t(kTransferSwapByteOrder)})
+        {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(WriteObjectToVector(shelf, bytes, order));
+            EXPECT_EQ(bytes.size(), c.size);
+            {
+                MemoryCacheReader cacher(bytes);
+                TypeTreeReader reader(tree, cacher, 0, int64_t(bytes.size()), order);
+                int64_t position = 0;
+                size_t field = 0;
+                for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling(), ++field)
+                {
+                    ASSERT_LT(field, c.positions.size());
+                    EXPECT_STREQ(child.NameString(), c.positions[field].first);
+                    EXPECT_EQ(position, c.positions[field].second) << child.NameString();
+                    position = reader.SkipNodeData(child, position);
+                }
+                EXPECT_EQ(field, c.positions.size());
+                EXPECT_EQ(position, int64_t(bytes.size()));
+            }
+
+            Shelf back;
+            back.m_Layout = c.layout;
+            LogCapture log;
+            ASSERT_TRUE(ReadObjectByNameFromVector(back, bytes, tree, order));
+            EXPECT_TRUE(log.Entries().empty());
+            // What was read writes the same bytes again: every field came back.
+            std::vector<uint8_t> again;
+            ASSERT_TRUE(WriteObjectToVector(back, again, order));
+            EXPECT_EQ(again, bytes);
+        }
+    }
 }
 
 namespace

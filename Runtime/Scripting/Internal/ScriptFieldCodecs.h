@@ -344,9 +344,7 @@ struct StringCodec : CodecDefaults
     }
     static void Children(TypeTreeBuilder& builder, const auto&)
     {
-        builder.BeginArrayField("Array", "Array", nullptr, 0x1);
-        PrimitiveNode(builder, "data", "char", nullptr, 1, 0);
-        builder.EndArrayField();
+        builder.AddStringMembers();
         builder.Align();
     }
     // Read by name through the reader's own string form (ReadValueByName).
@@ -370,11 +368,7 @@ struct ReferenceCodec : CodecDefaults
         PPtrBase reference(instanceID);
         writer.TransferPPtr(reference);
     }
-    static void Children(TypeTreeBuilder& builder, const auto&)
-    {
-        PrimitiveNode(builder, "m_FileID", "int", nullptr, 4, 0x1);
-        PrimitiveNode(builder, "m_PathID", "SInt64", nullptr, 8, 0x1);
-    }
+    static void Children(TypeTreeBuilder& builder, const auto&) { builder.AddReferenceMembers(nullptr); }
     static void ReadOpen(TypeTreeReader& reader, int32_t& instanceID)
     {
         int32_t fileID = 0;
