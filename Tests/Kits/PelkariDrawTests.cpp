@@ -132,6 +132,9 @@ TEST_F(PelkariLines, ACurveIsDrawnAsItsSegmentsThroughItsPoints)
     EXPECT_TRUE(Near(PelGuiDraw::BezierPoint(a, at, b, bt, 0.0f), a));
     EXPECT_TRUE(Near(PelGuiDraw::BezierPoint(a, at, b, bt, 1.0f), b));
     EXPECT_TRUE(Near(PelGuiDraw::BezierPoint(a, at, b, bt, 0.5f), Vector2(50, 75))) << "the cubic's midpoint";
+    // Each point is scaled by its factors one after another: here that rounds to the float just above
+    // the one the factors' product would give (3.96999955).
+    EXPECT_EQ(PelGuiDraw::BezierPoint(Vector2(1, 0), Vector2(10, 0), Vector2(1, 0), Vector2(30, 0), 0.1f).x, 0x1.fc28f4p+1f);
     harness.SetPlatform(8);
     PelGuiDraw::DrawBezier(a, at, b, bt, Color(0, 1, 0, 1), 1.0f, false, 10);
     EXPECT_TRUE(canvas.images.empty());

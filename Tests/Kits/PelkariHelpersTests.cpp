@@ -279,6 +279,10 @@ TEST_F(PelkariHelpers, RectanglesRoundingAndRomanNumerals)
     EXPECT_TRUE(Rect::OperatorEqual(both, Rect(0, -1, 6, 3)));
     const Vector3 rounded = PelMath::Round(Vector3(2.5f, -2.5f, 0.49f));
     EXPECT_TRUE(Vector3::OperatorEqual(rounded, Vector3(3, -3, 0))) << "halves away from zero";
+    const Vector3 far = PelMath::Round(Vector3(3e9f, -1e12f, 1e20f));
+    EXPECT_EQ(far.x, 3e9f) << "whole numbers beyond the int32 range stay as they are";
+    EXPECT_EQ(far.y, -1e12f);
+    EXPECT_EQ(far.z, 1e20f);
 
     struct Roman
     {

@@ -3,6 +3,7 @@
 // gating, panel changes, their materials through the panel's cache, the atlas lookup, and the geometry
 // their plain quads, linear fills and radial fills append.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -386,6 +387,30 @@ TEST_F(PelkariSprites, RadialFillsAppendTheirPiecesInTheFixedOrder)
     drawn = DrawSprite(*sprite);
     ASSERT_EQ(drawn.vertices.size(), 8u) << "half a turn: TR and BR whole";
     EXPECT_TRUE(Near(drawn.vertices[4], Vector2(50, 0)));
+
+    // Starts and lengths from data: many turns draw as their last two turns (every piece twice, whole
+    // for a whole number of turns), no number and lengths far below zero draw nothing.
+    const struct
+    {
+        float start, length;
+        size_t vertices;
+    } stored[] = {{0.0f, 2.0f, 32u},
+                  {0.0f, 1e10f, 32u},
+                  {0.25f, 3e9f, 32u},
+                  {0.0f, std::numeric_limits<float>::infinity(), 32u},
+                  {0.0f, -1e10f, 0u},
+                  {0.0f, std::numeric_limits<float>::quiet_NaN(), 0u},
+                  {std::numeric_limits<float>::quiet_NaN(), 0.5f, 8u},
+                  {std::numeric_limits<float>::infinity(), 0.5f, 8u}};
+    for (const auto& c : stored)
+    {
+        sprite->radialStart = c.start;
+        sprite->radialLength = c.length;
+        drawn = DrawSprite(*sprite);
+        EXPECT_EQ(drawn.vertices.size(), c.vertices) << "start " << c.start << ", length " << c.length;
+        for (const QuarnEngine::Vector3& v : drawn.vertices)
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << "start " << c.start << ", length " << c.length;
+    }
 }
 
 TEST_F(PelkariSprites, TheFromAnimationsSetTheirStartThenTween)

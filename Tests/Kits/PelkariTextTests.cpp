@@ -2,6 +2,7 @@
 // description forms and their faults, glyph metrics and the space fallback, the text's lines, wrapping,
 // alignment and bounds, the quads it appends, its material by panel kind and atlas, and its collider.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,15 @@ TEST_F(PelkariTexts, TheShortFormScalesNormalisedLinesByTheTexture)
     EXPECT_EQ(a.height, 32);
     EXPECT_EQ(a.xadvance, 35);
     EXPECT_EQ(data->size, 64) << "the height of the last glyph line read, the ignored one included";
+
+    // Numbers far beyond the texture give pixel measures at the int32 limits.
+    const Ref<PelFontData> wild = PelFontData::Parse(header + "W 1e30 -1e30 0.5 1e30\n", texture);
+    const PelGlyph& w = *wild->glyphs.at(u'W');
+    EXPECT_EQ(w.x, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(w.y, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(w.width, 64);
+    EXPECT_EQ(w.xadvance, 67);
+    EXPECT_EQ(w.height, std::numeric_limits<int32_t>::max());
 
     EXPECT_THROW(PelFontData::Parse(header + "A 0 0 1\n", texture), System::IndexOutOfRangeException);
     EXPECT_THROW(PelFontData::Parse(header + "A 0 0 1 1,5\n", texture), System::FormatException);

@@ -185,6 +185,8 @@ TEST_F(VitraneCanvas, RadialFillsSweepQuarterTurnSegments)
     EXPECT_EQ(Fill(graphic)->Count(), VitraneSpriteGraphic::kMaxRadialVertices);
     graphic->radialLength = std::numeric_limits<float>::infinity();
     EXPECT_LE(Fill(graphic)->Count(), VitraneSpriteGraphic::kMaxRadialVertices);
+    graphic->radialLength = -1e10f;
+    EXPECT_EQ(Fill(graphic)->Count(), 0) << "a length far below zero covers nothing";
 
     // Through 12 o'clock: the last half of the top-left segment and the first half of the top-right
     // one of the second turn.
@@ -355,6 +357,11 @@ TEST_F(VitraneCanvas, IconsShowTheValueWholePartialAndHidden)
     renderer->iconSprite->color = Color(1, 0, 0, 1);
     renderer->slotSprite = scripting::MakeRef<VitraneSpriteEntry>(MakeSprite(white, QuarnEngine::Rect(0, 0, 26, 26)));
     renderer->partialIconMode = VitranePartialIconMode::Fade;
+    // The first row is built twice: once because no icons exist, once because the stored hash differs.
+    Frames(1);
+    const Ref<VitraneSpriteGraphic> first = renderer->GetIconImage(0);
+    Frames(1);
+    EXPECT_NE(renderer->GetIconImage(0).Get(), first.Get()) << "built again on the second frame";
     Frames(1);
     ASSERT_EQ(renderer->IconCount(), 5);
     EXPECT_EQ(renderer->FullIconCount(), 2);
@@ -399,14 +406,35 @@ TEST_F(VitraneCanvas, IconsShowTheValueWholePartialAndHidden)
     EXPECT_EQ(harness.Log().CountContaining(VitraneCanvasRendererRepeated::kTooManyIcons), 1u);
 }
 
-TEST_F(VitraneCanvas, WithoutAnIconSpriteTheRowIsBuiltOnceNotEveryFrame)
+TEST_F(VitraneCanvas, WithoutIconsTheRowIsBuiltAgainEveryFrameAndWithoutAnIconEntryOnce)
 {
     Ref<VitraneCanvasRendererRepeated> renderer = MakeCanvasBar<VitraneCanvasRendererRepeated>(canvas, 100, 20, 50);
     renderer->slotSprite = scripting::MakeRef<VitraneSpriteEntry>(MakeSprite(white, QuarnEngine::Rect(0, 0, 26, 26)));
+    // An icon entry without a sprite makes no icons, so each frame's check finds none and rebuilds.
+    Frames(1);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const Ref<VitraneSpriteGraphic> slot = renderer->GetSlotImage(0);
+        Frames(1);
+        EXPECT_NE(renderer->GetSlotImage(0).Get(), slot.Get()) << "new slots on frame " << frame;
+    }
+
+    // No icon entry at all: the rebuild sizes the renderer, which for an absent entry only warns (it
+    // does not ask for the rebuild it is part of), and the row is built once.
+    renderer->iconSprite = nullptr;
     Frames(1);
     const Ref<VitraneSpriteGraphic> slot = renderer->GetSlotImage(0);
-    Frames(3);
+    Frames(2);
     EXPECT_EQ(renderer->GetSlotImage(0).Get(), slot.Get()) << "the same slots";
+    EXPECT_EQ(harness.Log().CountContaining(VitraneCanvasRendererBase::kNoSpriteWarning), 1u);
+
+    // The settings validation raises a count below one to one.
+    for (const int32_t count : {0, -3})
+    {
+        renderer->iconCount = count;
+        renderer->OnValidate();
+        EXPECT_EQ(renderer->iconCount, 1) << count;
+    }
 }
 
 TEST_F(VitraneCanvas, AGridSequenceShowsTheCellOfTheValue)
@@ -465,6 +493,17 @@ TEST_F(VitraneCanvas, TheSlicedBarGrowsFromItsFixedEdge)
     renderer->GetBar()->currentValue = 20;
     EXPECT_EQ(ExpectLoggedEveryFrame(harness, VitraneCanvasRendererSliced::kRadialNotSupported + std::string("4")), 2u) << "twice a frame";
     EXPECT_EQ(renderer->get_barImage()->GetRectTransform()->get_rect().width, rebuilt) << "not resized for the new value";
+
+    // Every resize marks the image's vertices dirty, also one that changes neither size nor place.
+    int marked = 0;
+    renderer->get_barImage()->AddDirtyVerticesListener(QuarnEngine::UI::Graphic::DirtyCallback::FromFunction([&marked] { ++marked; }));
+    for (const VitraneFillDirection direction : {VitraneFillDirection::ColorOnly, VitraneFillDirection::RadialCounterClockwise})
+    {
+        renderer->growDirection = direction;
+        const int before = marked;
+        renderer->Resize(renderer->get_barImage(), 0.5f);
+        EXPECT_EQ(marked, before + 1) << static_cast<int>(direction);
+    }
 }
 
 TEST_F(VitraneCanvas, TheTransformBarMovesTurnsAndScalesItsImageInTheDialsProportion)

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/Examples/VitraneDemos.h"
 #include "Scripts/Kits/Vitrane/VitraneCanvasRendererRepeated.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteEntry.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteGraphic.h"
+#include "Scripts/UI/Slider.h"
 #include "VitraneTestSupport.h"
 
 namespace vitranetest
@@ -63,6 +65,33 @@ TEST_F(VitraneExamples, TheSelectorShowsOneEntryAtATimeAndItsBarTheEntrysNumber)
     EXPECT_THROW(selector->ShowEntry(4), System::ArgumentOutOfRangeException);
     EXPECT_THROW(selector->ShowEntry(0), System::ArgumentOutOfRangeException);
     onlyShown(2);
+}
+
+TEST_F(VitraneExamples, TheSliderBindingGivesEveryBarTheSlidersFraction)
+{
+    Ref<VitraneBar> bars[] = {MakeBar("Bar A", 0, 100, 0), MakeBar("Bar B", 0, 1000, 10)};
+    Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New("Slider");
+    holder->AddComponent<QuarnEngine::RectTransform>();
+    holder->get_transform()->SetParent(MakeCanvas()->get_transform(), false);
+    Ref<QuarnEngine::UI::Slider> slider = holder->AddComponent<QuarnEngine::UI::Slider>();
+    holder->AddComponent<VitraneDemoSliderBinding>();
+    const struct
+    {
+        float min, max, value, fraction;
+    } cases[] = {
+        {0, 10, 2.5f, 0.25f},
+        {0, 5e-7f, 5e-7f, 1.0f},             // a tiny range that is not nearly empty
+        {1000, 1000.00006f, 1000.00006f, 0}, // nearly equal ends: no range
+    };
+    for (const auto& c : cases)
+    {
+        slider->SetMinValue(c.min);
+        slider->SetMaxValue(c.max);
+        slider->SetValue(c.value);
+        Frames(1);
+        for (const Ref<VitraneBar>& bar : bars)
+            EXPECT_NEAR(bar->get_Fraction(), c.fraction, 1e-6f) << c.min << " to " << c.max << ", " << bar->get_gameObject()->get_name();
+    }
 }
 
 TEST_F(VitraneExamples, TheCircleMoverIsAQuarterRoundTheFrameAfterItsAngleReachesNinety)

@@ -1,7 +1,9 @@
 #include "Scripts/Kits/Pelkari/PelBitmapFont.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -16,6 +18,20 @@ namespace PelLevelManager
 {
 namespace
 {
+// A pixel measure from a description's normalised number, toward zero; numbers beyond the int32 range
+// (the description is data) give its limits, and no number gives 0.
+int32_t PelPixels(float scale, float normalised)
+{
+    const double value = static_cast<double>(scale * normalised); // the product in float, as the description scales it
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
 using scripting::Ref;
 
 std::string PelTrim(const std::string& text)
@@ -126,11 +142,11 @@ void PelFontData::ParseShort(const std::string& description, const Ref<QuarnEngi
         const float y = PelParseInvariantFloat(parts[2]);
         const float w = PelParseInvariantFloat(parts[3]);
         const float h = PelParseInvariantFloat(parts[4]);
-        glyph->x = static_cast<int32_t>(static_cast<float>(scaleW) * x);
-        glyph->y = static_cast<int32_t>(static_cast<float>(scaleH) * y);
-        glyph->width = static_cast<int32_t>(static_cast<float>(scaleW) * w);
-        glyph->height = static_cast<int32_t>(static_cast<float>(scaleH) * h);
-        glyph->xadvance = static_cast<int32_t>(static_cast<float>(scaleW) * w + 3.0f);
+        glyph->x = PelPixels(static_cast<float>(scaleW), x);
+        glyph->y = PelPixels(static_cast<float>(scaleH), y);
+        glyph->width = PelPixels(static_cast<float>(scaleW), w);
+        glyph->height = PelPixels(static_cast<float>(scaleH), h);
+        glyph->xadvance = PelPixels(1.0f, static_cast<float>(scaleW) * w + 3.0f);
         glyphs.emplace(glyph->id, glyph);
         size = glyph->height;
     }

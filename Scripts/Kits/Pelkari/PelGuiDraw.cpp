@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Pelkari/PelGuiDraw.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
@@ -194,11 +195,17 @@ void PelGuiDraw::DrawLineShifted(Vector2 start, Vector2 end, Color color, float 
 Vector2 PelGuiDraw::BezierPoint(Vector2 start, Vector2 startTangent, Vector2 end, Vector2 endTangent, float t)
 {
     const float u = 1.0f - t;
-    const auto term = [](const Vector2& point, float factor) { return Vector2::Multiply(point, factor); };
-    Vector2 p = term(start, u * u * u);
-    p = Vector2::Add(p, term(startTangent, 3.0f * u * u * t));
-    p = Vector2::Add(p, term(endTangent, 3.0f * u * t * t));
-    return Vector2::Add(p, term(end, t * t * t));
+    // Each point is multiplied by its factors one after another, left to right (3 first), not by
+    // their product: the rounding of every step is the curve's.
+    const auto term = [](Vector2 point, std::initializer_list<float> factors) {
+        for (const float factor : factors)
+            point = Vector2::Multiply(point, factor);
+        return point;
+    };
+    Vector2 p = term(start, {u, u, u});
+    p = Vector2::Add(p, term(startTangent, {3.0f, u, u, t}));
+    p = Vector2::Add(p, term(endTangent, {3.0f, u, t, t}));
+    return Vector2::Add(p, term(end, {t, t, t}));
 }
 
 void PelGuiDraw::DrawBezier(Vector2 start, Vector2 startTangent, Vector2 end, Vector2 endTangent, Color color, float width, bool antiAlias, int32_t segments)

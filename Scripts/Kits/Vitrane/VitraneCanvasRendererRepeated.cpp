@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Vitrane/VitraneCanvasRendererRepeated.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,11 +53,16 @@ Vector2 VitraneCanvasRendererRepeated::NaturalSize()
                    static_cast<float>(VitraneMath::TruncToInt(h + std::fabs(iconSpacing.y * (n - 1.0f)))));
 }
 
+void VitraneCanvasRendererRepeated::OnValidate() { iconCount = std::max(iconCount, 1); }
+
 void VitraneCanvasRendererRepeated::SetNativeSize()
 {
     if (!iconSprite)
     {
-        Rebuild();
+        // The rebuild sizes the renderer through here too; there it only warns, as rebuilding again
+        // from inside the rebuild would never end.
+        if (!m_Rebuilding)
+            Rebuild();
         if (!iconSprite)
         {
             QuarnEngine::Debug::LogWarning(scripting::Value(kNoSpriteWarning), Ref<Object>(this));
@@ -99,11 +105,12 @@ bool VitraneCanvasRendererRepeated::ChangeCheck()
     hash = HashFloat(HashFloat(hash, iconSpacing.x), iconSpacing.y);
     const Vector2 pivot = VitranePresent(OwnRect()).get_pivot();
     hash = HashFloat(HashFloat(hash, pivot.x), pivot.y);
-    // Icons that should be there and are not (never made, or destroyed since) force a rebuild. The
-    // hash is kept then too, so the row just built is not built again on the next frame.
-    const bool missing = (m_Icons.empty() && VitraneEntryHasSprite(iconSprite) && UsedIconCount() != 0) ||
-                         (!m_Icons.empty() && !Object::OperatorBool(m_Icons.front()));
-    if (!missing && hash == m_Hash && !m_NeedsRebuild)
+    // Icons that should be there and are not (never made, or destroyed since) force a rebuild without
+    // storing the hash: the first row is built again on the next frame, and an icon entry without a
+    // sprite (which makes no icons) rebuilds every frame.
+    if ((m_Icons.empty() && iconSprite && UsedIconCount() != 0) || (!m_Icons.empty() && !Object::OperatorBool(m_Icons.front())))
+        return true;
+    if (hash == m_Hash && !m_NeedsRebuild)
         return false;
     m_Hash = hash;
     m_NeedsRebuild = false;
@@ -112,6 +119,18 @@ bool VitraneCanvasRendererRepeated::ChangeCheck()
 
 void VitraneCanvasRendererRepeated::Rebuild()
 {
+    const bool outer = !m_Rebuilding;
+    m_Rebuilding = true;
+    struct Done
+    {
+        bool& flag;
+        bool reset;
+        ~Done()
+        {
+            if (reset)
+                flag = false;
+        }
+    } done{m_Rebuilding, outer};
     RemoveCreatedObjects();
     m_Slots.clear();
     m_Icons.clear();
@@ -293,6 +312,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererRepeated, Vi
     using VitraneToolkit::VitraneCanvasRendererRepeated;
     c.Base<VitraneToolkit::VitraneCanvasRendererBase>();
     c.TraceReferences<&VitraneCanvasRendererRepeated::TraceGraphics>();
+    c.Method<&VitraneCanvasRendererRepeated::OnValidate>("OnValidate");
     c.Method<&VitraneCanvasRendererRepeated::IconCount>("IconCount");
     c.Method<&VitraneCanvasRendererRepeated::GetIconImage>("GetIconImage");
     c.Method<&VitraneCanvasRendererRepeated::GetSlotImage>("GetSlotImage");

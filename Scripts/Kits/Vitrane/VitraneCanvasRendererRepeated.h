@@ -48,6 +48,8 @@ class VitraneCanvasRendererRepeated final : public VitraneCanvasRendererBase
     ~VitraneCanvasRendererRepeated() override;
 
     void SetNativeSize() override;
+    // The settings validation: an icon count below 1 becomes 1.
+    void OnValidate();
     void Rebuild();
     int32_t IconCount() const { return iconCount; }
     // The icons' count as used: at most 1000 (warned once per stored value).
@@ -75,5 +77,6 @@ private:
     QuarnEngine::Vector2 m_NaturalSize;
     QuarnEngine::Vector2 m_LayoutScale{1.0f, 1.0f};
     int32_t m_WarnedCount = 0;
+    bool m_Rebuilding = false;
 };
 } // namespace VitraneToolkit

@@ -94,8 +94,9 @@ void VitraneCanvasRendererSliced::Resize(const Ref<QuarnEngine::UI::Image>& imag
     case VitraneFillDirection::RadialCounterClockwise:
         for (int line = 0; line < 2; ++line)
             QuarnEngine::Debug::LogError(scripting::Value(kRadialNotSupported + std::to_string(direction)), Ref<Object>(this));
+        image->MarkVerticesDirty();
         return;
-    case VitraneFillDirection::ColorOnly: return;
+    case VitraneFillDirection::ColorOnly: image->MarkVerticesDirty(); return;
     default: throw System::ArgumentOutOfRangeException("growDirection", "Bar grow direction out of range: " + std::to_string(direction));
     }
     const QuarnEngine::Rect after = rect->get_rect();

@@ -224,6 +224,8 @@ void VitraneSpriteGraphic::FillRadial(const scripting::Ref<VertexList>& vertices
         e = s4 + 8.0f + std::fmod(e - s4 - 8.0f, 8.0f);
     else if (!std::isfinite(e))
         e = s4 + 16.0f;
+    else if (e < s4)
+        e = s4; // a length below zero covers nothing (and its end may lie beyond an int's range)
     for (int32_t i = static_cast<int32_t>(std::floor(s4)); i < static_cast<int32_t>(std::ceil(e)); ++i)
     {
         const int32_t slot = ((i % 8) + 8) % 8;

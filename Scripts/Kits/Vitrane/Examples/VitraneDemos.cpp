@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayout.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
@@ -232,8 +233,7 @@ void VitraneDemoSliderBinding::Update()
     const Ref<QuarnEngine::UI::Slider> slider = GetComponent<QuarnEngine::UI::Slider>();
     if (!m_Bars || !Object::OperatorBool(slider))
         return;
-    const float range = slider->GetMaxValue() - slider->GetMinValue();
-    const float fraction = std::fabs(range) < 1e-6f ? 0.0f : slider->GetNormalizedValue();
+    const float fraction = QuarnEngine::Mathf::NearlyEqual(slider->GetMinValue(), slider->GetMaxValue()) ? 0.0f : slider->GetNormalizedValue();
     for (int32_t i = 0; i < m_Bars->Length(); ++i)
         if (Object::OperatorBool((*m_Bars)[i]))
             (*m_Bars)[i]->set_Fraction(fraction);
