@@ -1,13 +1,12 @@
 #include "Scripts/Kits/Pelkari/PelBitmapFont.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Kits/Pelkari/PelHash.h"
 #include "Scripts/Kits/Pelkari/PelLibrary.h"
@@ -22,14 +21,8 @@ namespace
 // (the description is data) give its limits, and no number gives 0.
 int32_t PelPixels(float scale, float normalised)
 {
-    const double value = static_cast<double>(scale * normalised); // the product in float, as the description scales it
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    const float value = scale * normalised;
+    return value >= 0.0f ? QuarnEngine::Mathf::FloorAsInt(value) : QuarnEngine::Mathf::CeilAsInt(value);
 }
 
 using scripting::Ref;

@@ -43,8 +43,8 @@ Vector2 PelMath::ClampToBounds(const QuarnEngine::Bounds& bounds, const Vector2&
 #if !PEL_BAR_KIT_INSTANCE
 Vector3 PelMath::Round(const Vector3& value)
 {
-    // Rounded as floats, halves away from zero: going through an int would clamp whole numbers beyond its range.
-    return Vector3(std::round(value.x), std::round(value.y), std::round(value.z));
+    // Rounded as floats: going through an int would clamp whole numbers beyond its range.
+    return Vector3(Mathf::Round(value.x), Mathf::Round(value.y), Mathf::Round(value.z));
 }
 
 Rect PelMath::RectUnion(const Rect& a, const Rect& b)
