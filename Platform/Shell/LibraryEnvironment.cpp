@@ -283,15 +283,22 @@ std::string BusProgramInOthersHands(const std::string& program, const std::strin
 
 // An entry of a session bus address with every path it names judged: a socket or file in a user's hands
 // is reached as the user and handed over (a socket as a descriptor of its own, a file's bytes as a file
-// of the process's own); a program or folder in others' hands is never used as root. Empty where the
-// entry is left out, which is told.
-std::string HandedBusEntry(const std::string& entry, const std::string& searchPath, std::vector<std::string>& told)
+// of the process's own); a program or folder in others' hands is never used as root. In a run that stands
+// in a user's session (usersSession), an entry that has libdbus launch a bus of its own is left out too:
+// that bus would be root's, on the user's display, and outlive the player. Empty where the entry is left
+// out, which is told.
+std::string HandedBusEntry(const std::string& entry, const std::string& searchPath, bool usersSession, std::vector<std::string>& told)
 {
     const std::string outcome = "; the session bus is not reached there.";
     const size_t colon = entry.find(':');
     if (colon == std::string::npos)
         return entry;
     const std::string method = entry.substr(0, colon);
+    if (usersSession && method == "autolaunch")
+    {
+        told.push_back("The session bus's entry '" + entry + "' would start a bus of root's in the user's session, which outlives the player" + outcome);
+        return std::string();
+    }
     std::string result = entry.substr(0, colon + 1);
     bool first = true;
     for (size_t start = colon + 1; start < entry.size();)
@@ -355,13 +362,13 @@ std::string HandedBusEntry(const std::string& entry, const std::string& searchPa
 }
 
 // A session bus address with every entry's paths judged (HandedBusEntry); the entries left out go.
-std::string HandedBusAddress(const std::string& address, const std::string& searchPath, std::vector<std::string>& told)
+std::string HandedBusAddress(const std::string& address, const std::string& searchPath, bool usersSession, std::vector<std::string>& told)
 {
     std::string result;
     for (size_t start = 0; start <= address.size();)
     {
         const size_t end = std::min(address.find(';', start), address.size());
-        const std::string entry = HandedBusEntry(address.substr(start, end - start), searchPath, told);
+        const std::string entry = HandedBusEntry(address.substr(start, end - start), searchPath, usersSession, told);
         start = end + 1;
         if (!entry.empty())
             result += (result.empty() ? "" : ";") + entry;
@@ -465,9 +472,11 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
     const std::string bus = GivenText(given, "DBUS_SESSION_BUS_ADDRESS");
     // The C library's exec searches its own default list where PATH is unset.
     const auto searchPath = given.find("PATH");
-    std::string handedBus =
-        bus.empty() ? bus : HandedBusAddress(bus, searchPath != given.end() ? searchPath->second : std::string("/bin:/usr/bin"), plan.told);
-    if (handedBus.empty() && (!bus.empty() || !plan.changes.empty()))
+    const bool usersSession = !plan.changes.empty();
+    std::string handedBus = bus.empty() ? bus
+                                        : HandedBusAddress(bus, searchPath != given.end() ? searchPath->second : std::string("/bin:/usr/bin"),
+                                                           usersSession, plan.told);
+    if (handedBus.empty() && (!bus.empty() || usersSession))
         handedBus = kLibraryNoBusAddress;
     if (handedBus != bus)
         plan.changes.emplace_back("DBUS_SESSION_BUS_ADDRESS", handedBus);

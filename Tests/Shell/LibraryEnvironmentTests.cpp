@@ -4,6 +4,7 @@
 // and an address that names no bus where none is handed over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -530,4 +531,24 @@ TEST_F(LibraryEnvironmentTest, EveryPathABusAddressNamesIsJudgedByWhoseHandsItIs
         CloseHanded(plan);
     }
     EXPECT_FALSE(std::filesystem::exists(own + "/bus.ran")) << "the user's program was run";
+
+    // A bus libdbus would launch goes where the run stands in the user's session (their home in their
+    // hands), not in root's own.
+    for (const bool theirs : {true, false})
+    {
+        SCOPED_TRACE(theirs ? "in the user's session" : "in root's own");
+        const LibraryEnvironmentPlan plan =
+            PlanLibraryEnvironment({{"HOME", theirs ? Home() : m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:;unix:path=" + m_Folder + "/bus"}});
+        bool changed = false;
+        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
+        EXPECT_EQ(changed, theirs);
+        if (theirs)
+        {
+            EXPECT_EQ(bus, "unix:path=" + m_Folder + "/bus");
+            EXPECT_EQ(std::count_if(plan.told.begin(), plan.told.end(),
+                                    [](const std::string& line) { return line.find("'autolaunch:' would start a bus of root's") != std::string::npos; }),
+                      1);
+        }
+        CloseHanded(plan);
+    }
 }
