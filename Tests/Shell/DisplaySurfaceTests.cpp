@@ -152,6 +152,7 @@ TEST_F(DisplaySurfaceTest, TheMainContextStepGivesTheCamerasTheTargetResolutionA
     const bool ownRegistry = GetCameraRegistryPtr() == nullptr;
     if (ownRegistry)
         CreateCameraRegistry();
+    const Rectf before = GetCameraRegistry().GetWindowRect();
     GetCameraRegistry().SetWindowRect(Rectf(5.0f, 6.0f, 7.0f, 8.0f));
     EXPECT_TRUE(CreateMainDisplaySurfaceGLES(3));
     int width = 0, height = 0;
@@ -160,6 +161,8 @@ TEST_F(DisplaySurfaceTest, TheMainContextStepGivesTheCamerasTheTargetResolutionA
     EXPECT_EQ(GetCameraRegistry().GetWindowRect(), Rectf(0.0f, 0.0f, float(width), float(height)));
     if (ownRegistry)
         DestroyCameraRegistry();
+    else
+        GetCameraRegistry().SetWindowRect(before);
 }
 
 TEST_F(DisplaySurfaceTest, NativeSizeRendersStraightIntoTheSystemFramebuffer)

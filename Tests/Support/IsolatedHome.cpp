@@ -97,6 +97,14 @@ void RemoveWhatTheFolderHolds(int folder, const std::string& path, const HomeEnt
         if (S_ISDIR(info.st_mode))
         {
             const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // The folder opened is judged again, as it may not be the one looked at.
+            HomeEntryMount opened;
+            if (inner >= 0 && (!FindHomeEntryMount(inner, "", opened) || opened.Other(within)))
+            {
+                close(inner);
+                mounts.push_back(path + "/" + name);
+                continue;
+            }
             if (inner >= 0)
             {
                 RemoveWhatTheFolderHolds(inner, path + "/" + name, within, mounts);

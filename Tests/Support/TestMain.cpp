@@ -248,13 +248,19 @@ TestMainRunRecord& RunTheTestsInAChild(IsolatedHome& home, const std::vector<std
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(signal, &passOn, nullptr);
     sigprocmask(SIG_SETMASK, &before, nullptr);
+    // The child stays unreaped until the removal has ended its session: while it is a zombie its id,
+    // the session's, is taken, and no other process can make a session of that id to be ended with it.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR)
+    {
+    }
+    home.Remove();
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR)
     {
     }
     const bool signalled = WIFSIGNALED(status);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    home.Remove();
     home.EndKillWatch();
     // A reader of the output that has gone changes nothing of the end.
     std::signal(SIGPIPE, SIG_IGN);
