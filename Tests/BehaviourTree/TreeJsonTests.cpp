@@ -110,18 +110,36 @@ TEST(TreeJsonWriterTest, WrittenTextReadsBackTheSameValues)
 }
 
 // JSON has no infinity: the writer gives a float's as a number just past the float range, which the tree
-// loader turns back into that infinity when it fills a float field.
-TEST(TreeJsonWriterTest, AFloatsInfinityIsWrittenAsANumberPastTheFloatRange)
+// loader turns back into that infinity when it fills a float field, and a double's as one past the double
+// range, which reads back as that infinity. A NaN goes out as null.
+TEST(TreeJsonWriterTest, InfinitiesAreWrittenAsNumbersPastTheirRangeAndNaNAsNull)
 {
     for (float infinity : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
     {
         TreeJsonValue map = TreeJsonValue::MakeObject();
         map.Set("time", TreeJsonValue(infinity));
+        map.Set("double", TreeJsonValue(static_cast<double>(infinity)));
+        map.Set("nan", TreeJsonValue(std::numeric_limits<float>::quiet_NaN()));
+        map.Set("double nan", TreeJsonValue(std::numeric_limits<double>::quiet_NaN()));
         const std::string text = TreeJsonWriter::Write(map);
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-        const double read = TreeJsonReader::Parse(text).Find("time")->AsDouble();
-        EXPECT_TRUE(std::isfinite(read));
-        EXPECT_GT(std::fabs(read), double(std::numeric_limits<float>::max()));
-        EXPECT_EQ(read > 0, infinity > 0);
+        size_t nulls = 0;
+        for (size_t at = text.find("null"); at != std::string::npos; at = text.find("null", at + 1))
+            ++nulls;
+        EXPECT_EQ(nulls, 2u) << "valid JSON for both NaNs: " << text;
+        const TreeJsonValue read = TreeJsonReader::Parse(text);
+        const double time = read.Find("time")->AsDouble();
+        EXPECT_TRUE(std::isfinite(time));
+        EXPECT_GT(std::fabs(time), double(std::numeric_limits<float>::max()));
+        EXPECT_EQ(time > 0, infinity > 0);
+        EXPECT_EQ(read.Find("double")->AsDouble(), static_cast<double>(infinity)) << text;
+        EXPECT_TRUE(read.Find("nan")->IsNull());
+        EXPECT_TRUE(read.Find("double nan")->IsNull());
     }
+    // Numbers past the double range from any writer: an exponent above it gives the infinity of the
+    // sign, one below it that sign's zero.
+    const TreeJsonValue read = TreeJsonReader::Parse(R"({"a": -2e400, "b": 1.5e-400, "c": 1e+999})");
+    EXPECT_EQ(read.Find("a")->AsDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(read.Find("b")->AsDouble(), 0.0);
+    EXPECT_EQ(read.Find("c")->AsDouble(), std::numeric_limits<double>::infinity());
 }

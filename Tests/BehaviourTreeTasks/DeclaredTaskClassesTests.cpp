@@ -66,9 +66,9 @@ TEST(DeclaredTaskClasses, LikeNamedTasksOfTwoCategoriesAreDistinctClassesWithThe
 // trees and the editor show a class's fields in this order.
 TEST(DeclaredTaskClasses, ComponentTasksListTheirTargetFirst)
 {
-    const char* categories[] = {"Animation",       "AudioSource",         "BoxCollider",      "BoxCollider2D",  "CapsuleCollider",
-                                "CharacterController", "CircleCollider2D", "Light",            "ParticleSystem", "Renderer",
-                                "Rigidbody2D",     "SphereCollider",      "Transform"};
+    const char* categories[] = {"Animation",        "Animator",       "AudioSource", "BoxCollider", "BoxCollider2D",
+                                "CapsuleCollider",  "CharacterController", "CircleCollider2D", "Light", "ParticleSystem",
+                                "Renderer",         "Rigidbody",      "Rigidbody2D", "SphereCollider", "Transform"};
     const scripting::Assembly* library = scripting::ScriptRegistry::Get().GetAssembly(TreeStoredNames::kTaskLibrary.assembly);
     ASSERT_NE(library, nullptr);
     for (const char* category : categories)
@@ -78,7 +78,8 @@ TEST(DeclaredTaskClasses, ComponentTasksListTheirTargetFirst)
         int tasks = 0;
         for (const scripting::ScriptClass* task : library->GetClasses())
         {
-            if (task->GetNamespace() != nameSpace)
+            // The one task of a category that works on no component.
+            if (task->GetNamespace() != nameSpace || task->GetFullName() == nameSpace + ".StringToHash")
                 continue;
             ++tasks;
             const std::vector<const scripting::ScriptField*> fields = task->GetPublicInstanceFields();

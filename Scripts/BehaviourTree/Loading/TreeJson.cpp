@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
@@ -320,13 +321,28 @@ private:
             auto [dnext, derror] = std::from_chars(begin, end, number);
             if (derror == std::errc() && dnext == end && std::trunc(number) == number && std::fabs(number) < 9.2e18)
                 return TreeJsonValue(static_cast<int64_t>(number));
+            if (derror == std::errc::result_out_of_range && dnext == end)
+                return TreeJsonValue(OutOfRange(begin, end));
             return TreeJsonValue(int64_t(0));
         }
         double number = 0.0;
         auto [next, error] = std::from_chars(begin, end, number);
         if (error == std::errc() && next == end)
             return TreeJsonValue(number);
+        if (error == std::errc::result_out_of_range && next == end)
+            return TreeJsonValue(OutOfRange(begin, end));
         return TreeJsonValue(0.0);
+    }
+
+    // A number beyond a double's range: the infinity of its sign where its exponent is positive (the
+    // form the writer gives an infinity), else the zero of its sign.
+    static double OutOfRange(const char* begin, const char* end)
+    {
+        const std::string_view word(begin, static_cast<size_t>(end - begin));
+        const size_t exponent = word.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && exponent + 1 < word.size() && word[exponent + 1] == '-';
+        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return !word.empty() && word[0] == '-' ? -magnitude : magnitude;
     }
 
     std::string_view m_Text;
@@ -351,15 +367,10 @@ public:
             m_Out += std::to_string(value.GetInt());
             break;
         case TreeJsonValue::Kind::Double:
-            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonDoubleFormat);
+            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonDoubleFormat, "1e+999");
             break;
         case TreeJsonValue::Kind::Float:
-            // JSON has no infinity: a float's goes out as a number just beyond the float range, which
-            // the loader reads back as that infinity (a task's "from the start" time is one).
-            if (std::isinf(value.GetDouble()))
-                m_Out += value.GetDouble() > 0 ? "3.4028236e+38" : "-3.4028236e+38";
-            else
-                WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat);
+            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat, "3.4028236e+38");
             break;
         case TreeJsonValue::Kind::String:
             WriteString(value.GetString());
@@ -379,8 +390,22 @@ public:
     std::string Take() { return std::move(m_Out); }
 
 private:
-    void WriteNumber(double number, const char* format)
+    // JSON has neither infinity nor NaN. An infinity goes out as a number just beyond its kind's range
+    // (beyondRange), which the loader reads back as that infinity (a task's "from the start" time is
+    // one); a NaN as null, which loads as the field's default.
+    void WriteNumber(double number, const char* format, const char* beyondRange)
     {
+        if (std::isnan(number))
+        {
+            m_Out += "null";
+            return;
+        }
+        if (std::isinf(number))
+        {
+            m_Out += number < 0 ? "-" : "";
+            m_Out += beyondRange;
+            return;
+        }
         char buffer[40];
         std::snprintf(buffer, sizeof(buffer), format, number);
         m_Out += buffer;

@@ -240,7 +240,7 @@ TEST_F(ColliderTaskScene, ATargetWithoutTheComponentWarnsOnEveryStepAndFails)
         {"CircleCollider2D", "The target GameObject has no CircleCollider2D.", {"GetRadius", "SetRadius"}},
         {"CharacterController", nullptr, {"HasColliderHit"}},
     };
-    // A capsule collider is a collider of another kind than all but one of the categories ask for.
+    // A sphere collider, a kind none of the categories asks for.
     GameObjectRef bare = At("Bare", Vector3(0.0f, 0.0f, 0.0f));
     bare->AddComponent<QuarnEngine::SphereCollider>();
     for (const Case& c : cases)
