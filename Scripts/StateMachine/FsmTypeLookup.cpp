@@ -101,6 +101,8 @@ FsmTypeLookup::PlatformLookup FsmTypeLookup::SetPlatformLookup(PlatformLookup lo
 {
     PlatformLookup previous = TypeLookup().platform;
     TypeLookup().platform = lookup != nullptr ? lookup : &TypeLookupRegistryFind;
+    // The answers kept came from the lookup replaced.
+    TypeLookup().cache.clear();
     return previous;
 }
 

@@ -36,7 +36,7 @@ public:
     // included, replaces what the cache held, so a name that finds nothing is searched each call.
     static const scripting::ScriptClass* FindType(const std::string& name);
     // The registry's lookup is installed from the start; a test may put a counting one in front
-    // of it. Returns the lookup replaced.
+    // of it. Returns the lookup replaced; the names found through it are looked up again.
     static PlatformLookup SetPlatformLookup(PlatformLookup lookup);
 
     // Each part of the dotted path names the type's public property, else its public field, and

@@ -25,14 +25,6 @@ using ControllerRef = Ref<CharacterController>;
 
 namespace
 {
-template<class A>
-Ref<A> ControllerTestAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 class CharacterControllerActions : public PhysicsActionTest
 {
 protected:
@@ -83,7 +75,7 @@ TEST_F(CharacterControllerActions, MovesGoByTheVectorInTheChosenAxesPerSecondOrP
         Ref<FsmAction> move;
         if (c.simple)
         {
-            Ref<ControllerSimpleMove> simple = ControllerTestAction<ControllerSimpleMove>();
+            Ref<ControllerSimpleMove> simple = Restored<ControllerSimpleMove>();
             simple->gameObject = OwnerSelector();
             simple->moveVector = FsmVector3::FromVector3(c.moveVector.x, c.moveVector.y, c.moveVector.z);
             simple->speed = FsmFloat::FromFloat(c.speed);
@@ -92,7 +84,7 @@ TEST_F(CharacterControllerActions, MovesGoByTheVectorInTheChosenAxesPerSecondOrP
         }
         else
         {
-            Ref<ControllerMove> plain = ControllerTestAction<ControllerMove>();
+            Ref<ControllerMove> plain = Restored<ControllerMove>();
             plain->gameObject = OwnerSelector();
             plain->moveVector = FsmVector3::FromVector3(c.moveVector.x, c.moveVector.y, c.moveVector.z);
             plain->space = c.space;
@@ -143,7 +135,7 @@ TEST_F(CharacterControllerActions, SettingsChangeOnlyWhatIsGiven)
         walker->set_slopeLimit(45.0f);
         walker->set_stepOffset(0.3f);
         walker->set_center(Vector3(0.0f, 0.0f, 0.0f));
-        Ref<ControllerSettings> settings = ControllerTestAction<ControllerSettings>();
+        Ref<ControllerSettings> settings = Restored<ControllerSettings>();
         settings->gameObject = OwnerSelector();
         settings->radius = FsmFloat::FromFloat(0.25f);
         if (c.all)
@@ -186,11 +178,11 @@ TEST_F(CharacterControllerActions, TheCollisionFlagsAreThoseOfTheLastMove)
         SCOPED_TRACE(c.label);
         ControllerRef walker = Walker(c.label, c.at);
         MachineVariables variables;
-        Ref<ControllerMove> move = ControllerTestAction<ControllerMove>();
+        Ref<ControllerMove> move = Restored<ControllerMove>();
         move->gameObject = OwnerSelector();
         move->moveVector = FsmVector3::FromVector3(2.0f, -0.5f, 0.0f);
         move->perSecond = FsmBool::FromBool(false);
-        Ref<GetControllerCollisionFlags> flags = ControllerTestAction<GetControllerCollisionFlags>();
+        Ref<GetControllerCollisionFlags> flags = Restored<GetControllerCollisionFlags>();
         flags->gameObject = OwnerSelector();
         flags->isGrounded = variables.BoolVar("grounded", !c.grounded);
         flags->noCollision = variables.BoolVar("none", !c.none);
@@ -216,11 +208,11 @@ TEST_F(CharacterControllerActions, TheGroundedTestStoresBeforeItRaises)
     BoxAt("Ground", Vector3(0.0f, -0.5f, 0.0f), Vector3(20.0f, 1.0f, 20.0f));
     ControllerRef walker = Walker("Walker", Vector3(0.0f, 1.1f, 0.0f));
     MachineVariables variables;
-    Ref<ControllerMove> fall = ControllerTestAction<ControllerMove>();
+    Ref<ControllerMove> fall = Restored<ControllerMove>();
     fall->gameObject = OwnerSelector();
     fall->moveVector = FsmVector3::FromVector3(0.0f, -1.0f, 0.0f);
     fall->perSecond = FsmBool::FromBool(false);
-    Ref<ControllerIsGrounded> grounded = ControllerTestAction<ControllerIsGrounded>();
+    Ref<ControllerIsGrounded> grounded = Restored<ControllerIsGrounded>();
     grounded->gameObject = OwnerSelector();
     grounded->trueEvent = EventRef("A");
     grounded->storeResult = variables.BoolVar("grounded");
@@ -244,7 +236,7 @@ TEST_F(CharacterControllerActions, ChangingTheTargetVariableMovesTheNewObjectsCo
     ControllerRef second = Walker("Second", Vector3(0.0f, 10.0f, 20.0f));
     GameObjectRef bare = MakeAt("Bare", Vector3(0.0f, 10.0f, 40.0f));
     MachineVariables variables;
-    Ref<ControllerMove> move = ControllerTestAction<ControllerMove>();
+    Ref<ControllerMove> move = Restored<ControllerMove>();
     move->gameObject = variables.SelectorVar("target", first->get_gameObject());
     move->moveVector = FsmVector3::FromVector3(1.0f, 0.0f, 0.0f);
     move->perSecond = FsmBool::FromBool(false);
@@ -294,17 +286,17 @@ TEST_F(CharacterControllerActions, AControllerHittingAWallIsDetectedAndReadBack)
         // In the air, so that the wall is the only collider the move touches.
         ControllerRef walker = Walker("Walker", Vector3(0.0f, 10.0f, z));
         MachineVariables variables;
-        Ref<ControllerMove> move = ControllerTestAction<ControllerMove>();
+        Ref<ControllerMove> move = Restored<ControllerMove>();
         move->gameObject = OwnerSelector();
         move->moveVector = FsmVector3::FromVector3(1.0f, 0.0f, 0.0f);
         move->perSecond = FsmBool::FromBool(false);
-        Ref<DetectCollision> detect = ControllerTestAction<DetectCollision>();
+        Ref<DetectCollision> detect = Restored<DetectCollision>();
         detect->collision = CollisionKind::OnControllerColliderHit;
         detect->collideTag = FsmString::FromString(c.filter);
         detect->sendEvent = EventRef("A");
         detect->storeCollider = variables.ObjectVar("other");
         detect->storeForce = variables.FloatVar("force", -1.0f);
-        Ref<GetControllerHitInfo> info = ControllerTestAction<GetControllerHitInfo>();
+        Ref<GetControllerHitInfo> info = Restored<GetControllerHitInfo>();
         info->gameObjectHit = variables.ObjectVar("hit");
         info->contactPoint = variables.Vector3Var("point");
         info->contactNormal = variables.Vector3Var("normal");
@@ -347,7 +339,7 @@ TEST_F(CharacterControllerActions, TheHitInfoWritesNothingBeforeAnyHit)
 {
     MachineVariables variables;
     GameObjectRef marker = MakeAt("Marker", Vector3(0.0f, 0.0f, 0.0f));
-    Ref<GetControllerHitInfo> info = ControllerTestAction<GetControllerHitInfo>();
+    Ref<GetControllerHitInfo> info = Restored<GetControllerHitInfo>();
     info->gameObjectHit = variables.ObjectVar("hit", marker);
     info->moveLength = variables.FloatVar("length", -1.0f);
     info->physicsMaterialName = variables.StringVar("material", "kept");

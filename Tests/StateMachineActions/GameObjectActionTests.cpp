@@ -388,6 +388,11 @@ const scripting::ScriptClass* GameOnlyComponentLookup(std::string_view typeText)
 TEST_F(GameObjectActions, TheTagFilterDoesNotLookBehindTheGamesNamespace)
 {
     const FsmTypeLookup::PlatformLookup previous = FsmTypeLookup::SetPlatformLookup(&GameOnlyComponentLookup);
+    struct PutBack
+    {
+        FsmTypeLookup::PlatformLookup lookup;
+        ~PutBack() { FsmTypeLookup::SetPlatformLookup(lookup); }
+    } putBack{previous};
     const GameObjectRef root = Make("Root");
     const GameObjectRef child = Make("Child", root);
     child->AddComponent<QuarnEngine::BoxCollider2D>();
@@ -405,7 +410,6 @@ TEST_F(GameObjectActions, TheTagFilterDoesNotLookBehindTheGamesNamespace)
     filtered->filterByComponent = FsmString::FromString(kGameOnlyComponentName);
     harness.Log().Clear();
     Run(filtered);
-    FsmTypeLookup::SetPlatformLookup(previous);
     EXPECT_EQ(harness.Log().CountContaining(std::string(SetTagOnChildren::kUnknownTypeText) + kGameOnlyComponentName), 1u);
     EXPECT_EQ(root->get_tag(), "Untagged");
     EXPECT_EQ(child->get_tag(), "Untagged");

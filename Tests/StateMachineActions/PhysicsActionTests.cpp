@@ -42,14 +42,6 @@ namespace
 {
 constexpr int32_t kIgnoreRaycastLayer = 2;
 
-template<class A>
-Ref<A> PhysicsTestAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 Ref<FsmVector3> PhysicsTestVector(float x, float y, float z)
 {
     return FsmVector3::FromVector3(x, y, z);
@@ -194,10 +186,10 @@ TEST_F(PhysicsActions, ForcesAndTorqueComposeTheirVectorAndPushInTheChosenSpace)
             action->forceMode = QuarnEngine::ForceMode::Impulse;
             return Ref<FsmAction>(action);
         };
-        Ref<AddForce> force = PhysicsTestAction<AddForce>();
+        Ref<AddForce> force = Restored<AddForce>();
         if (c.atPoint)
             force->atPosition = PhysicsTestVector(bodies[i]->get_position().x, 0.5f, 0.0f);
-        const Ref<FsmAction> action = c.torque ? compose(PhysicsTestAction<AddTorque>()) : compose(force);
+        const Ref<FsmAction> action = c.torque ? compose(Restored<AddTorque>()) : compose(force);
         machines.push_back(RunStoredActions(bodies[i]->get_gameObject(), {action}));
     }
     StepFixed();
@@ -220,7 +212,7 @@ TEST_F(PhysicsActions, AnEveryFrameForceComesAgainInEveryFixedStepOnly)
 {
     BodyRef body = FreeBody("Pushed", Vector3(0.0f, 0.0f, 0.0f));
     harness.StepFrame();
-    Ref<AddForce> force = PhysicsTestAction<AddForce>();
+    Ref<AddForce> force = Restored<AddForce>();
     force->gameObject = OwnerSelector();
     force->vector = PhysicsTestVector(1.0f, 0.0f, 0.0f);
     force->forceMode = QuarnEngine::ForceMode::VelocityChange;
@@ -271,7 +263,7 @@ TEST_F(PhysicsActions, VelocityIsWrittenAndReadInTheChosenAxes)
         body->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
         harness.StepFrame();
         body->set_velocity(Vector3(3.0f, 0.0f, 0.0f));
-        Ref<SetVelocity> set = PhysicsTestAction<SetVelocity>();
+        Ref<SetVelocity> set = Restored<SetVelocity>();
         set->gameObject = OwnerSelector();
         set->vector = c.vector;
         set->x = c.x;
@@ -288,17 +280,17 @@ TEST_F(PhysicsActions, VelocityIsWrittenAndReadInTheChosenAxes)
     harness.StepFrame();
     body->set_velocity(Vector3(3.0f, 0.0f, 0.0f));
     MachineVariables variables;
-    Ref<GetVelocity> local = PhysicsTestAction<GetVelocity>();
+    Ref<GetVelocity> local = Restored<GetVelocity>();
     local->gameObject = OwnerSelector();
     local->vector = variables.Vector3Var("local");
     local->x = variables.FloatVar("localX", -1.0f);
     local->y = variables.FloatVar("localY", -1.0f);
     local->z = variables.FloatVar("localZ", -1.0f);
     local->space = QuarnEngine::Space::Self;
-    Ref<GetVelocity> world = PhysicsTestAction<GetVelocity>();
+    Ref<GetVelocity> world = Restored<GetVelocity>();
     world->gameObject = OwnerSelector();
     world->vector = variables.Vector3Var("world");
-    Ref<GetSpeed> speed = PhysicsTestAction<GetSpeed>();
+    Ref<GetSpeed> speed = Restored<GetSpeed>();
     speed->gameObject = OwnerSelector();
     speed->storeResult = variables.FloatVar("speed");
     Ref<FsmInstance> machine = RunStoredActions(body->get_gameObject(), {local, world, speed}, variables);
@@ -325,7 +317,7 @@ TEST_F(PhysicsActions, TheBodysPropertiesAreSetAndReadAndTheTestsStoreBeforeThey
         bool witnessed = false;
     };
     auto kinematicTest = [](MachineVariables& variables) {
-        Ref<IsKinematic> test = PhysicsTestAction<IsKinematic>();
+        Ref<IsKinematic> test = Restored<IsKinematic>();
         test->gameObject = OwnerSelector();
         test->trueEvent = EventRef("A");
         test->falseEvent = EventRef("B");
@@ -333,23 +325,23 @@ TEST_F(PhysicsActions, TheBodysPropertiesAreSetAndReadAndTheTestsStoreBeforeThey
         return Ref<FsmAction>(test);
     };
     const Case cases[] = {
-        {"GetMass", [](MachineVariables& v) { Ref<GetMass> a = PhysicsTestAction<GetMass>(); a->gameObject = OwnerSelector(); a->storeResult = v.FloatVar("mass"); return Ref<FsmAction>(a); },
+        {"GetMass", [](MachineVariables& v) { Ref<GetMass> a = Restored<GetMass>(); a->gameObject = OwnerSelector(); a->storeResult = v.FloatVar("mass"); return Ref<FsmAction>(a); },
          [](QuarnEngine::Rigidbody& body) { body.set_mass(2.5f); }, "Done",
          [](QuarnEngine::Rigidbody&, FsmInstance& machine) { EXPECT_FLOAT_EQ(machine.GetFsmFloat("mass")->ReadValue(), 2.5f); }},
-        {"SetMass", [](MachineVariables& v) { Ref<SetMass> a = PhysicsTestAction<SetMass>(); a->gameObject = OwnerSelector(); a->mass = v.FloatVar("mass", 4.0f); return Ref<FsmAction>(a); },
+        {"SetMass", [](MachineVariables& v) { Ref<SetMass> a = Restored<SetMass>(); a->gameObject = OwnerSelector(); a->mass = v.FloatVar("mass", 4.0f); return Ref<FsmAction>(a); },
          nullptr, "Done", [](QuarnEngine::Rigidbody& body, FsmInstance&) { EXPECT_FLOAT_EQ(body.get_mass(), 4.0f); }},
-        {"SetDrag every frame", [](MachineVariables&) { Ref<SetDrag> a = PhysicsTestAction<SetDrag>(); a->gameObject = OwnerSelector(); a->drag = FsmFloat::FromFloat(0.75f); a->everyFrame = true; return Ref<FsmAction>(a); },
+        {"SetDrag every frame", [](MachineVariables&) { Ref<SetDrag> a = Restored<SetDrag>(); a->gameObject = OwnerSelector(); a->drag = FsmFloat::FromFloat(0.75f); a->everyFrame = true; return Ref<FsmAction>(a); },
          nullptr, "Test", [](QuarnEngine::Rigidbody& body, FsmInstance&) { EXPECT_FLOAT_EQ(body.get_drag(), 0.75f); }},
-        {"SetDrag's default", [](MachineVariables&) { Ref<SetDrag> a = PhysicsTestAction<SetDrag>(); a->gameObject = OwnerSelector(); return Ref<FsmAction>(a); },
+        {"SetDrag's default", [](MachineVariables&) { Ref<SetDrag> a = Restored<SetDrag>(); a->gameObject = OwnerSelector(); return Ref<FsmAction>(a); },
          nullptr, "Done", [](QuarnEngine::Rigidbody& body, FsmInstance&) { EXPECT_FLOAT_EQ(body.get_drag(), 1.0f); }},
-        {"SetAffectedByPhysics", [](MachineVariables&) { Ref<SetAffectedByPhysics> a = PhysicsTestAction<SetAffectedByPhysics>(); a->gameObject = OwnerSelector(); a->isKinematic = FsmBool::FromBool(true); return Ref<FsmAction>(a); },
+        {"SetAffectedByPhysics", [](MachineVariables&) { Ref<SetAffectedByPhysics> a = Restored<SetAffectedByPhysics>(); a->gameObject = OwnerSelector(); a->isKinematic = FsmBool::FromBool(true); return Ref<FsmAction>(a); },
          nullptr, "Done", [](QuarnEngine::Rigidbody& body, FsmInstance&) { EXPECT_TRUE(body.get_isKinematic()); }},
-        {"SetAffectedByGravity's default", [](MachineVariables&) { Ref<SetAffectedByGravity> a = PhysicsTestAction<SetAffectedByGravity>(); a->gameObject = OwnerSelector(); return Ref<FsmAction>(a); },
+        {"SetAffectedByGravity's default", [](MachineVariables&) { Ref<SetAffectedByGravity> a = Restored<SetAffectedByGravity>(); a->gameObject = OwnerSelector(); return Ref<FsmAction>(a); },
          nullptr, "Done", [](QuarnEngine::Rigidbody& body, FsmInstance&) { EXPECT_TRUE(body.get_useGravity()); }},
         {"IsKinematic, true", kinematicTest, [](QuarnEngine::Rigidbody& body) { body.set_isKinematic(true); }, "A",
          [](QuarnEngine::Rigidbody&, FsmInstance& machine) { EXPECT_TRUE(machine.GetFsmBool("seen")->ReadValue()) << "stored before the event"; }, true},
         {"IsKinematic without events every frame", [](MachineVariables&) {
-             Ref<IsKinematic> a = PhysicsTestAction<IsKinematic>();
+             Ref<IsKinematic> a = Restored<IsKinematic>();
              a->gameObject = OwnerSelector();
              a->storeResult = scripting::MakeRef<FsmBool>(FsmNameArg("flag"));
              a->everyFrame = true;
@@ -394,11 +386,11 @@ TEST_F(PhysicsActions, BodiesAreSentToSleepAndWokenOneOrAll)
     BodyRef second = FreeBody("Second", Vector3(10.0f, 0.0f, 0.0f));
     harness.StepFrame();
     MachineVariables variables;
-    Ref<SleepRigidBody> sleepFirst = PhysicsTestAction<SleepRigidBody>();
+    Ref<SleepRigidBody> sleepFirst = Restored<SleepRigidBody>();
     sleepFirst->gameObject = ObjectSelector(first->get_gameObject());
-    Ref<SleepRigidBody> sleepSecond = PhysicsTestAction<SleepRigidBody>();
+    Ref<SleepRigidBody> sleepSecond = Restored<SleepRigidBody>();
     sleepSecond->gameObject = ObjectSelector(second->get_gameObject());
-    Ref<IsSleeping> asleep = PhysicsTestAction<IsSleeping>();
+    Ref<IsSleeping> asleep = Restored<IsSleeping>();
     asleep->gameObject = ObjectSelector(first->get_gameObject());
     asleep->storeResult = variables.BoolVar("asleep");
     Ref<FsmInstance> machine = RunStoredActions(QuarnEngine::GameObject::New("Sleeper"), {sleepFirst, sleepSecond, asleep}, variables);
@@ -407,13 +399,13 @@ TEST_F(PhysicsActions, BodiesAreSentToSleepAndWokenOneOrAll)
     EXPECT_TRUE(first->IsSleeping());
     EXPECT_TRUE(second->IsSleeping());
 
-    Ref<WakeUpRigidBody> wakeFirst = PhysicsTestAction<WakeUpRigidBody>();
+    Ref<WakeUpRigidBody> wakeFirst = Restored<WakeUpRigidBody>();
     wakeFirst->gameObject = ObjectSelector(first->get_gameObject());
     RunStoredActions(QuarnEngine::GameObject::New("Waker"), {wakeFirst});
     EXPECT_FALSE(first->IsSleeping());
     EXPECT_TRUE(second->IsSleeping()) << "only the target wakes";
 
-    Ref<WakeAllRigidBodies> wakeAll = PhysicsTestAction<WakeAllRigidBodies>();
+    Ref<WakeAllRigidBodies> wakeAll = Restored<WakeAllRigidBodies>();
     wakeAll->everyFrame = true;
     Ref<FsmInstance> all = RunStoredActions(QuarnEngine::GameObject::New("Alarm"), {wakeAll});
     EXPECT_FALSE(second->IsSleeping());
@@ -439,7 +431,7 @@ TEST_F(PhysicsActions, GravityTakesTheVectorItHoldsWithTheAxesThatAreGiven)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Ref<SetGravity> gravity = PhysicsTestAction<SetGravity>();
+        Ref<SetGravity> gravity = Restored<SetGravity>();
         gravity->vector = c.vector;
         gravity->x = c.x;
         gravity->z = c.z;
@@ -480,7 +472,7 @@ TEST_F(PhysicsActions, AJointConnectsToTheGivenBodyOrToTheWorld)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Ref<ConnectJoint> connect = PhysicsTestAction<ConnectJoint>();
+        Ref<ConnectJoint> connect = Restored<ConnectJoint>();
         connect->joint = ObjectSelector(c.jointObject);
         connect->rigidBody = c.rigidBody;
         Ref<FsmInstance> machine = RunStoredActions(QuarnEngine::GameObject::New("Rigger"), {connect});
@@ -494,7 +486,7 @@ TEST_F(PhysicsActions, AJointConnectsToTheGivenBodyOrToTheWorld)
 TEST_F(PhysicsActions, ATargetWithoutABodyWarnsOnEveryTryAndTheActionGoesOn)
 {
     GameObjectRef bare = MakeAt("Bare Crate", Vector3(0.0f, 0.0f, 0.0f));
-    Ref<AddForce> force = PhysicsTestAction<AddForce>();
+    Ref<AddForce> force = Restored<AddForce>();
     force->gameObject = ObjectSelector(bare);
     force->vector = PhysicsTestVector(1.0f, 0.0f, 0.0f);
     Ref<FsmInstance> once = RunStoredActions(QuarnEngine::GameObject::New("Pusher"), {force});
@@ -504,7 +496,7 @@ TEST_F(PhysicsActions, ATargetWithoutABodyWarnsOnEveryTryAndTheActionGoesOn)
     EXPECT_NE(warnings[0].find(std::string(kMissingComponentLeadIn) + "Rigidbody" + kMissingComponentSeparator + "Bare Crate"), std::string::npos)
         << warnings[0];
 
-    Ref<SetDrag> drag = PhysicsTestAction<SetDrag>();
+    Ref<SetDrag> drag = Restored<SetDrag>();
     drag->gameObject = ObjectSelector(bare);
     drag->everyFrame = true;
     Ref<FsmInstance> repeating = RunStoredActions(QuarnEngine::GameObject::New("Dragger"), {drag});
@@ -512,7 +504,7 @@ TEST_F(PhysicsActions, ATargetWithoutABodyWarnsOnEveryTryAndTheActionGoesOn)
     EXPECT_EQ(ActionLines(repeating.Get(), FsmLogEntryKind::Warning).size(), 3u) << "on entering and in each frame";
     EXPECT_EQ(StateOf(repeating.Get()), "Test");
 
-    Ref<GetMass> nobody = PhysicsTestAction<GetMass>();
+    Ref<GetMass> nobody = Restored<GetMass>();
     nobody->gameObject = GivenObjectNone();
     Ref<FsmInstance> none = RunStoredActions(QuarnEngine::GameObject::New("Weigher"), {nobody});
     EXPECT_EQ(StateOf(none.Get()), "Done");
@@ -537,7 +529,7 @@ TEST_F(PhysicsActions, TheMessageActionsCheckThatTheirOwnerCanReceiveMessages)
             owner->AddComponent<QuarnEngine::BoxCollider>();
         if (c.body)
             owner->AddComponent<QuarnEngine::Rigidbody>();
-        Ref<FsmInstance> machine = RunStoredActions(owner, {PhysicsTestAction<DetectCollision>(), PhysicsTestAction<DetectTrigger>()});
+        Ref<FsmInstance> machine = RunStoredActions(owner, {Restored<DetectCollision>(), Restored<DetectTrigger>()});
         const std::string expected = c.collider || c.body ? std::string() : std::string(FsmActionUtil::kNoPhysicsSetupText);
         EXPECT_EQ(Built<DetectCollision>(*machine, "Test", 0).ProblemText(), expected);
         EXPECT_EQ(Built<DetectTrigger>(*machine, "Test", 1).ProblemText(), expected);
@@ -575,7 +567,7 @@ TEST_F(PhysicsActions, AnExplosionPushesEachBodyInTheMaskOncePerOverlappingColli
         BoxAt("Wall", centre + Vector3(0.0f, 3.0f, 0.0f));
         harness.StepFrame();
 
-        Ref<Explosion> blast = PhysicsTestAction<Explosion>();
+        Ref<Explosion> blast = Restored<Explosion>();
         blast->center = FsmVector3::FromVector3(centre.x, centre.y, centre.z);
         blast->force = FsmFloat::FromFloat(10.0f);
         blast->radius = FsmFloat::FromFloat(5.0f);
@@ -602,7 +594,7 @@ TEST_F(PhysicsActions, AnExplosionPushesEachBodyInTheMaskOncePerOverlappingColli
     // One body: pushed away from the point a None centre holds (the origin).
     BodyRef single = PhysicsTestBall("Single", Vector3(3.0f, 0.0f, 0.0f));
     harness.StepFrame();
-    Ref<AddExplosionForce> push = PhysicsTestAction<AddExplosionForce>();
+    Ref<AddExplosionForce> push = Restored<AddExplosionForce>();
     push->gameObject = OwnerSelector();
     push->force = FsmFloat::FromFloat(10.0f);
     push->radius = FsmFloat::FromFloat(5.0f);
@@ -652,7 +644,7 @@ TEST_F(PhysicsActions, ARayCastFromTheChosenOriginStoresItsHitAndLeavesTheRecord
         GameObjectRef eye = MakeAt("Eye", Vector3(0.0f, 0.0f, 0.0f));
         eye->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
         MachineVariables variables;
-        Ref<Raycast> ray = PhysicsTestAction<Raycast>();
+        Ref<Raycast> ray = Restored<Raycast>();
         ray->fromGameObject = c.fromObject ? OwnerSelector() : GivenObjectNone();
         ray->fromPosition = FsmVector3::FromVector3(c.fromPosition.x, c.fromPosition.y, c.fromPosition.z);
         ray->direction = FsmVector3::FromVector3(c.direction.x, c.direction.y, c.direction.z);
@@ -665,7 +657,7 @@ TEST_F(PhysicsActions, ARayCastFromTheChosenOriginStoresItsHitAndLeavesTheRecord
         ray->storeHitDistance = variables.FloatVar("hitDistance", -7.0f);
         ray->repeatInterval = FsmInteger::FromInt(0);
         ray->invertMask = FsmBool::FromBool(c.invert);
-        Ref<GetRaycastInfo> info = PhysicsTestAction<GetRaycastInfo>();
+        Ref<GetRaycastInfo> info = Restored<GetRaycastInfo>();
         info->gameObjectHit = variables.ObjectVar("infoObject");
         info->distance = variables.FloatVar("infoDistance", -7.0f);
         Ref<FsmInstance> machine =
@@ -694,12 +686,12 @@ TEST_F(PhysicsActions, ARayCastFromTheChosenOriginStoresItsHitAndLeavesTheRecord
 
     // A distance of 0 casts nothing: the record of the cast before it stays, the outputs too.
     MachineVariables variables;
-    Ref<Raycast> hitting = PhysicsTestAction<Raycast>();
+    Ref<Raycast> hitting = Restored<Raycast>();
     hitting->fromGameObject = GivenObjectNone();
     hitting->fromPosition = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
     hitting->direction = FsmVector3::FromVector3(0.0f, 0.0f, 1.0f);
     hitting->repeatInterval = FsmInteger::FromInt(0);
-    Ref<Raycast> idle = PhysicsTestAction<Raycast>();
+    Ref<Raycast> idle = Restored<Raycast>();
     idle->fromGameObject = GivenObjectNone();
     idle->fromPosition = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
     idle->direction = FsmVector3::FromVector3(1.0f, 0.0f, 0.0f);
@@ -742,7 +734,7 @@ TEST_F(PhysicsActions, RayCastsRepeatByTheirIntervalAndDrawTheirDebugLine)
     {
         SCOPED_TRACE(c.interval);
         fakes.Lines().drawn.clear();
-        Ref<Raycast> ray = PhysicsTestAction<Raycast>();
+        Ref<Raycast> ray = Restored<Raycast>();
         ray->fromGameObject = GivenObjectNone();
         ray->fromPosition = FsmVector3::FromVector3(1.0f, 2.0f, 3.0f);
         ray->direction = FsmVector3::FromVector3(0.0f, 2.0f, 0.0f);
@@ -778,13 +770,13 @@ TEST_F(PhysicsActions, TheInfoActionsWriteNothingBeforeTheirRecordExists)
 {
     MachineVariables variables;
     GameObjectRef marker = MakeAt("Marker", Vector3(0.0f, 0.0f, 0.0f));
-    Ref<GetCollisionInfo> collision = PhysicsTestAction<GetCollisionInfo>();
+    Ref<GetCollisionInfo> collision = Restored<GetCollisionInfo>();
     collision->gameObjectHit = variables.ObjectVar("collided", marker);
     collision->relativeSpeed = variables.FloatVar("speed", -1.0f);
-    Ref<GetTriggerInfo> trigger = PhysicsTestAction<GetTriggerInfo>();
+    Ref<GetTriggerInfo> trigger = Restored<GetTriggerInfo>();
     trigger->gameObjectHit = variables.ObjectVar("triggered", marker);
     trigger->physicsMaterialName = variables.StringVar("material", "kept");
-    Ref<GetRaycastInfo> ray = PhysicsTestAction<GetRaycastInfo>();
+    Ref<GetRaycastInfo> ray = Restored<GetRaycastInfo>();
     ray->gameObjectHit = variables.ObjectVar("cast", marker);
     ray->distance = variables.FloatVar("distance", -1.0f);
     Ref<FsmInstance> machine = RunStoredActions(QuarnEngine::GameObject::New("Reader"), {collision, trigger, ray}, variables);
@@ -821,12 +813,12 @@ TEST_F(PhysicsActions, AFallingBallsCollisionIsDetectedByTagAndReadBackInTheStat
         ball->set_useGravity(true);
 
         MachineVariables variables;
-        Ref<DetectCollision> detect = PhysicsTestAction<DetectCollision>();
+        Ref<DetectCollision> detect = Restored<DetectCollision>();
         detect->collideTag = FsmString::FromString(c.filter);
         detect->sendEvent = EventRef("A");
         detect->storeCollider = variables.ObjectVar("other");
         detect->storeForce = variables.FloatVar("force", -1.0f);
-        Ref<GetCollisionInfo> info = PhysicsTestAction<GetCollisionInfo>();
+        Ref<GetCollisionInfo> info = Restored<GetCollisionInfo>();
         info->gameObjectHit = variables.ObjectVar("hitObject");
         info->relativeVelocity = variables.Vector3Var("relativeVelocity");
         info->relativeSpeed = variables.FloatVar("relativeSpeed", -1.0f);
@@ -886,12 +878,12 @@ TEST_F(PhysicsActions, EachCollisionKindAsksForItsMessageAndActsOnThatOneOnly)
     {
         SCOPED_TRACE(kind);
         MachineVariables variables;
-        Ref<DetectCollision> detect = PhysicsTestAction<DetectCollision>();
+        Ref<DetectCollision> detect = Restored<DetectCollision>();
         detect->collision = static_cast<CollisionKind>(kind);
         detect->collideTag = FsmString::FromString("Player");
         detect->sendEvent = EventRef("A");
         detect->storeForce = variables.FloatVar("force", -1.0f);
-        Ref<GetCollisionInfo> info = PhysicsTestAction<GetCollisionInfo>();
+        Ref<GetCollisionInfo> info = Restored<GetCollisionInfo>();
         info->gameObjectHit = variables.ObjectVar("hitObject");
         info->relativeSpeed = variables.FloatVar("relativeSpeed");
         info->contactPoint = variables.Vector3Var("point", Vector3(9.0f, 9.0f, 9.0f));
@@ -929,7 +921,7 @@ TEST_F(PhysicsActions, EachCollisionKindAsksForItsMessageAndActsOnThatOneOnly)
     // A record kept after the other object was destroyed reads as none.
     MachineVariables variables;
     GameObjectRef marker = MakeAt("Marker", Vector3(0.0f, 0.0f, 0.0f));
-    Ref<GetCollisionInfo> late = PhysicsTestAction<GetCollisionInfo>();
+    Ref<GetCollisionInfo> late = Restored<GetCollisionInfo>();
     late->gameObjectHit = variables.ObjectVar("hitObject", marker);
     late->relativeSpeed = variables.FloatVar("relativeSpeed");
     GameObjectRef host = MakeAt("Late", Vector3(0.0f, 0.0f, 0.0f));
@@ -960,12 +952,12 @@ TEST_F(PhysicsActions, ABallPassingATriggerIsDetectedOnEnteringAndOnLeaving)
         ball->set_useGravity(true);
 
         MachineVariables variables;
-        Ref<DetectTrigger> detect = PhysicsTestAction<DetectTrigger>();
+        Ref<DetectTrigger> detect = Restored<DetectTrigger>();
         detect->trigger = kind;
         detect->collideTag = FsmString::FromString("Player");
         detect->sendEvent = EventRef("A");
         detect->storeCollider = variables.ObjectVar("other");
-        Ref<GetTriggerInfo> info = PhysicsTestAction<GetTriggerInfo>();
+        Ref<GetTriggerInfo> info = Restored<GetTriggerInfo>();
         info->gameObjectHit = variables.ObjectVar("seen");
         info->physicsMaterialName = variables.StringVar("material");
         Ref<MessageWitness> witness = scripting::MakeRef<MessageWitness>();

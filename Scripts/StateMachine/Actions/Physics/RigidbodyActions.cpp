@@ -182,6 +182,7 @@ void Explosion::Work()
         QuarnEngine::Physics::INTERNAL_CALL_OverlapSphere(position, radius->ReadValue(), QuarnEngine::Physics::AllLayers);
     if (!colliders)
         return;
+    const int32_t mask = FsmActionUtil::LayersToMask(layerMask.Get(), invertMask->ReadValue());
     // Per collider, so that a body with several colliders in the sphere is pushed once for each.
     for (int32_t i = 0; i < colliders->Length(); ++i)
     {
@@ -191,7 +192,7 @@ void Explosion::Work()
         const BodyRef body = hit->GetComponent<Rigidbody>();
         if (!IsLiveObject(body))
             continue;
-        if (!RigidbodyActionMaskHas(FsmActionUtil::LayersToMask(layerMask.Get(), invertMask->ReadValue()), hit->get_layer()))
+        if (!RigidbodyActionMaskHas(mask, hit->get_layer()))
             continue;
         Vector3 from = center->ReadValue();
         Rigidbody::INTERNAL_CALL_AddExplosionForce(body, force->ReadValue(), from, radius->ReadValue(), upwardsModifier->ReadValue(), forceMode);
