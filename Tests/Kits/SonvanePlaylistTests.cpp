@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Time/TimeManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/KitRecords.h"
 #include "Scripts/Kits/Sonvane/PlaylistController.h"
 #include "SonvaneTestSupport.h"
@@ -338,6 +340,24 @@ TEST_F(SonvanePlaylists, RestartAndClearQueueOnlyReportAControllerThatHasNotStar
         EXPECT_EQ(ActiveClipName(*controller), "") << "nothing was started";
         EXPECT_TRUE(harness.Log().CheckErrors());
     }
+}
+// A controller fade started in a frame that took no time (a reset clock) steps in frames of the fixed
+// step to its target and calls back, rather than never moving.
+TEST_F(SonvanePlaylists, AControllerFadeStartedInAFrameWithoutTimeStepsToItsTarget)
+{
+    ManagerWith({}, [&](SonvaneManager& manager) { manager.playlists->Add(MakePlaylist("Main", {{"A", 60.0f}}, 0.0f)); });
+    Ref<PlaylistController> controller = AddController("Music", "Main");
+    Frames(2);
+    GetTimeManager()->ResetTime(true);
+    ASSERT_EQ(QuarnEngine::Time::get_unscaledDeltaTime(), 0.0f);
+    int calls = 0;
+    controller->FadeToVolume(0.0f, 0.5f, SonvaneCallback::FromFunction([&calls]() { ++calls; }));
+    Frames(5);
+    EXPECT_GT(controller->controllerVolume, 0.0f) << "stepped in frames of the fixed step, not at once";
+    EXPECT_LT(controller->controllerVolume, 1.0f) << "under way";
+    Frames(40);
+    EXPECT_FLOAT_EQ(controller->controllerVolume, 0.0f);
+    EXPECT_EQ(calls, 1);
 }
 } // namespace
 } // namespace sonvanetest

@@ -187,6 +187,14 @@ TEST_F(VitraneCanvas, RadialFillsSweepQuarterTurnSegments)
     EXPECT_LE(Fill(graphic)->Count(), VitraneSpriteGraphic::kMaxRadialVertices);
     graphic->radialLength = -1e10f;
     EXPECT_EQ(Fill(graphic)->Count(), 0) << "a length far below zero covers nothing";
+    graphic->radialLength = std::numeric_limits<float>::infinity();
+    graphic->fillAmount = 0.0f;
+    EXPECT_EQ(Fill(graphic)->Count(), 0) << "an empty fill of an endless length covers nothing";
+    graphic->fillAmount = 1.0f;
+    graphic->radialLength = 0.5f;
+    graphic->radialOffset = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Fill(graphic)->Count(), 8) << "an endless start starts at the top: two quarters";
+    graphic->radialOffset = 0.0f;
 
     // Through 12 o'clock: the last half of the top-left segment and the first half of the top-right
     // one of the second turn.

@@ -59,6 +59,23 @@ Rect PelMath::RectOffset(const Rect& rect, const Vector2& offset) { return Rect(
 
 Rect PelMath::RectScale(const Rect& rect, const Vector2& f) { return Rect(rect.x * f.x, rect.y * f.y, rect.width * f.x, rect.height * f.y); }
 
+void PelMath::RadialSweep(float start, float length, float& s, float& e)
+{
+    float t = std::fmod(start, 1.0f);
+    if (!std::isfinite(t))
+        t = 0.0f;
+    if (t < 0.0f)
+        t += 1.0f;
+    s = 4.0f * t;
+    e = 4.0f * (t + length);
+    if (std::isnan(e) || e < s)
+        e = s;
+    else if (!std::isfinite(e))
+        e = s + 16.0f;
+    else if (e > s + 16.0f)
+        e = s + 8.0f + std::fmod(e - s - 8.0f, 8.0f);
+}
+
 #if !PEL_BAR_KIT_INSTANCE
 bool PelMath::RectsOverlap(const Rect& a, const Rect& b)
 {

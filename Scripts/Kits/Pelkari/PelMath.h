@@ -38,6 +38,13 @@ public:
     static QuarnEngine::Vector2 ClampToBounds(const QuarnEngine::Bounds& bounds, const QuarnEngine::Vector2& point);
     static QuarnEngine::Rect RectOffset(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& offset);
     static QuarnEngine::Rect RectScale(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& factors);
+    // The quarter turns [s, e) a radial fill sweeps, from its start and its length in turns (the length
+    // scaled by the fill already), both as stored data gives them: a start that is no number or
+    // infinite starts at the top; a length that is no number or below zero sweeps nothing. Past the
+    // first two turns every visit overwrites a quarter whole or to the same end, so a length of many
+    // turns sweeps the same with whole turns of eight quarters taken off: the sweep stays short, and
+    // its end within an int's range.
+    static void RadialSweep(float start, float length, float& s, float& e);
     // Every component passes the engine's nearly-equal test.
     static bool NearlyEqual(const QuarnEngine::Vector3& a, const QuarnEngine::Vector3& b);
 };

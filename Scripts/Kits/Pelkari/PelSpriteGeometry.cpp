@@ -5,6 +5,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Kits/Pelkari/PelAtlas.h"
+#include "Scripts/Kits/Pelkari/PelMath.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 
 namespace PelLevelManager
@@ -240,23 +241,8 @@ void PelSprite::AppendRadial(PelGeometryBuffers& buffers, const QuarnEngine::Mat
     const int* sweep = counterClockwise ? kCounterClockwiseQuadrants : kClockwiseQuadrants;
     PelRadialPiece pieces[4][2]; // by quadrant, then copy
 
-    float t = std::fmod(radialStart, 1.0f);
-    if (!std::isfinite(t))
-        t = 0.0f; // a stored start that is no number, or infinite, starts at the top
-    if (t < 0.0f)
-        t += 1.0f;
-    const float s = 4.0f * t;
-    float e = 4.0f * (t + QuarnEngine::Mathf::ClampUnit(fillValue) * radialLength);
-    // Stored lengths can be anything. No number or a length below zero covers nothing. Past the first
-    // two turns every visit overwrites a piece whole or to the same end fraction, so a length of many
-    // turns comes out the same with whole turns of eight pieces taken off, and the sweep stays short
-    // (its end also stays within an int's range).
-    if (std::isnan(e) || e < s)
-        e = s;
-    else if (!std::isfinite(e))
-        e = s + 16.0f;
-    else if (e > s + 16.0f)
-        e = s + 8.0f + std::fmod(e - s - 8.0f, 8.0f);
+    float s = 0.0f, e = 0.0f;
+    PelMath::RadialSweep(radialStart, QuarnEngine::Mathf::ClampUnit(fillValue) * radialLength, s, e);
     for (int32_t i = static_cast<int32_t>(std::floor(s)); i < static_cast<int32_t>(std::ceil(e)); ++i)
     {
         const int32_t slot = ((i % 8) + 8) % 8;

@@ -292,7 +292,7 @@ void PlaylistController::FadeToVolume(float targetVolume, float seconds, const R
     }
     m_FadeMode = 1;
     m_TargetFadeVolume = targetVolume;
-    m_FadeVolumeStep = (targetVolume - controllerVolume) / (seconds / Time::get_unscaledDeltaTime());
+    m_FadeVolumeStep = (targetVolume - controllerVolume) / (seconds / AudioHelpers::FadeFrameTime());
     m_FadeCompletedCallback = callback;
 }
 

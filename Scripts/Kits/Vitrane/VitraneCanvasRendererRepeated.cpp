@@ -58,16 +58,18 @@ void VitraneCanvasRendererRepeated::OnValidate() { iconCount = std::max(iconCoun
 void VitraneCanvasRendererRepeated::SetNativeSize()
 {
     if (!iconSprite)
+        Rebuild();
+    SizeToNatural();
+}
+
+// The rebuild's own sizing step: SetNativeSize without its rebuild, which from inside the rebuild would
+// never end.
+void VitraneCanvasRendererRepeated::SizeToNatural()
+{
+    if (!iconSprite)
     {
-        // The rebuild sizes the renderer through here too; there it only warns, as rebuilding again
-        // from inside the rebuild would never end.
-        if (!m_Rebuilding)
-            Rebuild();
-        if (!iconSprite)
-        {
-            QuarnEngine::Debug::LogWarning(scripting::Value(kNoSpriteWarning), Ref<Object>(this));
-            return;
-        }
+        QuarnEngine::Debug::LogWarning(scripting::Value(kNoSpriteWarning), Ref<Object>(this));
+        return;
     }
     SetRectSize(OwnRect(), NaturalSize());
 }
@@ -119,18 +121,6 @@ bool VitraneCanvasRendererRepeated::ChangeCheck()
 
 void VitraneCanvasRendererRepeated::Rebuild()
 {
-    const bool outer = !m_Rebuilding;
-    m_Rebuilding = true;
-    struct Done
-    {
-        bool& flag;
-        bool reset;
-        ~Done()
-        {
-            if (reset)
-                flag = false;
-        }
-    } done{m_Rebuilding, outer};
     RemoveCreatedObjects();
     m_Slots.clear();
     m_Icons.clear();
@@ -159,7 +149,7 @@ void VitraneCanvasRendererRepeated::Rebuild()
         }
     }
     m_NaturalSize = NaturalSize();
-    SetNativeSize();
+    SizeToNatural();
     const Vector2 pivot = VitranePresent(OwnRect()).get_pivot();
     const Vector2 origin(m_NaturalSize.x * 0.5f - pivot.x * m_NaturalSize.x, m_NaturalSize.y * 0.5f - pivot.y * m_NaturalSize.y);
     const Vector2 centring(-iconSpacing.x * static_cast<float>(n - 1) * 0.5f, -iconSpacing.y * static_cast<float>(n - 1) * 0.5f);

@@ -70,6 +70,7 @@ private:
     void UpdateIcons();
     void ShowIcon(const scripting::Ref<VitraneSpriteGraphic>& icon, float scale);
     void Layout();
+    void SizeToNatural();
 
     std::vector<scripting::Ref<VitraneSpriteGraphic>> m_Slots;
     std::vector<scripting::Ref<VitraneSpriteGraphic>> m_Icons;
@@ -77,6 +78,5 @@ private:
     QuarnEngine::Vector2 m_NaturalSize;
     QuarnEngine::Vector2 m_LayoutScale{1.0f, 1.0f};
     int32_t m_WarnedCount = 0;
-    bool m_Rebuilding = false;
 };
 } // namespace VitraneToolkit

@@ -7,8 +7,9 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/UIVertex.h"
-#include "Scripts/Kits/Vitrane/VitraneMath.h"
+#include "Scripts/Kits/Vitrane/Gui/PelMath.h"
 #include "Scripts/Kits/Vitrane/VitraneLibrary.h"
+#include "Scripts/Kits/Vitrane/VitraneMath.h"
 
 namespace VitraneToolkit
 {
@@ -212,20 +213,8 @@ void VitraneSpriteGraphic::FillRadial(const scripting::Ref<VertexList>& vertices
                                                  VitraneRadialSegment::kTopRight};
     const int32_t* sweep = counterClockwise ? kCounterClockwise : kClockwise;
 
-    float s = std::fmod(VitraneMath::Number(radialOffset), 1.0f);
-    if (s < 0.0f)
-        s += 1.0f;
-    const float s4 = s * 4.0f;
-    float e = (s + VitraneMath::Unit(fillAmount) * VitraneMath::Number(radialLength)) * 4.0f;
-    // Past the first two turns every visit overwrites a segment whole or to the same end fraction, so a
-    // length from data of many turns comes out the same with whole turns of eight segments taken off
-    // (and the sweep stays short).
-    if (e > s4 + 16.0f && std::isfinite(e))
-        e = s4 + 8.0f + std::fmod(e - s4 - 8.0f, 8.0f);
-    else if (!std::isfinite(e))
-        e = s4 + 16.0f;
-    else if (e < s4)
-        e = s4; // a length below zero covers nothing (and its end may lie beyond an int's range)
+    float s4 = 0.0f, e = 0.0f;
+    PelMath::RadialSweep(VitraneMath::Number(radialOffset), VitraneMath::Unit(fillAmount) * VitraneMath::Number(radialLength), s4, e);
     for (int32_t i = static_cast<int32_t>(std::floor(s4)); i < static_cast<int32_t>(std::ceil(e)); ++i)
     {
         const int32_t slot = ((i % 8) + 8) % 8;
