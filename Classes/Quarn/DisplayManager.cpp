@@ -501,10 +501,7 @@ QuarnDisplaySurfaceBase* GetMainDisplaySurface()
 
 std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue()
 {
-    if (!DisplayManager::Exists())
-        return nullptr;
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    QuarnDisplaySurfaceMTL* surface = main != nullptr ? AsSurfaceMTL(main->surface()) : nullptr;
+    QuarnDisplaySurfaceMTL* surface = AsSurfaceMTL(GetMainDisplaySurface());
     return surface != nullptr ? surface->commandQueue : nullptr;
 }
 

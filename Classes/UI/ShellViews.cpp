@@ -120,8 +120,7 @@ void ShellViewsBeginFrame()
 {
     if (g_ShellViews == nullptr)
         return;
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    QuarnDisplaySurfaceBase* surface = GetMainDisplaySurface();
     StartFrameRendering(surface != nullptr ? surface->engineColorSurface : nullptr, surface != nullptr ? surface->engineDepthSurface : nullptr);
 }
 

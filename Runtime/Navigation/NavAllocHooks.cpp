@@ -36,13 +36,7 @@ void RemoveNavAllocHooks(void*) { g_NavAllocHooks = {nullptr, nullptr, nullptr};
 // removes them after every order-0 entry is cleaned up.
 constexpr int kNavAllocHooksStartupOrder = -1;
 
-struct NavAllocHooksStartupEntry
-{
-    NavAllocHooksStartupEntry()
-    {
-        RegisterStartupCleanupCallbacks(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks, kNavAllocHooksStartupOrder, nullptr);
-    }
-} g_NavAllocHooksStartupEntry;
+StartupCallbackRegistrar g_NavAllocHooksStartupEntry(&InstallEngineNavAllocHooks, &RemoveNavAllocHooks, kNavAllocHooksStartupOrder);
 } // namespace
 
 const NavAllocHooks& GetNavAllocHooks() { return g_NavAllocHooks; }

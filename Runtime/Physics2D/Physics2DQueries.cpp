@@ -226,6 +226,8 @@ int Cast2DQueryBase::Run(b2World& world, bool startInside)
 
     const b2Shape& castShape = GetCastShape();
     const Vector2f path = m_End - m_Start;
+    // A cast that starts inside a collider reports it when asked to or when the settings say so.
+    const bool acceptOverlap = startInside || QueryStartsInColliders();
     for (size_t i = 0; i < m_Candidates.size();)
     {
         CastCandidate2D& candidate = m_Candidates[i];
@@ -250,9 +252,7 @@ int Cast2DQueryBase::Run(b2World& world, bool startInside)
             input.tMax = limit;
             b2TOIOutput output;
             b2TimeOfImpact(&output, &input);
-            // A cast that starts inside a collider reports it when asked to or when the settings say so.
-            const bool accepted = output.state == b2TOIOutput::e_touching ||
-                                  (output.state == b2TOIOutput::e_overlapped && (startInside || QueryStartsInColliders()));
+            const bool accepted = output.state == b2TOIOutput::e_touching || (output.state == b2TOIOutput::e_overlapped && acceptOverlap);
             if (!accepted)
                 continue;
             const float u = output.state == b2TOIOutput::e_overlapped ? 0.0f : output.t;

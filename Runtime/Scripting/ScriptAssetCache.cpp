@@ -338,7 +338,11 @@ void ScriptAssetCache::Retain()
     m_RefCount.fetch_add(1);
     ScriptAssetCache*& entry = registry.caches[keyHash];
     if (entry == nullptr)
+    {
+        // The registry holds a reference of its own, which Release drops with the entry once only it is left.
         entry = this;
+        m_RefCount.fetch_add(1);
+    }
 }
 
 void ScriptAssetCache::Release()

@@ -1,6 +1,7 @@
 #include "Runtime/Networking/Legacy/NetworkView.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -63,15 +64,23 @@ void NetworkView::SetScriptSerializer(ScriptSerializer serializer) { g_NetworkVi
 
 namespace
 {
-// Every script remote procedure named so far: a manager made later registers them all.
+// Every script remote procedure named so far: a manager made later registers them all. Script caches
+// are built on the loading thread too, so the names and their registration are taken under a lock.
 std::set<std::string>& ScriptRemoteProcedureNames()
 {
     static std::set<std::string> names;
     return names;
 }
 
+std::mutex& ScriptRemoteProcedureLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void RegisterScriptRemoteProcedure(const char* name)
 {
+    const std::lock_guard<std::mutex> held(ScriptRemoteProcedureLock());
     ScriptRemoteProcedureNames().insert(name);
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->RegisterRPC(name, &NetworkView::ReceiveRemoteCall);
@@ -88,6 +97,7 @@ void NetworkView::CleanupClass()
 
 void NetworkView::RegisterScriptRemoteProcedures(PeerKit::Peer& peer)
 {
+    const std::lock_guard<std::mutex> held(ScriptRemoteProcedureLock());
     for (const std::string& name : ScriptRemoteProcedureNames())
         peer.RegisterAsRemoteProcedureCall(name.c_str(), &NetworkView::ReceiveRemoteCall);
 }
