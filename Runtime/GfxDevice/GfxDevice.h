@@ -366,7 +366,8 @@ public:
                                                  int dimension, int format, uint32_t flags) = 0;
     virtual RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension,
                                                  int depthFormat, uint32_t flags) = 0;
-    virtual void DestroyTargetSurface(RenderSurfaceBase* surface) = 0;
+    // Destroys the surface and clears the caller's pointer to it.
+    virtual void DestroyTargetSurface(RenderSurfaceBase*& surface) = 0;
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
     virtual void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
     virtual void MarkContentsUnneeded(RenderSurfaceBase* surface) = 0;
@@ -486,7 +487,8 @@ public:
                                              std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
                                              bool updateOnly) {}
     virtual void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) {}
-    virtual void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) {}
+    // Frees the buffers and sets the caller's entries to 0.
+    virtual void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) {}
     virtual void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) {}
     virtual void FreeComputeBuffer(ComputeBufferID buffer) {}
     virtual void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) {}

@@ -511,6 +511,35 @@ TEST(ThreadedDisplayList, CallsBringTheClientsTrackedStateToTheEndOfTheRecording
         list->DropReference();
 }
 
+TEST(GfxDeviceClient, ReleasedSurfacesAndConstantBuffersClearTheCallersHandles)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        RenderSurfaceBase* none = nullptr;
+        client.DestroyTargetSurface(none);
+        EXPECT_EQ(none, nullptr);
+        RenderSurfaceBase* color = client.CreateColorTarget(TextureID(), 8, 8, 1, 1, 2, 0, 0);
+        ASSERT_NE(color, nullptr);
+        client.DestroyTargetSurface(color);
+        EXPECT_EQ(color, nullptr);
+
+        const uint32_t sizes[3] = {16, 32, 48};
+        ComputeBufferID buffers[3] = {};
+        client.AllocateComputeConstantBuffers(3, sizes, buffers);
+        for (ComputeBufferID buffer : buffers)
+            ASSERT_NE(buffer, 0u);
+        client.FreeComputeConstantBuffers(3, buffers);
+        EXPECT_EQ(buffers[0], 0u);
+        EXPECT_EQ(buffers[1], 0u);
+        EXPECT_EQ(buffers[2], 0u);
+        test.Sync();
+        EXPECT_EQ(test.device->GetLiveSurfaceCount(), 0u) << "the real surface went with its handle";
+    }
+}
+
 // The API device's shared VBO for the dynamic-VBO tests: keeps what it was sent.
 class RecordingVBO : public DynamicVBO
 {

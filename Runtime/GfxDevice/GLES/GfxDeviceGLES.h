@@ -151,7 +151,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override { ChangeRenderTargets(setup); }
     // The body of SetRenderTargets: false, with nothing counted, when the setup is the current one.
     bool ChangeRenderTargets(const RenderTargetSetup& setup);
@@ -249,7 +249,7 @@ public:
     // Constant buffers by handle: one pooled buffer of each size. The slot's data block holds the
     // buffers' bytes one after another, every one of them new.
     void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
-    void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) override;
     void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
                               const int* sizes, const int* offsets, const int* bindPoints) override;
     // Binds a kernel's textures for sampling, its buffers for reading and its random-write targets.

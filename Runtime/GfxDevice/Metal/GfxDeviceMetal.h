@@ -182,7 +182,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;

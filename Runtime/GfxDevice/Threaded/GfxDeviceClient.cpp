@@ -1707,11 +1707,12 @@ RenderSurfaceBase* GfxDeviceClient::CreateDepthTarget(TextureID texture, int wid
     return surface;
 }
 
-void GfxDeviceClient::DestroyTargetSurface(RenderSurfaceBase* surface)
+void GfxDeviceClient::DestroyTargetSurface(RenderSurfaceBase*& surface)
 {
     if (surface == nullptr)
         return;
     auto* handle = static_cast<ClientRenderSurface*>(surface);
+    surface = nullptr;
     // The display stand-ins belong to the client.
     if (handle == m_DisplayColorSurface || handle == m_DisplayDepthSurface)
         return;
@@ -2648,9 +2649,7 @@ void GfxDeviceClient::AllocateComputeConstantBuffers(int count, const uint32_t* 
         handles[i]->real = real[i];
 }
 
-// The caller's ids stay as they are (the interface hands them over read-only); an id freed here is
-// no longer known to the client, so a later use of it finds no buffer.
-void GfxDeviceClient::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+void GfxDeviceClient::FreeComputeConstantBuffers(int count, ComputeBufferID* buffers)
 {
     if (count <= 0 || buffers == nullptr)
         return;

@@ -199,7 +199,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
@@ -290,7 +290,7 @@ public:
     ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) override;
     void ReleaseComputeProgram(ComputeProgramHandle** program) override;
     void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
-    void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) override;
     void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
     void FreeComputeBuffer(ComputeBufferID buffer) override;
     void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
