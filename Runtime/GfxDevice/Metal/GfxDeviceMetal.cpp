@@ -8,6 +8,7 @@
 #include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/SystemInfo.h"
+#include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -332,8 +333,12 @@ void GfxDeviceMetal::FillFrameStats(QuarnMetalFrameStats& stats) const
 {
     std::memset(&stats, 0, sizeof(stats));
     const GfxDeviceStats::DrawCounters& counters = m_Stats.GetDrawCounters();
-    // The frame-timing record has one figure here: the frame time in microseconds.
-    stats.timing[0] = static_cast<uint64_t>(std::max(0.0f, m_Stats.GetFrameTime()) * 1.0e6f);
+    const FrameTimingStats& timings = GetFrameTimingStats();
+    const uint64_t phases[7] = {timings.fixedBehaviourTime, timings.physicsTime,   timings.behaviourTime, timings.delayedCallTime,
+                                timings.skinningTime,       timings.animationTime, timings.renderTime};
+    for (int i = 0; i < 7; ++i)
+        stats.timing[i] = phases[i];
+    stats.frameTimingCount = timings.fixedUpdateCount;
     stats.shadowCasters = static_cast<uint64_t>(counters.shadowCasters);
     stats.renderLoopTicks = static_cast<uint64_t>(counters.renderLoopTicks);
     stats.drawCalls = counters.drawCalls;
