@@ -278,8 +278,12 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
-    // Fixed-function texture stages; CreateTextureCombiners gives null for an unsupported count.
-    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) = 0;
+    // Fixed-function texture stages; CreateTextureCombiners gives null for an unsupported count. The
+    // sheet holds the stages' textures; the first flag says the pass lights or colours its vertices
+    // (lighting, a vertex program, a bound colour channel or a colour-material mode), the second that
+    // it adds specular separately. The API devices use only the count and the stages.
+    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet,
+                                                     bool litOrColored, bool separateSpecular) = 0;
     virtual void DeleteTextureCombiners(TextureCombiners*& combiners) = 0;
     virtual void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) {}
 
@@ -672,7 +676,8 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     virtual void OnDeviceThreadActivated(bool onRenderThread) {}
-    virtual bool IsCombinerSupported(const TextureCombiners* combiners) const { return true; }
+    // Whether the device can run a stage whose first combiner word is the given one.
+    virtual bool IsCombinerSupported(uint32_t combiner) const { return true; }
     virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures,
                                                const Vector4f* texelValues, const Vector4f* constantColors) = 0;
     virtual void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],

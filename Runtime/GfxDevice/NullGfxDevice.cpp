@@ -176,7 +176,7 @@ void NullGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_BuiltinParamValues.SetMatrix(kShaderMatProj, matrix);
 }
 
-TextureCombiners* NullGfxDevice::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* NullGfxDevice::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet*, bool, bool)
 {
     if (stageCount <= 0 || stages == nullptr || stageCount + 3 >= GetGraphicsCaps().maxTextureUnits)
         return nullptr;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -29,6 +30,13 @@ public:
     int blendStatesMade = 0;
     std::vector<float> alphaRefs;
     std::vector<uint32_t> presents;
+    // The stage count of every texture-stage set the device was given (0 for a pass without any).
+    std::vector<int> stageSets;
+    // The first combiner word of every stage it was asked about, and the one it refuses.
+    mutable std::vector<uint32_t> combinersAsked;
+    uint32_t refusedCombiner = 0xFFFFFFFFu;
+    // The flags of every combiner set made.
+    std::vector<std::pair<bool, bool>> combinerFlags;
 
     void AcquireThreadOwnership() override { ++acquires; }
     void ReleaseThreadOwnership() override { ++releases; }
@@ -41,6 +49,25 @@ public:
     {
         alphaRefs.push_back(alphaRef);
         NullGfxDevice::SetBlendState(state, alphaRef);
+    }
+    void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet*, const PropertySheet*) override
+    {
+        stageSets.push_back(combiners != nullptr ? combiners->GetStageCount() : 0);
+    }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override
+    {
+        stageSets.push_back(combiners != nullptr ? combiners->GetStageCount() : 0);
+    }
+    bool IsCombinerSupported(uint32_t combiner) const override
+    {
+        combinersAsked.push_back(combiner);
+        return combiner != refusedCombiner;
+    }
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override
+    {
+        combinerFlags.emplace_back(litOrColored, separateSpecular);
+        return NullGfxDevice::CreateTextureCombiners(stageCount, stages, sheet, litOrColored, separateSpecular);
     }
 };
 
@@ -537,6 +564,54 @@ TEST(GfxDeviceClient, ReleasedSurfacesAndConstantBuffersClearTheCallersHandles)
         EXPECT_EQ(buffers[2], 0u);
         test.Sync();
         EXPECT_EQ(test.device->GetLiveSurfaceCount(), 0u) << "the real surface went with its handle";
+    }
+}
+
+// The material code's judgement of stage sources, as the tests set it: property 30 holds a 3D
+// texture, which no stage may read; the rest hold 2D textures.
+int CombinerTestSource(const PropertySheet*, int32_t id) { return id == 30 ? 3 : 2; }
+bool CombinerTestSourceAllowed(const TextureCombinerStage&, int kind) { return kind != 3; }
+
+TEST(GfxDeviceClient, TextureCombinersAreCheckedPerStageAndAPassWithoutStagesSetsNone)
+{
+    PropertySheetLookups lookups{};
+    lookups.findCombinerSource = &CombinerTestSource;
+    lookups.isCombinerSourceAllowed = &CombinerTestSourceAllowed;
+    SetPropertySheetLookups(&lookups);
+    struct Uninstall
+    {
+        ~Uninstall() { SetPropertySheetLookups(nullptr); }
+    } uninstall;
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        TextureCombinerStage stages[2];
+        stages[0].texturePropertyID = 10;
+        stages[0].combColor = 0x111u;
+        stages[1].texturePropertyID = 11;
+        stages[1].combColor = 0x222u;
+
+        // The API device judges each stage's first combiner word.
+        test.device->refusedCombiner = 0x222u;
+        EXPECT_EQ(client.CreateTextureCombiners(2, stages, nullptr, true, false), nullptr);
+        EXPECT_EQ(test.device->combinersAsked, (std::vector<uint32_t>{0x111u, 0x222u}));
+        test.device->refusedCombiner = 0xFFFFFFFFu;
+        // A stage whose texture is of a kind the stages may not read.
+        stages[1].texturePropertyID = 30;
+        EXPECT_EQ(client.CreateTextureCombiners(2, stages, nullptr, true, false), nullptr);
+        stages[1].texturePropertyID = 11;
+
+        TextureCombiners* combiners = client.CreateTextureCombiners(2, stages, nullptr, true, false);
+        ASSERT_NE(combiners, nullptr);
+        client.SetTextureCombiners(combiners, nullptr, nullptr);
+        client.SetTextureCombiners(nullptr, nullptr, nullptr);
+        test.Sync();
+        EXPECT_EQ(test.device->combinerFlags, (std::vector<std::pair<bool, bool>>{{true, false}})) << "one set made, flags as given";
+        EXPECT_EQ(test.device->stageSets, (std::vector<int>{2, 0})) << "the pass without stages leaves none of the last pass's";
+        client.DeleteTextureCombiners(combiners);
+        test.Sync();
     }
 }
 

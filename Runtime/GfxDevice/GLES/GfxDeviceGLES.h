@@ -129,7 +129,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
@@ -216,7 +217,7 @@ public:
     // Re-specify mode with empty buffers, as the GLES device makes it.
     DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
 
-    bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
+    bool IsCombinerSupported(uint32_t) const override { return true; }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures, const Vector4f* texelValues,
                                        const Vector4f* constantColors) override;
     void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],

@@ -428,7 +428,7 @@ TextureCombiners* CreateMetalTextureCombiners(int stageCount, const TextureCombi
     return new MetalTextureCombiners(stageCount, stages);
 }
 
-TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet*, bool, bool)
 {
     return CreateMetalTextureCombiners(stageCount, stages);
 }
@@ -441,8 +441,13 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
+    // A fixed-function pass without texture stages sets none: left alone, the stage count of the
+    // pass before would build this pass's shader with that pass's stages and textures.
     if (combiners == nullptr)
+    {
+        SetTextureCombinersThreadable(nullptr, nullptr, nullptr, nullptr);
         return;
+    }
     GfxTextureBinding textures[4];
     Vector4f texels[4];
     Vector4f colors[4];
@@ -455,7 +460,10 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
                                                    const Vector4f* texelValues, const Vector4f* constantColors)
 {
     if (combiners == nullptr)
+    {
+        m_FixedFunctionStageCount = 0;
         return;
+    }
     const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
     const int count = std::clamp(std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4}), 0, 4);
     for (int i = 0; i < count; ++i)

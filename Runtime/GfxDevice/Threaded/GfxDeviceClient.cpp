@@ -783,30 +783,30 @@ void GfxDeviceClient::DisableScissor()
 
 // --- texture combiners ---
 
-// The stages' texture kinds are not checked here: this interface passes no property sheet to look
-// the stage textures up in, and the material code already drops the passes whose stages read a kind
-// the device cannot sample (TextureStageDimensionSupported) before any combiner is made.
-TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet,
+                                                          bool litOrColored, bool separateSpecular)
 {
     if (stageCount <= 0 || stages == nullptr || stageCount > GetGraphicsCaps().maxTextureUnits)
         return nullptr;
+    for (int i = 0; i < stageCount; ++i)
+        if (m_RealDevice != nullptr && !m_RealDevice->IsCombinerSupported(stages[i].combColor))
+            return nullptr;
+    for (int i = 0; i < stageCount; ++i)
+        if (!LookUpCombinerSourceAllowed(stages[i], sheet))
+            return nullptr;
     auto* block = new TextureCombinerBlock(stageCount, stages);
-    if (m_RealDevice != nullptr && !m_RealDevice->IsCombinerSupported(block))
-    {
-        delete block;
-        return nullptr;
-    }
     if (m_Writing)
     {
         MarkUncacheable();
         WriteCommand(kGfxCmd_CreateTextureCombiners);
         Write<uint64_t>(AsWord(block));
         Write<int32_t>(stageCount);
-        Write<uint32_t>(0);
+        const uint8_t flags[4] = {static_cast<uint8_t>(litOrColored), static_cast<uint8_t>(separateSpecular), 0, 0};
+        WriteRecord(flags, 4, 4);
     }
     else if (m_RealDevice != nullptr)
     {
-        block->real = m_RealDevice->CreateTextureCombiners(stageCount, block->stages);
+        block->real = m_RealDevice->CreateTextureCombiners(stageCount, block->stages, sheet, litOrColored, separateSpecular);
         if (block->real == nullptr)
         {
             delete block;
@@ -837,8 +837,20 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
+    // A pass without texture stages goes on to the API device too, as a null block without stage
+    // data: with nothing sent, the API device would keep the stage count of the pass before and build
+    // this fixed-function pass with that pass's stages and textures.
     if (combiners == nullptr)
+    {
+        if (m_Writing)
+        {
+            WriteCommand(kGfxCmd_SetTextureCombiners);
+            Write<uint64_t>(0);
+        }
+        else if (m_RealDevice != nullptr)
+            m_RealDevice->SetTextureCombiners(nullptr, sheet, secondSheet);
         return;
+    }
     auto* block = static_cast<TextureCombinerBlock*>(combiners);
     if (!m_Writing)
     {

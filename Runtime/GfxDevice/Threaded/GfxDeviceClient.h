@@ -139,7 +139,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorState == 1; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
 
