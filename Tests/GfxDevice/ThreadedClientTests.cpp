@@ -615,6 +615,39 @@ TEST(GfxDeviceClient, TextureCombinersAreCheckedPerStageAndAPassWithoutStagesSet
     }
 }
 
+// A writer that has to wait for room tells the test and frees the room itself, as the reader
+// would have by publishing, so that the test ends either way.
+StreamRingBuffer* g_PublishTestStream = nullptr;
+bool g_PublishTestWriterWaited = false;
+void PublishTestWriterWaits(int waiting)
+{
+    if (waiting == 0)
+        return;
+    g_PublishTestWriterWaited = true;
+    g_PublishTestStream->PublishRead();
+}
+
+TEST(GfxDeviceWorker, ATextureDeleteGivesItsBytesBackToTheWriter)
+{
+    GfxDeviceWorker worker(1, nullptr);
+    worker.StartupWithDevice(new NullGfxDevice(), false);
+    StreamRingBuffer stream;
+    stream.Create(StreamRingBuffer::kModeThreaded, 64);
+    g_PublishTestStream = &stream;
+    g_PublishTestWriterWaited = false;
+    stream.SetWriterWaitHook(&PublishTestWriterWaits);
+    stream.WriteValueType<uint32_t>(kGfxCmd_DeleteTexture);
+    stream.WriteValueType<uint64_t>(77);
+    stream.PublishWrite();
+    worker.RunCommand(stream);
+    // The rest of the ring, then the 16 bytes the command took: those are room only once published.
+    EXPECT_NE(stream.GetWriteDataPointer(48, 4), nullptr);
+    EXPECT_NE(stream.GetWriteDataPointer(16, 4), nullptr);
+    EXPECT_FALSE(g_PublishTestWriterWaited);
+    stream.SetWriterWaitHook(nullptr);
+    g_PublishTestStream = nullptr;
+}
+
 // The API device's shared VBO for the dynamic-VBO tests: keeps what it was sent.
 class RecordingVBO : public DynamicVBO
 {

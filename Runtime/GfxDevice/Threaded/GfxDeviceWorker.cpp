@@ -730,7 +730,10 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
             std::vector<uint8_t>().swap(m_TempBuffer);
             break;
         }
-        case kGfxCmd_DeleteTexture: device.DeleteTexture(TextureID(Read<uint64_t>(stream))); break;
+        case kGfxCmd_DeleteTexture:
+            device.DeleteTexture(TextureID(Read<uint64_t>(stream)));
+            Publish(stream);
+            break;
         case kGfxCmd_ReservedSyncQuery:
         {
             const auto query = ReadRecord<GfxCmdSyncQuery>(stream, 8);
