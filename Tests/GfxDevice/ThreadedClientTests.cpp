@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Jobs/StreamRingBuffer.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace
@@ -565,6 +566,49 @@ TEST(GfxDeviceClient, ReleasedSurfacesAndConstantBuffersClearTheCallersHandles)
         test.Sync();
         EXPECT_EQ(test.device->GetLiveSurfaceCount(), 0u) << "the real surface went with its handle";
     }
+}
+
+TEST(GfxDeviceClient, StandInsAndChunkScratchLiveUnderTheirMemoryLabels)
+{
+    AllocationLabelWatch watch;
+    struct Row
+    {
+        const char* what;
+        const void* block;
+        MemoryLabel label;
+    };
+    std::vector<Row> rows;
+    {
+        TestClient test(false);
+        GfxDeviceClient& client = *test.client;
+        VertexBuffer* vertices = client.CreateVertexBuffer();
+        IndexBuffer* indices = client.CreateIndexBuffer();
+        GPUSkinPoseBuffer* poses = client.AllocateSkinPoseBuffer();
+        VertexDeclaration* declaration = client.GetVertexDeclaration(VertexChannelsLayout());
+        // A chunk written while a list is recorded goes through the client's own scratch.
+        client.BeginRecording();
+        void* chunkVertices = nullptr;
+        void* chunkIndices = nullptr;
+        ASSERT_TRUE(client.GetSharedDynamicVBO()->GetChunk(16, 4, 6, kPrimitiveTriangles, &chunkVertices, &chunkIndices));
+        rows = {{"vertex buffer", vertices, kMemGfxThread},    {"index buffer", indices, kMemGfxThread},
+                {"skin pose buffer", poses, kMemGfxThread},    {"vertex declaration", declaration, kMemGfxThread},
+                {"chunk vertices", chunkVertices, kMemTempAlloc}, {"chunk indices", chunkIndices, kMemTempAlloc}};
+        for (const Row& row : rows)
+        {
+            EXPECT_EQ(watch.AllocatedLabel(row.block), row.label) << row.what;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(row.block) % 16, 0u) << row.what;
+        }
+        client.GetSharedDynamicVBO()->ReleaseChunk(4, 6);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        list->DropReference();
+        client.DeleteVertexBuffer(vertices);
+        client.DeleteIndexBuffer(indices);
+        client.FreeSkinPoseBuffer(poses);
+    }
+    // Released by their operations, the declaration with the client.
+    for (const Row& row : rows)
+        EXPECT_EQ(watch.FreedLabel(row.block), row.label) << row.what;
 }
 
 // The material code's judgement of stage sources, as the tests set it: property 30 holds a 3D
