@@ -177,9 +177,22 @@ void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecor
     m_GeometryJobs.QueueJobs(*this, function, records, count);
 }
 
-void GfxDevice::WaitGeometryJobFence(uint32_t fence) { m_GeometryJobs.Wait(*this, fence & 0xFFFFFFu); }
+uint32_t GfxDevice::AllocateGeometryJobFence() { return m_GeometryJobs.GetFenceTable().Allocate(); }
 
-void GfxDevice::WaitAllGeometryJobs() { m_GeometryJobs.WaitAll(*this); }
+void GfxDevice::WaitGeometryJobFence(uint32_t fence)
+{
+    IndexHandlePool& fences = m_GeometryJobs.GetFenceTable();
+    if (!fences.IsValid(fence))
+        return;
+    fences.Free(fence);
+    m_GeometryJobs.Wait(*this, IndexHandlePool::IndexOf(fence));
+}
+
+void GfxDevice::WaitAllGeometryJobs()
+{
+    m_GeometryJobs.WaitAll(*this);
+    m_GeometryJobs.GetFenceTable().FreeAll();
+}
 
 void GfxDevice::AddDrawStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }

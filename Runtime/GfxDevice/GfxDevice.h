@@ -329,6 +329,8 @@ public:
     virtual void DrawIndexedFromMemory(const uint16_t* indices, int indexCount, int reserved, const VertexStreamSource* streams,
                                        int streamCount, int firstVertex, int vertexCount, VertexDeclaration* declaration,
                                        const ChannelAssigns& channels);
+    // Geometry jobs name their fence by an id of AllocateGeometryJobFence. A wait finishes the job
+    // only while its id is live, and frees the id; waiting for all frees every id.
     virtual void QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count);
     virtual void WaitGeometryJobFence(uint32_t fence);
     virtual void WaitAllGeometryJobs();
@@ -524,6 +526,10 @@ public:
     IndexBuffer* GetCustomIndexBuffer(size_t bytes = 0);
     // Whether a dynamic batch is open (between StartDynamicBatch and FlushDynamicBatch).
     bool IsDynamicBatchOpen() const { return m_DynamicBatch.open; }
+    // A new live fence id for a geometry job, from this device's fence table (0 when none is left).
+    uint32_t AllocateGeometryJobFence();
+    // The job slots themselves, for a client that keeps the fence ids and only has the jobs waited for.
+    GeometryJobSlots& GetGeometryJobSlots() { return m_GeometryJobs; }
     // A vertex stream of at least vertexCount elements (8 bytes each) of kind 0 or 1, for meshes that
     // lack a channel a program reads.
     VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);

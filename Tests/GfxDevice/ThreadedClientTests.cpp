@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -119,6 +122,62 @@ std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
     std::vector<uint32_t> words(bytes.size() / 4);
     std::memcpy(words.data(), bytes.data(), words.size() * 4);
     return words;
+}
+
+size_t CountCalls(const NullGfxDevice& device, const std::string& call)
+{
+    const std::vector<std::string>& log = device.GetCallLog();
+    return static_cast<size_t>(std::count(log.begin(), log.end(), call));
+}
+
+void StampMappedBytes(void* data)
+{
+    // The job's data block is its mapped pointer.
+    if (void* mapped = *static_cast<void**>(data))
+        std::memset(mapped, 0x5C, 4);
+}
+
+TEST(GfxDeviceClient, AWaitOnAStaleGeometryJobFenceLeavesTheJobThatHoldsItsSlotNow)
+{
+    // The API device alone, and the client in front of it in both modes: the client keeps the fence
+    // ids, the API device the slots.
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        NullGfxDevice plain;
+        std::unique_ptr<TestClient> test = mode == 0 ? nullptr : std::make_unique<TestClient>(mode == 2);
+        GfxDevice& device = test != nullptr ? static_cast<GfxDevice&>(*test->client) : plain;
+        NullGfxDevice& api = test != nullptr ? *test->device : plain;
+        auto sync = [&] {
+            if (test != nullptr)
+                test->Sync();
+        };
+        VertexBuffer* buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(buffer, 1, 1, 8, nullptr, 0);
+        void* jobs[2] = {nullptr, nullptr};
+
+        const uint32_t earlier = device.AllocateGeometryJobFence();
+        GeometryJobRecord record = {earlier, 0, &jobs[0], buffer, 0, 4};
+        device.QueueGeometryJobs(&StampMappedBytes, &record, 1);
+        device.WaitAllGeometryJobs(); // the frame's end: every fence id is freed
+        const uint32_t later = device.AllocateGeometryJobFence();
+        EXPECT_EQ(later & 0xFFFFFFu, earlier & 0xFFFFFFu) << "the slot is handed out again";
+        EXPECT_NE(later, earlier);
+        record = {later, 0, &jobs[1], buffer, 4, 4};
+        device.QueueGeometryJobs(&StampMappedBytes, &record, 1);
+        sync();
+        api.ClearCallLog();
+
+        device.WaitGeometryJobFence(earlier);
+        sync();
+        EXPECT_EQ(CountCalls(api, "EndVertexBufferWrite"), 0u) << "the stale id does not finish the job in its slot";
+        device.WaitGeometryJobFence(later);
+        device.WaitGeometryJobFence(later);
+        sync();
+        EXPECT_EQ(CountCalls(api, "EndVertexBufferWrite"), 1u) << "the live id finishes it, once";
+        device.DeleteVertexBuffer(buffer);
+        sync();
+    }
 }
 
 TEST(GfxDeviceClient, CpuFencesPassInOrderAndAFenceNeverIssuedIsReported)

@@ -131,7 +131,6 @@ GfxDeviceClient::~GfxDeviceClient()
     // written from here on.
     m_Threaded = false;
     m_Writing = false;
-    m_LiveGeometryFences.clear();
     SetDisplayColorTarget(nullptr);
     SetDisplayDepthTarget(nullptr);
     delete m_DisplayColorSurface;
@@ -1360,10 +1359,8 @@ void GfxDeviceClient::QueueGeometryJobs(GeometryJobFunction function, GeometryJo
 {
     if (function == nullptr || records == nullptr || count <= 0)
         return;
-    // The callers choose the fence ids themselves, so the client's copy of the live fences is the set
-    // of ids it queued and has not waited for.
-    for (int i = 0; i < count; ++i)
-        m_LiveGeometryFences.insert(records[i].fence & 0xFFFFFFu);
+    // The records' fence ids come from the client's own fence table (AllocateGeometryJobFence); the
+    // API device's slots only see their low 24 bits.
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1388,9 +1385,11 @@ void GfxDeviceClient::QueueGeometryJobs(GeometryJobFunction function, GeometryJo
 
 void GfxDeviceClient::WaitGeometryJobFence(uint32_t fence)
 {
-    const uint32_t id = fence & 0xFFFFFFu;
-    if (m_LiveGeometryFences.erase(id) == 0)
+    IndexHandlePool& fences = GetGeometryJobSlots().GetFenceTable();
+    if (!fences.IsValid(fence))
         return;
+    fences.Free(fence);
+    const uint32_t id = IndexHandlePool::IndexOf(fence);
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1401,12 +1400,12 @@ void GfxDeviceClient::WaitGeometryJobFence(uint32_t fence)
         m_CurrentStream = saved;
     }
     else if (m_RealDevice != nullptr)
-        m_RealDevice->WaitGeometryJobFence(id);
+        m_RealDevice->GetGeometryJobSlots().Wait(*m_RealDevice, id);
 }
 
 void GfxDeviceClient::WaitAllGeometryJobs()
 {
-    m_LiveGeometryFences.clear();
+    GetGeometryJobSlots().GetFenceTable().FreeAll();
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1417,7 +1416,7 @@ void GfxDeviceClient::WaitAllGeometryJobs()
         m_CurrentStream = saved;
     }
     else if (m_RealDevice != nullptr)
-        m_RealDevice->WaitAllGeometryJobs();
+        m_RealDevice->GetGeometryJobSlots().WaitAll(*m_RealDevice);
 }
 
 namespace

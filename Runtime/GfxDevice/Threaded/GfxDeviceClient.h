@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -353,7 +352,6 @@ private:
     std::map<std::array<uint8_t, 12>, ClientRasterState*> m_RasterStates;
     ThreadedVertexDeclarationCache m_Declarations;
     std::map<ComputeBufferID, ClientConstantBuffer*> m_ConstantBuffers;
-    std::set<uint32_t> m_LiveGeometryFences;
 
     Matrix4x4f m_World;
     Matrix4x4f m_Projection;

@@ -469,10 +469,11 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         case kGfxCmd_SetFogParams: device.SetFogParams(ReadRecord<GfxFogParams>(stream, 4)); break;
         case kGfxCmd_ClearFogParams: device.ClearFogParams(); break;
         case kGfxCmd_WaitAllGeometryJobs:
-            device.WaitAllGeometryJobs();
+            device.GetGeometryJobSlots().WaitAll(device);
             Publish(stream);
             break;
-        case kGfxCmd_WaitGeometryJobFence: device.WaitGeometryJobFence(Read<uint32_t>(stream)); break;
+        // The client checked and freed the fence id in its table; the slot index is what arrives.
+        case kGfxCmd_WaitGeometryJobFence: device.GetGeometryJobSlots().Wait(device, Read<uint32_t>(stream)); break;
         case kGfxCmd_QueueGeometryJobs:
         {
             const auto function = reinterpret_cast<GeometryJobFunction>(static_cast<uintptr_t>(Read<uint64_t>(stream)));
