@@ -87,14 +87,22 @@ void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const GfxFloatRef&,
     ErrorString(kNoRecordingMessage);
 }
 
-void GfxDevice::RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial&, const PropertySheet*)
+void GfxDevice::RecordSetFixedFunctionMaterial(const GfxVectorRef&, const GfxVectorRef&, const GfxVectorRef&, const GfxVectorRef&,
+                                               const GfxFloatRef&, const PropertySheet*, const PropertySheet*)
 {
     ErrorString(kNoRecordingMessage);
 }
 
-void GfxDevice::RecordSetFixedFunctionColor(const GfxFloatRef[4], const PropertySheet*) { ErrorString(kNoRecordingMessage); }
+void GfxDevice::RecordSetFixedFunctionColor(const GfxVectorRef&, const PropertySheet*, const PropertySheet*)
+{
+    ErrorString(kNoRecordingMessage);
+}
 
-void GfxDevice::RecordSetFogParams(const GfxFogParams&, const PropertySheet*) { ErrorString(kNoRecordingMessage); }
+void GfxDevice::RecordSetFogParams(int, const GfxVectorRef&, const GfxFloatRef&, const GfxFloatRef&, const GfxFloatRef&, const PropertySheet*,
+                                   const PropertySheet*)
+{
+    ErrorString(kNoRecordingMessage);
+}
 
 int GfxDevice::GetBoundTargetWidth() const
 {

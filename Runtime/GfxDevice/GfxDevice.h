@@ -262,11 +262,16 @@ public:
 
     // Fixed-function state.
     virtual void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) {}
-    virtual void RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet);
+    // The recording forms take their values unresolved: the display list resolves each one from its
+    // property when it plays.
+    virtual void RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                                const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                                const PropertySheet* secondSheet);
     virtual void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) {}
-    virtual void RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet);
+    virtual void RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet);
     virtual void SetFixedFunctionColor(const ColorRGBAf& color) {}
-    virtual void RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet);
+    virtual void RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end,
+                                    const GfxFloatRef& density, const PropertySheet* sheet, const PropertySheet* secondSheet);
     virtual void SetFogParams(const GfxFogParams& fog) {}
     virtual void ClearFogParams() {}
 

@@ -204,12 +204,13 @@ TEST(GfxDeviceBase, WorldTransformTakesCullFlipFromBitTwo)
 TEST(GfxDeviceBase, RecordingOperationsReportOnApiDevices)
 {
     NullGfxDevice device;
-    GfxFloatRef color[4];
+    const GfxVectorRef color;
+    const GfxFloatRef value;
     LogCapture log;
-    device.RecordSetBlendState(nullptr, GfxFloatRef(), nullptr, nullptr);
-    device.RecordSetFixedFunctionMaterial(GfxFixedFunctionMaterial(), nullptr);
-    device.RecordSetFixedFunctionColor(color, nullptr);
-    device.RecordSetFogParams(GfxFogParams(), nullptr);
+    device.RecordSetBlendState(nullptr, value, nullptr, nullptr);
+    device.RecordSetFixedFunctionMaterial(color, color, color, color, value, nullptr, nullptr);
+    device.RecordSetFixedFunctionColor(color, nullptr, nullptr);
+    device.RecordSetFogParams(kFogLinear, color, value, value, value, nullptr, nullptr);
     ASSERT_EQ(log.Messages().size(), 4u);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message, "GfxDevice does not support recording");

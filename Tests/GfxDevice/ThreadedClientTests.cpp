@@ -34,6 +34,9 @@ public:
     int blendStatesMade = 0;
     std::vector<float> alphaRefs;
     std::vector<uint32_t> presents;
+    std::vector<GfxFixedFunctionMaterial> materials;
+    std::vector<ColorRGBAf> colors;
+    std::vector<GfxFogParams> fogs;
     // The stage count of every texture-stage set the device was given (0 for a pass without any).
     std::vector<int> stageSets;
     // The first combiner word of every stage it was asked about, and the one it refuses.
@@ -53,6 +56,13 @@ public:
     {
         alphaRefs.push_back(alphaRef);
         NullGfxDevice::SetBlendState(state, alphaRef);
+    }
+    void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override { materials.push_back(material); }
+    void SetFixedFunctionColor(const ColorRGBAf& color) override { colors.push_back(color); }
+    void SetFogParams(const GfxFogParams& fog) override
+    {
+        fogs.push_back(fog);
+        NullGfxDevice::SetFogParams(fog);
     }
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet*, const PropertySheet*) override
     {
@@ -515,6 +525,22 @@ TEST(ThreadedDisplayList, ListsCallingListsReturnThroughEveryLevel)
     }
 }
 
+// Ends the recording (which plays it once) and calls the list twice more, the fade value changed
+// before each call; both calls are queued before the render thread plays either. Null when the
+// recording gave no list.
+GfxDisplayList* EndAndCallAtTwoFades(TestClient& test)
+{
+    GfxDisplayList* list = nullptr;
+    if (!test.client->EndRecording(&list, nullptr))
+        return nullptr;
+    test.client->SetLodFadeParam(0.5f);
+    list->Call(nullptr);
+    test.client->SetLodFadeParam(0.125f);
+    list->Call(nullptr);
+    test.Sync();
+    return list;
+}
+
 TEST(ThreadedDisplayList, EachReplayUsesTheValuesOfItsOwnCall)
 {
     TestClient threaded(true);
@@ -532,14 +558,8 @@ TEST(ThreadedDisplayList, EachReplayUsesTheValuesOfItsOwnCall)
     GfxFloatRef literal;
     literal.value = 0.75f;
     client.RecordSetBlendState(blend, literal, nullptr, nullptr);
-    GfxDisplayList* list = nullptr;
-    ASSERT_TRUE(client.EndRecording(&list, nullptr));
-    // Two calls queued before the render thread plays either, with the device value changed between.
-    client.SetLodFadeParam(0.5f);
-    list->Call(nullptr);
-    client.SetLodFadeParam(0.125f);
-    list->Call(nullptr);
-    threaded.Sync();
+    GfxDisplayList* list = EndAndCallAtTwoFades(threaded);
+    ASSERT_NE(list, nullptr);
     const std::vector<float> expected = {0.25f, 0.0f, 0.75f, 0.5f, 0.0f, 0.75f, 0.125f, 0.0f, 0.75f};
     EXPECT_EQ(threaded.device->alphaRefs, expected);
     list->DropReference();
@@ -715,6 +735,52 @@ TEST(GfxDeviceClient, TextureCombinersAreCheckedPerStageAndAPassWithoutStagesSet
         EXPECT_EQ(test.device->stageSets, (std::vector<int>{2, 0})) << "the pass without stages leaves none of the last pass's";
         client.DeleteTextureCombiners(combiners);
         test.Sync();
+    }
+}
+
+TEST(ThreadedDisplayList, RecordedMaterialColorAndFogTakeTheirPropertiesAtEveryCall)
+{
+    const int32_t fade = static_cast<int32_t>(kShaderPropBuiltinVector) | static_cast<int32_t>(kShaderVecLODFade);
+    GfxVectorRef fromProperty;
+    fromProperty.propertyID = fade;
+    GfxVectorRef literal;
+    literal.components[0] = GfxFloatRef{0.75f, -1};
+    GfxVectorRef byComponent;
+    byComponent.components[0] = GfxFloatRef{0.0f, fade};
+    byComponent.components[1] = GfxFloatRef{0.5f, -1};
+    const GfxFloatRef fadeValue{0.0f, fade};
+    const GfxFloatRef one{1.0f, -1};
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        client.SetLodFadeParam(0.25f);
+        client.BeginRecording();
+        client.RecordSetFixedFunctionMaterial(fromProperty, literal, literal, literal, fadeValue, nullptr, nullptr);
+        client.RecordSetFixedFunctionColor(byComponent, nullptr, nullptr);
+        client.RecordSetFogParams(kFogLinear, fromProperty, one, fadeValue, one, nullptr, nullptr);
+        EXPECT_EQ(client.GetFogParams().end, 0.25f) << "the shared fog record holds the values as resolved now";
+        GfxDisplayList* list = EndAndCallAtTwoFades(test);
+        ASSERT_NE(list, nullptr);
+        const float expected[3] = {0.25f, 0.5f, 0.125f};
+        ASSERT_EQ(test.device->materials.size(), 3u);
+        ASSERT_EQ(test.device->colors.size(), 3u);
+        ASSERT_EQ(test.device->fogs.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(test.device->materials[i].ambient.r, expected[i]) << i;
+            EXPECT_EQ(test.device->materials[i].diffuse.r, 0.75f) << i;
+            EXPECT_EQ(test.device->materials[i].shininess, expected[i]) << i;
+            EXPECT_EQ(test.device->colors[i].r, expected[i]) << i;
+            EXPECT_EQ(test.device->colors[i].g, 0.5f) << i;
+            EXPECT_EQ(test.device->fogs[i].mode, kFogLinear) << i;
+            EXPECT_EQ(test.device->fogs[i].color.r, expected[i]) << i;
+            EXPECT_EQ(test.device->fogs[i].start, 1.0f) << i;
+            EXPECT_EQ(test.device->fogs[i].end, expected[i]) << i;
+        }
+        EXPECT_EQ(client.GetFogParams().end, 0.125f) << "each call brings the shared fog record to its values";
+        list->DropReference();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -195,6 +196,12 @@ void GfxDeviceClient::WriteRecord(const void* record, uint32_t size, uint32_t al
     std::memcpy(target, record, size);
     if (GfxStreamSpanOf(size) != size)
         std::memset(static_cast<uint8_t*>(target) + size, 0, GfxStreamSpanOf(size) - size);
+}
+
+uint8_t* GfxDeviceClient::WritePatchedRecord(uint32_t command, uint32_t size)
+{
+    WriteCommand(command);
+    return static_cast<uint8_t*>(m_CurrentStream->GetWriteDataPointer(GfxStreamSpanOf(size), 4));
 }
 
 void GfxDeviceClient::SubmitCommands()
@@ -651,15 +658,23 @@ void GfxDeviceClient::SetFixedFunctionLighting(bool lightingOn, bool separateSpe
         m_RealDevice->SetFixedFunctionLighting(lightingOn, separateSpecular, colorMaterialMode);
 }
 
-void GfxDeviceClient::RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                                     const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                                     const PropertySheet* secondSheet)
 {
-    // Material colours come as literals here: the record holds no property ids, so nothing is patched.
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFixedFunctionMaterial(material, sheet);
+        GfxDevice::RecordSetFixedFunctionMaterial(ambient, diffuse, specular, emissive, shininess, sheet, secondSheet);
         return;
     }
-    SetFixedFunctionMaterial(material);
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFixedFunctionMaterial, sizeof(GfxFixedFunctionMaterial));
+    if (target == nullptr)
+        return;
+    const auto* start = static_cast<const uint8_t*>(m_CurrentStream->GetBuffer());
+    const GfxVectorRef* colors[4] = {&ambient, &diffuse, &specular, &emissive};
+    for (int i = 0; i < 4; ++i)
+        PatchRecordVector(m_CurrentContext->patches, *colors[i], target + 16 * i, start, sheet, secondSheet);
+    PatchRecordFloat(m_CurrentContext->patches, shininess, target + offsetof(GfxFixedFunctionMaterial, shininess), start, sheet, secondSheet);
 }
 
 void GfxDeviceClient::SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material)
@@ -674,21 +689,17 @@ void GfxDeviceClient::SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& m
         m_RealDevice->SetFixedFunctionMaterial(material);
 }
 
-void GfxDeviceClient::RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFixedFunctionColor(color, sheet);
+        GfxDevice::RecordSetFixedFunctionColor(color, sheet, secondSheet);
         return;
     }
-    WriteCommand(kGfxCmd_SetFixedFunctionColor);
-    StreamRingBuffer& stream = *m_CurrentStream;
-    auto* target = static_cast<uint8_t*>(stream.GetWriteDataPointer(16, 4));
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFixedFunctionColor, sizeof(ColorRGBAf));
     if (target == nullptr)
         return;
-    const auto* start = static_cast<const uint8_t*>(stream.GetBuffer());
-    for (int i = 0; i < 4; ++i)
-        PatchRecordFloat(m_CurrentContext->patches, color[i], target + 4 * i, start, sheet, nullptr);
+    PatchRecordVector(m_CurrentContext->patches, color, target, static_cast<const uint8_t*>(m_CurrentStream->GetBuffer()), sheet, secondSheet);
 }
 
 void GfxDeviceClient::SetFixedFunctionColor(const ColorRGBAf& color)
@@ -702,15 +713,29 @@ void GfxDeviceClient::SetFixedFunctionColor(const ColorRGBAf& color)
         m_RealDevice->SetFixedFunctionColor(color);
 }
 
-void GfxDeviceClient::RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end,
+                                         const GfxFloatRef& density, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFogParams(fog, sheet);
+        GfxDevice::RecordSetFogParams(mode, color, start, end, density, sheet, secondSheet);
         return;
     }
-    // The fog record's values are literals in this interface; it is recorded as a plain fog set.
-    SetFogParams(fog);
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFogParams, sizeof(GfxFogParams));
+    if (target == nullptr)
+        return;
+    const auto* blockStart = static_cast<const uint8_t*>(m_CurrentStream->GetBuffer());
+    if (m_ListDepth > 0)
+        m_CurrentContext->fogPosition = static_cast<int32_t>(target - blockStart);
+    const int32_t recordedMode = mode;
+    std::memcpy(target + offsetof(GfxFogParams, mode), &recordedMode, sizeof(recordedMode));
+    GfxPatchLists& patches = m_CurrentContext->patches;
+    PatchRecordVector(patches, color, target + offsetof(GfxFogParams, color), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, start, target + offsetof(GfxFogParams, start), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, end, target + offsetof(GfxFogParams, end), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, density, target + offsetof(GfxFogParams, density), blockStart, sheet, secondSheet);
+    // The shared fog record takes the values as resolved now, as a plain fog set would.
+    std::memcpy(&m_FogParams, target, sizeof(GfxFogParams));
 }
 
 void GfxDeviceClient::SetFogParams(const GfxFogParams& fog)
@@ -2669,6 +2694,7 @@ void GfxDeviceClient::FreeComputeConstantBuffers(int count, ComputeBufferID* buf
     for (int i = 0; i < used; ++i)
     {
         auto found = m_ConstantBuffers.find(buffers[i]);
+        buffers[i] = 0;
         if (found == m_ConstantBuffers.end())
             continue;
         handles[i] = found->second;

@@ -123,11 +123,14 @@ public:
     void SetTransformCullFlip(bool flip) override;
 
     void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) override;
-    void RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet) override;
+    void RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                        const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                        const PropertySheet* secondSheet) override;
     void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override;
-    void RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet) override;
+    void RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetFixedFunctionColor(const ColorRGBAf& color) override;
-    void RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet) override;
+    void RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end, const GfxFloatRef& density,
+                            const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetFogParams(const GfxFogParams& fog) override;
     void ClearFogParams() override;
 
@@ -323,6 +326,9 @@ private:
     template<class T> void Write(const T& value);
     void WriteCommand(uint32_t command);
     void WriteRecord(const void* record, uint32_t size, uint32_t alignment);
+    // Writes the command and reserves its record of size bytes for the patch writers to fill; null
+    // when the stream cannot take it.
+    uint8_t* WritePatchedRecord(uint32_t command, uint32_t size);
     void WriteName(uint32_t command, uint64_t object, const char* name);
     void MarkUncacheable() { m_CurrentContext->uncacheable = true; }
     void TrackClear(uint32_t clearFlags);
