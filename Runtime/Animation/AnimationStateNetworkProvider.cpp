@@ -1,8 +1,11 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 
+#include <new>
+
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Memory/Allocation.h"
 
 int32_t AnimationStateNetworkProvider::GetStateCount(Animation& component)
 {
@@ -40,12 +43,18 @@ void AnimationStateNetworkProvider::WriteStates(Animation& component, const Anim
 
 void CreateAnimationStateNetworkProvider()
 {
-    if (GetIAnimationStateNetworkProvider() == nullptr)
-        SetIAnimationStateNetworkProvider(new AnimationStateNetworkProvider());
+    if (GetIAnimationStateNetworkProvider() != nullptr)
+        return;
+    void* memory = AllocateWithLabel(sizeof(AnimationStateNetworkProvider), kMemNetwork, alignof(AnimationStateNetworkProvider), "", __LINE__);
+    SetIAnimationStateNetworkProvider(new (memory) AnimationStateNetworkProvider());
 }
 
 void DestroyAnimationStateNetworkProvider()
 {
-    delete GetIAnimationStateNetworkProvider();
+    if (IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider())
+    {
+        provider->~IAnimationStateNetworkProvider();
+        FreeWithLabel(provider, kMemNetwork);
+    }
     SetIAnimationStateNetworkProvider(nullptr);
 }

@@ -12,6 +12,7 @@ public:
     void WriteStates(Animation& component, const AnimationStateNetworkRecord* records, int32_t count) override;
 };
 
-// Made and stored (SetIAnimationStateNetworkProvider) with the animation manager, destroyed with it.
+// Made under the network label and stored (SetIAnimationStateNetworkProvider) with the animation
+// manager, destroyed with it and freed under the label.
 void CreateAnimationStateNetworkProvider();
 void DestroyAnimationStateNetworkProvider();

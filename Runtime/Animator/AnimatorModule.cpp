@@ -1,6 +1,7 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
 #include <cstring>
+#include <new>
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/PropertyBindingCache.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Memory/Allocation.h"
 #include "Runtime/Mesh/SharedMeshData.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
@@ -23,6 +25,20 @@
 
 QUARN_IMPLEMENT_MODULE(Animation, &AnimatorModule::StartUp, &AnimatorModule::CleanUp);
 
+IAnimation* CreateSkarvelAnimation()
+{
+    void* memory = AllocateWithLabel(sizeof(SkarvelAnimation), kMemAnimation, alignof(SkarvelAnimation), "", __LINE__);
+    return new (memory) SkarvelAnimation();
+}
+
+void DestroySkarvelAnimation(IAnimation* module)
+{
+    if (module == nullptr)
+        return;
+    module->~IAnimation();
+    FreeWithLabel(module, kMemAnimation);
+}
+
 namespace AnimatorModule
 {
 void StartUp()
@@ -30,7 +46,7 @@ void StartUp()
     SetSkinningPoseCallback(&SkinningPoseCallbackImpl);
     GetPlayerLoopHooks().updateSkinnedMeshes = &UpdateSkinnedMeshesForRendering;
     if (GetIAnimation() == nullptr)
-        SetIAnimation(new SkarvelAnimation());
+        SetIAnimation(CreateSkarvelAnimation());
     AnimationModule::StartUp();
 }
 
@@ -41,7 +57,7 @@ void CleanUp()
         SetSkinningPoseCallback(nullptr);
     if (GetPlayerLoopHooks().updateSkinnedMeshes == &UpdateSkinnedMeshesForRendering)
         GetPlayerLoopHooks().updateSkinnedMeshes = nullptr;
-    delete GetIAnimation();
+    DestroySkarvelAnimation(GetIAnimation());
     SetIAnimation(nullptr);
 }
 } // namespace AnimatorModule

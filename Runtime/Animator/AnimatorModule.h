@@ -21,6 +21,11 @@ public:
     JobFence* GetAnimatorJobFence(Object* animator) override;
 };
 
+// The module's IAnimation object, allocated under the animation label; destroyed through its
+// interface and freed under that label.
+IAnimation* CreateSkarvelAnimation();
+void DestroySkarvelAnimation(IAnimation* module);
+
 // The module's life, entered in the module list (Runtime/Bindings/StaticModuleList.cpp) under "Animation".
 namespace AnimatorModule
 {

@@ -87,14 +87,22 @@ void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const GfxFloatRef&,
     ErrorString(kNoRecordingMessage);
 }
 
-void GfxDevice::RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial&, const PropertySheet*)
+void GfxDevice::RecordSetFixedFunctionMaterial(const GfxVectorRef&, const GfxVectorRef&, const GfxVectorRef&, const GfxVectorRef&,
+                                               const GfxFloatRef&, const PropertySheet*, const PropertySheet*)
 {
     ErrorString(kNoRecordingMessage);
 }
 
-void GfxDevice::RecordSetFixedFunctionColor(const GfxFloatRef[4], const PropertySheet*) { ErrorString(kNoRecordingMessage); }
+void GfxDevice::RecordSetFixedFunctionColor(const GfxVectorRef&, const PropertySheet*, const PropertySheet*)
+{
+    ErrorString(kNoRecordingMessage);
+}
 
-void GfxDevice::RecordSetFogParams(const GfxFogParams&, const PropertySheet*) { ErrorString(kNoRecordingMessage); }
+void GfxDevice::RecordSetFogParams(int, const GfxVectorRef&, const GfxFloatRef&, const GfxFloatRef&, const GfxFloatRef&, const PropertySheet*,
+                                   const PropertySheet*)
+{
+    ErrorString(kNoRecordingMessage);
+}
 
 int GfxDevice::GetBoundTargetWidth() const
 {
@@ -177,9 +185,22 @@ void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecor
     m_GeometryJobs.QueueJobs(*this, function, records, count);
 }
 
-void GfxDevice::WaitGeometryJobFence(uint32_t fence) { m_GeometryJobs.Wait(*this, fence & 0xFFFFFFu); }
+uint32_t GfxDevice::AllocateGeometryJobFence() { return m_GeometryJobs.GetFenceTable().Allocate(); }
 
-void GfxDevice::WaitAllGeometryJobs() { m_GeometryJobs.WaitAll(*this); }
+void GfxDevice::WaitGeometryJobFence(uint32_t fence)
+{
+    IndexHandlePool& fences = m_GeometryJobs.GetFenceTable();
+    if (!fences.IsValid(fence))
+        return;
+    fences.Free(fence);
+    m_GeometryJobs.Wait(*this, IndexHandlePool::IndexOf(fence));
+}
+
+void GfxDevice::WaitAllGeometryJobs()
+{
+    m_GeometryJobs.WaitAll(*this);
+    m_GeometryJobs.GetFenceTable().FreeAll();
+}
 
 void GfxDevice::AddDrawStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }

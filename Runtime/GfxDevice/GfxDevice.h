@@ -262,11 +262,16 @@ public:
 
     // Fixed-function state.
     virtual void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) {}
-    virtual void RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet);
+    // The recording forms take their values unresolved: the display list resolves each one from its
+    // property when it plays.
+    virtual void RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                                const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                                const PropertySheet* secondSheet);
     virtual void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) {}
-    virtual void RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet);
+    virtual void RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet);
     virtual void SetFixedFunctionColor(const ColorRGBAf& color) {}
-    virtual void RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet);
+    virtual void RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end,
+                                    const GfxFloatRef& density, const PropertySheet* sheet, const PropertySheet* secondSheet);
     virtual void SetFogParams(const GfxFogParams& fog) {}
     virtual void ClearFogParams() {}
 
@@ -278,8 +283,12 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
-    // Fixed-function texture stages; CreateTextureCombiners gives null for an unsupported count.
-    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) = 0;
+    // Fixed-function texture stages; CreateTextureCombiners gives null for an unsupported count. The
+    // sheet holds the stages' textures; the first flag says the pass lights or colours its vertices
+    // (lighting, a vertex program, a bound colour channel or a colour-material mode), the second that
+    // it adds specular separately. The API devices use only the count and the stages.
+    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet,
+                                                     bool litOrColored, bool separateSpecular) = 0;
     virtual void DeleteTextureCombiners(TextureCombiners*& combiners) = 0;
     virtual void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) {}
 
@@ -325,6 +334,8 @@ public:
     virtual void DrawIndexedFromMemory(const uint16_t* indices, int indexCount, int reserved, const VertexStreamSource* streams,
                                        int streamCount, int firstVertex, int vertexCount, VertexDeclaration* declaration,
                                        const ChannelAssigns& channels);
+    // Geometry jobs name their fence by an id of AllocateGeometryJobFence. A wait finishes the job
+    // only while its id is live, and frees the id; waiting for all frees every id.
     virtual void QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count);
     virtual void WaitGeometryJobFence(uint32_t fence);
     virtual void WaitAllGeometryJobs();
@@ -366,7 +377,8 @@ public:
                                                  int dimension, int format, uint32_t flags) = 0;
     virtual RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension,
                                                  int depthFormat, uint32_t flags) = 0;
-    virtual void DestroyTargetSurface(RenderSurfaceBase* surface) = 0;
+    // Destroys the surface and clears the caller's pointer to it.
+    virtual void DestroyTargetSurface(RenderSurfaceBase*& surface) = 0;
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
     virtual void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
     virtual void MarkContentsUnneeded(RenderSurfaceBase* surface) = 0;
@@ -486,7 +498,8 @@ public:
                                              std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
                                              bool updateOnly) {}
     virtual void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) {}
-    virtual void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) {}
+    // Frees the buffers and sets the caller's entries to 0.
+    virtual void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) {}
     virtual void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) {}
     virtual void FreeComputeBuffer(ComputeBufferID buffer) {}
     virtual void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) {}
@@ -518,6 +531,10 @@ public:
     IndexBuffer* GetCustomIndexBuffer(size_t bytes = 0);
     // Whether a dynamic batch is open (between StartDynamicBatch and FlushDynamicBatch).
     bool IsDynamicBatchOpen() const { return m_DynamicBatch.open; }
+    // A new live fence id for a geometry job, from this device's fence table (0 when none is left).
+    uint32_t AllocateGeometryJobFence();
+    // The job slots themselves, for a client that keeps the fence ids and only has the jobs waited for.
+    GeometryJobSlots& GetGeometryJobSlots() { return m_GeometryJobs; }
     // A vertex stream of at least vertexCount elements (8 bytes each) of kind 0 or 1, for meshes that
     // lack a channel a program reads.
     VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);
@@ -670,7 +687,8 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     virtual void OnDeviceThreadActivated(bool onRenderThread) {}
-    virtual bool IsCombinerSupported(const TextureCombiners* combiners) const { return true; }
+    // Whether the device can run a stage whose first combiner word is the given one.
+    virtual bool IsCombinerSupported(uint32_t combiner) const { return true; }
     virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures,
                                                const Vector4f* texelValues, const Vector4f* constantColors) = 0;
     virtual void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],

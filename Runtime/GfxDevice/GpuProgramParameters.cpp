@@ -206,6 +206,13 @@ bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding)
     return true;
 }
 
+bool LookUpCombinerSourceAllowed(const TextureCombinerStage& stage, const PropertySheet* sheet)
+{
+    if (g_SheetLookups == nullptr || g_SheetLookups->findCombinerSource == nullptr || g_SheetLookups->isCombinerSourceAllowed == nullptr)
+        return true;
+    return g_SheetLookups->isCombinerSourceAllowed(stage, g_SheetLookups->findCombinerSource(sheet, stage.texturePropertyID));
+}
+
 void SetGpuProgramPropertyRegistrar(GpuProgramPropertyRegistrar registrar) { g_PropertyRegistrar = registrar; }
 
 int32_t GpuProgramPropertyID(const char* name)

@@ -64,6 +64,11 @@ struct PropertySheetLookups
     // The binding a texture-property record (as findTextureProperty answers it) gives now, its
     // texture resolved on first use. Optional: without it a recorded binding is replayed unchanged.
     void (*bindingOfTextureProperty)(const void* record, GfxTextureBinding* binding) = nullptr;
+    // The source kind of a fixed-function stage's texture property in the sheet (the dimension of
+    // its texture; -1 when the sheet has no such property), and whether a stage may read a kind.
+    // Optional: without them every stage is accepted.
+    int (*findCombinerSource)(const PropertySheet* sheet, int32_t id) = nullptr;
+    bool (*isCombinerSourceAllowed)(const TextureCombinerStage& stage, int kind) = nullptr;
 };
 void SetPropertySheetLookups(const PropertySheetLookups* lookups);
 
@@ -77,6 +82,9 @@ const Matrix4x4f* LookUpMatrixProperty(const PropertySheet* sheet, const Propert
 const uint64_t* LookUpBufferProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
 // False, leaving the binding alone, when no installed look-up can answer for the record.
 bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding);
+// Whether the installed material code lets a fixed-function stage read the source its texture
+// property resolves to in the sheet; true when none is installed.
+bool LookUpCombinerSourceAllowed(const TextureCombinerStage& stage, const PropertySheet* sheet);
 // The values of count fixed-function texture stages (at most four) as the sheets give them now:
 // each stage's 2D texture binding and texel, and its constant colour (a vector property, or four
 // components each a literal or a float property).

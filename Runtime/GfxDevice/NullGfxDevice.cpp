@@ -176,7 +176,7 @@ void NullGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_BuiltinParamValues.SetMatrix(kShaderMatProj, matrix);
 }
 
-TextureCombiners* NullGfxDevice::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* NullGfxDevice::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet*, bool, bool)
 {
     if (stageCount <= 0 || stages == nullptr || stageCount + 3 >= GetGraphicsCaps().maxTextureUnits)
         return nullptr;
@@ -294,11 +294,13 @@ RenderSurfaceBase* NullGfxDevice::CreateDepthTarget(TextureID texture, int width
     return surface;
 }
 
-void NullGfxDevice::DestroyTargetSurface(RenderSurfaceBase* surface)
+void NullGfxDevice::DestroyTargetSurface(RenderSurfaceBase*& handle)
 {
+    RenderSurfaceBase* surface = handle;
     auto it = std::find(m_Surfaces.begin(), m_Surfaces.end(), surface);
     if (it == m_Surfaces.end())
         return;
+    handle = nullptr;
     m_Surfaces.erase(it);
     // The bound set-up must never point at freed surfaces.
     for (RenderSurfaceBase*& color : m_Targets.color)

@@ -60,7 +60,8 @@ public:
     void DisableScissor() override { m_ScissorEnabled = false; }
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID, int, int, int, int, bool, int) override {}
@@ -88,7 +89,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase*, RenderSurfaceBase*) override { Log("ResolveMultisampledColor"); }
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;

@@ -12,6 +12,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
@@ -46,6 +47,8 @@ inline bool MallocOnly()
 }
 
 thread_local size_t t_LastFailedNewSize = 0;
+// The innermost label watch of the thread; null nearly always, so the entries pay one load.
+thread_local AllocationLabelWatch* t_AllocationLabelWatch = nullptr;
 
 // The router never moves once made: every entry below reads it from here, without a call.
 std::atomic<AllocationRouter*> g_AllocationEntryRouter{nullptr};
@@ -132,6 +135,10 @@ void* MallocReallocate(void* ptr, size_t size, size_t alignment)
 
 bool IsMallocOnlyMode() { return MallocOnly(); }
 
+AllocationLabelWatch::AllocationLabelWatch() : m_Outer(t_AllocationLabelWatch) { t_AllocationLabelWatch = this; }
+AllocationLabelWatch::~AllocationLabelWatch() { t_AllocationLabelWatch = m_Outer; }
+AllocationLabelWatch* AllocationLabelWatch::Current() { return t_AllocationLabelWatch; }
+
 void ExitWithLine(char* line, size_t capacity, int length)
 {
     if (length < 0)
@@ -170,7 +177,9 @@ void ThrowOutOfMemory(size_t size)
 
 size_t LastFailedNewSize() { return t_LastFailedNewSize; }
 
-void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+namespace
+{
+inline void* AllocateAlignedUnwatched(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     if (MallocOnly())
         return MallocAllocate(size, alignment);
@@ -182,6 +191,15 @@ void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label,
             if (void* p = direct->Allocate(size, 16))
                 return p;
     return router.Allocate(size, alignment, label, options, file, line);
+}
+} // namespace
+
+void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    void* p = AllocateAlignedUnwatched(size, alignment, label, options, file, line);
+    if (AllocationLabelWatch* watch = t_AllocationLabelWatch)
+        watch->NoteAllocation(p, size, label);
+    return p;
 }
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
@@ -195,15 +213,22 @@ void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const 
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    if (MallocOnly())
-        return MallocReallocate(ptr, size, alignment);
-    return Router().Reallocate(ptr, size, alignment, label, options, file, line);
+    void* p = MallocOnly() ? MallocReallocate(ptr, size, alignment) : Router().Reallocate(ptr, size, alignment, label, options, file, line);
+    if (AllocationLabelWatch* watch = t_AllocationLabelWatch; watch != nullptr && p != ptr)
+    {
+        // A block that moved (or was freed by a size of 0) left its old place.
+        watch->NoteFree(ptr, label);
+        watch->NoteAllocation(p, size, label);
+    }
+    return p;
 }
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
+    if (AllocationLabelWatch* watch = t_AllocationLabelWatch)
+        watch->NoteFree(ptr, label);
     if (MallocOnly())
     {
         std::free(ptr);

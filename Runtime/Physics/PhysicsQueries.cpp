@@ -12,6 +12,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Utilities/SegmentBounds.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -308,11 +309,14 @@ int32_t SceneRaycast::RaycastBatch(const SegmentRecord* segments, size_t count, 
     const KitBounds all = GrowBounds(KitBounds{KitVec3{low[0], low[1], low[2]}, KitVec3{high[0], high[1], high[2]}}, 1e-5f);
     const KitVec3 centre{(all.minimum.x + all.maximum.x) * 0.5f, (all.minimum.y + all.maximum.y) * 0.5f, (all.minimum.z + all.maximum.z) * 0.5f};
     const KitVec3 half{(all.maximum.x - all.minimum.x) * 0.5f, (all.maximum.y - all.minimum.y) * 0.5f, (all.maximum.z - all.minimum.z) * 0.5f};
-    std::vector<KitQueryHit> touches(kBatchCandidateLimit);
-    std::vector<const KitShape*> candidates;
+    // The touch buffer and the candidate list are temporary memory of this call.
+    dynamic_array<KitQueryHit> touches(kMemTempAlloc);
+    touches.resize_initialized(kBatchCandidateLimit);
+    dynamic_array<const KitShape*> candidates(kMemTempAlloc);
+    candidates.reserve(kBatchCandidateLimit);
     struct Collector final : public KitHitCallback
     {
-        Collector(std::vector<KitQueryHit>& buffer, std::vector<const KitShape*>& out)
+        Collector(dynamic_array<KitQueryHit>& buffer, dynamic_array<const KitShape*>& out)
             : KitHitCallback(buffer.data(), static_cast<uint32_t>(buffer.size())), found(out)
         {
         }
@@ -323,7 +327,7 @@ int32_t SceneRaycast::RaycastBatch(const SegmentRecord* segments, size_t count, 
                 found.push_back(batch[i].shape);
             return false;
         }
-        std::vector<const KitShape*>& found;
+        dynamic_array<const KitShape*>& found;
     } collector(touches, candidates);
     CastFilter filter(kKitHitTouch, mask, false, HitTriggers());
     const uint32_t flags = staticsOnly ? (kKitQueryStatic | kKitQueryPrefilter) : (kKitQueryStatic | kKitQueryDynamic | kKitQueryPrefilter);

@@ -49,22 +49,6 @@ constexpr size_t kJobRecordStackBytes = 2000;
 
 size_t AlignUp(size_t size, size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
 
-// Geometry-job slots: small numbers, one per renderer for its life, so the device's slot table stays
-// as small as the number of skinned renderers.
-std::vector<uint32_t> g_FreeJobSlots;
-uint32_t g_NextJobSlot = 1;
-
-uint32_t TakeJobSlot()
-{
-    if (!g_FreeJobSlots.empty())
-    {
-        const uint32_t slot = g_FreeJobSlots.back();
-        g_FreeJobSlots.pop_back();
-        return slot;
-    }
-    return g_NextJobSlot++;
-}
-
 void RunSkinningPoseJob(void* data)
 {
     auto* job = static_cast<SkinningPoseJob*>(data);
@@ -333,9 +317,6 @@ void SkinnedMeshRenderer::ReleaseBeforeDestroy()
     UnbindAnimator();
     WaitForSkinning();
     UnlinkActive();
-    if (m_GeometryJobSlot != 0)
-        g_FreeJobSlots.push_back(m_GeometryJobSlot);
-    m_GeometryJobSlot = 0;
     if (m_SkinnedVertexBuffer != nullptr && HasGfxDevice())
         GetGfxDevice().DeleteVertexBuffer(m_SkinnedVertexBuffer);
     m_SkinnedVertexBuffer = nullptr;
@@ -794,9 +775,7 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshJob* job, bool lastGPU, GfxDevice& 
         return;
     }
     job->sharedMesh = mesh->AcquireSharedMeshData();
-    if (m_GeometryJobSlot == 0)
-        m_GeometryJobSlot = TakeJobSlot();
-    m_GeometryJobFence = m_GeometryJobSlot;
+    m_GeometryJobFence = device.AllocateGeometryJobFence();
     GeometryJobRecord& record = records[recordCount++];
     record = GeometryJobRecord();
     record.fence = m_GeometryJobFence;

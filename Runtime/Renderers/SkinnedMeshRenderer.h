@@ -126,7 +126,6 @@ private:
 
     JobFence m_SkinMatrixFence;
     uint32_t m_GeometryJobFence = 0;
-    uint32_t m_GeometryJobSlot = 0;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;
     PPtr<Transform> m_RootBone;

@@ -111,10 +111,10 @@ bool Pass::IsSupported(const PropertySheet* properties)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return true;
-    // The sheet and the two lighting flags a combiner request may carry are not handed over: no
-    // device of this system reads them, it sets its stages from the combiner records alone.
-    (void)properties;
-    combinerState = device->CreateTextureCombiners(static_cast<int>(combiners.size()), combiners.data());
+    const bool litOrColored = state.lighting || state.programs[kProgramKindVertex] != nullptr ||
+                              channels.GetSourceForTarget(kChannelTargetColor) >= 0 || state.colorMaterial != 0;
+    combinerState = device->CreateTextureCombiners(static_cast<int>(combiners.size()), combiners.data(), properties, litOrColored,
+                                                   state.separateSpecular);
     if (combinerState == nullptr)
     {
         PassApplyWarn(FormatToString("Unsupported: '%s' - Invalid texture combiner\n", EscapeStoredText(GetCurrentShaderName()).c_str()));

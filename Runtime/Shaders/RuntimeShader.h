@@ -167,6 +167,9 @@ bool IsShadowPass(const Pass& pass);
 // A queue name ("Geometry", "Transparent+1", ...) as its number; false for anything else.
 bool ParseRenderQueue(const char* text, int32_t& value);
 bool TextureStageDimensionSupported(const TextureCombinerStage& combiner, int dimension);
+// The source kind of a fixed-function stage's texture property: the dimension of the texture the
+// sheet (or, for a built-in id, the device's built-in textures) gives it; -1 when neither has it.
+int FindCombinerSource(const ShaderLang::PropertySheet* sheet, int32_t propertyID);
 uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& ids, const ShaderLang::PropertySheet* materialSheet,
                                    const ShaderLang::PropertySheet* globalSheet);
 // The texture property a program's texture parameter binds.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Shaders/ShaderTexture.h"
@@ -82,7 +83,8 @@ void SheetBindingOfTextureProperty(const void* record, GfxTextureBinding* bindin
 }
 const PropertySheetLookups kShaderSheetLookups = {&SheetLookupFloat,  &SheetLookupVector, &SheetLookupMatrix,
                                                   &SheetLookupTexture, &SheetLookupBuffer, &SheetLookupTextureProperty,
-                                                  &SheetBindingOfTextureProperty};
+                                                  &SheetBindingOfTextureProperty, &FindCombinerSource,
+                                                  &TextureStageDimensionSupported};
 
 void StartShaderGlobalState(void*) { CreateGlobalShaderState(); }
 void StopShaderGlobalState(void*) { DestroyGlobalShaderState(); }

@@ -2,9 +2,12 @@
 // summary the subshader choice reads.
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 
 namespace
 {
@@ -29,6 +32,16 @@ constexpr int32_t kSubShaderTagShadowSupport = 11;
 bool TextureStageDimensionSupported(const TextureCombinerStage&, int dimension)
 {
     return dimension != 3 || GetGraphicsCaps().has3DTexturesInCombiners;
+}
+
+int FindCombinerSource(const ShaderLang::PropertySheet* sheet, int32_t propertyID)
+{
+    int source = kPropertySourceMissing;
+    const ShaderLang::TextureProperty* property =
+        ShaderLang::PropertySheet::FindTexture(sheet, nullptr, propertyID, kTexDimAny, &source);
+    if (property == nullptr || source == kPropertySourceMissing || source == kPropertySourceUnset)
+        return -1;
+    return property->currentDimension;
 }
 
 namespace ShaderLang

@@ -5,6 +5,7 @@
 
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Animation/PropertyBindingCache.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/SpriteRendererAnimationBinding.h"
@@ -36,6 +38,32 @@ TEST_F(AnimationModuleTest, ThePlayerStartsTheModuleWithItsInterfacesHooksAndCla
         EXPECT_NE(rtti->factory, nullptr) << classID;
     }
     EXPECT_EQ(AnimationClip::GetStateHook(), &AnimationState::OnLegacyClipChanged);
+}
+
+TEST_F(AnimationModuleTest, TheModuleObjectAndTheNetworkProviderLiveUnderTheirLabels)
+{
+    AllocationLabelWatch watch;
+    IAnimation* module = CreateSkarvelAnimation();
+    DestroyAnimationStateNetworkProvider();
+    EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
+    CreateAnimationStateNetworkProvider();
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    ASSERT_NE(provider, nullptr);
+    struct Row
+    {
+        const char* what;
+        const void* block;
+        MemoryLabel label;
+    };
+    const Row rows[] = {{"module object", module, kMemAnimation}, {"network provider", provider, kMemNetwork}};
+    for (const Row& row : rows)
+        EXPECT_EQ(watch.AllocatedLabel(row.block), row.label) << row.what;
+    DestroySkarvelAnimation(module);
+    DestroyAnimationStateNetworkProvider();
+    for (const Row& row : rows)
+        EXPECT_EQ(watch.FreedLabel(row.block), row.label) << row.what;
+    // The running player's provider again.
+    CreateAnimationStateNetworkProvider();
 }
 
 TEST_F(AnimationModuleTest, TheRenderersAnimationBindingsAreMadeAndRegisteredWithTheModule)

@@ -72,6 +72,24 @@ public:
     {
         recordedAlphaRefs.push_back(alphaRef);
     }
+    void RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef&, const GfxVectorRef&, const GfxVectorRef&,
+                                        const GfxFloatRef& shininess, const PropertySheet* sheet, const PropertySheet* secondSheet) override
+    {
+        recorded.push_back({ambient, shininess, sheet, secondSheet});
+    }
+    void RecordSetFixedFunctionColor(const GfxVectorRef& value, const PropertySheet* sheet, const PropertySheet* secondSheet) override
+    {
+        recorded.push_back({value, GfxFloatRef(), sheet, secondSheet});
+    }
+    void RecordSetFogParams(int mode, const GfxVectorRef& value, const GfxFloatRef& start, const GfxFloatRef& end, const GfxFloatRef& density,
+                            const PropertySheet* sheet, const PropertySheet* secondSheet) override
+    {
+        // As a device that cannot record, when the test asks for one.
+        if (!takesRecordings)
+            NullGfxDevice::RecordSetFogParams(mode, value, start, end, density, sheet, secondSheet);
+        else
+            recorded.push_back({value, density, sheet, secondSheet});
+    }
 
     std::vector<uint32_t> clears;
     GfxPrimitiveType primitive = kPrimitiveTriangles;
@@ -82,6 +100,17 @@ public:
     Matrix4x4f projectionWhileDrawing;
     std::vector<float> alphaRefs;
     std::vector<GfxFloatRef> recordedAlphaRefs;
+    // What the material, colour and fog recording forms were handed: the first vector, the float
+    // (shininess, density) and the two sheets.
+    struct Recorded
+    {
+        GfxVectorRef vector;
+        GfxFloatRef value;
+        const PropertySheet* sheet;
+        const PropertySheet* secondSheet;
+    };
+    std::vector<Recorded> recorded;
+    bool takesRecordings = true;
     GfxFogParams fog;
     GfxFixedFunctionMaterial material;
     ColorRGBAf color = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
@@ -330,18 +359,33 @@ TEST_F(GraphicsHelper, FixedFunctionValuesComeFromTheirProperties)
     ApplyBlendStateWithAlphaRef(nullptr, GfxFloatRef{0.0f, redID}, sheet, fallback);
     EXPECT_EQ(gfx->alphaRefs, std::vector<float>{0.9f});
 
-    // While recording, the reference goes to the recording form unresolved.
+    // While recording, the references go to the recording forms unresolved, with both sheets.
     gfx->SetRecording(true);
     ApplyBlendStateWithAlphaRef(nullptr, GfxFloatRef{0.0f, redID}, sheet, fallback);
+    ApplyFixedFunctionMaterial(fogColor, color, GfxVectorRef(), GfxVectorRef(), GfxFloatRef{0.0f, shininessID}, sheet, fallback);
+    ApplyFixedFunctionColor(fogColor, sheet, fallback);
+    ApplyFogParams(kFogExp2, GfxFloatRef{2.0f, -1}, GfxFloatRef{50.0f, -1}, GfxFloatRef{1.0f, densityID}, color, sheet, fallback);
     gfx->SetRecording(false);
     EXPECT_EQ(gfx->alphaRefs.size(), 1u);
     ASSERT_EQ(gfx->recordedAlphaRefs.size(), 1u);
     EXPECT_EQ(gfx->recordedAlphaRefs[0].propertyID, redID);
+    ASSERT_EQ(gfx->recorded.size(), 3u);
+    const int32_t vectors[3] = {fogColorID, fogColorID, -1};
+    const int32_t floats[3] = {shininessID, -1, densityID};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(gfx->recorded[i].vector.propertyID, vectors[i]) << i;
+        EXPECT_EQ(gfx->recorded[i].value.propertyID, floats[i]) << i;
+        EXPECT_EQ(gfx->recorded[i].sheet, sheet) << i;
+        EXPECT_EQ(gfx->recorded[i].secondSheet, fallback) << i;
+    }
+    EXPECT_EQ(gfx->recorded[2].vector.components[0].propertyID, redID) << "the fog colour's component references as given";
     fallback->DropReference();
 }
 
 TEST_F(GraphicsHelper, RecordingOnADeviceThatCannotRecordIsReported)
 {
+    gfx->takesRecordings = false;
     gfx->SetRecording(true);
     LogCapture log;
     ApplyFogParams(kFogLinear, GfxFloatRef(), GfxFloatRef(), GfxFloatRef(), GfxVectorRef(), sheet, nullptr);

@@ -204,12 +204,13 @@ TEST(GfxDeviceBase, WorldTransformTakesCullFlipFromBitTwo)
 TEST(GfxDeviceBase, RecordingOperationsReportOnApiDevices)
 {
     NullGfxDevice device;
-    GfxFloatRef color[4];
+    const GfxVectorRef color;
+    const GfxFloatRef value;
     LogCapture log;
-    device.RecordSetBlendState(nullptr, GfxFloatRef(), nullptr, nullptr);
-    device.RecordSetFixedFunctionMaterial(GfxFixedFunctionMaterial(), nullptr);
-    device.RecordSetFixedFunctionColor(color, nullptr);
-    device.RecordSetFogParams(GfxFogParams(), nullptr);
+    device.RecordSetBlendState(nullptr, value, nullptr, nullptr);
+    device.RecordSetFixedFunctionMaterial(color, color, color, color, value, nullptr, nullptr);
+    device.RecordSetFixedFunctionColor(color, nullptr, nullptr);
+    device.RecordSetFogParams(kFogLinear, color, value, value, value, nullptr, nullptr);
     ASSERT_EQ(log.Messages().size(), 4u);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message, "GfxDevice does not support recording");
@@ -417,10 +418,14 @@ TEST(GfxDeviceBase, GeometryJobsFillMappedBuffersAndUnmapOnWait)
     VertexBuffer* buffer = device.CreateVertexBuffer();
     device.UpdateVertexBuffer(buffer, 1, 1, 12, nullptr, 0);
     FillJob jobs[3] = {{nullptr, 0xAA}, {nullptr, 0xBB}, {nullptr, 0xCC}};
+    uint32_t fences[3];
+    for (uint32_t& fence : fences)
+        fence = device.AllocateGeometryJobFence();
+    EXPECT_EQ(fences[0], 0x01000001u) << "a slot index in the low 24 bits, a generation above";
     GeometryJobRecord records[3];
-    records[0] = {0x01000002u, 0, &jobs[0], buffer, 0, 4};
-    records[1] = {5, 0, &jobs[1], buffer, 4, 4};
-    records[2] = {6, 0, &jobs[2], buffer, 10, 4}; // past the end: the map fails, the job sees null
+    records[0] = {fences[0], 0, &jobs[0], buffer, 0, 4};
+    records[1] = {fences[1], 0, &jobs[1], buffer, 4, 4};
+    records[2] = {fences[2], 0, &jobs[2], buffer, 10, 4}; // past the end: the map fails, the job sees null
     device.QueueGeometryJobs(&FillMapped, records, 3);
     EXPECT_EQ(jobs[2].mapped, nullptr);
     const std::vector<uint8_t>& bytes = NullGfxDevice::GetBufferBytes(*buffer);
@@ -429,10 +434,11 @@ TEST(GfxDeviceBase, GeometryJobsFillMappedBuffersAndUnmapOnWait)
     EXPECT_EQ(bytes[8], 0);
 
     device.ClearCallLog();
-    device.WaitGeometryJobFence(2); // the fence id is the low 24 bits
+    device.WaitGeometryJobFence(fences[0]);
     EXPECT_EQ(device.GetCallLog().size(), 1u);
-    device.WaitGeometryJobFence(2);
-    device.WaitGeometryJobFence(6);
+    device.WaitGeometryJobFence(fences[0]);
+    device.WaitGeometryJobFence(fences[2]);
+    device.WaitGeometryJobFence(fences[1] + 0x01000000u); // a generation not handed out
     device.WaitGeometryJobFence(1000);
     EXPECT_EQ(device.GetCallLog().size(), 1u) << "a finished or failed job is unmapped once at most";
     device.WaitAllGeometryJobs();
@@ -470,14 +476,19 @@ TEST(GfxDeviceBase, GeometryJobsRunOnTheJobWorkersAndTheWaitUnmapsAfterThem)
         device.UpdateVertexBuffer(buffer, 1, 1, 8, nullptr, 0);
         std::atomic<bool> released{false};
         ReleasedFillJob jobs[2] = {{nullptr, &released, false}, {nullptr, &released, false}};
+        // The second fence's slot lies beyond the slots made so far.
+        const uint32_t first = device.AllocateGeometryJobFence();
+        uint32_t second = 0;
+        for (int i = 0; i < 70; ++i)
+            second = device.AllocateGeometryJobFence();
         GeometryJobRecord records[2];
-        records[0] = {3, 0, &jobs[0], buffer, 0, 4};
-        records[1] = {70, 0, &jobs[1], buffer, 4, 4}; // beyond the slots made so far
+        records[0] = {first, 0, &jobs[0], buffer, 0, 4};
+        records[1] = {second, 0, &jobs[1], buffer, 4, 4};
         device.ClearCallLog();
         device.QueueGeometryJobs(&FillMappedOnceReleased, records, 2);
         EXPECT_TRUE(device.GetCallLog().empty()) << "nothing is unmapped before its job was waited for";
         released = true;
-        device.WaitGeometryJobFence(3);
+        device.WaitGeometryJobFence(first);
         EXPECT_TRUE(jobs[0].sawRelease) << "the job ran inside QueueGeometryJobs instead of on a worker";
         EXPECT_EQ(NullGfxDevice::GetBufferBytes(*buffer)[0], 0xDD);
         EXPECT_EQ(device.GetCallLog().size(), 1u);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -9,12 +12,14 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Jobs/StreamRingBuffer.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace
@@ -29,6 +34,16 @@ public:
     int blendStatesMade = 0;
     std::vector<float> alphaRefs;
     std::vector<uint32_t> presents;
+    std::vector<GfxFixedFunctionMaterial> materials;
+    std::vector<ColorRGBAf> colors;
+    std::vector<GfxFogParams> fogs;
+    // The stage count of every texture-stage set the device was given (0 for a pass without any).
+    std::vector<int> stageSets;
+    // The first combiner word of every stage it was asked about, and the one it refuses.
+    mutable std::vector<uint32_t> combinersAsked;
+    uint32_t refusedCombiner = 0xFFFFFFFFu;
+    // The flags of every combiner set made.
+    std::vector<std::pair<bool, bool>> combinerFlags;
 
     void AcquireThreadOwnership() override { ++acquires; }
     void ReleaseThreadOwnership() override { ++releases; }
@@ -41,6 +56,32 @@ public:
     {
         alphaRefs.push_back(alphaRef);
         NullGfxDevice::SetBlendState(state, alphaRef);
+    }
+    void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override { materials.push_back(material); }
+    void SetFixedFunctionColor(const ColorRGBAf& color) override { colors.push_back(color); }
+    void SetFogParams(const GfxFogParams& fog) override
+    {
+        fogs.push_back(fog);
+        NullGfxDevice::SetFogParams(fog);
+    }
+    void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet*, const PropertySheet*) override
+    {
+        stageSets.push_back(combiners != nullptr ? combiners->GetStageCount() : 0);
+    }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override
+    {
+        stageSets.push_back(combiners != nullptr ? combiners->GetStageCount() : 0);
+    }
+    bool IsCombinerSupported(uint32_t combiner) const override
+    {
+        combinersAsked.push_back(combiner);
+        return combiner != refusedCombiner;
+    }
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override
+    {
+        combinerFlags.emplace_back(litOrColored, separateSpecular);
+        return NullGfxDevice::CreateTextureCombiners(stageCount, stages, sheet, litOrColored, separateSpecular);
     }
 };
 
@@ -91,6 +132,62 @@ std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
     std::vector<uint32_t> words(bytes.size() / 4);
     std::memcpy(words.data(), bytes.data(), words.size() * 4);
     return words;
+}
+
+size_t CountCalls(const NullGfxDevice& device, const std::string& call)
+{
+    const std::vector<std::string>& log = device.GetCallLog();
+    return static_cast<size_t>(std::count(log.begin(), log.end(), call));
+}
+
+void StampMappedBytes(void* data)
+{
+    // The job's data block is its mapped pointer.
+    if (void* mapped = *static_cast<void**>(data))
+        std::memset(mapped, 0x5C, 4);
+}
+
+TEST(GfxDeviceClient, AWaitOnAStaleGeometryJobFenceLeavesTheJobThatHoldsItsSlotNow)
+{
+    // The API device alone, and the client in front of it in both modes: the client keeps the fence
+    // ids, the API device the slots.
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        NullGfxDevice plain;
+        std::unique_ptr<TestClient> test = mode == 0 ? nullptr : std::make_unique<TestClient>(mode == 2);
+        GfxDevice& device = test != nullptr ? static_cast<GfxDevice&>(*test->client) : plain;
+        NullGfxDevice& api = test != nullptr ? *test->device : plain;
+        auto sync = [&] {
+            if (test != nullptr)
+                test->Sync();
+        };
+        VertexBuffer* buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(buffer, 1, 1, 8, nullptr, 0);
+        void* jobs[2] = {nullptr, nullptr};
+
+        const uint32_t earlier = device.AllocateGeometryJobFence();
+        GeometryJobRecord record = {earlier, 0, &jobs[0], buffer, 0, 4};
+        device.QueueGeometryJobs(&StampMappedBytes, &record, 1);
+        device.WaitAllGeometryJobs(); // the frame's end: every fence id is freed
+        const uint32_t later = device.AllocateGeometryJobFence();
+        EXPECT_EQ(later & 0xFFFFFFu, earlier & 0xFFFFFFu) << "the slot is handed out again";
+        EXPECT_NE(later, earlier);
+        record = {later, 0, &jobs[1], buffer, 4, 4};
+        device.QueueGeometryJobs(&StampMappedBytes, &record, 1);
+        sync();
+        api.ClearCallLog();
+
+        device.WaitGeometryJobFence(earlier);
+        sync();
+        EXPECT_EQ(CountCalls(api, "EndVertexBufferWrite"), 0u) << "the stale id does not finish the job in its slot";
+        device.WaitGeometryJobFence(later);
+        device.WaitGeometryJobFence(later);
+        sync();
+        EXPECT_EQ(CountCalls(api, "EndVertexBufferWrite"), 1u) << "the live id finishes it, once";
+        device.DeleteVertexBuffer(buffer);
+        sync();
+    }
 }
 
 TEST(GfxDeviceClient, CpuFencesPassInOrderAndAFenceNeverIssuedIsReported)
@@ -428,6 +525,22 @@ TEST(ThreadedDisplayList, ListsCallingListsReturnThroughEveryLevel)
     }
 }
 
+// Ends the recording (which plays it once) and calls the list twice more, the fade value changed
+// before each call; both calls are queued before the render thread plays either. Null when the
+// recording gave no list.
+GfxDisplayList* EndAndCallAtTwoFades(TestClient& test)
+{
+    GfxDisplayList* list = nullptr;
+    if (!test.client->EndRecording(&list, nullptr))
+        return nullptr;
+    test.client->SetLodFadeParam(0.5f);
+    list->Call(nullptr);
+    test.client->SetLodFadeParam(0.125f);
+    list->Call(nullptr);
+    test.Sync();
+    return list;
+}
+
 TEST(ThreadedDisplayList, EachReplayUsesTheValuesOfItsOwnCall)
 {
     TestClient threaded(true);
@@ -445,14 +558,8 @@ TEST(ThreadedDisplayList, EachReplayUsesTheValuesOfItsOwnCall)
     GfxFloatRef literal;
     literal.value = 0.75f;
     client.RecordSetBlendState(blend, literal, nullptr, nullptr);
-    GfxDisplayList* list = nullptr;
-    ASSERT_TRUE(client.EndRecording(&list, nullptr));
-    // Two calls queued before the render thread plays either, with the device value changed between.
-    client.SetLodFadeParam(0.5f);
-    list->Call(nullptr);
-    client.SetLodFadeParam(0.125f);
-    list->Call(nullptr);
-    threaded.Sync();
+    GfxDisplayList* list = EndAndCallAtTwoFades(threaded);
+    ASSERT_NE(list, nullptr);
     const std::vector<float> expected = {0.25f, 0.0f, 0.75f, 0.5f, 0.0f, 0.75f, 0.125f, 0.0f, 0.75f};
     EXPECT_EQ(threaded.device->alphaRefs, expected);
     list->DropReference();
@@ -509,6 +616,205 @@ TEST(ThreadedDisplayList, CallsBringTheClientsTrackedStateToTheEndOfTheRecording
     EXPECT_EQ(direct.device->GetFogParams().mode, kFogLinear) << "the list played on the API device";
     for (GfxDisplayList* list : {clearing, setting, plain})
         list->DropReference();
+}
+
+TEST(GfxDeviceClient, ReleasedSurfacesAndConstantBuffersClearTheCallersHandles)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        RenderSurfaceBase* none = nullptr;
+        client.DestroyTargetSurface(none);
+        EXPECT_EQ(none, nullptr);
+        RenderSurfaceBase* color = client.CreateColorTarget(TextureID(), 8, 8, 1, 1, 2, 0, 0);
+        ASSERT_NE(color, nullptr);
+        client.DestroyTargetSurface(color);
+        EXPECT_EQ(color, nullptr);
+
+        const uint32_t sizes[3] = {16, 32, 48};
+        ComputeBufferID buffers[3] = {};
+        client.AllocateComputeConstantBuffers(3, sizes, buffers);
+        for (ComputeBufferID buffer : buffers)
+            ASSERT_NE(buffer, 0u);
+        client.FreeComputeConstantBuffers(3, buffers);
+        EXPECT_EQ(buffers[0], 0u);
+        EXPECT_EQ(buffers[1], 0u);
+        EXPECT_EQ(buffers[2], 0u);
+        test.Sync();
+        EXPECT_EQ(test.device->GetLiveSurfaceCount(), 0u) << "the real surface went with its handle";
+    }
+}
+
+TEST(GfxDeviceClient, StandInsAndChunkScratchLiveUnderTheirMemoryLabels)
+{
+    AllocationLabelWatch watch;
+    struct Row
+    {
+        const char* what;
+        const void* block;
+        MemoryLabel label;
+    };
+    std::vector<Row> rows;
+    {
+        TestClient test(false);
+        GfxDeviceClient& client = *test.client;
+        VertexBuffer* vertices = client.CreateVertexBuffer();
+        IndexBuffer* indices = client.CreateIndexBuffer();
+        GPUSkinPoseBuffer* poses = client.AllocateSkinPoseBuffer();
+        VertexDeclaration* declaration = client.GetVertexDeclaration(VertexChannelsLayout());
+        // A chunk written while a list is recorded goes through the client's own scratch.
+        client.BeginRecording();
+        void* chunkVertices = nullptr;
+        void* chunkIndices = nullptr;
+        ASSERT_TRUE(client.GetSharedDynamicVBO()->GetChunk(16, 4, 6, kPrimitiveTriangles, &chunkVertices, &chunkIndices));
+        rows = {{"vertex buffer", vertices, kMemGfxThread},    {"index buffer", indices, kMemGfxThread},
+                {"skin pose buffer", poses, kMemGfxThread},    {"vertex declaration", declaration, kMemGfxThread},
+                {"chunk vertices", chunkVertices, kMemTempAlloc}, {"chunk indices", chunkIndices, kMemTempAlloc}};
+        for (const Row& row : rows)
+        {
+            EXPECT_EQ(watch.AllocatedLabel(row.block), row.label) << row.what;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(row.block) % 16, 0u) << row.what;
+        }
+        client.GetSharedDynamicVBO()->ReleaseChunk(4, 6);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        list->DropReference();
+        client.DeleteVertexBuffer(vertices);
+        client.DeleteIndexBuffer(indices);
+        client.FreeSkinPoseBuffer(poses);
+    }
+    // Released by their operations, the declaration with the client.
+    for (const Row& row : rows)
+        EXPECT_EQ(watch.FreedLabel(row.block), row.label) << row.what;
+}
+
+// The material code's judgement of stage sources, as the tests set it: property 30 holds a 3D
+// texture, which no stage may read; the rest hold 2D textures.
+int CombinerTestSource(const PropertySheet*, int32_t id) { return id == 30 ? 3 : 2; }
+bool CombinerTestSourceAllowed(const TextureCombinerStage&, int kind) { return kind != 3; }
+
+TEST(GfxDeviceClient, TextureCombinersAreCheckedPerStageAndAPassWithoutStagesSetsNone)
+{
+    PropertySheetLookups lookups{};
+    lookups.findCombinerSource = &CombinerTestSource;
+    lookups.isCombinerSourceAllowed = &CombinerTestSourceAllowed;
+    SetPropertySheetLookups(&lookups);
+    struct Uninstall
+    {
+        ~Uninstall() { SetPropertySheetLookups(nullptr); }
+    } uninstall;
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        TextureCombinerStage stages[2];
+        stages[0].texturePropertyID = 10;
+        stages[0].combColor = 0x111u;
+        stages[1].texturePropertyID = 11;
+        stages[1].combColor = 0x222u;
+
+        // The API device judges each stage's first combiner word.
+        test.device->refusedCombiner = 0x222u;
+        EXPECT_EQ(client.CreateTextureCombiners(2, stages, nullptr, true, false), nullptr);
+        EXPECT_EQ(test.device->combinersAsked, (std::vector<uint32_t>{0x111u, 0x222u}));
+        test.device->refusedCombiner = 0xFFFFFFFFu;
+        // A stage whose texture is of a kind the stages may not read.
+        stages[1].texturePropertyID = 30;
+        EXPECT_EQ(client.CreateTextureCombiners(2, stages, nullptr, true, false), nullptr);
+        stages[1].texturePropertyID = 11;
+
+        TextureCombiners* combiners = client.CreateTextureCombiners(2, stages, nullptr, true, false);
+        ASSERT_NE(combiners, nullptr);
+        client.SetTextureCombiners(combiners, nullptr, nullptr);
+        client.SetTextureCombiners(nullptr, nullptr, nullptr);
+        test.Sync();
+        EXPECT_EQ(test.device->combinerFlags, (std::vector<std::pair<bool, bool>>{{true, false}})) << "one set made, flags as given";
+        EXPECT_EQ(test.device->stageSets, (std::vector<int>{2, 0})) << "the pass without stages leaves none of the last pass's";
+        client.DeleteTextureCombiners(combiners);
+        test.Sync();
+    }
+}
+
+TEST(ThreadedDisplayList, RecordedMaterialColorAndFogTakeTheirPropertiesAtEveryCall)
+{
+    const int32_t fade = static_cast<int32_t>(kShaderPropBuiltinVector) | static_cast<int32_t>(kShaderVecLODFade);
+    GfxVectorRef fromProperty;
+    fromProperty.propertyID = fade;
+    GfxVectorRef literal;
+    literal.components[0] = GfxFloatRef{0.75f, -1};
+    GfxVectorRef byComponent;
+    byComponent.components[0] = GfxFloatRef{0.0f, fade};
+    byComponent.components[1] = GfxFloatRef{0.5f, -1};
+    const GfxFloatRef fadeValue{0.0f, fade};
+    const GfxFloatRef one{1.0f, -1};
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        TestClient test(threaded);
+        GfxDeviceClient& client = *test.client;
+        client.SetLodFadeParam(0.25f);
+        client.BeginRecording();
+        client.RecordSetFixedFunctionMaterial(fromProperty, literal, literal, literal, fadeValue, nullptr, nullptr);
+        client.RecordSetFixedFunctionColor(byComponent, nullptr, nullptr);
+        client.RecordSetFogParams(kFogLinear, fromProperty, one, fadeValue, one, nullptr, nullptr);
+        EXPECT_EQ(client.GetFogParams().end, 0.25f) << "the shared fog record holds the values as resolved now";
+        GfxDisplayList* list = EndAndCallAtTwoFades(test);
+        ASSERT_NE(list, nullptr);
+        const float expected[3] = {0.25f, 0.5f, 0.125f};
+        ASSERT_EQ(test.device->materials.size(), 3u);
+        ASSERT_EQ(test.device->colors.size(), 3u);
+        ASSERT_EQ(test.device->fogs.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(test.device->materials[i].ambient.r, expected[i]) << i;
+            EXPECT_EQ(test.device->materials[i].diffuse.r, 0.75f) << i;
+            EXPECT_EQ(test.device->materials[i].shininess, expected[i]) << i;
+            EXPECT_EQ(test.device->colors[i].r, expected[i]) << i;
+            EXPECT_EQ(test.device->colors[i].g, 0.5f) << i;
+            EXPECT_EQ(test.device->fogs[i].mode, kFogLinear) << i;
+            EXPECT_EQ(test.device->fogs[i].color.r, expected[i]) << i;
+            EXPECT_EQ(test.device->fogs[i].start, 1.0f) << i;
+            EXPECT_EQ(test.device->fogs[i].end, expected[i]) << i;
+        }
+        EXPECT_EQ(client.GetFogParams().end, 0.125f) << "each call brings the shared fog record to its values";
+        list->DropReference();
+    }
+}
+
+// A writer that has to wait for room tells the test and frees the room itself, as the reader
+// would have by publishing, so that the test ends either way.
+StreamRingBuffer* g_PublishTestStream = nullptr;
+bool g_PublishTestWriterWaited = false;
+void PublishTestWriterWaits(int waiting)
+{
+    if (waiting == 0)
+        return;
+    g_PublishTestWriterWaited = true;
+    g_PublishTestStream->PublishRead();
+}
+
+TEST(GfxDeviceWorker, ATextureDeleteGivesItsBytesBackToTheWriter)
+{
+    GfxDeviceWorker worker(1, nullptr);
+    worker.StartupWithDevice(new NullGfxDevice(), false);
+    StreamRingBuffer stream;
+    stream.Create(StreamRingBuffer::kModeThreaded, 64);
+    g_PublishTestStream = &stream;
+    g_PublishTestWriterWaited = false;
+    stream.SetWriterWaitHook(&PublishTestWriterWaits);
+    stream.WriteValueType<uint32_t>(kGfxCmd_DeleteTexture);
+    stream.WriteValueType<uint64_t>(77);
+    stream.PublishWrite();
+    worker.RunCommand(stream);
+    // The rest of the ring, then the 16 bytes the command took: those are room only once published.
+    EXPECT_NE(stream.GetWriteDataPointer(48, 4), nullptr);
+    EXPECT_NE(stream.GetWriteDataPointer(16, 4), nullptr);
+    EXPECT_FALSE(g_PublishTestWriterWaited);
+    stream.SetWriterWaitHook(nullptr);
+    g_PublishTestStream = nullptr;
 }
 
 // The API device's shared VBO for the dynamic-VBO tests: keeps what it was sent.

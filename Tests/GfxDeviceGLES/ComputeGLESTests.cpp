@@ -554,9 +554,13 @@ TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
     EXPECT_TRUE(fake.bufferContents[second->GetName()].empty());
     EXPECT_EQ(gles.FindComputeConstantBuffer(handles[0]), second);
 
+    const ComputeBufferID freed[3] = {handles[0], handles[1], handles[2]};
     gles.FreeComputeConstantBuffers(3, handles);
-    for (ComputeBufferID handle : handles)
-        EXPECT_EQ(gles.FindComputeConstantBuffer(handle), nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(handles[i], 0u) << "the caller's entry is cleared";
+        EXPECT_EQ(gles.FindComputeConstantBuffer(freed[i]), nullptr);
+    }
 
     GetGraphicsCaps().hasComputeShaders = false;
     ComputeBufferID none[1] = {7};

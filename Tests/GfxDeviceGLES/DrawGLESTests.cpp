@@ -310,7 +310,7 @@ TEST_F(DrawGLESTest, TextureStagesStopAtTheDeviceUnits)
     for (int i = 0; i < 6; ++i)
         stages[i].combColor = 0x100u + static_cast<uint32_t>(i);
     stages[1].flags[0] = 1;
-    TextureCombiners* combiners = gles.CreateTextureCombiners(6, stages);
+    TextureCombiners* combiners = gles.CreateTextureCombiners(6, stages, nullptr, false, false);
     ASSERT_NE(combiners, nullptr);
     GfxTextureBinding textures[6];
     Vector4f texels[6];
@@ -334,9 +334,12 @@ TEST_F(DrawGLESTest, TextureStagesStopAtTheDeviceUnits)
     EXPECT_FLOAT_EQ(builtins.GetVector(kShaderVecFFTextureEnvColor0 + 3).w, 3.0f);
     EXPECT_FLOAT_EQ(builtins.GetVector(kShaderVecFFTextureST0 + 2).z, 0.2f);
     EXPECT_FLOAT_EQ(builtins.GetVector(kShaderVecFFTextureST0 + 1).x, 9.0f) << "the lightmap stage takes the lightmap's scale-offset";
+    // A fixed-function pass without stages keeps none of them.
+    gles.SetTextureCombiners(nullptr, nullptr, nullptr);
+    EXPECT_EQ(gles.GetFixedFunctionStageCount(), 0);
 
     // Too many stages for the units left over give no combiners at all.
-    EXPECT_EQ(gles.CreateTextureCombiners(1, stages), nullptr);
+    EXPECT_EQ(gles.CreateTextureCombiners(1, stages, nullptr, false, false), nullptr);
     gles.DeleteTextureCombiners(combiners);
     EXPECT_EQ(combiners, nullptr);
 }

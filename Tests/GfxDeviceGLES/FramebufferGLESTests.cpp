@@ -648,7 +648,9 @@ TEST_F(FramebufferGLESTest, BackBufferInstallKeepsTheCurrentSetupOnTheSharedSurf
     EXPECT_TRUE(fake.Called("glViewport(0, 0, 320, 480)"));
     // The drawable's surfaces are the shell's: destroying them as targets leaves them alone.
     fake.ClearCalls();
-    gles.DestroyTargetSurface(GlesFramebufferState::GetBackBufferColor());
+    RenderSurfaceBase* backBuffer = GlesFramebufferState::GetBackBufferColor();
+    gles.DestroyTargetSurface(backBuffer);
+    EXPECT_EQ(backBuffer, nullptr) << "the caller's handle is cleared all the same";
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(GlesFramebufferState::GetBackBufferColor()->renderbuffer, 77u);
     State().SetBackBufferSurfaces(GlesRenderSurface(), GlesRenderSurface(), 0);

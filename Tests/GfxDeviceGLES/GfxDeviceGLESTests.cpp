@@ -348,7 +348,9 @@ TEST_F(GfxDeviceGLESTest, DebugNamesLabelTheGLObjectsBehindSurfacesBuffersAndPro
     gles.DeleteVertexBuffer(unused);
     gles.DeleteIndexBuffer(indices);
     gles.DeleteVertexBuffer(vertices);
-    gles.DestroyTargetSurface(stored);
+    RenderSurfaceBase* depth = stored;
+    gles.DestroyTargetSurface(depth);
+    EXPECT_EQ(depth, nullptr) << "the caller's handle is cleared";
     gles.DestroyTargetSurface(textured);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 
@@ -71,6 +72,23 @@ TEST(MetalDeviceFrame, TakingTheCommandBufferAddsAHandlerThatStoresItsFrame)
     EXPECT_EQ(GetMetalState().completedFrame.load(), frame);
     // Without a command buffer nothing is handed out and no handler is added.
     EXPECT_EQ(MetalTakeFrameCommandBuffer(), nullptr);
+}
+
+TEST(MetalDeviceFrame, ThePresentedFiguresCarryThePlayerLoopsFrameTimings)
+{
+    MetalTestDevice fixture;
+    const FrameTimingStats saved = GetFrameTimingStats();
+    GetFrameTimingStats() = FrameTimingStats{11, 12, 13, 14, 15, 16, 17, 3};
+    fixture.StartShellFrame();
+    fixture.device().BeginFrame();
+    fixture.device().AddDrawStats(6, 9, 1);
+    fixture.device().PresentFrame();
+    GetFrameTimingStats() = saved;
+    const QuarnMetalFrameStats& stats = fixture.lastStats();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(stats.timing[i], uint64_t(11 + i)) << i;
+    EXPECT_EQ(stats.frameTimingCount, 3) << "the fixed steps of the frame";
+    EXPECT_EQ(stats.staticBatches[2], 6) << "the device's own figures follow";
 }
 
 TEST(MetalDeviceFrame, FrameStartTargetsTheBackBufferAndMovesTheRing)

@@ -92,7 +92,7 @@ TEST(MetalPasses, AttachmentActionsFollowTheRecordAndTheSampleCount)
         EXPECT_EQ(pass.depthAttachment->storeAction, c.expectDepthStore) << c.samples;
         EXPECT_EQ(pass.colorAttachments[0]->resolveTexture == color->secondTexture && c.resolve, c.resolve);
         device.SetRenderTargets(MetalTargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
-        device.DestroyTargetSurface(color);
+        DestroyMetalTestSurface(device, color);
         device.DestroyTargetSurface(depth);
     }
 }
@@ -163,7 +163,7 @@ TEST(MetalPasses, EndingAPassRegeneratesMipmapsAndAnEndedPassReopensWithLoad)
     MetalEndRenderPass();
     EXPECT_EQ(GetMetalState().encoderState, kMetalPassEnded);
     EXPECT_EQ(GetMetalState().currentTargets.color[0], nullptr);
-    device.DestroyTargetSurface(color);
+    DestroyMetalTestSurface(device, color);
     device.DestroyTargetSurface(depth);
 }
 
@@ -179,7 +179,7 @@ TEST(MetalPasses, ResolveHandsTheDestinationTheResolvedTexture)
     EXPECT_EQ(GetMetalTexture(id), source->secondTexture);
     device.MarkContentsUnneeded(destination);
     EXPECT_EQ(destination->loadAction, kSurfaceLoadDontCare);
-    device.DestroyTargetSurface(source);
-    device.DestroyTargetSurface(destination);
+    DestroyMetalTestSurface(device, source);
+    DestroyMetalTestSurface(device, destination);
 }
 }

@@ -312,7 +312,7 @@ TEST(MetalCombiners, StagesAreCappedAtFourAndFeedTheNextFixedFunctionDraw)
     for (int c = 0; c < 4; ++c)
         stages[0].constantColor[c] = TextureCombinerStage::FloatRef{0.0f, 501 + c};
     stages[0].flags[0] = 1;
-    TextureCombiners* combiners = device.CreateTextureCombiners(6, stages);
+    TextureCombiners* combiners = device.CreateTextureCombiners(6, stages, nullptr, false, false);
     device.SetTextureCombiners(combiners, nullptr, nullptr);
     ASSERT_EQ(device.bindings.size(), 4u);
     for (int i = 0; i < 4; ++i)
@@ -350,6 +350,10 @@ TEST(MetalCombiners, StagesAreCappedAtFourAndFeedTheNextFixedFunctionDraw)
     EXPECT_FLOAT_EQ(values.GetVector(kShaderVecFFTextureEnvColor0 + 3).x, 0.9f);
     // The generated programs follow four stages with their combiners.
     ASSERT_FALSE(fixture.recorder().libraries().empty());
+    EXPECT_EQ(device.GetFixedFunctionStageCount(), 4);
+    // A fixed-function pass without stages keeps none of them.
+    device.SetTextureCombiners(nullptr, nullptr, nullptr);
+    EXPECT_EQ(device.GetFixedFunctionStageCount(), 0);
 
     device.DeleteVertexBuffer(vertices);
     device.DeleteTextureCombiners(combiners);

@@ -46,7 +46,7 @@ TEST(MetalReadback, ReadPixelsReadsTheBottomRowsFlippedAndCarriesOn)
     // The next draw's pass keeps the pixels that were read.
     MetalEnsureRenderEncoder();
     EXPECT_EQ(fixture.encoder()->descriptor.colorAttachments[0]->loadAction, kMtlLoadLoad);
-    device.DestroyTargetSurface(color);
+    DestroyMetalTestSurface(device, color);
     device.DestroyTargetSurface(depth);
 }
 
@@ -61,7 +61,7 @@ TEST(MetalReadback, AMultisampledTargetIsReadFromItsResolveTexture)
     ImageBuffer image(4, 4, 4);
     device.ReadPixels(image, 0, 0, 4, 4, 0, 0);
     EXPECT_EQ(FindMetalCalls("getBytes:bytesPerRow:fromRegion:mipmapLevel:").at(0)->target, color->secondTexture.get());
-    device.DestroyTargetSurface(color);
+    DestroyMetalTestSurface(device, color);
     device.DestroyTargetSurface(depth);
 }
 
@@ -148,8 +148,8 @@ TEST(MetalFinalBlit, ThePipelineIsBuiltOncePerDestinationFormat)
     auto* encoder = static_cast<const MetalRenderCommandEncoder*>(draws[0]->target);
     EXPECT_EQ(encoder->descriptor.colorAttachments[0]->texture, srgb->texture);
     EXPECT_EQ(encoder->descriptor.colorAttachments[0]->loadAction, kMtlLoadDontCare);
-    device.DestroyTargetSurface(source);
-    device.DestroyTargetSurface(srgb);
+    DestroyMetalTestSurface(device, source);
+    DestroyMetalTestSurface(device, srgb);
 }
 
 TEST(MetalFinalBlit, APipelineErrorIsLoggedAndLeavesNoPipeline)

@@ -153,3 +153,10 @@ RenderTargetSetup MetalTargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* de
     setup.colorCount = 1;
     return setup;
 }
+
+void DestroyMetalTestSurface(GfxDeviceMetal& device, RenderSurfaceMetal*& surface)
+{
+    RenderSurfaceBase* handle = surface;
+    device.DestroyTargetSurface(handle);
+    surface = static_cast<RenderSurfaceMetal*>(handle);
+}

@@ -69,3 +69,6 @@ ChannelAssigns MetalTestChannels();
 
 // One colour surface and a depth surface, face -1, level 0.
 RenderTargetSetup MetalTargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+// Destroys a surface the test holds by its Metal record; the device clears the test's pointer.
+void DestroyMetalTestSurface(GfxDeviceMetal& device, RenderSurfaceMetal*& surface);

@@ -205,12 +205,15 @@ TEST(MetalSurfaces, ColorAndDepthSurfacesMakeTheirCompanionTextures)
     EXPECT_EQ(GetMetalColorSurfaceFormat(placeholder), 0u);
     EXPECT_TRUE(IsMetalBackBufferSurface(placeholder));
 
-    fixture.device().DestroyTargetSurface(color);
+    DestroyMetalTestSurface(fixture.device(), color);
     EXPECT_EQ(GetMetalTexture(id), nullptr);
-    fixture.device().DestroyTargetSurface(depth);
-    fixture.device().DestroyTargetSurface(placeholder);
-    // The back-buffer records are never destroyed.
-    fixture.device().DestroyTargetSurface(&GetMetalState().backBufferColor);
+    DestroyMetalTestSurface(fixture.device(), depth);
+    DestroyMetalTestSurface(fixture.device(), placeholder);
+    EXPECT_EQ(color, nullptr) << "the caller's pointer is cleared";
+    // The back-buffer records are never destroyed, and the caller keeps its pointer to them.
+    RenderSurfaceBase* backBuffer = &GetMetalState().backBufferColor;
+    fixture.device().DestroyTargetSurface(backBuffer);
+    EXPECT_EQ(backBuffer, &GetMetalState().backBufferColor);
 }
 
 TEST(MetalSurfaces, PixelFormatTablesMatchTheRenderTextureAndTextureFormats)

@@ -9,11 +9,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/SegmentBounds.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -142,6 +144,32 @@ TEST_F(ManagerAndQueries, RaycastAllFindsEveryHitHoweverManyAndTriggersOnlyWhenA
     ASSERT_TRUE(Manager().RaycastClosest(ray, hit, -1, 1000.0f));
     EXPECT_EQ(hit.collider, &trigger);
     EXPECT_TRUE(Manager().CheckSphere(Vector3f(0.0f, 0.0f, 1.0f), 0.01f, -1));
+}
+
+TEST_F(ManagerAndQueries, TheBatchRaycastsScratchArraysAreTemporaryMemory)
+{
+    AddBox(MakeObject("Slab", Vector3f(0.0f, 0.0f, 5.0f)));
+    const SegmentRecord segments[2] = {{7, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}}, {8, {3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 10.0f}}};
+    RaycastSegmentHit hits[2] = {};
+    AllocationLabelWatch watch;
+    ASSERT_NE(GetIRaycast(), nullptr);
+    ASSERT_EQ(GetIRaycast()->RaycastBatch(segments, 2, hits, -1, false), 1);
+    EXPECT_EQ(hits[0].segmentTag, 7);
+    // The touch buffer and the candidate list, 256 entries each.
+    const size_t sizes[2] = {256 * sizeof(KitQueryHit), 256 * sizeof(const KitShape*)};
+    for (size_t size : sizes)
+    {
+        int found = 0;
+        for (size_t i = 0; i < watch.GetBlockCount(); ++i)
+        {
+            const AllocationLabelWatch::Block block = watch.GetBlock(i);
+            if (block.size != size || block.allocated != kMemTempAlloc)
+                continue;
+            ++found;
+            EXPECT_EQ(block.freed, kMemTempAlloc) << size;
+        }
+        EXPECT_EQ(found, 1) << size;
+    }
 }
 
 TEST_F(ManagerAndQueries, ACapsuleCastBetweenOnePointIsASphereCast)

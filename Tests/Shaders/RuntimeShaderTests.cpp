@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
+#include "Tests/Shaders/ShaderTestSupport.h"
 
 namespace
 {
@@ -251,5 +253,19 @@ TEST(TextureStageDimension, ThreeDimensionalTexturesNeedTheirCapability)
     GetGraphicsCaps().has3DTexturesInCombiners = true;
     EXPECT_TRUE(TextureStageDimensionSupported(stage, 3));
     GetGraphicsCaps().Reset();
+}
+
+TEST(TextureStageDimension, AStagesSourceIsTheDimensionOfItsTexture)
+{
+    StubShaderTexture volume(21, 3);
+    StubShaderTexture flat(22, 2);
+    auto* sheet = NewThreadShared<ShaderLang::PropertySheet>(kMemShader);
+    sheet->SetTexture(901, &volume);
+    sheet->SetTexture(902, &flat);
+    EXPECT_EQ(FindCombinerSource(sheet, 901), 3);
+    EXPECT_EQ(FindCombinerSource(sheet, 902), 2);
+    EXPECT_EQ(FindCombinerSource(sheet, 903), -1) << "a property the sheet does not have";
+    EXPECT_EQ(FindCombinerSource(nullptr, 901), -1);
+    sheet->DropReference();
 }
 } // namespace

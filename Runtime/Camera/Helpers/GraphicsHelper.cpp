@@ -139,17 +139,18 @@ void ApplyFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef&
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    // The recording form takes the material as values: they are resolved on both paths.
+    if (device->IsRecording())
+    {
+        device->RecordSetFixedFunctionMaterial(ambient, diffuse, specular, emission, shininess, sheet, fallbackSheet);
+        return;
+    }
     GfxFixedFunctionMaterial material;
     material.ambient = GraphicsHelperResolveVector(ambient, sheet, fallbackSheet);
     material.diffuse = GraphicsHelperResolveVector(diffuse, sheet, fallbackSheet);
     material.specular = GraphicsHelperResolveVector(specular, sheet, fallbackSheet);
     material.emissive = GraphicsHelperResolveVector(emission, sheet, fallbackSheet);
     material.shininess = GraphicsHelperResolveFloat(shininess, sheet, fallbackSheet);
-    if (device->IsRecording())
-        device->RecordSetFixedFunctionMaterial(material, sheet);
-    else
-        device->SetFixedFunctionMaterial(material);
+    device->SetFixedFunctionMaterial(material);
 }
 
 void ApplyFixedFunctionColor(const GfxVectorRef& color, const ShaderLang::PropertySheet* sheet, const ShaderLang::PropertySheet* fallbackSheet)
@@ -157,22 +158,10 @@ void ApplyFixedFunctionColor(const GfxVectorRef& color, const ShaderLang::Proper
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    if (!device->IsRecording())
-    {
+    if (device->IsRecording())
+        device->RecordSetFixedFunctionColor(color, sheet, fallbackSheet);
+    else
         device->SetFixedFunctionColor(GraphicsHelperResolveVector(color, sheet, fallbackSheet));
-        return;
-    }
-    // The recording form takes four component references; a vector property cannot be expressed
-    // in them, so its value is handed over as literals.
-    GfxFloatRef components[4] = {color.components[0], color.components[1], color.components[2], color.components[3]};
-    if (color.propertyID != -1)
-    {
-        const ColorRGBAf value = GraphicsHelperResolveVector(color, sheet, fallbackSheet);
-        const float literals[4] = {value.r, value.g, value.b, value.a};
-        for (int i = 0; i < 4; ++i)
-            components[i] = GfxFloatRef{literals[i], -1};
-    }
-    device->RecordSetFixedFunctionColor(components, sheet);
 }
 
 void ApplyFogParams(int fogMode, const GfxFloatRef& start, const GfxFloatRef& end, const GfxFloatRef& density, const GfxVectorRef& color,
@@ -181,17 +170,18 @@ void ApplyFogParams(int fogMode, const GfxFloatRef& start, const GfxFloatRef& en
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    // As with the material, the recording form takes values.
+    if (device->IsRecording())
+    {
+        device->RecordSetFogParams(fogMode, color, start, end, density, sheet, fallbackSheet);
+        return;
+    }
     GfxFogParams fog;
     fog.mode = fogMode;
     fog.color = GraphicsHelperResolveVector(color, sheet, fallbackSheet);
     fog.start = GraphicsHelperResolveFloat(start, sheet, fallbackSheet);
     fog.end = GraphicsHelperResolveFloat(end, sheet, fallbackSheet);
     fog.density = GraphicsHelperResolveFloat(density, sheet, fallbackSheet);
-    if (device->IsRecording())
-        device->RecordSetFogParams(fog, sheet);
-    else
-        device->SetFogParams(fog);
+    device->SetFogParams(fog);
 }
 
 void SetRenderTargetsWithActions(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colorSurfaces,

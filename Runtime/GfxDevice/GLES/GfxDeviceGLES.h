@@ -129,7 +129,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
@@ -151,7 +152,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override { ChangeRenderTargets(setup); }
     // The body of SetRenderTargets: false, with nothing counted, when the setup is the current one.
     bool ChangeRenderTargets(const RenderTargetSetup& setup);
@@ -216,7 +217,7 @@ public:
     // Re-specify mode with empty buffers, as the GLES device makes it.
     DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
 
-    bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
+    bool IsCombinerSupported(uint32_t) const override { return true; }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures, const Vector4f* texelValues,
                                        const Vector4f* constantColors) override;
     void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],
@@ -249,7 +250,7 @@ public:
     // Constant buffers by handle: one pooled buffer of each size. The slot's data block holds the
     // buffers' bytes one after another, every one of them new.
     void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
-    void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) override;
     void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
                               const int* sizes, const int* offsets, const int* bindPoints) override;
     // Binds a kernel's textures for sampling, its buffers for reading and its random-write targets.

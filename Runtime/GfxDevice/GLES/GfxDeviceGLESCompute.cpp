@@ -507,13 +507,14 @@ void GfxDeviceGLES::AllocateComputeConstantBuffers(int count, const uint32_t* si
     }
 }
 
-void GfxDeviceGLES::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+void GfxDeviceGLES::FreeComputeConstantBuffers(int count, ComputeBufferID* buffers)
 {
     if (buffers == nullptr)
         return;
     for (int i = 0; i < count; ++i)
     {
         const auto found = m_ComputeConstantBuffers.find(buffers[i]);
+        buffers[i] = 0;
         if (found == m_ComputeConstantBuffers.end())
             continue;
         if (found->second != nullptr)

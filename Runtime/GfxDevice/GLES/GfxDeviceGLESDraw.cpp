@@ -150,7 +150,7 @@ void GfxDeviceGLES::SetProgramsFromRecording(GpuProgram* const programs[kShaderS
 
 // ---- Fixed-function texture stages ----
 
-TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet*, bool, bool)
 {
     if (stageCount + 3 >= GetGraphicsCaps().maxTextureUnits)
         return nullptr;
@@ -159,8 +159,13 @@ TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const Te
 
 void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
+    // A fixed-function pass without texture stages sets none: left alone, the stage count of the
+    // pass before would build this pass's program with that pass's stages and textures.
     if (combiners == nullptr)
+    {
+        SetTextureCombinersThreadable(nullptr, nullptr, nullptr, nullptr);
         return;
+    }
     GfxTextureBinding textures[4];
     Vector4f texels[4];
     Vector4f colors[4];

@@ -32,10 +32,12 @@ RenderSurfaceBase* GfxDeviceGLES::CreateDepthTarget(TextureID texture, int width
     return CreateDepthSurfaceGLES(*this, depthFormat, texture, dimension, flags, size);
 }
 
-void GfxDeviceGLES::DestroyTargetSurface(RenderSurfaceBase* surface)
+void GfxDeviceGLES::DestroyTargetSurface(RenderSurfaceBase*& handle)
 {
+    RenderSurfaceBase* surface = handle;
     if (surface == nullptr)
         return;
+    handle = nullptr;
     if (surface->colorSurface != 0 && surface->textureID.IsValid())
         m_ColorTargetFormats.erase(surface->textureID);
     if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())

@@ -8,6 +8,7 @@
 #include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/SystemInfo.h"
+#include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -332,8 +333,12 @@ void GfxDeviceMetal::FillFrameStats(QuarnMetalFrameStats& stats) const
 {
     std::memset(&stats, 0, sizeof(stats));
     const GfxDeviceStats::DrawCounters& counters = m_Stats.GetDrawCounters();
-    // The frame-timing record has one figure here: the frame time in microseconds.
-    stats.timing[0] = static_cast<uint64_t>(std::max(0.0f, m_Stats.GetFrameTime()) * 1.0e6f);
+    const FrameTimingStats& timings = GetFrameTimingStats();
+    const uint64_t phases[7] = {timings.fixedBehaviourTime, timings.physicsTime,   timings.behaviourTime, timings.delayedCallTime,
+                                timings.skinningTime,       timings.animationTime, timings.renderTime};
+    for (int i = 0; i < 7; ++i)
+        stats.timing[i] = phases[i];
+    stats.frameTimingCount = timings.fixedUpdateCount;
     stats.shadowCasters = static_cast<uint64_t>(counters.shadowCasters);
     stats.renderLoopTicks = static_cast<uint64_t>(counters.renderLoopTicks);
     stats.drawCalls = counters.drawCalls;
@@ -423,7 +428,7 @@ TextureCombiners* CreateMetalTextureCombiners(int stageCount, const TextureCombi
     return new MetalTextureCombiners(stageCount, stages);
 }
 
-TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet*, bool, bool)
 {
     return CreateMetalTextureCombiners(stageCount, stages);
 }
@@ -436,8 +441,13 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
+    // A fixed-function pass without texture stages sets none: left alone, the stage count of the
+    // pass before would build this pass's shader with that pass's stages and textures.
     if (combiners == nullptr)
+    {
+        SetTextureCombinersThreadable(nullptr, nullptr, nullptr, nullptr);
         return;
+    }
     GfxTextureBinding textures[4];
     Vector4f texels[4];
     Vector4f colors[4];
@@ -450,7 +460,10 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
                                                    const Vector4f* texelValues, const Vector4f* constantColors)
 {
     if (combiners == nullptr)
+    {
+        m_FixedFunctionStageCount = 0;
         return;
+    }
     const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
     const int count = std::clamp(std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4}), 0, 4);
     for (int i = 0; i < count; ++i)

@@ -141,7 +141,8 @@ public:
     bool IsScissorEnabled() const override { return false; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
@@ -182,7 +183,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
@@ -228,7 +229,7 @@ public:
     int ReservedQueryB() const override { return 0; }
     bool FlushToDevice(int) override { return false; }
 
-    bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
+    bool IsCombinerSupported(uint32_t) const override { return true; }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures, const Vector4f* texelValues,
                                        const Vector4f* constantColors) override;
     void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],
@@ -252,6 +253,7 @@ public:
     size_t GetFixedFunctionVertexProgramCount() const { return m_FixedFunctionVertexPrograms.size(); }
     size_t GetFixedFunctionFragmentProgramCount() const { return m_FixedFunctionFragmentPrograms.size(); }
     const GfxFixedFunctionMaterial& GetFixedFunctionMaterial() const { return m_Material; }
+    int GetFixedFunctionStageCount() const { return m_FixedFunctionStageCount; }
     void FillFrameStats(QuarnMetalFrameStats& stats) const;
 
 private:

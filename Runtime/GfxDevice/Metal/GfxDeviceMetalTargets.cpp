@@ -258,11 +258,13 @@ RenderSurfaceBase* GfxDeviceMetal::CreateDepthTarget(TextureID texture, int widt
     return CreateMetalDepthSurface(depthFormat, texture, dimension, flags, description);
 }
 
-void GfxDeviceMetal::DestroyTargetSurface(RenderSurfaceBase* surface)
+void GfxDeviceMetal::DestroyTargetSurface(RenderSurfaceBase*& handle)
 {
+    RenderSurfaceBase* surface = handle;
     auto* metal = static_cast<RenderSurfaceMetal*>(surface);
     if (metal == nullptr || metal->backBuffer != 0)
         return;
+    handle = nullptr;
     // A surface destroyed while it is a current target leaves the targets.
     MetalState& state = GetMetalState();
     for (RenderSurfaceBase*& color : state.currentTargets.color)

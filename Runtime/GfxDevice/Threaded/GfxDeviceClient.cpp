@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -131,7 +132,6 @@ GfxDeviceClient::~GfxDeviceClient()
     // written from here on.
     m_Threaded = false;
     m_Writing = false;
-    m_LiveGeometryFences.clear();
     SetDisplayColorTarget(nullptr);
     SetDisplayDepthTarget(nullptr);
     delete m_DisplayColorSurface;
@@ -196,6 +196,12 @@ void GfxDeviceClient::WriteRecord(const void* record, uint32_t size, uint32_t al
     std::memcpy(target, record, size);
     if (GfxStreamSpanOf(size) != size)
         std::memset(static_cast<uint8_t*>(target) + size, 0, GfxStreamSpanOf(size) - size);
+}
+
+uint8_t* GfxDeviceClient::WritePatchedRecord(uint32_t command, uint32_t size)
+{
+    WriteCommand(command);
+    return static_cast<uint8_t*>(m_CurrentStream->GetWriteDataPointer(GfxStreamSpanOf(size), 4));
 }
 
 void GfxDeviceClient::SubmitCommands()
@@ -652,15 +658,23 @@ void GfxDeviceClient::SetFixedFunctionLighting(bool lightingOn, bool separateSpe
         m_RealDevice->SetFixedFunctionLighting(lightingOn, separateSpecular, colorMaterialMode);
 }
 
-void GfxDeviceClient::RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                                     const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                                     const PropertySheet* secondSheet)
 {
-    // Material colours come as literals here: the record holds no property ids, so nothing is patched.
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFixedFunctionMaterial(material, sheet);
+        GfxDevice::RecordSetFixedFunctionMaterial(ambient, diffuse, specular, emissive, shininess, sheet, secondSheet);
         return;
     }
-    SetFixedFunctionMaterial(material);
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFixedFunctionMaterial, sizeof(GfxFixedFunctionMaterial));
+    if (target == nullptr)
+        return;
+    const auto* start = static_cast<const uint8_t*>(m_CurrentStream->GetBuffer());
+    const GfxVectorRef* colors[4] = {&ambient, &diffuse, &specular, &emissive};
+    for (int i = 0; i < 4; ++i)
+        PatchRecordVector(m_CurrentContext->patches, *colors[i], target + 16 * i, start, sheet, secondSheet);
+    PatchRecordFloat(m_CurrentContext->patches, shininess, target + offsetof(GfxFixedFunctionMaterial, shininess), start, sheet, secondSheet);
 }
 
 void GfxDeviceClient::SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material)
@@ -675,21 +689,17 @@ void GfxDeviceClient::SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& m
         m_RealDevice->SetFixedFunctionMaterial(material);
 }
 
-void GfxDeviceClient::RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFixedFunctionColor(color, sheet);
+        GfxDevice::RecordSetFixedFunctionColor(color, sheet, secondSheet);
         return;
     }
-    WriteCommand(kGfxCmd_SetFixedFunctionColor);
-    StreamRingBuffer& stream = *m_CurrentStream;
-    auto* target = static_cast<uint8_t*>(stream.GetWriteDataPointer(16, 4));
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFixedFunctionColor, sizeof(ColorRGBAf));
     if (target == nullptr)
         return;
-    const auto* start = static_cast<const uint8_t*>(stream.GetBuffer());
-    for (int i = 0; i < 4; ++i)
-        PatchRecordFloat(m_CurrentContext->patches, color[i], target + 4 * i, start, sheet, nullptr);
+    PatchRecordVector(m_CurrentContext->patches, color, target, static_cast<const uint8_t*>(m_CurrentStream->GetBuffer()), sheet, secondSheet);
 }
 
 void GfxDeviceClient::SetFixedFunctionColor(const ColorRGBAf& color)
@@ -703,15 +713,29 @@ void GfxDeviceClient::SetFixedFunctionColor(const ColorRGBAf& color)
         m_RealDevice->SetFixedFunctionColor(color);
 }
 
-void GfxDeviceClient::RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet)
+void GfxDeviceClient::RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end,
+                                         const GfxFloatRef& density, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
     if (!m_Writing)
     {
-        GfxDevice::RecordSetFogParams(fog, sheet);
+        GfxDevice::RecordSetFogParams(mode, color, start, end, density, sheet, secondSheet);
         return;
     }
-    // The fog record's values are literals in this interface; it is recorded as a plain fog set.
-    SetFogParams(fog);
+    uint8_t* target = WritePatchedRecord(kGfxCmd_SetFogParams, sizeof(GfxFogParams));
+    if (target == nullptr)
+        return;
+    const auto* blockStart = static_cast<const uint8_t*>(m_CurrentStream->GetBuffer());
+    if (m_ListDepth > 0)
+        m_CurrentContext->fogPosition = static_cast<int32_t>(target - blockStart);
+    const int32_t recordedMode = mode;
+    std::memcpy(target + offsetof(GfxFogParams, mode), &recordedMode, sizeof(recordedMode));
+    GfxPatchLists& patches = m_CurrentContext->patches;
+    PatchRecordVector(patches, color, target + offsetof(GfxFogParams, color), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, start, target + offsetof(GfxFogParams, start), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, end, target + offsetof(GfxFogParams, end), blockStart, sheet, secondSheet);
+    PatchRecordFloat(patches, density, target + offsetof(GfxFogParams, density), blockStart, sheet, secondSheet);
+    // The shared fog record takes the values as resolved now, as a plain fog set would.
+    std::memcpy(&m_FogParams, target, sizeof(GfxFogParams));
 }
 
 void GfxDeviceClient::SetFogParams(const GfxFogParams& fog)
@@ -783,30 +807,30 @@ void GfxDeviceClient::DisableScissor()
 
 // --- texture combiners ---
 
-// The stages' texture kinds are not checked here: this interface passes no property sheet to look
-// the stage textures up in, and the material code already drops the passes whose stages read a kind
-// the device cannot sample (TextureStageDimensionSupported) before any combiner is made.
-TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet,
+                                                          bool litOrColored, bool separateSpecular)
 {
     if (stageCount <= 0 || stages == nullptr || stageCount > GetGraphicsCaps().maxTextureUnits)
         return nullptr;
+    for (int i = 0; i < stageCount; ++i)
+        if (m_RealDevice != nullptr && !m_RealDevice->IsCombinerSupported(stages[i].combColor))
+            return nullptr;
+    for (int i = 0; i < stageCount; ++i)
+        if (!LookUpCombinerSourceAllowed(stages[i], sheet))
+            return nullptr;
     auto* block = new TextureCombinerBlock(stageCount, stages);
-    if (m_RealDevice != nullptr && !m_RealDevice->IsCombinerSupported(block))
-    {
-        delete block;
-        return nullptr;
-    }
     if (m_Writing)
     {
         MarkUncacheable();
         WriteCommand(kGfxCmd_CreateTextureCombiners);
         Write<uint64_t>(AsWord(block));
         Write<int32_t>(stageCount);
-        Write<uint32_t>(0);
+        const uint8_t flags[4] = {static_cast<uint8_t>(litOrColored), static_cast<uint8_t>(separateSpecular), 0, 0};
+        WriteRecord(flags, 4, 4);
     }
     else if (m_RealDevice != nullptr)
     {
-        block->real = m_RealDevice->CreateTextureCombiners(stageCount, block->stages);
+        block->real = m_RealDevice->CreateTextureCombiners(stageCount, block->stages, sheet, litOrColored, separateSpecular);
         if (block->real == nullptr)
         {
             delete block;
@@ -837,8 +861,20 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
 {
+    // A pass without texture stages goes on to the API device too, as a null block without stage
+    // data: with nothing sent, the API device would keep the stage count of the pass before and build
+    // this fixed-function pass with that pass's stages and textures.
     if (combiners == nullptr)
+    {
+        if (m_Writing)
+        {
+            WriteCommand(kGfxCmd_SetTextureCombiners);
+            Write<uint64_t>(0);
+        }
+        else if (m_RealDevice != nullptr)
+            m_RealDevice->SetTextureCombiners(nullptr, sheet, secondSheet);
         return;
+    }
     auto* block = static_cast<TextureCombinerBlock*>(combiners);
     if (!m_Writing)
     {
@@ -1348,10 +1384,8 @@ void GfxDeviceClient::QueueGeometryJobs(GeometryJobFunction function, GeometryJo
 {
     if (function == nullptr || records == nullptr || count <= 0)
         return;
-    // The callers choose the fence ids themselves, so the client's copy of the live fences is the set
-    // of ids it queued and has not waited for.
-    for (int i = 0; i < count; ++i)
-        m_LiveGeometryFences.insert(records[i].fence & 0xFFFFFFu);
+    // The records' fence ids come from the client's own fence table (AllocateGeometryJobFence); the
+    // API device's slots only see their low 24 bits.
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1376,9 +1410,11 @@ void GfxDeviceClient::QueueGeometryJobs(GeometryJobFunction function, GeometryJo
 
 void GfxDeviceClient::WaitGeometryJobFence(uint32_t fence)
 {
-    const uint32_t id = fence & 0xFFFFFFu;
-    if (m_LiveGeometryFences.erase(id) == 0)
+    IndexHandlePool& fences = GetGeometryJobSlots().GetFenceTable();
+    if (!fences.IsValid(fence))
         return;
+    fences.Free(fence);
+    const uint32_t id = IndexHandlePool::IndexOf(fence);
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1389,12 +1425,12 @@ void GfxDeviceClient::WaitGeometryJobFence(uint32_t fence)
         m_CurrentStream = saved;
     }
     else if (m_RealDevice != nullptr)
-        m_RealDevice->WaitGeometryJobFence(id);
+        m_RealDevice->GetGeometryJobSlots().Wait(*m_RealDevice, id);
 }
 
 void GfxDeviceClient::WaitAllGeometryJobs()
 {
-    m_LiveGeometryFences.clear();
+    GetGeometryJobSlots().GetFenceTable().FreeAll();
     if (m_Threaded)
     {
         StreamRingBuffer* saved = m_CurrentStream;
@@ -1405,7 +1441,7 @@ void GfxDeviceClient::WaitAllGeometryJobs()
         m_CurrentStream = saved;
     }
     else if (m_RealDevice != nullptr)
-        m_RealDevice->WaitAllGeometryJobs();
+        m_RealDevice->GetGeometryJobSlots().WaitAll(*m_RealDevice);
 }
 
 namespace
@@ -1707,11 +1743,12 @@ RenderSurfaceBase* GfxDeviceClient::CreateDepthTarget(TextureID texture, int wid
     return surface;
 }
 
-void GfxDeviceClient::DestroyTargetSurface(RenderSurfaceBase* surface)
+void GfxDeviceClient::DestroyTargetSurface(RenderSurfaceBase*& surface)
 {
     if (surface == nullptr)
         return;
     auto* handle = static_cast<ClientRenderSurface*>(surface);
+    surface = nullptr;
     // The display stand-ins belong to the client.
     if (handle == m_DisplayColorSurface || handle == m_DisplayDepthSurface)
         return;
@@ -2648,9 +2685,7 @@ void GfxDeviceClient::AllocateComputeConstantBuffers(int count, const uint32_t* 
         handles[i]->real = real[i];
 }
 
-// The caller's ids stay as they are (the interface hands them over read-only); an id freed here is
-// no longer known to the client, so a later use of it finds no buffer.
-void GfxDeviceClient::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+void GfxDeviceClient::FreeComputeConstantBuffers(int count, ComputeBufferID* buffers)
 {
     if (count <= 0 || buffers == nullptr)
         return;
@@ -2659,6 +2694,7 @@ void GfxDeviceClient::FreeComputeConstantBuffers(int count, const ComputeBufferI
     for (int i = 0; i < used; ++i)
     {
         auto found = m_ConstantBuffers.find(buffers[i]);
+        buffers[i] = 0;
         if (found == m_ConstantBuffers.end())
             continue;
         handles[i] = found->second;

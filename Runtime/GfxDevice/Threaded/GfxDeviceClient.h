@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -124,11 +123,14 @@ public:
     void SetTransformCullFlip(bool flip) override;
 
     void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) override;
-    void RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet) override;
+    void RecordSetFixedFunctionMaterial(const GfxVectorRef& ambient, const GfxVectorRef& diffuse, const GfxVectorRef& specular,
+                                        const GfxVectorRef& emissive, const GfxFloatRef& shininess, const PropertySheet* sheet,
+                                        const PropertySheet* secondSheet) override;
     void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override;
-    void RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet) override;
+    void RecordSetFixedFunctionColor(const GfxVectorRef& color, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetFixedFunctionColor(const ColorRGBAf& color) override;
-    void RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet) override;
+    void RecordSetFogParams(int mode, const GfxVectorRef& color, const GfxFloatRef& start, const GfxFloatRef& end, const GfxFloatRef& density,
+                            const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetFogParams(const GfxFogParams& fog) override;
     void ClearFogParams() override;
 
@@ -139,7 +141,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorState == 1; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages, const PropertySheet* sheet, bool litOrColored,
+                                             bool separateSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
 
@@ -199,7 +202,7 @@ public:
                                          int format, uint32_t flags) override;
     RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
                                          uint32_t flags) override;
-    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void DestroyTargetSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
@@ -290,7 +293,7 @@ public:
     ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) override;
     void ReleaseComputeProgram(ComputeProgramHandle** program) override;
     void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
-    void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void FreeComputeConstantBuffers(int count, ComputeBufferID* buffers) override;
     void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
     void FreeComputeBuffer(ComputeBufferID buffer) override;
     void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
@@ -323,6 +326,9 @@ private:
     template<class T> void Write(const T& value);
     void WriteCommand(uint32_t command);
     void WriteRecord(const void* record, uint32_t size, uint32_t alignment);
+    // Writes the command and reserves its record of size bytes for the patch writers to fill; null
+    // when the stream cannot take it.
+    uint8_t* WritePatchedRecord(uint32_t command, uint32_t size);
     void WriteName(uint32_t command, uint64_t object, const char* name);
     void MarkUncacheable() { m_CurrentContext->uncacheable = true; }
     void TrackClear(uint32_t clearFlags);
@@ -352,7 +358,6 @@ private:
     std::map<std::array<uint8_t, 12>, ClientRasterState*> m_RasterStates;
     ThreadedVertexDeclarationCache m_Declarations;
     std::map<ComputeBufferID, ClientConstantBuffer*> m_ConstantBuffers;
-    std::set<uint32_t> m_LiveGeometryFences;
 
     Matrix4x4f m_World;
     Matrix4x4f m_Projection;

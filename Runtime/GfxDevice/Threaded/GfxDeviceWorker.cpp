@@ -362,8 +362,8 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         {
             auto* block = ReadPointer<TextureCombinerBlock>(stream);
             const int32_t count = Read<int32_t>(stream);
-            Read<uint32_t>(stream);
-            block->real = device.CreateTextureCombiners(count, block->stages);
+            const uint32_t flags = Read<uint32_t>(stream);
+            block->real = device.CreateTextureCombiners(count, block->stages, nullptr, (flags & 0xFFu) != 0, ((flags >> 8) & 0xFFu) != 0);
             break;
         }
         case kGfxCmd_DeleteTextureCombiners:
@@ -377,6 +377,11 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         case kGfxCmd_SetTextureCombiners:
         {
             auto* block = ReadPointer<TextureCombinerBlock>(stream);
+            if (block == nullptr)
+            {
+                device.SetTextureCombinersThreadable(nullptr, nullptr, nullptr, nullptr);
+                break;
+            }
             const size_t count = static_cast<size_t>(block->GetStageCount());
             const uint8_t* textures = CopyInto(m_Scratch, ReadInPlace(stream, 2 * count * 16, 16), 2 * count * 16);
             const uint8_t* constants = ReadInPlace(stream, count * 16, 4);
@@ -464,10 +469,11 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         case kGfxCmd_SetFogParams: device.SetFogParams(ReadRecord<GfxFogParams>(stream, 4)); break;
         case kGfxCmd_ClearFogParams: device.ClearFogParams(); break;
         case kGfxCmd_WaitAllGeometryJobs:
-            device.WaitAllGeometryJobs();
+            device.GetGeometryJobSlots().WaitAll(device);
             Publish(stream);
             break;
-        case kGfxCmd_WaitGeometryJobFence: device.WaitGeometryJobFence(Read<uint32_t>(stream)); break;
+        // The client checked and freed the fence id in its table; the slot index is what arrives.
+        case kGfxCmd_WaitGeometryJobFence: device.GetGeometryJobSlots().Wait(device, Read<uint32_t>(stream)); break;
         case kGfxCmd_QueueGeometryJobs:
         {
             const auto function = reinterpret_cast<GeometryJobFunction>(static_cast<uintptr_t>(Read<uint64_t>(stream)));
@@ -725,7 +731,10 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
             std::vector<uint8_t>().swap(m_TempBuffer);
             break;
         }
-        case kGfxCmd_DeleteTexture: device.DeleteTexture(TextureID(Read<uint64_t>(stream))); break;
+        case kGfxCmd_DeleteTexture:
+            device.DeleteTexture(TextureID(Read<uint64_t>(stream)));
+            Publish(stream);
+            break;
         case kGfxCmd_ReservedSyncQuery:
         {
             const auto query = ReadRecord<GfxCmdSyncQuery>(stream, 8);

@@ -28,12 +28,12 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_
     }
     m_Stride = stride;
     m_Topology = topology;
-    m_Vertices.resize(static_cast<size_t>(stride) * maxVertices);
+    m_Vertices.resize_uninitialized(static_cast<size_t>(stride) * maxVertices);
     if (outVertices != nullptr)
         *outVertices = m_Vertices.data();
     if (maxIndices != 0)
     {
-        m_Indices.resize(maxIndices);
+        m_Indices.resize_uninitialized(maxIndices);
         if (outIndices != nullptr)
             *outIndices = m_Indices.data();
     }
@@ -67,8 +67,9 @@ void ThreadedDynamicVBO::ReleaseChunk(uint32_t verticesWritten, uint32_t indices
             stream.WriteChunked(m_Indices.data(), indicesWritten * 2u, kGfxStreamAlignment, kGfxStreamChunkSize);
         stream.PublishWrite();
     }
-    std::vector<uint8_t>().swap(m_Vertices);
-    std::vector<uint16_t>().swap(m_Indices);
+    // Both scratch blocks go back to the temporary allocator, the later one first.
+    dynamic_array<uint16_t>(kMemTempAlloc).swap(m_Indices);
+    dynamic_array<uint8_t>(kMemTempAlloc).swap(m_Vertices);
 }
 
 void ThreadedDynamicVBO::DrawChunk(const ChannelAssigns& channels, VertexDeclaration* declaration)

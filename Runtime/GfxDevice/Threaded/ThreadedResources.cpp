@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/Memory/Allocation.h"
+
+void* GfxThreadAllocated::operator new(size_t size) { return AllocateWithLabel(size, kMemGfxThread, 16, "", __LINE__); }
+
+void GfxThreadAllocated::operator delete(void* memory) noexcept { FreeWithLabelRecord(memory, kMemGfxThread); }
+
 VertexDeclaration* ThreadedVertexDeclarationCache::CreateDeclaration(const VertexChannelsLayout&)
 {
     return new ThreadedVertexDeclaration();

@@ -32,9 +32,17 @@ struct ClientRasterState : DeviceRasterState
     DeviceRasterState* real = nullptr;
 };
 
+// The buffer, pose-buffer and declaration stand-ins live under memory label "GfxThread", 16-byte
+// aligned, and are freed under it by whichever thread retires them.
+struct GfxThreadAllocated
+{
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) noexcept;
+};
+
 // Buffers keep the caller's temporary copy between begin-write and end-write. The GfxBuffer part
 // holds what the client last asked for; the render thread checks writes against the real buffer.
-class ThreadedVertexBuffer : public VertexBuffer
+class ThreadedVertexBuffer : public VertexBuffer, public GfxThreadAllocated
 {
 public:
     uint8_t* writeBuffer = nullptr;
@@ -43,7 +51,7 @@ public:
     VertexBuffer* real = nullptr;
 };
 
-class ThreadedIndexBuffer : public IndexBuffer
+class ThreadedIndexBuffer : public IndexBuffer, public GfxThreadAllocated
 {
 public:
     uint8_t* writeBuffer = nullptr;
@@ -52,14 +60,14 @@ public:
     IndexBuffer* real = nullptr;
 };
 
-class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer, public GfxThreadAllocated
 {
 public:
     int32_t boneCount = 0;
     GPUSkinPoseBuffer* real = nullptr;
 };
 
-class ThreadedVertexDeclaration : public VertexDeclaration
+class ThreadedVertexDeclaration : public VertexDeclaration, public GfxThreadAllocated
 {
 public:
     VertexDeclaration* real = nullptr;

@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLifecycle/FrameTimingStats.h"
+#include "Runtime/Core/FrameTimingStats.h"
 
 #include <chrono>
 
