@@ -38,15 +38,11 @@ ReflectionState& Reflection()
     return s_State;
 }
 
-// What stored tree data may name: tasks, shared variables, and the value types (and text) that
-// values are read as.
-bool ReflectionMayName(const scripting::ScriptClass* cls)
+// A stored name may find any class: what the loaders make of it is checked where they make it (a
+// task or variable of another class is refused before it is constructed).
+bool ReflectionAnyClass(const scripting::ScriptClass* cls)
 {
-    if (cls == nullptr)
-        return false;
-    if (cls->IsValueType() || cls == scripting::ClassOf<std::string>())
-        return true;
-    return cls->IsSubclassOf(scripting::ClassOf<TreeTask>(), false) || cls->IsSubclassOf(scripting::ClassOf<SharedVariable>(), false);
+    return cls != nullptr;
 }
 
 bool ReflectionIsComponent(const scripting::ScriptClass* cls)
@@ -64,7 +60,7 @@ const scripting::ScriptClass* ReflectionLookUp(ReflectionState& state, const std
 
 // A name that does not name its assembly is the runtime's first, then taken as it is (core
 // classes, and names that carry their own assembly).
-const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name, ReflectionAccepts accepts = &ReflectionMayName)
+const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name, ReflectionAccepts accepts = &ReflectionAnyClass)
 {
     if (const scripting::ScriptClass* found = ReflectionLookUp(state, name + TreeStoredNames::kRuntimeAssemblyQualifier, accepts))
         return found;
@@ -148,7 +144,7 @@ void TaskReflection::CollectFields(const scripting::ScriptClass* cls, FieldList&
 const scripting::ScriptClass* TaskReflection::FindTaskTypeByName(const std::string& name)
 {
     ReflectionState& state = Reflection();
-    return ReflectionFind(state, state.typeCache, name, &ReflectionMayName);
+    return ReflectionFind(state, state.typeCache, name, &ReflectionAnyClass);
 }
 
 const scripting::ScriptClass* TaskReflection::FindComponentTypeByName(const std::string& name)

@@ -9,8 +9,9 @@
 namespace Quarn::BehaviourTree
 {
 // Classes by the names tree data stores, new instances of them, and the fields the loaders fill.
-// Names resolve only to task classes, shared-variable classes and value types (text included):
-// tree data comes from files, and must not reach any other class of the program. Main thread.
+// A name finds any class the registry knows; CreateInstance refuses a class of another base than
+// the one asked for before it constructs anything, so stored data makes only tasks and variables.
+// Main thread.
 class TaskReflection
 {
 public:

@@ -562,6 +562,7 @@ TEST_F(BinaryTreeLoaderTest, DamagedDataEndsTheLoadWithOneErrorAndARepairedReloa
         {"missing task id", [&](SerializedTreeData& d) { (*d.FieldData->Keys)[keyIndex(d, "Int32ID", (*d.FieldStarts)[3])] = "Int32Other"; },
          "Int32ID is missing"},
         {"variable class as task", [](SerializedTreeData& d) { (*d.TaskTypeNames)[2] = TreeStoredNames::kSharedFloatClassName; }, "is no task"},
+        {"engine class as task", [](SerializedTreeData& d) { (*d.TaskTypeNames)[3] = "QuarnEngine.GameObject"; }, "QuarnEngine.GameObject is no task"},
         {"task class as variable",
          [&](SerializedTreeData& d) {
              // The inline helper's value is a task class name: make the first variable's type read it.
@@ -715,21 +716,26 @@ TEST_F(JsonTreeLoaderTest, ATextThatIsNoObjectIsNotedAndDamagedTextIsAnError)
     }
 }
 
+// A class that is no task, whatever its base, is left out with the creation message; it never
+// becomes a placeholder, which stands only for a class that is not found.
 TEST_F(JsonTreeLoaderTest, ATaskClassThatCannotBeMadeIsLeftOutAsNull)
 {
-    const std::string text = R"({"RootTask": {"Type": ")" + scripting::ClassOf<LoadProbeComposite>()->GetFullName() +
-                             R"(", "ID": 1, "NodeData": {}, "Children": [{"Type": ")" + TreeStoredNames::kSharedFloatClassName +
-                             R"(", "ID": 2, "NodeData": {}}]}})";
-    Ref<SerializedTreeData> data = MakeRef<SerializedTreeData>();
-    data->JsonText = text;
-    LogCapture log;
-    Ref<LoadTestOwner> owner = LoadingOwnerWith(data);
-    owner->source->LoadStoredForm();
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0], TreeDataKeys::kJsonTaskNotCreated + std::string(TreeStoredNames::kSharedFloatClassName));
-    auto& root = dynamic_cast<TreeBranchTask&>(*owner->source->GetRootTask());
-    ASSERT_EQ(root.GetChildren()->Count(), 1);
-    EXPECT_EQ((*root.GetChildren())[0], nullptr);
+    for (const char* typeName : {TreeStoredNames::kSharedFloatClassName, "QuarnEngine.GameObject", "Quarn.BehaviourTree.TaskRunInfo"})
+    {
+        SCOPED_TRACE(typeName);
+        const std::string text = R"({"RootTask": {"Type": ")" + scripting::ClassOf<LoadProbeComposite>()->GetFullName() +
+                                 R"(", "ID": 1, "NodeData": {}, "Children": [{"Type": ")" + typeName + R"(", "ID": 2, "NodeData": {}}]}})";
+        Ref<SerializedTreeData> data = MakeRef<SerializedTreeData>();
+        data->JsonText = text;
+        LogCapture log;
+        Ref<LoadTestOwner> owner = LoadingOwnerWith(data);
+        owner->source->LoadStoredForm();
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], TreeDataKeys::kJsonTaskNotCreated + std::string(typeName));
+        auto& root = dynamic_cast<TreeBranchTask&>(*owner->source->GetRootTask());
+        ASSERT_EQ(root.GetChildren()->Count(), 1);
+        EXPECT_EQ((*root.GetChildren())[0], nullptr);
+    }
 }
 
 class TreeLoaderWiringTest : public BehaviourTreeTest
