@@ -21,6 +21,7 @@
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree
@@ -115,6 +116,14 @@ bool JsonToDouble(const TreeJsonValue& value, double& out)
     return false;
 }
 
+// A double as a float; beyond the range of a float the number is that sign's infinity.
+float JsonNarrowToFloat(double number)
+{
+    if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
+        return number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(number);
+}
+
 template<class T>
 scripting::Value JsonRangedInteger(const TreeJsonValue& value)
 {
@@ -161,10 +170,7 @@ scripting::Value JsonConvertPrimitive(const scripting::ScriptClass* type, const 
             return scripting::Value();
         if (type == ClassOf<double>())
             return scripting::Value(number);
-        // Beyond the range of a float the number is that sign's infinity.
-        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
-            return scripting::Value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
-        return scripting::Value(static_cast<float>(number));
+        return scripting::Value(JsonNarrowToFloat(number));
     }
     if (type == ClassOf<bool>())
     {
@@ -328,6 +334,8 @@ scripting::Value JsonReadEngineValue(const scripting::ScriptClass* type, const T
             return scripting::Value();
         return JsonStructValue(JsonTreeLoader::MakeLayerMask(static_cast<int32_t>(mask)));
     }
+    if (type == ClassOf<QuarnEngine::AnimationCurve>())
+        return value.IsObject() ? scripting::Value(JsonTreeLoader::ReadAnimationCurve(value)) : scripting::Value();
     const bool isText = type == ClassOf<QuarnEngine::Vector2>() || type == ClassOf<QuarnEngine::Vector3>() || type == ClassOf<QuarnEngine::Vector4>() ||
                         type == ClassOf<QuarnEngine::Quaternion>() || type == ClassOf<QuarnEngine::Matrix4x4>() ||
                         type == ClassOf<QuarnEngine::Color>() || type == ClassOf<QuarnEngine::Rect>();
@@ -849,6 +857,40 @@ QuarnEngine::LayerMask JsonTreeLoader::MakeLayerMask(int32_t mask)
     QuarnEngine::LayerMask result;
     result.m_Mask = mask;
     return result;
+}
+
+scripting::Ref<QuarnEngine::AnimationCurve> JsonTreeLoader::ReadAnimationCurve(const TreeJsonValue& map)
+{
+    scripting::Ref<QuarnEngine::KeyframeArray> keys;
+    if (const TreeJsonValue* stored = map.Find(TreeDataKeys::kJsonCurveKeys); stored != nullptr && !stored->IsNull())
+    {
+        if (!stored->IsArray())
+            JsonFail("the keys of a curve are no list");
+        const TreeJsonValue::ArrayItems& items = stored->GetItems();
+        keys = QuarnEngine::KeyframeArray::New(static_cast<int32_t>(items.size()));
+        for (size_t k = 0; k < items.size(); ++k)
+        {
+            // Time, value, in tangent, out tangent; a fifth member, the tangent mode, is not kept.
+            double parts[4] = {};
+            bool read = items[k].IsArray() && items[k].GetItems().size() >= 4;
+            for (size_t i = 0; read && i < 4; ++i)
+                read = JsonToDouble(items[k].GetItems()[i], parts[i]);
+            if (!read)
+                JsonFail("key " + std::to_string(k) + " of a curve is no list of four numbers");
+            (*keys)[static_cast<int32_t>(k)] =
+                QuarnEngine::Keyframe(JsonNarrowToFloat(parts[0]), JsonNarrowToFloat(parts[1]), JsonNarrowToFloat(parts[2]), JsonNarrowToFloat(parts[3]));
+        }
+    }
+    scripting::Ref<QuarnEngine::AnimationCurve> curve = scripting::MakeRef<QuarnEngine::AnimationCurve>(keys);
+    const scripting::ScriptClass* wrapModes = scripting::ClassOf<QuarnEngine::WrapMode>();
+    int64_t mode = 0;
+    if (const TreeJsonValue* pre = map.Find(TreeDataKeys::kJsonCurvePreWrap); pre != nullptr && pre->IsString() &&
+                                                                               wrapModes->TryParseEnum(pre->GetString(), false, mode))
+        curve->set_preWrapMode(static_cast<QuarnEngine::WrapMode>(mode));
+    if (const TreeJsonValue* post = map.Find(TreeDataKeys::kJsonCurvePostWrap); post != nullptr && post->IsString() &&
+                                                                                 wrapModes->TryParseEnum(post->GetString(), false, mode))
+        curve->set_postWrapMode(static_cast<QuarnEngine::WrapMode>(mode));
+    return curve;
 }
 
 scripting::Value JsonTreeLoader::EngineObjectAt(const EngineObjectList* objects, int32_t index)

@@ -16,6 +16,7 @@
 
 namespace QuarnEngine
 {
+class AnimationCurve;
 class Object;
 }
 
@@ -23,6 +24,7 @@ namespace Quarn::BehaviourTree
 {
 class GlobalVariableAsset;
 class SerializedTreeData;
+class TreeJsonValue;
 class TreeSource;
 
 // Builds trees and the global variables from the JSON text form: tasks nest their children and
@@ -58,6 +60,11 @@ public:
     static QuarnEngine::Color ParseColor(std::string_view text);
     static QuarnEngine::Rect ParseRect(std::string_view text);
     static QuarnEngine::LayerMask MakeLayerMask(int32_t mask);
+    // A curve object: its keys as lists of time, value, in tangent, out tangent and a tangent mode
+    // (which the curve does not keep), its pre- and post-wrap modes by name; each member may be left
+    // out. Keys that are no list of four numbers raise System.FormatException; a wrap mode that
+    // names none is left at the curve's default.
+    static scripting::Ref<QuarnEngine::AnimationCurve> ReadAnimationCurve(const TreeJsonValue& map);
     // The engine object at the index; null outside the list or for a destroyed object.
     static scripting::Value EngineObjectAt(const EngineObjectList* objects, int32_t index);
 };
