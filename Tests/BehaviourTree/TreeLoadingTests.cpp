@@ -676,7 +676,7 @@ class JsonTreeLoaderTest : public BehaviourTreeTest
 {
 };
 
-TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceAndForgottenWhenTheSceneIsUnloaded)
+TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceForTheWholeRun)
 {
     LoadingFixture fixture;
     Ref<SerializedTreeData> data = TreeWriter::WriteTree(fixture.tree, TreeWriter::Form::Json);
@@ -696,12 +696,13 @@ TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceAndForgottenWhenTheSceneIsUnloaded
     LoadingOwnerWith(other)->source->LoadStoredForm();
     EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 2);
 
-    // Unloading a scene runs the engine's world-destroyed hook, which empties the cache.
-    ASSERT_GT(JsonTreeLoader::CountCachedTexts(), 0);
+    // The parse outlives the scene that made it: unloading one (the engine's world-destroyed hook)
+    // keeps it, and a later load of the text reads the kept maps.
+    const int32_t cached = JsonTreeLoader::CountCachedTexts();
     GetEngineHookTable()->worldDestroyed.Invoke();
-    EXPECT_EQ(JsonTreeLoader::CountCachedTexts(), 0);
+    EXPECT_EQ(JsonTreeLoader::CountCachedTexts(), cached);
     LoadingOwnerWith(data)->source->LoadStoredForm(true);
-    EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 3);
+    EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 2);
 }
 
 TEST_F(JsonTreeLoaderTest, ValuesThatDoNotConvertKeepDefaultsAndForeignTasksStayOutOfArrays)

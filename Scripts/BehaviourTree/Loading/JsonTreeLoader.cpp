@@ -9,7 +9,6 @@
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
-#include "Runtime/Core/EngineHookTable.h"
 #include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/PlaceholderTasks.h"
@@ -32,7 +31,8 @@ using JsonParsed = std::shared_ptr<const TreeJsonValue>;
 
 struct JsonCacheState
 {
-    // Keyed by the whole text: two texts never share a parse.
+    // Keyed by the whole text, not by its hash code: two texts of one hash code would share a parse,
+    // and the second would load the first one's tree.
     std::unordered_map<std::string, JsonParsed> parsed;
     int32_t parses = 0;
 };
@@ -41,11 +41,6 @@ JsonCacheState& JsonCache()
 {
     static JsonCacheState s_State;
     return s_State;
-}
-
-void JsonClearCacheHook()
-{
-    JsonTreeLoader::ClearParseCache();
 }
 
 [[noreturn]] void JsonFail(const std::string& what)
@@ -671,11 +666,6 @@ JsonParsed JsonParseCached(const std::string& text)
     ++cache.parses;
     TreeJsonValue parsed = TreeJson::ParseText(&text);
     JsonParsed stored = parsed.IsObject() ? std::make_shared<const TreeJsonValue>(std::move(parsed)) : nullptr;
-    // Emptied when the engine's world goes: kept for ever, every text a long session ever loaded would
-    // stay parsed in memory.
-    EngineHookTable* hooks = GetEngineHookTable();
-    if (hooks != nullptr && !hooks->worldDestroyed.Contains(&JsonClearCacheHook))
-        hooks->worldDestroyed.Register(&JsonClearCacheHook);
     cache.parsed.emplace(text, stored);
     return stored;
 }
@@ -687,7 +677,6 @@ void JsonTreeLoader::LoadTree(const SerializedTreeData* data, TreeSource& target
     target.SetVariables(nullptr);
     if (data == nullptr)
         return;
-    // Held for the load: the cache may be emptied while it runs.
     const JsonParsed map = JsonParseCached(data->JsonText);
     if (map == nullptr)
     {

@@ -29,8 +29,8 @@ class TreeSource;
 
 // Builds trees and the global variables from the JSON text form: tasks nest their children and
 // hold one member per stored field, named by the field's declared class and name or by the name
-// alone. Each distinct tree text is parsed once and kept until the scene that loaded it is
-// unloaded. Damaged data (a required member missing or of the wrong kind, a repeated task number,
+// alone. Each distinct tree text is parsed once and kept for the run; every owner that loads it
+// builds its own tasks from the one parse. Damaged data (a required member missing or of the wrong kind, a repeated task number,
 // a reference to a task that was not loaded, no owner for the tasks, text that ends early or
 // nests too deep) raises System.FormatException naming what and where; a text that is no object
 // is only noted in the log. Main thread.
@@ -43,8 +43,7 @@ public:
     // Reads the text's variables member into the asset; without one the asset keeps its list.
     static void LoadGlobalVariables(const std::string& text, GlobalVariableAsset* asset);
 
-    // Forgets every parsed tree text. Runs when a scene is unloaded (registered with the engine on
-    // the first parse).
+    // Forgets every parsed tree text (for tests and fuzzing, which load many texts once).
     static void ClearParseCache();
     static int32_t CountCachedTexts();
     // How many tree texts were parsed since the program started.
