@@ -478,7 +478,8 @@ void JsonReadFields(JsonLoad& load, void* object, const scripting::ScriptClass* 
                 continue;
             // A field of a basic variable class is never left empty; one stored as a plain value
             // keeps that value. Other variable fields keep their defaults, and the fields after
-            // them are still read.
+            // them are still read: ending the object's fields here would leave every later field
+            // at its default although the text holds its value, a plainly wrong load.
             const scripting::ScriptClass* valueType = TaskReflection::SharedValueType(type);
             if (valueType == nullptr)
                 continue;
