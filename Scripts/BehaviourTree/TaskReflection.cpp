@@ -8,7 +8,6 @@
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
-#include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
@@ -26,8 +25,6 @@ struct ReflectionState
 {
     TaskReflection::PlatformLookup platform = &ReflectionRegistryFind;
     std::unordered_map<std::string, const scripting::ScriptClass*> typeCache;
-    // Kept apart from typeCache: a component's name must never answer a task or variable lookup.
-    std::unordered_map<std::string, const scripting::ScriptClass*> componentCache;
     // Filled on the first name that needs the assembly search, in the registry's order.
     std::optional<std::vector<std::string>> assemblyNames;
 };
@@ -43,11 +40,6 @@ ReflectionState& Reflection()
 bool ReflectionAnyClass(const scripting::ScriptClass* cls)
 {
     return cls != nullptr;
-}
-
-bool ReflectionIsComponent(const scripting::ScriptClass* cls)
-{
-    return cls != nullptr && cls->IsSubclassOf(scripting::ClassOf<QuarnEngine::Component>(), false);
 }
 
 using ReflectionAccepts = bool (*)(const scripting::ScriptClass* cls);
@@ -147,12 +139,6 @@ const scripting::ScriptClass* TaskReflection::FindTaskTypeByName(const std::stri
     return ReflectionFind(state, state.typeCache, name, &ReflectionAnyClass);
 }
 
-const scripting::ScriptClass* TaskReflection::FindComponentTypeByName(const std::string& name)
-{
-    ReflectionState& state = Reflection();
-    return ReflectionFind(state, state.componentCache, name, &ReflectionIsComponent);
-}
-
 bool TaskReflection::IsTypeNamed(const scripting::ScriptClass* cls, const std::string& name)
 {
     ReflectionState& state = Reflection();
@@ -201,7 +187,6 @@ TaskReflection::PlatformLookup TaskReflection::SetPlatformLookup(PlatformLookup 
 void TaskReflection::ClearTypeCache()
 {
     Reflection().typeCache.clear();
-    Reflection().componentCache.clear();
     Reflection().assemblyNames.reset();
 }
 } // namespace Quarn::BehaviourTree

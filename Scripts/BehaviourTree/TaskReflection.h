@@ -43,10 +43,6 @@ public:
     // as given, then with each registered assembly's name in turn. Found classes are cached; a
     // name that finds nothing is searched again on the next call.
     static const scripting::ScriptClass* FindTaskTypeByName(const std::string& name);
-    // The component class of a name tree data stores (a variable's property mapping, a reflection
-    // task's component): searched in the same order, cached apart, and yielding only classes that
-    // derive from the engine's component, so that tree data reaches components and nothing else.
-    static const scripting::ScriptClass* FindComponentTypeByName(const std::string& name);
     // The class is the one the name gives in the task library, or, when the task library has no
     // such class, in the game's library.
     static bool IsTypeNamed(const scripting::ScriptClass* cls, const std::string& name);

@@ -178,6 +178,15 @@ TEST_F(ReflectionTaskTest, MissingTypesComponentsAndValueVariablesWarnAndFail)
     EXPECT_EQ(log.messages[0], std::string("SetFieldValue: the target has no component ") + kTurretClass);
     EXPECT_EQ(turret->heat, 1.5f);
 
+    // A class that is no component is a type like any other: no target has it as a component.
+    log.messages.clear();
+    Ref<Rf::GetPropertyValue> noComponent = Reflecting<Rf::GetPropertyValue>(object, "QuarnEngine.GameObject");
+    noComponent->propertyName = SharedString::FromString("name");
+    noComponent->propertyValue = SharedString::FromString("");
+    EXPECT_EQ(RunTree(noComponent), TaskStatus::Failure);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], std::string("GetPropertyValue: the target has no component QuarnEngine.GameObject"));
+
     log.messages.clear();
     Ref<Rf::ComparePropertyValue> noValue = Reflecting<Rf::ComparePropertyValue>(object, kTurretClass);
     noValue->propertyName = SharedString::FromString("range");

@@ -32,7 +32,7 @@ scripting::Ref<QuarnEngine::Component> NamedComponent(const TreeTask& task, cons
                                                       const char* missingWarning)
 {
     const std::string name = componentName->ReadValue();
-    const scripting::ScriptClass* type = TaskReflection::FindComponentTypeByName(name);
+    const scripting::ScriptClass* type = TaskReflection::FindTaskTypeByName(name);
     if (type == nullptr)
     {
         WarnReflection(typeWarning);
