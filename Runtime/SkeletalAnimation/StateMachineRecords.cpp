@@ -51,39 +51,24 @@ uint32_t StateRecordMaxNodeCount(const StateMachineConstant& constant)
     return largest;
 }
 
-void StateRecordSideArrays(StateSideOutput& side, uint32_t motionSetCount, uint32_t maxLeafCount, skarvel::memory::Allocator& allocator)
+// The five arrays of one leaf list; a list whose arrays are not all there holds no leaf.
+void StateRecordListArrays(LeafList& list, uint32_t maxLeafCount, skarvel::memory::Allocator& allocator)
 {
-    if (side.leafLists == nullptr)
-        return;
-    for (uint32_t m = 0; m < motionSetCount; ++m)
-    {
-        LeafList& list = side.leafLists[m];
-        if (maxLeafCount == 0)
-            continue;
-        list.weights = StateRecordArray<float>(maxLeafCount, allocator, 4);
-        list.clipIndices = StateRecordArray<uint32_t>(maxLeafCount, allocator, 4);
-        list.directions = StateRecordArray<float>(maxLeafCount, allocator, 4);
-        list.mirrors = StateRecordArray<bool>(maxLeafCount, allocator, 1);
-        list.cycleOffsets = StateRecordArray<float>(maxLeafCount, allocator, 4);
-        const bool complete = list.weights != nullptr && list.clipIndices != nullptr && list.directions != nullptr && list.mirrors != nullptr &&
-                              list.cycleOffsets != nullptr;
-        list.capacity = complete ? maxLeafCount : 0;
-    }
+    list.weights = StateRecordArray<float>(maxLeafCount, allocator, 4);
+    list.clipIndices = StateRecordArray<uint32_t>(maxLeafCount, allocator, 4);
+    list.directions = StateRecordArray<float>(maxLeafCount, allocator, 4);
+    list.mirrors = StateRecordArray<bool>(maxLeafCount, allocator, 1);
+    list.cycleOffsets = StateRecordArray<float>(maxLeafCount, allocator, 4);
+    const bool complete =
+        list.weights != nullptr && list.clipIndices != nullptr && list.directions != nullptr && list.mirrors != nullptr && list.cycleOffsets != nullptr;
+    list.capacity = complete ? maxLeafCount : 0;
 }
 
-void StateRecordReleaseSide(StateSideOutput& side, uint32_t motionSetCount, skarvel::memory::Allocator& allocator)
+void StateRecordReleaseList(LeafList& list, skarvel::memory::Allocator& allocator)
 {
-    if (side.leafLists == nullptr)
-        return;
-    for (uint32_t m = 0; m < motionSetCount; ++m)
-    {
-        LeafList& list = side.leafLists[m];
-        for (void* array : {static_cast<void*>(list.weights), static_cast<void*>(list.clipIndices), static_cast<void*>(list.directions),
-                            static_cast<void*>(list.mirrors), static_cast<void*>(list.cycleOffsets)})
-            StateRecordFree(array, allocator);
-    }
-    StateRecordFree(side.leafLists, allocator);
-    side.leafLists = nullptr;
+    for (void* array : {static_cast<void*>(list.weights), static_cast<void*>(list.clipIndices), static_cast<void*>(list.directions),
+                        static_cast<void*>(list.mirrors), static_cast<void*>(list.cycleOffsets)})
+        StateRecordFree(array, allocator);
 }
 } // namespace
 
@@ -170,8 +155,13 @@ StateMachineResult* CreateStateMachineResult(const StateMachineConstant& constan
     output->current.leafLists = StateRecordArray<LeafList>(constant.m_MotionSetCount, allocator, 8);
     output->next.leafLists = StateRecordArray<LeafList>(constant.m_MotionSetCount, allocator, 8);
     output->motionSetCount = output->current.leafLists != nullptr && output->next.leafLists != nullptr ? constant.m_MotionSetCount : 0;
-    StateRecordSideArrays(output->current, output->motionSetCount, maxLeafCount, allocator);
-    StateRecordSideArrays(output->next, output->motionSetCount, maxLeafCount, allocator);
+    // Motion set by motion set: the current side's arrays, then the next side's.
+    if (maxLeafCount != 0)
+        for (uint32_t m = 0; m < output->motionSetCount; ++m)
+        {
+            StateRecordListArrays(output->current.leafLists[m], maxLeafCount, allocator);
+            StateRecordListArrays(output->next.leafLists[m], maxLeafCount, allocator);
+        }
     return output;
 }
 
@@ -179,8 +169,14 @@ void DestroyStateMachineResult(StateMachineResult* output, skarvel::memory::Allo
 {
     if (output == nullptr)
         return;
-    const uint32_t count = output->motionSetCount;
-    StateRecordReleaseSide(output->current, count, allocator);
-    StateRecordReleaseSide(output->next, count, allocator);
+    for (uint32_t m = 0; m < output->motionSetCount; ++m)
+    {
+        StateRecordReleaseList(output->current.leafLists[m], allocator);
+        StateRecordReleaseList(output->next.leafLists[m], allocator);
+    }
+    StateRecordFree(output->current.leafLists, allocator);
+    StateRecordFree(output->next.leafLists, allocator);
+    output->current.leafLists = nullptr;
+    output->next.leafLists = nullptr;
     allocator.Deallocate(output);
 }

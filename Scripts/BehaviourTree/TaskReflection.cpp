@@ -8,7 +8,6 @@
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
-#include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
@@ -26,8 +25,6 @@ struct ReflectionState
 {
     TaskReflection::PlatformLookup platform = &ReflectionRegistryFind;
     std::unordered_map<std::string, const scripting::ScriptClass*> typeCache;
-    // Kept apart from typeCache: a component's name must never answer a task or variable lookup.
-    std::unordered_map<std::string, const scripting::ScriptClass*> componentCache;
     // Filled on the first name that needs the assembly search, in the registry's order.
     std::optional<std::vector<std::string>> assemblyNames;
 };
@@ -38,20 +35,11 @@ ReflectionState& Reflection()
     return s_State;
 }
 
-// What stored tree data may name: tasks, shared variables, and the value types (and text) that
-// values are read as.
-bool ReflectionMayName(const scripting::ScriptClass* cls)
+// A stored name may find any class: what the loaders make of it is checked where they make it (a
+// task or variable of another class is refused before it is constructed).
+bool ReflectionAnyClass(const scripting::ScriptClass* cls)
 {
-    if (cls == nullptr)
-        return false;
-    if (cls->IsValueType() || cls == scripting::ClassOf<std::string>())
-        return true;
-    return cls->IsSubclassOf(scripting::ClassOf<TreeTask>(), false) || cls->IsSubclassOf(scripting::ClassOf<SharedVariable>(), false);
-}
-
-bool ReflectionIsComponent(const scripting::ScriptClass* cls)
-{
-    return cls != nullptr && cls->IsSubclassOf(scripting::ClassOf<QuarnEngine::Component>(), false);
+    return cls != nullptr;
 }
 
 using ReflectionAccepts = bool (*)(const scripting::ScriptClass* cls);
@@ -64,7 +52,7 @@ const scripting::ScriptClass* ReflectionLookUp(ReflectionState& state, const std
 
 // A name that does not name its assembly is the runtime's first, then taken as it is (core
 // classes, and names that carry their own assembly).
-const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name, ReflectionAccepts accepts = &ReflectionMayName)
+const scripting::ScriptClass* ReflectionResolve(ReflectionState& state, const std::string& name, ReflectionAccepts accepts = &ReflectionAnyClass)
 {
     if (const scripting::ScriptClass* found = ReflectionLookUp(state, name + TreeStoredNames::kRuntimeAssemblyQualifier, accepts))
         return found;
@@ -148,13 +136,7 @@ void TaskReflection::CollectFields(const scripting::ScriptClass* cls, FieldList&
 const scripting::ScriptClass* TaskReflection::FindTaskTypeByName(const std::string& name)
 {
     ReflectionState& state = Reflection();
-    return ReflectionFind(state, state.typeCache, name, &ReflectionMayName);
-}
-
-const scripting::ScriptClass* TaskReflection::FindComponentTypeByName(const std::string& name)
-{
-    ReflectionState& state = Reflection();
-    return ReflectionFind(state, state.componentCache, name, &ReflectionIsComponent);
+    return ReflectionFind(state, state.typeCache, name, &ReflectionAnyClass);
 }
 
 bool TaskReflection::IsTypeNamed(const scripting::ScriptClass* cls, const std::string& name)
@@ -205,7 +187,6 @@ TaskReflection::PlatformLookup TaskReflection::SetPlatformLookup(PlatformLookup 
 void TaskReflection::ClearTypeCache()
 {
     Reflection().typeCache.clear();
-    Reflection().componentCache.clear();
     Reflection().assemblyNames.reset();
 }
 } // namespace Quarn::BehaviourTree

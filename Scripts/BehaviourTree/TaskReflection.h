@@ -9,8 +9,9 @@
 namespace Quarn::BehaviourTree
 {
 // Classes by the names tree data stores, new instances of them, and the fields the loaders fill.
-// Names resolve only to task classes, shared-variable classes and value types (text included):
-// tree data comes from files, and must not reach any other class of the program. Main thread.
+// A name finds any class the registry knows; CreateInstance refuses a class of another base than
+// the one asked for before it constructs anything, so stored data makes only tasks and variables.
+// Main thread.
 class TaskReflection
 {
 public:
@@ -42,10 +43,6 @@ public:
     // as given, then with each registered assembly's name in turn. Found classes are cached; a
     // name that finds nothing is searched again on the next call.
     static const scripting::ScriptClass* FindTaskTypeByName(const std::string& name);
-    // The component class of a name tree data stores (a variable's property mapping, a reflection
-    // task's component): searched in the same order, cached apart, and yielding only classes that
-    // derive from the engine's component, so that tree data reaches components and nothing else.
-    static const scripting::ScriptClass* FindComponentTypeByName(const std::string& name);
     // The class is the one the name gives in the task library, or, when the task library has no
     // such class, in the game's library.
     static bool IsTypeNamed(const scripting::ScriptClass* cls, const std::string& name);

@@ -204,8 +204,8 @@ void TypedSharedVariable<T>::InitializePropertyMapping(TreeSource* source)
     const std::vector<std::string> parts = TypedVariableMappingParts(PropertyMapping);
     // Taken as set: a mapping owner that was destroyed since is still the target, and fails there.
     const scripting::Ref<QuarnEngine::GameObject> target = PropertyMappingOwner != nullptr ? PropertyMappingOwner : treeOwner->get_gameObject();
-    // The lookup of task classes yields only tasks and variables; the mapping's class is a component's.
-    const scripting::ScriptClass* componentClass = TaskReflection::FindComponentTypeByName(parts[0]);
+    // A class that is no component finds no component on the target.
+    const scripting::ScriptClass* componentClass = TaskReflection::FindTaskTypeByName(parts[0]);
     const scripting::Ref<QuarnEngine::Component> component =
         componentClass != nullptr && target != nullptr ? target->GetComponent(componentClass) : nullptr;
     if (!QuarnEngine::Object::OperatorBool(component))

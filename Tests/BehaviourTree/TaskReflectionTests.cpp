@@ -12,6 +12,7 @@
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/BehaviourTree/TreeReferenceTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/Engine/GameObject.h"
 
 using namespace Quarn::BehaviourTree;
 using scripting::ClassOf;
@@ -73,7 +74,7 @@ TEST_F(TaskReflectionTest, AKnownNameIsResolvedOnceAndAnUnknownOneIsSearchedEver
     EXPECT_EQ(s_ReflectionLookups.size(), 2 * firstSearch);
 }
 
-TEST_F(TaskReflectionTest, NamesResolveInTheStoredOrderAndOnlyToTaskVariableAndValueClasses)
+TEST_F(TaskReflectionTest, NamesResolveInTheStoredOrderToAnyClassTheRuntimeKnows)
 {
     // The runtime's own assembly is tried first, then the name as it is.
     EXPECT_EQ(TaskReflection::FindTaskTypeByName("Quarn.BehaviourTree.TreeComposite"), ClassOf<TreeComposite>());
@@ -92,11 +93,11 @@ TEST_F(TaskReflectionTest, NamesResolveInTheStoredOrderAndOnlyToTaskVariableAndV
         {"System.String", ClassOf<std::string>()},
         {"QuarnEngine.Vector2", ClassOf<QuarnEngine::Vector2>()},
         {"Quarn.BehaviourTree.TaskStatus", ClassOf<TaskStatus>()},
-        // Classes of other bases are not for stored data to name.
-        {"QuarnEngine.GameObject", nullptr},
-        {"Quarn.BehaviourTree.TreeOwnerBehavior", nullptr},
-        {"Quarn.BehaviourTree.TaskRunInfo", nullptr},
-        {"System.Object", nullptr},
+        // Classes of other bases are found too: the loaders refuse them when they make the task.
+        {"QuarnEngine.GameObject", ClassOf<QuarnEngine::GameObject>()},
+        {"Quarn.BehaviourTree.TreeOwnerBehavior", ClassOf<TreeOwnerBehavior>()},
+        {"Quarn.BehaviourTree.TaskRunInfo", ClassOf<TaskRunInfo>()},
+        {"Quarn.BehaviourTree.TestTasks.Missing", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases)

@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Dictionary.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/List.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/Loading/TreeJson.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Vector2.h"
+#include "Scripts/Engine/Vector3.h"
+#include "Scripts/Engine/Vector4.h"
 
 using Quarn::BehaviourTree::TreeJson;
 using Quarn::BehaviourTree::TreeJsonReader;
 using Quarn::BehaviourTree::TreeJsonValue;
 using Quarn::BehaviourTree::TreeJsonWriter;
+using scripting::Ref;
 
 TEST(TreeJsonReaderTest, ReadsNumbersListsAndKeepsTheLastOfARepeatedMember)
 {
@@ -94,7 +104,47 @@ TEST(TreeJsonWriterTest, WritesIndentedObjectsFlatListsAndEscapes)
 
     EXPECT_EQ(TreeJsonWriter::Write(TreeJsonValue(std::string("\xC3\xA9\"\\\x0B"))), "\"\\u00e9\\\"\\\\\\u000b\"");
     EXPECT_EQ(TreeJsonWriter::Write(TreeJsonValue(0.5f)), "0.5");
-    EXPECT_EQ(TreeJsonWriter::Write(TreeJsonValue::MakeRaw("(1, 2)")), "(1, 2)");
+}
+
+// Any value of the script runtime: text, bools, lists and maps as the JSON they are; numbers as
+// their text; vectors and rotations unquoted in parentheses; anything else quoted in its own text form.
+TEST(TreeJsonWriterTest, RuntimeValuesAreWrittenByTheirKind)
+{
+    using scripting::Value;
+    Ref<scripting::List<int32_t>> list = scripting::List<int32_t>::New();
+    list->Add(1);
+    list->Add(-2);
+    Ref<scripting::Dictionary<std::string, float>> map = scripting::Dictionary<std::string, float>::New();
+    map->Add("a", 0.25f);
+    struct Case
+    {
+        const char* name;
+        Value value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"null", Value(), "null"},
+        {"text", Value(std::string("say \"hi\"")), R"("say \"hi\"")"},
+        {"bool", Value(true), "true"},
+        {"character", Value(char16_t(u'\u00e9')), R"("\u00e9")"},
+        {"float", Value(0.1f), "0.1"},
+        {"float past an int64", Value(1e20f), "1.0E+20"},
+        {"double", Value(1.0 / 3.0), "0.3333333333333333"},
+        {"small double", Value(1e-5), "1.0E-05"},
+        {"int", Value(int32_t(-7)), "-7"},
+        {"byte", Value(uint8_t(200)), "200"},
+        {"unsigned long", Value(uint64_t(18446744073709551615ull)), "18446744073709551615"},
+        {"Vector2", scripting::Box(QuarnEngine::Vector2(1.5f, -2)), "(1.5, -2)"},
+        {"Vector3", scripting::Box(QuarnEngine::Vector3(1, 2, 3)), "(1, 2, 3)"},
+        {"Vector4", scripting::Box(QuarnEngine::Vector4(0, 0.5f, 1, 2)), "(0, 0.5, 1, 2)"},
+        {"Quaternion", scripting::Box(QuarnEngine::Quaternion(0, 0, 0, 1)), "(0, 0, 0, 1)"},
+        {"Color", scripting::Box(QuarnEngine::Color(1, 0, 0, 1)), "\"" + QuarnEngine::Color(1, 0, 0, 1).ToString() + "\""},
+        {"enum", Value::FromEnum(scripting::ClassOf<QuarnEngine::WrapMode>(), 2), R"("Loop")"},
+        {"list", Value(list), "[1,-2]"},
+        {"map", Value(map), "{\n\t\"a\":0.25\n}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TreeJsonWriter::Write(TreeJsonValue::MakeOther(c.value)), c.expected) << c.name;
 }
 
 TEST(TreeJsonWriterTest, WrittenTextReadsBackTheSameValues)
@@ -107,6 +157,19 @@ TEST(TreeJsonWriterTest, WrittenTextReadsBackTheSameValues)
     EXPECT_EQ(read.Find("text")->GetString(), map.Find("text")->GetString());
     EXPECT_EQ(static_cast<float>(read.Find("float")->AsDouble()), 0.1f);
     EXPECT_EQ(read.Find("list")->GetItems()[1].GetInt(), -3);
+
+    // Numbers whose shortest text has no point: whole ones read back as they were, and those with an
+    // exponent or past the 64-bit range as well (the reader takes a text without a point for an integer).
+    for (float number : {3.0f, -2.5e-7f, 1e-5f, 1e20f, 3.4e38f})
+    {
+        const TreeJsonValue back = TreeJsonReader::Parse(TreeJsonWriter::Write(TreeJsonValue(number)));
+        EXPECT_EQ(static_cast<float>(back.AsDouble()), number) << TreeJsonWriter::Write(TreeJsonValue(number));
+    }
+    for (double number : {1.0 / 3.0, 1e22, 123456789012345680000.0, 9e18, -1e-300})
+    {
+        const TreeJsonValue back = TreeJsonReader::Parse(TreeJsonWriter::Write(TreeJsonValue(number)));
+        EXPECT_EQ(back.AsDouble(), number) << TreeJsonWriter::Write(TreeJsonValue(number));
+    }
 }
 
 // JSON has no infinity: the writer gives a float's as a number just past the float range, which the tree

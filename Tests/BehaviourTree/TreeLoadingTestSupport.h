@@ -8,6 +8,7 @@
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/LayerMask.h"
 #include "Scripts/Engine/Matrix4x4.h"
@@ -58,6 +59,7 @@ class LoadProbeSettings final : public scripting::ScriptObject
     FIELD(public, scripting::Ref<scripting::Array<scripting::Ref<Quarn::BehaviourTree::TreeAction>>>, links, )  \
     FIELD(public, scripting::Ref<Quarn::BehaviourTree::TreeTask>, helper, , .Attr<Quarn::BehaviourTree::InlineTaskNote>()) \
     FIELD(public, scripting::Ref<LoadProbeSettings>, settings, )                                                \
+    FIELD(public, scripting::Ref<QuarnEngine::AnimationCurve>, curve, )                                         \
     FIELD(protected, float, kept, 0.0f, .Attr<QuarnEngine::SerializeField>())                                   \
     FIELD(private, float, hidden, 0.0f)
 

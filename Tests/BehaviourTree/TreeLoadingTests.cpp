@@ -5,11 +5,13 @@
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/JsonTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/PlaceholderTasks.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
+#include "Scripts/BehaviourTree/Loading/TreeJson.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
@@ -118,6 +120,13 @@ struct LoadingFixture
         probe->settings = MakeRef<LoadProbeSettings>();
         probe->settings->range = 12.5f;
         probe->settings->tag = "near";
+        Ref<QuarnEngine::KeyframeArray> keys = QuarnEngine::KeyframeArray::New(3);
+        (*keys)[0] = QuarnEngine::Keyframe(0, 0, 1, 1);
+        (*keys)[1] = QuarnEngine::Keyframe(1, 1, 1, 1);
+        (*keys)[2] = QuarnEngine::Keyframe(2, 5, -0.5f, 3.25f);
+        probe->curve = MakeRef<QuarnEngine::AnimationCurve>(keys);
+        probe->curve->set_preWrapMode(QuarnEngine::WrapMode::Loop);
+        probe->curve->set_postWrapMode(QuarnEngine::WrapMode::PingPong);
         probe->SetKept(3.0f);
         probe->SetHidden(8.0f);
         probe->GetRunInfo()->Position = QuarnEngine::Vector2(10.5f, -3);
@@ -136,6 +145,34 @@ Ref<LoadTestOwner> LoadingOwnerWith(Ref<SerializedTreeData> data)
     Ref<LoadTestOwner> owner = MakeRef<LoadTestOwner>();
     owner->source->SetSerializedData(std::move(data));
     return owner;
+}
+
+// The native curve behind the object: the script API reads no pre-wrap mode, and its keys need a
+// running player.
+const ::AnimationCurve& LoadingNative(const QuarnEngine::AnimationCurve& curve)
+{
+    return *static_cast<const ::AnimationCurve*>(curve.handlePtr);
+}
+
+// Each key's time, value and tangents, and the pre- and post-wrap modes.
+::testing::AssertionResult LoadingCurveIs(const QuarnEngine::AnimationCurve& curve, const std::vector<::Keyframe>& keys, QuarnEngine::WrapMode pre,
+                                          QuarnEngine::WrapMode post)
+{
+    const ::AnimationCurve& native = LoadingNative(curve);
+    if (native.GetKeyCount() != static_cast<int>(keys.size()))
+        return ::testing::AssertionFailure() << native.GetKeyCount() << " keys, not " << keys.size();
+    for (int k = 0; k < native.GetKeyCount(); ++k)
+    {
+        const ::Keyframe& a = native.GetKey(k);
+        const ::Keyframe& b = keys[static_cast<size_t>(k)];
+        if (a.time != b.time || a.value != b.value || a.inSlope != b.inSlope || a.outSlope != b.outSlope)
+            return ::testing::AssertionFailure() << "key " << k << " is (" << a.time << ", " << a.value << ", " << a.inSlope << ", " << a.outSlope
+                                                 << "), not (" << b.time << ", " << b.value << ", " << b.inSlope << ", " << b.outSlope << ")";
+    }
+    if (native.GetPreInfinity() != static_cast<int>(pre) || native.GetPostInfinity() != static_cast<int>(post))
+        return ::testing::AssertionFailure() << "wrap modes " << native.GetPreInfinity() << " and " << native.GetPostInfinity() << ", not "
+                                             << static_cast<int>(pre) << " and " << static_cast<int>(post);
+    return ::testing::AssertionSuccess();
 }
 
 LoadProbeAction& LoadingTaskAt(TreeSource& source, int32_t child)
@@ -167,6 +204,34 @@ TEST(BinaryTreeDecoderTest, DecodesBigEndianScalarsAndLittleEndianVectors)
     EXPECT_THROW(BinaryTreeLoader::ReadInt32(*three, -1), System::FormatException);
     EXPECT_THROW(BinaryTreeLoader::ReadString(*three, 2, 5), System::FormatException);
     EXPECT_THROW(BinaryTreeLoader::ReadVector2(*three, 0), System::FormatException);
+}
+
+TEST(BinaryTreeDecoderTest, DecodesACurveAndRefusesOneLongerThanItsBytes)
+{
+    // One key (time 1, value 2, tangents 0.5 and -1, a tangent mode that is not kept), loop before and
+    // ping-pong after, all least significant byte first, behind one byte that is not the curve's.
+    const std::vector<uint8_t> stored = {0xAA, 1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0x3F, 0, 0, 0x80, 0xBF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 4, 0, 0, 0};
+    EXPECT_TRUE(LoadingCurveIs(*BinaryTreeLoader::ReadAnimationCurve(*LoadingBytes(stored), 1), {::Keyframe(1, 2, 0.5f, -1)},
+                               QuarnEngine::WrapMode::Loop, QuarnEngine::WrapMode::PingPong));
+    // Mode 0 is the default mode, which clamps.
+    EXPECT_TRUE(LoadingCurveIs(*BinaryTreeLoader::ReadAnimationCurve(*LoadingBytes(std::vector<uint8_t>(12, 0)), 0), {},
+                               QuarnEngine::WrapMode::ClampForever, QuarnEngine::WrapMode::ClampForever));
+
+    struct Damage
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> noPostWrap(stored.begin() + 1, stored.end() - 1);
+    const Damage damages[] = {
+        {"a count past the bytes", {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a negative count", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"the post-wrap mode cut off", noPostWrap},
+        {"no count", {1, 0}},
+    };
+    for (const Damage& damage : damages)
+        EXPECT_THROW(BinaryTreeLoader::ReadAnimationCurve(*LoadingBytes(damage.bytes), 0), System::FormatException) << damage.name;
 }
 
 TEST(BinaryTreeDecoderTest, EngineObjectIndexesOutsideTheListAreNull)
@@ -238,6 +303,9 @@ TEST_P(TreeFormTest, AWrittenTreeLoadsBackWithItsFieldsLinksAndVariables)
     EXPECT_EQ(probe.settings->tag, "near");
     EXPECT_EQ(probe.GetKept(), 3.0f);
     EXPECT_FALSE(probe.GetIsInstant());
+    ASSERT_NE(probe.curve, nullptr);
+    EXPECT_TRUE(LoadingCurveIs(*probe.curve, {::Keyframe(0, 0, 1, 1), ::Keyframe(1, 1, 1, 1), ::Keyframe(2, 5, -0.5f, 3.25f)},
+                               QuarnEngine::WrapMode::Loop, QuarnEngine::WrapMode::PingPong));
     EXPECT_EQ(probe.GetOwner(), nullptr); // the owner is no tree-owner component
 
     // Run info, with the watched names kept and the one field that exists resolved.
@@ -562,6 +630,7 @@ TEST_F(BinaryTreeLoaderTest, DamagedDataEndsTheLoadWithOneErrorAndARepairedReloa
         {"missing task id", [&](SerializedTreeData& d) { (*d.FieldData->Keys)[keyIndex(d, "Int32ID", (*d.FieldStarts)[3])] = "Int32Other"; },
          "Int32ID is missing"},
         {"variable class as task", [](SerializedTreeData& d) { (*d.TaskTypeNames)[2] = TreeStoredNames::kSharedFloatClassName; }, "is no task"},
+        {"engine class as task", [](SerializedTreeData& d) { (*d.TaskTypeNames)[3] = "QuarnEngine.GameObject"; }, "QuarnEngine.GameObject is no task"},
         {"task class as variable",
          [&](SerializedTreeData& d) {
              // The inline helper's value is a task class name: make the first variable's type read it.
@@ -607,7 +676,7 @@ class JsonTreeLoaderTest : public BehaviourTreeTest
 {
 };
 
-TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceAndForgottenWhenTheSceneIsUnloaded)
+TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceForTheWholeRun)
 {
     LoadingFixture fixture;
     Ref<SerializedTreeData> data = TreeWriter::WriteTree(fixture.tree, TreeWriter::Form::Json);
@@ -627,12 +696,13 @@ TEST_F(JsonTreeLoaderTest, OneTextIsParsedOnceAndForgottenWhenTheSceneIsUnloaded
     LoadingOwnerWith(other)->source->LoadStoredForm();
     EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 2);
 
-    // Unloading a scene runs the engine's world-destroyed hook, which empties the cache.
-    ASSERT_GT(JsonTreeLoader::CountCachedTexts(), 0);
+    // The parse outlives the scene that made it: unloading one (the engine's world-destroyed hook)
+    // keeps it, and a later load of the text reads the kept maps.
+    const int32_t cached = JsonTreeLoader::CountCachedTexts();
     GetEngineHookTable()->worldDestroyed.Invoke();
-    EXPECT_EQ(JsonTreeLoader::CountCachedTexts(), 0);
+    EXPECT_EQ(JsonTreeLoader::CountCachedTexts(), cached);
     LoadingOwnerWith(data)->source->LoadStoredForm(true);
-    EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 3);
+    EXPECT_EQ(JsonTreeLoader::CountParses(), parses + 2);
 }
 
 TEST_F(JsonTreeLoaderTest, ValuesThatDoNotConvertKeepDefaultsAndForeignTasksStayOutOfArrays)
@@ -693,6 +763,7 @@ TEST_F(JsonTreeLoaderTest, ATextThatIsNoObjectIsNotedAndDamagedTextIsAnError)
         {R"({"EntryTask": )" + task(R"(, "ID": 1, "NodeData": {}, "partner": 3)") + "}", 2, "task number 3"},
         {R"({"DetachedTasks": [)" + task(R"(, "ID": 1, "NodeData": {})") + "," + task(R"(, "ID": 1, "NodeData": {})") + "]}", 2, "occurs twice"},
         {R"({"Variables": 4})", 2, "no list"},
+        {R"({"EntryTask": )" + task(R"(, "ID": 1, "NodeData": {}, "curve": {"Keys": [[0, 1]]})") + "}", 2, "key 0 of a curve"},
         {R"({"EntryTask": )" + task(R"(, "ID": 1, "NodeData": {"Offset": ["a" : 1]})") + "}", 2, "where a list element is expected"},
         {R"({"EntryTask": {"Type": "x")", 2, "text ends"},
     };
@@ -715,21 +786,49 @@ TEST_F(JsonTreeLoaderTest, ATextThatIsNoObjectIsNotedAndDamagedTextIsAnError)
     }
 }
 
+TEST_F(JsonTreeLoaderTest, ACurveReadsItsKeysAndWrapModesEachMemberLeftOutAtWill)
+{
+    using QuarnEngine::WrapMode;
+    struct Case
+    {
+        const char* text;
+        std::vector<::Keyframe> keys;
+        WrapMode pre;
+        WrapMode post;
+    };
+    const Case cases[] = {
+        {R"({"Keys": [[0, 1, 0, 0, 0], [2, 3.5, 1, -1, 4]], "PreWrap": "Loop", "PostWrap": "PingPong"})",
+         {::Keyframe(0, 1, 0, 0), ::Keyframe(2, 3.5f, 1, -1)}, WrapMode::Loop, WrapMode::PingPong},
+        {R"({"Keys": [[1, 2, 0.25, 0]]})", {::Keyframe(1, 2, 0.25f, 0)}, WrapMode::ClampForever, WrapMode::ClampForever},
+        {R"({"PostWrap": "Loop"})", {}, WrapMode::ClampForever, WrapMode::Loop},
+        {R"({"PreWrap": "Sideways", "PostWrap": 2})", {}, WrapMode::ClampForever, WrapMode::ClampForever},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(LoadingCurveIs(*JsonTreeLoader::ReadAnimationCurve(TreeJsonReader::Parse(c.text)), c.keys, c.pre, c.post)) << c.text;
+    for (const char* damaged : {R"({"Keys": 5})", R"({"Keys": [[0, 1, 2]]})", R"({"Keys": [[0, "a", 1, 1]]})", R"({"Keys": [7]})"})
+        EXPECT_THROW(JsonTreeLoader::ReadAnimationCurve(TreeJsonReader::Parse(damaged)), System::FormatException) << damaged;
+}
+
+// A class that is no task, whatever its base, is left out with the creation message; it never
+// becomes a placeholder, which stands only for a class that is not found.
 TEST_F(JsonTreeLoaderTest, ATaskClassThatCannotBeMadeIsLeftOutAsNull)
 {
-    const std::string text = R"({"RootTask": {"Type": ")" + scripting::ClassOf<LoadProbeComposite>()->GetFullName() +
-                             R"(", "ID": 1, "NodeData": {}, "Children": [{"Type": ")" + TreeStoredNames::kSharedFloatClassName +
-                             R"(", "ID": 2, "NodeData": {}}]}})";
-    Ref<SerializedTreeData> data = MakeRef<SerializedTreeData>();
-    data->JsonText = text;
-    LogCapture log;
-    Ref<LoadTestOwner> owner = LoadingOwnerWith(data);
-    owner->source->LoadStoredForm();
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0], TreeDataKeys::kJsonTaskNotCreated + std::string(TreeStoredNames::kSharedFloatClassName));
-    auto& root = dynamic_cast<TreeBranchTask&>(*owner->source->GetRootTask());
-    ASSERT_EQ(root.GetChildren()->Count(), 1);
-    EXPECT_EQ((*root.GetChildren())[0], nullptr);
+    for (const char* typeName : {TreeStoredNames::kSharedFloatClassName, "QuarnEngine.GameObject", "Quarn.BehaviourTree.TaskRunInfo"})
+    {
+        SCOPED_TRACE(typeName);
+        const std::string text = R"({"RootTask": {"Type": ")" + scripting::ClassOf<LoadProbeComposite>()->GetFullName() +
+                                 R"(", "ID": 1, "NodeData": {}, "Children": [{"Type": ")" + typeName + R"(", "ID": 2, "NodeData": {}}]}})";
+        Ref<SerializedTreeData> data = MakeRef<SerializedTreeData>();
+        data->JsonText = text;
+        LogCapture log;
+        Ref<LoadTestOwner> owner = LoadingOwnerWith(data);
+        owner->source->LoadStoredForm();
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], TreeDataKeys::kJsonTaskNotCreated + std::string(typeName));
+        auto& root = dynamic_cast<TreeBranchTask&>(*owner->source->GetRootTask());
+        ASSERT_EQ(root.GetChildren()->Count(), 1);
+        EXPECT_EQ((*root.GetChildren())[0], nullptr);
+    }
 }
 
 class TreeLoaderWiringTest : public BehaviourTreeTest

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Tasks/Reflection/ReflectionTasks.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "TaskSceneSupport.h"
@@ -177,6 +178,15 @@ TEST_F(ReflectionTaskTest, MissingTypesComponentsAndValueVariablesWarnAndFail)
     EXPECT_EQ(log.messages[0], std::string("SetFieldValue: the target has no component ") + kTurretClass);
     EXPECT_EQ(turret->heat, 1.5f);
 
+    // A class that is no component is a type like any other: no target has it as a component.
+    log.messages.clear();
+    Ref<Rf::GetPropertyValue> noComponent = Reflecting<Rf::GetPropertyValue>(object, "QuarnEngine.GameObject");
+    noComponent->propertyName = SharedString::FromString("name");
+    noComponent->propertyValue = SharedString::FromString("");
+    EXPECT_EQ(RunTree(noComponent), TaskStatus::Failure);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], std::string("GetPropertyValue: the target has no component QuarnEngine.GameObject"));
+
     log.messages.clear();
     Ref<Rf::ComparePropertyValue> noValue = Reflecting<Rf::ComparePropertyValue>(object, kTurretClass);
     noValue->propertyName = SharedString::FromString("range");
@@ -184,7 +194,7 @@ TEST_F(ReflectionTaskTest, MissingTypesComponentsAndValueVariablesWarnAndFail)
     EXPECT_EQ(log.Count("The task has no variable to compare with"), 1u);
 }
 
-TEST_F(ReflectionTaskTest, InvokeMethodPassesTheLeadingSetParametersByTheirVariableTypes)
+TEST_F(ReflectionTaskTest, InvokeMethodPassesTheLeadingParametersByTheirVariableTypes)
 {
     Ref<Rf::InvokeMethod> load = Reflecting<Rf::InvokeMethod>(object, kTurretClass);
     load->methodName = SharedString::FromString("Load");
@@ -213,12 +223,28 @@ TEST_F(ReflectionTaskTest, InvokeMethodPassesTheLeadingSetParametersByTheirVaria
     EXPECT_EQ(RunTree(gap), TaskStatus::Success);
     EXPECT_EQ(sum->ReadValue(), 105);
 
-    // A method without a result writes nothing into the variable.
+    // A variable left None is a parameter like any other: it passes what it holds, typed by its class.
+    Ref<Rf::InvokeMethod> unnamed = Reflecting<Rf::InvokeMethod>(object, kTurretClass);
+    unnamed->methodName = SharedString::FromString("Add");
+    Ref<SharedInt> none = SharedInt::FromInt(0);
+    none->SetIsShared(true);
+    ASSERT_TRUE(none->IsUnset());
+    unnamed->parameter1 = none;
+    unnamed->storeResult = sum;
+    EXPECT_EQ(RunTree(unnamed), TaskStatus::Success);
+    EXPECT_EQ(sum->ReadValue(), 100);
+
+    // A method without a result returns null, and the variable holds it; one of a value type cannot,
+    // and the task raises as for any result the variable does not take, keeping the variable's value.
     Ref<Rf::InvokeMethod> fire = Reflecting<Rf::InvokeMethod>(object, kTurretClass);
     fire->methodName = SharedString::FromString("Fire");
-    Ref<SharedString> untouched = SharedString::FromString("before");
-    fire->storeResult = untouched;
+    Ref<SharedString> emptied = SharedString::FromString("before");
+    fire->storeResult = emptied;
     EXPECT_EQ(RunTree(fire), TaskStatus::Success);
     EXPECT_EQ(turret->GetShots(), 3);
-    EXPECT_EQ(untouched->ReadValue(), "before");
+    EXPECT_TRUE(emptied->IsValueNull());
+    fire->storeResult = sum;
+    EXPECT_THROW(fire->Step(), System::NullReferenceException);
+    EXPECT_EQ(turret->GetShots(), 4);
+    EXPECT_EQ(sum->ReadValue(), 100);
 }

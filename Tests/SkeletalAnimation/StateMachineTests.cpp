@@ -1,5 +1,7 @@
 // The state-machine step: exit times, transitions and their completion, play and cross-fade requests,
 // interruptions, triggers and selector states.
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,77 @@ TEST_F(StateMachineTest, AContextThatCannotContinueEndsTheStepAtOnce)
     EXPECT_TRUE(ShouldAbortStep(input));
     input.callbackContext = nullptr;
     EXPECT_FALSE(ShouldAbortStep(input));
+}
+
+// Every block the records take and give back, in order.
+class StateRecordOrderAllocator final : public skarvel::memory::Allocator
+{
+public:
+    void* Allocate(size_t size, size_t) override
+    {
+        void* block = ::operator new(size == 0 ? 1 : size, std::align_val_t(16));
+        taken.push_back(block);
+        return block;
+    }
+    void Deallocate(void* block) override
+    {
+        given.push_back(block);
+        ::operator delete(block, std::align_val_t(16));
+    }
+    std::vector<const void*> taken;
+    std::vector<const void*> given;
+};
+
+// The blocks of the log that are among the expected ones, in the log's order.
+std::vector<const void*> StateRecordOrderOf(const std::vector<const void*>& log, const std::vector<const void*>& expected)
+{
+    std::vector<const void*> seen;
+    for (const void* block : log)
+        if (std::find(expected.begin(), expected.end(), block) != expected.end())
+            seen.push_back(block);
+    return seen;
+}
+
+// Blend-tree sets and outputs take and give back their arrays motion set by motion set: a set's
+// query, result and workspace of each motion set in turn; an output's leaf arrays of the current and
+// then the next side of each motion set, in the order weights, clip indices, directions, mirrors,
+// cycle offsets, given back in that order before the two leaf-list arrays and the record.
+TEST(StateMachineRecordsTest, ArraysAreTakenAndGivenBackMotionSetByMotionSet)
+{
+    StateRecordOrderAllocator allocator;
+    StateMachineConstant constant;
+    constant.m_MotionSetCount = 2;
+
+    StateMachineScratch* scratch = CreateStateMachineScratch(constant, 3, allocator);
+    const BlendTreeSet& set = *scratch->blendTrees;
+    ASSERT_EQ(set.count, 2u);
+    std::vector<const void*> setOrder = {&set, set.inputs, set.outputs, set.workspaces};
+    for (uint32_t m = 0; m < 2; ++m)
+        setOrder.insert(setOrder.end(), {set.inputs[m], set.outputs[m], set.workspaces[m]});
+    EXPECT_EQ(StateRecordOrderOf(allocator.taken, setOrder), setOrder);
+    std::vector<const void*> setRelease(setOrder.begin() + 4, setOrder.end());
+    setRelease.insert(setRelease.end(), {set.inputs, set.outputs, set.workspaces, &set});
+    DestroyStateMachineScratch(scratch, allocator);
+    EXPECT_EQ(StateRecordOrderOf(allocator.given, setRelease), setRelease);
+
+    allocator.taken.clear();
+    allocator.given.clear();
+    StateMachineResult* result = CreateStateMachineResult(constant, 3, allocator);
+    ASSERT_EQ(result->motionSetCount, 2u);
+    std::vector<const void*> arrays;
+    for (uint32_t m = 0; m < 2; ++m)
+        for (const LeafList* list : {&result->current.leafLists[m], &result->next.leafLists[m]})
+        {
+            EXPECT_EQ(list->capacity, 3u);
+            arrays.insert(arrays.end(), {list->weights, list->clipIndices, list->directions, list->mirrors, list->cycleOffsets});
+        }
+    std::vector<const void*> resultOrder = {result, result->current.leafLists, result->next.leafLists};
+    resultOrder.insert(resultOrder.end(), arrays.begin(), arrays.end());
+    EXPECT_EQ(allocator.taken, resultOrder);
+    std::vector<const void*> resultRelease = arrays;
+    resultRelease.insert(resultRelease.end(), {result->current.leafLists, result->next.leafLists, result});
+    DestroyStateMachineResult(result, allocator);
+    EXPECT_EQ(allocator.given, resultRelease);
 }
 
 TEST(StateMachineRecordsTest, AMachineWithoutMotionSetsHasNoArrays)

@@ -1,15 +1,18 @@
 // The text forms of state-machine values: tagged round trips of every kind, the plain readers with
-// their invariant floats, damaged texts giving defaults instead of throwing, textures as Base64 PNG,
-// and the value magnitude.
+// the runtime's number form, damaged texts raising the readers' errors, textures as Base64 PNG, and
+// the value magnitude.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Rect.h"
+#include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Vector4.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanUtils.h"
@@ -49,16 +52,16 @@ TEST_F(ValueText, TaggedTextsReadBackAsTheValuesWritten)
     EXPECT_EQ(PlovanUtils::ParseTaggedText(PlovanUtils::ValueToTaggedText(scripting::Value(named))).GetObject(), named.Get());
 }
 
-TEST_F(ValueText, DamagedTextsGiveTheKindsDefaultAndNeverThrow)
+TEST_F(ValueText, TheReadersTakeWhatTheWritersGiveAndTheKindsDefaultForAMissingComponent)
 {
     const std::string close(1, PlovanUtils::kClosingMark);
     EXPECT_FALSE(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kBoolTag) + "2" + close).GetBoolean()) << "only 1 is true";
     const qe::Vector4 partial = scripting::Unbox<qe::Vector4>(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kVector4Tag) + "1, 2, 3" + close));
     EXPECT_EQ(partial.x, 0.0f);
-    EXPECT_EQ(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kIntTag) + "seven" + close).ToInt64(), 0);
-    EXPECT_EQ(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kFloatTag) + "1,5" + close).ToDouble(), 0.0) << "no culture's comma";
+    EXPECT_EQ(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kFloatTag) + " -1,250.5e-1 " + close).ToDouble(), -125.05f)
+        << "blanks around, a sign, a group mark and an exponent";
+    EXPECT_EQ(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kIntTag) + " +12 " + close).ToInt64(), 12);
     EXPECT_TRUE(PlovanUtils::ParseTaggedText(std::string("Int")).IsNull()) << "no known tag";
-    EXPECT_TRUE(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kStringTag)).IsNull()) << "cut short";
     EXPECT_TRUE(PlovanUtils::ParseTaggedText(nullptr).IsNull());
 
     struct Case
@@ -66,7 +69,7 @@ TEST_F(ValueText, DamagedTextsGiveTheKindsDefaultAndNeverThrow)
         const char* text;
         bool expected;
     };
-    for (const Case& c : {Case{"TRUE", true}, Case{"False", false}, Case{"0", false}, Case{"-3", true}, Case{"maybe", false}})
+    for (const Case& c : {Case{"TRUE", true}, Case{"False", false}, Case{"0", false}, Case{"-3", true}})
     {
         const std::string text = c.text;
         EXPECT_EQ(PlovanUtils::ParseValueAsType(&text, scripting::ClassOf<bool>()).GetBoolean(), c.expected) << c.text;
@@ -75,6 +78,54 @@ TEST_F(ValueText, DamagedTextsGiveTheKindsDefaultAndNeverThrow)
     EXPECT_EQ(PlovanUtils::ParseValueOfKind(&plain, 0).ToDouble(), 1.25);
     for (int32_t kind : {9, 10})
         EXPECT_EQ(PlovanUtils::ParseValueOfKind(&plain, kind).GetString(), plain);
+    EXPECT_FALSE(PlovanUtils::AlwaysFalse());
+}
+
+// Damaged texts raise what the runtime's parsing raises; nothing reads them as a default.
+TEST_F(ValueText, DamagedTextsRaiseTheReadersErrors)
+{
+    enum Error
+    {
+        Format,
+        Overflow,
+        OutOfRange,
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<scripting::Value()> read;
+        Error expected;
+    };
+    const std::string close(1, PlovanUtils::kClosingMark);
+    auto tagged = [&](const char* tag, const char* body) { return [text = std::string(tag) + body + close] { return PlovanUtils::ParseTaggedText(text); }; };
+    auto plain = [](const char* text, const scripting::ScriptClass* type) {
+        return [text = std::string(text), type] { return PlovanUtils::ParseValueAsType(&text, type); };
+    };
+    const Case cases[] = {
+        {"an int that is a word", tagged(PlovanUtils::kIntTag, "seven"), Format},
+        {"an int past 32 bits", tagged(PlovanUtils::kIntTag, "4294967296"), Overflow},
+        {"a bool body that is no integer", tagged(PlovanUtils::kBoolTag, "yes"), Format},
+        {"a float with a comma for a point", tagged(PlovanUtils::kFloatTag, "1.5,0"), Format},
+        {"a float past the float range", tagged(PlovanUtils::kFloatTag, "1e39"), Overflow},
+        {"a compound component past the float range", tagged(PlovanUtils::kVector2Tag, "1e39, 2"), Overflow},
+        {"a texture that is no Base64", tagged(PlovanUtils::kTextureTag, "@@@@"), Format},
+        {"a text cut short", [] { return PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kStringTag)); }, OutOfRange},
+        {"a game object cut short", [] { return PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kGameObjectTag)); }, OutOfRange},
+        {"a bool that is neither word nor integer", plain("maybe", scripting::ClassOf<bool>()), Format},
+        {"a plain float that is none", plain("", scripting::ClassOf<float>()), Format},
+        {"a plain game object name cut short", plain("Cube", scripting::ClassOf<qe::GameObject>()), OutOfRange},
+        {"a magnitude of a text that is no number",
+         [] { return scripting::Value(PlovanUtils::ValueMagnitude(scripting::Value(std::string("far")), FsmVariableKind::String, false)); }, Format},
+    };
+    for (const Case& c : cases)
+    {
+        switch (c.expected)
+        {
+        case Format: EXPECT_THROW(c.read(), System::FormatException) << c.name; break;
+        case Overflow: EXPECT_THROW(c.read(), System::OverflowException) << c.name; break;
+        case OutOfRange: EXPECT_THROW(c.read(), System::ArgumentOutOfRangeException) << c.name; break;
+        }
+    }
 }
 
 TEST_F(ValueText, TexturesTravelAsBase64PngAndBadBytesLeaveANewTexture)
@@ -96,9 +147,24 @@ TEST_F(ValueText, TexturesTravelAsBase64PngAndBadBytesLeaveANewTexture)
     EXPECT_EQ(read->get_height(), 2);
 
     const std::string close(1, PlovanUtils::kClosingMark);
-    EXPECT_TRUE(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kTextureTag) + "@@@@" + close).IsNull());
     auto* blank = dynamic_cast<qe::Texture2D*>(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kTextureTag) + "AAAA" + close).GetObject());
     ASSERT_NE(blank, nullptr) << "bytes that are no image still give the new texture, as the decoder left it";
+}
+
+// The plain text of a texture entry is the texture's name, which only a 2D texture gives.
+TEST_F(ValueText, APlainTextureTextIsTheNameOfA2DTextureOnly)
+{
+    const Ref<FsmInstance> machine = MakeMachine("Textures", {StateSpec{"Idle", {}, {}}});
+    Ref<FsmAnyValue> entry = scripting::MakeRef<FsmAnyValue>();
+    entry->SetKind(FsmVariableKind::Texture);
+    const scripting::Ref<qe::Texture2D> flat = qe::Texture2D::New(4, 4, qe::TextureFormat::RGBA32, false);
+    flat->set_name("flat");
+    entry->objectValue = flat;
+    EXPECT_EQ(PlovanUtils::AnyValueToText(machine.Get(), entry.Get()), "flat");
+    const scripting::Ref<qe::RenderTexture> target = qe::RenderTexture::New(4, 4, 0, qe::RenderTextureFormat::ARGB32, qe::RenderTextureReadWrite::Default);
+    target->set_name("target");
+    entry->objectValue = target;
+    EXPECT_THROW(PlovanUtils::AnyValueToText(machine.Get(), entry.Get()), System::InvalidCastException);
 }
 
 TEST_F(ValueText, CapturingCopiesTheNamedVariableIntoTheEntry)

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
 #include "Scripts/BehaviourTree/Loading/TreeJson.h"
@@ -16,6 +18,7 @@
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/LayerMask.h"
@@ -103,6 +106,25 @@ const T& WriterStruct(const scripting::Value& value)
 {
     return *static_cast<const T*>(value.GetStructData());
 }
+
+// A curve's keys and wrap modes as the stored forms hold them, read from the native curve behind
+// the object: the script API reads no pre-wrap mode, and its keys need a running player.
+struct WriterCurve
+{
+    std::vector<::Keyframe> keys;
+    int32_t preWrap = 0;
+    int32_t postWrap = 0;
+
+    explicit WriterCurve(const QuarnEngine::AnimationCurve& curve)
+    {
+        const auto* native = static_cast<const ::AnimationCurve*>(curve.handlePtr);
+        if (native == nullptr)
+            return;
+        keys = native->GetKeys();
+        preWrap = native->GetPreInfinity();
+        postWrap = native->GetPostInfinity();
+    }
+};
 
 // ---- Binary form ----
 
@@ -198,6 +220,32 @@ private:
         Put(key, bytes.data(), bytes.size());
     }
     void PutMarker(const std::string& key) { Put(key, nullptr, 0); }
+    // Least significant byte first: the count, 20 bytes per key (a tangent mode of 0 last), the two wrap modes.
+    void PutCurve(const std::string& key, const WriterCurve& curve)
+    {
+        std::vector<uint8_t> bytes;
+        auto little = [&bytes](uint32_t bits) {
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(static_cast<uint8_t>(bits >> (8 * b)));
+        };
+        auto single = [&little](float value) {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            little(bits);
+        };
+        little(static_cast<uint32_t>(curve.keys.size()));
+        for (const ::Keyframe& k : curve.keys)
+        {
+            single(k.time);
+            single(k.value);
+            single(k.inSlope);
+            single(k.outSlope);
+            little(0);
+        }
+        little(static_cast<uint32_t>(curve.preWrap));
+        little(static_cast<uint32_t>(curve.postWrap));
+        Put(key, bytes.data(), bytes.size());
+    }
 
     void WriteFields(void* object, const scripting::ScriptClass* objectClass, const std::string& prefix)
     {
@@ -301,6 +349,8 @@ private:
         }
         else if (type == ClassOf<QuarnEngine::LayerMask>())
             PutInt32(key, WriterStruct<QuarnEngine::LayerMask>(value).m_Mask);
+        else if (type == ClassOf<QuarnEngine::AnimationCurve>())
+            PutCurve(key, WriterCurve(*static_cast<QuarnEngine::AnimationCurve*>(value.GetObject())));
         else if (!type->IsPrimitive())
         {
             PutMarker(key);
@@ -507,6 +557,19 @@ private:
         }
         else if (type == ClassOf<QuarnEngine::LayerMask>())
             out = TreeJsonValue(WriterStruct<QuarnEngine::LayerMask>(value).m_Mask);
+        else if (type == ClassOf<QuarnEngine::AnimationCurve>())
+        {
+            const WriterCurve curve(*static_cast<QuarnEngine::AnimationCurve*>(value.GetObject()));
+            TreeJsonValue keys = TreeJsonValue::MakeArray();
+            for (const ::Keyframe& k : curve.keys)
+                keys.Add(TreeJsonValue::MakeArray(
+                    {TreeJsonValue(k.time), TreeJsonValue(k.value), TreeJsonValue(k.inSlope), TreeJsonValue(k.outSlope), TreeJsonValue(int32_t(0))}));
+            const scripting::ScriptClass* wrapModes = ClassOf<QuarnEngine::WrapMode>();
+            out = TreeJsonValue::MakeObject();
+            out.Set(TreeDataKeys::kJsonCurveKeys, std::move(keys));
+            out.Set(TreeDataKeys::kJsonCurvePreWrap, wrapModes->GetEnumName(curve.preWrap));
+            out.Set(TreeDataKeys::kJsonCurvePostWrap, wrapModes->GetEnumName(curve.postWrap));
+        }
         else
         {
             out = TreeJsonValue::MakeObject();

@@ -16,6 +16,7 @@
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/SerializeField.h"
 
@@ -49,14 +50,19 @@ uint64_t BinaryBigEndian64(const scripting::Array<uint8_t>& bytes, int32_t offse
     return (uint64_t(BinaryBigEndian32(bytes, offset)) << 32) | BinaryBigEndian32(bytes, offset + 4);
 }
 
+uint32_t BinaryLittleEndian32(const scripting::Array<uint8_t>& bytes, int32_t offset)
+{
+    BinaryCheckSpan(bytes, offset, 4);
+    return uint32_t(bytes[offset]) | (uint32_t(bytes[offset + 1]) << 8) | (uint32_t(bytes[offset + 2]) << 16) | (uint32_t(bytes[offset + 3]) << 24);
+}
+
 // The vector-like engine types store their singles least significant byte first.
 void BinaryLittleSingles(const scripting::Array<uint8_t>& bytes, int32_t offset, float* out, int count)
 {
     BinaryCheckSpan(bytes, offset, 4 * count);
     for (int i = 0; i < count; ++i)
     {
-        const int32_t at = offset + 4 * i;
-        const uint32_t bits = uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) | (uint32_t(bytes[at + 3]) << 24);
+        const uint32_t bits = BinaryLittleEndian32(bytes, offset + 4 * i);
         std::memcpy(&out[i], &bits, 4);
     }
 }
@@ -273,6 +279,8 @@ scripting::Value BinaryDecodeScalar(BinaryLoad& load, const scripting::ScriptCla
         const QuarnEngine::Matrix4x4 v = BinaryTreeLoader::ReadMatrix4x4(bytes, span.offset);
         return scripting::Value::FromStruct(type, &v);
     }
+    if (type == ClassOf<QuarnEngine::AnimationCurve>())
+        return scripting::Value(BinaryTreeLoader::ReadAnimationCurve(bytes, span.offset));
     if (type == ClassOf<QuarnEngine::LayerMask>())
     {
         const QuarnEngine::LayerMask v = BinaryTreeLoader::ReadLayerMask(bytes, span.offset);
@@ -823,6 +831,30 @@ QuarnEngine::Matrix4x4 BinaryTreeLoader::ReadMatrix4x4(const scripting::Array<ui
         for (int32_t column = 0; column < 4; ++column)
             result.set_Item(row, column, v[row * 4 + column]);
     return result;
+}
+
+scripting::Ref<QuarnEngine::AnimationCurve> BinaryTreeLoader::ReadAnimationCurve(const scripting::Array<uint8_t>& bytes, int32_t offset)
+{
+    constexpr int64_t kKeySize = 20;
+    const int32_t count = static_cast<int32_t>(BinaryLittleEndian32(bytes, offset));
+    // The count comes from the file: its keys and the two wrap modes after them must lie inside the
+    // bytes before anything is made for them.
+    const int64_t size = 4 + kKeySize * int64_t(count) + 8;
+    if (count < 0 || size > int64_t(bytes.Length()) - offset)
+        BinaryFail("a curve of " + std::to_string(count) + " keys at offset " + std::to_string(offset) + " runs past the " +
+                   std::to_string(bytes.Length()) + " stored bytes");
+    scripting::Ref<QuarnEngine::KeyframeArray> keys = QuarnEngine::KeyframeArray::New(count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        float v[4];
+        BinaryLittleSingles(bytes, offset + 4 + static_cast<int32_t>(kKeySize) * k, v, 4);
+        (*keys)[k] = QuarnEngine::Keyframe(v[0], v[1], v[2], v[3]);
+    }
+    const int32_t wrapAt = offset + 4 + static_cast<int32_t>(kKeySize) * count;
+    scripting::Ref<QuarnEngine::AnimationCurve> curve = scripting::MakeRef<QuarnEngine::AnimationCurve>(keys);
+    curve->set_preWrapMode(static_cast<QuarnEngine::WrapMode>(BinaryLittleEndian32(bytes, wrapAt)));
+    curve->set_postWrapMode(static_cast<QuarnEngine::WrapMode>(BinaryLittleEndian32(bytes, wrapAt + 4)));
+    return curve;
 }
 
 QuarnEngine::LayerMask BinaryTreeLoader::ReadLayerMask(const scripting::Array<uint8_t>& bytes, int32_t offset)

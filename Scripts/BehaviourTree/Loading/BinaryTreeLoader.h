@@ -22,6 +22,11 @@ namespace scripting
 class ScriptField;
 }
 
+namespace QuarnEngine
+{
+class AnimationCurve;
+}
+
 namespace Quarn::BehaviourTree
 {
 class GlobalVariableAsset;
@@ -98,6 +103,9 @@ public:
     static QuarnEngine::Color ReadColor(const scripting::Array<uint8_t>& bytes, int32_t offset);
     static QuarnEngine::Rect ReadRect(const scripting::Array<uint8_t>& bytes, int32_t offset);
     static QuarnEngine::Matrix4x4 ReadMatrix4x4(const scripting::Array<uint8_t>& bytes, int32_t offset);
+    // The key count, then per key its time, value, in and out tangents and a tangent mode (which the
+    // curve does not keep), then the pre- and post-wrap modes; all least significant byte first.
+    static scripting::Ref<QuarnEngine::AnimationCurve> ReadAnimationCurve(const scripting::Array<uint8_t>& bytes, int32_t offset);
     static QuarnEngine::LayerMask ReadLayerMask(const scripting::Array<uint8_t>& bytes, int32_t offset);
     // The engine object at the index of the field data's list; null for an index outside it.
     static scripting::Value ReadEngineObject(const SerializedFieldData& fieldData, int32_t index);

@@ -9,7 +9,6 @@
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
-#include "Runtime/Core/EngineHookTable.h"
 #include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/PlaceholderTasks.h"
@@ -21,6 +20,7 @@
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree
@@ -31,7 +31,8 @@ using JsonParsed = std::shared_ptr<const TreeJsonValue>;
 
 struct JsonCacheState
 {
-    // Keyed by the whole text: two texts never share a parse.
+    // Keyed by the whole text, not by its hash code: two texts of one hash code would share a parse,
+    // and the second would load the first one's tree.
     std::unordered_map<std::string, JsonParsed> parsed;
     int32_t parses = 0;
 };
@@ -40,11 +41,6 @@ JsonCacheState& JsonCache()
 {
     static JsonCacheState s_State;
     return s_State;
-}
-
-void JsonClearCacheHook()
-{
-    JsonTreeLoader::ClearParseCache();
 }
 
 [[noreturn]] void JsonFail(const std::string& what)
@@ -115,6 +111,14 @@ bool JsonToDouble(const TreeJsonValue& value, double& out)
     return false;
 }
 
+// A double as a float; beyond the range of a float the number is that sign's infinity.
+float JsonNarrowToFloat(double number)
+{
+    if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
+        return number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(number);
+}
+
 template<class T>
 scripting::Value JsonRangedInteger(const TreeJsonValue& value)
 {
@@ -161,10 +165,7 @@ scripting::Value JsonConvertPrimitive(const scripting::ScriptClass* type, const 
             return scripting::Value();
         if (type == ClassOf<double>())
             return scripting::Value(number);
-        // Beyond the range of a float the number is that sign's infinity.
-        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
-            return scripting::Value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
-        return scripting::Value(static_cast<float>(number));
+        return scripting::Value(JsonNarrowToFloat(number));
     }
     if (type == ClassOf<bool>())
     {
@@ -328,6 +329,8 @@ scripting::Value JsonReadEngineValue(const scripting::ScriptClass* type, const T
             return scripting::Value();
         return JsonStructValue(JsonTreeLoader::MakeLayerMask(static_cast<int32_t>(mask)));
     }
+    if (type == ClassOf<QuarnEngine::AnimationCurve>())
+        return value.IsObject() ? scripting::Value(JsonTreeLoader::ReadAnimationCurve(value)) : scripting::Value();
     const bool isText = type == ClassOf<QuarnEngine::Vector2>() || type == ClassOf<QuarnEngine::Vector3>() || type == ClassOf<QuarnEngine::Vector4>() ||
                         type == ClassOf<QuarnEngine::Quaternion>() || type == ClassOf<QuarnEngine::Matrix4x4>() ||
                         type == ClassOf<QuarnEngine::Color>() || type == ClassOf<QuarnEngine::Rect>();
@@ -475,7 +478,8 @@ void JsonReadFields(JsonLoad& load, void* object, const scripting::ScriptClass* 
                 continue;
             // A field of a basic variable class is never left empty; one stored as a plain value
             // keeps that value. Other variable fields keep their defaults, and the fields after
-            // them are still read.
+            // them are still read: ending the object's fields here would leave every later field
+            // at its default although the text holds its value, a plainly wrong load.
             const scripting::ScriptClass* valueType = TaskReflection::SharedValueType(type);
             if (valueType == nullptr)
                 continue;
@@ -663,11 +667,6 @@ JsonParsed JsonParseCached(const std::string& text)
     ++cache.parses;
     TreeJsonValue parsed = TreeJson::ParseText(&text);
     JsonParsed stored = parsed.IsObject() ? std::make_shared<const TreeJsonValue>(std::move(parsed)) : nullptr;
-    // Emptied when the engine's world goes: kept for ever, every text a long session ever loaded would
-    // stay parsed in memory.
-    EngineHookTable* hooks = GetEngineHookTable();
-    if (hooks != nullptr && !hooks->worldDestroyed.Contains(&JsonClearCacheHook))
-        hooks->worldDestroyed.Register(&JsonClearCacheHook);
     cache.parsed.emplace(text, stored);
     return stored;
 }
@@ -679,7 +678,6 @@ void JsonTreeLoader::LoadTree(const SerializedTreeData* data, TreeSource& target
     target.SetVariables(nullptr);
     if (data == nullptr)
         return;
-    // Held for the load: the cache may be emptied while it runs.
     const JsonParsed map = JsonParseCached(data->JsonText);
     if (map == nullptr)
     {
@@ -849,6 +847,40 @@ QuarnEngine::LayerMask JsonTreeLoader::MakeLayerMask(int32_t mask)
     QuarnEngine::LayerMask result;
     result.m_Mask = mask;
     return result;
+}
+
+scripting::Ref<QuarnEngine::AnimationCurve> JsonTreeLoader::ReadAnimationCurve(const TreeJsonValue& map)
+{
+    scripting::Ref<QuarnEngine::KeyframeArray> keys;
+    if (const TreeJsonValue* stored = map.Find(TreeDataKeys::kJsonCurveKeys); stored != nullptr && !stored->IsNull())
+    {
+        if (!stored->IsArray())
+            JsonFail("the keys of a curve are no list");
+        const TreeJsonValue::ArrayItems& items = stored->GetItems();
+        keys = QuarnEngine::KeyframeArray::New(static_cast<int32_t>(items.size()));
+        for (size_t k = 0; k < items.size(); ++k)
+        {
+            // Time, value, in tangent, out tangent; a fifth member, the tangent mode, is not kept.
+            double parts[4] = {};
+            bool read = items[k].IsArray() && items[k].GetItems().size() >= 4;
+            for (size_t i = 0; read && i < 4; ++i)
+                read = JsonToDouble(items[k].GetItems()[i], parts[i]);
+            if (!read)
+                JsonFail("key " + std::to_string(k) + " of a curve is no list of four numbers");
+            (*keys)[static_cast<int32_t>(k)] =
+                QuarnEngine::Keyframe(JsonNarrowToFloat(parts[0]), JsonNarrowToFloat(parts[1]), JsonNarrowToFloat(parts[2]), JsonNarrowToFloat(parts[3]));
+        }
+    }
+    scripting::Ref<QuarnEngine::AnimationCurve> curve = scripting::MakeRef<QuarnEngine::AnimationCurve>(keys);
+    const scripting::ScriptClass* wrapModes = scripting::ClassOf<QuarnEngine::WrapMode>();
+    int64_t mode = 0;
+    if (const TreeJsonValue* pre = map.Find(TreeDataKeys::kJsonCurvePreWrap); pre != nullptr && pre->IsString() &&
+                                                                               wrapModes->TryParseEnum(pre->GetString(), false, mode))
+        curve->set_preWrapMode(static_cast<QuarnEngine::WrapMode>(mode));
+    if (const TreeJsonValue* post = map.Find(TreeDataKeys::kJsonCurvePostWrap); post != nullptr && post->IsString() &&
+                                                                                 wrapModes->TryParseEnum(post->GetString(), false, mode))
+        curve->set_postWrapMode(static_cast<QuarnEngine::WrapMode>(mode));
+    return curve;
 }
 
 scripting::Value JsonTreeLoader::EngineObjectAt(const EngineObjectList* objects, int32_t index)

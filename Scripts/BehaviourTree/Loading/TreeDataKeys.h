@@ -65,11 +65,11 @@ inline constexpr const char* kJsonCurvePostWrap = "PostWrap";
 // Between a field's declared type (its full class name) and the field's name.
 inline constexpr const char* kJsonFieldSeparator = ",";
 
-// JSON text: the characters that end a literal word or a number, the number formats of single and
-// double precision (each the shortest that reads back exactly) and the separator of vector components.
+// JSON text: the characters that end a literal word or a number, the number format of floats and
+// doubles alike (the runtime's round-trip format: the shortest text that reads back as the same
+// number) and the separator of vector components.
 inline constexpr const char* kJsonWordBreaks = "{}[],:\"";
-inline constexpr const char* kJsonFloatFormat = "%.9g";
-inline constexpr const char* kJsonDoubleFormat = "%.17g";
+inline constexpr const char* kJsonNumberFormat = "R";
 inline constexpr const char* kJsonVectorSeparator = ", ";
 
 // Tasks whose class is missing keep their place as placeholders, marked in name and comment.

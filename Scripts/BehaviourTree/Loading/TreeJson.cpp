@@ -5,10 +5,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TextFormatting.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Vector2.h"
+#include "Scripts/Engine/Vector3.h"
+#include "Scripts/Engine/Vector4.h"
 
 namespace Quarn::BehaviourTree
 {
@@ -350,6 +358,40 @@ private:
     int m_Depth = 0;
 };
 
+// A float or double in the one number format: the runtime's culture-independent round-trip text,
+// with ".0" added to the digits of one that has no point but an exponent or more digits than a
+// 64-bit integer holds. The reader takes a number without a point for a whole number and reads such
+// a one as 0: written plainly, 1E-05 or 1E+20 would come back as 0.
+// JSON has neither infinity nor NaN. An infinity goes out as a number just beyond its kind's range,
+// which the loader reads back as that infinity (a task's "from the start" time is one); the plain
+// format's "Infinity" is no JSON value and would make the reader drop the whole map that holds it.
+// A NaN goes out as null, which loads as the field's default.
+std::string TreeJsonNumberText(const scripting::Value& number)
+{
+    const double value = number.ToDouble();
+    const bool single = number.GetKind() == scripting::ValueKind::Float32;
+    if (std::isnan(value))
+        return "null";
+    if (std::isinf(value))
+        return std::string(value < 0 ? "-" : "") + (single ? "3.4028236e+38" : "1e+999");
+    std::string text = scripting::FormatNumber(number, TreeDataKeys::kJsonNumberFormat);
+    if (text.find('.') == std::string::npos)
+    {
+        const size_t exponent = text.find_first_of("eE");
+        if (exponent != std::string::npos)
+            text.insert(exponent, ".0");
+        else if (std::fabs(value) >= 9.2e18)
+            text += ".0";
+    }
+    return text;
+}
+
+// A value's text form: its class's own ToString where it has one.
+std::string TreeJsonTextForm(const scripting::Value& value)
+{
+    return scripting::FormatComposite("{0}", &value, 1);
+}
+
 class TreeJsonPrinter
 {
 public:
@@ -367,16 +409,16 @@ public:
             m_Out += std::to_string(value.GetInt());
             break;
         case TreeJsonValue::Kind::Double:
-            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonDoubleFormat, "1e+999");
+            m_Out += TreeJsonNumberText(scripting::Value(value.GetDouble()));
             break;
         case TreeJsonValue::Kind::Float:
-            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat, "3.4028236e+38");
+            m_Out += TreeJsonNumberText(scripting::Value(static_cast<float>(value.GetDouble())));
             break;
         case TreeJsonValue::Kind::String:
             WriteString(value.GetString());
             break;
-        case TreeJsonValue::Kind::Raw:
-            m_Out += value.GetString();
+        case TreeJsonValue::Kind::Other:
+            WriteRuntimeValue(value.GetOther(), indent);
             break;
         case TreeJsonValue::Kind::Array:
             WriteArray(value, indent);
@@ -390,52 +432,45 @@ public:
     std::string Take() { return std::move(m_Out); }
 
 private:
-    // JSON has neither infinity nor NaN. An infinity goes out as a number just beyond its kind's range
-    // (beyondRange), which the loader reads back as that infinity (a task's "from the start" time is
-    // one); a NaN as null, which loads as the field's default.
-    void WriteNumber(double number, const char* format, const char* beyondRange)
-    {
-        if (std::isnan(number))
-        {
-            m_Out += "null";
-            return;
-        }
-        if (std::isinf(number))
-        {
-            m_Out += number < 0 ? "-" : "";
-            m_Out += beyondRange;
-            return;
-        }
-        char buffer[40];
-        std::snprintf(buffer, sizeof(buffer), format, number);
-        m_Out += buffer;
-    }
-
     void NewLine(int tabs)
     {
         m_Out += '\n';
         m_Out.append(static_cast<size_t>(tabs > 0 ? tabs : 0), '\t');
     }
 
-    void WriteObject(const TreeJsonValue& map, int indent)
+    // The opening of a map, and of each member (its name and colon), and the closing.
+    void OpenObject(int indent)
     {
         m_Out += '{';
         NewLine(indent);
+    }
+    void OpenMember(const std::string& name, bool first, int indent)
+    {
+        if (!first)
+        {
+            m_Out += ',';
+            NewLine(indent);
+        }
+        WriteString(name);
+        m_Out += ':';
+    }
+    void CloseObject(int indent)
+    {
+        NewLine(indent - 1);
+        m_Out += '}';
+    }
+
+    void WriteObject(const TreeJsonValue& map, int indent)
+    {
+        OpenObject(indent);
         bool first = true;
         for (const TreeJsonValue::Member& member : map.GetMembers())
         {
-            if (!first)
-            {
-                m_Out += ',';
-                NewLine(indent);
-            }
+            OpenMember(member.first, first, indent);
             first = false;
-            WriteString(member.first);
-            m_Out += ':';
             WriteValue(member.second, indent + 1);
         }
-        NewLine(indent - 1);
-        m_Out += '}';
+        CloseObject(indent);
     }
 
     void WriteArray(const TreeJsonValue& list, int indent)
@@ -450,6 +485,125 @@ private:
             WriteValue(item, indent);
         }
         m_Out += ']';
+    }
+
+    // A value of the script runtime: text, bool, lists and maps (the collections the runtime can walk)
+    // and single characters as the JSON values they are; anything else by WriteOther.
+    void WriteRuntimeValue(const scripting::Value& value, int indent)
+    {
+        switch (value.GetKind())
+        {
+        case scripting::ValueKind::Null:
+            m_Out += "null";
+            return;
+        case scripting::ValueKind::String:
+            WriteString(value.GetString());
+            return;
+        case scripting::ValueKind::Boolean:
+            m_Out += value.GetBoolean() ? "true" : "false";
+            return;
+        case scripting::ValueKind::Char:
+        {
+            std::string text;
+            TreeJsonAppendUtf8(text, static_cast<uint32_t>(value.GetRawInteger()));
+            WriteString(text);
+            return;
+        }
+        case scripting::ValueKind::Object:
+            if (const scripting::CollectionOps* ops = value.GetObject()->GetClass()->GetCollectionOps())
+            {
+                if (ops->forEachEntry != nullptr)
+                {
+                    WriteRuntimeMap(*ops, *value.GetObject(), indent);
+                    return;
+                }
+                if (ops->count != nullptr && ops->get != nullptr)
+                {
+                    m_Out += '[';
+                    const int32_t count = ops->count(value.GetObject());
+                    for (int32_t i = 0; i < count; ++i)
+                    {
+                        if (i != 0)
+                            m_Out += ',';
+                        WriteRuntimeValue(ops->get(value.GetObject(), i), indent);
+                    }
+                    m_Out += ']';
+                    return;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        WriteOther(value);
+    }
+
+    void WriteRuntimeMap(const scripting::CollectionOps& ops, const scripting::ScriptObject& map, int indent)
+    {
+        std::vector<std::pair<scripting::Value, scripting::Value>> entries;
+        ops.forEachEntry(
+            &map,
+            [](const scripting::Value& key, const scripting::Value& value, void* into) {
+                static_cast<std::vector<std::pair<scripting::Value, scripting::Value>>*>(into)->emplace_back(key, value);
+            },
+            &entries);
+        OpenObject(indent);
+        bool first = true;
+        for (const auto& [key, value] : entries)
+        {
+            OpenMember(TreeJsonTextForm(key), first, indent);
+            first = false;
+            WriteRuntimeValue(value, indent + 1);
+        }
+        CloseObject(indent);
+    }
+
+    // Numbers as their text (floats and doubles in the one number format); the engine's vectors and
+    // rotations as their components in parentheses, unquoted; anything else as its quoted text form.
+    void WriteOther(const scripting::Value& value)
+    {
+        if (value.IsNumeric() && !value.IsEnum())
+        {
+            m_Out += value.IsFloatingPoint() ? TreeJsonNumberText(value) : value.ToString();
+            return;
+        }
+        const scripting::ScriptClass* type = value.GetKind() == scripting::ValueKind::Struct ? value.GetClass() : nullptr;
+        if (type == scripting::ClassOf<QuarnEngine::Vector2>())
+        {
+            const QuarnEngine::Vector2 v = scripting::Unbox<QuarnEngine::Vector2>(value);
+            WriteComponents({v.x, v.y});
+        }
+        else if (type == scripting::ClassOf<QuarnEngine::Vector3>())
+        {
+            const QuarnEngine::Vector3 v = scripting::Unbox<QuarnEngine::Vector3>(value);
+            WriteComponents({v.x, v.y, v.z});
+        }
+        else if (type == scripting::ClassOf<QuarnEngine::Vector4>())
+        {
+            const QuarnEngine::Vector4 v = scripting::Unbox<QuarnEngine::Vector4>(value);
+            WriteComponents({v.x, v.y, v.z, v.w});
+        }
+        else if (type == scripting::ClassOf<QuarnEngine::Quaternion>())
+        {
+            const QuarnEngine::Quaternion q = scripting::Unbox<QuarnEngine::Quaternion>(value);
+            WriteComponents({q.x, q.y, q.z, q.w});
+        }
+        else
+            WriteString(TreeJsonTextForm(value));
+    }
+
+    void WriteComponents(std::initializer_list<float> components)
+    {
+        m_Out += '(';
+        bool first = true;
+        for (float component : components)
+        {
+            if (!first)
+                m_Out += TreeDataKeys::kJsonVectorSeparator;
+            first = false;
+            m_Out += TreeJsonNumberText(scripting::Value(component));
+        }
+        m_Out += ')';
     }
 
     // Characters outside printable ASCII are written as \u escapes of their UTF-16 units.
@@ -542,11 +696,11 @@ private:
 };
 } // namespace
 
-TreeJsonValue TreeJsonValue::MakeRaw(std::string text)
+TreeJsonValue TreeJsonValue::MakeOther(scripting::Value other)
 {
     TreeJsonValue value;
-    value.m_Kind = Kind::Raw;
-    value.m_Text = std::move(text);
+    value.m_Kind = Kind::Other;
+    value.m_Other = std::move(other);
     return value;
 }
 

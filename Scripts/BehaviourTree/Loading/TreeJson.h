@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Value.h"
+
 namespace Quarn::BehaviourTree
 {
 // One plain value of the tree runtime's JSON: null, bool, int64, double, text, list or map. Maps
 // keep their members in the order first seen; a repeated member takes the later value in the
-// earlier place. Float and Raw are for writing only: a single-precision number, and text written
-// as it is (vectors in parentheses).
+// earlier place. Float and Other are for writing only: a single-precision number, and any value of
+// the script runtime, which the writer takes as the JSON value it is (text, bool, list, map) or
+// else writes as its own text (see TreeJsonWriter).
 class TreeJsonValue
 {
 public:
@@ -24,7 +27,7 @@ public:
         Double,
         Float,
         String,
-        Raw,
+        Other,
         Array,
         Object,
     };
@@ -40,7 +43,7 @@ public:
     TreeJsonValue(float value) : m_Kind(Kind::Float), m_Double(value) {}
     TreeJsonValue(const char* text) : m_Kind(Kind::String), m_Text(text) {}
     TreeJsonValue(std::string text) : m_Kind(Kind::String), m_Text(std::move(text)) {}
-    static TreeJsonValue MakeRaw(std::string text);
+    static TreeJsonValue MakeOther(scripting::Value value);
     static TreeJsonValue MakeArray(ArrayItems items = {});
     static TreeJsonValue MakeObject();
 
@@ -58,6 +61,7 @@ public:
     // A number of either kind as a double.
     double AsDouble() const { return m_Kind == Kind::Int ? static_cast<double>(m_Int) : m_Double; }
     const std::string& GetString() const { return m_Text; }
+    const scripting::Value& GetOther() const { return m_Other; }
     const ArrayItems& GetItems() const { return m_Items; }
     ArrayItems& GetItems() { return m_Items; }
     const std::vector<Member>& GetMembers() const { return m_Members; }
@@ -75,6 +79,7 @@ private:
     int64_t m_Int = 0;
     double m_Double = 0.0;
     std::string m_Text;
+    scripting::Value m_Other;
     ArrayItems m_Items;
     std::vector<Member> m_Members;
     std::unordered_map<std::string, size_t> m_MemberIndex;
@@ -98,7 +103,11 @@ public:
     static TreeJsonValue Parse(std::string_view text);
 };
 
-// Indented JSON text: members one per line, indented by tabs; lists on one line.
+// Indented JSON text: members one per line, indented by tabs; lists on one line. Numbers of both
+// precisions are written in the runtime's culture-independent round-trip form; a script runtime value
+// that is no text, bool, list, map or character is written as a number when it is one, as its
+// components in parentheses (unquoted) when it is a Vector2, Vector3, Vector4 or Quaternion, and
+// else as its quoted text form (a colour as "RGBA(...)").
 class TreeJsonWriter
 {
 public:

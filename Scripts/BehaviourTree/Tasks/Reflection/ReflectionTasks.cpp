@@ -32,7 +32,7 @@ scripting::Ref<QuarnEngine::Component> NamedComponent(const TreeTask& task, cons
                                                       const char* missingWarning)
 {
     const std::string name = componentName->ReadValue();
-    const scripting::ScriptClass* type = TaskReflection::FindComponentTypeByName(name);
+    const scripting::ScriptClass* type = TaskReflection::FindTaskTypeByName(name);
     if (type == nullptr)
     {
         WarnReflection(typeWarning);
@@ -235,13 +235,13 @@ TaskStatus InvokeMethod::Step()
     const scripting::Ref<QuarnEngine::Component> component = NamedComponent(*this, targetGameObject, componentName, "InvokeMethod: no component type has the given name", "InvokeMethod: the target has no component ");
     if (component == nullptr)
         return TaskStatus::Failure;
-    // The leading parameters that are set, each typed by its variable's class, whatever it holds. A
-    // parameter left None in the editor is not set, as with the arguments of SendEvent: it ends the list.
+    // The leading parameters that are there, each typed by its variable's class, whatever it holds
+    // (a variable left None in the editor too); the first one missing ends the list.
     std::vector<scripting::Value> arguments;
     std::vector<const scripting::ScriptClass*> types;
     for (const scripting::Ref<SharedVariable>* parameter : {&parameter1, &parameter2, &parameter3, &parameter4})
     {
-        if (*parameter == nullptr || (*parameter)->IsUnset())
+        if (*parameter == nullptr)
             break;
         arguments.push_back((*parameter)->GetValue());
         types.push_back(VariableValueType(**parameter));
@@ -253,10 +253,10 @@ TaskStatus InvokeMethod::Step()
         WarnReflection("InvokeMethod: no method " + name + " with these parameters on " + componentName->ReadValue());
         return TaskStatus::Failure;
     }
-    scripting::Value result = method->Invoke(component.Get(), arguments);
-    // A method without a result leaves the variable alone: writing null instead would raise in a
-    // variable of a value type (a SharedFloat, a SharedInt), which cannot hold null.
-    if (storeResult != nullptr && !storeResult->IsUnset() && method->GetReturnType() != scripting::ClassOf<void>())
+    // A method without a result returns null, which the variable then holds; a variable of a value
+    // type cannot hold it and raises, as for any result of a type the variable does not take.
+    const scripting::Value result = method->Invoke(component.Get(), arguments);
+    if (storeResult != nullptr)
         storeResult->SetValue(result);
     return TaskStatus::Success;
 }

@@ -1,10 +1,13 @@
 // Text forms of state-machine values: the plain and the tagged form, their readers, and Base64.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <regex>
 #include <system_error>
 
+#include "Platform/ScriptRuntime/Convert.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
@@ -53,46 +56,58 @@ std::string TextTrim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// The invariant float reader: white space around, an optional sign, a point, an exponent. Anything
-// else, or a value beyond the float range, is false.
-bool TextReadFloat(const std::string& text, float& value)
+// The float reader, in the runtime's one number form: white space around, a leading sign, digits
+// with ',' as a group mark after the first, a point, an exponent (and "inf" and "nan", as the writer
+// gives them). A text that is no number raises System.FormatException, a number beyond the float
+// range System.OverflowException; one too small for a float is 0.
+float TextReadFloat(const std::string& text)
 {
-    std::string trimmed = TextTrim(text);
-    if (!trimmed.empty() && trimmed[0] == '+')
-        trimmed.erase(0, 1);
-    if (trimmed.empty())
-        return false;
-    const auto result = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    return result.ec == std::errc() && result.ptr == trimmed.data() + trimmed.size();
-}
-
-bool TextReadInt(const std::string& text, int32_t& value)
-{
-    std::string trimmed = TextTrim(text);
-    if (!trimmed.empty() && trimmed[0] == '+')
-        trimmed.erase(0, 1);
-    if (trimmed.empty())
-        return false;
-    const auto result = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    return result.ec == std::errc() && result.ptr == trimmed.data() + trimmed.size();
-}
-
-float TextFloatOr(const std::string& text, float fallback)
-{
+    const std::string trimmed = TextTrim(text);
+    std::string number;
+    size_t i = 0;
+    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-'))
+    {
+        if (trimmed[i] == '-')
+            number += '-';
+        ++i;
+    }
+    bool digits = false;
+    bool integerPart = true;
+    for (; i < trimmed.size(); ++i)
+    {
+        const char c = trimmed[i];
+        if (integerPart && c == ',' && digits)
+            continue;
+        if (c == '.' || c == 'e' || c == 'E')
+            integerPart = false;
+        digits = digits || std::isdigit(static_cast<unsigned char>(c)) != 0;
+        number += c;
+    }
+    const char* begin = number.data();
+    const char* end = number.data() + number.size();
     float value = 0.0f;
-    if (TextReadFloat(text, value))
+    const auto single = std::from_chars(begin, end, value);
+    if (single.ptr == end && single.ec == std::errc() && !number.empty())
         return value;
-    TextWarn("Not a number, read as " + TextOfFloat(fallback) + ": " + text);
-    return fallback;
+    if (single.ptr == end && single.ec == std::errc::result_out_of_range)
+    {
+        double wide = 0.0;
+        const auto twice = std::from_chars(begin, end, wide);
+        const size_t exponent = number.find_first_of("eE");
+        const bool tiny = twice.ec == std::errc() ? std::fabs(wide) <= std::numeric_limits<float>::max()
+                                                  : exponent != std::string::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
+        if (!tiny)
+            throw System::OverflowException("Value was either too large or too small for a Single.");
+        return number[0] == '-' ? -0.0f : 0.0f;
+    }
+    throw System::FormatException("Input string was not in a correct format.");
 }
 
-int32_t TextIntOr(const std::string& text, int32_t fallback)
+// The integer reader: decimal digits with an optional sign (and white space around); anything else
+// raises System.FormatException, a number beyond 32 bits System.OverflowException.
+int32_t TextReadInt(const std::string& text)
 {
-    int32_t value = 0;
-    if (TextReadInt(text, value))
-        return value;
-    TextWarn("Not a whole number, read as " + std::to_string(fallback) + ": " + text);
-    return fallback;
+    return System::Convert::ToInt32(scripting::Value(text));
 }
 
 std::string TextJoin(std::initializer_list<float> components)
@@ -107,7 +122,8 @@ std::string TextJoin(std::initializer_list<float> components)
     return text;
 }
 
-// The first run of count numbers separated by the separator in the text; false when there is none.
+// The first run of count numbers separated by the separator in the text, each read with the float
+// reader; false when there is none.
 bool TextMatchComponents(const std::string& text, size_t count, float* out)
 {
     static const std::string number = "([-+]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][-+]?[0-9]+)?|[-+]?inf|nan)";
@@ -118,8 +134,7 @@ bool TextMatchComponents(const std::string& text, size_t count, float* out)
     if (!std::regex_search(text, match, std::regex(pattern)))
         return false;
     for (size_t i = 0; i < count; ++i)
-        if (!TextReadFloat(match[i + 1].str(), out[i]))
-            return false;
+        out[i] = TextReadFloat(match[i + 1].str());
     return true;
 }
 
@@ -160,17 +175,14 @@ bool TextStartsWith(const std::string& text, const char* tag)
     return text.compare(0, std::strlen(tag), tag) == 0;
 }
 
-// The body between a tag and the closing mark; false (with a warning) when the text is too short.
-bool TextBody(const std::string& text, const char* tag, std::string& body)
+// The body between a tag and the closing mark; a text shorter than both raises
+// System.ArgumentOutOfRangeException.
+std::string TextBody(const std::string& text, const char* tag)
 {
     const size_t cut = std::strlen(tag);
     if (text.size() < cut + 1)
-    {
-        TextWarn("A tagged value is cut short: " + text);
-        return false;
-    }
-    body = text.substr(cut, text.size() - cut - 1);
-    return true;
+        throw System::ArgumentOutOfRangeException("length", "Index and length must refer to a location within the string.");
+    return text.substr(cut, text.size() - cut - 1);
 }
 
 const scripting::ScriptClass* TextClassOf(const scripting::Value& value)
@@ -279,9 +291,12 @@ std::string PlovanUtils::AnyValueToText(FsmInstance* machine, FsmAnyValue* entry
             const auto c = scripting::Unbox<qe::Color>(value);
             return TextJoin({c.r, c.g, c.b, c.a});
         }
+        case FsmVariableKind::Texture:
+            if (TextClassOf(value) != scripting::ClassOf<qe::Texture2D>())
+                throw System::InvalidCastException("Specified cast is not valid.");
+            return static_cast<qe::Texture2D*>(value.GetObject())->get_name();
         case FsmVariableKind::GameObject:
         case FsmVariableKind::Material:
-        case FsmVariableKind::Texture:
             if (auto* object = dynamic_cast<qe::Object*>(value.GetObject()))
                 return object->get_name();
             return std::string();
@@ -352,15 +367,14 @@ scripting::Value PlovanUtils::ParseTaggedText(const std::string* text)
     if (text == nullptr)
         return scripting::Value();
     const std::string& t = *text;
-    std::string body;
     if (TextStartsWith(t, kStringTag))
-        return TextBody(t, kStringTag, body) ? scripting::Value(body) : scripting::Value();
+        return scripting::Value(TextBody(t, kStringTag));
     if (TextStartsWith(t, kBoolTag))
-        return TextBody(t, kBoolTag, body) ? scripting::Value(TextIntOr(body, 0) == 1) : scripting::Value();
+        return scripting::Value(TextReadInt(TextBody(t, kBoolTag)) == 1);
     if (TextStartsWith(t, kIntTag))
-        return TextBody(t, kIntTag, body) ? scripting::Value(TextIntOr(body, 0)) : scripting::Value();
+        return scripting::Value(TextReadInt(TextBody(t, kIntTag)));
     if (TextStartsWith(t, kFloatTag))
-        return TextBody(t, kFloatTag, body) ? scripting::Value(TextFloatOr(body, 0.0f)) : scripting::Value();
+        return scripting::Value(TextReadFloat(TextBody(t, kFloatTag)));
     if (TextStartsWith(t, kVector2Tag))
         return TextCompound(t, 2, qe::Vector2(0, 0), &TextMakeVector2);
     if (TextStartsWith(t, kVector3Tag))
@@ -375,14 +389,9 @@ scripting::Value PlovanUtils::ParseTaggedText(const std::string* text)
         return TextCompound(t, 4, qe::Color(0, 0, 0, 1), &TextMakeColor);
     if (TextStartsWith(t, kTextureTag))
     {
-        if (!TextBody(t, kTextureTag, body))
-            return scripting::Value();
         std::vector<uint8_t> bytes;
-        if (!DecodeBase64(body, bytes))
-        {
-            TextWarn("A tagged texture is not Base64.");
-            return scripting::Value();
-        }
+        if (!DecodeBase64(TextBody(t, kTextureTag), bytes))
+            throw System::FormatException("The input is not a valid Base-64 string.");
         scripting::Ref<qe::Texture2D> texture = qe::Texture2D::New(16, 16, static_cast<qe::TextureFormat>(4), true);
         scripting::Ref<qe::ByteArray> data = qe::ByteArray::New(static_cast<int32_t>(bytes.size()));
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -392,7 +401,7 @@ scripting::Value PlovanUtils::ParseTaggedText(const std::string* text)
         return scripting::Value(texture);
     }
     if (TextStartsWith(t, kGameObjectTag))
-        return TextBody(t, kGameObjectTag, body) ? TextFindObject(body) : scripting::Value();
+        return TextFindObject(TextBody(t, kGameObjectTag));
     TextWarn("A text without a known value tag: " + t);
     return scripting::Value();
 }
@@ -413,12 +422,12 @@ scripting::Value PlovanUtils::ParseValueAsType(const std::string* text, const sc
             return scripting::Value(true);
         if (lower == "false")
             return scripting::Value(false);
-        return scripting::Value(TextIntOr(t, 0) != 0);
+        return scripting::Value(TextReadInt(t) != 0);
     }
     if (type == scripting::ClassOf<int32_t>())
-        return scripting::Value(TextIntOr(t, 0));
+        return scripting::Value(TextReadInt(t));
     if (type == scripting::ClassOf<float>())
-        return scripting::Value(TextFloatOr(t, 0.0f));
+        return scripting::Value(TextReadFloat(t));
     if (type == scripting::ClassOf<qe::Vector2>())
         return TextCompound(t, 2, qe::Vector2(0, 0), &TextMakeVector2);
     if (type == scripting::ClassOf<qe::Vector3>())
@@ -432,10 +441,7 @@ scripting::Value PlovanUtils::ParseValueAsType(const std::string* text, const sc
     if (type == scripting::ClassOf<qe::Color>())
         return TextCompound(t, 4, qe::Color(0, 0, 0, 1), &TextMakeColor);
     if (type == scripting::ClassOf<qe::GameObject>())
-    {
-        std::string body;
-        return TextBody(t, kGameObjectTag, body) ? TextFindObject(body) : scripting::Value();
-    }
+        return TextFindObject(TextBody(t, kGameObjectTag));
     TextWarn("No reader for the text as " + TextClassName(type) + ": " + t);
     return scripting::Value();
 }
@@ -464,7 +470,7 @@ float PlovanUtils::ValueMagnitude(const scripting::Value& value, FsmVariableKind
     {
         case FsmVariableKind::Float:
         case FsmVariableKind::Integer: return value.IsNull() ? 0.0f : static_cast<float>(value.ToDouble());
-        case FsmVariableKind::String: return value.IsNull() ? 0.0f : TextFloatOr(value.GetString(), 0.0f);
+        case FsmVariableKind::String: return value.IsNull() ? 0.0f : TextReadFloat(value.GetString());
         case FsmVariableKind::Vector2:
         {
             const auto v = scripting::Unbox<qe::Vector2>(value);

@@ -43,12 +43,14 @@ public:
     static bool ApplyValueToVariable(FsmInstance* machine, FsmAnyValue* entry, const scripting::Value& value);
 
     // Text forms of values. The plain form is the value's components; the tagged form puts a kind
-    // tag before them and a closing mark after, so that the kind comes back too. Floats are written
-    // and read in the invariant form (a point, never a comma), so that a text written on one device
-    // reads back on another whatever its language. Texts that do not read as their kind give the
-    // kind's default (or none) with a warning in the engine log; no text makes them throw: these texts
-    // come from saved preferences, files and the network, and one bad value must not abort the work
-    // of the component or action reading the others.
+    // tag before them and a closing mark after, so that the kind comes back too. Floats are written in
+    // the runtime's number form, which knows no culture (a point, never a comma), and read in it, with
+    // ',' as a digit-group mark. The readers raise what the runtime's parsing raises:
+    // System.FormatException for a number or Base64 text that is none, System.OverflowException for
+    // a number beyond its type, System.ArgumentOutOfRangeException for a tagged text shorter than its
+    // tag and closing mark. A compound text missing a component gives the kind's default, and a text
+    // with no known tag none, with a warning. AnyValueToText raises System.InvalidCastException for a
+    // texture entry holding a texture that is no Texture2D.
     static std::string AnyValueToText(FsmInstance* machine, FsmAnyValue* entry);
     static std::string ValueToTaggedText(const scripting::Value& value);
     static scripting::Value ParseTaggedText(const std::string* text);
@@ -60,6 +62,7 @@ public:
     // asked), a rect's area, a game object's renderer bounds volume; 0 otherwise.
     static float ValueMagnitude(const scripting::Value& value, FsmVariableKind kind, bool squared);
     static std::string EmptyText() { return std::string(); }
+    static bool AlwaysFalse() { return false; }
     // Copies the value of the variable the entry names (the machine's, then the globals) into the
     // entry's own value; nothing for a null machine or entry, an entry without a variable, or a kind
     // outside the thirteen.
