@@ -395,6 +395,9 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const size_t told = result.output.find(c.message);
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
+            // On one line, the source position at its end, as every setting is told.
+            const std::string toldLine = result.output.substr(told, result.output.find('\n', told) - told);
+            EXPECT_NE(toldLine.find(" (Filename:  Line: "), std::string::npos) << c.setting << "\n" << result.output;
             // A user name, a password or a token in a setting shows nowhere.
             for (const char* secret : {"TOKEN", "s3cr3t"})
                 EXPECT_EQ(result.output.find(secret), std::string::npos) << c.setting << "\n" << result.output;
