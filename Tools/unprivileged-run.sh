@@ -11,7 +11,7 @@
 # removed at the end. Fails when a test fails (its output is printed) or leaves anything in that
 # temporary folder. Where the user cannot reach what the runs need (the programs, their working folders,
 # the sanitizer suppression files, TMPDIR: a checkout or a temporary folder closed to others), it says
-# what is out of reach and that the tests were skipped, and passes.
+# in one line which tests were skipped and what is out of reach, and passes.
 set -uo pipefail
 
 if [ $# -lt 2 ]; then
@@ -100,7 +100,9 @@ for ((t = 0; t < count && ${#skip} == 0; ++t)); do
   done < <(listed -r ".tests[$t].properties[]? | select(.name == \"ENVIRONMENT\") | .value[]")
 done
 if [ -n "$skip" ]; then
-  echo "unprivileged run: skipped, $skip"
+  # Named by the tests it is for: one run's line is told from another's.
+  names=$(listed -r '[.tests[].name] | join(", ")')
+  echo "unprivileged run of $names: skipped, $skip"
   exit 0
 fi
 

@@ -48,7 +48,11 @@ void ReportRefusedSettingShownAs(const char* name, const std::string& value, con
             return;
     }
     const std::string cut = shown.size() > kShownValueLength ? shown.substr(0, kShownValueLength) + "..." : shown;
-    WarningString(std::string(name) + "=\"" + cut + "\" " + problem + "; " + outcome);
+    // One line for every setting: the warning goes to the log without a stack text, which it prints in
+    // its one-line form. Settings are read as the player starts, before any script runs, so there is
+    // no script stack to take.
+    const std::string message = std::string(name) + "=\"" + cut + "\" " + problem + "; " + outcome;
+    FormatAndDispatchLog(message.c_str(), "", nullptr, 0, "", __LINE__, kLogModeWarning, 0);
 }
 
 bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path)

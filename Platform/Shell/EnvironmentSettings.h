@@ -2,8 +2,8 @@
 #include <string>
 
 // Settings given as QUARN_* environment variables. A variable that is set but cannot be used (garbage,
-// empty, out of range, too long) is reported as a warning that names it and the value used instead;
-// the same variable with the same value is reported once per process.
+// empty, out of range, too long) is reported as a warning on one line that names it and the value used
+// instead; the same variable with the same value is reported once per process.
 
 // True when the variable is set at all (set but empty counts), with its text.
 bool EnvironmentSettingText(const char* name, std::string& value);

@@ -258,16 +258,6 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
     if (t_Dispatching)
         return;
     t_Dispatching = true;
-    // Entries of a type set to carry no stack trace lose the texts they came with, whoever took them,
-    // and the source position that goes with them: the console prints the one-line form, with no file
-    // and line 0.
-    if (GetStackTraceLogType(logType) == kStackTraceLogNone)
-    {
-        listenerStack = "";
-        consoleStack = nullptr;
-        file = "";
-        line = 0;
-    }
 
     if (LogEntryObserver observer = g_EntryObserver.load())
         observer(message, mode, instanceID);

@@ -1,11 +1,10 @@
 #pragma once
 
-// What a log entry of each log type (kLogTypeError ... kLogTypeException, Log.h) carries as its stack
-// texts: nothing (and no source position either: the console prints the entry on one line, its file
-// empty and its line 0), or the script stack the message hook takes. Every
-// type carries the script stack until set otherwise; the player sets a shipped game's choice at
-// start-up. Any thread may read the setting while the main thread changes it. The log applies it to
-// every entry it dispatches.
+// Whether a log entry of each log type (kLogTypeError ... kLogTypeException, Log.h) gets the script
+// stack trace: none, or the script stack the message hook takes (for a script exception, the stack it
+// was thrown with). Every type gets it until set otherwise; the player sets a shipped game's choice at
+// start-up. Any thread may read the setting while the main thread changes it. Only the taking of the
+// script stack reads it: an entry keeps its file, its line and its printed form whatever it says.
 enum StackTraceLogType
 {
     kStackTraceLogNone = 0,

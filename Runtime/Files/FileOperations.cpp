@@ -179,9 +179,7 @@ bool CreateDirectory(const std::string& path)
     FileEntry entry(path);
     if (entry.MakeDirectory())
         return true;
-    // The reason is the local file system's; other handlers keep none.
-    const bool local = IsFileSystemCreated() && entry.m_Owner == static_cast<FileSystemHandler*>(GetFileSystem().GetLocalFileSystem());
-    std::string error = local ? GetFileSystem().LastErrorText() : std::string();
+    const std::string error = IsFileSystemCreated() ? GetFileSystem().LastErrorText() : std::string();
     LogPrintf("CreateDirectory '%s' failed: %s\n", ToAbsolutePath(path).c_str(), error.c_str());
     return false;
 }

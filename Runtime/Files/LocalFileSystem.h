@@ -63,9 +63,6 @@ public:
     // the path that is no folder). A name in a folder that cannot be searched is not known to be
     // missing: its open is denied.
     static bool LastOpenFoundNothing();
-    // Why this thread's last directory creation failed (the system's text); empty after one that
-    // worked or before any.
-    static std::string LastFailureText();
 };
 
 // The local file system of this platform: the folders come from the platform shell's settings.
@@ -79,5 +76,6 @@ public:
     std::string CachesPath() override;
     std::string UserDataFolder() override;
     std::string UserConfigFolder() override;
-    std::string LastErrorText() override { return LastFailureText(); }
+    // The empty text: this platform keeps no error text.
+    std::string LastErrorText() override { return std::string(); }
 };

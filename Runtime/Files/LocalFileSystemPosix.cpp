@@ -50,8 +50,6 @@ bool IsListedKindFiltered(bool isDirectory, bool isHidden, const char* name, uin
 }
 
 std::atomic<bool> g_ReportedBackupMarkInMemory{false};
-// errno of this thread's last failed directory creation, 0 after one that worked.
-thread_local int t_LastMakeDirectoryError = 0;
 // Why this thread's last open failed, as a phrase that follows the file's name; empty after one that
 // worked.
 thread_local std::string t_LastOpenFailure;
@@ -321,14 +319,7 @@ bool LocalFileSystemPosix::MakeEmptyFile(FileEntry& entry)
 
 bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry)
 {
-    const bool made = MakeOwnFolder(entry.m_Path, 0755);
-    t_LastMakeDirectoryError = made ? 0 : errno;
-    return made;
-}
-
-std::string LocalFileSystemPosix::LastFailureText()
-{
-    return t_LastMakeDirectoryError != 0 ? std::string(std::strerror(t_LastMakeDirectoryError)) : std::string();
+    return MakeOwnFolder(entry.m_Path, 0755);
 }
 
 bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)

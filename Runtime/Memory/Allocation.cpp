@@ -5,6 +5,7 @@
 #include "Runtime/Memory/Allocation.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,11 +214,14 @@ void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const 
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
+    // The old address as a number the compiler does not follow: once the block has moved it names freed
+    // memory, which the watch only compares with the addresses it keeps.
+    const volatile uintptr_t old = reinterpret_cast<uintptr_t>(ptr);
     void* p = MallocOnly() ? MallocReallocate(ptr, size, alignment) : Router().Reallocate(ptr, size, alignment, label, options, file, line);
-    if (AllocationLabelWatch* watch = t_AllocationLabelWatch; watch != nullptr && p != ptr)
+    if (AllocationLabelWatch* watch = t_AllocationLabelWatch; watch != nullptr && reinterpret_cast<uintptr_t>(p) != old)
     {
         // A block that moved (or was freed by a size of 0) left its old place.
-        watch->NoteFree(ptr, label);
+        watch->NoteFree(reinterpret_cast<const void*>(old), label);
         watch->NoteAllocation(p, size, label);
     }
     return p;

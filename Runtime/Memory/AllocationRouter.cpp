@@ -465,8 +465,9 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
                    GetMemoryLabelName(label));
         AppendLine(text, "Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
         AppendMemoryOverview(text);
-        // The log entry prints itself on the console as well as reaching the listener: printing the
-        // text first would show the report twice.
+        // Printed first, then logged: a thread that runs out while it dispatches another entry drops the
+        // entry, and the print still shows.
+        LogPrintf("%s", text.c_str());
         ReportMessage(text.c_str(), 0, "", 965, kLogModeInternalError, 0);
     }
     catch (...)

@@ -160,6 +160,9 @@ void LogScriptException(std::exception_ptr exception, int32_t instanceID, const 
     ExtractExceptionInfo(exception, record);
     if (!prefix.empty())
         record.message = prefix + record.message;
+    // Exceptions set to carry no script stack trace are told with empty stack texts, in the same form.
+    if (GetStackTraceLogType(LogTypeForMode(kLogModeScriptException)) == kStackTraceLogNone)
+        record.stackTrace = record.postprocessedStackTrace = std::string();
     FormatAndDispatchLog(record.message.c_str(), record.postprocessedStackTrace.c_str(), record.stackTrace.c_str(), record.errorNumber,
                          record.file.c_str(), record.line, kLogModeScriptException, instanceID);
 }

@@ -80,6 +80,8 @@ protected:
         g_Observed.clear();
         SetPrintHook(nullptr);
         ClearReportedMessages();
+        for (int type = 0; type < kLogTypeCount; ++type)
+            SetStackTraceLogType(type, kStackTraceLogScriptOnly);
     }
 };
 }
@@ -134,9 +136,10 @@ TEST_F(LogTest, EveryEntryTakesTheFormOfItsErrorNumberAndLineFeed)
     }
 }
 
-// An entry of a type set to carry no stack trace reaches the console and the listener without the
-// texts it came with; the other types keep theirs, and each type carries them again once set back.
-TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
+// The stack-trace setting of a log type is read where the script stack is taken: the log prints and
+// hands on every entry's texts, file and line whatever it says, and ReportMessage's entries keep the
+// spread-out form.
+TEST_F(LogTest, TheStackTraceSettingLeavesEveryEntrysTextsPositionAndForm)
 {
     struct Stacked
     {
@@ -146,8 +149,9 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
     static std::vector<Stacked> heard;
     heard.clear();
     SetLogListener([](const std::string&, const std::string& stack, int type) { heard.push_back({stack, type}); });
-    SetStackTraceLogType(kLogTypeLog, kStackTraceLogNone);
-    SetStackTraceLogType(kLogTypeWarning, kStackTraceLogNone);
+    for (int type = 0; type < kLogTypeCount; ++type)
+        SetStackTraceLogType(type, kStackTraceLogNone);
+    SetStackTraceLogType(kLogTypeError, kStackTraceLogScriptOnly);
     EXPECT_EQ(GetStackTraceLogType(kLogTypeLog), kStackTraceLogNone);
     EXPECT_EQ(GetStackTraceLogType(kLogTypeError), kStackTraceLogScriptOnly);
     EXPECT_EQ(GetStackTraceLogType(17), kStackTraceLogScriptOnly) << "a type outside the table";
@@ -156,14 +160,12 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
         int32_t mode;
         const char* file;
         const char* printed;
-        const char* heardStack;
     } cases[] = {
-        {0x4400, "", "logged (Filename:  Line: 0)\n", ""},                       // script log: no stack
-        {0x4400, "Debug.cpp", "logged (Filename:  Line: 0)\n", ""},              // and no position
-        {0x4200, "", "logged (Filename:  Line: 0)\n", ""},                       // script warning: no stack
-        {0x4100, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n", "heard"}, // script error keeps it
-        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n \n(Filename: Debug.cpp Line: 1)\n\n", "heard"},
-        {0x20104, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n", "heard"}, // exception keeps it
+        {0x4400, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n"}, // script log
+        {0x4400, "Debug.cpp", "logged\nat Game.Enemy\n \n(Filename: Debug.cpp Line: 1)\n\n"},
+        {0x4200, "Debug.cpp", "logged\nat Game.Enemy\n \n(Filename: Debug.cpp Line: 1)\n\n"}, // script warning
+        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n \n(Filename: Debug.cpp Line: 1)\n\n"}, // script error
+        {0x20104, "", "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n"},                   // exception
     };
     for (const auto& c : cases)
     {
@@ -173,14 +175,15 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
         ASSERT_EQ(g_Printed.size(), 1u);
         EXPECT_EQ(g_Printed[0].text, c.printed) << c.mode;
         ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0].stack, c.heardStack) << c.mode;
+        EXPECT_EQ(heard[0].stack, "heard") << c.mode;
     }
-    for (int type = 0; type < kLogTypeCount; ++type)
-        SetStackTraceLogType(type, kStackTraceLogScriptOnly);
-    g_Printed.clear();
-    FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, "", 1, 0x4400, 0);
-    ASSERT_EQ(g_Printed.size(), 1u);
-    EXPECT_EQ(g_Printed[0].text, "logged\nat Game.Enemy\n \n(Filename:  Line: 1)\n\n");
+    for (int32_t mode : {kLogModeWarning, kLogModeInfo})
+    {
+        g_Printed.clear();
+        ReportMessage("reported", 0, "Player.cpp", 51, mode, 0);
+        ASSERT_EQ(g_Printed.size(), 1u);
+        EXPECT_EQ(g_Printed[0].text, "reported\n \n(Filename: Player.cpp Line: 51)\n\n") << mode;
+    }
 }
 
 TEST_F(LogTest, ModeMapsToListenerTypeAndConsoleLevel)

@@ -369,11 +369,10 @@ TEST(LocalFileSystem, UserConfigFolderIsCreatedUnderHomeOnce)
 
 TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
 {
-    // The last error is the thread's last folder creation's, which an earlier test may have failed on
-    // purpose: one that works clears it.
+    // This platform keeps no error text, also after a folder creation that failed.
     TemporaryFolder folder;
-    FileEntry made(folder / "made");
-    ASSERT_TRUE(Local().MakeDirectory(made));
+    FileEntry unmade(folder / "missing/made");
+    ASSERT_FALSE(Local().MakeDirectory(unmade));
     std::string bundle = BundlePath();
     std::string caches = CachesDirectory();
     SetBundlePath("/opt/game");
@@ -383,7 +382,7 @@ TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
     EXPECT_EQ(Local().DataFolder(), "/opt/game/Data");
     EXPECT_EQ(Local().ManagedFolder(), "/opt/game/Data/Managed");
     EXPECT_EQ(Local().CachesPath(), "/var/cache/game");
-    EXPECT_EQ(Local().LastErrorText(), "") << "reading the folders failed nothing";
+    EXPECT_EQ(Local().LastErrorText(), "");
     SetBundlePath(bundle);
     SetCachesDirectory(caches);
 }

@@ -21,9 +21,10 @@ fi
 failures=0
 cases=0
 # The user the runs are as, and what is added to each test's command; the file-size limit the script
-# runs under (ulimit -f, in blocks of 1024 bytes), where one is set.
+# runs under (ulimit -f, in blocks of 1024 bytes), where one is set; the temporary folder it is given.
 added=(65534)
 file_limit=
+temporary=$work
 
 # expect CASE STATUS TEXT SCRIPT [PROPERTIES [TEST]]: one ctest test (TEST, Fake.test), running the bash
 # script with the properties given (set_tests_properties' words), in a build folder of its own, run by
@@ -40,7 +41,7 @@ expect() {
   } >"$build/CTestTestfile.cmake"
   # The output is kept in the shell: a file for it would be held to the limit as well.
   output=$( ( [ -z "$file_limit" ] || ulimit -f "$file_limit"
-              TMPDIR="$work" bash "$script" "$build" '^Fake\.' "${added[@]}") 2>&1) || status=$?
+              TMPDIR="$temporary" bash "$script" "$build" '^Fake\.' "${added[@]}") 2>&1) || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: status $status, expected $want; its output:" >&2
     printf '%s\n' "$output" >&2
@@ -59,11 +60,17 @@ expect "a failed test fails the run with its output" 1 "the test's own words" 'e
 expect "what a test leaves in its temporary folder fails the run and is named" 1 "  stray.txt" 'touch "$TMPDIR/stray.txt"'
 mkdir -m 700 "$work/closed" && mkdir -m 755 "$work/closed/inner"
 expect "a working folder out of the user's reach skips the run, saying why" 0 \
-  "skipped, uid 65534 cannot enter '$work/closed/inner': '$work/closed' is 0700, uid 0's" 'exit 1' \
+  "unprivileged run of Fake.test: skipped, uid 65534 cannot enter '$work/closed/inner': '$work/closed' is 0700, uid 0's" 'exit 1' \
   "WORKING_DIRECTORY [==[$work/closed/inner]==]"
+# Each of two runs skipped for a closed temporary folder names its own tests.
+temporary=$work/closed
+expect "a temporary folder out of the user's reach skips the run, naming its test" 0 \
+  "unprivileged run of Fake.other: skipped, uid 65534 cannot write in the temporary folder '$work/closed/quarn-user-" 'exit 1' \
+  "" Fake.other
+temporary=$work
 mkdir -m 700 "$work/secret dir" && touch "$work/secret dir/lsan.supp"
 expect "a suppression file out of the user's reach, by a quoted path, skips the run" 0 \
-  "skipped, uid 65534 cannot read '$work/secret dir/lsan.supp': '$work/secret dir' is 0700, uid 0's" 'exit 1' \
+  "unprivileged run of Fake.test: skipped, uid 65534 cannot read '$work/secret dir/lsan.supp': '$work/secret dir' is 0700, uid 0's" 'exit 1' \
   "ENVIRONMENT [==[LSAN_OPTIONS=suppressions='$work/secret dir/lsan.supp':print_suppressions=0]==]"
 expect "a pattern that selects no test fails" 2 "no test matches" 'exit 0' "" Other.test
 added=(65534 "an added argument")

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/BaseAllocator.h"
@@ -174,10 +175,11 @@ TEST(AllocationRouter, OutOfMemoryIsReportedWithTheLabelUnlessTheRequestMayFail)
         SCOPED_TRACE(c.label);
         LogCapture log;
         EXPECT_EQ(router.Allocate(impossible, 16, c.label, c.options, "", 4321), nullptr);
-        // Each report is on the console once, as the listener got it, with the router's source position.
+        // Each report is printed as it stands, then logged: the listener's message, and the entry on the
+        // console with the router's source position.
         std::string reports;
         for (const std::string& message : log.messages)
-            reports += message + "\n \n(Filename:  Line: 965)\n\n";
+            reports += message + message + "\n \n(Filename:  Line: 965)\n\n";
         EXPECT_EQ(log.Printed(), reports);
         if (c.name == nullptr)
         {
@@ -193,6 +195,28 @@ TEST(AllocationRouter, OutOfMemoryIsReportedWithTheLabelUnlessTheRequestMayFail)
         EXPECT_NE(message.find("Allocation happend at: Line:4321 in \n"), std::string::npos);
         EXPECT_NE(message.find("Memory overview\n\n[ ALLOC_DEFAULT ]"), std::string::npos);
     }
+}
+
+// Memory that runs out while the thread dispatches another entry: the report's entry is dropped with
+// every entry raised then, and its print is what shows of it.
+TEST(AllocationRouter, OutOfMemoryWhileAnEntryIsDispatchedStillPrintsTheReport)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    LogCapture log;
+    SetLogListener([](const std::string& message, const std::string&, int) {
+        heard.push_back(message);
+        EXPECT_EQ(GetAllocationRouter().Allocate(size_t(1) << 62, 16, kMemPhysics2D, kAllocateOptionNone, "", 4321), nullptr);
+    });
+    ReportMessage("dispatching", 0, "", 7, kLogModeError, 0);
+    SetLogListener(nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"dispatching"});
+    const std::string printed = log.Printed();
+    EXPECT_EQ(printed.rfind("Could not allocate memory: System out of memory!\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("MemoryLabel: Physics2D\n"), std::string::npos) << printed;
+    const std::string entry = "dispatching\n \n(Filename:  Line: 7)\n\n";
+    EXPECT_EQ(printed.find(entry), printed.size() - entry.size()) << printed;
+    EXPECT_EQ(printed.find("Line: 965"), std::string::npos) << printed;
 }
 
 TEST(AllocationRouter, TempAllocWithoutAStackAllocatorUsesDefault)

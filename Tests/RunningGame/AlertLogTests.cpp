@@ -1,10 +1,12 @@
 // What an enemy's alert prints with the player's log settings: the alert is a plain log line, which a
-// shipped game prints without the script stack, and which QUARN_STACK_TRACES can give its stack back.
+// shipped game prints without the script stack (its source position still below it), and which
+// QUARN_STACK_TRACES can give its stack back.
 // The settings are the player's own, read as the player reads them at start-up.
 #include <cstdlib>
 #include <string>
 
 #include "Classes/PlayerOptions.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StackTraceLogType.h"
 #include "RunningGameSupport.h"
@@ -52,10 +54,12 @@ TEST_F(AlertLog, TheAlertPrintsWithoutTheScriptStack)
     Frames(5);
     ASSERT_TRUE(RaiseTheAlert());
     const std::string line = std::string(Layout::kEnemies[0].name) + Layout::kAlertLogSuffix;
-    // The line, ended by an empty source position, and nothing of the stack after it: the next console
-    // text is another entry's.
+    // The line, an empty stack text and the script log's source position, and nothing of the stack: the
+    // next console text is another entry's.
     const std::string printed = PrintedFrom(line);
-    EXPECT_EQ(printed.rfind(line + " (Filename:  Line: 0)\n", 0), 0u) << printed;
+    const std::string entry = line + "\n \n(Filename: " + application_bindings::kScriptLogSourceName +
+                              " Line: " + std::to_string(application_bindings::kScriptLogLine) + ")\n\n";
+    EXPECT_EQ(printed.rfind(entry, 0), 0u) << printed;
     EXPECT_EQ(printed.find("Quarn.BehaviourTree"), std::string::npos) << printed;
 }
 

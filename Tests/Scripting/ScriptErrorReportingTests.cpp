@@ -120,6 +120,18 @@ TEST_F(ScriptStackTraces, ScriptExceptionsAreLoggedAsExceptionEntries)
         EXPECT_NE(log.printed.find("  at Game.Probe.Fail ()"), std::string::npos);
     }
 
+    // Exceptions set to carry no script stack are told without one, in the same form and position.
+    SetStackTraceLogType(kLogTypeException, kStackTraceLogNone);
+    {
+        LogCapture log;
+        LogScriptException(Thrown(System::ArgumentException("bad size")), 42);
+        SetStackTraceLogType(kLogTypeException, kStackTraceLogScriptOnly);
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].stack, "");
+        EXPECT_EQ(log.printed, "System.ArgumentException: bad size\n \n(Filename: <file not available> Line: -1)\n\n");
+    }
+    SetStackTraceLogType(kLogTypeException, kStackTraceLogScriptOnly);
+
     ScriptExceptionRecord record;
     ExtractExceptionInfo(Thrown(System::ArgumentException("bad size")), record);
     EXPECT_EQ(record.stackTrace, "  at Game.Probe.Fail ()");

@@ -965,7 +965,8 @@ TEST_F(PlayerDataFaultTest, ControlBytesInTheDataReachTheOutputOnlyEscaped)
          "mainData",
          everyPlace,
          {{"char id=53", "ch\x1b[31m\x07" "53"}},
-         {"PelAssertionException: Unknown bitmap font line: ch\\x1b[31m\\x0753\n"}},
+         // The exception names the script it came from.
+         {"PelAssertionException: Unknown bitmap font line: ch\\x1b[31m\\x0753\n  at PelLevelManager.PelMeshBatcher.LateUpdate ()\n"}},
         {"the sprite shader's fragment programs",
          "sharedassets0.assets",
          [](const std::string&, const std::string& bytes, const std::string& stored) {

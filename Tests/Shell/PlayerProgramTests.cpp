@@ -231,9 +231,9 @@ protected:
     std::string m_Home;
 };
 
-// A warning's line under the player's defaults: the message, then the source position those defaults
-// leave empty.
-const std::string kWarningEnd = " (Filename:  Line: 0)\n";
+// What follows the message of a warning (or a log line) the engine reports: a line with a blank, then
+// its source position (an empty file and the line of the call).
+const std::string kWarningEnd = "\n \n(Filename:  Line: ";
 
 const char* const kVariables[] = {
     "QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL", "QUARN_DEVICE_DPI",
@@ -395,6 +395,9 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const size_t told = result.output.find(c.message);
             EXPECT_NE(told, std::string::npos) << c.setting << "\n" << result.output;
             EXPECT_LT(told, result.output.find("\nScreen ")) << "told before the settings line: " << c.setting << "\n" << result.output;
+            // On one line, the source position at its end, as every setting is told.
+            const std::string toldLine = result.output.substr(told, result.output.find('\n', told) - told);
+            EXPECT_NE(toldLine.find(" (Filename:  Line: "), std::string::npos) << c.setting << "\n" << result.output;
             // A user name, a password or a token in a setting shows nowhere.
             for (const char* secret : {"TOKEN", "s3cr3t"})
                 EXPECT_EQ(result.output.find(secret), std::string::npos) << c.setting << "\n" << result.output;
@@ -420,11 +423,12 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     // The first level's demo controller sets the 3D gravity through the player's own physics module, so
     // nothing reports through the log.
     EXPECT_EQ(out.find("Wobblix demo controller"), std::string::npos) << out;
-    // The start's line is the one log entry, with its source position.
+    // The start's line is the one log entry: its message, a line with a blank, its source position and
+    // an empty line, which are the only such lines.
     EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 1u) << out;
-    EXPECT_NE(out.find("Engine core started (Filename:  Line: 0)\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Engine core started" + kWarningEnd), std::string::npos) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "\n\n"), 1u) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "\n \n"), 1u) << out;
     // One line break opens the output (the start asks where the output goes after it), and only one.
     EXPECT_EQ(out.rfind("\nEngine core started", 0), 0u) << out;
     EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;

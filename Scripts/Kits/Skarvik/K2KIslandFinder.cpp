@@ -286,7 +286,6 @@ scripting::Ref<K2KIsland> K2KIslandFinder::NewIsland(bool listed)
 
 void K2KIslandFinder::AddBorder(K2KIsland& island)
 {
-    K2KIslandFinderState& state = IslandState();
     const int32_t count = island.Pixels->Count();
     for (int32_t i = count - 1; i >= 0; --i)
     {

@@ -93,17 +93,17 @@ TEST(PlayerRun, ThreadsTheSystemRefusesAreDoneWithoutOrEndThePlayerWithOneLine)
     };
     const Case cases[] = {
         // The silent output is used only where there is no sound device: it is refused, not looked for.
-        // Warnings, each on its line with the source position the player's defaults leave empty.
+        // Warnings, each with an empty stack text below it and its source position (an empty file).
         {"QuarnWorker,BatchDeleteObjects,AsyncReadManager,QuarnSubstanceThread,Silent sound output",
          0,
          {"\"QuarnWorker\" worker threads could not start (Resource temporarily unavailable); jobs run on the threads that wait for them"
-          " (Filename:  Line: 0)\n",
+          "\n \n(Filename:  Line: ",
           "The BatchDeleteObjects thread could not start (Resource temporarily unavailable); objects are deleted on the thread that deletes them"
-          " (Filename:  Line: 0)\n",
+          "\n \n(Filename:  Line: ",
           "The AsyncReadManager thread could not start (Resource temporarily unavailable); files are read on the threads that ask for them"
-          " (Filename:  Line: 0)\n",
+          "\n \n(Filename:  Line: ",
           "The QuarnSubstanceThread thread could not start (Resource temporarily unavailable); procedural textures are generated in the frame "
-          "update (Filename:  Line: 0)\n",
+          "update\n \n(Filename:  Line: ",
           "Ran 3 frames"}},
         {"QuarnPreload", 1, {"The system could not start the thread \"QuarnPreload\" (Resource temporarily unavailable); the program ends.\n"}},
         // Every thread: the first one the player needs ends it.
@@ -139,8 +139,8 @@ TEST(PlayerRun, AStoredStepTheFramesCannotRunOnIsToldAndThePlayerPlaysOn)
 {
     const std::string fixedRule = "The fixed timestep must be from 0.0001 to 10 seconds. Using ";
     const std::string maximumRule = "The maximum allowed timestep must be from the fixed timestep to 10 seconds. Using ";
-    // A warning's line ends with the source position the player's defaults leave empty.
-    const std::string position = " (Filename:  Line: 0)\n";
+    // A warning's message is followed by an empty stack text and its source position (an empty file).
+    const std::string position = "\n \n(Filename:  Line: ";
     const std::string dropped = "TimeManager: a frame had more than 1000 fixed steps due (fixed timestep ";
     const float maximum = TimeManager::kDefaultMaximumTimestep;
     const struct
