@@ -18,6 +18,7 @@
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/PathString.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -101,7 +102,13 @@ void ShellInitGraphics()
     ResetTouches();
 }
 
-void ShellStartFirstScene() { PlayerStartFirstScene(); }
+void ShellStartFirstScene()
+{
+    PlayerStartFirstScene();
+    // The device's frame timing runs from the first scene on.
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->BeginFrameTiming();
+}
 
 bool ShellIsStoppingOnFailure() { return IsPlayerFailureStopRequested(); }
 

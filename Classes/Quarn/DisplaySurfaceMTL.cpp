@@ -204,7 +204,7 @@ void PreparePresentMTL(QuarnDisplaySurfaceMTL* surface)
             RaiseQuarnAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
             return;
         }
-        BlitToSystemBuffersMetal(surface->engineColorSurface, surface->systemColorBuffer, surface->systemDepthBuffer);
+        BlitToSystemBuffers(surface->engineColorSurface, surface->systemColorBuffer, surface->systemDepthBuffer);
     }
     if (RenderPluginDelegateProtocol* delegate = GetShellRenderDelegate())
         delegate->OnFrameResolved();

@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/Shell/DeferredShellEvents.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -23,7 +24,6 @@
 namespace
 {
 RenderPluginDelegateProtocol* g_ShellRenderDelegate = nullptr;
-int g_MSAARequest = -1;
 std::vector<int> g_EngineDisplayList;
 
 bool ShellScreenshotWindowRect(Rectf* rect)
@@ -97,9 +97,33 @@ void DetachSurfaceFromCameras(RenderSurfaceBase*, RenderSurfaceBase*)
         device->DrainGpuWork();
 }
 
-int GetMSAASampleCount(int defaultValue) { return std::clamp(g_MSAARequest >= 0 ? g_MSAARequest : defaultValue, 0, 4); }
+int GetMSAASampleCount(int defaultValue)
+{
+    const QualitySettings* quality = GetQualitySettings();
+    return quality != nullptr ? std::clamp(quality->GetCurrent().antiAliasing, 0, 4) : defaultValue;
+}
 
-void SetMSAASampleCountRequest(int samples) { g_MSAARequest = samples; }
+void BlitToSystemBuffers(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
+{
+    if (engineColor == nullptr || systemColor == nullptr)
+        return;
+    const bool metal = QuarnSelectedRenderingAPI() == kShellRenderingApiMetal;
+    LowerResBlitTexture* texture = GetScreenManager().GetLowerResBlitTexture();
+    const TextureID blitTexture = texture->GetTextureID();
+    if (metal)
+        PointTextureAtSurfaceMetal(blitTexture, engineColor);
+    else
+        PointTextureAtSurfaceGLES(blitTexture, engineColor);
+    const float width = static_cast<float>(engineColor->width);
+    const float height = static_cast<float>(engineColor->height);
+    texture->SetSize(engineColor->width, engineColor->height);
+    // Metal's texture rows run top first.
+    texture->SetTexelSize(1.0f / width, (metal ? -1.0f : 1.0f) / height);
+    if (metal)
+        BlitTextureToSystemBuffersMetal(blitTexture, systemColor, systemDepth);
+    else
+        BlitTextureToSystemBuffersGLES(blitTexture, systemColor, systemDepth);
+}
 
 bool IsLinearColorSpace()
 {

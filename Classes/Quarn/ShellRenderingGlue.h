@@ -38,9 +38,13 @@ void CommitMetalFrame();
 // Waits for the GPU before the pair's buffers go. Cameras keep no render targets of displays yet.
 void DetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
-// The MSAA sample count the quality settings ask for, clamped to 0..4 (the default without any).
+// The current quality level's anti-aliasing value clamped to 0..4; the default without quality
+// settings.
 int GetMSAASampleCount(int defaultValue);
-void SetMSAASampleCountRequest(int samples); // -1: none requested
+// Shows an engine colour surface rendered below the screen's resolution on the system pair: the
+// screen manager's lower-resolution blit texture is pointed at the surface's texture and given its
+// size, and drawn over the whole pair, which becomes the render target.
+void BlitToSystemBuffers(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
 // Whether the colour space is linear.
 bool IsLinearColorSpace();
 

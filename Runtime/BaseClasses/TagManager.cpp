@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
+#include <cstdio>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Log.h"
@@ -44,6 +46,25 @@ void SortingLayerEntry::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+namespace
+{
+// Data of type version 1 has no "layers" list but one string field per layer; only the reader by
+// name meets it. The fields found are the layers' names, the others stay absent.
+void TransferTagManagerVersionOneLayers(TypeTreeReader& transfer, TagManagerStoredData& data)
+{
+    data.layers.reset();
+    for (int32_t i = 0; i < TagManager::kLayerCount; ++i)
+    {
+        char fieldName[32];
+        std::snprintf(fieldName, sizeof(fieldName), i < TagManager::kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
+        std::string name;
+        transfer.Transfer(name, fieldName);
+        if (transfer.GetFieldFound())
+            data.versionOneLayers[static_cast<size_t>(i)] = std::move(name);
+    }
+}
+}
+
 template<class TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)
 {
@@ -57,6 +78,9 @@ void TagManager::Transfer(TransferFunction& transfer)
         TagManagerStoredData data;
         if (transfer.IsReading())
         {
+            // Every read starts from the built-ins: a stored layer list that cannot be read leaves
+            // the reset's names, never the ones held before the read.
+            ResetToBuiltIns();
             data.tags.emplace();
             data.layers.emplace(m_LayerNames.begin(), m_LayerNames.end());
             data.sortingLayers.emplace();
@@ -67,6 +91,11 @@ void TagManager::Transfer(TransferFunction& transfer)
         }
         TransferAlignedStringArray(transfer, *data.tags, "tags", 0x800);
         TransferAlignedStringArray(transfer, *data.layers, "layers", 0x800);
+        if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+        {
+            if (!transfer.GetFieldFound())
+                TransferTagManagerVersionOneLayers(transfer, data);
+        }
         transfer.Transfer(*data.sortingLayers, "m_SortingLayers");
         if (transfer.IsReading())
             ApplyStoredData(data);

@@ -148,6 +148,12 @@ void CameraHooksEndFrameVisibility()
         scene->EndFrameVisibility();
 }
 
+void CameraHooksLoadAlwaysIncludedShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        LoadAlwaysIncludedShaders(*settings);
+}
+
 void CameraHooksWarmUp()
 {
     if (GraphicsSettings* settings = GetGraphicsSettings())
@@ -182,6 +188,7 @@ void InstallCameraHooks()
     loop.renderOnscreenCameras = &CameraRenderOnscreenStep;
     loop.clearIntermediateRenderers = &CameraHooksClearIntermediateRenderers;
     loop.renderSceneEndFrameVisibility = &CameraHooksEndFrameVisibility;
+    loop.loadAlwaysIncludedShaders = &CameraHooksLoadAlwaysIncludedShaders;
 
     ScreenshotCameraHooks screenshot;
     screenshot.getWindowRect = &CameraHooksWindowRect;
@@ -222,6 +229,8 @@ void RemoveCameraHooks()
         loop.clearIntermediateRenderers = nullptr;
     if (loop.renderSceneEndFrameVisibility == &CameraHooksEndFrameVisibility)
         loop.renderSceneEndFrameVisibility = nullptr;
+    if (loop.loadAlwaysIncludedShaders == &CameraHooksLoadAlwaysIncludedShaders)
+        loop.loadAlwaysIncludedShaders = nullptr;
     if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)

@@ -47,7 +47,7 @@ MemoryFileSystem::~MemoryFileSystem()
 
 std::string MemoryFileSystem::KeyForPath(const char* path) const
 {
-    std::string key(SkipPathPrefix(path, m_Prefix.c_str(), m_Prefix.size(), true));
+    std::string key(SkipPathPrefix(path, m_Prefix.c_str(), m_Prefix.size(), false));
     for (char& c : key)
     {
         if (c >= 'A' && c <= 'Z')
@@ -203,7 +203,7 @@ uint64_t MemoryFileSystem::Size(FileEntry& entry)
     return node != nullptr && node->data != nullptr ? node->data->Size() : 0;
 }
 
-bool MemoryFileSystem::IsHandled(const char* path) { return std::strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0; }
+bool MemoryFileSystem::IsHandled(const char* path) { return std::strstr(path, m_Prefix.c_str()) != nullptr; }
 
 std::string MemoryFileSystem::ToAbsolutePath(const char* path) { return JoinPath(m_Prefix, path); }
 
@@ -317,8 +317,11 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, DirectoryListing& listing, bo
             continue;
 
         DirectoryListingEntry record;
-        if (!record.SetPath(absolute ? m_Prefix + "/" + nodeKey : nodeKey))
-            continue;
+        std::string path = absolute ? m_Prefix + "/" + nodeKey : nodeKey;
+        // A record holds at most kMaxPathLength characters: a longer path is listed cut to them.
+        if (path.size() > kMaxPathLength)
+            path.resize(kMaxPathLength);
+        record.SetPath(path);
         record.m_IsDirectory = it->second->data == nullptr;
         record.m_LastWriteTime = it->second->lastWriteTime;
         if (filter != 0)

@@ -7,9 +7,10 @@
 
 class MemoryFileData;
 
-// Files and directories kept in memory under the paths that begin with its prefix ("mem:" for
-// the built-in instance). A path's key is the text after the prefix without its leading '/',
-// with ASCII letters lowered: keys are case-insensitive, and directories need no parents.
+// Files and directories kept in memory under the paths that hold its prefix ("mem:" for the
+// built-in instance) anywhere. A path's key is the text after the prefix's first occurrence without
+// its leading '/', with ASCII letters lowered: keys are case-insensitive, and directories need no
+// parents.
 //
 // Thread rule: one recursive lock guards the tree and the nodes' open states; file bytes are
 // copied under each data object's own lock instead.
@@ -31,7 +32,7 @@ public:
     bool SetLength(FileEntry& entry, uint64_t length) override;
     uint64_t Size(FileEntry& entry) override;
 
-    // Only a path that begins with the prefix.
+    // A path that holds the prefix anywhere (the match is case-sensitive).
     bool IsHandled(const char* path) override;
     std::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;

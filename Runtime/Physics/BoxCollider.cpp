@@ -8,19 +8,35 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(BoxCollider, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(BoxCollider, kConcreteClass, .initialize = &BoxCollider::InitializeClass,
+                             .cleanup = &BoxCollider::CleanupClass);
 
 namespace
 {
 constexpr float kBoxSmallestHalfExtent = 1.1920929e-7f;
 constexpr uint32_t kBoxFieldMetaFlags = 0x800;
+
+// The unused-asset walk's marking: the physic material.
+bool BoxColliderTraceForUnusedAssets(Object& object, GenerateIDFunctor& functor)
+{
+    auto* box = dynamic_cast<BoxCollider*>(&object);
+    if (box == nullptr)
+        return false;
+    functor.GenerateInstanceID(box->GetMaterial(), 0);
+    return true;
+}
 }
 
 BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode), m_Center(0.0f, 0.0f, 0.0f), m_Size(1.0f, 1.0f, 1.0f) {}
 
 BoxCollider::~BoxCollider() = default;
+
+void BoxCollider::InitializeClass() { SetUnusedAssetTraceFunction(ClassIDs::BoxCollider, &BoxColliderTraceForUnusedAssets); }
+
+void BoxCollider::CleanupClass() { RemoveUnusedAssetTraceFunction(ClassIDs::BoxCollider, &BoxColliderTraceForUnusedAssets); }
 
 template<class TransferFunction>
 void BoxCollider::Transfer(TransferFunction& transfer)

@@ -11,6 +11,10 @@ class BoxCollider : public Collider
     explicit BoxCollider(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~BoxCollider() override;
 
+    // The unused-asset walk's marking.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void PostLoad(int32_t loadMode) override;
     void ResetToDefaults() override;
     void ResetFromContext() override;

@@ -12,10 +12,12 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(MeshCollider, kConcreteClass, .initialize = &MeshCollider::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshCollider, kConcreteClass, .initialize = &MeshCollider::InitializeClass,
+                             .cleanup = &MeshCollider::CleanupClass);
 
 namespace
 {
@@ -27,6 +29,17 @@ const char kNonConvexTriggerText[] =
     "MeshCollider convex.";
 
 void MeshColliderMeshDeletedHandler(Object* receiver, int32_t, MessagePayload&) { static_cast<MeshCollider*>(receiver)->Cleanup(); }
+
+// The unused-asset walk's marking: the physic material, then the mesh.
+bool MeshColliderTraceForUnusedAssets(Object& object, GenerateIDFunctor& functor)
+{
+    auto* collider = dynamic_cast<MeshCollider*>(&object);
+    if (collider == nullptr)
+        return false;
+    functor.GenerateInstanceID(collider->GetMaterial(), 0);
+    functor.GenerateInstanceID(collider->GetMesh(), 0);
+    return true;
+}
 
 // The kit mesh a shape's geometry holds.
 void* MeshColliderKitMeshOf(const KitShape& shape)
@@ -67,7 +80,10 @@ MeshCollider::~MeshCollider() = default;
 void MeshCollider::InitializeClass()
 {
     RegisterClassMessageHandler(ClassIDs::MeshCollider, EngineMessages::OnDidModifyMeshDelete, &MeshColliderMeshDeletedHandler, ClassIDs::Mesh);
+    SetUnusedAssetTraceFunction(ClassIDs::MeshCollider, &MeshColliderTraceForUnusedAssets);
 }
+
+void MeshCollider::CleanupClass() { RemoveUnusedAssetTraceFunction(ClassIDs::MeshCollider, &MeshColliderTraceForUnusedAssets); }
 
 template<class TransferFunction>
 void MeshCollider::Transfer(TransferFunction& transfer)

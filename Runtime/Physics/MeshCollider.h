@@ -31,7 +31,9 @@ class MeshCollider : public Collider
     explicit MeshCollider(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~MeshCollider() override;
 
+    // The mesh-deleted handler and the unused-asset walk's marking.
     static void InitializeClass();
+    static void CleanupClass();
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;

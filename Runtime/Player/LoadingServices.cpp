@@ -1,9 +1,12 @@
 #include "Runtime/Player/LoadingServices.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+
 namespace
 {
 PendingTextureUploadsFunction g_PendingTextureUploads = nullptr;
-MaterialDependencyFunction g_MaterialDependencies = nullptr;
+// By class ID; the IDs of native classes lie below kClassIDCount.
+UnusedAssetTraceFunction g_UnusedAssetTraces[kClassIDCount] = {};
 }
 
 void UploadPendingTextures()
@@ -16,6 +19,19 @@ void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function) { 
 
 PendingTextureUploadsFunction GetPendingTextureUploadsFunction() { return g_PendingTextureUploads; }
 
-void SetMaterialDependencyFunction(MaterialDependencyFunction function) { g_MaterialDependencies = function; }
+void SetUnusedAssetTraceFunction(int32_t classID, UnusedAssetTraceFunction function)
+{
+    if (classID >= 0 && classID < kClassIDCount)
+        g_UnusedAssetTraces[classID] = function;
+}
 
-MaterialDependencyFunction GetMaterialDependencyFunction() { return g_MaterialDependencies; }
+void RemoveUnusedAssetTraceFunction(int32_t classID, UnusedAssetTraceFunction function)
+{
+    if (GetUnusedAssetTraceFunction(classID) == function)
+        SetUnusedAssetTraceFunction(classID, nullptr);
+}
+
+UnusedAssetTraceFunction GetUnusedAssetTraceFunction(int32_t classID)
+{
+    return classID >= 0 && classID < kClassIDCount ? g_UnusedAssetTraces[classID] : nullptr;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 class GenerateIDFunctor;
 class Object;
@@ -16,10 +17,15 @@ PendingTextureUploadsFunction GetPendingTextureUploadsFunction();
 // each phase took. Main thread, while the loader thread waits.
 void CollectUnusedAssets();
 
-// The material's own marking for the unused-asset walk: reports to the functor every object the
-// material refers to; false for an object it does not know as a material. The material class installs
-// it when it starts; without it (or when it answers false) materials are traced through their
-// remapping pass like other classes.
-using MaterialDependencyFunction = bool (*)(Object& material, GenerateIDFunctor& functor);
-void SetMaterialDependencyFunction(MaterialDependencyFunction function);
-MaterialDependencyFunction GetMaterialDependencyFunction();
+// A class's own marking for the unused-asset walk: reports to the functor every object the object
+// refers to; false for an object it does not know as one of its class. The material, mesh renderer,
+// mesh filter, box collider and mesh collider classes install theirs when they start, and the walk
+// asks only for those; without one (or when it answers false) the object is traced through its
+// remapping pass like other classes. A component's game object is the walk's to mark, not the
+// function's.
+using UnusedAssetTraceFunction = bool (*)(Object& object, GenerateIDFunctor& functor);
+// A null function removes the class's entry.
+void SetUnusedAssetTraceFunction(int32_t classID, UnusedAssetTraceFunction function);
+// Removes the class's entry when it is that function (a class's clean-up).
+void RemoveUnusedAssetTraceFunction(int32_t classID, UnusedAssetTraceFunction function);
+UnusedAssetTraceFunction GetUnusedAssetTraceFunction(int32_t classID);

@@ -234,17 +234,22 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
             TraceScriptBehaviour(entry);
             return;
         case ClassIDs::Material:
-            if (MaterialDependencyFunction collect = GetMaterialDependencyFunction())
-                if (collect(*entry.object, *this))
+        case ClassIDs::MeshRenderer:
+        case ClassIDs::MeshFilter:
+        case ClassIDs::BoxCollider:
+        case ClassIDs::MeshCollider:
+            // The classes' own markings, installed from their libraries.
+            if (UnusedAssetTraceFunction trace = GetUnusedAssetTraceFunction(entry.ClassID()))
+            {
+                if (entry.ClassID() != ClassIDs::Material)
+                    MarkOwner(entry);
+                if (trace(*entry.object, *this))
                     return;
+            }
             entry.object->TransferRemapReferences(m_Transfer);
             return;
         default:
-            // Every reference the class serializes comes back through GenerateInstanceID. Mesh
-            // renderers, mesh filters and box and mesh colliders take this path too rather than a
-            // path of their own: their classes live in libraries above this one, and their remap
-            // passes hand over the same references in the same order (a renderer's static-batch root
-            // besides, which keeps a stored root transform of a prefab alive with it).
+            // Every reference the class serializes comes back through GenerateInstanceID.
             entry.object->TransferRemapReferences(m_Transfer);
             return;
     }

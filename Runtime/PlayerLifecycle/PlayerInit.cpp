@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
@@ -167,6 +168,10 @@ bool InitializeEngineGraphics()
         builtins.RegisterBuiltins();
     GetErrorShader();
     GetClearShader();
+    if (PlayerLoopHooks::Hook loadShaders = GetPlayerLoopHooks().loadAlwaysIncludedShaders)
+        loadShaders();
+    // Nothing is drawn into a render texture before the first frame: the back buffer is the target.
+    RenderTexture::SetActive(nullptr);
     g_EngineGraphicsInitialized = true;
     GetEngineHookTable()->gfxInitialized.Invoke();
     return true;

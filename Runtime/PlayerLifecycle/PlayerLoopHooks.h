@@ -49,6 +49,7 @@ struct PlayerLoopHooks
     Hook audioUpdate = nullptr;
     Hook audioRenderUpdate = nullptr;
     Hook createGUIManager = nullptr;                // at engine initialisation: the immediate-mode GUI manager and its state
+    Hook loadAlwaysIncludedShaders = nullptr;       // at graphics initialisation: the graphics settings' always-included shaders
     Hook guiProcessInputEvents = nullptr;           // queued GUI input events
     bool (*guiUsedMouse)() = nullptr;               // whether the GUI took the mouse this frame
     Hook guiRepaint = nullptr;                      // the repaint event to the scripts' GUI handlers

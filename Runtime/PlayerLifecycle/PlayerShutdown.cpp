@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CursorManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
@@ -193,6 +194,8 @@ void CleanupEngine()
     ShutdownCall(hooks.destroyTemporaryRenderTexturePool);
     ShutdownCall(hooks.destroyGUIManager);
     CleanupEngineGraphics();
+    // The cursor registry with its remembered cursors, which name textures that are gone now.
+    DestroyCursorManager();
     // The graphics device is the last of the engine's singletons here: it goes while its context lives.
     if (GfxDevice* device = GetGfxDevicePtr())
     {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererPrimitiveServices.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -23,6 +24,16 @@ void MeshFilterDidAddComponentHandler(Object* receiver, int32_t, MessagePayload&
     static_cast<MeshFilter*>(receiver)->SyncMeshToRenderer();
 }
 
+// The unused-asset walk's marking: the mesh.
+bool MeshFilterTraceForUnusedAssets(Object& object, GenerateIDFunctor& functor)
+{
+    auto* filter = dynamic_cast<MeshFilter*>(&object);
+    if (filter == nullptr)
+        return false;
+    functor.GenerateInstanceID(filter->GetSharedMesh(), 0);
+    return true;
+}
+
 MeshRenderer* MeshFilterRendererOf(const MeshFilter& filter)
 {
     GameObject* gameObject = filter.GetGameObjectPtr();
@@ -39,9 +50,14 @@ void MeshFilter::InitializeClass()
     RegisterRenamedField("MeshFilter", "m_LodMesh", "m_Mesh");
     // Primitives made below the renderers get their mesh and material through these.
     InstallRendererPrimitiveServices();
+    SetUnusedAssetTraceFunction(ClassIDs::MeshFilter, &MeshFilterTraceForUnusedAssets);
 }
 
-void MeshFilter::CleanupClass() { RemoveRendererPrimitiveServices(); }
+void MeshFilter::CleanupClass()
+{
+    RemoveRendererPrimitiveServices();
+    RemoveUnusedAssetTraceFunction(ClassIDs::MeshFilter, &MeshFilterTraceForUnusedAssets);
+}
 
 template<class TransferFunction>
 void MeshFilter::Transfer(TransferFunction& transfer)

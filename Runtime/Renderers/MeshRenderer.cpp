@@ -12,11 +12,13 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshDrawing.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(MeshRenderer, kConcreteClass, .initialize = &MeshRenderer::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshRenderer, kConcreteClass, .initialize = &MeshRenderer::InitializeClass,
+                             .cleanup = &MeshRenderer::CleanupClass);
 
 namespace
 {
@@ -26,6 +28,17 @@ constexpr uint8_t kMeshRendererType = 1;
 void MeshRendererChangedHandler(Object* receiver, int32_t, MessagePayload&) { static_cast<MeshRenderer*>(receiver)->OnMeshChanged(); }
 
 void MeshRendererDeletedHandler(Object* receiver, int32_t, MessagePayload&) { static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(); }
+
+// The unused-asset walk's marking: the materials and the probe anchor, then the additional streams.
+bool MeshRendererTraceForUnusedAssets(Object& object, GenerateIDFunctor& functor)
+{
+    auto* renderer = dynamic_cast<MeshRenderer*>(&object);
+    if (renderer == nullptr)
+        return false;
+    MarkRendererMaterials(*renderer, functor);
+    functor.GenerateInstanceID(renderer->GetAdditionalVertexStreamsRef(), 0);
+    return true;
+}
 }
 
 MeshRenderer::MeshRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -41,6 +54,12 @@ void MeshRenderer::InitializeClass()
     RegisterClassMessageHandler(ClassIDs::MeshRenderer, EngineMessages::OnDidModifyMeshDelete, &MeshRendererDeletedHandler,
                                 ClassIDs::Mesh);
     RegisterClassMessageHandler(ClassIDs::MeshRenderer, EngineMessages::OnDidModifyMesh, &MeshRendererChangedHandler, 0);
+    SetUnusedAssetTraceFunction(ClassIDs::MeshRenderer, &MeshRendererTraceForUnusedAssets);
+}
+
+void MeshRenderer::CleanupClass()
+{
+    RemoveUnusedAssetTraceFunction(ClassIDs::MeshRenderer, &MeshRendererTraceForUnusedAssets);
 }
 
 template<class TransferFunction>

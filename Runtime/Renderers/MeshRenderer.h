@@ -16,8 +16,9 @@ class MeshRenderer : public Renderer
     explicit MeshRenderer(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~MeshRenderer() override;
 
-    // The mesh message handlers.
+    // The mesh message handlers and the unused-asset walk's marking.
     static void InitializeClass();
+    static void CleanupClass();
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
@@ -35,6 +36,7 @@ class MeshRenderer : public Renderer
     int32_t GetMeshRef() const { return m_Mesh.GetInstanceID(); }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetAdditionalVertexStreams() const;
+    int32_t GetAdditionalVertexStreamsRef() const { return m_AdditionalVertexStreams.GetInstanceID(); }
     void SetAdditionalVertexStreams(Mesh* mesh);
     bool IsBatchingDisabled() const { return m_BatchingDisabled; }
 

@@ -550,3 +550,10 @@ void Renderer::ClearPropertyBlock()
     m_CustomProperties->Release();
     m_CustomProperties = nullptr;
 }
+
+void MarkRendererMaterials(const Renderer& renderer, GenerateIDFunctor& functor)
+{
+    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+        functor.GenerateInstanceID(renderer.GetMaterial(i), 0);
+    functor.GenerateInstanceID(renderer.GetProbeAnchor(), 0);
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class GenerateIDFunctor;
 class Transform;
 namespace Quarn
 {
@@ -141,3 +142,7 @@ private:
     int16_t m_SortingOrder;
     int16_t m_SortingLayer;
 };
+
+// The unused-asset walk's marking of a renderer's materials: each entry of its material list in
+// order, then its probe anchor.
+void MarkRendererMaterials(const Renderer& renderer, GenerateIDFunctor& functor);

@@ -9,29 +9,6 @@
 
 namespace
 {
-// The subsystem a row belongs to, by the script class (and, for a method row, the member) that the
-// subsystem's script side brings; a row of a subsystem the program lacks is not looked up at all.
-struct ModuleAnchor
-{
-    const char* nameSpace;
-    const char* name;
-    const char* member;
-};
-constexpr ModuleAnchor kAlwaysPresent{nullptr, nullptr, nullptr};
-constexpr ModuleAnchor kCachingModule{"QuarnEngine", "Caching", nullptr};
-constexpr ModuleAnchor kHumanoidModule{"QuarnEngine", "HumanDescription", nullptr};
-constexpr ModuleAnchor kReflectionProbeModule{"QuarnEngine", "ReflectionProbe", nullptr};
-constexpr ModuleAnchor kSocialModule{"QuarnEngine", "Social", nullptr};
-constexpr ModuleAnchor kGUIWindowModule{"QuarnEngine", "GUI", "Window"};
-
-bool IsModulePresent(const ModuleAnchor& anchor)
-{
-    if (anchor.name == nullptr)
-        return true;
-    const scripting::ScriptClass* found = FindClassInAssemblies("QuarnEngine.dll", anchor.nameSpace, anchor.name);
-    return found != nullptr && (anchor.member == nullptr || FindMethodByName(found, anchor.member) != nullptr);
-}
-
 struct ClassRow
 {
     const scripting::ScriptClass* CommonScriptingClasses::*slot;
@@ -39,7 +16,6 @@ struct ClassRow
     const char* nameSpace;
     const char* name;
     bool required;
-    ModuleAnchor module = kAlwaysPresent;
 };
 
 constexpr ClassRow kClassRows[] = {
@@ -80,7 +56,7 @@ constexpr ClassRow kClassRows[] = {
     {&CommonScriptingClasses::asyncOperation, "QuarnEngine.dll", "QuarnEngine", "AsyncOperation", true},
     {&CommonScriptingClasses::resourceRequest, "QuarnEngine.dll", "QuarnEngine", "ResourceRequest", true},
     {&CommonScriptingClasses::assetBundleCreateRequest, "QuarnEngine.dll", "QuarnEngine", "AssetBundleCreateRequest", true},
-    {&CommonScriptingClasses::cacheIndex, "QuarnEngine.dll", "QuarnEngine", "CacheIndex", true, kCachingModule},
+    {&CommonScriptingClasses::cacheIndex, "QuarnEngine.dll", "QuarnEngine", "CacheIndex", true},
     {&CommonScriptingClasses::keyframe, "QuarnEngine.dll", "QuarnEngine", "Keyframe", true},
     {&CommonScriptingClasses::assemblyIsEditorAssembly, "QuarnEngine.dll", "QuarnEngine", "AssemblyIsEditorAssembly", true},
     {&CommonScriptingClasses::gradient, "QuarnEngine.dll", "QuarnEngine", "Gradient", true},
@@ -90,8 +66,8 @@ constexpr ClassRow kClassRows[] = {
     {&CommonScriptingClasses::animatorStateInfo, "QuarnEngine.dll", "QuarnEngine", "AnimatorStateInfo", true},
     {&CommonScriptingClasses::animatorTransitionInfo, "QuarnEngine.dll", "QuarnEngine", "AnimatorTransitionInfo", true},
     {&CommonScriptingClasses::animatorClipInfo, "QuarnEngine.dll", "QuarnEngine", "AnimatorClipInfo", true},
-    {&CommonScriptingClasses::skeletonBone, "QuarnEngine.dll", "QuarnEngine", "SkeletonBone", true, kHumanoidModule},
-    {&CommonScriptingClasses::humanBone, "QuarnEngine.dll", "QuarnEngine", "HumanBone", true, kHumanoidModule},
+    {&CommonScriptingClasses::skeletonBone, "QuarnEngine.dll", "QuarnEngine", "SkeletonBone", true},
+    {&CommonScriptingClasses::humanBone, "QuarnEngine.dll", "QuarnEngine", "HumanBone", true},
     {&CommonScriptingClasses::sharedBetweenAnimatorsAttribute, "QuarnEngine.dll", "QuarnEngine", "SharedBetweenAnimatorsAttribute", true},
     {&CommonScriptingClasses::stateMachineBehaviour, "QuarnEngine.dll", "QuarnEngine", "StateMachineBehaviour", true},
     {&CommonScriptingClasses::uiVertex, "QuarnEngine.dll", "QuarnEngine", "UIVertex", true},
@@ -128,14 +104,14 @@ constexpr ClassRow kClassRows[] = {
     {&CommonScriptingClasses::proceduralPropertyDescription, "QuarnEngine.dll", "QuarnEngine", "ProceduralPropertyDescription", false},
     {&CommonScriptingClasses::webCamDevice, "QuarnEngine.dll", "QuarnEngine", "WebCamDevice", false},
     {&CommonScriptingClasses::sphericalHarmonicsL2, "QuarnEngine.dll", "QuarnEngine.Rendering", "SphericalHarmonicsL2", true},
-    {&CommonScriptingClasses::reflectionProbeBlendInfo, "QuarnEngine.dll", "QuarnEngine.Rendering", "ReflectionProbeBlendInfo", true, kReflectionProbeModule},
+    {&CommonScriptingClasses::reflectionProbeBlendInfo, "QuarnEngine.dll", "QuarnEngine.Rendering", "ReflectionProbeBlendInfo", true},
     {&CommonScriptingClasses::commandBuffer, "QuarnEngine.dll", "QuarnEngine.Rendering", "CommandBuffer", false},
     {&CommonScriptingClasses::graphicsDeviceType, "QuarnEngine.dll", "QuarnEngine.Rendering", "GraphicsDeviceType", false},
-    {&CommonScriptingClasses::gameCenterPlatform, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", true, kSocialModule},
-    {&CommonScriptingClasses::gcAchievementData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementData", true, kSocialModule},
-    {&CommonScriptingClasses::gcAchievementDescriptionData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", true, kSocialModule},
-    {&CommonScriptingClasses::gcScoreData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcScoreData", true, kSocialModule},
-    {&CommonScriptingClasses::gcUserProfileData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcUserProfileData", true, kSocialModule},
+    {&CommonScriptingClasses::gameCenterPlatform, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", true},
+    {&CommonScriptingClasses::gcAchievementData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementData", true},
+    {&CommonScriptingClasses::gcAchievementDescriptionData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", true},
+    {&CommonScriptingClasses::gcScoreData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcScoreData", true},
+    {&CommonScriptingClasses::gcUserProfileData, "QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcUserProfileData", true},
     {&CommonScriptingClasses::adBannerView, "QuarnEngine.dll", "QuarnEngine.iOS", "ADBannerView", false},
     {&CommonScriptingClasses::adInterstitialAd, "QuarnEngine.dll", "QuarnEngine.iOS", "ADInterstitialAd", false},
     {&CommonScriptingClasses::localNotification, "QuarnEngine.dll", "QuarnEngine.iOS", "LocalNotification", false},
@@ -170,7 +146,6 @@ struct MethodRow
     const char* className;
     const char* methodName;
     bool required;
-    ModuleAnchor module = kAlwaysPresent;
 };
 
 constexpr MethodRow kMethodRows[] = {
@@ -189,7 +164,7 @@ constexpr MethodRow kMethodRows[] = {
     {&CommonScriptingClasses::callLogCallback, "QuarnEngine.dll", "QuarnEngine", "Application", "CallLogCallback", true},
     {&CommonScriptingClasses::beginGUI, "QuarnEngine.dll", "QuarnEngine", "GUIUtility", "BeginGUI", true},
     {&CommonScriptingClasses::endGUI, "QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUI", true},
-    {&CommonScriptingClasses::callWindowDelegate, "QuarnEngine.dll", "QuarnEngine", "GUI", "CallWindowDelegate", true, kGUIWindowModule},
+    {&CommonScriptingClasses::callWindowDelegate, "QuarnEngine.dll", "QuarnEngine", "GUI", "CallWindowDelegate", true},
     {&CommonScriptingClasses::makeMasterEventCurrent, "QuarnEngine.dll", "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent", true},
     {&CommonScriptingClasses::doSendMouseEvents, "QuarnEngine.dll", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents", true},
     {&CommonScriptingClasses::recreateDisplayList, "QuarnEngine.dll", "QuarnEngine", "Display", "RecreateDisplayList", true},
@@ -210,15 +185,13 @@ constexpr MethodRow kMethodRows[] = {
 void RebuildCommonScriptingClasses(CommonScriptingClasses& common)
 {
     for (const ClassRow& row : kClassRows)
-        common.*row.slot = !IsModulePresent(row.module) ? nullptr
-                           : row.required               ? RequireCommonClass(row.assembly, row.nameSpace, row.name)
-                                                        : FindClassInAssemblies(row.assembly, row.nameSpace, row.name);
+        common.*row.slot = row.required ? RequireCommonClass(row.assembly, row.nameSpace, row.name)
+                                        : FindClassInAssemblies(row.assembly, row.nameSpace, row.name);
     common.serializePrivateVariables = FindEngineClass("SerializePrivateVariables", 0);
     common.formerlySerializedAsAttribute = FindEngineClass("FormerlySerializedAsAttribute", kFindEngineClassQuiet);
     common.engineObjectType = ManagedClassType(FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "Object"));
     common.floatSingleArray = scripting::ClassOf<scripting::Array<float>>();
     for (const MethodRow& row : kMethodRows)
-        common.*row.slot = !IsModulePresent(row.module) ? nullptr
-                           : row.required               ? RequireCommonMethod(row.assembly, row.nameSpace, row.className, row.methodName)
-                                                        : FindOptionalMethod(row.assembly, row.nameSpace, row.className, row.methodName);
+        common.*row.slot = row.required ? RequireCommonMethod(row.assembly, row.nameSpace, row.className, row.methodName)
+                                        : FindOptionalMethod(row.assembly, row.nameSpace, row.className, row.methodName);
 }

@@ -222,7 +222,7 @@ void Material::InitializeClass()
     callbacks.dropShaderDerivedData = &ClearAllMaterialPassCaches;
     callbacks.rebuildPropertySheets = &MaterialDropAllPropertySheets;
     SetShaderChangeCallbacks(callbacks);
-    SetMaterialDependencyFunction(&MaterialCollectForUnusedAssets);
+    SetUnusedAssetTraceFunction(ClassIDs::Material, &MaterialCollectForUnusedAssets);
 }
 
 void Material::CleanupClass()
@@ -238,8 +238,7 @@ void Material::CleanupClass()
         g_MaterialCacheHead = nullptr;
     }
     SetShaderChangeCallbacks(ShaderChangeCallbacks());
-    if (GetMaterialDependencyFunction() == &MaterialCollectForUnusedAssets)
-        SetMaterialDependencyFunction(nullptr);
+    RemoveUnusedAssetTraceFunction(ClassIDs::Material, &MaterialCollectForUnusedAssets);
 }
 
 template<class TransferFunction>

@@ -3,6 +3,7 @@
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
@@ -255,5 +256,73 @@ TEST_F(TagManagerTest, TypeTreeDeclaresVersionTwoAndItsThreeFields)
     EXPECT_EQ(fields, (std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}));
     EXPECT_EQ(tree.GetNode(tree.Root()).m_Version, 2);
     EXPECT_STREQ(tree.Root().TypeString(), "TagManager");
+}
+}
+
+namespace
+{
+// Tag-manager data of type version 1: the tags, then one string field per stored layer, named
+// "Builtin Layer %d" or "User Layer %d", and no "layers" list.
+struct VersionOneTagData
+{
+    std::vector<std::string> tags;
+    std::vector<std::pair<int, std::string>> layers; // (index, name) of the fields the data holds
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetFieldVersion(1);
+        TransferAlignedStringArray(transfer, tags, "tags", 0x800);
+        for (auto& [index, name] : layers)
+        {
+            const std::string field = (index < 8 ? "Builtin Layer " : "User Layer ") + std::to_string(index);
+            transfer.Transfer(name, field.c_str());
+            transfer.Align();
+        }
+    }
+};
+
+TEST_F(TagManagerTest, ReadByNameTakesVersionOneLayerFieldsAndNeverTheNamesHeldBefore)
+{
+    TagManagerStoredData before;
+    before.layers = ThirtyTwoLayers();
+    (*before.layers)[8] = "Old";
+    (*before.layers)[20] = "Older";
+    tags->ApplyStoredData(before);
+
+    VersionOneTagData stored;
+    stored.tags = {"Enemy"};
+    stored.layers = {{2, "Not used"}, {9, "Ground"}, {31, "Last"}};
+    TypeTree tree;
+    GenerateTypeTree(tree, kTransferNone, TypeTreeRoot{"TagManager", &stored, sizeof(stored)},
+                     [](TypeTreeBuilder& b, void* d) { static_cast<VersionOneTagData*>(d)->Transfer(b); }, &stored);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteToVector(data, kTransferNone, [](SerializedWriter& w, void* d) { static_cast<VersionOneTagData*>(d)->Transfer(w); },
+                              &stored));
+    ASSERT_TRUE(ReadObjectByNameFromVector(*tags, data, tree));
+
+    struct Case
+    {
+        int32_t index;
+        const char* name;
+    };
+    const Case cases[] = {{2, "Ignore Raycast"}, {8, ""}, {9, "Ground"}, {20, ""}, {31, "Last"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tags->LayerToName(c.index), c.name) << c.index;
+    EXPECT_EQ(tags->NameToLayer("Old"), -1);
+    EXPECT_EQ(tags->NameToLayer("Not used"), -1);
+    EXPECT_EQ(tags->NameToTag("Enemy"), 20000);
+
+    // Data of the current version read by name takes its "layers" list.
+    TypeTree current;
+    GenerateTypeTree(*tags, current);
+    std::vector<uint8_t> currentData;
+    ASSERT_TRUE(WriteObjectToVector(*tags, currentData));
+    auto* copy = static_cast<TagManager*>(ProduceObject(ClassIDs::TagManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ReadObjectByNameFromVector(*copy, currentData, current));
+    EXPECT_EQ(copy->LayerToName(9), "Ground");
+    EXPECT_EQ(copy->LayerToName(31), "Last");
+    EXPECT_EQ(copy->NameToTag("Enemy"), 20000);
 }
 }

@@ -75,16 +75,21 @@ TEST(FileSystem, EngineStartUpCreatedTheFileSystem)
     EXPECT_FALSE(GetFileSystem().IsMounted(GetFileSystem().GetMemoryFileSystem())) << "memory files are mounted on request";
 }
 
-TEST(FileSystem, OnlyAPathThatStartsWithMemIsAMemoryPath)
+TEST(FileSystem, APathThatHoldsMemAnywhereIsAMemoryPath)
 {
     FileSystem& fs = GetFileSystem();
     EXPECT_EQ(fs.HandlerForPath("mem:/a"), fs.GetLocalFileSystem()) << "not mounted yet";
+    EXPECT_EQ(fs.HandlerForPath("/tmp/mem:/a"), fs.GetLocalFileSystem()) << "not mounted yet";
     MemoryMount memory;
     EXPECT_EQ(fs.HandlerForPath("mem:/a"), memory.operator->());
-    EXPECT_EQ(fs.HandlerForPath("/tmp/mem:/a"), fs.GetLocalFileSystem());
+    EXPECT_EQ(fs.HandlerForPath("/tmp/mem:/a"), memory.operator->());
     EXPECT_EQ(fs.HandlerForPath("MEM:/a"), fs.GetLocalFileSystem()) << "the prefix is matched with its case";
     EXPECT_EQ(memory->KeyForPath("mem:/A/B.txt"), "a/b.txt");
     EXPECT_EQ(memory->KeyForPath("mem://Data/X"), memory->KeyForPath("mem:/data/x"));
+    // The key is what follows the prefix's first occurrence.
+    EXPECT_EQ(memory->KeyForPath("/tmp/mem:/A"), "a");
+    EXPECT_EQ(memory->KeyForPath("x/mem:/y/mem:/Z"), "y/mem:/z");
+    EXPECT_FALSE(memory->IsAbsolutePath("/tmp/mem:/inside")) << "only a path that begins with the prefix is absolute here";
 }
 
 TEST(FileSystem, RelativePathsMeanNamesInTheCurrentDirectoryForEveryOperation)

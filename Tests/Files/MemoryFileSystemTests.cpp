@@ -245,6 +245,26 @@ TEST_F(MemoryFileSystemTest, DeleteRemovesANodeAndItsDescendantsOnly)
     EXPECT_FALSE(m_Memory.Enumerate(missing, listing, false, 0));
 }
 
+// A listing of a path that does not begin with the prefix names its records by key alone; a record
+// longer than a listing entry holds is cut to it.
+TEST_F(MemoryFileSystemTest, ListingsOfPathsHoldingThePrefixAndOfLongKeys)
+{
+    ASSERT_TRUE(MakeDirectoryIfMissing("mem:/dir"));
+    ASSERT_TRUE(WriteBytesToFile("1", 1, "mem:/dir/f"));
+    EXPECT_EQ(List("cache/mem:/dir", false), (std::vector<std::string>{"dir/f"}));
+    EXPECT_EQ(List("mem:/dir", false), (std::vector<std::string>{"mem:/dir/f"}));
+
+    const std::string longKey(kMaxPathLength, 'k');
+    ASSERT_TRUE(m_Memory.MountMemoryFile(("mem:/" + longKey).c_str(), nullptr, 1, false));
+    const std::vector<std::string> absolute = List("mem:/", false);
+    ASSERT_EQ(absolute.size(), 2u);
+    EXPECT_EQ(absolute[0], "mem:/dir");
+    EXPECT_EQ(absolute[1], "mem:/" + longKey.substr(0, kMaxPathLength - 5));
+    const std::vector<std::string> relative = List("x/mem:/", false);
+    ASSERT_EQ(relative.size(), 2u);
+    EXPECT_EQ(relative[1], longKey);
+}
+
 TEST_F(MemoryFileSystemTest, ListingFilters)
 {
     ASSERT_TRUE(WriteBytesToFile("1", 1, "mem:/f"));

@@ -507,6 +507,32 @@ TEST_F(FramebufferGLESTest, GrabsOfMultisampledTargetsResolveFirst)
     EXPECT_EQ(fake.Count("glCopyTexSubImage2D("), 1);
 }
 
+// GL refuses to read a multisampled framebuffer: the display copy reads a resolved copy of it instead,
+// which goes again, and leaves the bindings as it found them.
+TEST_F(FramebufferGLESTest, TheDisplayCopyOfAMultisampledTargetReadsAResolvedCopy)
+{
+    GfxDeviceGLES& gles = Start();
+    GlesRenderSurface* source = Color(16, 16, 4, false);
+    ASSERT_EQ(source->samples, 4);
+    gles.ChangeRenderTargets(Setup(source, nullptr));
+    State().BindCurrentTargets();
+    const GLuint sourceFramebuffer = State().GetCurrentFramebuffer();
+    const std::set<GLuint> texturesBefore = fake.liveTextures;
+    const std::set<GLuint> framebuffersBefore = fake.liveFramebuffers;
+    uint8_t display[2 * 2 * 4] = {};
+    fake.ClearCalls();
+    EXPECT_TRUE(gles.CopyDisplayToImage(1, 1, 2, 2, display));
+    EXPECT_EQ(fake.Count("glBlitFramebuffer("), 1);
+    EXPECT_EQ(fake.Count("glReadPixels("), 1);
+    EXPECT_FALSE(fake.Called("glReadPixels(" + FramebufferNum(sourceFramebuffer) + ", 1, 1, 2, 2, 0x1908, 0x1401)"))
+        << "not the multisampled framebuffer";
+    EXPECT_EQ(display[15], 0x5A);
+    EXPECT_EQ(fake.liveTextures, texturesBefore);
+    EXPECT_EQ(fake.liveFramebuffers, framebuffersBefore);
+    EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(0), sourceFramebuffer);
+    EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(1), sourceFramebuffer);
+}
+
 TEST_F(FramebufferGLESTest, ReadPixelsReadsDirectlyOrThroughTheConverter)
 {
     GfxDeviceGLES& gles = Start();

@@ -13,6 +13,8 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Player/LoadingServices.h"
+#include "Tests/Support/ReferenceRecorder.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -242,3 +244,34 @@ TEST_F(MeshColliders, BakedConvexBytesLoadAsTheMeshsShapeAndBytesThatAreNoMeshLe
     }
 }
 } // namespace
+
+
+// The unused-asset walk's markings of the box and mesh colliders: the physic material, then (a mesh
+// collider) the mesh.
+TEST_F(MeshColliders, TheUnusedAssetMarkingsReportTheMaterialThenTheMesh)
+{
+    const UnusedAssetTraceFunction markBox = GetUnusedAssetTraceFunction(ClassIDs::BoxCollider);
+    const UnusedAssetTraceFunction markMesh = GetUnusedAssetTraceFunction(ClassIDs::MeshCollider);
+    ASSERT_NE(markBox, nullptr) << "the box collider class installs its marking";
+    ASSERT_NE(markMesh, nullptr) << "the mesh collider class installs its marking";
+    GameObject& object = MakeObject("Marked", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider& box = AddBox(object);
+    box.SetMaterial(601);
+    Mesh& mesh = MakeGrid(3);
+    GameObject& other = MakeObject("Marked mesh", Vector3f(10.0f, 0.0f, 0.0f));
+    MeshCollider& meshCollider = MeshColliderOn(other, mesh);
+    meshCollider.SetMaterial(602);
+
+    ReferenceRecorder boxMarks;
+    EXPECT_TRUE(markBox(box, boxMarks));
+    EXPECT_EQ(boxMarks.marked, std::vector<int32_t>{601});
+    ReferenceRecorder meshMarks;
+    EXPECT_TRUE(markMesh(meshCollider, meshMarks));
+    EXPECT_EQ(meshMarks.marked, (std::vector<int32_t>{602, mesh.GetInstanceID()}));
+
+    // Another class is left to its remapping pass.
+    ReferenceRecorder none;
+    EXPECT_FALSE(markBox(meshCollider, none));
+    EXPECT_FALSE(markMesh(box, none));
+    EXPECT_TRUE(none.marked.empty());
+}

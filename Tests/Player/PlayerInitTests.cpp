@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -24,6 +25,7 @@
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Player/DefaultResourceTable.h"
@@ -283,6 +285,53 @@ TEST_F(PlayerInitTest, GraphicsHalfAnnouncesTheVersionOnce)
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(again.printed.empty()) << again.printed;
     EXPECT_TRUE(again.messages.empty());
+    ClearEngineGraphicsInitialized();
+}
+
+// The graphics half loads the shaders the graphics settings always include (the managers' load left
+// them in their file) and leaves no render texture bound.
+TEST_F(PlayerInitTest, GraphicsHalfLoadsTheAlwaysIncludedShadersAndUnbindsTheRenderTexture)
+{
+    std::vector<Object*> objects;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        objects.push_back(ProduceObject(manager.classID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object* shader = ProduceObject(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault);
+    objects.push_back(shader);
+    auto* graphics = dynamic_cast<GraphicsSettings*>(objects[3]);
+    ASSERT_NE(graphics, nullptr);
+    graphics->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(shader->GetInstanceID()));
+    std::string error;
+    ASSERT_TRUE(WriteObjectsToFile(m_Data.Path() + "/mainData", objects, error)) << error;
+    for (Object* object : objects)
+        DestroyObjectNow(object);
+
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+    graphics = GetGraphicsSettings();
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_EQ(graphics->GetAlwaysIncludedShaders().size(), 1u);
+    const int32_t shaderID = graphics->GetAlwaysIncludedShaders()[0].GetInstanceID();
+    ASSERT_NE(shaderID, 0);
+    EXPECT_EQ(InstanceIDMapFind(shaderID), nullptr) << "the managers' load leaves the shader in its file";
+    // Other tests of this program empty the hook table; the camera library fills this slot at start-up.
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    const PlayerLoopHooks::Hook previousHook = hooks.loadAlwaysIncludedShaders;
+    hooks.loadAlwaysIncludedShaders = [] { LoadAlwaysIncludedShaders(*GetGraphicsSettings()); };
+
+    NullGfxDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    RenderTexture bound(kMemTexture);
+    device.SetActiveRenderTexture(&bound);
+    ClearEngineGraphicsInitialized();
+    {
+        LogCapture log;
+        EXPECT_TRUE(InitializeEngineGraphics());
+    }
+    hooks.loadAlwaysIncludedShaders = previousHook;
+    const Object* loaded = InstanceIDMapFind(shaderID);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetClassID(), ClassIDs::Shader);
+    EXPECT_EQ(device.GetActiveRenderTexture(), nullptr);
+    SetGfxDevice(nullptr);
     ClearEngineGraphicsInitialized();
 }
 

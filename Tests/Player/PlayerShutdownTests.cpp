@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/CursorManager.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -109,6 +110,20 @@ TEST_F(PlayerShutdownTest, CleanupDestroysEveryObjectWithTheManagersLast)
     EXPECT_EQ(LiveObjects(), 0u);
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
         EXPECT_EQ(GetGlobalManager(slot), nullptr) << slot;
+}
+
+TEST_F(PlayerShutdownTest, CleanupEndsTheCursorRegistryWithItsRememberedCursors)
+{
+    const CursorTexture texture{7, 3};
+    SetDefaultCursor(&texture, 1.0f, 2.0f);
+    SetCursor(&texture, 0, 4.0f, 5.0f);
+    ASSERT_EQ(GetRememberedCursorCount(), 1u);
+    CleanupEngine();
+    // Asking again makes a new, empty registry.
+    EXPECT_EQ(GetRememberedCursorCount(), 0u);
+    EXPECT_EQ(GetDefaultCursor().texture, 0);
+    EXPECT_EQ(GetCurrentCursor().texture, 0);
+    DestroyCursorManager();
 }
 
 TEST_F(PlayerShutdownTest, CleanupForgetsWhichStoredObjectEachManagerWas)

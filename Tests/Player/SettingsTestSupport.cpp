@@ -36,6 +36,12 @@ QUARN_IMPLEMENT_OBJECT_CLASS(Font, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Shader, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(RenderSettings, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightmapSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshRenderer, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshFilter, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Collider, kAbstractClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(BoxCollider, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(MeshCollider, kConcreteClass);
 }
 
 std::atomic<AsyncOperation*> LoadProbe::s_Watched{nullptr};
@@ -66,6 +72,12 @@ void EnsureSettingsClassesRegistered()
         &settingsstandins::RegisterNativeClass_Shader,
         &settingsstandins::RegisterNativeClass_RenderSettings,
         &settingsstandins::RegisterNativeClass_LightmapSettings,
+        &settingsstandins::RegisterNativeClass_Renderer,
+        &settingsstandins::RegisterNativeClass_MeshRenderer,
+        &settingsstandins::RegisterNativeClass_MeshFilter,
+        &settingsstandins::RegisterNativeClass_Collider,
+        &settingsstandins::RegisterNativeClass_BoxCollider,
+        &settingsstandins::RegisterNativeClass_MeshCollider,
         &RegisterNativeClass_LoadProbe,
         &RegisterNativeClass_AssetBundle,
         &RegisterNativeClass_ScriptManager,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
@@ -30,6 +31,13 @@ QUARN_SETTINGS_STANDIN(Font, NamedObject)
 QUARN_SETTINGS_STANDIN(Shader, NamedObject)
 QUARN_SETTINGS_STANDIN(RenderSettings, LevelGameManager)
 QUARN_SETTINGS_STANDIN(LightmapSettings, LevelGameManager)
+// The components the unused-asset walk traces through markings of their own.
+QUARN_SETTINGS_STANDIN(Renderer, Component)
+QUARN_SETTINGS_STANDIN(MeshRenderer, Renderer)
+QUARN_SETTINGS_STANDIN(MeshFilter, Component)
+QUARN_SETTINGS_STANDIN(Collider, Component)
+QUARN_SETTINGS_STANDIN(BoxCollider, Collider)
+QUARN_SETTINGS_STANDIN(MeshCollider, Collider)
 #undef QUARN_SETTINGS_STANDIN
 }
 

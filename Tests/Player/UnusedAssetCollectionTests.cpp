@@ -314,12 +314,12 @@ TEST_F(UnusedAssetCollectionTest, MaterialsAreMarkedThroughTheMaterialsOwnMarkin
     g_UnusedMaterialTextureID = textureID;
     g_UnusedMaterialMarkings = 0;
 
-    SetMaterialDependencyFunction(&UnusedMarkMaterialTexture);
+    SetUnusedAssetTraceFunction(ClassIDs::Material, &UnusedMarkMaterialTexture);
     {
         LogCapture log;
         CollectUnusedAssets();
     }
-    SetMaterialDependencyFunction(nullptr);
+    SetUnusedAssetTraceFunction(ClassIDs::Material, nullptr);
     EXPECT_EQ(g_UnusedMaterialMarkings, 1);
     EXPECT_TRUE(Alive(materialID) && Alive(textureID));
 
@@ -331,4 +331,55 @@ TEST_F(UnusedAssetCollectionTest, MaterialsAreMarkedThroughTheMaterialsOwnMarkin
     EXPECT_TRUE(Alive(materialID));
     EXPECT_FALSE(Alive(textureID));
     DestroyObjectChecked(holder, false);
+}
+
+namespace
+{
+int g_UnusedComponentMarkings = 0;
+int32_t g_UnusedComponentTargetID = 0;
+
+bool UnusedMarkComponentTarget(Object&, GenerateIDFunctor& functor)
+{
+    ++g_UnusedComponentMarkings;
+    functor.GenerateInstanceID(g_UnusedComponentTargetID, 0);
+    return true;
+}
+}
+
+// Mesh renderers, mesh filters and box and mesh colliders are traced through the markings their
+// classes install (the stand-ins have none of their own, and their remapping passes name nothing);
+// the walk marks a stored component's game object itself.
+TEST_F(UnusedAssetCollectionTest, ComponentsWithMarkingsOfTheirOwnAreTracedThroughThem)
+{
+    for (const char* className : {"MeshRenderer", "MeshFilter", "BoxCollider", "MeshCollider"})
+    {
+        const int32_t classID = ClassNameToID(className);
+        GameObject* source = CreateGameObject("Prefab", "Transform", className, nullptr);
+        std::vector<Object*> prefab = LoadedCopies(std::string(className) + ".assets",
+                                                   {source, source->FindComponentOfClass(ClassIDs::Transform),
+                                                    source->FindComponentOfClass(classID)});
+        ASSERT_EQ(prefab.size(), 3u);
+        ASSERT_NE(prefab[2], nullptr);
+        const int32_t gameObjectID = prefab[0]->GetInstanceID(), componentID = prefab[2]->GetInstanceID();
+        Object* target = Make<settingsstandins::Texture2D>();
+        const int32_t targetID = target->GetInstanceID();
+        g_UnusedComponentTargetID = targetID;
+        g_UnusedComponentMarkings = 0;
+        GameObject* holder = SceneHolder(prefab[2]);
+
+        SetUnusedAssetTraceFunction(classID, &UnusedMarkComponentTarget);
+        {
+            LogCapture log;
+            CollectUnusedAssets();
+        }
+        SetUnusedAssetTraceFunction(classID, nullptr);
+        EXPECT_EQ(g_UnusedComponentMarkings, 1) << className;
+        EXPECT_TRUE(Alive(targetID)) << className;
+        EXPECT_TRUE(Alive(componentID) && Alive(gameObjectID)) << className << ": the stored component keeps its game object";
+
+        DestroyObjectChecked(holder, false);
+        LogCapture log;
+        CollectUnusedAssets();
+        EXPECT_FALSE(Alive(componentID) || Alive(gameObjectID) || Alive(targetID)) << className;
+    }
 }

@@ -6,6 +6,10 @@
 #include "RendererTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Player/LoadingServices.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Tests/Support/ReferenceRecorder.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -121,4 +125,40 @@ TEST_F(RendererTest, AnOldMeshFilterLoadsItsMesh)
     auto* filter = static_cast<MeshFilter*>(ProduceObject(ClassIDs::MeshFilter, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_TRUE(ReadObjectByNameFromVector(*filter, bytes, tree));
     EXPECT_EQ(filter->GetSharedMesh(), mesh.GetInstanceID());
+}
+
+// The unused-asset walk's markings of the two classes: a mesh renderer's materials, its probe anchor,
+// then its additional streams (not its static-batch root); a mesh filter's mesh.
+TEST_F(RendererTest, TheUnusedAssetMarkingsReportTheirReferencesInOrder)
+{
+    const UnusedAssetTraceFunction markRenderer = GetUnusedAssetTraceFunction(ClassIDs::MeshRenderer);
+    const UnusedAssetTraceFunction markFilter = GetUnusedAssetTraceFunction(ClassIDs::MeshFilter);
+    ASSERT_NE(markRenderer, nullptr) << "the mesh renderer class installs its marking";
+    ASSERT_NE(markFilter, nullptr) << "the mesh filter class installs its marking";
+
+    GameObject& gameObject = MakeObject();
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    MeshFilter& filter = AddMeshFilter(gameObject);
+    Mesh& streams = MakeMesh(1);
+    Mesh& mesh = MakeMesh(1);
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(0, 501);
+    renderer.SetMaterial(1, 502);
+    renderer.SetProbeAnchor(503);
+    renderer.SetStaticBatchRoot(504);
+    renderer.SetAdditionalVertexStreams(&streams);
+    filter.SetSharedMesh(mesh.GetInstanceID());
+
+    ReferenceRecorder rendererMarks;
+    EXPECT_TRUE(markRenderer(renderer, rendererMarks));
+    EXPECT_EQ(rendererMarks.marked, (std::vector<int32_t>{501, 502, 503, streams.GetInstanceID()}));
+    ReferenceRecorder filterMarks;
+    EXPECT_TRUE(markFilter(filter, filterMarks));
+    EXPECT_EQ(filterMarks.marked, std::vector<int32_t>{mesh.GetInstanceID()});
+
+    // Another class is left to its remapping pass.
+    ReferenceRecorder none;
+    EXPECT_FALSE(markRenderer(filter, none));
+    EXPECT_FALSE(markFilter(renderer, none));
+    EXPECT_TRUE(none.marked.empty());
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "ScriptingTestSupport.h"
 
@@ -41,12 +42,36 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
     for (const LogCapture::Entry& entry : log.entries)
     {
         EXPECT_EQ(entry.message.find("[corlib.dll]"), std::string::npos) << "the runtime defines every core-library row: " << entry.message;
-        EXPECT_EQ(entry.message.find("GameCenter"), std::string::npos) << "rows of absent subsystems are not looked up: " << entry.message;
-        EXPECT_EQ(entry.message.find("CallWindowDelegate"), std::string::npos) << entry.message;
         EXPECT_EQ(entry.message.find("RaycastHit"), std::string::npos) << "optional rows stay silent";
         EXPECT_EQ(entry.message.find("FormerlySerializedAsAttribute"), std::string::npos);
         EXPECT_EQ(entry.message.find("StackTraceUtility"), std::string::npos) << entry.message;
         EXPECT_EQ(entry.type, kLogTypeError);
+    }
+    // Every required row is looked up, whatever part of the script API the program has: one that
+    // the registry lacks is reported, one that it holds is not.
+    struct RequiredRow
+    {
+        const char* nameSpace;
+        const char* name;
+        const char* method;
+    };
+    const RequiredRow rows[] = {
+        {"QuarnEngine", "CacheIndex", nullptr},
+        {"QuarnEngine", "SkeletonBone", nullptr},
+        {"QuarnEngine", "HumanBone", nullptr},
+        {"QuarnEngine.Rendering", "ReflectionProbeBlendInfo", nullptr},
+        {"QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr},
+        {"QuarnEngine.SocialPlatforms.GameCenter", "GcScoreData", nullptr},
+        {"QuarnEngine", "GUI", "CallWindowDelegate"},
+    };
+    for (const RequiredRow& row : rows)
+    {
+        const scripting::ScriptClass* found = FindClassInAssemblies("QuarnEngine.dll", row.nameSpace, row.name);
+        const bool present = row.method == nullptr ? found != nullptr : FindMethodByName(found, row.method) != nullptr;
+        const std::string message = row.method == nullptr
+                                        ? std::string("Unable to find type [QuarnEngine.dll]") + row.nameSpace + "." + row.name
+                                        : std::string("Unable to find method ") + row.method + " in [QuarnEngine.dll]" + row.nameSpace + "." + row.name;
+        EXPECT_EQ(log.Count(message), present ? 0u : 1u) << message;
     }
     const CommonScriptingClasses& common = m_Manager->GetCommonClasses();
     // The legacy particle record is linked into a program only with the script API's particle classes, which

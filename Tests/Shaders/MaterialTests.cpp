@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
+#include "Tests/Support/ReferenceRecorder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -499,36 +500,25 @@ TEST_F(MaterialTest, ShaderChangesClearThePassCachesAndDropTheSheets)
     ClearAllMaterialPassCaches();
 }
 
-// Marks what the material reports.
-class MaterialMarkRecorder final : public GenerateIDFunctor
-{
-public:
-    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
-    {
-        marked.push_back(instanceID);
-        return instanceID;
-    }
-    std::vector<int32_t> marked;
-};
 
 TEST_F(MaterialTest, TheUnusedAssetWalkMarksTheShaderAndEverySavedTexture)
 {
-    ASSERT_NE(GetMaterialDependencyFunction(), nullptr) << "the material class installs its marking";
+    ASSERT_NE(GetUnusedAssetTraceFunction(ClassIDs::Material), nullptr) << "the material class installs its marking";
     Shader* shader = ShaderWithProperties("Test/Marked", "_MarkA (\"a\", 2D) = \"white\" {} _MarkB (\"b\", 2D) = \"white\" {}");
     Material* material = Material::NewForShader(shader, 0);
     material->GetSavedProperties().texEnvs.at(ID("_MarkA")).texture = PPtr<Material::TextureReference>(4242);
-    MaterialMarkRecorder recorder;
-    EXPECT_TRUE(GetMaterialDependencyFunction()(*material, recorder));
+    ReferenceRecorder recorder;
+    EXPECT_TRUE(GetUnusedAssetTraceFunction(ClassIDs::Material)(*material, recorder));
     ASSERT_EQ(recorder.marked.size(), 3u);
     EXPECT_EQ(recorder.marked[0], shader->GetInstanceID());
     EXPECT_NE(std::find(recorder.marked.begin(), recorder.marked.end(), 4242), recorder.marked.end());
 
-    MaterialMarkRecorder none;
-    EXPECT_FALSE(GetMaterialDependencyFunction()(*shader, none)) << "anything else is left to its remapping pass";
+    ReferenceRecorder none;
+    EXPECT_FALSE(GetUnusedAssetTraceFunction(ClassIDs::Material)(*shader, none)) << "anything else is left to its remapping pass";
     EXPECT_TRUE(none.marked.empty());
 
     // The remap pass visits the same references.
-    MaterialMarkRecorder remapped;
+    ReferenceRecorder remapped;
     PPtrRemapper remapper(remapped);
     material->TransferRemapReferences(remapper);
     EXPECT_EQ(remapped.marked, recorder.marked);
@@ -569,8 +559,8 @@ TEST_F(MaterialTest, ATextureTheSavedPropertiesLackReadsBackAndIsSavedOnceTheSha
     EXPECT_EQ(Material::NewCopy(*material, 0)->GetTexture(tex), texture) << "copies keep it";
     Object* renderer = ProduceObject(ClassIDs::TextAsset, 0, kMemDefault, kCreateObjectDefault);
     EXPECT_EQ(Material::Instantiate(material, renderer)->GetTexture(tex), texture);
-    MaterialMarkRecorder recorder;
-    EXPECT_TRUE(GetMaterialDependencyFunction()(*material, recorder));
+    ReferenceRecorder recorder;
+    EXPECT_TRUE(GetUnusedAssetTraceFunction(ClassIDs::Material)(*material, recorder));
     EXPECT_NE(std::find(recorder.marked.begin(), recorder.marked.end(), texture->GetInstanceID()), recorder.marked.end())
         << "the unused-asset walk keeps it";
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/ShellEngine.h"
@@ -23,6 +24,8 @@
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -86,14 +89,20 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
             playerscenario::PlayerRun run(playerscenario::WriteBundle([](DataFolderWriter& data) {
                 data.GetPlayerSettings().defaultScreenOrientation = 3;
                 data.GetPlayerSettings().allowedAutorotateToPortrait = false;
+                // Eight samples asked for; the display takes at most four.
+                auto* quality = static_cast<QualitySettings*>(data.GetManager(kQualitySettingsSlot));
+                for (QualitySetting& level : quality->GetLevelsForEditing())
+                    level.antiAliasing = 8;
             }));
             run.Steps(3); // the start-up frame, then one tick: the link starts at every second refresh
             // The build lists Metal first: the framework was asked for a device, had none, and OpenGL ES 3 followed.
             // Launching started the device's orientation notices.
-            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d metal-asked=%zu notices=%d\n", run.controller.RenderingAPI(),
-                         GetShellProcessState().engineStarted, run.application.GetDisplayLink().GetFrameInterval(),
+            // The device's frame timing runs from the first scene on.
+            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d metal-asked=%zu notices=%d msaa=%d timing=%d\n",
+                         run.controller.RenderingAPI(), GetShellProcessState().engineStarted, run.application.GetDisplayLink().GetFrameInterval(),
                          static_cast<int>(run.controller.InterfaceOrientation()), GetScreenManager().GetAllowedAutorotations(),
-                         FindMetalCalls("MTLCreateSystemDefaultDevice").size(), AreOrientationNotificationsRunning());
+                         FindMetalCalls("MTLCreateSystemDefaultDevice").size(), AreOrientationNotificationsRunning(), GetMSAASampleCount(0),
+                         GetGfxDevice().GetFrameStats().IsTimingActive());
             // Programming errors of the shell's own code go to the assertion handler.
             SetInternalConsistencyHandler(&ControllerTestsTellFailure);
             run.controller.SelectRenderingAPI();
@@ -104,7 +113,7 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
         },
         ::testing::ExitedWithCode(0),
         "Initialize engine version: 5\\.1\\.2p3 \\(65486b59c7a9\\)\n.*probe: Awake\nprobe: Start\nprobe: Update 1\n"
-        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14 metal-asked=1 notices=1\n"
+        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14 metal-asked=1 notices=1 msaa=4 timing=1\n"
         "consistency: \\[QuarnAppController selectRenderingApi\\] called twice\n"
         "consistency: \\[QuarnAppController startQuarn:\\] called after Quarn has been initialized\n"
         ".*-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\nscenario: terminated\nprobe: quits=1 device=none\n");
@@ -504,6 +513,7 @@ TEST(ShellEngine, PauseAndOrientationAnswers)
         EXPECT_EQ(ShellIsPaused(), state == 2) << state;
     }
     StorePlayerPause(0);
+    EXPECT_EQ(GetMSAASampleCount(3), 3) << "without quality settings the default";
     EXPECT_FALSE(IsOrientationEnabled(4)) << "no screen manager";
     InitScreenManager();
     GetScreenManager().SetAllowedAutorotation(8, true);

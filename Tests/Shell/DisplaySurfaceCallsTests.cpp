@@ -70,6 +70,7 @@ protected:
     {
         DisplayManager::Destroy();
         view.reset();
+        DestroyScreenBlitTexture();
         SetGfxDevice(nullptr);
         device.reset();
         SetGLESContextProvider(nullptr);

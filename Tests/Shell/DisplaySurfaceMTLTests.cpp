@@ -10,6 +10,9 @@
 #include "Runtime/GfxDevice/Metal/MetalShellInterface.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Metal/MetalTextures.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Tests/Shell/ScriptedScreenTestSupport.h"
 
 namespace
 {
@@ -51,6 +54,8 @@ class DisplaySurfaceMTLTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_PreviousApi = QuarnSelectedRenderingAPI();
+        SetSelectedRenderingApi(kShellRenderingApiMetal);
         ClearMetalCallLog();
         CreateTextureIdMap();
         m_Device = std::make_shared<MetalDevice>();
@@ -74,6 +79,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroyScreenBlitTexture();
         ReleaseSystemSurfaceMTL(&m_Surface);
         ReleaseTargetSurfaceMTL(&m_Surface);
         ReleaseDepthBufferMTL(&m_Surface);
@@ -85,6 +91,7 @@ protected:
         ResetMetalState();
         DestroyTextureIdMap();
         ClearMetalCallLog();
+        SetSelectedRenderingApi(m_PreviousApi);
     }
     void Build()
     {
@@ -104,6 +111,7 @@ protected:
 
     std::shared_ptr<MetalDevice> m_Device;
     GfxThreadableDevice* m_Gfx = nullptr;
+    int m_PreviousApi = 0;
     QuarnDisplaySurfaceMTL m_Surface;
 };
 
@@ -190,6 +198,13 @@ TEST_F(DisplaySurfaceMTLTest, ASmallerTargetResolvesIntoItsTextureAndIsBlittedAt
     auto* encoder = static_cast<const MetalRenderCommandEncoder*>(draws[0]->target);
     EXPECT_EQ(encoder->descriptor.colorAttachments[0]->texture, m_Surface.drawable->texture());
     EXPECT_EQ(FindMetalCalls("setFragmentTexture:atIndex:").back()->object, m_Surface.targetAAColorRT.get());
+    // Through the screen manager's blit texture, pointed at the surface's texture; Metal's rows run top first.
+    LowerResBlitTexture* blit = GetScreenManager().GetLowerResBlitTexture();
+    EXPECT_EQ(GetMetalTexture(blit->GetTextureID()), m_Surface.targetAAColorRT);
+    EXPECT_EQ(blit->GetSourceWidth(), 100);
+    EXPECT_EQ(blit->GetSourceHeight(), 50);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / 100.0f);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeY(), -1.0f / 50.0f);
     ASSERT_EQ(m_Device->pipelines().size(), 1u);
     EXPECT_EQ(m_Device->pipelines()[0]->descriptor.colorAttachments[0].pixelFormat, kMtlPixelFormatBGRA8Unorm_sRGB);
 }

@@ -22,8 +22,10 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Tests/Shell/ScriptedScreenTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
@@ -93,6 +95,7 @@ protected:
     void TearDown() override
     {
         DisplayManager::Destroy();
+        DestroyScreenBlitTexture();
         StopScriptedTestGles();
         mesa.Close();
         DisplayFixture::TearDown();
@@ -203,6 +206,13 @@ TEST_F(DisplaySurfaceTest, AnotherTargetSizeIsBlittedToTheSystemBuffer)
     DrawFrame(0, 1, 0);
     EXPECT_EQ(ReadPixel(surface.targetFramebuffer, 5, 5), kSurfaceGreen);
     EXPECT_EQ(ReadPixel(surface.systemFramebuffer, 60, 30), kSurfaceGreen) << "scaled over the whole drawable";
+    // The frame went through the screen manager's blit texture, pointed at the target and sized to it.
+    LowerResBlitTexture* blit = GetScreenManager().GetLowerResBlitTexture();
+    EXPECT_EQ(FindGlesTextureName(blit->GetTextureID()), surface.targetColorRT);
+    EXPECT_EQ(blit->GetSourceWidth(), 32);
+    EXPECT_EQ(blit->GetSourceHeight(), 16);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeY(), 1.0f / 16.0f);
 
     // Back to the native size: the off-screen target and the system buffers go.
     Rebuild(RenderingSurfaceParams{});

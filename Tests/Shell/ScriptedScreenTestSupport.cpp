@@ -7,8 +7,10 @@
 #include "Classes/UI/QuarnView.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 ScreenSettings StartScriptedTestScreen(ScriptedShellBackend& backend, int width, int height)
 {
@@ -71,4 +73,10 @@ void StopScriptedTestGles()
     }
     RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
     SetSelectedRenderingApi(0);
+}
+
+void DestroyScreenBlitTexture()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        DestroyObjectNow(screen->GetLowerResBlitTexture());
 }

@@ -22,3 +22,7 @@ DisplayConnection& StartScriptedTestDisplays(ScriptedShellBackend& backend, std:
 // StopScriptedTestGles deletes the current device and takes the GLES creator and the API choice back.
 GfxDeviceGLES* StartScriptedTestGles();
 void StopScriptedTestGles();
+
+// Destroys the screen manager's lower-resolution blit texture, which a frame shown below the screen's
+// size makes and the screen manager keeps; called while the device it was pointed through still exists.
+void DestroyScreenBlitTexture();

@@ -106,6 +106,14 @@ void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderNa
         settings.m_Shader = PPtr<Shader>(shader->GetInstanceID());
 }
 
+void LoadAlwaysIncludedShaders(GraphicsSettings& settings)
+{
+    // Copied first: a shader's load may load further objects.
+    const std::vector<PPtr<Shader>> shaders(settings.GetAlwaysIncludedShaders().begin(), settings.GetAlwaysIncludedShaders().end());
+    for (const PPtr<Shader>& reference : shaders)
+        ResolvePPtr(reference.GetInstanceID());
+}
+
 void WarmUpPreloadedShaders(GraphicsSettings& settings)
 {
     // Copied first: warming up may load objects, and nothing here should walk a list that changes.

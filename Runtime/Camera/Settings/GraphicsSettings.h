@@ -62,5 +62,8 @@ Shader* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Quarn::M
 // script mapper has it.
 void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderName);
 
+// Loads each always-included shader that is not loaded yet, in list order.
+void LoadAlwaysIncludedShaders(GraphicsSettings& settings);
+
 // Warms up each preloaded collection that resolves, in list order.
 void WarmUpPreloadedShaders(GraphicsSettings& settings);

@@ -139,8 +139,22 @@ bool GfxDeviceGLES::CopyDisplayToImage(int x, int y, int width, int height, void
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return false;
-    m_Api.BindFramebuffer(1, m_Api.GetBoundFramebuffer(0));
+    const GLuint draw = m_Api.GetBoundFramebuffer(0);
+    m_Api.BindFramebuffer(1, draw);
+    // A multisampled framebuffer (the display's, with anti-aliasing on) cannot be read: GL refuses the
+    // read, the pixels stay as they were and the copy would still answer true. It is resolved into a
+    // temporary surface first, which is read instead.
+    GlesFramebufferState* framebuffer = GetGlesFramebufferState();
+    GlesRenderSurface* resolved =
+        framebuffer != nullptr
+            ? CreateResolveSurfaceGLES(*this, *framebuffer, static_cast<const GlesRenderSurface*>(framebuffer->GetCurrentSetup().color[0]), nullptr)
+            : nullptr;
     m_Api.gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (resolved != nullptr)
+    {
+        ReleaseResolveSurfaceGLES(*framebuffer, draw, resolved);
+        m_Api.BindFramebuffer(1, draw);
+    }
     return true;
 }
 

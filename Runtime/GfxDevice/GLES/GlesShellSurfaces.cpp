@@ -131,10 +131,16 @@ void SetEngineRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     device->SetRenderTargets(setup);
 }
 
-void BlitToSystemBuffers(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
+void PointTextureAtSurfaceGLES(TextureID texture, const RenderSurfaceBase* engineColor)
+{
+    if (engineColor != nullptr)
+        RecordGlesTextureName(texture, FindGlesTextureName(engineColor->textureID));
+}
+
+void BlitTextureToSystemBuffersGLES(TextureID texture, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
 {
     GfxDeviceGLES* device = ShellSurfacesDevice();
-    if (device == nullptr || engineColor == nullptr || systemColor == nullptr)
+    if (device == nullptr || systemColor == nullptr)
         return;
     SetEngineRenderTarget(systemColor, systemDepth);
     device->ResetCachedState();
@@ -144,7 +150,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* engineColor, RenderSurfaceBase* syst
         return;
     if (GlesFramebufferState* state = device->GetGlesFramebufferState())
         state->BindCurrentTargets();
-    blit.Draw(*device, engineColor->textureID);
+    blit.Draw(*device, texture);
 }
 
 uint32_t WrappedSurfaceTextureName(const RenderSurfaceBase* surface)

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/GfxDevice/TextureID.h"
+
 struct RenderSurfaceBase;
 
 // How the shell describes a buffer of a display surface to the engine: its size, the fixed depth of
@@ -36,8 +38,11 @@ void BindFramebufferCached(int kind, uint32_t framebuffer);
 void SetEngineBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Makes the pair the current render target (one colour surface, mip 0, no face).
 void SetEngineRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-// Draws the engine colour surface's texture over the whole of the system pair, which becomes the
-// render target.
-void BlitToSystemBuffers(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
+// Points the engine texture id at the GL texture of the engine colour surface, through the device's
+// map of texture ids (a record is made for an id it does not hold yet).
+void PointTextureAtSurfaceGLES(TextureID texture, const RenderSurfaceBase* engineColor);
+// Makes the system pair the render target, resets the device's cached state, clears, and draws the
+// texture over the whole target.
+void BlitTextureToSystemBuffersGLES(TextureID texture, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
 // The GL name behind a wrapped colour surface: its texture where it has one, else its renderbuffer.
 uint32_t WrappedSurfaceTextureName(const RenderSurfaceBase* surface);

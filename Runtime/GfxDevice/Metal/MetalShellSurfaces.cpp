@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalReadback.h"
+#include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
 namespace
 {
@@ -73,10 +74,16 @@ void DestroyMetalEngineSurface(RenderSurfaceBase* surface)
     FreeMetalSurfaceRecord(record);
 }
 
-void BlitToSystemBuffersMetal(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
+void PointTextureAtSurfaceMetal(TextureID texture, const RenderSurfaceBase* engineColor)
+{
+    if (engineColor != nullptr)
+        BindMetalTexture(texture, static_cast<const RenderSurfaceMetal*>(engineColor)->texture);
+}
+
+void BlitTextureToSystemBuffersMetal(TextureID texture, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
 {
     auto* device = dynamic_cast<GfxDeviceMetal*>(GetExecutingGfxDevicePtr());
-    if (device == nullptr || engineColor == nullptr || systemColor == nullptr)
+    if (device == nullptr || systemColor == nullptr)
         return;
     RenderTargetSetup setup;
     setup.color[0] = systemColor;
@@ -88,7 +95,7 @@ void BlitToSystemBuffersMetal(RenderSurfaceBase* engineColor, RenderSurfaceBase*
     if (g_MetalShellBlit == nullptr)
         g_MetalShellBlit = new MetalFinalBlit();
     if (MetalPrepareFinalBlit(*g_MetalShellBlit, *device, static_cast<RenderSurfaceMetal*>(systemColor)))
-        MetalDrawFinalBlit(*g_MetalShellBlit, *device, engineColor->textureID);
+        MetalDrawFinalBlit(*g_MetalShellBlit, *device, texture);
 }
 
 void ReleaseMetalShellBlit()

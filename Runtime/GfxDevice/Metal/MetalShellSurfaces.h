@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "Runtime/GfxDevice/TextureID.h"
+
 class MetalTexture;
 struct RenderSurfaceBase;
 
@@ -25,9 +27,11 @@ RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* surface, const std::
 RenderSurfaceBase* CreateMetalPlaceholderSurface(RenderSurfaceBase* surface, bool isColor, const MetalShellSurfaceDescription& description);
 // Forgets the surface's texture id and frees the record; the shell's textures stay the shell's.
 void DestroyMetalEngineSurface(RenderSurfaceBase* surface);
-// Draws the engine colour surface's texture over the whole system pair, which becomes the render
-// target, through the process-wide final blit made on first use.
-void BlitToSystemBuffersMetal(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
+// Points the engine texture id at the Metal texture of the engine colour surface.
+void PointTextureAtSurfaceMetal(TextureID texture, const RenderSurfaceBase* engineColor);
+// Draws the texture over the whole system pair, which becomes the render target, through the
+// process-wide final blit made on first use.
+void BlitTextureToSystemBuffersMetal(TextureID texture, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
 // Releases the process-wide blit record (program exit and tests).
 void ReleaseMetalShellBlit();
 // Makes the pair the current render target (one colour surface, mip 0, no face).
