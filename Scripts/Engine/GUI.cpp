@@ -291,6 +291,8 @@ void GUI::DrawImage(Rect position, const scripting::Ref<Texture>& image, int32_t
     Graphics::DrawTexture(arguments);
 }
 
+void GUI::CallWindowDelegate() {}
+
 void GUI::BeginGroup(Rect position) { BeginGroup(position, GUIContent::get_none(), GUIStyle::get_none()); }
 
 void GUI::BeginGroup(Rect position, const scripting::Ref<GUIContent>& content, const scripting::Ref<GUIStyle>& style)
@@ -369,6 +371,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUI, "QuarnEngine.dll", "QuarnEngine", "GUI")
     c.Method<static_cast<void (*)(Rect, TextureRef, QuarnEngine::ScaleMode)>(&GUI::DrawImage)>("DrawImage");
     c.Method<static_cast<void (*)(Rect, TextureRef, int32_t, bool, float)>(&GUI::DrawImage)>("DrawImage");
     c.Method<static_cast<void (*)(Rect)>(&GUI::BeginGroup)>("BeginGroup");
+    c.Method<&GUI::CallWindowDelegate>("CallWindowDelegate", scripting::kMethodPrivate);
     c.Method<static_cast<void (*)(Rect, ContentRef, StyleRef)>(&GUI::BeginGroup)>("BeginGroup");
     c.Method<&GUI::EndGroup>("EndGroup");
     c.Method<&GUI::TextField>("TextField");

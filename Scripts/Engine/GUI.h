@@ -98,6 +98,9 @@ public:
     static void BeginGroup(Rect position, const scripting::Ref<GUIContent>& content, const scripting::Ref<GUIStyle>& style);
     static void BeginGroup(Rect position);
     static void EndGroup();
+    // The native side's entry for drawing a GUI window: this GUI has no windows, so nothing opens one and
+    // the call draws nothing. The script bridge looks it up with the other common methods.
+    static void CallWindowDelegate();
 
     // Text fields, edited through the on-screen keyboard.
     static std::string TextField(Rect position, const std::string& text);

@@ -24,20 +24,12 @@ using scripting::Ref;
 
 using LevelSkeleton = RunningGameTest;
 
-// The player's own start on the demo data reports, once each, the required script classes and the
-// method this script API does not have, and finds everything else it looks up.
-TEST_F(LevelSkeleton, AGoodStartReportsOnlyTheRequiredRowsTheScriptApiLacks)
+// The player's own start on the demo data finds every script class and method it looks up.
+TEST_F(LevelSkeleton, AGoodStartFindsEveryClassAndMethodItLooksUp)
 {
     Frames(2);
-    for (const char* missing : {"Unable to find type [QuarnEngine.dll]QuarnEngine.CacheIndex",
-                                "Unable to find type [QuarnEngine.dll]QuarnEngine.SkeletonBone",
-                                "Unable to find type [QuarnEngine.dll]QuarnEngine.HumanBone",
-                                "Unable to find type [QuarnEngine.dll]QuarnEngine.Rendering.ReflectionProbeBlendInfo",
-                                "Unable to find method CallWindowDelegate in [QuarnEngine.dll]QuarnEngine.GUI"})
-        EXPECT_EQ(harness.Log().CountContaining(missing), 1u) << missing << "\n" << harness.Log().Printed();
-    EXPECT_EQ(harness.Log().CountContaining("Unable to find type"), 4u) << harness.Log().Printed();
-    EXPECT_EQ(harness.Log().CountContaining("Unable to find method"), 1u) << harness.Log().Printed();
-    EXPECT_EQ(harness.Log().CountContaining("couldn't be found"), 0u) << harness.Log().Printed();
+    for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
+        EXPECT_EQ(harness.Log().CountContaining(missing), 0u) << missing << "\n" << harness.Log().Printed();
 }
 
 TEST_F(LevelSkeleton, TheBodySettlesOnTheGroundAndItsContactMachineIsGroundedWithTheGroundAsLastHit)

@@ -49,33 +49,6 @@ size_t ProgramOutputCount(const std::string& text, const std::string& part)
     return count;
 }
 
-// The required script classes and the method that this script API does not have: start-up reports each
-// once, as an error entry.
-const char* const kProgramLackingRows[] = {
-    "Unable to find type [QuarnEngine.dll]QuarnEngine.CacheIndex\n",
-    "Unable to find type [QuarnEngine.dll]QuarnEngine.SkeletonBone\n",
-    "Unable to find type [QuarnEngine.dll]QuarnEngine.HumanBone\n",
-    "Unable to find type [QuarnEngine.dll]QuarnEngine.Rendering.ReflectionProbeBlendInfo\n",
-    "Unable to find method CallWindowDelegate in [QuarnEngine.dll]QuarnEngine.GUI\n",
-};
-
-// The output without those entries (each up to the line break after its file and line), each of which
-// it expects once.
-std::string ProgramOutputWithoutLackingRows(const std::string& output)
-{
-    std::string rest = output;
-    for (const char* missing : kProgramLackingRows)
-    {
-        EXPECT_EQ(ProgramOutputCount(rest, missing), 1u) << missing << "\n" << output;
-        const size_t at = rest.find(missing);
-        const size_t source = at != std::string::npos ? rest.find("(Filename: ", at) : std::string::npos;
-        const size_t end = source != std::string::npos ? rest.find(")\n", source) : std::string::npos;
-        if (end != std::string::npos)
-            rest.erase(at, end + 2 - at + (rest.compare(end + 2, 1, "\n") == 0 ? 1 : 0));
-    }
-    return rest;
-}
-
 // A server of a user's at a socket of theirs in a folder (made as the user there, its name relative, so
 // that a long temporary folder leaves room for it): what every client that connects sends it, gathered in
 // a child process that is the user, which answers nothing and lets each client go after a second of
@@ -439,9 +412,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
 TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
 {
     ProgramResult result = Player({"-frames", "2"}, {"QUARN_SCREEN=480x320@1", "QUARN_LANGUAGE=fr-CA"});
-    EXPECT_EQ(result.status, 0) << result.output;
-    // The lines below are read without the entries of the rows the script API lacks.
-    const std::string out = ProgramOutputWithoutLackingRows(result.output);
+    const std::string& out = result.output;
+    EXPECT_EQ(result.status, 0) << out;
     EXPECT_NE(out.find("Screen 480x320@1 (480x320 pixels), orientation 3, device iPhone6,1, language fr-CA; bundle "),
               std::string::npos)
         << out;
@@ -460,7 +432,7 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     // One line break opens the output (the start asks where the output goes after it), and only one.
     EXPECT_EQ(out.rfind("\nEngine core started", 0), 0u) << out;
     EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;
-    // Start-up finds every other script class and method it looks up.
+    // Start-up finds every script class and method it looks up.
     for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
         EXPECT_EQ(out.find(missing), std::string::npos) << missing << "\n" << out;
 }
@@ -479,7 +451,7 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
     {
         SCOPED_TRACE(c.screen);
         const ProgramResult result = Player({"-frames", "5", "-nographics"}, {std::string("QUARN_SCREEN=") + c.screen});
-        const std::string out = ProgramOutputWithoutLackingRows(result.output);
+        const std::string& out = result.output;
         EXPECT_EQ(result.status, 0) << out;
         EXPECT_NE(out.find(c.resolution), std::string::npos) << out;
         EXPECT_NE(out.find("Ran 5 frames on offscreen\n"), std::string::npos) << out;
