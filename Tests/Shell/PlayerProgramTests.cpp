@@ -18,7 +18,9 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -137,6 +139,71 @@ private:
     bool m_Listening = false;
     std::string m_Path;
     std::string m_Bytes;
+};
+
+// A listener on a loopback port of its own: what every client that connects sends it, gathered on a
+// thread of its own, which answers nothing and lets each client go after a second of silence, so that a
+// client waiting for an answer fails then.
+class LoopbackCatcher
+{
+public:
+    LoopbackCatcher()
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(at);
+        if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) != 0 || listen(m_Listener, 4) != 0 ||
+            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&at), &length) != 0 || pipe2(m_Stop, O_CLOEXEC) != 0)
+            return;
+        m_Port = ntohs(at.sin_port);
+        m_Thread = std::thread([this] {
+            for (;;)
+            {
+                pollfd waits[2] = {{m_Listener, POLLIN, 0}, {m_Stop[0], POLLIN, 0}};
+                if (poll(waits, 2, -1) < 0 || waits[1].revents != 0)
+                    return;
+                const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0)
+                    continue;
+                pollfd reading{client, POLLIN, 0};
+                char buffer[4096];
+                ssize_t got = 0;
+                while (poll(&reading, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
+                    m_Bytes.append(buffer, static_cast<size_t>(got));
+                close(client);
+            }
+        });
+    }
+    ~LoopbackCatcher()
+    {
+        Received();
+        for (const int fd : {m_Listener, m_Stop[0], m_Stop[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    LoopbackCatcher(const LoopbackCatcher&) = delete;
+    LoopbackCatcher& operator=(const LoopbackCatcher&) = delete;
+
+    int Port() const { return m_Port; }
+    // Ends the listener: everything its clients sent.
+    std::string Received()
+    {
+        if (m_Thread.joinable())
+        {
+            [[maybe_unused]] const ssize_t told = write(m_Stop[1], "s", 1);
+            m_Thread.join();
+        }
+        return m_Bytes;
+    }
+
+private:
+    int m_Listener = -1;
+    int m_Stop[2] = {-1, -1};
+    int m_Port = 0;
+    std::string m_Bytes; // the thread's until it is joined
+    std::thread m_Thread;
 };
 
 // An X server of the test's own that lets in only the clients that show a cookie of its own, made anew
@@ -878,7 +945,8 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
 // on a display that takes only root's cookie, is not read, and the display, given no authority, refuses
 // the window; a named pipe of theirs there is not opened, and the run ends by itself; the user's link,
 // named as the session bus's socket, to a socket of root's leads the run to no connection there; a
-// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once.
+// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once, with what it names
+// in the user's folder.
 TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsTheUser)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
@@ -901,7 +969,7 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         std::string authorityIn; // XAUTHORITY, in the user's folder
         Bus bus;
         bool opens;
-        std::string what; // what is told once: its subject, the name in the user's folder, and why
+        std::string what; // what is told once: its subject up to the name in the user's folder, that name, and why
         std::string toldName;
         std::string why;
     } cases[] = {
@@ -911,18 +979,18 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
              ASSERT_TRUE(places.PutRoots("authority", authority));
              ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Own() + "/link"));
          },
-         "link", Bus::kNone, false, "The X authority file", "link", "could not be read (Permission denied)"},
+         "link", Bus::kNone, false, "The X authority file '", "link", "could not be read (Permission denied)"},
         {"a named pipe of the user's",
          [](const UsersSwapPlaces& places) {
              const std::string pipe = places.Own() + "/pipe";
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
              ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
          },
-         "pipe", Bus::kNone, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority." + kWarningEnd},
+         "pipe", Bus::kNone, false, "The X authority file '", "pipe", "is a named pipe, not a file; the display is given no authority." + kWarningEnd},
         {"the user's link to root's socket as the bus", putUsersAuthority, "authority", Bus::kUsersLinkToRootsSocket, true,
-         "The session bus's socket", "bus", "cannot be reached (Permission denied)"},
-        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's program", "bus",
-         "leads into uid 65534's folder '"},
+         "The session bus's socket '", "bus", "cannot be reached (Permission denied)"},
+        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's entry 'unixexec:path=",
+         "bus", "would run a program, and a run as root runs none for a bus"},
     };
     for (const auto& c : cases)
     {
@@ -956,7 +1024,7 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
         if (!c.what.empty())
-            EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
+            EXPECT_EQ(ProgramOutputCount(root.output, c.what + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority." + kWarningEnd), c.opens ? 0u : 1u) << root.output;
         if (c.bus != Bus::kNone)
             EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there." + kWarningEnd), 1u) << root.output;
@@ -966,17 +1034,22 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
     }
 }
 
-// A run as root on a user's display, given no session bus, starts no program of a library's: SDL's start
-// of its bus connection, given an address that names no bus, has libdbus start no bus of root's
-// (dbus-launch) on the user's display, in the user's home and with root's own home and the user's
-// authority file alike, and the window opens with the user's authority. Traced with strace, the run
-// executes the player alone.
-TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
+// A run as root on a display starts no program of a library's for a bus and sends no file of root's to
+// one, traced with strace: the run executes the player alone, and opens no such file. Given no session bus,
+// SDL's start of its bus connection has libdbus launch no bus of root's (dbus-launch) on the display, in
+// the user's home, with root's own home and the user's authority file, and in root's own session with a
+// user's folder first on PATH that holds a dbus-launch (the system having none); with a session bus of
+// root's answering, neither the system bus nor the input-method bus (the file IBUS_ADDRESS names) runs a
+// program of root's on the user's script; a nonce file of root's named as the session bus's is never
+// read, nor sent to the listener. Each entry left out is told once, and the window opens.
+TEST_F(PlayerProgramTest, ARunAsRootStartsNoProgramForABusAndSendsItNoFileOfRoots)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string strace = "/usr/bin/strace";
+    const std::string daemon = "/usr/bin/dbus-daemon";
     ASSERT_EQ(access(strace.c_str(), X_OK), 0) << "no strace (setup.sh installs it)";
+    ASSERT_EQ(access(daemon.c_str(), X_OK), 0) << "no dbus-daemon (setup.sh installs it)";
     const ProgramResult probe = RunProgram(strace, {"-f", "-qq", "-o", m_Home + "/probe.trace", "/bin/true"});
     if (probe.status != 0 && probe.output.find("ptrace") != std::string::npos)
         GTEST_SKIP() << "strace cannot trace a program here: " << probe.output;
@@ -984,38 +1057,88 @@ TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
     const CookieXServer x(m_Home);
     if (x.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
-    const std::string& authority = x.Authority();
-    for (const bool usersHome : {true, false})
+    const UsersSwapPlaces places(m_Home + "/places");
+    ASSERT_TRUE(places.Ready());
+    if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string& own = places.Own();
+    ASSERT_TRUE(places.PutUsers(places.Home() + "/.Xauthority", x.Authority()));
+    ASSERT_TRUE(places.PutUsers(own + "/authority", x.Authority()));
+    ASSERT_TRUE(places.PutRoots("authority", x.Authority()));
+    ASSERT_TRUE(places.PutRoots("secret", "root's secret bytes"));
+    for (const char* program : {"dbus-launch", "script"})
     {
-        SCOPED_TRACE(usersHome ? "in the user's home" : "with root's home");
-        const UsersSwapPlaces places(m_Home + (usersHome ? "/users-home" : "/roots-home"));
-        ASSERT_TRUE(places.Ready());
-        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
-            GTEST_SKIP() << why;
-        const std::string authorityFile = usersHome ? places.Home() + "/.Xauthority" : places.Own() + "/authority";
-        ASSERT_TRUE(places.PutUsers(authorityFile, authority));
-        const std::vector<std::string> settings{"HOME=" + (usersHome ? places.Home() : RootsHomeFolder()), "DISPLAY=" + x.Name(),
-                                                usersHome ? std::string("XAUTHORITY") : "XAUTHORITY=" + authorityFile,
-                                                "DBUS_SESSION_BUS_ADDRESS"};
-        const std::string trace = places.Roots() + "/execve.trace";
+        ASSERT_TRUE(places.PutUsers(own + "/" + program, "#!/bin/sh\nid -u > \"$0.ran\"\n"));
+        ASSERT_EQ(chmod((own + "/" + program).c_str(), 0755), 0);
+    }
+    const std::string runsScript = "unixexec:path=/bin/sh,argv1=" + own + "/script";
+    ASSERT_TRUE(places.PutUsers(own + "/ibus", "IBUS_ADDRESS=" + runsScript + "\n"));
+    // A session bus of root's, at an abstract socket (no file, whatever the length of the test's folder).
+    const std::string rootsBus = "unix:abstract=/quarn-test-bus-" + std::to_string(getpid());
+    RunningProgram bus(daemon, {"--session", "--nofork", "--nopidfile", "--address=" + rootsBus, "--print-address"}, {});
+    ASSERT_TRUE(bus.ReadUntil(rootsBus + ",guid=")) << bus.Finish().output;
+    LoopbackCatcher listener;
+    ASSERT_GT(listener.Port(), 0) << std::strerror(errno);
+    const std::string nonce = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(listener.Port()) + ",noncefile=" + places.Roots() + "/secret";
+    const std::string runs = "' would run a program, and a run as root runs none for a bus; the ";
+    const std::string rootsHome = "HOME=" + RootsHomeFolder();
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> settings;
+        std::string told;
+    } cases[] = {
+        {"in the user's home", {"HOME=" + places.Home(), "XAUTHORITY"}, ""},
+        {"with root's home and the user's authority", {rootsHome, "XAUTHORITY=" + own + "/authority"}, ""},
+        {"in root's own session, a user's folder first on PATH", {rootsHome, "XAUTHORITY=" + places.Roots() + "/authority", "PATH=" + own + ":/usr/bin:/bin"}, ""},
+        {"the system bus a program of root's on the user's script",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + rootsBus, "DBUS_SYSTEM_BUS_ADDRESS=" + runsScript},
+         "The system bus's entry '" + runsScript + runs + "system bus is not reached there."},
+        {"the input-method bus's file naming a program of root's on the user's script",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + rootsBus, "IBUS_ADDRESS=" + own + "/ibus"},
+         "The input-method bus's entry '" + runsScript + runs + "input-method bus is not reached there."},
+        {"the session bus's nonce file of root's",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + nonce},
+         "The session bus's nonce file '" + places.Roots() + "/secret' is in no user's hands, and a run as root sends no file of root's to a bus; "
+         "the session bus is not reached there."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> settings{"DISPLAY=" + x.Name(), "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "DBUS_STARTER_ADDRESS",
+                                          "IBUS_ADDRESS"};
+        settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+        const std::string trace = places.Roots() + "/calls.trace";
         // Only the calls traced stop the run (--seccomp-bpf), so that it takes hardly longer.
         const ProgramResult root = RunProgram(strace,
-                                              {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve", "-e", "signal=none", "-s", "4096", "-o",
+                                              {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve,open,openat", "-e", "signal=none", "-s", "4096", "-o",
                                                trace, QUARN_PLAYER_PROGRAM, "-frames", "3"},
                                               Environment(settings), {RootsHomeFolder()});
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find("Ran 3 frames on x11"), std::string::npos) << root.output;
+        if (!c.told.empty())
+            EXPECT_EQ(ProgramOutputCount(root.output, c.told + kWarningEnd), 1u) << root.output;
         std::ifstream traced(trace);
         std::vector<std::string> executed;
+        std::string secretOpened;
         for (std::string line; std::getline(traced, line);)
+        {
             if (line.find("execve(") != std::string::npos)
                 executed.push_back(line);
+            if (line.find("\"" + places.Roots() + "/secret\"") != std::string::npos)
+                secretOpened = line;
+        }
+        unlink(trace.c_str());
         ASSERT_FALSE(executed.empty()) << "strace traced no program";
         EXPECT_NE(executed[0].find(std::string("execve(\"") + QUARN_PLAYER_PROGRAM + "\""), std::string::npos) << executed[0];
         EXPECT_EQ(executed.size(), 1u) << "programs were executed besides the player:\n"
                                        << std::accumulate(executed.begin() + 1, executed.end(), std::string(),
                                                           [](std::string all, const std::string& line) { return all + line + "\n"; });
+        EXPECT_EQ(secretOpened, "") << "a file of root's was opened for a bus";
     }
+    EXPECT_EQ(listener.Received(), "") << "the nonce's listener was sent bytes";
+    for (const char* program : {"dbus-launch", "script"})
+        EXPECT_FALSE(std::filesystem::exists(own + "/" + program + ".ran")) << program << " was run";
 }
 
 // A user who may write in a folder of root's races runs of the player as root there for the name of the
