@@ -1241,68 +1241,119 @@ TEST_F(PlayerProgramTest, ARunAsRootInAFolderOfRootsDoesNoMoreThanThoseWhoMayWri
 }
 
 // A run without HOME or the XDG folders (a service, a cron job, env -i) keeps its preferences, application
-// folder and caches folder under the home the user database gives its user, and saves there; only for a
-// user the database gives no home do the preferences go to the shared temporary folder, with no
-// application or caches folder. Run as root in a mount namespace of its own (unshare), with root's home
-// and /tmp hidden under folders of the run's own, and, for the user without a home, a user database
-// that gives root none.
+// folder and caches folder under the home the user database gives its user, and saves there. A user the
+// database gives no home (root given none, a uid it has no entry for, a user whose home is not an absolute
+// path) has no application or caches folder, and keeps the preferences in a folder of their own in /tmp,
+// named by their uid and made 0700 by them: two such users each keep theirs, and a user finding the name
+// another user's folder is told so in each run and saves nothing there. Run as root in a mount namespace
+// of its own (unshare), with root's home and /tmp hidden under folders of the run's own, and a user
+// database of the run's own.
 TEST_F(PlayerProgramTest, ARunWithoutAHomeTakesTheOneTheUserDatabaseGives)
 {
     const std::string unshareProgram = "/usr/bin/unshare";
-    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare";
+    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare, and as other users with setpriv";
     const std::string rootsHome = RootsHomeFolder();
+    const std::string program = QUARN_PLAYER_PROGRAM;
+    std::vector<UserReachNeed> needs = ProgramRunNeeds(program);
     std::vector<std::string> needed;
-    for (const UserReachNeed& need : ProgramRunNeeds(QUARN_PLAYER_PROGRAM))
+    for (const UserReachNeed& need : needs)
         needed.push_back(need.path);
     if (const std::string unavailable = HiddenFoldersUnavailable({rootsHome, "/tmp"}, needed); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    std::string passwd;
-    {
+    // A uid the user database has no entry for, and the overflow user, given a home that is no absolute path.
+    uid_t unknown = 4242;
+    for (DatabaseUser entry; FindDatabaseUser(unknown, entry);)
+        ++unknown;
+    constexpr uid_t kNobody = 65534;
+    // The user database as the system's, but for root's home (the sixth field), kept or emptied, and the
+    // overflow user's, made relative.
+    const auto writePasswd = [&](const std::string& path, bool rootHasHome) {
         std::ifstream machines("/etc/passwd");
+        std::ofstream written(path);
         for (std::string line; std::getline(machines, line);)
         {
-            // root's entry with its home, the sixth field, empty.
-            if (line.rfind("root:", 0) == 0)
-            {
-                size_t at = 0;
-                for (int field = 0; field < 5 && at != std::string::npos; ++field)
-                    at = line.find(':', at + 1);
-                const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
-                if (end != std::string::npos)
-                    line = line.substr(0, at + 1) + line.substr(end);
-            }
-            passwd += line + "\n";
+            const bool root = line.rfind("root:", 0) == 0;
+            const bool nobody = line.find(":" + std::to_string(kNobody) + ":") != std::string::npos;
+            size_t at = 0;
+            for (int field = 0; field < 5 && at != std::string::npos; ++field)
+                at = line.find(':', at + 1);
+            const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
+            if (end != std::string::npos && ((root && !rootHasHome) || nobody))
+                line = line.substr(0, at + 1) + (root ? "" : "nonexistent") + line.substr(end);
+            written << line << "\n";
         }
-    }
-    std::ofstream(m_Home + "/passwd") << passwd;
+    };
+    writePasswd(m_Home + "/passwd-home", true);
+    writePasswd(m_Home + "/passwd-none", false);
+    const std::string own = "/tmp/quarn3d-" + std::to_string(unknown);
+    const std::string ownPrefs = own + "/Quarn/prefs.bin";
+    const std::string nobodysPrefs = "/tmp/quarn3d-" + std::to_string(kNobody) + "/Quarn/prefs.bin";
+    const std::string refused = "Player preferences file '" + ownPrefs + "' cannot be used: the folder '" + own + "' is uid " +
+                                std::to_string(kNobody) + "'s, and a user without a home keeps the preferences only in a folder of their own; " +
+                                "preferences are not saved.";
+    struct Run
+    {
+        uid_t user;
+        const char* value; // of K
+    };
     const struct
     {
         const char* name;
-        bool hasHome;
-        std::string folders; // as the start-up line names them
+        bool rootHasHome;
+        bool asOthers;      // runs as other users than root
+        std::string before; // run first, as root
+        std::vector<Run> runs;
+        std::vector<std::pair<std::string, size_t>> told; // each line with its count
     } cases[] = {
-        {"the user database's home", true,
-         "data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
-             "/.config/quarn3d/Quarn/prefs.bin"},
-        {"a user the database gives no home", false, "data , caches , preferences /tmp/quarn3d/Quarn/prefs.bin"},
+        {"the user database's home", true, false, "", {{0, "1"}, {0, "2"}},
+         {{"data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
+               "/.config/quarn3d/Quarn/prefs.bin\n",
+           2},
+          {"Preference 'K' was '1', now '2'", 1}}},
+        {"root, given no home", false, false, "", {{0, "1"}, {0, "2"}},
+         {{"data , caches , preferences /tmp/quarn3d-0/Quarn/prefs.bin\n", 2},
+          {"Preference 'K' was '1', now '2'", 1},
+          {"folder /tmp/quarn3d-0 700 0 holds Quarn \n", 1}}},
+        {"two users without a home", true, true, "", {{unknown, "a"}, {kNobody, "b"}, {unknown, "c"}, {kNobody, "d"}},
+         {{"data , caches , preferences " + ownPrefs + "\n", 2},
+          {"data , caches , preferences " + nobodysPrefs + "\n", 2},
+          {"Preference 'K' was 'a', now 'c'", 1},
+          {"Preference 'K' was 'b', now 'd'", 1},
+          {"folder " + own + " 700 " + std::to_string(unknown) + " holds Quarn \n", 1},
+          {"folder /tmp/quarn3d-" + std::to_string(kNobody) + " 700 " + std::to_string(kNobody) + " holds Quarn \n", 1}}},
+        {"another user holding the name", true, true, "mkdir -m 0777 " + own + " && chown " + std::to_string(kNobody) + " " + own,
+         {{unknown, "a"}, {unknown, "b"}},
+         {{refused + kWarningEnd, 2}, {"Preference 'K' was unset, now 'b'", 1}, {"folder " + own + " 777 " + std::to_string(kNobody) + " holds \n", 1}}},
     };
+    // Another user's player reads its bundle's data beside it.
+    needs.push_back({UserNeed::kRead, program.substr(0, program.rfind('/')) + "/Data/mainData"});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // Two runs in the one namespace: the second reads what the first saved.
+        if (c.asOthers)
+            for (const uid_t user : {unknown, kNobody})
+                if (const std::string unreachable = UserCannotReach(user, user, needs); !unreachable.empty())
+                    GTEST_SKIP() << unreachable;
+        // The runs in the one namespace: each reads what its user's last one saved. Then what stands in /tmp.
+        std::string script = "mount --bind \"$1\" /etc/passwd || exit 125; "
+                             "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; " +
+                             c.before + (c.before.empty() ? "" : " || exit 125; ");
+        for (const Run& run : c.runs)
+            script += (run.user == 0 ? std::string()
+                                     : "/usr/bin/setpriv --reuid=" + std::to_string(run.user) + " --regid=" + std::to_string(run.user) +
+                                           " --clear-groups ") +
+                      "\"$2\" -frames 1 -pref K=" + run.value + " || exit $?; ";
+        script += "for f in /tmp/quarn3d-*; do echo \"folder $f $(stat -c '%a %u' \"$f\") holds $(ls -A \"$f\" | tr '\\n' ' ')\"; done";
         const ProgramResult run = RunProgram(unshareProgram,
-                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
-                                              "if [ -n \"$1\" ]; then mount --bind \"$1\" /etc/passwd || exit 125; fi; "
-                                              "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; "
-                                              "\"$2\" -frames 1 -pref K=1 && exec \"$2\" -frames 1 -pref K=2",
-                                              "sh", c.hasHome ? std::string() : m_Home + "/passwd", QUARN_PLAYER_PROGRAM, rootsHome},
+                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c", script, "sh",
+                                              m_Home + (c.rootHasHome ? "/passwd-home" : "/passwd-none"), program, rootsHome},
                                              Environment({"HOME", "MESA_SHADER_CACHE_DIR"}));
         if (run.status == 125)
             GTEST_SKIP() << "the run's folders could not be hidden here: " << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(ProgramOutputCount(run.output, c.folders + "\n"), 2u) << run.output;
-        EXPECT_EQ(ProgramOutputCount(run.output, "Preference 'K' was '1', now '2'"), 1u) << run.output;
+        for (const auto& [line, count] : c.told)
+            EXPECT_EQ(ProgramOutputCount(run.output, line), count) << line << "\n" << run.output;
         EXPECT_EQ(run.output.find("could not"), std::string::npos) << run.output;
     }
 }
