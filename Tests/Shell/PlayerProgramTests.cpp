@@ -51,6 +51,18 @@ size_t ProgramOutputCount(const std::string& text, const std::string& part)
     return count;
 }
 
+// Hands what a client sends to the sink, a block at a time, until it closes or is silent for a second. Makes
+// system calls only, for the child of a program with threads.
+template <typename Sink>
+void TakeUntilSilent(int client, Sink&& sink)
+{
+    pollfd waiting{client, POLLIN, 0};
+    char buffer[4096];
+    ssize_t got = 0;
+    while (poll(&waiting, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
+        sink(buffer, static_cast<size_t>(got));
+}
+
 // A server of a user's at a socket of theirs in a folder (made as the user there, its name relative, so
 // that a long temporary folder leaves room for it): what every client that connects sends it, gathered in
 // a child process that is the user, which answers nothing and lets each client go after a second of
@@ -90,12 +102,10 @@ public:
                 const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)
                     continue;
-                pollfd waiting{client, POLLIN, 0};
-                char buffer[4096];
-                ssize_t got = 0;
-                while (poll(&waiting, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
-                    if (write(m_Received[1], buffer, static_cast<size_t>(got)) != got)
+                TakeUntilSilent(client, [this](const char* bytes, size_t size) {
+                    if (write(m_Received[1], bytes, size) != static_cast<ssize_t>(size))
                         _exit(1);
+                });
                 close(client);
             }
         }
@@ -167,11 +177,7 @@ public:
                 const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)
                     continue;
-                pollfd reading{client, POLLIN, 0};
-                char buffer[4096];
-                ssize_t got = 0;
-                while (poll(&reading, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
-                    m_Bytes.append(buffer, static_cast<size_t>(got));
+                TakeUntilSilent(client, [this](const char* bytes, size_t size) { m_Bytes.append(bytes, size); });
                 close(client);
             }
         });
