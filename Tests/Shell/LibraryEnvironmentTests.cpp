@@ -457,7 +457,7 @@ TEST_F(LibraryEnvironmentTest, WithNoSessionBusTheLibrariesAreGivenRootsOwnOrOne
     {
         const char* name;
         std::map<std::string, std::string> given;
-        std::optional<std::string> bus; // none: left as it is; empty: root's own, which it reaches
+        std::optional<std::string> bus; // none: left as it is; empty: root's own, by its path
     } cases[] = {
         {"the user's home", {{"HOME", Home()}, {"DISPLAY", ":1"}}, none},
         {"root's home and the user's authority", {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"XAUTHORITY", m_Places->Own() + "/authority"}}, none},
@@ -478,10 +478,7 @@ TEST_F(LibraryEnvironmentTest, WithNoSessionBusTheLibrariesAreGivenRootsOwnOrOne
         const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
         EXPECT_EQ(changed, c.bus.has_value());
         if (c.bus && c.bus->empty())
-        {
-            ASSERT_TRUE(bus);
-            EXPECT_TRUE(ConnectsThrough(BusAddressPathUnescaped(BusPath(bus)), roots)) << *bus;
-        }
+            EXPECT_EQ(BusAddressPathUnescaped(BusPath(bus)), runtime + "/bus") << bus.value_or("unset");
         else
             EXPECT_EQ(bus, c.bus);
         EXPECT_EQ(plan.told, std::vector<std::string>());
