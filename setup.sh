@@ -31,6 +31,7 @@ packages=(
   libfontconfig-dev
   libx11-dev  # a shell test looks at the player's window on an X server of its own
   strace  # a shell test traces the programs a run of the player as root executes (Tests/Shell/PlayerProgramTests.cpp)
+  dbus-daemon  # and runs a session bus of root's for such a run
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
   libbullet-dev  # the 3D physics kit's stand-in (Platform/PhysicsKit) simulates with Bullet

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/LibraryEnvironment.h"
@@ -108,23 +109,58 @@ bool CreateParentFolders(const std::string& path, std::string& reason, int& fail
     return true;
 }
 
-std::string DefaultStandardPath()
+// Where the shared store keeps its file, and the folder of the user's own it must be in (none where the
+// folder is the home's or the file a setting's).
+struct StandardPreferences
+{
+    std::string path;
+    std::string ownFolder;
+};
+
+StandardPreferences DefaultStandardPreferences()
 {
     // The home as the player was given it (a run as root in a user's home gives its libraries another),
-    // else the user database's; the shared temporary folder only for a user the database gives none.
-    std::string base;
+    // else the user database's. A user the database gives none keeps a folder of their own, named by
+    // their uid, in the shared temporary folder (not TMPDIR, which may differ from run to run): a folder
+    // every such user shared would be whichever made it first's.
+    StandardPreferences standard;
     std::string xdg;
     if (GivenEnvironmentText("XDG_CONFIG_HOME", xdg) && !xdg.empty())
-        base = xdg;
+        standard.path = xdg + "/quarn3d/" + ApplicationIdentifier() + "/prefs.bin";
     else if (const std::string home = GivenHomeFolder(); !home.empty())
-        base = home + "/.config";
+        standard.path = home + "/.config/quarn3d/" + ApplicationIdentifier() + "/prefs.bin";
     else
-        base = "/tmp";
-    std::string defaultPath = base + "/quarn3d/" + ApplicationIdentifier() + "/prefs.bin";
+    {
+        standard.ownFolder = "/tmp/quarn3d-" + std::to_string(getuid());
+        standard.path = standard.ownFolder + "/" + ApplicationIdentifier() + "/prefs.bin";
+    }
     std::string forced;
-    if (PathSettingFromEnvironment("QUARN_PREFS_PATH", defaultPath, forced))
-        return forced;
-    return defaultPath;
+    if (PathSettingFromEnvironment("QUARN_PREFS_PATH", standard.path, forced))
+        return {forced, std::string()};
+    return standard;
+}
+
+// Why the folder a user without a home keeps the preferences in is not theirs to use, as the end of the
+// sentence "... cannot be used: "; empty where it is a folder of this user's, or is not there yet. With
+// make, one that is not there is made (0700), by this user. The shared temporary folder is sticky: a
+// name of this user's there stays theirs.
+std::string PreferencesOwnFolderRefusal(const std::string& folder, bool make)
+{
+    if (make && mkdir(folder.c_str(), 0700) == 0)
+        return std::string();
+    const int madeError = errno;
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0)
+    {
+        const int error = make ? madeError : errno;
+        return !make && error == ENOENT ? std::string() : "the folder '" + folder + "' could not be made (" + std::strerror(error) + ")";
+    }
+    const std::string ownOnly = ", and a user without a home keeps the preferences only in a folder of their own";
+    if (!S_ISDIR(info.st_mode))
+        return "'" + folder + "' is not a folder" + ownOnly;
+    if (info.st_uid != geteuid())
+        return "the folder '" + folder + "' is uid " + std::to_string(info.st_uid) + "'s" + ownOnly;
+    return std::string();
 }
 
 bool ParseFile(const std::string& data, std::map<std::string, DefaultsStore::Value>& values)
@@ -249,7 +285,11 @@ DefaultsStore& DefaultsStore::Standard()
 {
     std::lock_guard<std::mutex> lock(g_StandardLock);
     if (!g_Standard)
-        g_Standard = std::make_unique<DefaultsStore>(DefaultStandardPath());
+    {
+        const StandardPreferences standard = DefaultStandardPreferences();
+        g_Standard = std::make_unique<DefaultsStore>(standard.path);
+        g_Standard->m_OwnFolder = standard.ownFolder;
+    }
     return *g_Standard;
 }
 
@@ -262,7 +302,7 @@ void DefaultsStore::SetStandardPath(const std::string& path)
 std::string DefaultsStore::StandardPath()
 {
     std::lock_guard<std::mutex> lock(g_StandardLock);
-    return g_Standard ? g_Standard->GetPath() : DefaultStandardPath();
+    return g_Standard ? g_Standard->GetPath() : DefaultStandardPreferences().path;
 }
 
 void DefaultsStore::SetReadFunction(ReadFunction function) { g_ReadFunction.store(function); }
@@ -309,6 +349,8 @@ void DefaultsStore::LoadLocked()
         TellNameTooLong();
         return;
     }
+    if (OwnFolderRefusedLocked(false))
+        return;
     // A run as root reads, cleans up and saves in a user's folder as that user, and so only what that
     // user could.
     const OwnFileIdentity acting(m_Path);
@@ -409,11 +451,29 @@ void DefaultsStore::ReadFileLocked(bool underSaveLock, const OwnFileIdentity& ac
 void DefaultsStore::TellNameTooLong()
 {
     m_ReadError = std::strerror(ENAMETOOLONG);
-    if (!m_NameTooLong)
-        WarnOnce("Player preferences file '" + m_Path + "' cannot be used: its name is too long (" + m_ReadError +
-                 "); preferences are not saved.");
-    m_NameTooLong = true;
+    TellUnusable("its name is too long (" + m_ReadError + ")");
+}
+
+void DefaultsStore::TellUnusable(const std::string& why)
+{
+    if (!m_Unusable)
+        WarnOnce("Player preferences file '" + m_Path + "' cannot be used: " + why + "; preferences are not saved.");
+    m_Unusable = true;
     m_State = kUnreadable;
+}
+
+// Whether the folder of the user's own the file must be in (a user without a home's) is not theirs, which
+// is told, and nothing is read, made or saved; made where it is not there yet, with make.
+bool DefaultsStore::OwnFolderRefusedLocked(bool make)
+{
+    if (m_OwnFolder.empty())
+        return false;
+    const std::string why = PreferencesOwnFolderRefusal(m_OwnFolder, make);
+    if (why.empty())
+        return false;
+    m_ReadError = why;
+    TellUnusable(why);
+    return true;
 }
 
 // Whether a run as root may not take the identity of the user in whose hands the path is, so that
@@ -557,7 +617,7 @@ bool DefaultsStore::SynchronizeAtEnd()
     // A file that cannot be read leaves every change to be told; where no file can stand, it holds none.
     std::map<std::string, Value> held;
     bool damaged = false;
-    const bool readable = m_NameTooLong || m_IdentityRefused || ReadFileUnlocked(held, damaged);
+    const bool readable = m_Unusable || m_IdentityRefused || ReadFileUnlocked(held, damaged);
     if (readable && DropChangesHeldLocked(held, false))
         return true;
     m_Pending.push_back("Player preferences not saved to '" + m_Path + "' before the end; this run's changes are lost: " +
@@ -633,8 +693,8 @@ bool DefaultsStore::SynchronizeLocked()
 {
     if (!m_Dirty)
         return true;
-    // Already told: no file can stand at the path.
-    if (m_NameTooLong)
+    // Already told: no file can be used at the path.
+    if (m_Unusable || OwnFolderRefusedLocked(true))
         return false;
     // The whole save, from the first look at the file to the folder's flush, as whoever it is made as:
     // a run as root saves in a user's folder as that user. Before the file is read to compare, or a

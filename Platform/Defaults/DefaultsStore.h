@@ -67,7 +67,10 @@ public:
     ~DefaultsStore();
 
     // The shared store of this process; its file comes from QUARN_PREFS_PATH, else
-    // $XDG_CONFIG_HOME (or $HOME/.config)/quarn3d/<application>/prefs.bin.
+    // $XDG_CONFIG_HOME (or $HOME/.config)/quarn3d/<application>/prefs.bin, else, for a user the user
+    // database gives no home, /tmp/quarn3d-<uid>/<application>/prefs.bin, in a folder that must be the
+    // user's own (made 0700 by them; another user's, or anything but a folder, there is told, and the
+    // preferences are not saved).
     static DefaultsStore& Standard();
     // Points the shared store at another file (tests, the command line); unsaved values are flushed first.
     static void SetStandardPath(const std::string& path);
@@ -132,6 +135,8 @@ private:
     bool ReadFileUnlocked(std::map<std::string, Value>& held, bool& damaged) const;
     bool DropChangesHeldLocked(const std::map<std::string, Value>& held, bool allOrNothing);
     void TellNameTooLong();
+    void TellUnusable(const std::string& why);
+    bool OwnFolderRefusedLocked(bool make);
     bool IdentityRefusedLocked(const OwnFileIdentity& acting);
     bool SaveUnderLockLocked(const OwnFileIdentity& acting, bool& denied);
     bool WriteFileLocked(const std::string& data, std::string& reason, int& failure);
@@ -149,7 +154,11 @@ private:
     bool m_Dirty = false;
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
-    bool m_NameTooLong = false; // no file can stand at the path: nothing is read or saved
+    // The folder of the user's own the file must be in; none where any may hold it.
+    std::string m_OwnFolder;
+    // No file can be used at the path (none can stand there, or its own folder is not the user's):
+    // nothing is read or saved.
+    bool m_Unusable = false;
     // A run as root that may not take the identity of the user in whose hands the path is: nothing is
     // read, made or saved there while it is so.
     bool m_IdentityRefused = false;

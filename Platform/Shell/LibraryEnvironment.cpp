@@ -25,16 +25,34 @@ namespace
 // folder, once it has no runtime folder), and the lists of folders searched for configuration and data.
 const char* const kLibraryTemporaryVariables[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
 const char* const kLibraryFolderLists[] = {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
-// What the hand-offs read besides (PATH: where a program a bus address names by its name alone is found).
-const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "PATH"};
+// What the display's hand-offs read besides.
+const char* const kLibraryDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY"};
 
-// An authority file holds a few dozen bytes for each display it knows; a bus's nonce file 16.
+// The bus addresses libdbus reads for SDL (and GIO for the location service), each with its bus's name
+// in what is told.
+const struct
+{
+    const char* variable;
+    const char* bus;
+} kLibraryBusAddresses[] = {
+    {"DBUS_SESSION_BUS_ADDRESS", "session bus"}, {"DBUS_SYSTEM_BUS_ADDRESS", "system bus"}, {"DBUS_STARTER_ADDRESS", "starting bus"}};
+const char* const kLibrarySessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+// The file SDL reads the input-method bus's address from (its first line that begins IBUS_ADDRESS=), in
+// place of the one it finds in the configuration folder.
+const char* const kLibraryInputMethodVariable = "IBUS_ADDRESS";
+const char* const kLibraryInputMethodBus = "input-method bus";
+const char kLibraryInputMethodLine[] = "IBUS_ADDRESS=";
+
+// An authority file holds a few dozen bytes for each display it knows; a bus's nonce file 16; the
+// input-method bus's address file a few lines.
 constexpr size_t kLibraryAuthorityMaxBytes = size_t(1) << 20;
 constexpr size_t kLibraryNonceMaxBytes = 4096;
+constexpr size_t kLibraryAddressFileMaxBytes = 65536;
 
-// A session bus address that names no bus: a file of root's, which no user can replace, and no socket,
-// so that a connect to it is refused at once. With no address at all, libdbus starts a bus of its own
-// for the display (dbus-launch, as root), which outlives the player.
+// A bus address that names no bus: a file of root's, which no user can replace, and no socket, so that a
+// connect to it is refused at once. With no session bus address at all, libdbus starts a bus of its own
+// for the display (dbus-launch, as root, found on PATH where the system has none), which outlives the
+// player; with no other address, it takes another bus than the one named (the system's own, the session's).
 const char* const kLibraryNoBusAddress = "unix:path=/dev/null";
 
 std::mutex g_GivenLock;
@@ -205,17 +223,16 @@ std::string HandedSocket(const std::string& what, const std::string& path, const
 // What libdbus does with a path an address's entry names (a key of its method's).
 enum class BusPathUse
 {
-    kNone,    // no path: a host, a port, a guid, an abstract socket's name, a program's argument
-    kSocket,  // unix:path=, the socket it connects to
-    kFile,    // nonce-tcp:noncefile=, a file whose bytes it sends
-    kProgram, // unixexec:path=, a program it runs, found in PATH where it names no folder
-    kFolder,  // unix:dir=, unix:tmpdir=, where a listener makes its socket (a client refuses them)
+    kNone,   // no path: a host, a port, a guid, an abstract socket's name
+    kSocket, // unix:path=, the socket it connects to
+    kFile,   // nonce-tcp:noncefile=, a file whose bytes it sends
+    kFolder, // unix:dir=, unix:tmpdir=, where a listener makes its socket (a client refuses them)
 };
 
 BusPathUse BusAddressPathUse(const std::string& method, const std::string& key)
 {
     if (key == "path")
-        return method == "unix" ? BusPathUse::kSocket : method == "unixexec" ? BusPathUse::kProgram : BusPathUse::kFolder;
+        return method == "unix" ? BusPathUse::kSocket : BusPathUse::kNone;
     if (key == "noncefile")
         return BusPathUse::kFile;
     if (key == "dir" || key == "tmpdir")
@@ -241,62 +258,42 @@ std::string BusAddressUnescaped(const std::string& value)
     return bytes;
 }
 
-// Why the program a bus address has libdbus run as root is in others' hands, as a phrase that follows
-// its name; empty where it is root's alone (or is not there, and nothing is run). A name without a
-// folder is looked for as the C library's exec looks for it, in each folder of the search path (PATH)
-// in turn, an empty one being the working folder, up to the first that holds a program: any of those
-// folders in a user's hands could be given one. The program itself must be root's, and written by no
-// one else.
-std::string BusProgramInOthersHands(const std::string& program, const std::string& folders)
+// A path as an address's value: the bytes libdbus leaves as they are, and every other as %XX.
+std::string BusAddressEscaped(const std::string& bytes)
 {
-    std::vector<std::string> candidates;
-    if (program.find('/') != std::string::npos)
-        candidates.push_back(program);
-    else
+    std::string value;
+    for (const char c : bytes)
     {
-        for (size_t start = 0; start <= folders.size();)
-        {
-            const size_t end = std::min(folders.find(':', start), folders.size());
-            const std::string folder = folders.substr(start, end - start);
-            candidates.push_back((folder.empty() ? std::string(".") : folder) + "/" + program);
-            start = end + 1;
-        }
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("-_/.\\*", c) != nullptr;
+        value += plain && c != '\0' ? std::string(1, c) : "%" + BytesToHex(&c, 1);
     }
-    for (const std::string& candidate : candidates)
-    {
-        const std::string at = candidate == program ? std::string() : "is looked for at '" + candidate + "', which ";
-        const OwnFileHands hands = FindOwnFileHands(candidate);
-        if (hands.user != 0)
-            return at + OwnFileHandsPlace(hands) + ", and a run as root runs no program there";
-        struct stat info;
-        if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(candidate.c_str(), X_OK) != 0)
-            continue;
-        if (info.st_uid != 0)
-            return (at.empty() ? std::string("is ") : at + "is ") + "uid " + std::to_string(info.st_uid) +
-                   "'s file, and a run as root runs no program of another user's";
-        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            return at + "may be written by others than root, and a run as root runs no program others may change";
-        return std::string();
-    }
-    return std::string();
+    return value;
 }
 
-// An entry of a session bus address with every path it names judged: a socket or file in a user's hands
-// is reached as the user and handed over (a socket as a descriptor of its own, a file's bytes as a file
-// of the process's own); a program or folder in others' hands is never used as root. In a run that stands
-// in a user's session (usersSession), an entry that has libdbus launch a bus of its own is left out too:
-// that bus would be root's, on the user's display, and outlive the player. Empty where the entry is left
-// out, which is told.
-std::string HandedBusEntry(const std::string& entry, const std::string& searchPath, bool usersSession, std::vector<std::string>& told)
+// An entry of a bus address with every path it names judged, for a run as root: a socket or nonce file in
+// a user's hands is reached as the user and handed over (a socket as a descriptor of its own, a file's
+// bytes as a file of the process's own); a nonce file in no user's hands is root's, whose bytes are not
+// sent to a bus; a listener's folder in a user's hands is not used. An entry that has libdbus run a
+// program (unixexec: whatever it names, as its arguments say what the program runs, and a name alone
+// is searched for on PATH past one that cannot run) or launch a bus of its own (autolaunch:, a bus of
+// root's that outlives the player) goes whatever it names: no bus a run as root needs starts itself so.
+// Empty where the entry is left out, which is told.
+std::string HandedBusEntry(const std::string& entry, const std::string& bus, std::vector<std::string>& told)
 {
-    const std::string outcome = "; the session bus is not reached there.";
+    const std::string named = "The " + bus + "'s ";
+    const std::string outcome = "; the " + bus + " is not reached there.";
     const size_t colon = entry.find(':');
     if (colon == std::string::npos)
         return entry;
     const std::string method = entry.substr(0, colon);
-    if (usersSession && method == "autolaunch")
+    if (method == "unixexec")
     {
-        told.push_back("The session bus's entry '" + entry + "' would start a bus of root's in the user's session, which outlives the player" + outcome);
+        told.push_back(named + "entry '" + entry + "' would run a program, and a run as root runs none for a bus" + outcome);
+        return std::string();
+    }
+    if (method == "autolaunch")
+    {
+        told.push_back(named + "entry '" + entry + "' would start a bus of root's, which outlives the player" + outcome);
         return std::string();
     }
     std::string result = entry.substr(0, colon + 1);
@@ -318,39 +315,34 @@ std::string HandedBusEntry(const std::string& entry, const std::string& searchPa
         case BusPathUse::kSocket:
             if (!InAUsersHands(path))
                 break;
-            handed = HandedSocket("The session bus's socket", path, outcome, told);
+            handed = HandedSocket(named + "socket", path, outcome, told);
             if (handed.empty())
                 return std::string();
             break;
         case BusPathUse::kFile:
         {
+            const std::string file = named + "nonce file '" + path + "' ";
             if (!InAUsersHands(path))
-                break;
-            const std::string named = "The session bus's nonce file '" + path + "' ";
+            {
+                told.push_back(file + "is in no user's hands, and a run as root sends no file of root's to a bus" + outcome);
+                return std::string();
+            }
             std::string bytes, reason;
-            if (!ReadLibraryFileAsTheUser(named, path, kLibraryNonceMaxBytes, outcome, told, bytes))
+            if (!ReadLibraryFileAsTheUser(file, path, kLibraryNonceMaxBytes, outcome, told, bytes))
                 return std::string();
             handed = HandedBytes(bytes, reason);
             if (handed.empty())
             {
-                told.push_back(named + "could not be handed over (" + reason + ")" + outcome);
+                told.push_back(file + "could not be handed over (" + reason + ")" + outcome);
                 return std::string();
             }
             break;
         }
-        case BusPathUse::kProgram:
-            if (const std::string theirs = BusProgramInOthersHands(path, searchPath); !theirs.empty())
-            {
-                told.push_back("The session bus's program '" + path + "' " + theirs + outcome);
-                return std::string();
-            }
-            break;
         case BusPathUse::kFolder:
             if (FolderInAUsersHands(path))
             {
                 const OwnFileHands hands = FindOwnFileHands(path + "/.");
-                told.push_back("The session bus's folder '" + path + "' " + OwnFileHandsPlace(hands) + ", and a run as root makes no socket there" +
-                               outcome);
+                told.push_back(named + "folder '" + path + "' " + OwnFileHandsPlace(hands) + ", and a run as root makes no socket there" + outcome);
                 return std::string();
             }
             break;
@@ -361,19 +353,68 @@ std::string HandedBusEntry(const std::string& entry, const std::string& searchPa
     return result;
 }
 
-// A session bus address with every entry's paths judged (HandedBusEntry); the entries left out go.
-std::string HandedBusAddress(const std::string& address, const std::string& searchPath, bool usersSession, std::vector<std::string>& told)
+// A bus address with every entry judged (HandedBusEntry); the entries left out go, and one with none
+// left names no bus.
+std::string HandedBusAddress(const std::string& address, const std::string& bus, std::vector<std::string>& told)
 {
     std::string result;
     for (size_t start = 0; start <= address.size();)
     {
         const size_t end = std::min(address.find(';', start), address.size());
-        const std::string entry = HandedBusEntry(address.substr(start, end - start), searchPath, usersSession, told);
+        const std::string entry = HandedBusEntry(address.substr(start, end - start), bus, told);
         start = end + 1;
         if (!entry.empty())
             result += (result.empty() ? "" : ";") + entry;
     }
-    return result;
+    return result.empty() ? kLibraryNoBusAddress : result;
+}
+
+// The session bus libdbus finds without an address before it would launch one: the socket "bus" in the
+// runtime folder, where it is the process's user's (root's) and the way to it too; else the address that
+// names none.
+std::string RootsOwnSessionBus(const std::string& runtime)
+{
+    const std::string path = runtime + "/bus";
+    struct stat info;
+    if (runtime.empty() || InAUsersHands(path) || stat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != 0)
+        return kLibraryNoBusAddress;
+    return "unix:path=" + BusAddressEscaped(path);
+}
+
+// The file SDL is to read the input-method bus's address from, in place of the one named (path): that
+// file read as the user in whose hands it is (root's as root), and its address judged as a bus address
+// is; a file of the process's own that holds that address alone, or an empty file of the system's where
+// no address is left (none could be read, the file gives none, or every entry went).
+std::string HandedInputMethodFile(const std::string& path, std::vector<std::string>& told)
+{
+    const std::string bus = kLibraryInputMethodBus;
+    const std::string outcome = "; the " + bus + " is not reached there.";
+    std::string bytes;
+    std::string address;
+    if (ReadLibraryFileAsTheUser("The " + bus + "'s address file '" + path + "' ", path, kLibraryAddressFileMaxBytes, outcome, told, bytes))
+        for (size_t start = 0; start < bytes.size();)
+        {
+            const size_t end = std::min(bytes.find('\n', start), bytes.size());
+            if (bytes.compare(start, sizeof(kLibraryInputMethodLine) - 1, kLibraryInputMethodLine) == 0)
+            {
+                address = bytes.substr(start + sizeof(kLibraryInputMethodLine) - 1, end - start - (sizeof(kLibraryInputMethodLine) - 1));
+                if (!address.empty() && address.back() == '\r')
+                    address.pop_back();
+                break;
+            }
+            start = end + 1;
+        }
+    const std::string handed = address.empty() ? std::string() : HandedBusAddress(address, bus, told);
+    if (handed.empty() || handed == kLibraryNoBusAddress)
+        return "/dev/null";
+    std::string reason;
+    const std::string file = HandedBytes(kLibraryInputMethodLine + handed + "\n", reason);
+    if (file.empty())
+    {
+        told.push_back("The " + bus + "'s address read from '" + path + "' could not be handed over (" + reason + ")" + outcome);
+        return "/dev/null";
+    }
+    return file;
 }
 
 // Root's home and folders in place of those in a user's hands, once a home variable is. Only then are the
@@ -465,21 +506,27 @@ LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::s
         plan.changes.emplace_back("WAYLAND_DISPLAY", handed.empty() ? std::nullopt : std::optional<std::string>(handed));
     }
 
-    // An address whose every entry was left out names no bus rather than going, so that libdbus starts
-    // none of its own; and so does a run with no address that gives the libraries anything in place of a
-    // user's (root's home for theirs, a file or socket of theirs handed over), as it runs in that user's
-    // session, on their display.
-    const std::string bus = GivenText(given, "DBUS_SESSION_BUS_ADDRESS");
-    // The C library's exec searches its own default list where PATH is unset.
-    const auto searchPath = given.find("PATH");
-    const bool usersSession = !plan.changes.empty();
-    std::string handedBus = bus.empty() ? bus
-                                        : HandedBusAddress(bus, searchPath != given.end() ? searchPath->second : std::string("/bin:/usr/bin"),
-                                                           usersSession, plan.told);
-    if (handedBus.empty() && (!bus.empty() || usersSession))
-        handedBus = kLibraryNoBusAddress;
-    if (handedBus != bus)
-        plan.changes.emplace_back("DBUS_SESSION_BUS_ADDRESS", handedBus);
+    // Every bus address given is judged. The session bus's, where none is given (or an empty one), is
+    // root's own in the runtime folder the libraries are given, or one that names none: never one libdbus
+    // would launch (on the display, as root, found on PATH where the system has none, outliving the
+    // player), in root's own session too.
+    std::string librariesRuntime = runtime;
+    for (const auto& change : plan.changes)
+        if (change.first == "XDG_RUNTIME_DIR")
+            librariesRuntime = change.second.value_or(std::string());
+    for (const auto& address : kLibraryBusAddresses)
+    {
+        const std::string named = GivenText(given, address.variable);
+        std::string handed = named;
+        if (!named.empty())
+            handed = HandedBusAddress(named, address.bus, plan.told);
+        else if (std::strcmp(address.variable, kLibrarySessionBusVariable) == 0)
+            handed = RootsOwnSessionBus(librariesRuntime);
+        if (handed != named)
+            plan.changes.emplace_back(address.variable, handed);
+    }
+    if (const std::string file = GivenText(given, kLibraryInputMethodVariable); !file.empty())
+        plan.changes.emplace_back(kLibraryInputMethodVariable, HandedInputMethodFile(file, plan.told));
     return plan;
 }
 
@@ -498,6 +545,9 @@ std::vector<std::string> GiveLibrariesRootsHome()
         keep(name);
     for (const char* name : kLibraryDisplayVariables)
         keep(name);
+    for (const auto& address : kLibraryBusAddresses)
+        keep(address.variable);
+    keep(kLibraryInputMethodVariable);
     LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
     std::lock_guard<std::mutex> lock(g_GivenLock);
     for (const auto& [name, value] : plan.changes)

@@ -22,18 +22,22 @@
 // the user and handed over as a descriptor, not a path, wherever that path is in a user's hands (a sudo
 // that resets HOME and keeps DISPLAY and XAUTHORITY gives root's home and the user's file): the X
 // authority file's bytes (XAUTHORITY, or the home's .Xauthority) for a window on the user's display, and
-// the sockets of the user's Wayland display and of each unix:path of the session bus's address. Every
-// other path the bus's address names is judged the same way: a nonce file (nonce-tcp's noncefile) is
-// handed over as the bytes read as the user; a program libdbus would run (unixexec's path, found in
-// PATH where it is a name alone) in others' hands or of another user's, and a folder a listener makes
-// its socket in (unix's dir and tmpdir), are never used, and their entry goes. What cannot be handed
-// over is told, and the library gets none of it. A run that gives the libraries
-// anything in place of a user's, and hands over no session bus, gives them an address that names none
-// (unix:path=/dev/null, root's and no socket), so that libdbus starts no bus of root's (dbus-launch) on
-// the user's display. The other variables that name files or folders (PULSE_COOKIE,
-// MESA_SHADER_CACHE_DIR, ...) are passed on as given: they are root's caller's choice. A user's own run,
-// and root's in root's own home with no path of a user's among those handed over, keep their environment
-// as it is.
+// the sockets of the user's Wayland display and of each unix:path of a bus's address. Every bus address
+// the libraries read is judged so: the session bus's, the system bus's and the starting bus's
+// (DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS, DBUS_STARTER_ADDRESS), and the input-method bus's,
+// which SDL reads from the file IBUS_ADDRESS names: that file is read as the user in whose hands it is,
+// and SDL is given a file of the process's own that holds the address judged. In an address, a nonce file
+// (nonce-tcp's noncefile) in a user's hands is handed over as the bytes read as the user, and one in no
+// user's hands (root's) is never sent; a folder a listener makes its socket in (unix's dir and tmpdir) in
+// a user's hands is never used; and an entry that has libdbus run a program (unixexec, whatever its path
+// and arguments) or launch a bus (autolaunch) goes whatever it names. What is left out is told, and an
+// address with nothing left names no bus (unix:path=/dev/null, root's and no socket). Where no session
+// bus address is given, the libraries are given root's own session bus where the runtime folder they are
+// given holds one, as libdbus finds it, and else the address that names none, so that libdbus launches
+// no bus of root's (dbus-launch) on the display. The other variables that name files or folders
+// (PULSE_COOKIE, MESA_SHADER_CACHE_DIR, ...) are passed on as given: they are root's caller's choice. A
+// user's own run keeps its environment as it is, and so does root's in root's own home with no path of a
+// user's among those handed over and a session bus address that needs no change.
 
 // The names of the home and its folders, which decide whether a run as root is in another user's home.
 extern const char* const kLibraryHomeVariables[6];
@@ -58,7 +62,8 @@ struct LibraryEnvironmentPlan
 };
 
 // What the libraries are to be given, for a run with the given variables (those named, the others
-// unset): nothing to change unless this is a run as root whose home, display or bus is a user's. The
+// unset): nothing to change unless this is a run as root whose home or display is a user's, or whose
+// bus addresses name what a run as root does not use or name none. The
 // descriptors that the new variables name (/proc/self/fd/N) are opened here and kept open for the
 // process, its programs' too, so that they hold for whatever the process starts.
 LibraryEnvironmentPlan PlanLibraryEnvironment(const std::map<std::string, std::string>& given);

@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <string>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -351,6 +353,23 @@ public:
     }
     ~OrphansComeHere()
     {
+        EndRunning();
+        prctl(PR_SET_CHILD_SUBREAPER, m_Was);
+    }
+    bool Set() const { return m_Set; }
+    // A child of this process's own, which its starter waits for.
+    void Keep(pid_t child) { m_Before.push_back(child); }
+    // The children that came since, reaped as they end; those that still run.
+    std::vector<pid_t> Running() const
+    {
+        std::vector<pid_t> running;
+        for (const pid_t child : ChildrenOfThisProcess())
+            if (std::find(m_Before.begin(), m_Before.end(), child) == m_Before.end() && waitpid(child, nullptr, WNOHANG) == 0)
+                running.push_back(child);
+        return running;
+    }
+    void EndRunning() const
+    {
         for (int round = 0; round < 100; ++round)
         {
             const std::vector<pid_t> left = Running();
@@ -362,17 +381,6 @@ public:
                 waitpid(child, nullptr, 0);
             }
         }
-        prctl(PR_SET_CHILD_SUBREAPER, m_Was);
-    }
-    bool Set() const { return m_Set; }
-    // The children that came since, reaped as they end; those that still run.
-    std::vector<pid_t> Running() const
-    {
-        std::vector<pid_t> running;
-        for (const pid_t child : ChildrenOfThisProcess())
-            if (std::find(m_Before.begin(), m_Before.end(), child) == m_Before.end() && waitpid(child, nullptr, WNOHANG) == 0)
-                running.push_back(child);
-        return running;
     }
 
 private:
@@ -383,28 +391,29 @@ private:
 
 // Runs the probe (of RunEndProbe) in this program started as CTest starts it, with the environment's
 // changes (its temporary folder the folder given), sends it the signal once it has printed ready, and
-// expects, within moments (or longer on a loaded machine, half a minute at most), no process of its run
-// still running and nothing left in the folder.
+// expects, within moments (a few seconds on a loaded machine), no process of its run still running and
+// nothing left in the folder.
 void ExpectTheEndedRunToLeaveNothing(const std::string& probe, const std::string& ready, int signal, const std::string& folder,
                                      const std::vector<std::string>& environment)
 {
     const std::string self = ThisTestProgram();
     ASSERT_FALSE(self.empty()) << std::strerror(errno);
-    const OrphansComeHere orphans;
+    OrphansComeHere orphans;
     ASSERT_TRUE(orphans.Set()) << std::strerror(errno);
-    {
-        RunningProgram run(self, {"--gtest_filter=RunEndProbe." + probe, "--gtest_also_run_disabled_tests"}, environment);
-        ASSERT_TRUE(run.ReadUntil(ready)) << run.Finish().output;
-        ASSERT_EQ(NamesIn(folder).size(), 1u) << "the program's folders are made";
-        run.Signal(signal);
-        const ProgramResult ended = run.Finish();
-        EXPECT_EQ(ended.signal, signal) << ended.output;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    RunningProgram run(self, {"--gtest_filter=RunEndProbe." + probe, "--gtest_also_run_disabled_tests"}, environment);
+    orphans.Keep(run.Pid());
+    ASSERT_TRUE(run.ReadUntil(ready)) << run.Finish().output;
+    ASSERT_EQ(NamesIn(folder).size(), 1u) << "the program's folders are made";
+    run.Signal(signal);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((!orphans.Running().empty() || !NamesIn(folder).empty()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(orphans.Running(), std::vector<pid_t>()) << "processes of the ended run still run";
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>()) << "left in the program's temporary folder";
+    // The run's output closes once every process of it that holds it has ended.
+    orphans.EndRunning();
+    const ProgramResult ended = run.Finish();
+    EXPECT_EQ(ended.signal, signal) << ended.output;
 }
 } // namespace
 
@@ -421,45 +430,81 @@ TEST(TestMain, AKilledRunLeavesNoFolderAndNoProcessBehind)
 // Run only by TestMain.AnEndedRunLeavesNoProgramItStartedAndNothingTheyMade, in a program started for
 // it: it starts programs that go on making files in its temporary folder (one under a time-out, in a
 // process group of its own; one as the user QUARN_TEST_OTHER_WRITER names, where it names one), says so
-// once each has made one, and waits for a signal.
+// once each has made one, and waits for a signal. With another user named, it works as that user for a
+// moment on its own thread, as a test of a run as root in a user's folder does, and a process forked
+// from it, become that user, goes on writing there too.
 TEST(RunEndProbe, DISABLED_StartsWritersAndWaitsForASignal)
 {
     const std::string temporary = std::getenv("TMPDIR");
-    const std::string writes = "while :; do mkdir -p \"$0/made\" && : > \"$0/made/$$\"; sleep 0.01; done";
+    const std::string made = temporary + "/made";
+    ASSERT_EQ(mkdir(made.c_str(), 0700), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(made.c_str(), 01777), 0) << std::strerror(errno);
+    const std::string writes = "while :; do : > \"$0/made/$$\"; sleep 0.01; done";
     std::vector<std::unique_ptr<RunningProgram>> writers;
     writers.push_back(std::make_unique<RunningProgram>("/bin/sh", std::vector<std::string>{"-c", writes, temporary}));
     writers.push_back(std::make_unique<RunningProgram>("/usr/bin/timeout", std::vector<std::string>{"300", "/bin/sh", "-c", writes, temporary}));
+    size_t writing = writers.size();
     if (const char* other = std::getenv("QUARN_TEST_OTHER_WRITER"); other != nullptr)
+    {
         writers.push_back(std::make_unique<RunningProgram>(
             "/usr/bin/setpriv", std::vector<std::string>{std::string("--reuid=") + other, std::string("--regid=") + other, "--clear-groups", "/bin/sh",
                                                          "-c", writes, temporary}));
+        const auto user = static_cast<uid_t>(std::strtoul(other, nullptr, 10));
+        setfsuid(user);
+        setfsuid(0);
+        const std::string file = made + "/forked";
+        const pid_t forked = fork();
+        if (forked == 0)
+        {
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+                _exit(1);
+            for (;;)
+            {
+                const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+                if (fd >= 0)
+                    close(fd);
+                usleep(10000);
+            }
+        }
+        ASSERT_GT(forked, 0) << std::strerror(errno);
+        writing = writers.size() + 1;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (NamesIn(temporary + "/made").size() < writers.size() && std::chrono::steady_clock::now() < until)
+    while (NamesIn(made).size() < writing && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(NamesIn(temporary + "/made").size(), writers.size()) << "the writers did not start";
+    ASSERT_EQ(NamesIn(made).size(), writing) << "the writers did not start";
     std::printf("the writers write\n");
     std::fflush(nullptr);
-    for (int i = 0; i < 300; ++i)
+    // Far longer than the test that sends the signal waits for the run's end.
+    for (int i = 0; i < 600; ++i)
         usleep(100000);
     ADD_FAILURE() << "no signal came";
 }
 
 // A test program that a signal ends (KILL, which it cannot see, or TERM, which its tests get) while the
 // programs its test started go on making files in its temporary folder (one under a time-out, in a
-// process group of its own, and, where this run as root may start one there, one become another user)
-// ends every one of them: none runs moments later, and nothing is left in its folders, made again after
-// their removal or not.
+// process group of its own, and, where this run as root may start one there, one become another user,
+// beside a process of the test's own become that user) ends every one of them: none runs moments later,
+// and nothing is left in its folders, made again after their removal or not. So it is in a temporary
+// folder of root's alone and in a sticky one every user may write in, as /tmp is, where the other user
+// writes.
 TEST(TestMain, AnEndedRunLeavesNoProgramItStartedAndNothingTheyMade)
 {
-    for (const int signal : {SIGKILL, SIGTERM})
+    const struct
     {
-        SCOPED_TRACE(strsignal(signal));
+        int signal;
+        mode_t mode;
+    } cases[] = {{SIGKILL, 0755}, {SIGKILL, 01777}, {SIGTERM, 0755}, {SIGTERM, 01777}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.mode == 01777 ? ", a sticky folder every user may write in" : ", root's alone"));
         TemporaryFolder folder("ended-run");
+        ASSERT_EQ(chmod(folder.Path().c_str(), c.mode), 0) << std::strerror(errno);
         std::vector<std::string> environment{"QUARN_TEST_HOME", "QUARN_TEST_RUN_LOG", "TMPDIR=" + folder.Path(), "QUARN_TEST_OTHER_WRITER"};
-        if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0 && chmod(folder.Path().c_str(), 0755) == 0 &&
+        if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0 &&
             UserCannotReach(65534, 65534, {{UserNeed::kWriteIn, folder.Path()}, {UserNeed::kRun, "/bin/sh"}}).empty())
             environment.back() = "QUARN_TEST_OTHER_WRITER=65534";
-        ExpectTheEndedRunToLeaveNothing("DISABLED_StartsWritersAndWaitsForASignal", "the writers write\n", signal, folder.Path(), environment);
+        ExpectTheEndedRunToLeaveNothing("DISABLED_StartsWritersAndWaitsForASignal", "the writers write\n", c.signal, folder.Path(), environment);
     }
 }
 

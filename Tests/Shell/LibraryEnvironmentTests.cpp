@@ -1,7 +1,8 @@
 // What a run as root gives the libraries it starts: in another user's home, root's home and folders in
 // place of those in the user's hands; whatever the home, what they need of a user's (the X authority, the
-// sockets of the Wayland display and the session bus) reached as the user and handed over as descriptors,
-// and an address that names no bus where none is handed over.
+// sockets of the Wayland display and the buses) reached as the user and handed over as descriptors; bus
+// addresses that run no program, send no file of root's and launch no bus, and a session bus address
+// that names none where none is given or handed over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,21 @@ std::string BusPath(const std::optional<std::string>& address)
     return address->substr(key.size(), end == std::string::npos ? end : end - key.size());
 }
 
+// A path as an address gives it, its bytes escaped as %XX.
+std::string BusAddressPathUnescaped(const std::string& value)
+{
+    std::string bytes;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (value[i] == '%' && i + 2 < value.size())
+        {
+            bytes += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            bytes += value[i];
+    return bytes;
+}
+
 std::string BytesAt(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -162,22 +178,24 @@ protected:
 };
 } // namespace
 
-// A run as root in root's own home with nothing of a user's among what it would hand over changes
-// nothing: root's own authority file, Wayland socket and bus; a display with no bus address, whose bus
-// libdbus may start for root as root's caller chose; a temporary folder of the user's, judged only once
-// the home is theirs. A user's own run in their home changes nothing either.
+// A run as root in root's own home with nothing of a user's among what it would hand over, and a session
+// bus of root's, changes nothing: root's own authority file, Wayland socket and buses; a temporary folder
+// of the user's, judged only once the home is theirs. A user's own run in their home changes nothing
+// either, with no bus address or with one that would run a program.
 TEST_F(LibraryEnvironmentTest, RootsOwnHomeAndAUsersOwnRunChangeNothing)
 {
     ASSERT_TRUE(m_Places->PutRoots("authority", "root's authority"));
+    const std::string rootsBus = "unix:path=" + m_Folder + "/bus";
     const std::map<std::string, std::string> cases[] = {
         {{"HOME", m_Folder},
          {"XDG_RUNTIME_DIR", m_Folder},
          {"DISPLAY", ":1"},
          {"XAUTHORITY", m_Places->Roots() + "/authority"},
          {"WAYLAND_DISPLAY", "wayland-0"},
-         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_Folder + "/bus"}},
-        {{"HOME", m_Folder}, {"DISPLAY", ":1"}},
-        {{"HOME", m_Folder}, {"TMPDIR", Home()}, {"TMP", m_Places->Own()}},
+         {"DBUS_SESSION_BUS_ADDRESS", rootsBus},
+         {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/dbus/system_bus_socket"}},
+        {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"DBUS_SESSION_BUS_ADDRESS", rootsBus + ";tcp:host=127.0.0.1,port=4"}},
+        {{"HOME", m_Folder}, {"TMPDIR", Home()}, {"TMP", m_Places->Own()}, {"DBUS_SESSION_BUS_ADDRESS", rootsBus}},
     };
     for (const auto& given : cases)
     {
@@ -194,7 +212,9 @@ TEST_F(LibraryEnvironmentTest, RootsOwnHomeAndAUsersOwnRunChangeNothing)
             setresuid(kLinkingUser, kLinkingUser, kLinkingUser) != 0)
             _exit(2);
         const LibraryEnvironmentPlan users = PlanLibraryEnvironment({{"HOME", Home()}, {"DISPLAY", ":1"}});
-        _exit(users.changes.empty() && users.told.empty() ? 0 : 1);
+        const LibraryEnvironmentPlan running =
+            PlanLibraryEnvironment({{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unixexec:path=/bin/true"}});
+        _exit(users.changes.empty() && users.told.empty() && running.changes.empty() && running.told.empty() ? 0 : 1);
     }
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -412,23 +432,40 @@ TEST_F(LibraryEnvironmentTest, TheUsersSocketsAreHandedOverOnlyWhereTheyCouldCon
     close(rootOnly);
 }
 
-// A run that gives the libraries anything in place of a user's, with no session bus to hand over, gives
-// them an address that names no bus, so that libdbus starts no bus of its own as root on the user's
-// display: in the user's home, and with root's own home where the user's authority is handed over. One
-// whose every entry cannot be handed over names none too (above); one that names a bus of root's stays.
-TEST_F(LibraryEnvironmentTest, WithNoBusToHandOverTheLibrariesAreGivenAnAddressThatNamesNone)
+// A run as root given no session bus address (or an empty one) gives the libraries root's own session
+// bus where the runtime folder they are given holds one (a socket of root's named "bus" there, which
+// libdbus would take), and otherwise an address that names no bus, so that libdbus launches no bus of
+// root's on the display: in the user's home, with root's own home and the user's authority, and in root's
+// own session too. Another user's socket in root's runtime folder is not taken, nor one in a runtime folder
+// of the user's, which the libraries are not given. An address that names a bus of root's stays.
+TEST_F(LibraryEnvironmentTest, WithNoSessionBusTheLibrariesAreGivenRootsOwnOrOneThatNamesNone)
 {
     ASSERT_TRUE(m_Places->PutUsers(m_Places->Own() + "/authority", "the user's authority"));
+    // With a space, which the address escapes.
+    const std::string runtime = m_Folder + "/run time";
+    const std::string others = m_Folder + "/others";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
+    const int roots = ListenAt(runtime + "/bus", 0, 0600);
+    const int another = ListenAt(others + "/bus", kLinkingUser, 0600);
+    const int users = ListenAt(m_Places->Own() + "/bus", kLinkingUser, 0600);
+    ASSERT_GE(roots, 0);
+    ASSERT_GE(another, 0);
+    ASSERT_GE(users, 0);
+    const std::string none = "unix:path=/dev/null";
     const struct
     {
         const char* name;
         std::map<std::string, std::string> given;
-        std::optional<std::string> bus; // none: left as it is
+        std::optional<std::string> bus; // none: left as it is; empty: root's own, by its path
     } cases[] = {
-        {"the user's home", {{"HOME", Home()}, {"DISPLAY", ":1"}}, "unix:path=/dev/null"},
-        {"root's home and the user's authority",
-         {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"XAUTHORITY", m_Places->Own() + "/authority"}},
-         "unix:path=/dev/null"},
+        {"the user's home", {{"HOME", Home()}, {"DISPLAY", ":1"}}, none},
+        {"root's home and the user's authority", {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"XAUTHORITY", m_Places->Own() + "/authority"}}, none},
+        {"root's own session", {{"HOME", m_Folder}, {"DISPLAY", ":1"}}, none},
+        {"an empty address", {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"DBUS_SESSION_BUS_ADDRESS", ""}}, none},
+        {"root's own session with its bus", {{"HOME", m_Folder}, {"DISPLAY", ":1"}, {"XDG_RUNTIME_DIR", runtime}}, ""},
+        {"another user's socket in root's runtime folder", {{"HOME", m_Folder}, {"XDG_RUNTIME_DIR", others}}, none},
+        {"the user's runtime folder", {{"HOME", m_Folder}, {"XDG_RUNTIME_DIR", m_Places->Own()}}, none},
         {"the user's home and a bus of root's",
          {{"HOME", Home()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_Folder + "/bus,guid=0123"}},
          std::nullopt},
@@ -440,27 +477,33 @@ TEST_F(LibraryEnvironmentTest, WithNoBusToHandOverTheLibrariesAreGivenAnAddressT
         bool changed = false;
         const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
         EXPECT_EQ(changed, c.bus.has_value());
-        EXPECT_EQ(bus, c.bus);
+        if (c.bus && c.bus->empty())
+            EXPECT_EQ(BusAddressPathUnescaped(BusPath(bus)), runtime + "/bus") << bus.value_or("unset");
+        else
+            EXPECT_EQ(bus, c.bus);
         EXPECT_EQ(plan.told, std::vector<std::string>());
         CloseHanded(plan);
     }
+    close(roots);
+    close(another);
+    close(users);
 }
 
-// Every path a session bus address names is judged as the sockets are, whatever its entry's kind: a
-// program libdbus would run (unixexec:path=, by its path or by its name in each folder of PATH up to the
-// one that holds it) in a user's hands, or a file of a user's, is never run as root, and its entry goes,
-// told once; a nonce file (nonce-tcp:noncefile=) in a user's hands is read as the user and handed over as
-// its bytes, so that their link to a file of root's sends nothing of root's, and that entry goes; a
-// folder a listener would make its socket in (unix:dir=, unix:tmpdir=) in a user's hands goes. Root's own
-// program and nonce file stay as they are named, and an address's other entries stay.
-TEST_F(LibraryEnvironmentTest, EveryPathABusAddressNamesIsJudgedByWhoseHandsItIsIn)
+// Every bus address the libraries read is judged alike, the session bus's, the system bus's, and the
+// input-method bus's, which SDL reads from the file IBUS_ADDRESS names (a file of the user's here, handed
+// over as a file that holds the address judged): an entry that has libdbus run a program (unixexec:)
+// goes whatever it names (the user's program, root's shell or env running the user's script or a name
+// looked for on a PATH through the user's folder, root's own), and so does one that has it launch a bus
+// (autolaunch:), in root's own session too; a nonce file (nonce-tcp:noncefile=) in a user's hands is read
+// as the user and handed over as its bytes, so that their link to a file of root's sends nothing of
+// root's, and one in no user's hands, named directly, is root's and never sent; a folder a listener would
+// make its socket in (unix:dir=, unix:tmpdir=) in a user's hands goes. Each entry left out is told once;
+// an address's other entries stay, and one with none left names no bus.
+TEST_F(LibraryEnvironmentTest, EveryBusAddressRunsNoProgramAndSendsNoFileOfRoots)
 {
     const std::string own = m_Places->Own();
     ASSERT_TRUE(m_Places->PutUsers(own + "/bus", "#!/bin/sh\nid -u > \"$0.ran\"\n"));
     ASSERT_EQ(chmod((own + "/bus").c_str(), 0700), 0);
-    const std::string usersFile = m_Folder + "/users-program";
-    ASSERT_TRUE(m_Places->PutUsers(usersFile, "#!/bin/sh\n"));
-    ASSERT_EQ(chmod(usersFile.c_str(), 0755), 0);
     const std::string rootsNonce = m_Folder + "/nonce";
     {
         std::ofstream(rootsNonce, std::ios::binary) << "root's own nonce";
@@ -470,85 +513,147 @@ TEST_F(LibraryEnvironmentTest, EveryPathABusAddressNamesIsJudgedByWhoseHandsItIs
     ASSERT_TRUE(m_Places->PutUsers(own + "/nonce", "the user's nonce"));
     const std::string tcp = "nonce-tcp:host=127.0.0.1,port=4,noncefile=";
     const std::string asTheUser = ": a run as root works there as uid 65534, whose folder '" + Home() + "' is on the way, and that user may not";
-    const std::string inTheirs = "leads into uid 65534's folder '" + Home() + "'";
-    const std::string notReached = "; the session bus is not reached there.";
+    const std::string runs = "' would run a program, and a run as root runs none for a bus";
+    const std::string rootsBus = "unix:path=" + m_Folder + "/bus";
     const struct
     {
         const char* name;
         std::string address;
-        std::string path; // PATH, where the address names a program by its name
-        std::optional<std::string> handed; // what the libraries are given; none: the address as it is
-        std::string told; // each entry left out tells it
-        size_t tells;
+        std::string path; // PATH
+        std::optional<std::string> left; // what is left of the address; none: all of it; empty: nothing
+        std::vector<std::string> told;   // each entry left out, after "The <bus>'s " and before "; the <bus> is not reached there."
         std::string nonce; // the bytes of the nonce file handed over, where one is
     } cases[] = {
-        {"the user's program", "unixexec:path=" + own + "/bus", "", "unix:path=/dev/null",
-         "The session bus's program '" + own + "/bus' " + inTheirs + ", and a run as root runs no program there" + notReached, 1, ""},
-        {"a program by its name, looked for in the user's folder first", "unixexec:path=bus,argv1=--x", own + ":/usr/bin", "unix:path=/dev/null",
-         "The session bus's program 'bus' is looked for at '" + own + "/bus', which " + inTheirs + ", and a run as root runs no program there" +
-             notReached,
-         1, ""},
-        {"a program of the user's in a folder of root's", "unixexec:path=" + usersFile, "", "unix:path=/dev/null",
-         "The session bus's program '" + usersFile + "' is uid 65534's file, and a run as root runs no program of another user's" + notReached, 1, ""},
-        {"root's own program, and by its name", "unixexec:path=/bin/true;unixexec:path=true", "/usr/bin:/bin", std::nullopt, "", 0, ""},
-        {"the user's link to root's nonce file", tcp + own + "/to-roots-nonce", "", "unix:path=/dev/null",
-         "The session bus's nonce file '" + own + "/to-roots-nonce' could not be read (Permission denied)" + asTheUser + notReached, 1, ""},
-        {"the user's nonce file", tcp + own + "/nonce,guid=0123", "", "", "", 0, "the user's nonce"},
-        {"root's own nonce file", tcp + rootsNonce, "", std::nullopt, "", 0, ""},
-        {"a listener's folders of the user's", "unix:tmpdir=" + own + ";unix:dir=" + own + ";unix:path=" + m_Folder + "/bus", "",
-         "unix:path=" + m_Folder + "/bus",
-         "The session bus's folder '" + own + "' " + inTheirs + ", and a run as root makes no socket there" + notReached, 2, ""},
+        {"the user's program", "unixexec:path=" + own + "/bus", "", "", {"entry 'unixexec:path=" + own + "/bus" + runs}, ""},
+        {"root's shell running the user's script", "unixexec:path=/bin/sh,argv1=" + own + "/bus", "", "",
+         {"entry 'unixexec:path=/bin/sh,argv1=" + own + "/bus" + runs}, ""},
+        {"root's env running a name on a PATH through the user's folder", "unixexec:path=/usr/bin/env,argv1=bus", "/usr/bin:" + own, "",
+         {"entry 'unixexec:path=/usr/bin/env,argv1=bus" + runs}, ""},
+        {"a program by its name, and root's own, beside a bus of root's", "unixexec:path=bus;unixexec:path=/bin/true;" + rootsBus, own, rootsBus,
+         {"entry 'unixexec:path=bus" + runs, "entry 'unixexec:path=/bin/true" + runs}, ""},
+        {"a bus launched, in root's own session", "autolaunch:;" + rootsBus, "", rootsBus,
+         {"entry 'autolaunch:' would start a bus of root's, which outlives the player"}, ""},
+        {"the user's link to root's nonce file", tcp + own + "/to-roots-nonce", "", "",
+         {"nonce file '" + own + "/to-roots-nonce' could not be read (Permission denied)" + asTheUser}, ""},
+        {"root's own nonce file, named directly", tcp + rootsNonce + ";" + rootsBus, "", rootsBus,
+         {"nonce file '" + rootsNonce + "' is in no user's hands, and a run as root sends no file of root's to a bus"}, ""},
+        {"the user's nonce file", tcp + own + "/nonce,guid=0123", "", "handed", {}, "the user's nonce"},
+        {"a listener's folders of the user's", "unix:tmpdir=" + own + ";unix:dir=" + own + ";" + rootsBus, "", rootsBus,
+         {"folder '" + own + "' leads into uid 65534's folder '" + Home() + "', and a run as root makes no socket there",
+          "folder '" + own + "' leads into uid 65534's folder '" + Home() + "', and a run as root makes no socket there"},
+         ""},
+        {"a bus of root's and a host", rootsBus + ";tcp:host=127.0.0.1,port=4", "", std::nullopt, {}, ""},
+    };
+    const struct
+    {
+        const char* variable;
+        std::string bus;
+    } buses[] = {{"DBUS_SESSION_BUS_ADDRESS", "session bus"}, {"DBUS_SYSTEM_BUS_ADDRESS", "system bus"}, {"IBUS_ADDRESS", "input-method bus"}};
+    for (const auto& b : buses)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + b.bus);
+            const bool inputMethod = std::string(b.variable) == "IBUS_ADDRESS";
+            const std::string file = own + "/ibus-" + std::to_string(&c - cases);
+            std::map<std::string, std::string> given{{"HOME", m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", rootsBus}};
+            if (inputMethod)
+            {
+                ASSERT_TRUE(m_Places->PutUsers(file, "# the daemon's\nIBUS_ADDRESS=" + c.address + "\nIBUS_DAEMON_PID=1\n"));
+                given[b.variable] = file;
+            }
+            else
+                given[b.variable] = c.address;
+            if (!c.path.empty())
+                given["PATH"] = c.path;
+            const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+            bool changed = false;
+            ChangeOf(plan, b.variable, changed);
+            EXPECT_EQ(changed, inputMethod || c.left.has_value());
+            std::optional<std::string> bus = GivenToLibraries(plan, given, b.variable);
+            if (inputMethod)
+            {
+                // The address the file handed over holds, or none (an empty file of the system's).
+                ASSERT_TRUE(bus);
+                const std::string bytes = BytesAt(*bus);
+                if (c.left && c.left->empty())
+                {
+                    EXPECT_EQ(*bus, "/dev/null");
+                    bus = "unix:path=/dev/null";
+                }
+                else
+                {
+                    ASSERT_GE(HandedDescriptor(bus), 0) << *bus;
+                    ASSERT_EQ(bytes.compare(0, 13, "IBUS_ADDRESS="), 0) << bytes;
+                    ASSERT_EQ(bytes.back(), '\n') << bytes;
+                    bus = bytes.substr(13, bytes.size() - 14);
+                }
+                if (const int fd = HandedDescriptor(ChangeOf(plan, b.variable, changed)); fd > 2)
+                    close(fd);
+            }
+            if (!c.nonce.empty())
+            {
+                // The nonce file's name is handed over, the entry's other keys as they were.
+                ASSERT_TRUE(bus);
+                const std::string key = "noncefile=";
+                const size_t at = bus->find(key);
+                ASSERT_EQ(bus->compare(0, at, tcp.substr(0, tcp.size() - key.size())), 0) << *bus;
+                const std::string handed = bus->substr(at + key.size(), bus->find(',', at) - at - key.size());
+                ASSERT_GE(HandedDescriptor(handed), 0) << *bus;
+                EXPECT_EQ(BytesAt(handed), c.nonce);
+                EXPECT_EQ(bus->substr(bus->size() - 10), ",guid=0123") << *bus;
+                if (const int fd = HandedDescriptor(handed); fd > 2)
+                    close(fd);
+            }
+            else
+                EXPECT_EQ(bus, c.left ? (c.left->empty() ? std::string("unix:path=/dev/null") : *c.left) : c.address);
+            std::vector<std::string> told;
+            for (const std::string& why : c.told)
+                told.push_back("The " + b.bus + "'s " + why + "; the " + b.bus + " is not reached there.");
+            EXPECT_EQ(plan.told, told);
+            CloseHanded(plan);
+        }
+    EXPECT_FALSE(std::filesystem::exists(own + "/bus.ran")) << "the user's program was run";
+}
+
+// The file IBUS_ADDRESS names is read as the user in whose hands it is, or as root where it is root's,
+// for its first line that gives an address: the user's link to a file of root's is not read (told), and
+// a file that is not there, or gives no address, hands over none.
+TEST_F(LibraryEnvironmentTest, TheInputMethodBusAddressFileIsReadAsItsUser)
+{
+    const std::string own = m_Places->Own();
+    const std::string rootsBus = "unix:path=" + m_Folder + "/bus";
+    ASSERT_TRUE(m_Places->PutRoots("ibus", "IBUS_ADDRESS=" + rootsBus + ",guid=1\r\nIBUS_ADDRESS=tcp:host=h\n"));
+    ASSERT_TRUE(MakeUsersLink(m_Places->Roots() + "/ibus", own + "/to-roots"));
+    ASSERT_TRUE(m_Places->PutUsers(own + "/none", "IBUS_DAEMON_PID=1\n"));
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::string address; // the address handed over; none where empty
+        std::string told;
+    } cases[] = {
+        {"root's own file", m_Places->Roots() + "/ibus", rootsBus + ",guid=1", ""},
+        {"the user's link to root's file", own + "/to-roots", "",
+         "The input-method bus's address file '" + own + "/to-roots' could not be read (Permission denied): a run as root works there as uid 65534, "
+         "whose folder '" + Home() + "' is on the way, and that user may not; the input-method bus is not reached there."},
+        {"a file that is not there", own + "/missing", "", ""},
+        {"a file that gives no address", own + "/none", "", ""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::map<std::string, std::string> given{{"HOME", m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", c.address}};
-        if (!c.path.empty())
-            given["PATH"] = c.path;
-        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment(given);
+        const LibraryEnvironmentPlan plan = PlanLibraryEnvironment({{"HOME", m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", rootsBus}, {"IBUS_ADDRESS", c.file}});
         bool changed = false;
-        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
-        EXPECT_EQ(changed, c.handed.has_value()) << bus.value_or("unset");
-        if (!c.nonce.empty())
+        const std::optional<std::string> handed = ChangeOf(plan, "IBUS_ADDRESS", changed);
+        ASSERT_TRUE(handed);
+        if (c.address.empty())
+            EXPECT_EQ(*handed, "/dev/null");
+        else
         {
-            // The nonce file's name is handed over, the entry's other keys as they were.
-            ASSERT_TRUE(bus);
-            const std::string key = "noncefile=";
-            const size_t at = bus->find(key);
-            ASSERT_EQ(bus->compare(0, at, tcp.substr(0, tcp.size() - key.size())), 0) << *bus;
-            const std::string handed = bus->substr(at + key.size(), bus->find(',', at) - at - key.size());
-            ASSERT_GE(HandedDescriptor(handed), 0) << *bus;
-            EXPECT_EQ(BytesAt(handed), c.nonce);
-            EXPECT_EQ(bus->substr(bus->size() - 10), ",guid=0123") << *bus;
-            if (const int fd = HandedDescriptor(handed); fd > 2)
-                close(fd);
+            EXPECT_GE(HandedDescriptor(handed), 0) << *handed;
+            EXPECT_EQ(BytesAt(*handed), "IBUS_ADDRESS=" + c.address + "\n");
         }
-        else if (c.handed)
-            EXPECT_EQ(bus, c.handed);
-        ASSERT_EQ(plan.told.size(), c.tells);
-        for (const std::string& line : plan.told)
-            EXPECT_EQ(line, c.told);
-        CloseHanded(plan);
-    }
-    EXPECT_FALSE(std::filesystem::exists(own + "/bus.ran")) << "the user's program was run";
-
-    // A bus libdbus would launch goes where the run stands in the user's session (their home in their
-    // hands), not in root's own.
-    for (const bool theirs : {true, false})
-    {
-        SCOPED_TRACE(theirs ? "in the user's session" : "in root's own");
-        const LibraryEnvironmentPlan plan =
-            PlanLibraryEnvironment({{"HOME", theirs ? Home() : m_Folder}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:;unix:path=" + m_Folder + "/bus"}});
-        bool changed = false;
-        const std::optional<std::string> bus = ChangeOf(plan, "DBUS_SESSION_BUS_ADDRESS", changed);
-        EXPECT_EQ(changed, theirs);
-        if (theirs)
-        {
-            EXPECT_EQ(bus, "unix:path=" + m_Folder + "/bus");
-            EXPECT_EQ(std::count_if(plan.told.begin(), plan.told.end(),
-                                    [](const std::string& line) { return line.find("'autolaunch:' would start a bus of root's") != std::string::npos; }),
-                      1);
-        }
+        EXPECT_EQ(plan.told, c.told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told});
         CloseHanded(plan);
     }
 }

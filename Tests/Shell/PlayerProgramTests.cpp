@@ -18,7 +18,9 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -47,6 +49,18 @@ size_t ProgramOutputCount(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// Hands what a client sends to the sink, a block at a time, until it closes or is silent for a second. Makes
+// system calls only, for the child of a program with threads.
+template <typename Sink>
+void TakeUntilSilent(int client, Sink&& sink)
+{
+    pollfd waiting{client, POLLIN, 0};
+    char buffer[4096];
+    ssize_t got = 0;
+    while (poll(&waiting, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
+        sink(buffer, static_cast<size_t>(got));
 }
 
 // A server of a user's at a socket of theirs in a folder (made as the user there, its name relative, so
@@ -88,12 +102,10 @@ public:
                 const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)
                     continue;
-                pollfd waiting{client, POLLIN, 0};
-                char buffer[4096];
-                ssize_t got = 0;
-                while (poll(&waiting, 1, 1000) == 1 && (got = read(client, buffer, sizeof(buffer))) > 0)
-                    if (write(m_Received[1], buffer, static_cast<size_t>(got)) != got)
+                TakeUntilSilent(client, [this](const char* bytes, size_t size) {
+                    if (write(m_Received[1], bytes, size) != static_cast<ssize_t>(size))
                         _exit(1);
+                });
                 close(client);
             }
         }
@@ -137,6 +149,67 @@ private:
     bool m_Listening = false;
     std::string m_Path;
     std::string m_Bytes;
+};
+
+// A listener on a loopback port of its own: what every client that connects sends it, gathered on a
+// thread of its own, which answers nothing and lets each client go after a second of silence, so that a
+// client waiting for an answer fails then.
+class LoopbackCatcher
+{
+public:
+    LoopbackCatcher()
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(at);
+        if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) != 0 || listen(m_Listener, 4) != 0 ||
+            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&at), &length) != 0 || pipe2(m_Stop, O_CLOEXEC) != 0)
+            return;
+        m_Port = ntohs(at.sin_port);
+        m_Thread = std::thread([this] {
+            for (;;)
+            {
+                pollfd waits[2] = {{m_Listener, POLLIN, 0}, {m_Stop[0], POLLIN, 0}};
+                if (poll(waits, 2, -1) < 0 || waits[1].revents != 0)
+                    return;
+                const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0)
+                    continue;
+                TakeUntilSilent(client, [this](const char* bytes, size_t size) { m_Bytes.append(bytes, size); });
+                close(client);
+            }
+        });
+    }
+    ~LoopbackCatcher()
+    {
+        Received();
+        for (const int fd : {m_Listener, m_Stop[0], m_Stop[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    LoopbackCatcher(const LoopbackCatcher&) = delete;
+    LoopbackCatcher& operator=(const LoopbackCatcher&) = delete;
+
+    int Port() const { return m_Port; }
+    // Ends the listener: everything its clients sent.
+    std::string Received()
+    {
+        if (m_Thread.joinable())
+        {
+            [[maybe_unused]] const ssize_t told = write(m_Stop[1], "s", 1);
+            m_Thread.join();
+        }
+        return m_Bytes;
+    }
+
+private:
+    int m_Listener = -1;
+    int m_Stop[2] = {-1, -1};
+    int m_Port = 0;
+    std::string m_Bytes; // the thread's until it is joined
+    std::thread m_Thread;
 };
 
 // An X server of the test's own that lets in only the clients that show a cookie of its own, made anew
@@ -878,7 +951,8 @@ TEST_F(PlayerProgramTest, ARunAsRootInAUsersHomeOpensItsWindowWithTheUsersAuthor
 // on a display that takes only root's cookie, is not read, and the display, given no authority, refuses
 // the window; a named pipe of theirs there is not opened, and the run ends by itself; the user's link,
 // named as the session bus's socket, to a socket of root's leads the run to no connection there; a
-// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once.
+// program of theirs named as the bus (unixexec:) is not run. Each refusal is told once, with what it names
+// in the user's folder.
 TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsTheUser)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
@@ -901,7 +975,7 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         std::string authorityIn; // XAUTHORITY, in the user's folder
         Bus bus;
         bool opens;
-        std::string what; // what is told once: its subject, the name in the user's folder, and why
+        std::string what; // what is told once: its subject up to the name in the user's folder, that name, and why
         std::string toldName;
         std::string why;
     } cases[] = {
@@ -911,18 +985,18 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
              ASSERT_TRUE(places.PutRoots("authority", authority));
              ASSERT_TRUE(MakeUsersLink(places.Roots() + "/authority", places.Own() + "/link"));
          },
-         "link", Bus::kNone, false, "The X authority file", "link", "could not be read (Permission denied)"},
+         "link", Bus::kNone, false, "The X authority file '", "link", "could not be read (Permission denied)"},
         {"a named pipe of the user's",
          [](const UsersSwapPlaces& places) {
              const std::string pipe = places.Own() + "/pipe";
              ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
              ASSERT_EQ(lchown(pipe.c_str(), kLinkingUser, kLinkingUser), 0);
          },
-         "pipe", Bus::kNone, false, "The X authority file", "pipe", "is a named pipe, not a file; the display is given no authority." + kWarningEnd},
+         "pipe", Bus::kNone, false, "The X authority file '", "pipe", "is a named pipe, not a file; the display is given no authority." + kWarningEnd},
         {"the user's link to root's socket as the bus", putUsersAuthority, "authority", Bus::kUsersLinkToRootsSocket, true,
-         "The session bus's socket", "bus", "cannot be reached (Permission denied)"},
-        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's program", "bus",
-         "leads into uid 65534's folder '"},
+         "The session bus's socket '", "bus", "cannot be reached (Permission denied)"},
+        {"the user's program as the bus", putUsersAuthority, "authority", Bus::kUsersProgram, true, "The session bus's entry 'unixexec:path=",
+         "bus", "would run a program, and a run as root runs none for a bus"},
     };
     for (const auto& c : cases)
     {
@@ -956,7 +1030,7 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find(c.opens ? "Ran 3 frames on x11" : "Ran 3 frames on offscreen"), std::string::npos) << root.output;
         if (!c.what.empty())
-            EXPECT_EQ(ProgramOutputCount(root.output, c.what + " '" + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
+            EXPECT_EQ(ProgramOutputCount(root.output, c.what + places.Own() + "/" + c.toldName + "' " + c.why), 1u) << root.output;
         EXPECT_EQ(ProgramOutputCount(root.output, "; the display is given no authority." + kWarningEnd), c.opens ? 0u : 1u) << root.output;
         if (c.bus != Bus::kNone)
             EXPECT_EQ(ProgramOutputCount(root.output, "; the session bus is not reached there." + kWarningEnd), 1u) << root.output;
@@ -966,17 +1040,22 @@ TEST_F(PlayerProgramTest, ARunAsRootWithRootsHomeReachesTheUsersDisplayAndBusAsT
     }
 }
 
-// A run as root on a user's display, given no session bus, starts no program of a library's: SDL's start
-// of its bus connection, given an address that names no bus, has libdbus start no bus of root's
-// (dbus-launch) on the user's display, in the user's home and with root's own home and the user's
-// authority file alike, and the window opens with the user's authority. Traced with strace, the run
-// executes the player alone.
-TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
+// A run as root on a display starts no program of a library's for a bus and sends no file of root's to
+// one, traced with strace: the run executes the player alone, and opens no such file. Given no session bus,
+// SDL's start of its bus connection has libdbus launch no bus of root's (dbus-launch) on the display, in
+// the user's home, with root's own home and the user's authority file, and in root's own session with a
+// user's folder first on PATH that holds a dbus-launch (the system having none); with a session bus of
+// root's answering, neither the system bus nor the input-method bus (the file IBUS_ADDRESS names) runs a
+// program of root's on the user's script; a nonce file of root's named as the session bus's is never
+// read, nor sent to the listener. Each entry left out is told once, and the window opens.
+TEST_F(PlayerProgramTest, ARunAsRootStartsNoProgramForABusAndSendsItNoFileOfRoots)
 {
     if (const std::string unavailable = RootRunInAUsersHomeUnavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string strace = "/usr/bin/strace";
+    const std::string daemon = "/usr/bin/dbus-daemon";
     ASSERT_EQ(access(strace.c_str(), X_OK), 0) << "no strace (setup.sh installs it)";
+    ASSERT_EQ(access(daemon.c_str(), X_OK), 0) << "no dbus-daemon (setup.sh installs it)";
     const ProgramResult probe = RunProgram(strace, {"-f", "-qq", "-o", m_Home + "/probe.trace", "/bin/true"});
     if (probe.status != 0 && probe.output.find("ptrace") != std::string::npos)
         GTEST_SKIP() << "strace cannot trace a program here: " << probe.output;
@@ -984,38 +1063,88 @@ TEST_F(PlayerProgramTest, ARunAsRootOnAUsersDisplayStartsNoProgramOfALibrarys)
     const CookieXServer x(m_Home);
     if (x.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
-    const std::string& authority = x.Authority();
-    for (const bool usersHome : {true, false})
+    const UsersSwapPlaces places(m_Home + "/places");
+    ASSERT_TRUE(places.Ready());
+    if (const std::string why = places.UserCannotWorkThere(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string& own = places.Own();
+    ASSERT_TRUE(places.PutUsers(places.Home() + "/.Xauthority", x.Authority()));
+    ASSERT_TRUE(places.PutUsers(own + "/authority", x.Authority()));
+    ASSERT_TRUE(places.PutRoots("authority", x.Authority()));
+    ASSERT_TRUE(places.PutRoots("secret", "root's secret bytes"));
+    for (const char* program : {"dbus-launch", "script"})
     {
-        SCOPED_TRACE(usersHome ? "in the user's home" : "with root's home");
-        const UsersSwapPlaces places(m_Home + (usersHome ? "/users-home" : "/roots-home"));
-        ASSERT_TRUE(places.Ready());
-        if (const std::string why = places.UserCannotWorkThere(); !why.empty())
-            GTEST_SKIP() << why;
-        const std::string authorityFile = usersHome ? places.Home() + "/.Xauthority" : places.Own() + "/authority";
-        ASSERT_TRUE(places.PutUsers(authorityFile, authority));
-        const std::vector<std::string> settings{"HOME=" + (usersHome ? places.Home() : RootsHomeFolder()), "DISPLAY=" + x.Name(),
-                                                usersHome ? std::string("XAUTHORITY") : "XAUTHORITY=" + authorityFile,
-                                                "DBUS_SESSION_BUS_ADDRESS"};
-        const std::string trace = places.Roots() + "/execve.trace";
+        ASSERT_TRUE(places.PutUsers(own + "/" + program, "#!/bin/sh\nid -u > \"$0.ran\"\n"));
+        ASSERT_EQ(chmod((own + "/" + program).c_str(), 0755), 0);
+    }
+    const std::string runsScript = "unixexec:path=/bin/sh,argv1=" + own + "/script";
+    ASSERT_TRUE(places.PutUsers(own + "/ibus", "IBUS_ADDRESS=" + runsScript + "\n"));
+    // A session bus of root's, at an abstract socket (no file, whatever the length of the test's folder).
+    const std::string rootsBus = "unix:abstract=/quarn-test-bus-" + std::to_string(getpid());
+    RunningProgram bus(daemon, {"--session", "--nofork", "--nopidfile", "--address=" + rootsBus, "--print-address"}, {});
+    ASSERT_TRUE(bus.ReadUntil(rootsBus + ",guid=")) << bus.Finish().output;
+    LoopbackCatcher listener;
+    ASSERT_GT(listener.Port(), 0) << std::strerror(errno);
+    const std::string nonce = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(listener.Port()) + ",noncefile=" + places.Roots() + "/secret";
+    const std::string runs = "' would run a program, and a run as root runs none for a bus; the ";
+    const std::string rootsHome = "HOME=" + RootsHomeFolder();
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> settings;
+        std::string told;
+    } cases[] = {
+        {"in the user's home", {"HOME=" + places.Home(), "XAUTHORITY"}, ""},
+        {"with root's home and the user's authority", {rootsHome, "XAUTHORITY=" + own + "/authority"}, ""},
+        {"in root's own session, a user's folder first on PATH", {rootsHome, "XAUTHORITY=" + places.Roots() + "/authority", "PATH=" + own + ":/usr/bin:/bin"}, ""},
+        {"the system bus a program of root's on the user's script",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + rootsBus, "DBUS_SYSTEM_BUS_ADDRESS=" + runsScript},
+         "The system bus's entry '" + runsScript + runs + "system bus is not reached there."},
+        {"the input-method bus's file naming a program of root's on the user's script",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + rootsBus, "IBUS_ADDRESS=" + own + "/ibus"},
+         "The input-method bus's entry '" + runsScript + runs + "input-method bus is not reached there."},
+        {"the session bus's nonce file of root's",
+         {rootsHome, "XAUTHORITY=" + own + "/authority", "DBUS_SESSION_BUS_ADDRESS=" + nonce},
+         "The session bus's nonce file '" + places.Roots() + "/secret' is in no user's hands, and a run as root sends no file of root's to a bus; "
+         "the session bus is not reached there."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> settings{"DISPLAY=" + x.Name(), "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "DBUS_STARTER_ADDRESS",
+                                          "IBUS_ADDRESS"};
+        settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+        const std::string trace = places.Roots() + "/calls.trace";
         // Only the calls traced stop the run (--seccomp-bpf), so that it takes hardly longer.
         const ProgramResult root = RunProgram(strace,
-                                              {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve", "-e", "signal=none", "-s", "4096", "-o",
+                                              {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve,open,openat", "-e", "signal=none", "-s", "4096", "-o",
                                                trace, QUARN_PLAYER_PROGRAM, "-frames", "3"},
                                               Environment(settings), {RootsHomeFolder()});
         EXPECT_EQ(root.status, 0) << root.output;
         EXPECT_NE(root.output.find("Ran 3 frames on x11"), std::string::npos) << root.output;
+        if (!c.told.empty())
+            EXPECT_EQ(ProgramOutputCount(root.output, c.told + kWarningEnd), 1u) << root.output;
         std::ifstream traced(trace);
         std::vector<std::string> executed;
+        std::string secretOpened;
         for (std::string line; std::getline(traced, line);)
+        {
             if (line.find("execve(") != std::string::npos)
                 executed.push_back(line);
+            if (line.find("\"" + places.Roots() + "/secret\"") != std::string::npos)
+                secretOpened = line;
+        }
+        unlink(trace.c_str());
         ASSERT_FALSE(executed.empty()) << "strace traced no program";
         EXPECT_NE(executed[0].find(std::string("execve(\"") + QUARN_PLAYER_PROGRAM + "\""), std::string::npos) << executed[0];
         EXPECT_EQ(executed.size(), 1u) << "programs were executed besides the player:\n"
                                        << std::accumulate(executed.begin() + 1, executed.end(), std::string(),
                                                           [](std::string all, const std::string& line) { return all + line + "\n"; });
+        EXPECT_EQ(secretOpened, "") << "a file of root's was opened for a bus";
     }
+    EXPECT_EQ(listener.Received(), "") << "the nonce's listener was sent bytes";
+    for (const char* program : {"dbus-launch", "script"})
+        EXPECT_FALSE(std::filesystem::exists(own + "/" + program + ".ran")) << program << " was run";
 }
 
 // A user who may write in a folder of root's races runs of the player as root there for the name of the
@@ -1118,68 +1247,119 @@ TEST_F(PlayerProgramTest, ARunAsRootInAFolderOfRootsDoesNoMoreThanThoseWhoMayWri
 }
 
 // A run without HOME or the XDG folders (a service, a cron job, env -i) keeps its preferences, application
-// folder and caches folder under the home the user database gives its user, and saves there; only for a
-// user the database gives no home do the preferences go to the shared temporary folder, with no
-// application or caches folder. Run as root in a mount namespace of its own (unshare), with root's home
-// and /tmp hidden under folders of the run's own, and, for the user without a home, a user database
-// that gives root none.
+// folder and caches folder under the home the user database gives its user, and saves there. A user the
+// database gives no home (root given none, a uid it has no entry for, a user whose home is not an absolute
+// path) has no application or caches folder, and keeps the preferences in a folder of their own in /tmp,
+// named by their uid and made 0700 by them: two such users each keep theirs, and a user finding the name
+// another user's folder is told so in each run and saves nothing there. Run as root in a mount namespace
+// of its own (unshare), with root's home and /tmp hidden under folders of the run's own, and a user
+// database of the run's own.
 TEST_F(PlayerProgramTest, ARunWithoutAHomeTakesTheOneTheUserDatabaseGives)
 {
     const std::string unshareProgram = "/usr/bin/unshare";
-    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare";
+    if (geteuid() != 0 || access(unshareProgram.c_str(), X_OK) != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "only root runs the player here with root's home and /tmp hidden, with unshare, and as other users with setpriv";
     const std::string rootsHome = RootsHomeFolder();
+    const std::string program = QUARN_PLAYER_PROGRAM;
+    std::vector<UserReachNeed> needs = ProgramRunNeeds(program);
     std::vector<std::string> needed;
-    for (const UserReachNeed& need : ProgramRunNeeds(QUARN_PLAYER_PROGRAM))
+    for (const UserReachNeed& need : needs)
         needed.push_back(need.path);
     if (const std::string unavailable = HiddenFoldersUnavailable({rootsHome, "/tmp"}, needed); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    std::string passwd;
-    {
+    // A uid the user database has no entry for, and the overflow user, given a home that is no absolute path.
+    uid_t unknown = 4242;
+    for (DatabaseUser entry; FindDatabaseUser(unknown, entry);)
+        ++unknown;
+    constexpr uid_t kNobody = 65534;
+    // The user database as the system's, but for root's home (the sixth field), kept or emptied, and the
+    // overflow user's, made relative.
+    const auto writePasswd = [&](const std::string& path, bool rootHasHome) {
         std::ifstream machines("/etc/passwd");
+        std::ofstream written(path);
         for (std::string line; std::getline(machines, line);)
         {
-            // root's entry with its home, the sixth field, empty.
-            if (line.rfind("root:", 0) == 0)
-            {
-                size_t at = 0;
-                for (int field = 0; field < 5 && at != std::string::npos; ++field)
-                    at = line.find(':', at + 1);
-                const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
-                if (end != std::string::npos)
-                    line = line.substr(0, at + 1) + line.substr(end);
-            }
-            passwd += line + "\n";
+            const bool root = line.rfind("root:", 0) == 0;
+            const bool nobody = line.find(":" + std::to_string(kNobody) + ":") != std::string::npos;
+            size_t at = 0;
+            for (int field = 0; field < 5 && at != std::string::npos; ++field)
+                at = line.find(':', at + 1);
+            const size_t end = at == std::string::npos ? at : line.find(':', at + 1);
+            if (end != std::string::npos && ((root && !rootHasHome) || nobody))
+                line = line.substr(0, at + 1) + (root ? "" : "nonexistent") + line.substr(end);
+            written << line << "\n";
         }
-    }
-    std::ofstream(m_Home + "/passwd") << passwd;
+    };
+    writePasswd(m_Home + "/passwd-home", true);
+    writePasswd(m_Home + "/passwd-none", false);
+    const std::string own = "/tmp/quarn3d-" + std::to_string(unknown);
+    const std::string ownPrefs = own + "/Quarn/prefs.bin";
+    const std::string nobodysPrefs = "/tmp/quarn3d-" + std::to_string(kNobody) + "/Quarn/prefs.bin";
+    const std::string refused = "Player preferences file '" + ownPrefs + "' cannot be used: the folder '" + own + "' is uid " +
+                                std::to_string(kNobody) + "'s, and a user without a home keeps the preferences only in a folder of their own; " +
+                                "preferences are not saved.";
+    struct Run
+    {
+        uid_t user;
+        const char* value; // of K
+    };
     const struct
     {
         const char* name;
-        bool hasHome;
-        std::string folders; // as the start-up line names them
+        bool rootHasHome;
+        bool asOthers;      // runs as other users than root
+        std::string before; // run first, as root
+        std::vector<Run> runs;
+        std::vector<std::pair<std::string, size_t>> told; // each line with its count
     } cases[] = {
-        {"the user database's home", true,
-         "data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
-             "/.config/quarn3d/Quarn/prefs.bin"},
-        {"a user the database gives no home", false, "data , caches , preferences /tmp/quarn3d/Quarn/prefs.bin"},
+        {"the user database's home", true, false, "", {{0, "1"}, {0, "2"}},
+         {{"data " + rootsHome + "/.local/share/quarn3d/Quarn, caches " + rootsHome + "/.cache/quarn3d/Quarn, preferences " + rootsHome +
+               "/.config/quarn3d/Quarn/prefs.bin\n",
+           2},
+          {"Preference 'K' was '1', now '2'", 1}}},
+        {"root, given no home", false, false, "", {{0, "1"}, {0, "2"}},
+         {{"data , caches , preferences /tmp/quarn3d-0/Quarn/prefs.bin\n", 2},
+          {"Preference 'K' was '1', now '2'", 1},
+          {"folder /tmp/quarn3d-0 700 0 holds Quarn \n", 1}}},
+        {"two users without a home", true, true, "", {{unknown, "a"}, {kNobody, "b"}, {unknown, "c"}, {kNobody, "d"}},
+         {{"data , caches , preferences " + ownPrefs + "\n", 2},
+          {"data , caches , preferences " + nobodysPrefs + "\n", 2},
+          {"Preference 'K' was 'a', now 'c'", 1},
+          {"Preference 'K' was 'b', now 'd'", 1},
+          {"folder " + own + " 700 " + std::to_string(unknown) + " holds Quarn \n", 1},
+          {"folder /tmp/quarn3d-" + std::to_string(kNobody) + " 700 " + std::to_string(kNobody) + " holds Quarn \n", 1}}},
+        {"another user holding the name", true, true, "mkdir -m 0777 " + own + " && chown " + std::to_string(kNobody) + " " + own,
+         {{unknown, "a"}, {unknown, "b"}},
+         {{refused + kWarningEnd, 2}, {"Preference 'K' was unset, now 'b'", 1}, {"folder " + own + " 777 " + std::to_string(kNobody) + " holds \n", 1}}},
     };
+    // Another user's player reads its bundle's data beside it.
+    needs.push_back({UserNeed::kRead, program.substr(0, program.rfind('/')) + "/Data/mainData"});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // Two runs in the one namespace: the second reads what the first saved.
+        if (c.asOthers)
+            for (const uid_t user : {unknown, kNobody})
+                if (const std::string unreachable = UserCannotReach(user, user, needs); !unreachable.empty())
+                    GTEST_SKIP() << unreachable;
+        // The runs in the one namespace: each reads what its user's last one saved. Then what stands in /tmp.
+        std::string script = "mount --bind \"$1\" /etc/passwd || exit 125; "
+                             "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; " +
+                             c.before + (c.before.empty() ? "" : " || exit 125; ");
+        for (const Run& run : c.runs)
+            script += (run.user == 0 ? std::string()
+                                     : "/usr/bin/setpriv --reuid=" + std::to_string(run.user) + " --regid=" + std::to_string(run.user) +
+                                           " --clear-groups ") +
+                      "\"$2\" -frames 1 -pref K=" + run.value + " || exit $?; ";
+        script += "for f in /tmp/quarn3d-*; do echo \"folder $f $(stat -c '%a %u' \"$f\") holds $(ls -A \"$f\" | tr '\\n' ' ')\"; done";
         const ProgramResult run = RunProgram(unshareProgram,
-                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c",
-                                              "if [ -n \"$1\" ]; then mount --bind \"$1\" /etc/passwd || exit 125; fi; "
-                                              "mount -t tmpfs -o mode=0700 tmpfs \"$3\" && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; "
-                                              "\"$2\" -frames 1 -pref K=1 && exec \"$2\" -frames 1 -pref K=2",
-                                              "sh", c.hasHome ? std::string() : m_Home + "/passwd", QUARN_PLAYER_PROGRAM, rootsHome},
+                                             {"--mount", "--propagation", "private", "--", "/bin/sh", "-c", script, "sh",
+                                              m_Home + (c.rootHasHome ? "/passwd-home" : "/passwd-none"), program, rootsHome},
                                              Environment({"HOME", "MESA_SHADER_CACHE_DIR"}));
         if (run.status == 125)
             GTEST_SKIP() << "the run's folders could not be hidden here: " << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(ProgramOutputCount(run.output, c.folders + "\n"), 2u) << run.output;
-        EXPECT_EQ(ProgramOutputCount(run.output, "Preference 'K' was '1', now '2'"), 1u) << run.output;
+        for (const auto& [line, count] : c.told)
+            EXPECT_EQ(ProgramOutputCount(run.output, line), count) << line << "\n" << run.output;
         EXPECT_EQ(run.output.find("could not"), std::string::npos) << run.output;
     }
 }

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -230,8 +231,12 @@ void EndTheHomeSession(pid_t session)
 // learning the run's session first, until the program's process tells it that the folders are gone, or
 // until no process holds the other end any more (the program and its tests have ended, a KILL among
 // them); then it ends what is left of the run's session and removes them, telling a mount it leaves on
-// the program's standard error.
-[[noreturn]] void WatchForAKill(int watch, int programs, int folder, const char* path)
+// the program's standard error. The program's own end (program, a descriptor of its process) ends the
+// run's session at once: the tests need not end with it (a thread that once took another filesystem user,
+// as a run as root in a user's folder does, loses the end its parent's death was to bring it, and a
+// process forked from them has none), and would go on through the test list, starting programs, until
+// they came to their end.
+[[noreturn]] void WatchForAKill(int watch, int programs, int program, int folder, const char* path)
 {
     close(programs);
     prctl(PR_SET_NAME, kKillWatchName);
@@ -250,6 +255,18 @@ void EndTheHomeSession(pid_t session)
     pid_t session = -1;
     for (;;)
     {
+        pollfd waits[2] = {{watch, POLLIN, 0}, {program, POLLIN, 0}};
+        if (poll(waits, program >= 0 ? 2 : 1, -1) < 0)
+            continue;
+        if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        {
+            // Once: the processes of the run outside its session (forked from the tests, with a session
+            // of their own) are still waited for on the pair.
+            EndTheHomeSession(session);
+            close(program);
+            program = -1;
+            continue;
+        }
         char told[1 + sizeof(pid_t)] = {};
         ssize_t got = 0;
         do
@@ -446,16 +463,21 @@ void IsolatedHome::StartKillWatch()
     int ends[2];
     if (m_Folder < 0 || m_KillWatch >= 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return;
+    // This process, as the watch sees it: readable once it has ended. Where the system gives none, the
+    // watch knows only the pair's end.
+    const int program = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
     // Started by a process that ends at once, so that the watch is no child of this one: a time-out's
     // end of a test (CTest's) kills the program's children and theirs with it.
     const pid_t starter = fork();
     if (starter == 0)
     {
         if (fork() == 0)
-            WatchForAKill(ends[1], ends[0], m_Folder, m_Root.c_str());
+            WatchForAKill(ends[1], ends[0], program, m_Folder, m_Root.c_str());
         _exit(0);
     }
     close(ends[1]);
+    if (program >= 0)
+        close(program);
     if (starter < 0)
     {
         close(ends[0]);

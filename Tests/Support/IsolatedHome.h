@@ -46,11 +46,12 @@ public:
     // each mount is named on standard error, and stays, with the folders on the way to it.
     void Remove() const;
     // For the process that waits for a run of the tests, before it starts them: a process killed (a
-    // time-out, a stop by hand) removes nothing, and its tests go with it. So a watch outlives it, a
-    // process that is no child of this one, in a process group of its own, deaf to the signals that end
-    // a run: once this process, the run and every process forked from them since (not a program they
-    // started) have all ended, it ends what is left of the run's session and removes the home and the
-    // temporary folder as Remove does, and ends.
+    // time-out, a stop by hand) removes nothing. So a watch outlives it, a process that is no child of
+    // this one, in a process group of its own, deaf to the signals that end a run: once this process has
+    // ended without telling it the folders are gone, it ends every process of the run's session (the
+    // tests need not end with their parent), and once every process forked from them since (not a
+    // program they started) has ended too, it ends what is left of the session and removes the home and
+    // the temporary folder as Remove does, and ends.
     void StartKillWatch();
     // In the run of the tests, where a process waits for it: the run's end removes nothing, as the
     // process that waits removes the folders once the run's processes are gone.

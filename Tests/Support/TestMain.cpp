@@ -196,8 +196,8 @@ void PassOnToTheTests(int signal)
 // ended and in which test, and, for a shuffled order, how to run that order again, as a failed run does;
 // it ends what the run left running and removes the home and the temporary folder, and then ends as the
 // child ended, by its signal or with its status. The termination signals it gets are passed on to the
-// child's process group, whose end they then are; a KILL ends the child with it, and the home's kill
-// watch ends what the run left running and removes the folders. Returns
+// child's process group, whose end they then are; after a KILL, the home's kill watch ends the run's
+// session and removes the folders. Returns
 // in the child with the record the tests keep; or, with a record no other process reads, where the tests
 // run in this process: where no child could be started, where this process already runs threads (which a
 // child would not have), and under a debugger.
@@ -229,7 +229,8 @@ TestMainRunRecord& RunTheTestsInAChild(IsolatedHome& home, const std::vector<std
     }
     if (child == 0)
     {
-        // The run never outlives the process that waits for it.
+        // The run does not outlive the process that waits for it: ended with it, or, once a credential
+        // change of this thread has cleared that (a test working as another user), by the kill watch.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != waiting)
             _exit(1);
