@@ -50,22 +50,25 @@ BehaviorManager::BehaviorManager() = default;
 
 BehaviorManager::~BehaviorManager()
 {
+    // The stored manager is a plain pointer: the script object going away must not leave it dangling.
     if (s_BehaviorManagerInstance == this)
         s_BehaviorManagerInstance = nullptr;
 }
 
 BehaviorManager* BehaviorManager::Instance()
 {
-    return s_BehaviorManagerInstance;
+    // Set by Awake and never cleared: a destroyed manager compares equal to none, so it is none here.
+    BehaviorManager* manager = s_BehaviorManagerInstance;
+    return manager != nullptr && manager->nativePtr != nullptr ? manager : nullptr;
 }
 
 scripting::Ref<BehaviorManager> BehaviorManager::CreateIfMissing()
 {
-    if (s_BehaviorManagerInstance != nullptr || !QuarnEngine::Application::get_isPlaying())
+    if (Instance() != nullptr || !QuarnEngine::Application::get_isPlaying())
         return nullptr;
     scripting::Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New(TreeStoredNames::kBehaviorManagerObjectName);
     scripting::Ref<BehaviorManager> manager = holder->AddComponent<BehaviorManager>();
-    if (manager != nullptr && s_BehaviorManagerInstance == nullptr)
+    if (manager != nullptr && Instance() == nullptr)
         s_BehaviorManagerInstance = manager.Get();
     return manager;
 }
@@ -732,10 +735,6 @@ void BehaviorManager::StopEveryTree()
 void BehaviorManager::OnDestroy()
 {
     StopEveryTree();
-    // A destroyed manager is no manager (the engine's equality with none): owners then find none,
-    // and CreateIfMissing makes a new one, as they would with the instance kept and compared.
-    if (s_BehaviorManagerInstance == this)
-        s_BehaviorManagerInstance = nullptr;
 }
 
 void BehaviorManager::OnApplicationQuit()
