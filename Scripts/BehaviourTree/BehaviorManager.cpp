@@ -546,7 +546,9 @@ bool BehaviorManager::RegisterIntegrationTask(const scripting::Ref<scripting::Sc
                              ": another task already runs it");
         return false;
     }
-    // A task that starts a second object gives up the first: the task map holds one object per task.
+    // A task that starts a second object gives up the first. Adding the second beside the first would
+    // leave the first object registered to a task that no longer runs it: the task's unregistering
+    // removes only the second, and every later registration of the first object is refused for good.
     UnregisterIntegrationTask(task.Get());
     scripting::Ref<IntegrationTaskRecord> record = InstancePool::TakeInstance<IntegrationTaskRecord>();
     record->Task = task;
