@@ -314,9 +314,12 @@ void BehaviorManager::StopRecord(TreeRuntimeRecord* record, const TaskStatus* fi
     for (int32_t i = 0; i < record->TaskCount(); ++i)
         if (TreeTask* task = record->TaskAt(i))
             task->TreeCompleted();
-    // Stored before OnTreeEnded, so that its handlers see how the tree ended.
+    // A tree that finished stores its own result before OnTreeEnded: the stop's Success there would tell
+    // the handlers of a tree whose root failed that it succeeded (a failure reported as success).
     owner->SetExecutionStatus(finalStatus != nullptr ? *finalStatus : status);
-    // Out of the lists before the handlers run: a handler may start the tree again.
+    // Out of the lists before the handlers run: a handler may start the tree again, and removing the
+    // owner from the map after it would drop the new run's entry, leaving a tree that ticks but can no
+    // longer be paused or stopped.
     auto mapped = m_TreeMap.find(owner.Get());
     if (mapped != m_TreeMap.end() && mapped->second.Get() == record)
         m_TreeMap.erase(mapped);
