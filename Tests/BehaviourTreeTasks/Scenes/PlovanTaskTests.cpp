@@ -453,6 +453,16 @@ TEST_F(PlovanTaskTest, SynchronizeTasksCopyOneVariableOfTheirKindEitherWay)
         EXPECT_EQ(speed->ReadValue(), c.machineAfter);
     }
 
+    // Without its tree variable the task fails where the machine has no such variable, and raises
+    // the null-reference error where it has one to copy.
+    Ref<Pl::SynchronizeFloat> unbound = TaskOn<Pl::SynchronizeFloat>(object, "Worker");
+    unbound->sharedVariable = nullptr;
+    unbound->variableName = SharedString::FromString("height");
+    unbound->Begin();
+    EXPECT_EQ(unbound->Step(), TaskStatus::Failure);
+    unbound->variableName = SharedString::FromString("speed");
+    EXPECT_THROW(unbound->Step(), System::NullReferenceException);
+
     // No machine on the target: failure, without an error.
     Ref<Pl::SynchronizeFloat> missing = TaskOn<Pl::SynchronizeFloat>(QuarnEngine::GameObject::New("Bare"), "Worker");
     missing->sharedVariable = SharedFloat::FromFloat(1.0f);

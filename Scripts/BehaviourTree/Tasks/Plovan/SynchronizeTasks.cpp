@@ -32,12 +32,13 @@ scripting::Ref<FsmVariableSet> SetFor(bool global, const scripting::Ref<PlovanFS
     return component->GetVariableSet();
 }
 
-// Finds the machine variable of the kind and copies it into the tree variable or back.
+// Finds the machine variable of the kind and copies it into the tree variable or back. A task without
+// its tree variable (tree data that left it out) raises the null-reference error at the copy.
 template<class Shared, class MachineVariable>
 TaskStatus Synchronize(const scripting::Ref<FsmVariableSet>& set, scripting::Ref<MachineVariable> (FsmVariableSet::*lookup)(StateMachine::FsmNameArg) const,
                        const scripting::Ref<Shared>& shared, const scripting::Ref<SharedString>& name, bool fromMachine)
 {
-    if (set == nullptr || shared == nullptr)
+    if (set == nullptr)
         return TaskStatus::Failure;
     scripting::Ref<MachineVariable> variable = ((*set).*lookup)(name != nullptr ? name->ReadValue() : std::string());
     if (variable == nullptr)
