@@ -228,6 +228,12 @@ TEST_F(PlovanTaskTest, StartFsmWithoutWaitingSucceedsAndLeavesTheMachineRunning)
     EXPECT_EQ(RunToEnd(StartTree(QuarnEngine::GameObject::New("Tree"), task)), TaskStatus::Success);
     // Never registered, so neither the end event nor the restart happened.
     EXPECT_EQ(machine->GetCurrentStateName(), "Busy");
+
+    // A field the tree data left without its variable is its configuration error, raised where read.
+    Ref<Pl::StartFSM> unconfigured = TaskOn<Pl::StartFSM>(object, "Worker");
+    unconfigured->waitUntilComplete = SharedBool::FromBool(false);
+    unconfigured->startEventName = nullptr;
+    EXPECT_THROW(unconfigured->Begin(), System::NullReferenceException);
 }
 
 TEST_F(PlovanTaskTest, StartFsmPauseAndResumeRaiseTheirEvents)

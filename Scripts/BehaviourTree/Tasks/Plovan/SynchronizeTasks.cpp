@@ -17,9 +17,10 @@ namespace
 using StateMachine::FsmVariableSet;
 using StateMachine::PlovanFSM;
 
+// A flag field left without its variable raises the null-reference error.
 bool IsSet(const scripting::Ref<SharedBool>& variable)
 {
-    return variable != nullptr && variable->ReadValue();
+    return variable->ReadValue();
 }
 
 // The set the task's variable lives in: the global set, or the held machine's; null when none.
@@ -40,7 +41,7 @@ TaskStatus Synchronize(const scripting::Ref<FsmVariableSet>& set, scripting::Ref
 {
     if (set == nullptr)
         return TaskStatus::Failure;
-    scripting::Ref<MachineVariable> variable = ((*set).*lookup)(name != nullptr ? name->ReadValue() : std::string());
+    scripting::Ref<MachineVariable> variable = ((*set).*lookup)(name->ReadValue());
     if (variable == nullptr)
         return TaskStatus::Failure;
     if (fromMachine)
