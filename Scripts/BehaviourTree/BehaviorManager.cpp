@@ -50,22 +50,25 @@ BehaviorManager::BehaviorManager() = default;
 
 BehaviorManager::~BehaviorManager()
 {
+    // The stored manager is a plain pointer: the script object going away must not leave it dangling.
     if (s_BehaviorManagerInstance == this)
         s_BehaviorManagerInstance = nullptr;
 }
 
 BehaviorManager* BehaviorManager::Instance()
 {
-    return s_BehaviorManagerInstance;
+    // Set by Awake and never cleared: a destroyed manager compares equal to none, so it is none here.
+    BehaviorManager* manager = s_BehaviorManagerInstance;
+    return manager != nullptr && manager->nativePtr != nullptr ? manager : nullptr;
 }
 
 scripting::Ref<BehaviorManager> BehaviorManager::CreateIfMissing()
 {
-    if (s_BehaviorManagerInstance != nullptr || !QuarnEngine::Application::get_isPlaying())
+    if (Instance() != nullptr || !QuarnEngine::Application::get_isPlaying())
         return nullptr;
     scripting::Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New(TreeStoredNames::kBehaviorManagerObjectName);
     scripting::Ref<BehaviorManager> manager = holder->AddComponent<BehaviorManager>();
-    if (manager != nullptr && s_BehaviorManagerInstance == nullptr)
+    if (manager != nullptr && Instance() == nullptr)
         s_BehaviorManagerInstance = manager.Get();
     return manager;
 }
@@ -311,9 +314,12 @@ void BehaviorManager::StopRecord(TreeRuntimeRecord* record, const TaskStatus* fi
     for (int32_t i = 0; i < record->TaskCount(); ++i)
         if (TreeTask* task = record->TaskAt(i))
             task->TreeCompleted();
-    // Stored before OnTreeEnded, so that its handlers see how the tree ended.
+    // A tree that finished stores its own result before OnTreeEnded: the stop's Success there would tell
+    // the handlers of a tree whose root failed that it succeeded (a failure reported as success).
     owner->SetExecutionStatus(finalStatus != nullptr ? *finalStatus : status);
-    // Out of the lists before the handlers run: a handler may start the tree again.
+    // Out of the lists before the handlers run: a handler may start the tree again, and removing the
+    // owner from the map after it would drop the new run's entry, leaving a tree that ticks but can no
+    // longer be paused or stopped.
     auto mapped = m_TreeMap.find(owner.Get());
     if (mapped != m_TreeMap.end() && mapped->second.Get() == record)
         m_TreeMap.erase(mapped);
@@ -543,7 +549,9 @@ bool BehaviorManager::RegisterIntegrationTask(const scripting::Ref<scripting::Sc
                              ": another task already runs it");
         return false;
     }
-    // A task that starts a second object gives up the first: the task map holds one object per task.
+    // A task that starts a second object gives up the first. Adding the second beside the first would
+    // leave the first object registered to a task that no longer runs it: the task's unregistering
+    // removes only the second, and every later registration of the first object is refused for good.
     UnregisterIntegrationTask(task.Get());
     scripting::Ref<IntegrationTaskRecord> record = InstancePool::TakeInstance<IntegrationTaskRecord>();
     record->Task = task;
@@ -732,10 +740,6 @@ void BehaviorManager::StopEveryTree()
 void BehaviorManager::OnDestroy()
 {
     StopEveryTree();
-    // A destroyed manager is no manager (the engine's equality with none): owners then find none,
-    // and CreateIfMissing makes a new one, as they would with the instance kept and compared.
-    if (s_BehaviorManagerInstance == this)
-        s_BehaviorManagerInstance = nullptr;
 }
 
 void BehaviorManager::OnApplicationQuit()

@@ -64,7 +64,7 @@ public:
     BehaviorManager();
     ~BehaviorManager() override;
 
-    // The running manager; null when there is none.
+    // The manager the latest Awake set; null when there is none or it has been destroyed.
     static BehaviorManager* Instance();
     // A new manager on a new game object when none exists and the application is playing; else null.
     static scripting::Ref<BehaviorManager> CreateIfMissing();

@@ -1,6 +1,8 @@
 // The tick of the behaviour manager: running tasks and their children, re-examining branch tasks and
 // watched conditions, conditional aborts and interruptions.
 #include "Scripts/BehaviourTree/BehaviorManager.h"
+
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/InstancePool.h"
 #include "Scripts/BehaviourTree/Internal/ManagerRunning.h"
 #include "Scripts/BehaviourTree/Internal/ManagerTrace.h"
@@ -208,10 +210,6 @@ TaskStatus BehaviorManager::RunBranchTask(TreeRuntimeRecord* record, int32_t tas
                 status = TaskStatus::Running;
                 break;
             }
-            // A branch task that names a child it does not have has nothing to run: its loop ends here
-            // rather than indexing past its children.
-            if (children == nullptr || position < 0 || position >= children->Count())
-                break;
             if (parallel)
             {
                 scripting::Ref<TaskIndexList> stack = InstancePool::TakeInstance<TaskIndexList>();
@@ -224,7 +222,11 @@ TaskStatus BehaviorManager::RunBranchTask(TreeRuntimeRecord* record, int32_t tas
             }
             else
                 branch->ChildBegan();
-            status = RunTaskAt(record, children->Items()[static_cast<size_t>(position)], stackIndex, status);
+            // A position outside the children raises the list's index error; a branch built without its
+            // list of children (none is ever) would raise the null-reference error.
+            if (children == nullptr)
+                throw System::NullReferenceException("");
+            status = RunTaskAt(record, (*children)[position], stackIndex, status);
             childStatus = status;
             if (!branch->MayContinue())
                 break;

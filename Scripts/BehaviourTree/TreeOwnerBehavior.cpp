@@ -453,8 +453,9 @@ void TreeOwnerBehavior::SaveOrRestoreDefaults()
         AssignVariableValue(name, value);
     size_t index = 0;
     OwnerWalkTasks(source.GetRootTask(), [this, &index](const scripting::Ref<TreeTask>& task) {
+        // A tree that now holds more tasks than were saved takes the list's index error.
         if (index >= m_SavedTaskValues.size())
-            return true;
+            throw System::ArgumentOutOfRangeException("index");
         const SavedFields& saved = m_SavedTaskValues[index++];
         for (const auto& [name, value] : saved)
             if (const scripting::ScriptField* field =

@@ -72,6 +72,13 @@ T& SynchronizerResolved(T* resolved)
     return *resolved;
 }
 
+// A link's public static operation of the name taking the entry; null when it has none.
+const scripting::ScriptMethod* SynchronizerLinkOperation(const scripting::ScriptClass& link, const char* name)
+{
+    const scripting::ScriptMethod* operation = link.FindMethod(name, 1);
+    return operation != nullptr && operation->IsStatic() && operation->IsPublic() ? operation : nullptr;
+}
+
 template<class F>
 const F& SynchronizerBound(const F& function)
 {
@@ -232,12 +239,11 @@ std::string VariableSynchronizer::ResolveEntry(VariableSyncEntry& entry)
         const scripting::ScriptClass* bridge = scripting::ScriptRegistry::Get().FindClass(first ? kBridgeAClassName : kBridgeBClassName);
         if (bridge == nullptr)
             return first ? kBridgeANotFound : kBridgeBNotFound;
-        const scripting::ScriptMethod* start = bridge->FindMethod(kBridgeStartMethod, 1);
-        const scripting::ScriptMethod* tick = bridge->FindMethod(kBridgeTickMethod, 1);
-        // Without both operations the entry could never copy; left in, it would fail every tick and
-        // hold back the entries after it.
-        if (start == nullptr || !start->IsStatic() || !start->IsPublic() || tick == nullptr || !tick->IsStatic() || !tick->IsPublic())
-            return kBridgeIncomplete;
+        // Without a start or a synchronize operation the entry stays, unreported and with no tick
+        // function: every tick then ends at it with the null-reference error.
+        const scripting::ScriptMethod* start = SynchronizerLinkOperation(*bridge, kBridgeStartMethod);
+        if (start == nullptr)
+            return {};
         const scripting::Value answer = start->Invoke(nullptr, {scripting::Value(scripting::Ref<VariableSyncEntry>(&entry))});
         if (answer.IsNull())
             throw System::NullReferenceException("");
@@ -246,7 +252,8 @@ std::string VariableSynchronizer::ResolveEntry(VariableSyncEntry& entry)
             return first ? kBridgeAVariableNotFound : kBridgeBVariableNotFound;
         if (result == 2)
             return first ? kBridgeATypeMismatch : kBridgeBTypeMismatch;
-        entry.BridgeTick = [tick](VariableSyncEntry* each) { tick->Invoke(nullptr, {scripting::Value(scripting::Ref<VariableSyncEntry>(each))}); };
+        if (const scripting::ScriptMethod* tick = SynchronizerLinkOperation(*bridge, kBridgeTickMethod))
+            entry.BridgeTick = [tick](VariableSyncEntry* each) { tick->Invoke(nullptr, {scripting::Value(scripting::Ref<VariableSyncEntry>(each))}); };
         return {};
     }
     default:

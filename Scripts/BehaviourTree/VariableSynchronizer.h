@@ -132,7 +132,6 @@ class VariableSynchronizer : public QuarnEngine::ScriptBehaviour
     static constexpr const char* kBridgeBVariableNotFound = "the second link found no variable of that name.";
     static constexpr const char* kBridgeATypeMismatch = "the state machine variable is of another type.";
     static constexpr const char* kBridgeBTypeMismatch = "the second link's variable is of another type.";
-    static constexpr const char* kBridgeIncomplete = "the link has no start or synchronize operation.";
 
     int32_t GetUpdateMode() const { return UpdateMode; }
     void SetUpdateMode(int32_t mode);

@@ -8,7 +8,9 @@
 #include "BehaviourTreeTestSupport.h"
 #include "ManagerTestTasks.h"
 #include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Delegate.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/PlayEnvironment.h"
@@ -24,6 +26,7 @@
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
 #include "TreeSceneTestSupport.h"
 
 using namespace Quarn::BehaviourTree;
@@ -77,6 +80,19 @@ std::vector<int32_t> ManagerItems(const Ref<TaskIndexList>& list)
     return list != nullptr ? list->Items() : std::vector<int32_t>{};
 }
 
+// Notes, when destroyed, which manager Instance gives at that moment.
+class ManagerWitness : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnDestroy()
+    {
+        destroyed = true;
+        seen = BehaviorManager::Instance();
+    }
+    bool destroyed = false;
+    BehaviorManager* seen = nullptr;
+};
+
 int s_ManagerStops = 0;
 TreeTask* s_ManagerStoppedTask = nullptr;
 void ManagerCountStop(TreeTask* task)
@@ -85,6 +101,12 @@ void ManagerCountStop(TreeTask* task)
     s_ManagerStoppedTask = task;
 }
 } // namespace
+
+SCRIPT_REGISTER_CLASS(ManagerWitness, "Quarn.BehaviourTree.TestTasks.dll", "Quarn.BehaviourTree.TestTasks", "ManagerWitness")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&ManagerWitness::OnDestroy>("OnDestroy");
+}
 
 class BehaviorManagerTest : public TreeSceneTest
 {
@@ -721,6 +743,35 @@ TEST_F(BehaviorManagerTest, TheEngineDeliversMessagesAndFrameStepsThroughOwnerAn
     EXPECT_EQ(journal, (Journal{"a.CollisionEnter2D", "a.TriggerExit2D"}));
 }
 
+TEST_F(BehaviorManagerTest, ABranchNamingAChildItDoesNotHaveRaisesTheListsIndexErrorFromTheTick)
+{
+    // (Position -1 is the loop's "previous position" at its first step: under NoRepeats it ends the
+    // loop as a repeat before any look-up.)
+    for (const int32_t offset : {1, -2})
+    {
+        SCOPED_TRACE(offset);
+        Ref<MinimalSequence> branch = Sequence("s", {Action("a")});
+        branch->offset = offset; // names position 1 or -2 of its one child
+        Ref<TreeOwnerBehavior> owner = Owner("Guard", branch);
+        owner->StartTree();
+        EXPECT_THROW(manager->TickAll(), System::ArgumentOutOfRangeException);
+        EXPECT_TRUE(ManagerCallsOf(journal, "a.").size() == 1u) << testing::PrintToString(journal); // a.Awaken only
+        EXPECT_TRUE(manager->IsTreeRunning(owner.Get()));
+        ASSERT_NE(manager->RecordOf(owner.Get()), nullptr);
+        EXPECT_EQ(manager->RecordOf(owner.Get())->TopOf(0), 0) << "the branch stays on its stack";
+
+        // Ticked by the engine, the error is the manager's Update raising: reported, and the frame goes on.
+        log.messages.clear();
+        Frame();
+        ASSERT_FALSE(log.messages.empty());
+        for (const std::string& message : log.messages)
+            EXPECT_NE(message.find("ArgumentOutOfRangeException"), std::string::npos) << message;
+        EXPECT_NE(log.messages.back().find("BehaviorManager.Update"), std::string::npos) << log.messages.back();
+        owner->StopTree(false);
+        journal.clear();
+    }
+}
+
 TEST_F(BehaviorManagerTest, IntegrationTasksStopTheirObjectWhenPopped)
 {
     Ref<ScriptedAction> task = Action("runner");
@@ -752,6 +803,22 @@ TEST_F(BehaviorManagerTest, IntegrationTasksStopTheirObjectWhenPopped)
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find("other"), std::string::npos);
     BehaviorManager::SetIntegrationStopOperation(0, nullptr);
+}
+
+// The manager's own OnDestroy stops its trees and leaves Instance as it is: until the manager's
+// object is gone, a component destroyed after it on the same object still finds it.
+TEST_F(BehaviorManagerTest, ADestroyedManagerStaysTheInstanceUntilItsObjectIsGone)
+{
+    Ref<TreeOwnerBehavior> owner = Owner("Guard", Action("a", {TaskStatus::Running}));
+    owner->StartTree();
+    Ref<QuarnEngine::GameObject> holder = manager->get_gameObject();
+    Ref<ManagerWitness> witness = AddBehaviourTo<ManagerWitness>(holder);
+    ASSERT_NE(witness, nullptr);
+    QuarnEngine::Object::DestroyImmediate(holder);
+    ASSERT_TRUE(witness->destroyed);
+    EXPECT_EQ(witness->seen, manager.Get());
+    EXPECT_FALSE(manager->IsTreeRunning(owner.Get())) << "OnDestroy stopped the tree";
+    EXPECT_EQ(BehaviorManager::Instance(), nullptr) << "a destroyed manager is none";
 }
 
 TEST_F(BehaviorManagerTest, ABreakpointHoldsEveryTaskRunUntilCleared)

@@ -2,6 +2,7 @@
 
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TreeWriter/TreeWriter.h"
 #include "TreeLoadingTestSupport.h"
@@ -126,12 +127,34 @@ TEST_F(BehaviourTreeTest, WithoutAShippedAssetInstanceIsNullAndAsksAgain)
     GlobalVariableAsset::SetResourceLoader(previous);
 }
 
-TEST_F(BehaviourTreeTest, DamagedStoredGlobalsAreReportedAndKeepNothingHalfRead)
+// The loaders' stored-form errors reach whoever asked for the variables: a direct look-up, and the
+// first Instance, which keeps the asset it loaded so that the next one does not load it again.
+TEST_F(BehaviourTreeTest, DamagedStoredGlobalsRaiseTheLoadersErrorToTheCaller)
 {
     Ref<GlobalVariableAsset> asset = GlobalsAsset(TreeWriter::Form::Binary);
     asset->GetSerializedData()->FieldData->Bytes->RemoveAt(asset->GetSerializedData()->FieldData->Bytes->Count() - 1);
     LogCapture log;
-    EXPECT_EQ(asset->FindVariable("goal"), nullptr);
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("global variable 1"), std::string::npos) << log.messages[0];
+    try
+    {
+        asset->FindVariable("goal");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const System::FormatException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("global variable 1"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(asset->GetVariables(), nullptr) << "the binary load keeps nothing half read";
+    EXPECT_THROW(asset->FindVariable("goal"), System::FormatException) << "every look-up loads again";
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+
+    GlobalVariableAsset::ForgetInstance();
+    s_GlobalsLoads = 0;
+    s_GlobalsShipped = asset;
+    GlobalVariableAsset::ResourceLoader previous = GlobalVariableAsset::SetResourceLoader(&GlobalsCountingLoader);
+    EXPECT_THROW(GlobalVariableAsset::Instance(), System::FormatException);
+    EXPECT_EQ(GlobalVariableAsset::Instance(), asset);
+    EXPECT_EQ(s_GlobalsLoads, 1);
+    GlobalVariableAsset::SetResourceLoader(previous);
+    GlobalVariableAsset::ForgetInstance();
+    s_GlobalsShipped = nullptr;
 }

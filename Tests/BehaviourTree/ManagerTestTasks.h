@@ -77,7 +77,7 @@ class MinimalSequence : public Noting<Quarn::BehaviourTree::TreeComposite>
 {
 public:
     void SetAbortKind(Quarn::BehaviourTree::ConditionalAbortKind kind) { AbortKind = kind; }
-    int32_t ActiveChildIndex() override { return stuck ? 0 : m_Active; }
+    int32_t ActiveChildIndex() override { return stuck ? 0 : m_Active + offset; }
     bool MayContinue() override;
     void ChildFinished(TaskStatus status) override;
     TaskStatus FinalStatus(TaskStatus status) override;
@@ -88,6 +88,8 @@ public:
     bool selector = false;
     // ActiveChildIndex never advances.
     bool stuck = false;
+    // Added to the position ActiveChildIndex names.
+    int32_t offset = 0;
 
 private:
     int32_t m_Active = 0;

@@ -190,6 +190,12 @@ TEST_F(TreeOwnerTest, DefaultsSavedOnceAreRestoredLaterLeavingSharedVariablesAlo
     EXPECT_EQ(root->speed, 2.0f);
     EXPECT_EQ(root->laps, 1);
     EXPECT_EQ(owner->FindVariable("speed")->GetValue().ToDouble(), 2.0);
+
+    // One map was saved per task: a task added since has none, and the walk takes the index error.
+    root->InsertChild(MakeRef<BehaviourTreeTests::CountingAction>(), 0);
+    root->speed = 5.0f;
+    EXPECT_THROW(owner->SaveOrRestoreDefaults(), System::ArgumentOutOfRangeException);
+    EXPECT_EQ(root->speed, 2.0f) << "the tasks before it were restored";
 }
 
 TEST_F(TreeOwnerTest, GizmosFollowTheViewMode)

@@ -167,10 +167,10 @@ TEST_F(CompositeTaskTest, PrioritySelectorOrdersByScoreAnewAtEveryStart)
     }
 }
 
-TEST_F(CompositeTaskTest, APrioritySelectorResumesAtTheAbortingChildWhereverItsPriorityPlacedIt)
+TEST_F(CompositeTaskTest, APrioritySelectorTakesTheAbortingChildsIndexAsAPositionInItsOrder)
 {
     // Child 1 (the condition) scores higher and runs first; when it turns to success, the selector
-    // runs it again and succeeds, rather than the child at position 1 of its order (child 0).
+    // goes on at position 1 of its order, which holds child 0, and not at the condition.
     Ref<FlowTestTasks::ScriptedAction> idle = Action("c0", {R});
     idle->priority = -1.0f;
     Ref<FlowTestTasks::ScriptedCondition> condition = Condition("c1", F);
@@ -181,8 +181,8 @@ TEST_F(CompositeTaskTest, APrioritySelectorResumesAtTheAbortingChildWhereverItsP
     EXPECT_EQ(Calls("Begin"), (std::vector<std::string>{"c1", "c0"}));
     condition->result = S;
     journal.clear();
-    EXPECT_EQ(Tick(), S);
-    EXPECT_EQ(Calls("Begin"), (std::vector<std::string>{"c1"}));
+    EXPECT_EQ(Tick(), R);
+    EXPECT_EQ(Calls("Begin"), (std::vector<std::string>{"c0"}));
 }
 
 TEST_F(CompositeTaskTest, RandomCompositesRunEveryChildOnceInASeededShuffle)

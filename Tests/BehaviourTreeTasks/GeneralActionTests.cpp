@@ -228,7 +228,7 @@ TEST_F(GeneralActionTest, StartBehaviorTreeWaitsForCompletionOnlyWhenAsked)
     }
 }
 
-TEST_F(GeneralActionTest, StartBehaviorTreeSharesItsVariablesOnlyWhenSynchronizing)
+TEST_F(GeneralActionTest, StartBehaviorTreeSharesItsVariablesWhateverSynchronizeVariablesHolds)
 {
     Ref<QuarnEngine::GameObject> target = MakeObject("Target");
     Ref<TreeOwnerBehavior> tree = AddTree(target, Action("work", {R}));
@@ -240,6 +240,7 @@ TEST_F(GeneralActionTest, StartBehaviorTreeSharesItsVariablesOnlyWhenSynchronizi
     {
         SCOPED_TRACE(synchronize);
         tree->StopTree(false);
+        targetSpeed->WriteValue(1.0f);
         Ref<StartBehaviorTree> start = MakeRef<StartBehaviorTree>();
         start->behaviorGameObject = SharedGameObject::FromGameObject(target);
         start->synchronizeVariables = SharedBool::FromBool(synchronize);
@@ -252,7 +253,7 @@ TEST_F(GeneralActionTest, StartBehaviorTreeSharesItsVariablesOnlyWhenSynchronizi
         EXPECT_EQ(owner->GetExecutionStatus(), S);
         EXPECT_TRUE(manager->IsTreeRunning(tree.Get()));
         // A variable of the name the target already has takes the value handed over.
-        EXPECT_EQ(targetSpeed->ReadValue(), synchronize ? 9.0f : 1.0f);
+        EXPECT_EQ(targetSpeed->ReadValue(), 9.0f);
     }
 }
 

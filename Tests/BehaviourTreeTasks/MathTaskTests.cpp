@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -291,18 +292,26 @@ TEST_F(MathTaskTest, RandomTasksStayInTheirRanges)
     EXPECT_EQ(exclusive, (std::set<int32_t>{0, 1, 2}));
     EXPECT_EQ(inclusive, (std::set<int32_t>{0, 1, 2, 3}));
 
-    // An inclusive float draw stays within [min, max].
+    // A float draw stays within [min, max]; an inclusive one within [min, max + 1], reaching past max.
     Ref<SetRandomFloat> floats = MakeRef<SetRandomFloat>();
     floats->min = SharedFloat::FromFloat(0.0f);
     floats->max = SharedFloat::FromFloat(1.0f);
-    floats->inclusive = true;
     floats->storeResult = MakeRef<SharedFloat>();
     EXPECT_EQ(RunTree(floats), TaskStatus::Success);
-    for (int i = 0; i < 200; ++i)
+    for (const bool inclusiveFloat : {false, true})
     {
-        floats->Step();
-        EXPECT_GE(floats->storeResult->ReadValue(), 0.0f);
-        EXPECT_LE(floats->storeResult->ReadValue(), 1.0f);
+        SCOPED_TRACE(inclusiveFloat);
+        floats->inclusive = inclusiveFloat;
+        const float upper = inclusiveFloat ? 2.0f : 1.0f;
+        float largest = 0.0f;
+        for (int i = 0; i < 200; ++i)
+        {
+            floats->Step();
+            EXPECT_GE(floats->storeResult->ReadValue(), 0.0f);
+            EXPECT_LE(floats->storeResult->ReadValue(), upper);
+            largest = std::max(largest, floats->storeResult->ReadValue());
+        }
+        EXPECT_EQ(largest > 1.0f, inclusiveFloat);
     }
 }
 

@@ -75,6 +75,8 @@ TEST_F(SharedVariableTaskTest, ComparesSucceedOnlyForEqualValues)
         {"[A] against [A, B]", [&] { return Compare<CompareSharedGameObjectList>(ListOf({a}), ListOf({a, b})); },
          TaskStatus::Failure},
         {"[A, A] against [A, B]", [&] { return Compare<CompareSharedGameObjectList>(ListOf({a, a}), ListOf({a, b})); },
+         TaskStatus::Success},
+        {"[A, B] against [A, A]", [&] { return Compare<CompareSharedGameObjectList>(ListOf({a, b}), ListOf({a, a})); },
          TaskStatus::Failure},
         {"no list against no list", [&] { return Compare<CompareSharedGameObjectList>(MakeRef<SharedGameObjectList>(), MakeRef<SharedGameObjectList>()); }, TaskStatus::Success},
         {"a list against no list", [&] { return Compare<CompareSharedGameObjectList>(ListOf({}), MakeRef<SharedGameObjectList>()); },

@@ -9,6 +9,7 @@
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/BehaviourTree/Tasks/Composites/CompositeTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Library/ComponentTask.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/Engine/Material.h"
@@ -95,16 +96,16 @@ TEST_F(ComponentTaskTest, AnUnsetNullOrDestroyedTargetMeansTheTasksOwnObject)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
-        task->targetGameObject = c.target;
-        // The owner's object carries the probe: the tree component is added to a new object first.
-        Ref<QuarnEngine::GameObject> ownerObject;
-        task->SetDisplayName("probe");
-        Ref<LibraryTestTasks::ProbeAction> probe = task;
-        EXPECT_EQ(RunTree(task), TaskStatus::Failure) << "the owner's new object has no probe";
-        ownerObject = LastOwner()->get_gameObject();
+        Ref<LibraryTestTasks::ProbeAction> probe = MakeRef<LibraryTestTasks::ProbeAction>();
+        probe->targetGameObject = c.target;
+        probe->SetDisplayName("probe");
+        // Under a sequence the probe begins at the first tick, after the probe component was added to
+        // the owner's new object.
+        Ref<Sequence> root = MakeRef<Sequence>();
+        root->InsertChild(probe, 0);
+        ASSERT_NE(StartTree(root), nullptr);
+        Ref<QuarnEngine::GameObject> ownerObject = LastOwner()->get_gameObject();
         Ref<LibraryTestTasks::ProbeComponent> component = AddProbe(ownerObject);
-        LastOwner()->StartTree();
         for (int frame = 0; frame < 3 && LastOwner()->GetExecutionStatus() == TaskStatus::Running; ++frame)
             Frame();
         EXPECT_EQ(LastOwner()->GetExecutionStatus(), TaskStatus::Success);
@@ -113,7 +114,7 @@ TEST_F(ComponentTaskTest, AnUnsetNullOrDestroyedTargetMeansTheTasksOwnObject)
     }
 }
 
-TEST_F(ComponentTaskTest, AMissingComponentWarnsOnEveryStepFailsAndIsFoundOnceAdded)
+TEST_F(ComponentTaskTest, AMissingComponentWarnsOnEveryStepAndStaysMissingUntilTheTargetChanges)
 {
     Ref<QuarnEngine::GameObject> target = MakeObject("Target");
     Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
@@ -126,24 +127,26 @@ TEST_F(ComponentTaskTest, AMissingComponentWarnsOnEveryStepFailsAndIsFoundOnceAd
     EXPECT_EQ(log.Count("The probe component is missing."), 3u);
     EXPECT_EQ(task->GetCache().LookupCount(), 1);
 
-    // Added to the same target later: the next run finds it.
+    // Added to the same target later: the cache keeps the missing component.
     AddProbe(target);
     task->Begin();
-    EXPECT_EQ(task->Step(), TaskStatus::Success);
-    EXPECT_EQ(task->GetCache().LookupCount(), 2);
-    // A live component on an unchanged target is not looked up again.
-    task->Begin();
-    task->Begin();
-    EXPECT_EQ(task->GetCache().LookupCount(), 2);
-    EXPECT_EQ(task->stepsWithComponent, 1);
+    EXPECT_EQ(task->Step(), TaskStatus::Failure);
+    EXPECT_EQ(task->GetCache().LookupCount(), 1);
+    EXPECT_EQ(log.Count("The probe component is missing."), 4u);
 
-    // A new target is looked up again.
+    // A new target is looked up, and so is the first one when it comes back.
     Ref<QuarnEngine::GameObject> other = MakeObject("Other");
     AddProbe(other);
     task->targetGameObject->WriteValue(other);
     task->Begin();
+    task->Begin();
+    EXPECT_EQ(task->GetCache().LookupCount(), 2) << "two runs with the same target look it up once";
+    EXPECT_EQ(task->Step(), TaskStatus::Success);
+    task->targetGameObject->WriteValue(target);
+    task->Begin();
     EXPECT_EQ(task->GetCache().LookupCount(), 3);
     EXPECT_EQ(task->Step(), TaskStatus::Success);
+    EXPECT_EQ(task->stepsWithComponent, 2);
 }
 
 TEST_F(ComponentTaskTest, AComponentDestroyedAfterItWasCachedFailsTheNextStep)

@@ -143,28 +143,31 @@ TEST_F(PerceptionTest, HeightCountsForTheAngleButNotForTheDistanceIn3D)
     EXPECT_TRUE(Sees2D(deep, 180.0f, 5.0f));
 }
 
-TEST_F(PerceptionTest, A2DWallHidesAnObjectWithA2DColliderUnlessItsLayerIsIgnored)
+// The wall stops the 2D line. An object with only a 2D collider (it can carry no 3D one beside it) is
+// still seen: the sight test asks for a 3D collider in both modes, and without one the view decides.
+TEST_F(PerceptionTest, A2DWallStopsTheLineOfSightUnlessItsLayerIsIgnored)
 {
     Box2D("Wall", {0, 3, 0}, {4, 0.5f});
     const GameObjectRef behind = Box2D("Behind", {0, 6, 0}, {1, 1});
     const GameObjectRef inFront = Box2D("In front", {-1, 1.5f, 0}, {0.5f, 0.5f});
     harness.StepFrame();
+    const Ref<QuarnEngine::Transform> eye = owner->get_transform();
 
     EXPECT_TRUE(Sees2D(inFront));
-    EXPECT_EQ(PerceptionUtility::LineOfSight(*owner->get_transform(), Vector3(), inFront, Vector3(), true, 0).Get(), inFront.Get());
-    EXPECT_FALSE(Sees2D(behind)) << "the line cast meets the wall first";
-    EXPECT_FALSE(PerceptionUtility::LineOfSight(*owner->get_transform(), Vector3(), behind, Vector3(), true, 0));
+    EXPECT_EQ(PerceptionUtility::LineOfSight(*eye, Vector3(), inFront, Vector3(), true, 0).Get(), inFront.Get());
+    EXPECT_FALSE(PerceptionUtility::LineOfSight(*eye, Vector3(), behind, Vector3(), true, 0)) << "the line cast meets the wall first";
+    EXPECT_EQ(Sees2D(behind).Get(), behind.Get()) << "no 3D collider: the view alone decides, wall or not";
 
     // A wall on the layer the default ignore mask names is looked through.
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(QuarnEngine::GameObject::Find("Wall").Get()));
     Box2D("Glass", {0, 3, 0}, {4, 0.5f}, kIgnoreRaycastLayer);
     harness.StepFrame();
     EXPECT_EQ(DefaultIgnoreLayerMask().m_Mask, 1 << kIgnoreRaycastLayer);
-    EXPECT_TRUE(Sees2D(behind, 90.0f, 10.0f, DefaultIgnoreLayerMask().m_Mask));
-    EXPECT_FALSE(Sees2D(behind, 90.0f, 10.0f, 0));
+    EXPECT_EQ(PerceptionUtility::LineOfSight(*eye, Vector3(), behind, Vector3(), true, DefaultIgnoreLayerMask().m_Mask).Get(), behind.Get());
+    EXPECT_FALSE(PerceptionUtility::LineOfSight(*eye, Vector3(), behind, Vector3(), true, 0));
 }
 
-TEST_F(PerceptionTest, AnObjectNoLineCastCanHitIsJudgedByItsViewAloneWhileActive)
+TEST_F(PerceptionTest, AnObjectWithoutA3DColliderIsJudgedByItsViewAloneWhileActive)
 {
     Box2D("Wall", {0, 3, 0}, {4, 0.5f});
     const GameObjectRef ghost = Place("Ghost", {0, 6, 0});
@@ -176,9 +179,9 @@ TEST_F(PerceptionTest, AnObjectNoLineCastCanHitIsJudgedByItsViewAloneWhileActive
     EXPECT_FALSE(Sees2D(ghost));
     ghost->SetActive(true);
 
-    // In 2D only a 2D collider can stop the line: a 3D collider changes nothing there.
+    // A 3D collider takes the rule away in 2D as well, where no 2D line reaches it: it is not seen.
     ASSERT_NE(Collider3D(ghost), nullptr);
-    EXPECT_EQ(Sees2D(ghost).Get(), ghost.Get());
+    EXPECT_FALSE(Sees2D(ghost));
     // In 3D the collider is hittable, so a blocked line hides it.
     const GameObjectRef wall3D = Place("Wall 3D", {0, 0, 3});
     fakes->Physics().ScriptRaycast({HitOn(Collider3D(wall3D))});

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
 #include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/JsonTreeLoader.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
@@ -70,19 +69,11 @@ void GlobalVariableAsset::LoadStoredForm(bool force)
 {
     if (!force && Variables != nullptr && (Variables->Count() == 0 || (*Variables)[0] != nullptr))
         return;
-    // A stored-form error ends here, reported: it would otherwise reach every tree load that looks a
-    // global variable up through Instance, and fail trees that have nothing wrong with them.
-    try
-    {
-        if (SerializedData != nullptr && !SerializedData->JsonText.empty())
-            JsonTreeLoader::LoadGlobalVariables(SerializedData->JsonText, this);
-        else
-            BinaryTreeLoader::LoadGlobalVariables(this);
-    }
-    catch (const std::exception& error)
-    {
-        TreeEngineLog(2, std::string(TreeDataKeys::kGlobalsLoadFailed) + error.what());
-    }
+    // A stored-form error passes to the caller, as the loaders raise it.
+    if (SerializedData != nullptr && !SerializedData->JsonText.empty())
+        JsonTreeLoader::LoadGlobalVariables(SerializedData->JsonText, this);
+    else
+        BinaryTreeLoader::LoadGlobalVariables(this);
 }
 
 scripting::Ref<SharedVariable> GlobalVariableAsset::FindVariable(const std::string& name)

@@ -84,7 +84,6 @@ inline constexpr const char* kParentCountMismatch = "The stored tree gives %d pa
 inline constexpr const char* kJsonNotATree = "The stored tree text could not be read as a tree";
 inline constexpr const char* kJsonTaskNotCreated = "Unable to create a task of the class ";
 inline constexpr const char* kLoadFailedFormat = "Unable to load the behavior tree %s: %s";
-inline constexpr const char* kGlobalsLoadFailed = "Unable to load the global variables: ";
 
 // The resources path of the global variable asset.
 inline constexpr const char* kGlobalVariablesResourcePath = "BehaviorTreeGlobalVariables";

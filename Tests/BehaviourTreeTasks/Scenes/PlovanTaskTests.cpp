@@ -228,6 +228,12 @@ TEST_F(PlovanTaskTest, StartFsmWithoutWaitingSucceedsAndLeavesTheMachineRunning)
     EXPECT_EQ(RunToEnd(StartTree(QuarnEngine::GameObject::New("Tree"), task)), TaskStatus::Success);
     // Never registered, so neither the end event nor the restart happened.
     EXPECT_EQ(machine->GetCurrentStateName(), "Busy");
+
+    // A field the tree data left without its variable is its configuration error, raised where read.
+    Ref<Pl::StartFSM> unconfigured = TaskOn<Pl::StartFSM>(object, "Worker");
+    unconfigured->waitUntilComplete = SharedBool::FromBool(false);
+    unconfigured->startEventName = nullptr;
+    EXPECT_THROW(unconfigured->Begin(), System::NullReferenceException);
 }
 
 TEST_F(PlovanTaskTest, StartFsmPauseAndResumeRaiseTheirEvents)
@@ -452,6 +458,16 @@ TEST_F(PlovanTaskTest, SynchronizeTasksCopyOneVariableOfTheirKindEitherWay)
         EXPECT_EQ(task->sharedVariable->ReadValue(), c.treeAfter);
         EXPECT_EQ(speed->ReadValue(), c.machineAfter);
     }
+
+    // Without its tree variable the task fails where the machine has no such variable, and raises
+    // the null-reference error where it has one to copy.
+    Ref<Pl::SynchronizeFloat> unbound = TaskOn<Pl::SynchronizeFloat>(object, "Worker");
+    unbound->sharedVariable = nullptr;
+    unbound->variableName = SharedString::FromString("height");
+    unbound->Begin();
+    EXPECT_EQ(unbound->Step(), TaskStatus::Failure);
+    unbound->variableName = SharedString::FromString("speed");
+    EXPECT_THROW(unbound->Step(), System::NullReferenceException);
 
     // No machine on the target: failure, without an error.
     Ref<Pl::SynchronizeFloat> missing = TaskOn<Pl::SynchronizeFloat>(QuarnEngine::GameObject::New("Bare"), "Worker");

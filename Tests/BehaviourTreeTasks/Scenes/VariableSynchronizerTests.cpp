@@ -49,11 +49,16 @@ public:
     float speed = 0.0f;
 };
 
-// A second link that can only prepare: an entry bound to it could never copy.
+// A second link that can only prepare: an entry bound to it never copies. Counts its Prepare calls.
 class StartOnlyLink : public scripting::ScriptObject
 {
 public:
-    static int32_t Prepare(const Ref<VariableSyncEntry>&) { return 0; }
+    static int32_t Prepare(const Ref<VariableSyncEntry>&)
+    {
+        ++prepared;
+        return 0;
+    }
+    static inline int32_t prepared = 0;
 };
 } // namespace SynchronizerTestScripts
 
@@ -222,8 +227,6 @@ TEST_F(VariableSynchronizerTest, ResolutionFailuresNameTheirReasonAndLeaveTheOth
         {Entry(SyncKind::AnimatorParameter, true, owner, "speed", probe, "Speed"), Sync::kTargetNotAnimator},
         {Entry(SyncKind::AnimatorParameter, false, owner, "aim", animator, "Aim"), std::string(Sync::kParameterTypeUnsupported) + "QuarnEngine.Vector3"},
         {Entry(SyncKind::BridgeA, true, owner, "speed", probe, "speed"), Sync::kBridgeAVariableNotFound},
-        // The game's link has no synchronize operation: kept, the entry would fail every tick.
-        {Entry(SyncKind::BridgeB, true, owner, "speed", probe, "speed"), Sync::kBridgeIncomplete},
     };
     std::vector<Ref<VariableSyncEntry>> entries;
     for (const Case& c : cases)
@@ -241,6 +244,28 @@ TEST_F(VariableSynchronizerTest, ResolutionFailuresNameTheirReasonAndLeaveTheOth
     harness.StepFrame();
     harness.StepFrame();
     EXPECT_EQ(scripting::Unbox<int32_t>(owner->FindVariable("reads")->GetValue()), 3) << "every frame in the default mode, the start's included";
+}
+
+// The second link offers no synchronize operation: its entry resolves without a report and without a
+// tick function, so every tick ends at it with an error and the entries after it wait.
+TEST_F(VariableSynchronizerTest, AnEntryWhoseLinkCannotSynchronizeStaysAndEndsEveryTickAtItself)
+{
+    Ref<Tasks::BehaviorTree> owner = Owner("Owner", {Named<SharedFloat>("speed", 1.0f), Named<SharedInt>("reads", 0)});
+    Ref<SynchronizerTestScripts::SyncProbe> probe = QuarnEngine::GameObject::New("Probe")->AddComponent<SynchronizerTestScripts::SyncProbe>();
+    ASSERT_TRUE(probe);
+    SynchronizerTestScripts::StartOnlyLink::prepared = 0;
+    Ref<VariableSyncEntry> linked = Entry(SyncKind::BridgeB, true, owner, "speed", probe, "speed");
+    Ref<Sync> synchronizer = Synchronizer({linked, Entry(SyncKind::Property, true, owner, "reads", probe, "Counter")});
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        harness.Log().ExpectError("NullReferenceException");
+        harness.StepFrame();
+        EXPECT_TRUE(harness.Log().CheckErrors());
+    }
+    EXPECT_EQ(SynchronizerTestScripts::StartOnlyLink::prepared, 1);
+    EXPECT_EQ(synchronizer->GetEntries()->Count(), 2);
+    EXPECT_FALSE(linked->BridgeTick);
+    EXPECT_EQ(probe->reads, 0);
 }
 
 TEST_F(VariableSynchronizerTest, IntervalModeTicksAtOnceThenEveryIntervalUntilSwitchedToEveryFrame)

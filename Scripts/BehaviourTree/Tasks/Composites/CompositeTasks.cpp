@@ -134,12 +134,8 @@ void PrioritySelector::ChildFinished(TaskStatus status)
 
 void PrioritySelector::AbortedAt(int32_t childIndex)
 {
-    // The manager names a child; the run goes on at that child's place in the priority order. Taken
-    // as a position, the index would restart the selector at whichever child holds that place.
+    // The child's index is taken as a position in the priority order.
     currentChildIndex = childIndex;
-    for (size_t position = 0; position < childrenExecutionOrder.size(); ++position)
-        if (childrenExecutionOrder[position] == childIndex)
-            currentChildIndex = static_cast<int32_t>(position);
     executionStatus = TaskStatus::NotRunning;
 }
 

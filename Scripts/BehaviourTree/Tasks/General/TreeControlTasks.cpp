@@ -78,10 +78,8 @@ void StartBehaviorTree::Begin()
     TreeOwnerBehavior* found = behavior.Get();
     if (found == nullptr)
         return;
-    // Only when asked: the started tree then shares this tree's variable objects by name. Handing them
-    // over whatever synchronizeVariables holds would overwrite the started tree's own values against
-    // the designer's choice of not synchronizing.
-    if (synchronizeVariables->ReadValue() && Owner != nullptr)
+    // The started tree shares this tree's variable objects by name, whatever synchronizeVariables holds.
+    if (Owner != nullptr)
         if (scripting::Ref<VariableList> variables = Owner->ListVariables())
             for (int32_t i = 0; i < variables->Count(); ++i)
                 if (const scripting::Ref<SharedVariable>& variable = (*variables)[i])

@@ -33,8 +33,8 @@ private:
     FIELD(public, scripting::Ref<SharedBool>, synchronizeVariables, SharedBool::FromBool(false),                                  \
           .Attr<TooltipNote>("Should the variables be synchronized?"))
 
-// Starts (or resumes) the target tree; with synchronizeVariables the target first shares this
-// tree's variables by name. With waitForCompletion it runs until the target tree ends.
+// Starts (or resumes) the target tree, which first shares this tree's variables by name (whatever
+// synchronizeVariables holds). With waitForCompletion it runs until the target tree ends.
 class StartBehaviorTree : public TreeAction
 {
     SCRIPT_DECLARE_FIELDS(StartBehaviorTree, START_BEHAVIOR_TREE_FIELDS);

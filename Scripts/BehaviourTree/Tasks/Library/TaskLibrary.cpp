@@ -51,9 +51,7 @@ void ComponentCache::Refresh(const TreeTask& task, const scripting::Ref<SharedGa
 {
     scripting::Ref<QuarnEngine::GameObject> given = targetVariable != nullptr ? targetVariable->ReadValue() : nullptr;
     scripting::Ref<QuarnEngine::GameObject> target = task.TargetOrOwnGameObject(given);
-    const bool sameTarget = QuarnEngine::Object::OperatorEqual(target, m_GameObject);
-    const bool haveComponent = QuarnEngine::Object::OperatorBool(m_Component);
-    if (sameTarget && haveComponent)
+    if (QuarnEngine::Object::OperatorEqual(target, m_GameObject))
         return;
     m_GameObject = target;
     m_Component = nullptr;

@@ -124,10 +124,8 @@ class ComponentMenuNote final : public System::Attribute
 };
 
 // The component a component task drives, looked up on the task's target in Begin and kept with the
-// object it came from, so Step does no lookup. A target that stays the same is looked up once while
-// its component lives; while none was found (or the one found was destroyed) every Begin looks
-// again, so a component added later is picked up: a cache that kept the missing component until the
-// target changed would fail, with its warning, every run of a task whose object has the component.
+// object it came from, so Step does no lookup. It is looked up again only when the target changes: a
+// component missing (or destroyed) on an unchanged target stays missing, and the task keeps failing.
 class ComponentCache
 {
 public:

@@ -373,12 +373,10 @@ SetRandomFloat::~SetRandomFloat() = default;
 
 TaskStatus SetRandomFloat::Step()
 {
-    // The engine's float range includes its upper end, which is what inclusive asks for; the
-    // exclusive form keeps the same draw, as a float range has no next value below max to stop at.
-    // Raising the bound to max + 1 for inclusive would store values past max.
+    // An inclusive maximum raises the bound by one (not to the next float), as for the int form.
     const float minimum = min->ReadValue();
     const float maximum = max->ReadValue();
-    storeResult->WriteValue(QuarnEngine::Random::Range(minimum, maximum));
+    storeResult->WriteValue(QuarnEngine::Random::Range(minimum, inclusive ? maximum + 1.0f : maximum));
     return TaskStatus::Success;
 }
 

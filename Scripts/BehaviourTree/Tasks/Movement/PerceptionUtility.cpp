@@ -38,14 +38,11 @@ bool SameTransform(const Ref<QuarnEngine::Transform>& a, const Ref<QuarnEngine::
 
 Vector2 Planar(Vector3 v) { return Vector2(v.x, v.y); }
 
-// Whether the mode's line cast could ever reach the object: it carries a collider of that physics. The
-// 3D colliders are found by their script class, which every 3D collider has, whatever its native class.
-// A 2D test asks for a 2D collider: asking for a 3D one there would judge every 2D object by angle and
-// distance alone and see it through walls.
-bool HasColliderOfMode(QuarnEngine::GameObject& object, bool usePhysics2D)
+// Whether the object carries a 3D collider, found by its script class, which every 3D collider has,
+// whatever its native class. The sight test asks this in 2D as well, so there an object with only a
+// 2D collider is judged by the view alone when the line does not reach it, a wall between or not.
+bool PerceptionHasCollider3D(QuarnEngine::GameObject& object)
 {
-    if (usePhysics2D)
-        return IsLive(object.GetComponent<QuarnEngine::Collider2D>());
     const Ref<QuarnEngine::ComponentArray<QuarnEngine::Component>> components = object.GetComponents<QuarnEngine::Component>();
     for (int32_t i = 0; components && i < components->Length(); ++i)
         if (IsLive(scripting::RefCast<QuarnEngine::Collider>((*components)[i])))
@@ -120,8 +117,8 @@ GameObjectRef PerceptionUtility::WithinSeeingRange(QuarnEngine::Transform& owner
         return nullptr;
     if (LineOfSight(owner, positionOffset, targetObject, targetOffset, usePhysics2D, ignoreLayerMask))
         return targetObject;
-    // An object the line cast can never hit is judged by the field of view and the distance alone.
-    if (!HasColliderOfMode(*targetObject, usePhysics2D))
+    // An object without a 3D collider is judged by the field of view and the distance alone.
+    if (!PerceptionHasCollider3D(*targetObject))
         return targetObject->get_activeSelf() ? targetObject : nullptr;
     return nullptr;
 }

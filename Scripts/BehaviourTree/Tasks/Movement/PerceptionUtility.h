@@ -30,8 +30,8 @@ public:
 
     // The object when it lies closer than viewDistance and less than half the field of view from the
     // owner's forward (3D, distance measured in the horizontal plane) or up (2D, in the x-y plane), and
-    // either the line from the eye reaches it or nothing could stop the line: it has no collider of the
-    // mode's physics and is active by its own flag. angle gets the angle in degrees in every case.
+    // either the line from the eye reaches it or it has no 3D collider (in 2D too) and is active by its
+    // own flag. angle gets the angle in degrees in every case.
     static GameObjectRef WithinSeeingRange(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
                                            float viewDistance, const GameObjectRef& targetObject, QuarnEngine::Vector3 targetOffset,
                                            bool usePhysics2D, int32_t ignoreLayerMask, float& angle);

@@ -137,10 +137,10 @@ bool StopFsmTask(TreeTask* task)
     scripting::Ref<StateMachine::FsmInstance> machine(MachineOf(start->GetMachineComponent()));
     if (machine == nullptr)
         return true;
-    const std::string endEvent = start->endEventName != nullptr ? start->endEventName->ReadValue() : std::string();
+    const std::string endEvent = start->endEventName->ReadValue();
     if (!endEvent.empty())
         machine->RaiseEventByName(endEvent);
-    if (start->resetOnComplete != nullptr && start->resetOnComplete->ReadValue())
+    if (start->resetOnComplete->ReadValue())
         RestartMachine(machine.Get());
     return true;
 }

@@ -20,14 +20,15 @@ namespace
 using StateMachine::FsmInstance;
 using StateMachine::PlovanFSM;
 
+// The tree data gives every field its variable: a missing one raises the null-reference error.
 std::string TextOf(const scripting::Ref<SharedString>& variable)
 {
-    return variable != nullptr ? variable->ReadValue() : std::string();
+    return variable->ReadValue();
 }
 
 bool FlagOf(const scripting::Ref<SharedBool>& variable)
 {
-    return variable != nullptr && variable->ReadValue();
+    return variable->ReadValue();
 }
 
 // The variables of the tree that runs the task; null outside a tree.
@@ -211,7 +212,7 @@ void StartFSM::Begin()
         m_Status = static_cast<int32_t>(TaskStatus::Failure);
         return;
     }
-    const bool wait = waitUntilComplete != nullptr && waitUntilComplete->ReadValue();
+    const bool wait = FlagOf(waitUntilComplete);
     if (wait && !RegisterFor(m_FsmComponent.Get(), this))
     {
         m_Status = static_cast<int32_t>(TaskStatus::Failure);

@@ -17,9 +17,10 @@ namespace
 using StateMachine::FsmVariableSet;
 using StateMachine::PlovanFSM;
 
+// A flag field left without its variable raises the null-reference error.
 bool IsSet(const scripting::Ref<SharedBool>& variable)
 {
-    return variable != nullptr && variable->ReadValue();
+    return variable->ReadValue();
 }
 
 // The set the task's variable lives in: the global set, or the held machine's; null when none.
@@ -32,14 +33,15 @@ scripting::Ref<FsmVariableSet> SetFor(bool global, const scripting::Ref<PlovanFS
     return component->GetVariableSet();
 }
 
-// Finds the machine variable of the kind and copies it into the tree variable or back.
+// Finds the machine variable of the kind and copies it into the tree variable or back. A task without
+// its tree variable (tree data that left it out) raises the null-reference error at the copy.
 template<class Shared, class MachineVariable>
 TaskStatus Synchronize(const scripting::Ref<FsmVariableSet>& set, scripting::Ref<MachineVariable> (FsmVariableSet::*lookup)(StateMachine::FsmNameArg) const,
                        const scripting::Ref<Shared>& shared, const scripting::Ref<SharedString>& name, bool fromMachine)
 {
-    if (set == nullptr || shared == nullptr)
+    if (set == nullptr)
         return TaskStatus::Failure;
-    scripting::Ref<MachineVariable> variable = ((*set).*lookup)(name != nullptr ? name->ReadValue() : std::string());
+    scripting::Ref<MachineVariable> variable = ((*set).*lookup)(name->ReadValue());
     if (variable == nullptr)
         return TaskStatus::Failure;
     if (fromMachine)

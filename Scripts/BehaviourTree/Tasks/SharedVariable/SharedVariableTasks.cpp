@@ -1,8 +1,5 @@
 #include "Scripts/BehaviourTree/Tasks/SharedVariable/SharedVariableTasks.h"
 
-#include <cstddef>
-#include <vector>
-
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
@@ -60,8 +57,8 @@ bool SharedVariableSameObject(const scripting::Ref<T>& a, const scripting::Ref<T
     return QuarnEngine::Object::OperatorEqual(a, b);
 }
 
-// Two lists hold the same elements as often, in any order. Counting matters: [A, A] and [A, B]
-// have the same length and every element of the first occurs in the second, yet differ.
+// Two lists of one length where every element of the first occurs somewhere in the second, in any
+// order; duplicates are not counted, so [A, A] matches [A, B].
 template<class List>
 bool SharedVariableSameElements(const scripting::Ref<List>& a, const scripting::Ref<List>& b)
 {
@@ -70,18 +67,11 @@ bool SharedVariableSameElements(const scripting::Ref<List>& a, const scripting::
     const int32_t count = a->Count();
     if (count != b->Count())
         return false;
-    std::vector<bool> matched(static_cast<size_t>(count), false);
     for (int32_t i = 0; i < count; ++i)
     {
         bool found = false;
         for (int32_t j = 0; j < count && !found; ++j)
-        {
-            if (!matched[static_cast<size_t>(j)] && SharedVariableSameObject((*a)[i], (*b)[j]))
-            {
-                matched[static_cast<size_t>(j)] = true;
-                found = true;
-            }
-        }
+            found = SharedVariableSameObject((*a)[i], (*b)[j]);
         if (!found)
             return false;
     }
