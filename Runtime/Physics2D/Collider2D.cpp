@@ -196,7 +196,7 @@ Collider2D::~Collider2D()
     if (!IsMainThread())
         return;
     if (Physics2DManager* manager = GetPhysics2DManager())
-        manager->RemoveColliderContacts(this);
+        manager->RemoveColliderContacts(this, true);
 }
 
 void Collider2D::InitializeClass()
@@ -262,7 +262,7 @@ void Collider2D::Deactivate(int32_t reason)
     DestroyShapes(false);
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
-        manager->RemoveColliderContacts(this);
+        manager->RemoveColliderContacts(this, reason != kDeactivateGameObjectDeactivated);
         manager->ForgetIgnoredPairs(this);
     }
 }
