@@ -343,11 +343,8 @@ void CancelWWWConnection(QuarnWWWConnectionDelegate* delegate)
 {
     if (delegate == nullptr)
         return;
+    // The data callback cancels the connection at the next arrival.
     delegate->shouldAbort = true;
-    // Cancelled now rather than at the next arrival of data: a server that sends nothing more would
-    // otherwise keep the transfer, and whoever waits on it, going for good.
-    if (delegate->connection != nullptr)
-        delegate->connection->Cancel();
 }
 
 namespace

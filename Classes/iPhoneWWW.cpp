@@ -59,11 +59,8 @@ void iPhoneWWW::Cancel()
 {
     if (m_Done)
         return;
+    // The transfer stops at its next arrival of data; the request is left not done.
     CancelWWWConnection(m_Delegate);
-    // Nothing more will arrive: end the request now, so that whoever waits on it goes on.
-    m_Error = "Request cancelled";
-    m_Done = true;
-    OnBytesReceived(true);
 }
 
 float iPhoneWWW::GetProgress()

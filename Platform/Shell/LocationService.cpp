@@ -111,10 +111,9 @@ void StartLocationService()
 
 void StopLocationService()
 {
-    // A stop before the first fix ends the updates too: left running, the source would go on finding
-    // the user's position after the script asked it to stop.
-    const int status = g_LocationService.status;
-    if (status != kLocationServiceRunning && status != kLocationServiceInitializing)
+    // Only a running service stops: updates started and still waiting for their first fix keep
+    // running, and that fix sets the service running.
+    if (g_LocationService.status != kLocationServiceRunning)
         return;
     g_LocationService.updating = false;
     g_LocationService.status = kLocationServiceStopped;

@@ -434,20 +434,14 @@ void AudioSource::SetTime(float seconds)
 
 uint32_t AudioSource::GetTimeSamples()
 {
-    if (SoundChannelInstance* instance = m_Channel.Get())
-    {
-        uint32_t position = m_SamplePosition;
-        if (instance->GetPositionPCM(&position) != SoundKit::kOK)
-            return m_SamplePosition;
-        return position;
-    }
-    return m_SamplePosition;
+    // Without a playback the channel answers an invalid handle, and the stored position stands.
+    uint32_t position = m_SamplePosition;
+    return m_Channel.GetPositionPCM(&position) == SoundKit::kOK ? position : m_SamplePosition;
 }
 
 void AudioSource::SetTimeSamples(uint32_t samples)
 {
-    if (SoundChannelInstance* instance = m_Channel.Get())
-        instance->SetPositionPCM(samples);
+    m_Channel.SetPositionPCM(samples);
     m_SamplePosition = samples;
 }
 

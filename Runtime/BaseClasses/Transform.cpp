@@ -894,10 +894,9 @@ Transform* FindGameObjectByPath(const char* path)
             GameObject* candidate = node->owner;
             const char* name = candidate->GetName();
             const size_t length = std::strlen(name);
-            // The whole name must match: the path goes on with "/" or ends after it. Taking the name
-            // as a bare prefix would answer a search for "Camera" with the child "era" of a root
-            // "Cam", and a root with an empty name would match every path.
-            if (std::strncmp(path, name, length) != 0 || (path[length] != '\0' && path[length] != '/'))
+            // A prefix test only: a root "Cam" takes the path "Camera" and searches its children for
+            // "era"; a candidate with an empty name takes every path.
+            if (std::strncmp(path, name, length) != 0)
                 continue;
             const char* rest = path + length + (path[length] == '/' ? 1 : 0);
             Transform* transform = QueryTransform(*candidate);

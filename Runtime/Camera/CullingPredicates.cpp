@@ -112,8 +112,9 @@ bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, con
     const BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr || renderer->GetCastShadows() == 0)
         return false;
-    // Only a renderer that has a lightmap has the light's shadow baked in; an index of 0xFFFE names no
-    // lightmap, and such a renderer still casts.
+    // Only a renderer that has a lightmap has the light's shadow baked in. The caster filter's own
+    // description calls every index other than 0xFFFF a lightmap; the renderer, which owns the index,
+    // names no lightmap from 0xFFFE up. The renderer's meaning holds, so such a renderer still casts.
     if (filter.excludeLightmapped && IsLightmappedIndex(renderer->GetLightmapIndexRaw(0)))
         return false;
     if ((filter.cullingMask & (1u << (node.layer & 31))) == 0)

@@ -8,16 +8,13 @@
 // allocates; the slots are plain data, so a table of these is zero before any constructor runs.
 constexpr int kCallbackArraySlotCount = 24;
 
-// Reports that a registration into a full list was dropped (the list keeps its 24 callbacks).
-void ReportCallbackArrayFull(const char* tableName, int listIndex);
-
 template<class F>
 class CallbackArray
 {
 public:
-    constexpr CallbackArray(const char* tableName, int listIndex) : m_TableName(tableName), m_ListIndex(listIndex) {}
+    constexpr explicit CallbackArray(int listIndex) : m_ListIndex(listIndex) {}
 
-    // False, with an error naming the table and the list, when all slots are taken.
+    // False when all slots are taken: the function is then not registered, and nothing is reported.
     bool Register(F function)
     {
         for (F& slot : m_Slots)
@@ -28,7 +25,6 @@ public:
                 return true;
             }
         }
-        ReportCallbackArrayFull(m_TableName, m_ListIndex);
         return false;
     }
 
@@ -66,6 +62,5 @@ public:
 
 private:
     F m_Slots[kCallbackArraySlotCount] = {};
-    const char* m_TableName;
     int m_ListIndex;
 };

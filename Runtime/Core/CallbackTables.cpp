@@ -1,6 +1,5 @@
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
-#include "Runtime/Core/Log.h"
 #include "Runtime/Core/StartupTable.h"
 
 namespace
@@ -12,15 +11,6 @@ constinit EngineHookTable g_EngineHookTable;
 // Allocated on first use (zeroed, 16-byte alignment) and freed by the clean-up pass; the start-up pass
 // itself allocates nothing for it.
 LabelledStatic<ModuleCallbackTable> g_ModuleCallbackTable(kMemManager, "Core", "ModuleCallbackTable", kCreateOnFirstUse);
-}
-
-// A dropped registration would leave a module or manager silently unhooked from the point it asked
-// for; the list stays as it is, and the error says which one is full.
-void ReportCallbackArrayFull(const char* tableName, int listIndex)
-{
-    const std::string message = FormatToString("List %d of the %s is full (%d slots); a callback was not registered.",
-                                               listIndex, tableName, kCallbackArraySlotCount);
-    ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeError, 0);
 }
 
 EngineHookTable* GetEngineHookTable() { return &g_EngineHookTable; }

@@ -21,41 +21,41 @@ using CullingHookFunction = void (*)(const IndexList* visibleIndexLists, const R
 struct EngineHookTable
 {
     // 0: level loading, after the loaded level's objects are awake, before the time manager is reset.
-    CallbackArray<EngineHookFunction> levelLoaded{"engine hook table", 0};
+    CallbackArray<EngineHookFunction> levelLoaded{0};
     // 1: reserved for the animation module and the cloud web-services manager; nothing runs it.
-    CallbackArray<EngineHookFunction> scriptClassesChanged{"engine hook table", 1};
+    CallbackArray<EngineHookFunction> scriptClassesChanged{1};
     // 2: level loading, after the previous level's objects are destroyed (the physics worlds reset).
-    CallbackArray<EngineHookFunction> worldDestroyed{"engine hook table", 2};
+    CallbackArray<EngineHookFunction> worldDestroyed{2};
     // 3: level and global-manager loading, before the loaded objects are woken.
-    CallbackArray<LoadedObjectsHookFunction> beforeLoadedObjectsAwake{"engine hook table", 3};
+    CallbackArray<LoadedObjectsHookFunction> beforeLoadedObjectsAwake{3};
     // 4: the same loads, after the loaded objects are woken.
-    CallbackArray<LoadedObjectsHookFunction> afterLoadedObjectsAwake{"engine hook table", 4};
+    CallbackArray<LoadedObjectsHookFunction> afterLoadedObjectsAwake{4};
     // 5: level loading, after the load has finished, before the temporary render textures are collected.
-    CallbackArray<EngineHookFunction> afterLevelLoad{"engine hook table", 5};
-    CallbackArray<EngineHookFunction> unused6{"engine hook table", 6};
+    CallbackArray<EngineHookFunction> afterLevelLoad{5};
+    CallbackArray<EngineHookFunction> unused6{6};
     // 7: engine initialisation without graphics, after the settings have loaded.
-    CallbackArray<EngineHookFunction> afterSettingsLoaded{"engine hook table", 7};
+    CallbackArray<EngineHookFunction> afterSettingsLoaded{7};
     // 8: start-up, before the graphics device is created.
-    CallbackArray<EngineHookFunction> beforeGfxDeviceCreated{"engine hook table", 8};
+    CallbackArray<EngineHookFunction> beforeGfxDeviceCreated{8};
     // 9: engine graphics initialisation, after the device is set up.
-    CallbackArray<EngineHookFunction> gfxInitialized{"engine hook table", 9};
-    CallbackArray<EngineHookFunction> unused10{"engine hook table", 10};
-    CallbackArray<EngineHookFunction> unused11{"engine hook table", 11};
-    CallbackArray<EngineHookFunction> unused12{"engine hook table", 12};
-    CallbackArray<EngineHookFunction> unused13{"engine hook table", 13};
+    CallbackArray<EngineHookFunction> gfxInitialized{9};
+    CallbackArray<EngineHookFunction> unused10{10};
+    CallbackArray<EngineHookFunction> unused11{11};
+    CallbackArray<EngineHookFunction> unused12{12};
+    CallbackArray<EngineHookFunction> unused13{13};
     // 14: player shutdown.
-    CallbackArray<EngineHookFunction> playerShutdown{"engine hook table", 14};
-    CallbackArray<EngineHookFunction> unused15{"engine hook table", 15};
+    CallbackArray<EngineHookFunction> playerShutdown{14};
+    CallbackArray<EngineHookFunction> unused15{15};
     // 16 and 17: registered into by the global-illumination runtime, the cloud web-services manager and
     // the sound manager; nothing runs them.
-    CallbackArray<EngineHookFunction> reserved16{"engine hook table", 16};
-    CallbackArray<EngineHookFunction> reserved17{"engine hook table", 17};
+    CallbackArray<EngineHookFunction> reserved16{16};
+    CallbackArray<EngineHookFunction> reserved17{17};
     // 18: Camera::Render, after the camera's culling and before its "OnPreRender" message.
-    CallbackArray<CameraHookFunction> cameraPreRender{"engine hook table", 18};
+    CallbackArray<CameraHookFunction> cameraPreRender{18};
     // 19: Camera::StandaloneRender (a camera rendered outside the frame's camera pass).
-    CallbackArray<CameraHookFunction> cameraStandaloneRender{"engine hook table", 19};
+    CallbackArray<CameraHookFunction> cameraStandaloneRender{19};
     // 20: camera culling after the scene culling finished, and shadow-caster culling for each light.
-    CallbackArray<CullingHookFunction> sceneCullingFinished{"engine hook table", 20};
+    CallbackArray<CullingHookFunction> sceneCullingFinished{20};
 };
 
 constexpr int kEngineHookListCount = 21;

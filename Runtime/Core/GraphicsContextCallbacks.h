@@ -8,9 +8,9 @@ using GraphicsContextCallback = void (*)();
 struct GraphicsContextCallbacks
 {
     // 0: the dynamic font textures, and the text meshes drawn from them.
-    CallbackArray<GraphicsContextCallback> rebuildFontTextures{"graphics context callbacks", 0};
+    CallbackArray<GraphicsContextCallback> rebuildFontTextures{0};
     // 1: the text mesh cache.
-    CallbackArray<GraphicsContextCallback> clearTextMeshCache{"graphics context callbacks", 1};
+    CallbackArray<GraphicsContextCallback> clearTextMeshCache{1};
 };
 // The process's lists: they exist for the whole process and start empty.
 inline GraphicsContextCallbacks& GetGraphicsContextCallbacks()

@@ -12,13 +12,13 @@ using ModuleOneTimeCallback = void (*)(ModuleCallbackTable& table);
 struct ModuleCallbackTable
 {
     // 0: each module's initialise function; run at engine initialisation, right after the registrations.
-    CallbackArray<ModuleCallback> initialize{"module callback table", 0};
+    CallbackArray<ModuleCallback> initialize{0};
     // 1: each module's start-up function (all empty); nothing runs this list.
-    CallbackArray<ModuleCallback> startup{"module callback table", 1};
+    CallbackArray<ModuleCallback> startup{1};
     // 2: each module's clean-up function; run at engine shutdown, after the graphics device has drained.
-    CallbackArray<ModuleCallback> cleanup{"module callback table", 2};
+    CallbackArray<ModuleCallback> cleanup{2};
     // 3: one-time functions, run once by the registration pass; no module of this build fills it.
-    CallbackArray<ModuleOneTimeCallback> oneTime{"module callback table", 3};
+    CallbackArray<ModuleOneTimeCallback> oneTime{3};
     bool registrationsDone = false;
 };
 

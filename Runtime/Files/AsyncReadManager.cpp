@@ -1,6 +1,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -197,9 +198,10 @@ void AsyncReadManager::Execute(AsyncReadCommand& command)
                 Complete(command, AsyncReadCommand::kAsyncReadFailed);
                 return;
             }
-            // Counts compared in full: a range of 2 GiB or more that was read whole has succeeded.
-            uint64_t bytesRead = file->ReadAt(command.offset, command.buffer, command.size);
-            Complete(command, bytesRead == command.size ? AsyncReadCommand::kAsyncReadSucceeded : AsyncReadCommand::kAsyncReadFailed);
+            // The bytes read are a signed 32-bit count: a request of 2 GiB or more never succeeds.
+            const uint64_t bytesRead = file->ReadAt(command.offset, command.buffer, command.size);
+            const bool whole = command.size <= static_cast<uint64_t>(INT32_MAX) && bytesRead == command.size;
+            Complete(command, whole ? AsyncReadCommand::kAsyncReadSucceeded : AsyncReadCommand::kAsyncReadFailed);
             return;
         }
         default:

@@ -142,15 +142,16 @@ bool CommitTemporary(FileEntry& temporary, FileEntry& to)
 }
 }
 
+// Both ask about the path made absolute: a relative name is looked for in the current directory.
 bool FileExists(const std::string& path)
 {
-    FileEntry entry(path);
+    FileEntry entry(ToAbsolutePath(path));
     return entry.Exists() && !entry.IsDirectory();
 }
 
 bool DirectoryExists(const std::string& path)
 {
-    FileEntry entry(path);
+    FileEntry entry(ToAbsolutePath(path));
     return entry.Exists() && entry.IsDirectory();
 }
 

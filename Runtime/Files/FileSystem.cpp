@@ -37,40 +37,6 @@ void DeleteFileObject(T* object)
     FreeWithLabel(object, kMemFile);
 }
 
-// JoinPath of the current directory and a relative path, written into the entry's buffer.
-bool ComposeAbsolutePath(char* out, const char* path)
-{
-    size_t directoryLength = std::strlen(g_CurrentDirectory);
-    size_t pathLength = std::strlen(path);
-    if (directoryLength == 0 || pathLength == 0)
-    {
-        const char* only = directoryLength == 0 ? path : g_CurrentDirectory;
-        size_t length = directoryLength == 0 ? pathLength : directoryLength;
-        if (length > kMaxPathLength)
-            return false;
-        std::memcpy(out, only, length + 1);
-        return true;
-    }
-    bool directoryEndsWithSlash = g_CurrentDirectory[directoryLength - 1] == '/';
-    bool pathStartsWithSlash = path[0] == '/';
-    const char* part = path;
-    bool addSlash = false;
-    if (directoryEndsWithSlash && pathStartsWithSlash)
-        ++part;
-    else if (!directoryEndsWithSlash && !pathStartsWithSlash)
-        addSlash = true;
-    size_t partLength = std::strlen(part);
-    size_t total = directoryLength + (addSlash ? 1 : 0) + partLength;
-    if (total > kMaxPathLength)
-        return false;
-    std::memcpy(out, g_CurrentDirectory, directoryLength);
-    size_t at = directoryLength;
-    if (addSlash)
-        out[at++] = '/';
-    std::memcpy(out + at, part, partLength + 1);
-    return true;
-}
-
 void ReportPathTooLong(const char* path)
 {
     ErrorString(FormatToString("The path is too long (%zu bytes, at most %zu): %.80s...", std::strlen(path), kMaxPathLength, path));
@@ -194,28 +160,17 @@ void FileSystem::ResolveEntry(FileEntry& entry, const char* path, bool convertBa
 {
     entry.Reset();
     Mutex::AutoLock lock(FileSystemLock());
-    // A relative path names a file inside the current directory for every operation, opening
-    // included. Left relative, the device calls would take it from the process's working directory,
-    // so that FileExists could answer for one file and a read then open another. A path too long for
-    // the entry is refused rather than cut: the cut text would name a different file.
-    bool fits;
-    if (IsAbsolutePathLocked(path))
+    // The entry keeps the text it was given: a relative path reaches the device calls as it is, and
+    // the process's working directory applies to it. A path too long for the entry is refused, not
+    // cut: the cut text names another file, which may exist, and a write, move or delete through the
+    // entry would then act on that other file.
+    const size_t length = std::strlen(path);
+    if (length > kMaxPathLength)
     {
-        size_t length = std::strlen(path);
-        fits = length <= kMaxPathLength;
-        if (fits)
-            std::memcpy(entry.m_Path, path, length + 1);
-    }
-    else
-    {
-        fits = ComposeAbsolutePath(entry.m_Path, path);
-    }
-    if (!fits)
-    {
-        entry.Reset();
         ReportPathTooLong(path);
         return;
     }
+    std::memcpy(entry.m_Path, path, length + 1);
     // Ownership is decided on the text before the backslash change.
     FileSystemHandler* owner = HandlerForPath(entry.m_Path);
     if (convertBackslashes)
@@ -307,6 +262,8 @@ std::string SetCurrentDirectory(const std::string& path)
 {
     Mutex::AutoLock lock(FileSystemLock());
     std::string previous(g_CurrentDirectory);
+    // Refused, not cut: relative names would resolve inside another folder, whose files a write or a
+    // delete would then change.
     if (path.size() > kMaxPathLength)
     {
         ReportPathTooLong(path.c_str());

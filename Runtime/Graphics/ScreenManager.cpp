@@ -46,10 +46,10 @@ bool ScreenManager::ApplyPendingResolution()
     const int height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
     const bool fullscreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen == 1 : GetIsFullscreen();
     const int refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
-    const bool applied = SetResolutionImmediate(width, height, fullscreen, refreshRate);
+    // True once a pending request was handed on, whatever the screen answered.
+    SetResolutionImmediate(width, height, fullscreen, refreshRate);
     m_RequestedWidth = m_RequestedHeight = m_RequestedFullscreen = m_RequestedRefreshRate = -1;
-    // The caller repaints for a new resolution only when the screen took it.
-    return applied;
+    return true;
 }
 
 bool ScreenManager::SetResolutionImmediate(int, int, bool, int) { return false; }

@@ -67,7 +67,7 @@ public:
 
     virtual void RequestResolution(int width, int height, int fullscreen, int refreshRate);
     // Applies a pending request (values left at -1 come from the current state) and clears it; false
-    // when none was pending or the screen refused it.
+    // only when none was pending: a request the screen refused counts as applied.
     virtual bool ApplyPendingResolution();
     virtual bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate);
     virtual std::vector<ScreenResolution> GetResolutions() const;

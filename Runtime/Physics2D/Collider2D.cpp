@@ -196,7 +196,7 @@ Collider2D::~Collider2D()
     if (!IsMainThread())
         return;
     if (Physics2DManager* manager = GetPhysics2DManager())
-        manager->RemoveColliderContacts(this);
+        manager->RemoveColliderContacts(this, true);
 }
 
 void Collider2D::InitializeClass()
@@ -262,7 +262,7 @@ void Collider2D::Deactivate(int32_t reason)
     DestroyShapes(false);
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
-        manager->RemoveColliderContacts(this);
+        manager->RemoveColliderContacts(this, reason != kDeactivateGameObjectDeactivated);
         manager->ForgetIgnoredPairs(this);
     }
 }
@@ -493,11 +493,7 @@ void Collider2D::OnDidAddComponent(Component* component)
 
 void Collider2D::OnDidRemoveComponent(Component* component)
 {
-    if (component == nullptr || !IsDerivedFrom(component->GetClassID(), ClassIDs::Effector2D))
-        return;
-    // Another effector may remain on the game object: it becomes the cached one. Clearing the cache
-    // instead would leave that effector without its colliders until the next load, even when the one
-    // removed was never the cached one.
-    Behaviour* remaining = FindFirstEffector();
-    m_Effector = remaining != component ? remaining : nullptr;
+    // Removing any effector clears the cache, even when another one stays on the game object.
+    if (m_Effector != nullptr && component != nullptr && IsDerivedFrom(component->GetClassID(), ClassIDs::Effector2D))
+        m_Effector = nullptr;
 }

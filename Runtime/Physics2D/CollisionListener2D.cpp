@@ -345,30 +345,33 @@ void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int32_t
 
 namespace
 {
-// Erases the table's records that involve the object and drops its queued report copies; the map
-// keeps its iterators valid across an erase.
+// Erases the table's records that involve the object and cancels its queued report copies, marking
+// them freed when the object is being destroyed; the map keeps its iterators valid across an erase.
 template<class Involves>
-void CollisionListenerForgetContacts(ContactRecordTable& table, dynamic_array<ContactRecord2D>& queue, Involves involves)
+void CollisionListenerForgetContacts(ContactRecordTable& table, dynamic_array<ContactRecord2D>& queue, bool freeing, Involves involves)
 {
     for (auto it = table.map.begin(); it != table.map.end(); ++it)
         if (involves(it->second))
             table.map.erase(it);
     for (ContactRecord2D& copy : queue)
         if (involves(copy))
+        {
             copy.state = kContactDropped;
+            copy.freed |= freeing ? 1 : 0;
+        }
 }
 } // namespace
 
-void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
+void CollisionListener2D::RemoveColliderContacts(Collider2D* collider, bool freeing)
 {
-    CollisionListenerForgetContacts(*m_Table, m_Queue, [collider](const ContactRecord2D& record) {
+    CollisionListenerForgetContacts(*m_Table, m_Queue, freeing, [collider](const ContactRecord2D& record) {
         return record.colliderA == collider || record.colliderB == collider;
     });
 }
 
-void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* body)
+void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* body, bool freeing)
 {
-    CollisionListenerForgetContacts(*m_Table, m_Queue, [body](const ContactRecord2D& record) {
+    CollisionListenerForgetContacts(*m_Table, m_Queue, freeing, [body](const ContactRecord2D& record) {
         return record.rigidbodyA == body || record.rigidbodyB == body;
     });
 }
@@ -434,11 +437,12 @@ void CollisionListener2D::ReportContacts()
     for (size_t i = 0; i < m_Queue.size(); ++i)
     {
         ContactRecord2D& copy = m_Queue[i];
-        // Cancelled before its turn: a callback disabled or deactivated one of its colliders, or a
-        // rigid body or collider it names left the world. Nothing of it is sent, not even the stay to
-        // rigidbodyA's game object: the same cancelling marks the copies of a collider or body being
-        // freed, whose pointers in the copy must not be followed again.
-        if (copy.state == kContactDropped)
+        // A copy cancelled before its turn (a callback disabled, deactivated or rebuilt one of its
+        // colliders, or took a rigid body out of the world) still goes to rigidbodyA's game object, as
+        // a stay, and to its other targets unless changes stop callbacks. A copy whose collider or
+        // rigid body is being destroyed sends nothing, not even that stay: its pointers would reach
+        // freed objects (a use after free).
+        if (copy.freed != 0)
             continue;
         // A pair nobody heard when its copy was made, with nothing changed since in what any game
         // object hears, would send nothing: its targets are not even looked at.

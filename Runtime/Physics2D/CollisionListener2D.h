@@ -48,6 +48,8 @@ struct ContactRecord2D
     // (0: not worked out since the record took its rigid bodies and colliders).
     uint8_t heard;
     uint64_t heardGeneration;
+    // Set on a queued copy only, when a collider or rigid body it names is being destroyed.
+    uint8_t freed;
 
     // The script view for the side being delivered to: the other side's rigid body and collider, the
     // normal towards the receiver, the receiver's velocity minus the other's. A new object each time;
@@ -79,10 +81,11 @@ public:
     // Every record of the collider that is not dropped takes the state (kContactShapesRebuilt when its
     // fixtures are rebuilt with contacts kept, else kContactDropped); its queued reports are cancelled.
     void SetColliderContactsState(Collider2D* collider, int32_t state);
-    // Erases the collider's records and cancels its queued reports.
-    void RemoveColliderContacts(Collider2D* collider);
-    // Erases the records naming the rigid body and cancels its queued reports.
-    void RemoveRigidbodyContacts(Rigidbody2D* body);
+    // Erases the collider's records and cancels its queued reports. `freeing`: the collider is being
+    // destroyed, and its queued reports are then not sent at all.
+    void RemoveColliderContacts(Collider2D* collider, bool freeing = false);
+    // Erases the records naming the rigid body and cancels its queued reports; `freeing` as above.
+    void RemoveRigidbodyContacts(Rigidbody2D* body, bool freeing = false);
     // Sends the step's messages. Every enter and exit is decided before any script runs.
     void ReportContacts();
     // Drops every record; the world is going.

@@ -429,9 +429,9 @@ void PointEffector2D::CheckConsistency()
     SetDistanceScale(m_DistanceScale);
     SetDrag(m_Drag);
     SetAngularDrag(m_AngularDrag);
-    SetForceSource(m_ForceSource);
-    SetForceTarget(m_ForceTarget);
-    SetForceMode(m_ForceMode);
+    m_ForceSource = EffectorSelection(m_ForceSource);
+    m_ForceTarget = EffectorSelection(m_ForceTarget);
+    m_ForceMode = std::min<uint8_t>(m_ForceMode, 2);
 }
 
 void PointEffector2D::SetForceMagnitude(float magnitude) { m_ForceMagnitude = EffectorClamp(magnitude, -kEffectorLimit, kEffectorLimit); }
@@ -439,9 +439,10 @@ void PointEffector2D::SetForceVariation(float variation) { m_ForceVariation = Ef
 void PointEffector2D::SetDistanceScale(float scale) { m_DistanceScale = EffectorClamp(scale, kEffectorMinimumDistanceScale, kEffectorLimit); }
 void PointEffector2D::SetDrag(float drag) { m_Drag = EffectorClamp(drag, 0.0f, kEffectorLimit); }
 void PointEffector2D::SetAngularDrag(float drag) { m_AngularDrag = EffectorClamp(drag, 0.0f, kEffectorLimit); }
-void PointEffector2D::SetForceSource(int32_t source) { m_ForceSource = EffectorSelection(source); }
-void PointEffector2D::SetForceTarget(int32_t target) { m_ForceTarget = EffectorSelection(target); }
-void PointEffector2D::SetForceMode(int32_t mode) { m_ForceMode = static_cast<uint8_t>(std::clamp(mode, 0, 2)); }
+// The low byte of the value, unchecked: loading clamps what a script stored.
+void PointEffector2D::SetForceSource(int32_t source) { m_ForceSource = static_cast<uint8_t>(source); }
+void PointEffector2D::SetForceTarget(int32_t target) { m_ForceTarget = static_cast<uint8_t>(target); }
+void PointEffector2D::SetForceMode(int32_t mode) { m_ForceMode = static_cast<uint8_t>(mode); }
 
 void PointEffector2D::ApplyForces(float deltaTime)
 {
@@ -449,7 +450,8 @@ void PointEffector2D::ApplyForces(float deltaTime)
     for (const EffectorContact2D& record : GetContacts())
     {
         b2Vec2 source;
-        if (m_ForceSource == 1)
+        // A source or target a script stored outside 0..1 counts as 1 until the next load clamps it.
+        if (m_ForceSource != 0)
         {
             ChildBoxCentre(*record.effectorFixture, record.effectorChildIndex, source.x, source.y);
         }
@@ -467,7 +469,7 @@ void PointEffector2D::ApplyForces(float deltaTime)
         }
         b2Body& body = *record.otherBody;
         b2Vec2 target;
-        if (m_ForceTarget == 1)
+        if (m_ForceTarget != 0)
             ChildBoxCentre(*record.otherFixture, record.otherChildIndex, target.x, target.y);
         else
             target = body.GetWorldCenter();
@@ -479,8 +481,11 @@ void PointEffector2D::ApplyForces(float deltaTime)
         else
             direction *= 1.0f / distance;
         const float scaled = std::max(1.0f, distance * m_DistanceScale);
-        float strength = magnitude;
-        if (m_ForceMode == 1)
+        // A mode a script stored outside 0..2 pushes with the direction itself, without the magnitude.
+        float strength = 1.0f;
+        if (m_ForceMode == 0)
+            strength = magnitude;
+        else if (m_ForceMode == 1)
             strength = magnitude / scaled;
         else if (m_ForceMode == 2)
             strength = magnitude / (scaled * scaled);

@@ -158,9 +158,8 @@ class PointEffector2D : public Effector2D
     uint8_t GetForceSource() const { return m_ForceSource; }
     uint8_t GetForceTarget() const { return m_ForceTarget; }
     uint8_t GetForceMode() const { return m_ForceMode; }
-    // The setters clamp as loading does: a mode above 2 becomes 2, a source or target outside 0..1 becomes 0.
-    // The scripts' setters store through them too: an unchecked mode would push with the bare direction,
-    // whatever the magnitude, until the next load clamped it.
+    // The five float setters clamp as loading does. Source, target and mode take the value's low byte
+    // unchecked; loading then makes a mode above 2 into 2 and a source or target outside 0..1 into 0.
     void SetForceMagnitude(float magnitude);
     void SetForceVariation(float variation);
     void SetDistanceScale(float scale);

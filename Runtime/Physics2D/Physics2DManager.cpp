@@ -399,16 +399,16 @@ void Physics2DManager::SetColliderContactsState(Collider2D* collider, int32_t st
         world->GetCollisionListener().SetColliderContactsState(collider, state);
 }
 
-void Physics2DManager::RemoveColliderContacts(Collider2D* collider)
+void Physics2DManager::RemoveColliderContacts(Collider2D* collider, bool freeing)
 {
     if (Physics2DWorld* world = GetPhysics2DWorld())
-        world->GetCollisionListener().RemoveColliderContacts(collider);
+        world->GetCollisionListener().RemoveColliderContacts(collider, freeing);
 }
 
-void Physics2DManager::RemoveRigidbodyContacts(Rigidbody2D* body)
+void Physics2DManager::RemoveRigidbodyContacts(Rigidbody2D* body, bool freeing)
 {
     if (Physics2DWorld* world = GetPhysics2DWorld())
-        world->GetCollisionListener().RemoveRigidbodyContacts(body);
+        world->GetCollisionListener().RemoveRigidbodyContacts(body, freeing);
 }
 
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)

@@ -107,8 +107,8 @@ public:
 
     // Forwarded to the world's contact listener (see CollisionListener2D).
     void SetColliderContactsState(Collider2D* collider, int32_t state);
-    void RemoveColliderContacts(Collider2D* collider);
-    void RemoveRigidbodyContacts(Rigidbody2D* body);
+    void RemoveColliderContacts(Collider2D* collider, bool freeing = false);
+    void RemoveRigidbodyContacts(Rigidbody2D* body, bool freeing = false);
 
     // Whether the collider classes (and so the rigid bodies' own handling, which reads the flag) take
     // transform changes; off while the manager writes poses.

@@ -95,12 +95,12 @@ Rigidbody2D::~Rigidbody2D()
 {
     // Released already unless the component was freed without being destroyed (never registered):
     // then the body leaves the world with it.
-    ReleaseBody();
+    ReleaseBody(true);
 }
 
 void Rigidbody2D::ReleaseBeforeDestroy()
 {
-    ReleaseBody();
+    ReleaseBody(true);
     Super::ReleaseBeforeDestroy();
 }
 
@@ -257,11 +257,10 @@ void Rigidbody2D::DestroyBody(int32_t reason)
                 collider->DestroyShapes(false);
         }
     }
-    ReleaseBody();
-    (void)reason;
+    ReleaseBody(reason != kDeactivateGameObjectDeactivated);
 }
 
-void Rigidbody2D::ReleaseBody()
+void Rigidbody2D::ReleaseBody(bool freeing)
 {
     Physics2DWorld* world = GetPhysics2DWorld();
     Physics2DManager* manager = world != nullptr ? world->GetPhysics2DManager() : nullptr;
@@ -277,7 +276,7 @@ void Rigidbody2D::ReleaseBody()
                 collider->DestroyShapes(false);
         }
         if (manager != nullptr)
-            manager->RemoveRigidbodyContacts(this);
+            manager->RemoveRigidbodyContacts(this, freeing);
         DestroyConstraintJoints();
         // The world would free the joint components' joints with the body and leave them pointing at them.
         for (Joint2D* joint : BodyAttachedJointComponents(m_Body))

@@ -135,8 +135,8 @@ private:
     // Tells every joint component on the body that its mass data changed.
     void NotifyJointsOfMass();
     // Takes the body and its freeze joints out of the world and the component out of the manager's
-    // lists, without touching the game object.
-    void ReleaseBody();
+    // lists, without touching the game object. `freeing`: the component is being destroyed.
+    void ReleaseBody(bool freeing);
 
     float m_Mass;
     float m_LinearDrag;

@@ -37,7 +37,9 @@ bool AttachForeignScriptThread(scripting::Domain* domain)
     ForeignThreadTable& table = Table();
     Mutex::AutoLock lock(table.mutex);
     const ThreadID self = CurrentThreadID();
-    // A thread that holds a slot counts up there, whatever slots were freed before it.
+    // A thread that holds a slot counts up there, whatever slots were freed before it. Claiming an empty
+    // slot met before its own would attach the thread a second time, and the inner scope's detach would
+    // then detach it from the runtime while the outer scope still runs script code on it.
     ForeignThreadSlot* empty = nullptr;
     for (ForeignThreadSlot& slot : table.slots)
     {

@@ -181,44 +181,44 @@ void Pass::ApplyGrabPass()
     if (!backend->GetGrabTarget(target))
         return;
     const int format = target.hdr ? kGrabFormatDefaultHDR : kGrabFormatDefault;
-    ShaderTexture* texture = nullptr;
-    int32_t propertyID = g_GrabTextureID;
+    const int32_t propertyID = grabTextureName == -1 ? g_GrabTextureID : grabTextureName;
+    const auto bind = [&](ShaderTexture* texture) {
+        backend->SetFilterMode(texture, 1);
+        GetGlobalShaderState().globalSheet.SetTexture(propertyID, texture);
+    };
     if (grabTextureName == -1)
     {
         if (g_UnnamedGrabTexture != nullptr)
             backend->ReleaseTemporary(g_UnnamedGrabTexture);
         g_UnnamedGrabTexture = backend->GetTemporary(target.width, target.height, format);
-        texture = g_UnnamedGrabTexture;
-        if (texture == nullptr)
+        if (g_UnnamedGrabTexture == nullptr)
             return;
+        backend->CopyScreen(g_UnnamedGrabTexture);
+        bind(g_UnnamedGrabTexture);
+        return;
     }
-    else
+    bool failedBefore = false;
+    for (const auto& [name, entryTexture] : g_NamedGrabTextures)
     {
-        propertyID = grabTextureName;
-        ShaderTexture* grabbed = nullptr;
-        for (const auto& [name, entryTexture] : g_NamedGrabTextures)
-            if (name == grabTextureName && entryTexture != nullptr)
-            {
-                grabbed = entryTexture;
-                break;
-            }
-        if (grabbed != nullptr)
+        if (name != grabTextureName)
+            continue;
+        // Grabbed already under this name in this render: only bind it.
+        if (entryTexture != nullptr)
         {
-            // Grabbed already under this name in this render: only bind it.
-            backend->SetFilterMode(grabbed, 1);
-            GetGlobalShaderState().globalSheet.SetTexture(propertyID, grabbed);
+            bind(entryTexture);
             return;
         }
-        // A name whose earlier request failed gets a new entry, filled like a fresh one: bound without a
-        // copy, the pooled texture would show whatever it last held.
-        texture = backend->GetTemporary(target.width, target.height, format);
-        g_NamedGrabTextures.emplace_back(grabTextureName, texture);
-        if (texture == nullptr)
-            return;
+        failedBefore = true;
     }
-    backend->CopyScreen(texture);
-    backend->SetFilterMode(texture, 1);
-    GetGlobalShaderState().globalSheet.SetTexture(propertyID, texture);
+    ShaderTexture* texture = backend->GetTemporary(target.width, target.height, format);
+    g_NamedGrabTextures.emplace_back(grabTextureName, texture);
+    if (texture == nullptr)
+        return;
+    // A name whose earlier request failed gets the new texture as a further entry, bound without
+    // copying the screen into it.
+    if (!failedBefore)
+        backend->CopyScreen(texture);
+    bind(texture);
 }
 
 uint32_t Pass::ComputeStateHash(const ShaderKeywordMask& keywords, const PropertySheet* materialSheet, const PropertySheet* globalSheet)

@@ -162,8 +162,9 @@ const PassState::DeviceStates& PassState::GetDeviceStates(uint32_t key, const Pr
     blend.blendOpAlpha = static_cast<uint8_t>(PassStateTruncClamp(resolve(blendOpAlpha), 0, 35));
     blend.renderTargetWriteMask = static_cast<uint32_t>(PassStateTruncClamp(resolve(colorMask), 0, 15));
     blend.alphaTest = static_cast<uint8_t>(PassStateTruncClamp(resolve(alphaTestFunction), 0, 8));
-    // AlphaToMask has no place in the device's description: its last byte is reserved (callers pass 0)
-    // and no device here turns alpha into coverage. The value is still tracked, so it keys the states.
+    // The pass state's description puts AlphaToMask into the blend description; the device's blend
+    // description, which owns that record, has only a reserved byte there, which callers set to 0.
+    // The device's record holds: the value is still tracked, so it keys the states.
 
     GfxDepthState depth;
     depth.depthWrite = resolve(zWrite) != 0.0f ? 1 : 0;

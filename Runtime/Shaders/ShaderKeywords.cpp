@@ -71,8 +71,8 @@ int32_t GetKeywordIndex(const char* name)
         message += entry.first;
     }
     ReportMessageOnce(message, kLogModeError, 0);
-    // Not registered: answering a real keyword's id would switch that keyword's variants on.
-    return -1;
+    // Not registered; the name answers the highest id, whose bit its caller then sets.
+    return kMaxShaderKeywords - 1;
 }
 
 std::string GetKeywordName(int32_t id)

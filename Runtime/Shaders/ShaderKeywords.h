@@ -25,8 +25,8 @@ struct ShaderKeywordMask
 void CreateBuiltinKeywords();
 // Frees the registry; ids given so far lose their meaning.
 void DestroyKeywords();
-// The id of the name, registering it when new. When the registry is full a new name is not
-// registered: its overflow message is reported once and the answer is -1, which callers skip.
+// The id of the name, registering it when new; -1 for no name. When the registry is full a new name
+// is not registered: its overflow message is reported once and the answer is 127, the highest id.
 int32_t GetKeywordIndex(const char* name);
 inline int32_t GetKeywordIndex(const std::string& name) { return GetKeywordIndex(name.c_str()); }
 // The name of an id, or the empty string when no keyword has it.

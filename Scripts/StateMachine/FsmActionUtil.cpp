@@ -172,13 +172,8 @@ scripting::Ref<PlovanFSM> FsmActionUtil::FindFsmComponent(const scripting::Ref<Q
         if (component && component->GetMachine() != nullptr && component->GetMachineName() == machineName)
             return component;
     }
-    // A single machine answers for its object whatever it is called; among several, an unknown name
-    // picks none rather than the first: the first is a machine the action never named, whose
-    // variables it would then write and whose events it would raise.
-    if (components->Length() == 1)
-        return first;
-    FsmEngineLog(1, kNoSuchMachineText + machineName);
-    return nullptr;
+    // A name no machine has falls back to the first machine component.
+    return first;
 }
 
 QuarnEngine::Vector3 FsmActionUtil::TargetPosition(const FsmGameObject* target, const FsmVector3* offset)

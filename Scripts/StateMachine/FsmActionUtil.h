@@ -46,9 +46,8 @@ public:
         return scripting::RefCast<T>(GetComponentOfVariable(variable, scripting::ClassOf<T>()));
     }
     static bool IsRendererVisible(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
-    // The first machine component of the object whose machine has the name. With no name, or on an
-    // object with a single machine component, the first one; otherwise a name no machine has gives
-    // null and a warning, so events and variables never reach a machine that was not asked for.
+    // The first machine component of the object whose machine has the name. With no name, or a name
+    // no machine of the object has, the first machine component (null when there is none).
     static scripting::Ref<PlovanFSM> FindFsmComponent(const scripting::Ref<QuarnEngine::GameObject>& gameObject,
                                                       const std::string& machineName);
     // The offset's value without a live target; the target's position when the offset is unset;
@@ -99,6 +98,5 @@ public:
     static constexpr const char* kObjectNotPickableText = "The object needs a collider or a rigidbody to be picked.";
     static constexpr const char* kOwnerNotPickableText = "The owner needs a collider or a rigidbody to be picked.";
     static constexpr const char* kNoPhysicsSetupText = "The owner needs a collider or a rigidbody to get collision and trigger messages.";
-    static constexpr const char* kNoSuchMachineText = "No state machine of this name on the object: ";
 };
 } // namespace Quarn::StateMachine

@@ -38,8 +38,9 @@ void FsmVariableOverride::Apply(const FsmVariableSet* variables)
     const FsmNameArg targetName = target.IsNameNull() ? FsmNameArg() : FsmNameArg(target.GetName());
     scripting::Ref<FsmVariableBase> found = set.LookupAnyVariable(targetName);
     FsmRequire(value.Get()).ApplyValueTo(found.Get());
-    // Without a match the override keeps its name, so that the next machine made from the
-    // template is matched again instead of failing on a missing target.
+    // Without a match the override keeps a named variable. Made its target, the null would raise a
+    // null-reference error in the next copy of this override, which reads the target's name, and every
+    // later machine made from the template would then fail to build.
     variable = found ? found : scripting::Ref<FsmVariableBase>(scripting::MakeRef<FsmNamedVariable>(targetName));
 }
 

@@ -117,25 +117,18 @@ void VariableSetApplyByName(const scripting::Ref<FsmArray<T>>& targets, const sc
     }
 }
 
-// Raises what the copy would raise part-way, before anything is written: a transfer that stopped
-// at a short class would leave the set holding some of the source's values and some of its own,
-// a mix that no caller asked for and none can undo.
-template<class T>
-void VariableSetCheckByIndex(const scripting::Ref<FsmArray<T>>& targets, const scripting::Ref<FsmArray<T>>& sources)
-{
-    const int32_t count = VariableSetLength(sources);
-    if (VariableSetLength(targets) < count)
-        throw System::IndexOutOfRangeException("Index was outside the bounds of the array.");
-    for (int32_t i = 0; i < count; ++i)
-        if (!(*sources)[i] || !(*targets)[i])
-            throw System::NullReferenceException("Object reference not set to an instance of an object");
-}
-
+// Copies position by position; a target array shorter than the source's (a missing one counts as
+// empty) raises the index error at the first missing index, after the values before it were copied.
 template<class T>
 void VariableSetApplyByIndex(const scripting::Ref<FsmArray<T>>& targets, const scripting::Ref<FsmArray<T>>& sources)
 {
     for (int32_t i = 0; i < VariableSetLength(sources); ++i)
-        VariableSetCopyValue(VariableSetElement(targets, i), VariableSetElement(sources, i));
+    {
+        if (i >= VariableSetLength(targets))
+            throw System::IndexOutOfRangeException("Index was outside the bounds of the array.");
+        T& target = VariableSetElement(targets, i);
+        VariableSetCopyValue(target, VariableSetElement(sources, i));
+    }
 }
 
 template<class T, class Find>
@@ -345,7 +338,6 @@ void FsmVariableSet::ApplyValuesByIndex(const FsmVariableSet* source)
 {
     if (source == nullptr)
         return;
-    FSM_VARIABLE_SET_EACH_CLASS(VariableSetCheckByIndex, source);
     FSM_VARIABLE_SET_EACH_CLASS(VariableSetApplyByIndex, source);
 }
 #undef FSM_VARIABLE_SET_EACH_CLASS

@@ -117,10 +117,12 @@ class FsmVariableSet final : public scripting::ScriptObject
     // textures arrive through their filtered reads. A null source raises
     // System.NullReferenceException.
     void ApplyValuesByName(const FsmVariableSet* source);
-    // Variable i of each class takes the value of the source's variable i. Nothing is written
-    // unless every class here has at least as many variables as the source's (else
-    // System.IndexOutOfRangeException) and no variable on either side is null (else
-    // System.NullReferenceException). A null source does nothing.
+    // Variable i of each class takes the value of the source's variable i, class by class (float,
+    // integer, bool, game object, colour, vector2, vector3, rect, quaternion, object, material,
+    // texture, string). A class with fewer variables here than in the source raises
+    // System.IndexOutOfRangeException at its first missing index, a null variable
+    // System.NullReferenceException when reached; what was copied before stays. A null source does
+    // nothing.
     void ApplyValuesByIndex(const FsmVariableSet* source);
 
     // FsmGlobalsAsset::GetInstance.

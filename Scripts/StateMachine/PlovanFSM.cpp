@@ -263,12 +263,9 @@ void PlovanFSM::Awake()
 
 void PlovanFSM::OnEnable()
 {
-    // Listed once however often the engine enables it without a disable between: listed twice, a
-    // broadcast would hand its machine every event twice, and after one disable the component
-    // would stay listed (and reachable by the lookups) while disabled.
-    const scripting::Ref<PlovanFSM> self(this);
-    if (!AllComponents()->Contains(self))
-        AllComponents()->Add(self);
+    // No duplicate check: enabled twice without a disable between, the component is listed twice,
+    // and a disable takes out the first of them only.
+    AllComponents()->Add(scripting::Ref<PlovanFSM>(this));
     if (machine)
         machine->OnEnable();
 }

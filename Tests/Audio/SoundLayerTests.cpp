@@ -347,10 +347,22 @@ TEST_F(AudioTest, TheChannelWrapperBuffersUntilItHasAKitChannelAndReadsNullAfter
     EXPECT_NE(log.messages.empty() ? std::string::npos : log.messages[0].find("channel->set3DPanLevel(panlevel)"), std::string::npos);
     EXPECT_EQ(waiting.set3DPanLevel(1.5f), SoundKit::kOK) << "an attached channel gets the level clamped";
 
+    EXPECT_EQ(channel.SetPositionPCM(10), SoundKit::kOK) << "through the handle while the playback lives";
+
     Render(kBlock);
     AudioFrame();
     EXPECT_EQ(channel.Get(), nullptr) << "the kit's end destroyed the playback";
     EXPECT_TRUE(channel.IsNull());
+    // A playback that is gone answers an invalid handle to every setter and getter, and logs nothing.
+    log.messages.clear();
+    EXPECT_EQ(channel.set3DPanLevel(0.5f), SoundKit::kErrInvalidHandle);
+    EXPECT_EQ(channel.setDelay(SoundKit::kDelayDSPClockStart, 0, 1), SoundKit::kErrInvalidHandle);
+    position = 7;
+    EXPECT_EQ(channel.GetPositionMS(&position), SoundKit::kErrInvalidHandle);
+    EXPECT_EQ(position, 7u);
+    EXPECT_EQ(channel.isPlaying(&playing), SoundKit::kErrInvalidHandle);
+    EXPECT_EQ(SoundChannel().SetLoop(true), SoundKit::kErrInvalidHandle) << "an empty handle too";
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(AudioTest, WithAudioDisabledClipsOpenNothingAndAnswerFromTheirFields)

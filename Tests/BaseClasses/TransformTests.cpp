@@ -481,28 +481,33 @@ TEST_F(TransformTest, FindWalksNamesAndBacktracks)
     EXPECT_FALSE(T(root).IsChildOf(&T(hand)));
 }
 
-TEST_F(TransformTest, PathSearchMatchesWholeRootNames)
+TEST_F(TransformTest, PathSearchTakesACandidatesNameAsAPrefixOfThePath)
 {
     GameObject* cam = Make("Cam", nullptr, kNoExtra);
     GameObject* x = Make("X", &T(cam), kNoExtra);
+    GameObject* era = Make("era", &T(cam), kNoExtra);
     GameObject* camera = Make("Camera", nullptr, kNoExtra);
     GameObject* inner = Make("Cam", &T(camera), kNoExtra);
+    GameObject* nameless = Make("", nullptr, kNoExtra);
+    GameObject* solo = Make("Solo", &T(nameless), kNoExtra);
     struct Case
     {
         const char* path;
         Transform* expected;
     };
+    // The older root "Cam" is met first: it takes "Camera" and searches its children for "era".
     const Case cases[] = {
-        {"CamX", nullptr},  {"Cam/X", &T(x)},        {"Camera", &T(camera)}, {"Cam", &T(cam)},
-        {"/Cam/X", &T(x)},  {"Camera/Cam", &T(inner)}, {"", nullptr},         {"/", nullptr},
-        {"Cama", nullptr},
+        {"CamX", &T(x)},  {"Cam/X", &T(x)},          {"Camera", &T(era)}, {"Cam", &T(cam)},
+        {"/Cam/X", &T(x)}, {"Camera/Cam", &T(inner)}, {"", nullptr},       {"/", nullptr},
+        {"Cama", nullptr}, {"Solo", &T(solo)},        {"/Solo", &T(solo)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindGameObjectByPath(c.path), c.expected) << c.path;
-    // Only roots for a leading "/": the inner "Cam" is not a root, the outer one is found first.
+    // Only roots for a leading "/": the inner "Cam" is not a root.
     cam->SetActive(false);
     EXPECT_EQ(FindGameObjectByPath("Cam"), &T(inner));
     EXPECT_EQ(FindGameObjectByPath("/Cam"), nullptr);
+    EXPECT_EQ(FindGameObjectByPath("Camera"), &T(camera));
 }
 
 TEST_F(TransformTest, ATransferOnTheLoadingThreadAndMovesOnTheMainThreadShareTheChangeCounters)

@@ -139,7 +139,7 @@ protected:
     void TearDown() override { ResetLocationService(); }
 };
 
-TEST_F(LocationBindings, StopEndsTheUpdatesAlsoBeforeTheFirstFix)
+TEST_F(LocationBindings, StopEndsTheUpdatesOnlyOnceAFixArrived)
 {
     auto start = ResolvedBinding<ib::LocationStart>("QuarnEngine.LocationService::Start(System.Single,System.Single)");
     auto stop = ResolvedBinding<ib::LocationStop>("QuarnEngine.LocationService::Stop()");
@@ -150,8 +150,8 @@ TEST_F(LocationBindings, StopEndsTheUpdatesAlsoBeforeTheFirstFix)
     EXPECT_EQ(GetLocationDesiredAccuracy(), 10.0f);
     EXPECT_EQ(GetLocationDistanceFilter(), 5.0f);
     stop();
-    EXPECT_EQ(status(), kLocationServiceStopped);
-    EXPECT_FALSE(AreLocationUpdatesRunning());
+    EXPECT_EQ(status(), kLocationServiceInitializing) << "a stop before the first fix does nothing";
+    EXPECT_TRUE(AreLocationUpdatesRunning());
 
     start(10.0f, 5.0f);
     LocationServiceDidUpdate(1.5e9, 51.5f, -0.1f, 20.0f, 5.0f, 3.0f);

@@ -425,7 +425,7 @@ TEST_F(Physics2DBindings, CreatePrimitiveAndEdgePointsLogRefusedArguments)
     EXPECT_EQ(edge.GetPoints().size(), 3u);
 }
 
-TEST_F(Physics2DBindings, PointEffectorSettersClamp)
+TEST_F(Physics2DBindings, PointEffectorSettersClampTheFloatsAndStoreTheSelectionsUnchecked)
 {
     auto setForceMode = ResolvedBinding<p2b::SetInt>("QuarnEngine.PointEffector2D::set_forceMode");
     auto getForceMode = ResolvedBinding<p2b::GetInt>("QuarnEngine.PointEffector2D::get_forceMode");
@@ -436,9 +436,9 @@ TEST_F(Physics2DBindings, PointEffectorSettersClamp)
     PointEffector2D& effector = Add<PointEffector2D>(Make("Effector"), ClassIDs::PointEffector2D);
     scripting::ScriptObject* self = W(&effector);
     setForceMode(self, 7);
-    EXPECT_EQ(getForceMode(self), 2);
+    EXPECT_EQ(getForceMode(self), 7);
     setForceSource(self, 3);
-    EXPECT_EQ(getForceSource(self), 0);
+    EXPECT_EQ(getForceSource(self), 3);
     setDistanceScale(self, 0.0f);
     EXPECT_EQ(getDistanceScale(self), 0.0001f);
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -126,6 +127,25 @@ protected:
         auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
         shader->SetScript(std::string("Shader \"") + name + "\" { SubShader { Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } } }");
         return *Material::NewForShader(shader, 0);
+    }
+
+    // One caster under a shadowed directional light, culled by a camera: the shadowed light to draw
+    // the map for, or null when the culling did not give exactly one.
+    const ActiveLight* CullOneCasterUnderSun(const char* shaderName, CullResults& cull, ShadowMapSetup& setup)
+    {
+        Material& material = MakeCasterMaterial(shaderName);
+        auto* caster = new ShadowTestRenderer(Vector3f(0, 1, 10), material.GetInstanceID(), log, "caster");
+        renderers.emplace_back(caster);
+        GetRenderScene()->AddNode(caster);
+        MakeShadowedLight(kLightDirectional, Vector3f(0, 0, 0), Normalize(Vector3f(0.0f, -1.0f, 0.2f)));
+        Camera& camera = MakeCamera();
+        camera.SetFar(100.0f);
+        Registry().SetCurrentCamera(&camera);
+        camera.Cull(cull);
+        if (cull.shadowedLights.size() != 1)
+            return nullptr;
+        setup.cameraData = *cull.shadowCameraData;
+        return &cull.activeLights.lights[size_t(cull.shadowedLights[0].activeLightIndex)];
     }
 
     QualitySettings* quality = nullptr;
@@ -484,20 +504,11 @@ TEST_F(ShadowTest, FourCascadesDrawIntoTheirOwnTiles)
     GetGraphicsCaps().screenSpaceShadowCollection = true;
     Level().shadowCascades = 4;
     Level().shadowProjection = 1;
-    Material& material = MakeCasterMaterial("Test/Tiles");
-    auto* caster = new ShadowTestRenderer(Vector3f(0, 1, 10), material.GetInstanceID(), log, "caster");
-    renderers.emplace_back(caster);
-    GetRenderScene()->AddNode(caster);
-    MakeShadowedLight(kLightDirectional, Vector3f(0, 0, 0), Normalize(Vector3f(0.0f, -1.0f, 0.2f)));
-    Camera& camera = MakeCamera();
-    camera.SetFar(100.0f);
-    Registry().SetCurrentCamera(&camera);
     CullResults cull;
-    camera.Cull(cull);
-    ASSERT_EQ(cull.shadowedLights.size(), 1u);
     ShadowMapSetup setup;
-    setup.cameraData = *cull.shadowCameraData;
-    const ActiveLight& light = cull.activeLights.lights[size_t(cull.shadowedLights[0].activeLightIndex)];
+    const ActiveLight* sun = CullOneCasterUnderSun("Test/Tiles", cull, setup);
+    ASSERT_NE(sun, nullptr);
+    const ActiveLight& light = *sun;
     Matrix4x4f matrices[4];
 
     const int created = GetTemporaryRenderTexturePool()->GetCreatedCount();
@@ -525,4 +536,29 @@ TEST_F(ShadowTest, FourCascadesDrawIntoTheirOwnTiles)
         EXPECT_LT(uv.y, row * 0.5f + 0.5f);
     }
     GetTemporaryRenderTexturePool()->ReleaseTemporary(map);
+}
+
+// The memory in use is the screen's and the render textures': a screen that takes all the video
+// memory leaves no room for a shadow map.
+TEST_F(ShadowTest, TheScreensMemoryCountsAgainstTheShadowMapBudget)
+{
+    GetGraphicsCaps().videoMemoryMB = 16.0f;
+    CullResults cull;
+    ShadowMapSetup setup;
+    const ActiveLight* light = CullOneCasterUnderSun("Test/Budget", cull, setup);
+    ASSERT_NE(light, nullptr);
+    Matrix4x4f matrices[4];
+    const AABB receivers(Vector3f(0, 0, 20), Vector3f(30, 1, 30));
+    RenderTexture* map = DrawLightShadowMap(setup, *light, receivers, GetGlobalShaderState(), matrices);
+    ASSERT_NE(map, nullptr) << "the default 64 x 64 screen leaves room";
+    GetTemporaryRenderTexturePool()->ReleaseTemporary(map);
+
+    GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+    const GfxDeviceStats::ScreenParams saved = stats.GetScreenParams();
+    stats.SetScreenParams(2048, 2048, 4, 4, 4, 0); // 48 MB of screen
+    map = DrawLightShadowMap(setup, *light, receivers, GetGlobalShaderState(), matrices);
+    stats.SetScreenParams(saved.width, saved.height, saved.backBufferBpp, saved.frontBufferBpp, saved.depthBpp, saved.antiAliasing);
+    EXPECT_EQ(map, nullptr);
+    if (map != nullptr)
+        GetTemporaryRenderTexturePool()->ReleaseTemporary(map);
 }

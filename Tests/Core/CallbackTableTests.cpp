@@ -78,13 +78,12 @@ TEST_F(EngineHookTableTest, TableIsOneProcessWideBlockOf21ListsThatStartEmpty)
     table->reserved17.Invoke(); // an empty list runs nothing
 }
 
-TEST_F(EngineHookTableTest, TwentyFifthRegistrationIsDroppedAndReportedWhileTheFirst24KeepRunning)
+TEST_F(EngineHookTableTest, TwentyFifthRegistrationIsDroppedSilentlyWhileTheFirst24KeepRunning)
 {
     for (int i = 0; i < 24; ++i)
         EXPECT_TRUE(g_HookList->Register(kTwentyFive[i]));
     EXPECT_FALSE(g_HookList->Register(kTwentyFive[24]));
-    ASSERT_EQ(g_HookErrors.size(), 1u);
-    EXPECT_EQ(g_HookErrors[0], "List 15 of the engine hook table is full (24 slots); a callback was not registered.");
+    EXPECT_TRUE(g_HookErrors.empty());
     EXPECT_FALSE(g_HookList->Contains(kTwentyFive[24]));
 
     g_HookList->Invoke();
@@ -157,7 +156,7 @@ TEST(ModuleCallbackTable, IsAllocatedEmptyOnFirstUseAndModulesFillThreeListsInOr
     EXPECT_EQ(g_HookCalls, (std::vector<int>{1, 2, 11}));
 }
 
-TEST(ModuleCallbackTable, FullListIsReportedWithTheTableAndTheList)
+TEST(ModuleCallbackTable, ARegistrationIntoAFullListIsLostWithoutAReport)
 {
     ModuleCallbackTable modules;
     g_HookErrors.clear();
@@ -168,6 +167,5 @@ TEST(ModuleCallbackTable, FullListIsReportedWithTheTableAndTheList)
     SetLogListener(nullptr);
     EXPECT_TRUE(modules.initialize.Contains(&Record<1>));
     EXPECT_FALSE(modules.cleanup.Contains(&Record<2>));
-    EXPECT_EQ(g_HookErrors, (std::vector<std::string>{
-                                "List 2 of the module callback table is full (24 slots); a callback was not registered."}));
+    EXPECT_TRUE(g_HookErrors.empty());
 }

@@ -55,6 +55,29 @@ private:
     std::string m_Previous;
 };
 
+// Makes a folder the process's working directory for one test, and puts the previous one back.
+class WorkingDirectoryScope
+{
+public:
+    explicit WorkingDirectoryScope(const std::string& path) : m_Previous(::getcwd(nullptr, 0))
+    {
+        m_Entered = m_Previous != nullptr && ::chdir(path.c_str()) == 0;
+    }
+    ~WorkingDirectoryScope()
+    {
+        if (m_Entered)
+            (void)::chdir(m_Previous);
+        std::free(m_Previous);
+    }
+    WorkingDirectoryScope(const WorkingDirectoryScope&) = delete;
+    WorkingDirectoryScope& operator=(const WorkingDirectoryScope&) = delete;
+    bool Entered() const { return m_Entered; }
+
+private:
+    char* m_Previous;
+    bool m_Entered = false;
+};
+
 void WriteMemoryFile(const std::string& path, const std::string& bytes)
 {
     ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path)) << path;
@@ -92,17 +115,25 @@ TEST(FileSystem, APathThatHoldsMemAnywhereIsAMemoryPath)
     EXPECT_FALSE(memory->IsAbsolutePath("/tmp/mem:/inside")) << "only a path that begins with the prefix is absolute here";
 }
 
-TEST(FileSystem, RelativePathsMeanNamesInTheCurrentDirectoryForEveryOperation)
+// The current directory answers FileExists and ToAbsolutePath; an entry keeps the text it was given,
+// so that opening a relative name goes to the process's working folder.
+TEST(FileSystem, RelativePathsAreMadeAbsoluteOnlyWhereAskedAndOpenedAsGiven)
 {
     TemporaryFolder data;
-    WriteRawFile(data / "mainData", "main");
-    CurrentDirectoryScope scope(data.Path());
+    TemporaryFolder work;
+    WriteRawFile(data / "mainData", "data");
+    WriteRawFile(work / "mainData", "work");
+    WriteRawFile(work / "workOnly", "here");
+    CurrentDirectoryScope current(data.Path());
+    WorkingDirectoryScope working(work.Path());
+    ASSERT_TRUE(working.Entered());
 
     EXPECT_TRUE(FileExists("mainData"));
-    EXPECT_EQ(ReadWhole("mainData"), "main") << "reading agrees with FileExists";
+    EXPECT_EQ(ReadWhole("mainData"), "work") << "read relative to the working folder";
+    EXPECT_FALSE(FileExists("workOnly")) << "FileExists looks in the current directory";
+    EXPECT_EQ(ReadWhole("workOnly"), "here");
     EXPECT_EQ(ToAbsolutePath("mainData"), data / "mainData");
-    FileEntry entry("mainData");
-    EXPECT_EQ(std::string(entry.Path()), data / "mainData");
+    EXPECT_STREQ(FileEntry("mainData").Path(), "mainData");
     EXPECT_TRUE(IsAbsoluteFilePath("/x"));
     EXPECT_FALSE(IsAbsoluteFilePath("x"));
 }
@@ -165,14 +196,14 @@ TEST(FileSystem, CreateDirectoryAndParentsBuildsEveryMissingLevel)
     EXPECT_FALSE(CreateDirectoryAndParents(dir / "file"));
     EXPECT_FALSE(CreateDirectoryAndParents(dir / "file/below"));
     {
+        // Asked of the current directory, made by its text where the working folder is.
+        TemporaryFolder work;
+        WorkingDirectoryScope working(work.Path());
+        ASSERT_TRUE(working.Entered());
         CurrentDirectoryScope scope(dir.Path());
         EXPECT_TRUE(CreateDirectoryAndParents("bare"));
-        EXPECT_TRUE(DirectoryExists(dir / "bare")) << "a bare name is made in the current directory";
-    }
-    {
-        CurrentDirectoryScope scope(dir / "missing");
-        EXPECT_FALSE(CreateDirectoryAndParents("bare")) << "no success without a directory to show";
-        EXPECT_FALSE(CreateDirectoryAndParents("deep/er/path")) << "nor for a relative path whose first folder cannot be made";
+        EXPECT_TRUE(DirectoryExists(work / "bare"));
+        EXPECT_FALSE(DirectoryExists(dir / "bare"));
     }
 }
 

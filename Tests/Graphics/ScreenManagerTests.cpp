@@ -74,10 +74,10 @@ TEST_F(ScreenManagerTest, APendingResolutionIsAppliedOnceWithTheMissingValuesFil
     EXPECT_EQ(screen.applied[0], (std::vector<int>{800, 767, 0, 50}));
     EXPECT_FALSE(screen.ApplyPendingResolution()) << "the request was cleared";
 
-    // A refused change is answered as refused, and the request is gone all the same.
+    // A change the screen refused still counts as applied, and the request is gone.
     screen.answer = false;
     screen.RequestResolution(-1, 600, 1, -1);
-    EXPECT_FALSE(screen.ApplyPendingResolution());
+    EXPECT_TRUE(screen.ApplyPendingResolution());
     EXPECT_EQ(screen.applied.back(), (std::vector<int>{1024, 600, 1, 50}));
     EXPECT_FALSE(screen.HasPendingResolution());
 }

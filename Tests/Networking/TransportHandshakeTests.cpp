@@ -165,6 +165,30 @@ TEST_F(TransportHandshake, RequestsHoldNoSlotAndARepeatIsAnsweredAlike)
     EXPECT_EQ(ReadEvents(TransportEventType::Connected), 1);
 }
 
+// Connect requests beyond the fifty that one receive batch holds are dropped without a word: of sixty
+// that arrive together, the first fifty are answered.
+TEST_F(TransportHandshake, AReceiveBatchAnswersItsFirstFiftyConnectRequests)
+{
+    Open(4);
+    const int port = m_Library.GetHostPort(m_HostId);
+    std::vector<std::unique_ptr<RawUdpSocket>> requesters;
+    for (int i = 0; i < 60; ++i)
+    {
+        requesters.push_back(std::make_unique<RawUdpSocket>());
+        ASSERT_TRUE(requesters.back()->SendTo(port, HandshakeRequest(*m_Host, 0x4441, 7)));
+    }
+    LogCapture capture;
+    m_Library.RunWorkerPass();
+    std::vector<int> answered;
+    for (size_t i = 0; i < requesters.size(); ++i)
+        if (Received(*requesters[i], kSystemPing).type == kSystemPing)
+            answered.push_back(static_cast<int>(i));
+    ASSERT_EQ(answered.size(), 50u);
+    EXPECT_EQ(answered.back(), 49) << "the first fifty to arrive";
+    EXPECT_TRUE(capture.printed.empty());
+    EXPECT_EQ(SlotsInUse(), 0);
+}
+
 // What a sender that never saw the host's answer can send does not take a slot; the answer does, for
 // at least DisconnectTimeout (2000 ms) after it was given and never after twice that.
 TEST_F(TransportHandshake, OnlyAnAnswerShowingTheHostsSessionTakesASlot)

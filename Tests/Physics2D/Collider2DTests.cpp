@@ -328,7 +328,7 @@ TEST_F(Collider2DTest, LoadedMaterialValuesAreClampedAndNewOnesHaveTheDefaults)
     DestroyObjectNow(material);
 }
 
-TEST_F(Collider2DTest, TheEffectorCacheFollowsTheEffectorsOnTheGameObject)
+TEST_F(Collider2DTest, TheEffectorCacheTakesTheLastAddedEffectorAndAnyRemovalClearsIt)
 {
     GameObject& gameObject = MakeObject("Area", Vector3f(0.0f, 0.0f, 0.0f));
     BoxCollider2D& box = AddBoxCollider(gameObject);
@@ -341,7 +341,7 @@ TEST_F(Collider2DTest, TheEffectorCacheFollowsTheEffectorsOnTheGameObject)
     EXPECT_EQ(box.GetEffector(), second) << "the newest one added";
 
     DestroyObjectChecked(first, false);
-    EXPECT_EQ(box.GetEffector(), second) << "the one that stays is cached";
+    EXPECT_EQ(box.GetEffector(), nullptr) << "removing any effector clears the cache";
     DestroyObjectChecked(second, false);
     EXPECT_EQ(box.GetEffector(), nullptr);
 }

@@ -173,28 +173,60 @@ TEST_F(ContactReporting2DTest, AChangeInsideACallbackStopsThePairsLaterDeliverie
     }
 }
 
-TEST_F(ContactReporting2DTest, AReportCancelledBeforeItsTurnIsNotSent)
+// A pair whose queued report a callback cancels (disabling or deactivating one of its boxes) still
+// reaches rigidbodyA's game object, as a stay; its other target only while changes do not stop
+// callbacks.
+TEST_F(ContactReporting2DTest, AReportCancelledBeforeItsTurnStillReachesRigidbodyAAsAStay)
 {
-    Rigidbody2D& first = MakeProbedBox("First", Vector3f(0.0f, 0.0f, 0.0f));
-    BoxCollider2D& firstWall = MakeProbedWall("FirstWall", Vector3f(0.99f, 0.0f, 0.0f));
-    Rigidbody2D& second = MakeProbedBox("Second", Vector3f(0.0f, 10.0f, 0.0f));
-    BoxCollider2D& secondWall = MakeProbedWall("SecondWall", Vector3f(0.99f, 10.0f, 0.0f));
-    std::vector<Collider2D*> pairs[2] = {{&BoxOf(first), &firstWall}, {&BoxOf(second), &secondWall}};
-    int delivered = -1;
-    ContactProbe2D::onMessage = [&](ContactProbe2D&, const std::string&) {
-        if (delivered >= 0)
-            return;
-        // Whichever pair comes first disables a collider of the other one, whose copy is queued already.
-        const ContactRecord2D& record = ContactProbe2D::Log()[0].record;
-        delivered = record.colliderA == pairs[0][0] || record.colliderA == pairs[0][1] ? 0 : 1;
-        pairs[1 - delivered][0]->SetEnabled(false);
-    };
-    Step();
-    ASSERT_GE(delivered, 0);
-    for (const ContactProbe2D::Entry& entry : ContactProbe2D::Log())
-        EXPECT_TRUE(entry.record.colliderA == pairs[delivered][0] || entry.record.colliderA == pairs[delivered][1])
-            << entry.receiver << " got a report of the cancelled pair";
-    EXPECT_EQ(ContactProbe2D::Log().size(), 2u);
+    struct Case
+    {
+        bool deactivate;
+        bool stops;
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    float y = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.deactivate ? "deactivated" : "disabled") << (c.stops ? ", stops" : ", goes on"));
+        ContactProbe2D::Log().clear();
+        m_Settings->SetChangeStopsCallbacks(c.stops);
+        Rigidbody2D* pairs[2][2] = {{&MakeProbedBox("P0a", Vector3f(0.0f, y, 0.0f)), &MakeProbedBox("P0b", Vector3f(0.99f, y, 0.0f))},
+                                    {&MakeProbedBox("P1a", Vector3f(0.0f, y + 10.0f, 0.0f)),
+                                     &MakeProbedBox("P1b", Vector3f(0.99f, y + 10.0f, 0.0f))}};
+        y += 40.0f;
+        const auto pairOf = [&pairs](const ContactRecord2D& record) {
+            return record.rigidbodyA == pairs[0][0] || record.rigidbodyA == pairs[0][1] ? 0 : 1;
+        };
+        int delivered = -1;
+        ContactProbe2D::onMessage = [&](ContactProbe2D&, const std::string&) {
+            if (delivered >= 0)
+                return;
+            // Whichever pair comes first changes a box of the other one, whose copy is queued already.
+            delivered = pairOf(ContactProbe2D::Log()[0].record);
+            Rigidbody2D& changed = *pairs[1 - delivered][1];
+            if (c.deactivate)
+                changed.GetGameObject().SetActive(false);
+            else
+                BoxOf(changed).SetEnabled(false);
+        };
+        Step();
+        ContactProbe2D::onMessage = nullptr;
+        std::vector<std::string> cancelled;
+        std::string rigidbodyA;
+        for (const ContactProbe2D::Entry& entry : ContactProbe2D::Log())
+            if (delivered >= 0 && pairOf(entry.record) != delivered)
+            {
+                cancelled.push_back(entry.receiver + " " + entry.message);
+                rigidbodyA = entry.record.rigidbodyA->GetGameObject().GetName();
+            }
+        for (Rigidbody2D* body : {pairs[0][0], pairs[0][1], pairs[1][0], pairs[1][1]})
+            DestroyObjectChecked(&body->GetGameObject(), false);
+        ASSERT_GE(delivered, 0);
+        ASSERT_FALSE(cancelled.empty()) << "the cancelled pair reached nobody";
+        EXPECT_EQ(cancelled[0], rigidbodyA + " OnCollisionStay2D");
+        EXPECT_EQ(cancelled.size(), c.stops ? 1u : 2u);
+        if (cancelled.size() == 2)
+            EXPECT_NE(cancelled[1].find("OnCollisionStay2D"), std::string::npos);
+    }
 }
 
 TEST_F(ContactReporting2DTest, ImmediateDestructionIsRefusedInsideACallback)

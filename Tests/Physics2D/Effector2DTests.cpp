@@ -189,7 +189,8 @@ TEST_F(Effector2DTest, PointEffectorFallsOffWithDistanceByMode)
         int mode;
         float distance;
         float pull;
-    } cases[] = {{0, 4.0f, 10.0f}, {0, 0.5f, 10.0f}, {2, 2.0f, 2.5f}, {2, 0.5f, 10.0f}, {1, 2.0f, 5.0f}};
+    } cases[] = {{0, 4.0f, 10.0f}, {0, 0.5f, 10.0f}, {2, 2.0f, 2.5f}, {2, 0.5f, 10.0f}, {1, 2.0f, 5.0f},
+                 {7, 4.0f, -1.0f}}; // a mode a script stored unchecked: the bare direction, away from the source
     for (const Case& c : cases)
     {
         PointEffector2D& effector = MakeEffector<PointEffector2D>("Well", Vector3f(3.0f, 1.0f, 0.0f));
@@ -308,7 +309,7 @@ TEST_F(Effector2DTest, ContactRecordsLastFromBeginToEndAndForcesOnlyWhileEnabled
     Step();
 }
 
-TEST_F(Effector2DTest, OutOfRangeSettingsAreClampedOnLoadAndBySetters)
+TEST_F(Effector2DTest, OutOfRangeSettingsAreClampedOnLoadWhileTheSelectionSettersStoreThemUnchecked)
 {
     Effector2DStoredPoint storedPoint;
     auto* point = static_cast<PointEffector2D*>(ProduceObject(ClassIDs::PointEffector2D, 0, kMemBaseObject, kCreateObjectDefault));
@@ -322,12 +323,18 @@ TEST_F(Effector2DTest, OutOfRangeSettingsAreClampedOnLoadAndBySetters)
     EXPECT_EQ(point->GetAngularDrag(), 0.0f);
 
     point->SetForceMode(7);
-    EXPECT_EQ(point->GetForceMode(), 2);
+    EXPECT_EQ(point->GetForceMode(), 7);
     point->SetForceMode(-1);
-    EXPECT_EQ(point->GetForceMode(), 0);
+    EXPECT_EQ(point->GetForceMode(), 255) << "the low byte";
     point->SetForceSource(5);
-    EXPECT_EQ(point->GetForceSource(), 0);
+    EXPECT_EQ(point->GetForceSource(), 5);
     point->SetForceTarget(-3);
+    EXPECT_EQ(point->GetForceTarget(), 253);
+    point->SetDistanceScale(0.0f);
+    EXPECT_EQ(point->GetDistanceScale(), 0.0001f) << "the floats are clamped";
+    point->CheckConsistency();
+    EXPECT_EQ(point->GetForceMode(), 2);
+    EXPECT_EQ(point->GetForceSource(), 0);
     EXPECT_EQ(point->GetForceTarget(), 0);
 
     Effector2DStoredAreaV1 storedArea;

@@ -93,7 +93,7 @@ TEST_F(PassApplication, NamedGrabsCopyOncePerRenderAndUnnamedOnesEveryTime)
     EXPECT_EQ(backend.copies.size(), 4u) << "a new render grabs the name again";
 }
 
-TEST_F(PassApplication, ANameWhoseTextureRequestFailedIsCopiedWhenItGetsOne)
+TEST_F(PassApplication, ANameWhoseTextureRequestFailedIsBoundWithoutACopyWhenItGetsOne)
 {
     FakeGrabBackend backend;
     GrabTexturesDetach detach;
@@ -108,8 +108,11 @@ TEST_F(PassApplication, ANameWhoseTextureRequestFailedIsCopiedWhenItGetsOne)
     backend.failRequests = false;
     pass.ApplyPass(0, nullptr, nullptr, nullptr);
     ASSERT_EQ(backend.textures.size(), 1u);
-    EXPECT_EQ(backend.copies, std::vector<ShaderTexture*>{backend.textures[0].get()}) << "never bound without the screen in it";
+    EXPECT_TRUE(backend.copies.empty()) << "the further entry's texture is bound as it is";
     EXPECT_EQ(GrabTextureBound("_Retry"), backend.textures[0].get());
+    EXPECT_EQ(backend.filterModes, std::vector<int>{1});
+    pass.ApplyPass(0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(backend.textures.size(), 1u) << "the name now holds a texture: only bound again";
 }
 
 TEST_F(PassApplication, GrabsWithoutACameraOrWithoutRenderingReportOrDoNothing)

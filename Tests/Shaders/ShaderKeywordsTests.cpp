@@ -100,7 +100,7 @@ TEST_F(ShaderKeywords, ListsParseAtSingleSpacesAndPrintSorted)
     EXPECT_EQ(text, "");
 }
 
-TEST_F(ShaderKeywords, PastTheLimitNewNamesAreReportedOnceAndSetNoBit)
+TEST_F(ShaderKeywords, PastTheLimitNewNamesAreReportedOnceAndAnswerTheHighestId)
 {
     FillKeywordsTo(kMaxShaderKeywords);
     std::vector<std::string> all;
@@ -114,19 +114,19 @@ TEST_F(ShaderKeywords, PastTheLimitNewNamesAreReportedOnceAndSetNoBit)
         expected += " " + name;
 
     LogCapture log;
-    EXPECT_EQ(GetKeywordIndex("TOO_MANY"), -1);
-    EXPECT_EQ(GetKeywordIndex("TOO_MANY"), -1);
+    EXPECT_EQ(GetKeywordIndex("TOO_MANY"), 127);
+    EXPECT_EQ(GetKeywordIndex("TOO_MANY"), 127);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0], expected);
-    EXPECT_EQ(GetKeywordIndex("ALSO_TOO_MANY"), -1);
+    EXPECT_EQ(GetKeywordIndex("ALSO_TOO_MANY"), 127);
     EXPECT_EQ(log.messages.size(), 2u);
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
+    EXPECT_NE(GetKeywordName(127), "TOO_MANY") << "id 127 keeps its own keyword";
 
-    // A list naming an ignored keyword sets the bits of the others only; the last real keyword's
-    // bit stays clear.
+    // A list naming an unregistered keyword sets the highest id's bit.
     ShaderKeywordMask mask;
     ParseKeywordList("TOO_MANY SPOT", mask);
     EXPECT_EQ(mask.words[0], 1u);
-    EXPECT_EQ(mask.words[1], 0u);
-    EXPECT_FALSE(mask.IsSet(127));
+    EXPECT_EQ(mask.words[1], 1ull << 63);
+    EXPECT_TRUE(mask.IsSet(127));
 }

@@ -562,17 +562,17 @@ TEST(ShaderLangParser, TagStringsShareOneCaselessRegistry)
     EXPECT_EQ(ShaderTagIDToName(5000), "<unknown tag>");
 }
 
-TEST(ShaderLangParser, KeywordsPastTheRegistryLimitAreSkipped)
+TEST(ShaderLangParser, KeywordsPastTheRegistryLimitSetTheHighestBit)
 {
     DestroyKeywords();
     CreateBuiltinKeywords();
-    std::string list;
-    for (int i = GetShaderKeywordCount(); i < kMaxShaderKeywords + 2; ++i)
-        list += " \"KW_FILL_" + std::to_string(i) + "\"";
-    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass("Program \"vp\" { SubProgram { Keywords {" + list + " } } }"));
+    for (int i = GetShaderKeywordCount(); i < kMaxShaderKeywords; ++i)
+        GetKeywordIndex("KW_FILL_" + std::to_string(i));
+    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass("Program \"vp\" { SubProgram { Keywords { \"KW_OVER_A\" \"KW_OVER_B\" } } }"));
     ASSERT_TRUE(result.shader);
     const ShaderKeywordMask& mask = ShaderLangOnlyPass(result).programs[kParserProgramVertex]->subPrograms[0]->keywords;
-    EXPECT_TRUE(mask.IsSet(kMaxShaderKeywords - 1));
+    EXPECT_EQ(mask.words[0], 0u);
+    EXPECT_EQ(mask.words[1], 1ull << 63) << "only the highest id";
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
     DestroyKeywords();
     CreateBuiltinKeywords();

@@ -76,13 +76,16 @@ TEST_F(LocationServiceTest, StartsConfigureTheSourceUntilTheFirstFixAndThenDoNot
     EXPECT_EQ(source.stops, 1) << "a stopped service has nothing to stop";
 }
 
-TEST_F(LocationServiceTest, AStopBeforeTheFirstFixStopsTheUpdatesToo)
+TEST_F(LocationServiceTest, AStopBeforeTheFirstFixLeavesTheUpdatesRunning)
 {
     StartLocationService();
     StopLocationService();
-    EXPECT_EQ(LocationServiceStatus(), kLocationServiceStopped);
-    EXPECT_FALSE(source.running);
-    EXPECT_FALSE(AreLocationUpdatesRunning());
+    EXPECT_EQ(LocationServiceStatus(), kLocationServiceInitializing);
+    EXPECT_TRUE(source.running);
+    EXPECT_TRUE(AreLocationUpdatesRunning());
+    EXPECT_EQ(source.stops, 0);
+    source.DeliverFix(Fix(1.0, 2.0));
+    EXPECT_EQ(LocationServiceStatus(), kLocationServiceRunning) << "the first fix still arrives";
 }
 
 TEST_F(LocationServiceTest, AFailureFailsBothStatusesAndALaterStartInitialisesAgain)
@@ -173,6 +176,9 @@ TEST(LocationSources, AFixedPositionArrivesOnThePumpAfterEachStart)
     EXPECT_GT(GetLocationData().timestamp, 1.6e9) << "timestamped when it arrives";
     StopLocationService();
     StartLocationService();
+    StopLocationService();
+    PumpLocationService();
+    EXPECT_EQ(LocationServiceStatus(), kLocationServiceRunning) << "a stop before the fix left the updates running";
     StopLocationService();
     PumpLocationService();
     EXPECT_EQ(LocationServiceStatus(), kLocationServiceStopped) << "nothing arrives after a stop";

@@ -168,7 +168,7 @@ TEST_F(FsmActionUtilSceneTest, MousePicksCastOneRayPerFrameForNoLongerDistances)
     EXPECT_EQ(fakes->Physics().rayQueries.size(), before + 3);
 }
 
-TEST_F(FsmActionUtilSceneTest, FindFsmComponentFallsBackOnlyWhereTheChoiceIsClear)
+TEST_F(FsmActionUtilSceneTest, FindFsmComponentFallsBackToTheFirstMachineComponent)
 {
     Ref<PlovanFSM> first = AddMachine("Pair", fsmtest::MakeMachine("Walker", {{"Idle", {}, {}}}));
     ASSERT_TRUE(first);
@@ -181,9 +181,7 @@ TEST_F(FsmActionUtilSceneTest, FindFsmComponentFallsBackOnlyWhereTheChoiceIsClea
     EXPECT_EQ(FsmActionUtil::FindFsmComponent(pair, "Talker").Get(), second.Get());
     EXPECT_EQ(FsmActionUtil::FindFsmComponent(pair, "").Get(), first.Get());
     EXPECT_EQ(FsmActionUtil::FindFsmComponent(single->get_gameObject(), "Elsewhere").Get(), single.Get());
-    harness.Log().Clear();
-    EXPECT_FALSE(FsmActionUtil::FindFsmComponent(pair, "Elsewhere"));
-    EXPECT_EQ(harness.Log().CountContaining(std::string(FsmActionUtil::kNoSuchMachineText) + "Elsewhere"), 1u);
+    EXPECT_EQ(FsmActionUtil::FindFsmComponent(pair, "Elsewhere").Get(), first.Get()) << "a name no machine has";
     EXPECT_FALSE(FsmActionUtil::FindFsmComponent(QuarnEngine::GameObject::New("Bare"), "Walker"));
 }
 

@@ -291,7 +291,7 @@ TEST(FsmVariableSet, ApplyValuesByIndexCopiesEveryClassByPosition)
     EXPECT_EQ(a->ReadValue(), 1.0f);
 }
 
-TEST(FsmVariableSet, ApplyValuesByIndexWritesNothingWhenATargetClassIsShort)
+TEST(FsmVariableSet, ApplyValuesByIndexCopiesUpToTheFirstMissingIndexThenFails)
 {
     Ref<FsmVariableSet> target = MakeRef<FsmVariableSet>();
     Ref<FsmFloat> a = FsmFloat::FromFloat(0.0f);
@@ -300,26 +300,32 @@ TEST(FsmVariableSet, ApplyValuesByIndexWritesNothingWhenATargetClassIsShort)
     target->SetFloatArray(VariableSetArrayOf({a, b}));
     target->SetIntegerArray(VariableSetArrayOf({count}));
 
+    // Three floats into two: the first two are copied, nothing of the later classes.
     Ref<FsmVariableSet> threeFloats = MakeRef<FsmVariableSet>();
     threeFloats->SetFloatArray(VariableSetArrayOf({FsmFloat::FromFloat(1), FsmFloat::FromFloat(2), FsmFloat::FromFloat(3)}));
     threeFloats->SetIntegerArray(VariableSetArrayOf({FsmInteger::FromInt(5)}));
     EXPECT_THROW(target->ApplyValuesByIndex(threeFloats.Get()), System::IndexOutOfRangeException);
+    EXPECT_EQ(a->ReadValue(), 1.0f);
+    EXPECT_EQ(b->ReadValue(), 2.0f);
+    EXPECT_EQ(count->ReadValue(), 0);
 
-    // A shortfall in a class late in the order stops the classes before it too.
+    // A shortfall late in the order (no string array here: it counts as empty) comes after the
+    // classes before it.
     Ref<FsmVariableSet> extraText = MakeRef<FsmVariableSet>();
-    extraText->SetFloatArray(VariableSetArrayOf({FsmFloat::FromFloat(1)}));
+    extraText->SetFloatArray(VariableSetArrayOf({FsmFloat::FromFloat(7)}));
+    extraText->SetIntegerArray(VariableSetArrayOf({FsmInteger::FromInt(8)}));
     extraText->SetStringArray(VariableSetArrayOf({FsmString::FromString("x")}));
     EXPECT_THROW(target->ApplyValuesByIndex(extraText.Get()), System::IndexOutOfRangeException);
+    EXPECT_EQ(a->ReadValue(), 7.0f);
+    EXPECT_EQ(count->ReadValue(), 8);
 
-    // So does a missing variable on either side.
+    // A null variable fails when the walk reaches it.
     Ref<FsmVariableSet> withHole = MakeRef<FsmVariableSet>();
-    withHole->SetFloatArray(VariableSetArrayOf({FsmFloat::FromFloat(1)}));
+    withHole->SetFloatArray(VariableSetArrayOf({FsmFloat::FromFloat(9)}));
     withHole->SetIntegerArray(VariableSetArrayOf<FsmInteger>({nullptr}));
     EXPECT_THROW(target->ApplyValuesByIndex(withHole.Get()), System::NullReferenceException);
-
-    EXPECT_EQ(a->ReadValue(), 0.0f);
-    EXPECT_EQ(b->ReadValue(), 0.0f);
-    EXPECT_EQ(count->ReadValue(), 0);
+    EXPECT_EQ(a->ReadValue(), 9.0f);
+    EXPECT_EQ(count->ReadValue(), 8);
 }
 
 TEST(FsmVariableSet, NullElementsFailTheWalkThatReachesThem)

@@ -340,13 +340,16 @@ TEST_F(PlovanFSMComponent, FindOnGameObjectFindsTheFirstEnabledMachineOfTheName)
     EXPECT_EQ(PlovanFSM::FindOnGameObject(gameObject.Get(), "Brain"), nullptr);
 }
 
-TEST_F(PlovanFSMComponent, EnablingTwiceListsTheComponentOnce)
+TEST_F(PlovanFSMComponent, EnablingTwiceListsTheComponentTwiceAndADisableRemovesOne)
 {
     Ref<PlovanFSM> component = Host(QuarnEngine::GameObject::New("Ship"), MachineUsing({}));
     const int32_t listed = PlovanFSM::AllComponents()->Count();
     component->OnEnable();
-    EXPECT_EQ(PlovanFSM::AllComponents()->Count(), listed);
+    EXPECT_EQ(PlovanFSM::AllComponents()->Count(), listed + 1);
     component->set_enabled(false);
+    EXPECT_EQ(PlovanFSM::AllComponents()->Count(), listed);
+    EXPECT_TRUE(PlovanFSM::AllComponents()->Contains(component)) << "the second entry stays";
+    component->OnDisable();
     EXPECT_FALSE(PlovanFSM::AllComponents()->Contains(component));
 }
 

@@ -78,31 +78,17 @@ TEST_F(PadLayouts, MatchByDeviceTextAndExclusiveVersionBounds)
         {0, "Pad", "Pad", "5.1.2p3", "", false},                 // equal to the lower bound
         {0, "Pad", "Pad", "", "5.1.2p3", false},                 // equal to the upper bound
         {0, "Pad", "Pad", "5.1.2p2", "5.1.2p4", true},
-        {0, "Pad", "Pad", "10", "", false},                      // 10 is after 5, numerically
-        {0, "Pad", "Pad", "", "5.1.10", true},                   // 5.1.10 is after 5.1.2
-        {0, "Pad", "Pad", "5.1.02p3", "", false},                // leading zeros do not count
+        // The bounds compare as texts, character by character, letters without regard to case first.
+        {0, "Pad", "Pad", "10", "", true},                       // "10" sorts before "5..."
+        {0, "Pad", "Pad", "", "5.1.10", false},                  // "5.1.10" sorts before "5.1.2p3"
+        {0, "Pad", "Pad", "5.1.02p3", "", true},                 // so does "5.1.02p3"
+        {0, "Pad", "Pad", "5.1.2P3", "", false},                 // equal but for case: the capital sorts after
     };
     for (const Case& c : cases)
     {
         scripting::Ref<PadLayout> layout = LayoutTestMake("L", c.text, c.mode, c.minVersion, c.maxVersion);
         EXPECT_EQ(layout->Matches(c.joystick), c.matches) << "mode " << c.mode << " text '" << c.text << "' name '" << c.joystick << "' bounds "
                                                           << layout->minEngineVersion << ".." << layout->maxEngineVersion;
-    }
-}
-
-TEST_F(PadLayouts, EngineVersionsCompareNumberByNumber)
-{
-    struct Case
-    {
-        const char* a;
-        const char* b;
-        int32_t order;
-    } cases[] = {{"9", "10", -1},      {"5.1.2p3", "5.1.2p3", 0}, {"5.1.2p3", "5.1.10", -1}, {"5.1", "5.1.0", -1},
-                 {"5.1.2f1", "5.1.2p1", -1}, {"007", "7", 0},        {"", "0", -1},              {"99999999999999999999", "1", 1}};
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(PadLayout::CompareEngineVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
-        EXPECT_EQ(PadLayout::CompareEngineVersions(c.b, c.a), -c.order) << c.b << " vs " << c.a;
     }
 }
 
@@ -221,6 +207,8 @@ TEST_F(PadLayouts, AddOrReplaceMovesAnEqualMappingToTheFront)
     scripting::Ref<PadLayout> older = LayoutTestMake("Older", "Pad A", 0, "", "6.5");
     store.AddOrReplace(older.Get());
     EXPECT_EQ(first->maxEngineVersion, "7.2") << "the bound is only raised";
+    store.AddOrReplace(LayoutTestMake("Ten", "Pad A", 0, "", "10.0").Get());
+    EXPECT_EQ(first->maxEngineVersion, "7.2") << "as texts, 10.0 sorts before 7.2";
     EXPECT_EQ(store.IndexOfSameMapping(second.Get()), 1);
     EXPECT_TRUE(store.HasSameMapping(older.Get()));
     EXPECT_EQ(store.GetLayout(-1), nullptr);

@@ -34,6 +34,14 @@ SoundKit::Result ChannelReport(SoundKit::Result result, int line, const char* ca
         AudioReportKitResult(result, kChannelSource, line, callText);
     return result;
 }
+
+// A setter or getter of the handle's playback; 36 when it is gone.
+template<class... Params, class... Args>
+SoundKit::Result SoundChannelForward(const SoundChannel& channel, SoundKit::Result (SoundChannelInstance::*member)(Params...), Args... args)
+{
+    SoundChannelInstance* instance = channel.Get();
+    return instance != nullptr ? (instance->*member)(args...) : SoundKit::kErrInvalidHandle;
+}
 } // namespace
 
 // SoundChannel.
@@ -68,6 +76,55 @@ SoundChannelInstance* SoundChannel::operator->() const
 }
 
 SoundChannelInstance* SoundChannel::Get() const { return m_Shared != nullptr ? m_Shared->Get() : nullptr; }
+
+SoundKit::Result SoundChannel::set3DAttributes(const SoundKit::Vector* position, const SoundKit::Vector* velocity) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::set3DAttributes, position, velocity);
+}
+SoundKit::Result SoundChannel::set3DConeOrientation(const SoundKit::Vector* orientation) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::set3DConeOrientation, orientation);
+}
+SoundKit::Result SoundChannel::set3DConeSettings(float insideConeAngle, float outsideConeAngle, float outsideVolume) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::set3DConeSettings, insideConeAngle, outsideConeAngle, outsideVolume);
+}
+SoundKit::Result SoundChannel::set3DDopplerLevel(float level) const { return SoundChannelForward(*this, &SoundChannelInstance::set3DDopplerLevel, level); }
+SoundKit::Result SoundChannel::set3DMinMaxDistance(float minDistance, float maxDistance) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::set3DMinMaxDistance, minDistance, maxDistance);
+}
+SoundKit::Result SoundChannel::set3DPanLevel(float level) const { return SoundChannelForward(*this, &SoundChannelInstance::set3DPanLevel, level); }
+SoundKit::Result SoundChannel::set3DSpread(float spread) const { return SoundChannelForward(*this, &SoundChannelInstance::set3DSpread, spread); }
+SoundKit::Result SoundChannel::setChannelGroup(SoundKit::ChannelGroup* group) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::setChannelGroup, group);
+}
+SoundKit::Result SoundChannel::setDelay(int32_t delayType, uint32_t delayHigh, uint32_t delayLow) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::setDelay, delayType, delayHigh, delayLow);
+}
+SoundKit::Result SoundChannel::setMute(bool mute) const { return SoundChannelForward(*this, &SoundChannelInstance::setMute, mute); }
+SoundKit::Result SoundChannel::setPan(float pan) const { return SoundChannelForward(*this, &SoundChannelInstance::setPan, pan); }
+SoundKit::Result SoundChannel::setPriority(int32_t priority) const { return SoundChannelForward(*this, &SoundChannelInstance::setPriority, priority); }
+SoundKit::Result SoundChannel::setReverbProperties(const SoundKit::ReverbChannelProperties* properties) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::setReverbProperties, properties);
+}
+SoundKit::Result SoundChannel::SetPositionPCM(uint32_t position) const { return SoundChannelForward(*this, &SoundChannelInstance::SetPositionPCM, position); }
+SoundKit::Result SoundChannel::SetPositionMS(uint32_t position) const { return SoundChannelForward(*this, &SoundChannelInstance::SetPositionMS, position); }
+SoundKit::Result SoundChannel::SetLoop(bool loop) const { return SoundChannelForward(*this, &SoundChannelInstance::SetLoop, loop); }
+SoundKit::Result SoundChannel::isPlaying(bool* playing) const { return SoundChannelForward(*this, &SoundChannelInstance::isPlaying, playing); }
+SoundKit::Result SoundChannel::GetPositionPCM(uint32_t* position) const { return SoundChannelForward(*this, &SoundChannelInstance::GetPositionPCM, position); }
+SoundKit::Result SoundChannel::GetPositionMS(uint32_t* position) const { return SoundChannelForward(*this, &SoundChannelInstance::GetPositionMS, position); }
+SoundKit::Result SoundChannel::getDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delayLow) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::getDelay, delayType, delayHigh, delayLow);
+}
+SoundKit::Result SoundChannel::getReverbProperties(SoundKit::ReverbChannelProperties* properties) const
+{
+    return SoundChannelForward(*this, &SoundChannelInstance::getReverbProperties, properties);
+}
 
 SoundChannel SoundChannel::Create(const SoundHandle& sound, bool paused)
 {

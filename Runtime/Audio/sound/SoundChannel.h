@@ -29,6 +29,30 @@ public:
     bool operator==(const SoundChannel& other) const { return m_Shared == other.m_Shared; }
     bool operator!=(const SoundChannel& other) const { return m_Shared != other.m_Shared; }
 
+    // The playback's setters and getters (see SoundChannelInstance). For a playback that is gone they
+    // do nothing and answer 36 (SoundKit::kErrInvalidHandle).
+    SoundKit::Result set3DAttributes(const SoundKit::Vector* position, const SoundKit::Vector* velocity) const;
+    SoundKit::Result set3DConeOrientation(const SoundKit::Vector* orientation) const;
+    SoundKit::Result set3DConeSettings(float insideConeAngle, float outsideConeAngle, float outsideVolume) const;
+    SoundKit::Result set3DDopplerLevel(float level) const;
+    SoundKit::Result set3DMinMaxDistance(float minDistance, float maxDistance) const;
+    SoundKit::Result set3DPanLevel(float level) const;
+    SoundKit::Result set3DSpread(float spread) const;
+    SoundKit::Result setChannelGroup(SoundKit::ChannelGroup* group) const;
+    SoundKit::Result setDelay(int32_t delayType, uint32_t delayHigh, uint32_t delayLow) const;
+    SoundKit::Result setMute(bool mute) const;
+    SoundKit::Result setPan(float pan) const;
+    SoundKit::Result setPriority(int32_t priority) const;
+    SoundKit::Result setReverbProperties(const SoundKit::ReverbChannelProperties* properties) const;
+    SoundKit::Result SetPositionPCM(uint32_t position) const;
+    SoundKit::Result SetPositionMS(uint32_t position) const;
+    SoundKit::Result SetLoop(bool loop) const;
+    SoundKit::Result isPlaying(bool* playing) const;
+    SoundKit::Result GetPositionPCM(uint32_t* position) const;
+    SoundKit::Result GetPositionMS(uint32_t* position) const;
+    SoundKit::Result getDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delayLow) const;
+    SoundKit::Result getReverbProperties(SoundKit::ReverbChannelProperties* properties) const;
+
 private:
     WeakPtrSharedDataTpl<SoundChannelInstance>* m_Shared = nullptr;
 };
@@ -40,9 +64,8 @@ class SoundChannelSharedDefs
 // One playback of one sound. Until the kit gives it a channel (its sound still loading, or a stream not
 // ready) it records what its player sets and pushes it, in a fixed order, when the channel is attached;
 // after that each setter goes straight to the kit. The kit's end destroys it.
-// The setters and getters are members of a live instance, so they have no answer of their own for a
-// playback that is gone (an invalid handle): a member call through a null pointer is undefined in C++
-// and may not be tested for inside. Callers test SoundChannel::Get first.
+// Its setters and getters act on a live instance; called through the SoundChannel, a playback that is
+// gone answers 36 (an invalid handle).
 class SoundChannelInstance : public SoundChannelSharedDefs
 {
 public:

@@ -251,8 +251,8 @@ void SoundHandle::Instance::UpdateLoadState()
         if (m_FSB == nullptr)
             return;
         // The error state is read before the call's result: a failed open answers with the open's
-        // own error code, and a kit error that left everything as is would keep the instance
-        // loading forever instead of failing it.
+        // own error code. Left as it is on a kit error, the instance would stay loading for ever, and
+        // AwaitLoading would answer success for a sound that never opened.
         const SoundKit::Result result = m_FSB->GetOpenState(&state, nullptr, nullptr);
         if (state == SoundKit::kOpenStateError)
         {

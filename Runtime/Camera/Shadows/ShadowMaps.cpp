@@ -607,9 +607,12 @@ RenderTexture* DrawLightShadowMap(ShadowMapSetup& setup, const ActiveLight& acti
     if (format < 0)
         return nullptr;
     const bool cube = lightType == kLightPoint;
-    // The device counts the bytes of its render textures only; the memory other textures use is not
-    // known to it and is left out of the budget.
-    if (!FitShadowMapToMemory(width, height, format, cube, ShadowMapMemoryBudgetKB(caps.videoMemoryMB, device.GetFrameStats().GetRenderTextureBytes())))
+    // The shadow map's own description budgets against the device's texture and render-texture bytes;
+    // the device's statistics record, which owns these figures, keeps no texture bytes and says the
+    // shadow code compares screen plus render-texture memory. The record's figures hold.
+    const GfxDeviceStats& stats = device.GetFrameStats();
+    const int64_t bytesInUse = int64_t(stats.GetScreenParams().screenBytes) + stats.GetRenderTextureBytes();
+    if (!FitShadowMapToMemory(width, height, format, cube, ShadowMapMemoryBudgetKB(caps.videoMemoryMB, bytesInUse)))
         return nullptr;
 
     RenderTexture* texture = pool->GetTemporary(width, height, kDepthFormat16, format, cube ? kTempRTCubemap : 0, kRTReadWriteLinear, 1);

@@ -382,8 +382,9 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
     if (declaration == nullptr)
         return;
     // A channel the mesh lacks reads the constant default stream, which must reach as far as the draw
-    // reads: up to the end of the furthest range, not only its vertex count, since a range's indices
-    // count from vertex 0 of the streams.
+    // reads: up to the end of the furthest range, since a range's indices count from vertex 0 of the
+    // streams. Sized by the largest vertex count alone, a range whose first vertex is above 0 would make
+    // the GPU read past the stream's end.
     uint64_t vertexReach = 1;
     for (int i = 0; i < rangeCount; ++i)
         vertexReach = std::max(vertexReach, uint64_t(ranges[i].firstVertex) + ranges[i].vertexCount);

@@ -1497,8 +1497,8 @@ void GfxDeviceClient::StartDynamicBatch(const ChannelAssigns& channels, uint32_t
 }
 
 // Without a render thread the batch is the client's own (StartDynamicBatch opened it on the client,
-// over the client's shared dynamic VBO), so the appends and the flush go to the same batch here
-// rather than to the API device, which never saw the batch start.
+// over the client's shared dynamic VBO), so the appends and the flush go to the same batch here. Sent
+// to the API device, which never saw the batch start, the batch's draws would be lost.
 void GfxDeviceClient::AppendMeshToDynamicBatch(const BatchedDraw& node, const void* vertexView, int firstVertex, int vertexCount,
                                                const uint16_t* indices, int indexCount, uint32_t transformFlags)
 {

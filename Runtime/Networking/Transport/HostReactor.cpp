@@ -98,6 +98,7 @@ void HostReactor::ReceiveOnePacket(PacketBuffer* packet)
     ProcessRequestLists();
 }
 
+// A request beyond the list's capacity for this receive batch is dropped silently; its sender asks again.
 template<int Capacity>
 void HostReactor::Queue(TransportRequestList<Capacity>& list, TransportConnection* connection, PacketBuffer* packet)
 {
@@ -225,10 +226,6 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
         return;
     case kSystemConnectRequest:
     case kSystemRelayedConnectRequest:
-        // A full list is answered at once instead of dropping what follows, so a flood that fills the
-        // list cannot push a good request out of it.
-        if (m_ConnectRequests.Full())
-            HandleConnectRequests();
         Queue(m_ConnectRequests, connection, packet);
         return;
     default:

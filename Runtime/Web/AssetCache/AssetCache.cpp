@@ -102,7 +102,8 @@ std::vector<std::string> AssetCacheLines(const std::string& text)
 }
 
 // A whole line as a signed 64-bit decimal number. The times in the records are seconds since 1970:
-// read in 32 bits they would wrap in 2038 and make every item look expired, or never used.
+// read as signed 32-bit numbers they would wrap in 2038, and every item would then look expired, or
+// never used, and be deleted with its files.
 bool AssetCacheParseNumber(const std::string& line, int64_t& value)
 {
     if (line.empty() || line.size() > 20)

@@ -85,7 +85,8 @@ void FloatingTouchControl::SetRegionLink(FloatingControlRegion* linkingRegion)
 
 void FloatingTouchControl::SetTouchSmoothing(float value)
 {
-    // A value that is not a number counts as no smoothing.
+    // A value that is not a number counts as no smoothing: the clamp keeps NaN, and a NaN smoothing time
+    // would make every smoothed touch position NaN.
     touchSmoothing = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     const float seconds = touchSmoothing * kSmoothingSpan;
     worldTouch->SetSmoothingTime(seconds);

@@ -63,9 +63,12 @@ class GetScreenWidth : public FsmAction
     FIELD(public, scripting::Ref<FsmString>, filename, , FSM_REQUIRED)                                                 \
     FIELD(public, bool, autoNumber, false)
 
-// Captures the screen into the name and the extension in the folder the engine writes screenshots to
-// (the application's documents folder). With autoNumber a name taken already gets the next free number
-// behind it; the counter is kept across visits. An empty name does nothing and leaves the action active.
+// Captures the screen into the name and the extension in the folder the engine writes screenshots to.
+// The action's own description puts the user's pictures folder in front of the name; the engine's
+// screenshot call, which owns where captures go, joins every name to the application's documents
+// folder. That call holds: a folder in front would name a folder under documents that does not exist,
+// and the capture would be lost. With autoNumber a name taken already gets the next free number behind
+// it; the counter is kept across visits. An empty name does nothing and leaves the action active.
 class TakeScreenshot : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(TakeScreenshot, TAKE_SCREENSHOT_FIELDS);

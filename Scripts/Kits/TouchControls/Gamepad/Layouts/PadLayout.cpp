@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Kits/TouchControls/Gamepad/GamepadTexts.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
@@ -146,58 +147,13 @@ PadLayout::PadLayout(const std::string& layoutName, const std::string& deviceTex
 {
 }
 
-int32_t PadLayout::CompareEngineVersions(const std::string& a, const std::string& b)
-{
-    size_t i = 0;
-    size_t j = 0;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < a.size() && j < b.size())
-    {
-        if (isDigit(a[i]) && isDigit(b[j]))
-        {
-            // Whole numbers, leading zeros aside; compared by length, then digit by digit, so no run
-            // of digits is too long to compare.
-            size_t ai = i;
-            size_t bj = j;
-            while (ai < a.size() && a[ai] == '0')
-                ++ai;
-            while (bj < b.size() && b[bj] == '0')
-                ++bj;
-            size_t aEnd = ai;
-            size_t bEnd = bj;
-            while (aEnd < a.size() && isDigit(a[aEnd]))
-                ++aEnd;
-            while (bEnd < b.size() && isDigit(b[bEnd]))
-                ++bEnd;
-            if (aEnd - ai != bEnd - bj)
-                return aEnd - ai < bEnd - bj ? -1 : 1;
-            const int order = a.compare(ai, aEnd - ai, b, bj, bEnd - bj);
-            if (order != 0)
-                return order < 0 ? -1 : 1;
-            i = aEnd;
-            j = bEnd;
-            continue;
-        }
-        if (a[i] != b[j])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
-}
-
 bool PadLayout::Matches(const std::string& joystickName) const
 {
     const std::string version = QuarnEngine::Application::get_quarnVersion();
-    // The bounds are compared number by number: compared as plain text, "10.0" would sort before
-    // "9.0" and a layout bounded below by "5.6" would never match engine "2017.1".
-    if (CompareEngineVersions(minEngineVersion, version) >= 0)
+    // Both bounds are exclusive, compared as texts by the runtime's default (culture) order.
+    if (scripting::CultureCompare(minEngineVersion, version) >= 0)
         return false;
-    if (CompareEngineVersions(maxEngineVersion, version) <= 0)
+    if (scripting::CultureCompare(maxEngineVersion, version) <= 0)
         return false;
     if (matchMode == 1)
     {
@@ -219,7 +175,7 @@ bool PadLayout::Matches(const std::string& joystickName) const
 
 void PadLayout::RaiseMaxEngineVersion(const std::string& version)
 {
-    if (!version.empty() && CompareEngineVersions(maxEngineVersion, version) < 0)
+    if (!version.empty() && scripting::CultureCompare(maxEngineVersion, version) < 0)
         maxEngineVersion = version;
 }
 

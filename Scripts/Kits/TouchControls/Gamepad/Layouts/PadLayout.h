@@ -80,8 +80,6 @@ public:
     // The same device text (ignoring case), key sources and stick mappings; names, mode and bounds aside.
     bool HasSameMapping(const PadLayout& other) const;
 
-    // Engine versions compared number by number ("10" after "9"); other characters ordinally.
-    static int32_t CompareEngineVersions(const std::string& a, const std::string& b);
 
     std::string name;
     std::string deviceNameText;
