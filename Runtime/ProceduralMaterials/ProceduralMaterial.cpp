@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageBuffer.h"
@@ -379,7 +380,11 @@ void ProceduralMaterial::ReleaseHandle()
 void ProceduralMaterial::ReleaseBeforeDestroy()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
+    {
+        // The removal waits for the worker's job on this material; the object lock is not held meanwhile.
+        ObjectTableUnlockScope unlocked;
         system->RemoveMaterial(this);
+    }
     ReleaseHandle();
     // Textures outlive their material or go first; only live ones are told.
     for (size_t i = 0; i < resolvedTextures.size() && i < m_Textures.size(); ++i)
