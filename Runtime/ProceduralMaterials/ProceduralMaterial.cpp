@@ -472,11 +472,14 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
         std::memcpy(input->value.scalar, stored.scalar, sizeof(float) * size_t(count));
         changed = true;
     }
-    if (!changed)
-        return;
-    input->flags |= kSubstanceInputChanged;
-    if (m_LoadingBehavior == kProceduralLoadCache || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
-        m_Flags.fetch_or(kProceduralChangedWhileCached);
+    if (changed)
+    {
+        input->flags |= kSubstanceInputChanged;
+        if (m_LoadingBehavior == kProceduralLoadCache || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
+            m_Flags.fetch_or(kProceduralChangedWhileCached);
+    }
+    // Setting the size or the seed of a material packed with both fixed unfixes them, even to the value
+    // it has.
     if ((m_Flags & kProceduralFixedSizeAndSeed) != 0 && (name == "$outputsize" || name == "$randomseed"))
     {
         m_Flags.fetch_and(~kProceduralFixedSizeAndSeed);
