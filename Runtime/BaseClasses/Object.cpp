@@ -26,6 +26,8 @@ constexpr int32_t kRunTimeInstanceIDFloor = -10000;
 
 // Created by static initialisation, before the engine starts, and destroyed at process exit.
 Mutex g_ObjectLock;
+// How many times the calling thread holds g_ObjectLock.
+thread_local int t_ObjectTableHoldDepth = 0;
 int32_t g_RunTimeInstanceIDCounter = -10;
 InstanceIDMap* g_InstanceIDMap = nullptr;
 bool g_ImmediateDestroyBlocked = false;
@@ -237,8 +239,29 @@ MemoryLabel GetMemoryLabel(const Object* object)
     return static_cast<MemoryLabel>(object->GetFlags() & Object::kMemoryLabelMask);
 }
 
-void LockObjectTable() { g_ObjectLock.Lock(); }
-void UnlockObjectTable() { g_ObjectLock.Unlock(); }
+void LockObjectTable()
+{
+    g_ObjectLock.Lock();
+    ++t_ObjectTableHoldDepth;
+}
+
+void UnlockObjectTable()
+{
+    --t_ObjectTableHoldDepth;
+    g_ObjectLock.Unlock();
+}
+
+ObjectTableUnlockScope::ObjectTableUnlockScope() : m_Released(t_ObjectTableHoldDepth > 0)
+{
+    if (m_Released)
+        UnlockObjectTable();
+}
+
+ObjectTableUnlockScope::~ObjectTableUnlockScope()
+{
+    if (m_Released)
+        LockObjectTable();
+}
 
 PersistenceHooks* g_PersistenceHooks = nullptr;
 

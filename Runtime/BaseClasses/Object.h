@@ -194,6 +194,21 @@ public:
     ObjectTableLock& operator=(const ObjectTableLock&) = delete;
 };
 
+// Lets go of one hold of the object lock for the scope when the calling thread holds it, and takes it
+// back at the end: around a release step that waits for a worker thread, so that the worker and other
+// threads can take the lock meanwhile. Without a hold it does nothing.
+class ObjectTableUnlockScope
+{
+public:
+    ObjectTableUnlockScope();
+    ~ObjectTableUnlockScope();
+    ObjectTableUnlockScope(const ObjectTableUnlockScope&) = delete;
+    ObjectTableUnlockScope& operator=(const ObjectTableUnlockScope&) = delete;
+
+private:
+    bool m_Released;
+};
+
 // Registration.
 Object* AssignNewInstanceID(Object* object);
 // The caller holds the object lock.

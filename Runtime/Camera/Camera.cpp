@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
@@ -46,17 +47,6 @@ int32_t g_CameraGammaKeyword = -1;
 int32_t g_CameraDepthTextureProperty = -1;
 int32_t g_CameraDepthNormalsTextureProperty = -1;
 int32_t g_CameraReflectionProperty = -1;
-
-struct CameraStoredBitField
-{
-    uint32_t& bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(bits, "m_Bits");
-    }
-};
 
 struct CameraVector4
 {
@@ -170,7 +160,7 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    CameraStoredBitField cullingMask{m_CullingMask};
+    BitField cullingMask{m_CullingMask};
     transfer.Transfer(cullingMask, "m_CullingMask");
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");
     transfer.Transfer(m_TargetTexture, "m_TargetTexture");

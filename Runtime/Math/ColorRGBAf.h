@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // A colour of four 32-bit floats r, g, b, a (linear or gamma as the caller keeps it).
 struct ColorRGBAf
@@ -11,8 +12,10 @@ struct ColorRGBAf
     float& operator[](int i) { return (&r)[i]; }
     const float& operator[](int i) const { return (&r)[i]; }
 
-    // Stored as "ColorRGBA" with four float children "r", "g", "b", "a".
+    // Stored as "ColorRGBA" with four float children "r", "g", "b", "a"; its type-tree node carries
+    // meta flag 0x200000 beside the flags it inherits.
     static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr uint32_t kTypeTreeNodeMetaFlags = 0x200000;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemState.h"
@@ -23,19 +24,6 @@ struct CollisionResult
     bool exact = false;
     int32_t colliderID = 0;
     int32_t bodyID = 0;
-};
-
-// The layer mask as stored: a "BitField" of version 2 around one "unsigned int".
-struct CollisionLayerMask
-{
-    uint32_t m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
 };
 
 struct CollisionCounts
@@ -331,9 +319,8 @@ void CollisionModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(minKillSpeed, "minKillSpeed");
     transfer.Transfer(particleRadius, "particleRadius");
     transfer.Align();
-    CollisionLayerMask mask{collidesWith};
+    BitField mask{collidesWith};
     transfer.Transfer(mask, "collidesWith");
-    collidesWith = mask.m_Bits;
     transfer.Transfer(quality, "quality");
     transfer.Align();
     transfer.Transfer(voxelSize, "voxelSize");

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -28,18 +29,7 @@ constexpr float kEffectorMinimumDistanceScale = 0.0001f;
 constexpr float kEffectorDegreesToRadians = 0.017453292f;
 constexpr float kEffectorRandomScale = 1.1920930e-07f;
 constexpr float kEffectorTinyDistance = 1.1920929e-07f; // 2^-23
-
-// The collider mask as stored: a "BitField" holding "m_Bits".
-struct EffectorStoredMask
-{
-    static const char* GetTypeString() { return "BitField"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-    uint32_t m_Bits = 0xFFFFFFFFu;
-};
+constexpr uint32_t kEffectorMaskBitsFlags = 0x400001;
 
 // Not a number takes the lower bound.
 float EffectorClamp(float value, float lowest, float highest)
@@ -109,10 +99,8 @@ void Effector2D::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_UseColliderMask, "m_UseColliderMask");
     transfer.Align();
-    EffectorStoredMask mask;
-    mask.m_Bits = m_ColliderMask;
+    BitField mask{m_ColliderMask, kEffectorMaskBitsFlags};
     transfer.Transfer(mask, "m_ColliderMask");
-    m_ColliderMask = mask.m_Bits;
 }
 IMPLEMENT_TRANSFER_PASSES(Effector2D)
 

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageBuffer.h"
@@ -379,7 +380,11 @@ void ProceduralMaterial::ReleaseHandle()
 void ProceduralMaterial::ReleaseBeforeDestroy()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
+    {
+        // The removal waits for the worker's job on this material; the object lock is not held meanwhile.
+        ObjectTableUnlockScope unlocked;
         system->RemoveMaterial(this);
+    }
     ReleaseHandle();
     // Textures outlive their material or go first; only live ones are told.
     for (size_t i = 0; i < resolvedTextures.size() && i < m_Textures.size(); ++i)
@@ -467,11 +472,14 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
         std::memcpy(input->value.scalar, stored.scalar, sizeof(float) * size_t(count));
         changed = true;
     }
-    if (!changed)
-        return;
-    input->flags |= kSubstanceInputChanged;
-    if (m_LoadingBehavior == kProceduralLoadCache || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
-        m_Flags.fetch_or(kProceduralChangedWhileCached);
+    if (changed)
+    {
+        input->flags |= kSubstanceInputChanged;
+        if (m_LoadingBehavior == kProceduralLoadCache || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
+            m_Flags.fetch_or(kProceduralChangedWhileCached);
+    }
+    // Setting the size or the seed of a material packed with both fixed unfixes them, even to the value
+    // it has.
     if ((m_Flags & kProceduralFixedSizeAndSeed) != 0 && (name == "$outputsize" || name == "$randomseed"))
     {
         m_Flags.fetch_and(~kProceduralFixedSizeAndSeed);

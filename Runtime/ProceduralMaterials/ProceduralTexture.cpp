@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -307,7 +308,11 @@ void ProceduralTexture::ReleaseBeforeDestroy()
             owner = static_cast<ProceduralMaterial*>(object);
     }
     if (SubstanceSystem* system = GetSubstanceSystem())
+    {
+        // The removal waits for the worker's job on the owner; the object lock is not held meanwhile.
+        ObjectTableUnlockScope unlocked;
         system->RemoveTexture(this);
+    }
     if (owner != nullptr)
         for (ProceduralTexture*& slot : owner->GetResolvedTextures())
             if (slot == this)

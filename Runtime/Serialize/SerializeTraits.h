@@ -87,3 +87,14 @@ template<class T>
 concept HasSerializeTypeString = requires {
     { T::GetTypeString() } -> std::convertible_to<const char*>;
 };
+
+// Meta flags a structure adds to its own type-tree node, beside those the field passes and those it
+// inherits: a static kTypeTreeNodeMetaFlags when it declares one, else none.
+template<class T>
+constexpr uint32_t TypeTreeNodeMetaFlagsOf()
+{
+    if constexpr (requires { { T::kTypeTreeNodeMetaFlags } -> std::convertible_to<uint32_t>; })
+        return T::kTypeTreeNodeMetaFlags;
+    else
+        return 0;
+}

@@ -39,7 +39,7 @@ public:
         else
         {
             static_assert(HasSerializeTypeString<T>, "a structure field needs a static GetTypeString()");
-            BeginField(name, T::GetTypeString(), &data, metaFlags);
+            BeginField(name, T::GetTypeString(), &data, metaFlags | TypeTreeNodeMetaFlagsOf<T>());
             data.Transfer(*this);
             EndField();
         }

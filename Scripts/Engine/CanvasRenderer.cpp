@@ -54,10 +54,9 @@ void CanvasRenderer::SetVertices(const scripting::Ref<VertexList>& vertices)
 {
     if (vertices->Count() > kMaxVertices)
     {
-        // The caller's list is theirs to keep: the renderer gets empty geometry instead.
+        // Over the limit the caller's list is emptied and passed on, so the renderer draws nothing.
         CanvasRendererWarnOverLimit(this);
-        g_CanvasRendererSlots.setVerticesInternal()(this, VertexList::New().Get());
-        return;
+        vertices->Clear();
     }
     g_CanvasRendererSlots.setVerticesInternal()(this, vertices.Get());
 }

@@ -28,7 +28,7 @@ public:
     void set_isMask(bool value);
     void SetMaterial(const scripting::Ref<Material>& material, const scripting::Ref<Texture>& texture);
     // Geometry over the vertex limit logs a warning with this renderer as context and draws nothing;
-    // the caller's list is left as it was. A null list raises System.NullReferenceException.
+    // the caller's list is emptied and passed on. A null list raises System.NullReferenceException.
     void SetVertices(const scripting::Ref<VertexList>& vertices);
     // The first count vertices of the array; over the limit, the warning and none.
     void SetVertices(const scripting::Ref<VertexArray>& vertices, int32_t count);

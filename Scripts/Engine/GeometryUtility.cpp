@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/Bindings/MathBindings.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 
 namespace QuarnEngine
@@ -14,6 +15,11 @@ PlaneArray GeometryUtility::FrustumPlanes(const Matrix4x4& worldToProjectionMatr
     PlaneArray planes = scripting::Array<Plane>::New(6);
     Internal_ExtractPlanes(planes, worldToProjectionMatrix);
     return planes;
+}
+
+PlaneArray GeometryUtility::FrustumPlanes(const scripting::Ref<Camera>& camera)
+{
+    return FrustumPlanes(Matrix4x4::Multiply(camera->get_projectionMatrix(), camera->get_worldToCameraMatrix()));
 }
 
 void GeometryUtility::Internal_ExtractPlanes(const PlaneArray& planes, const Matrix4x4& worldToProjectionMatrix)
@@ -34,10 +40,12 @@ bool GeometryUtility::TestPlanesAABB(const PlaneArray& planes, const Bounds& bou
 } // namespace QuarnEngine
 
 using QuarnEngine::GeometryUtility;
+using QuarnEngine::PlaneArray;
 
 SCRIPT_REGISTER_CLASS(GeometryUtility, "QuarnEngine.dll", "QuarnEngine", "GeometryUtility")
 {
-    c.Method<&GeometryUtility::FrustumPlanes>("FrustumPlanes");
+    c.Method<static_cast<PlaneArray (*)(const QuarnEngine::Matrix4x4&)>(&GeometryUtility::FrustumPlanes)>("FrustumPlanes");
+    c.Method<static_cast<PlaneArray (*)(const scripting::Ref<QuarnEngine::Camera>&)>(&GeometryUtility::FrustumPlanes)>("FrustumPlanes");
     c.Method<&GeometryUtility::Internal_ExtractPlanes>("Internal_ExtractPlanes", scripting::kMethodPrivate);
     c.Method<&GeometryUtility::TestPlanesAABB>("TestPlanesAABB");
 }

@@ -7,12 +7,17 @@
 
 namespace QuarnEngine
 {
+class Camera;
+
 // Frustum planes of a matrix and box tests against planes.
 struct GeometryUtility
 {
     // A new array of the six planes (left, right, bottom, top, near, far) of a world-to-projection
     // matrix.
     static scripting::Ref<scripting::Array<Plane>> FrustumPlanes(const Matrix4x4& worldToProjectionMatrix);
+    // The same for the camera's projection matrix times its world-to-camera matrix; a null camera
+    // raises System::NullReferenceException.
+    static scripting::Ref<scripting::Array<Plane>> FrustumPlanes(const scripting::Ref<Camera>& camera);
     // Native: writes the six planes into the first six elements; fewer than six raise
     // System::ArgumentException, a null array System::NullReferenceException.
     static void Internal_ExtractPlanes(const scripting::Ref<scripting::Array<Plane>>& planes, const Matrix4x4& worldToProjectionMatrix);

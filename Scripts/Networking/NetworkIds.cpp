@@ -6,11 +6,19 @@
 
 namespace QuarnEngine::Networking
 {
-bool NetworkObjectId::EqualsObject(const scripting::Value& other) const
+namespace
 {
-    const NetworkObjectId* id = detail::UnboxedAs<NetworkObjectId>(other);
-    return id != nullptr && id->value == value;
+// Equality of an id with a boxed value: only a box of the same id type and value is equal.
+template<class Id>
+bool NetworkIdEqualsBoxed(const Id& id, const scripting::Value& other)
+{
+    const Id* boxed = detail::UnboxedAs<Id>(other);
+    return boxed != nullptr && boxed->value == id.value;
 }
+} // namespace
+
+bool NetworkObjectId::EqualsObject(const scripting::Value& other) const { return NetworkIdEqualsBoxed(*this, other); }
+bool SceneObjectId::EqualsObject(const scripting::Value& other) const { return NetworkIdEqualsBoxed(*this, other); }
 
 std::string NetworkObjectId::ToString() const { return std::to_string(value); }
 
@@ -59,6 +67,8 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::SceneObjectId, kNetworkingAssembl
     c.Field("m_Value", &SceneObjectId::value, scripting::kFieldPrivate);
     c.Constructor<uint32_t>();
     c.Property<&SceneObjectId::IsEmpty>("IsEmpty").Property<&SceneObjectId::Value>("Value");
+    c.Method<&SceneObjectId::OperatorEqual>("OperatorEqual");
+    c.Method<&SceneObjectId::EqualsObject>("EqualsObject").Method<&SceneObjectId::GetHashCode>("GetHashCode");
     c.Method<&SceneObjectId::ToString>("ToString");
 }
 

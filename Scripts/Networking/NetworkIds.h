@@ -37,6 +37,10 @@ struct SceneObjectId
     explicit constexpr SceneObjectId(uint32_t inValue) : value(inValue) {}
     uint32_t Value() const { return value; }
     bool IsEmpty() const { return value == 0; }
+    static bool OperatorEqual(const SceneObjectId& a, const SceneObjectId& b) { return a.value == b.value; }
+    // True only for a boxed id of the same value.
+    bool EqualsObject(const scripting::Value& other) const;
+    int32_t GetHashCode() const { return static_cast<int32_t>(value); }
     std::string ToString() const;
     bool operator==(const SceneObjectId& other) const { return value == other.value; }
 };

@@ -433,7 +433,12 @@ void NetworkTransform::ReadState(const scripting::Ref<NetworkDataReader>& reader
         return;
     const TransformSample sample = ReadFields(reader);
     if (HasAuthority())
+    {
+        // Read and discarded: the object moves itself, but the state still counts as received.
+        if (m_SyncKind != TransformSyncKind::Off)
+            m_LastReceiveTime = NetworkTimeNow();
         return;
+    }
     if (!ApplySample(sample, initial) && NetworkLogLevel::WarningsEnabled())
         NetworkLogLevel::WriteWarning("NetworkTransform: a state that is not finite for " + ObjectId().ToString() + " is ignored");
 }

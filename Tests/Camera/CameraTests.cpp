@@ -119,7 +119,7 @@ TEST_F(CameraTest, StoredLayoutAndTheOldOrthographicName)
         "PPtr<GameObject> m_GameObject 65601",
         "UInt8 m_Enabled 1",
         "unsigned int m_ClearFlags 2048",
-        "ColorRGBA m_BackGroundColor 2048",
+        "ColorRGBA m_BackGroundColor 2099200",
         "Rectf m_NormalizedViewPortRect 0",
         "float near clip plane 0",
         "float far clip plane 0",

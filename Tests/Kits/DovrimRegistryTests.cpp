@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Dovrim/DovrimLibrary.h"
+#include "Scripts/Kits/Dovrim/PrefabDictionary.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace dovrimtest
@@ -251,6 +252,46 @@ TEST_F(DovrimRegistry, ReadOnlyViewsRefuseEveryChangeAndKeepTheirContents)
     EXPECT_EQ((*transforms)[3].Get(), instance.Get());
     EXPECT_THROW(pool->CopyTo(transforms, 4), System::ArgumentException);
     EXPECT_EQ(pool->ToString(), instance->get_name());
+}
+
+TEST_F(DovrimRegistry, ThePrefabDictionarysNamesPrefabsAndEntriesAreLiveViewsOfItsMap)
+{
+    Ref<SpawnPool> pool = MakePool("Live");
+    const Ref<ObjectPool::PrefabDictionary> dictionary = pool->get_prefabs();
+    // Views taken before anything is added.
+    const Ref<ObjectPool::PrefabDictionary::NameView> names = dictionary->Names();
+    const Ref<ObjectPool::PrefabDictionary::PrefabView> prefabs = dictionary->Prefabs();
+    const Ref<ObjectPool::PrefabDictionary::EntryView> entries = dictionary->Entries();
+    EXPECT_EQ(names->get_Count(), 0);
+
+    Ref<QuarnEngine::GameObject> orb = MakePrefab("Orb");
+    Ref<QuarnEngine::GameObject> gem = MakePrefab("Gem");
+    AddPrefabPool(pool, orb, 1);
+    AddPrefabPool(pool, gem, 1);
+    const auto entryNames = [&] {
+        std::vector<std::string> seen;
+        entries->ForEach([&](const ObjectPool::PrefabDictionary::PrefabEntry& entry) {
+            seen.push_back(entry.key + (entry.value.Get() == orb->get_transform().Get() ? "=orb" : "=gem"));
+        });
+        return seen;
+    };
+    EXPECT_EQ(names->Items(), (std::vector<std::string>{"Orb", "Gem"}));
+    ASSERT_EQ(prefabs->get_Count(), 2);
+    EXPECT_EQ(prefabs->Items()[1].Get(), gem->get_transform().Get());
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"Orb=orb", "Gem=gem"}));
+
+    EXPECT_TRUE(dictionary->RemovePrefab("Orb"));
+    EXPECT_EQ(names->Items(), (std::vector<std::string>{"Gem"}));
+    EXPECT_EQ(prefabs->get_Count(), 1);
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"Gem=gem"}));
+
+    // Changing the map while a view walks it is refused, as the map's own walk refuses it.
+    EXPECT_THROW(names->ForEach([&](const std::string&) { dictionary->AddPrefab("Late", orb->get_transform()); }),
+                 System::InvalidOperationException);
+    dictionary->ClearAll();
+    EXPECT_EQ(names->get_Count(), 0);
+    EXPECT_TRUE(prefabs->Items().empty());
+    EXPECT_TRUE(entryNames().empty());
 }
 
 TEST_F(DovrimRegistry, InstanceHooksReplaceTheEngineAndAPoolsOwnHooksComeFirst)

@@ -2,6 +2,7 @@
 // one-shot with its finished listeners, fades in, out and to a target, following a transform and what
 // happens when it goes, looped chains, effect tails, distance priority and occlusion, and the coroutines
 // that wait for a sound to finish.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,36 @@ protected:
                 return frame;
         }
         return -1;
+    }
+
+    // A listener 10 units along x, a 2D wall half-way, and a manager with occlusion by 2D rays whose
+    // group "Radio" has one 3D variation "News" of the seconds, heard up to 20 units; the configuration
+    // adds to the manager's settings.
+    struct OccludedScene
+    {
+        GameObjectRef ears;
+        GameObjectRef wall;
+        Ref<SonvaneManager> manager;
+    };
+    OccludedScene OccludedRadio(float seconds, const std::function<void(SonvaneManager&)>& configure)
+    {
+        OccludedScene scene;
+        scene.ears = QuarnEngine::GameObject::New("Ears");
+        scene.ears->AddComponent<QuarnEngine::AudioListener>();
+        scene.ears->get_transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+        scene.wall = QuarnEngine::GameObject::New("Wall");
+        scene.wall->get_transform()->set_position(Vector3(5.0f, 0.0f, 0.0f));
+        scene.wall->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(QuarnEngine::Vector2(1.0f, 4.0f));
+        scene.manager = ManagerWith(
+            {{"Radio", {{"News", seconds, 1, 1.0f, [](SoundGroupVariation&, QuarnEngine::AudioSource& source) { source.set_maxDistance(20.0f); }}}}},
+            [&](SonvaneManager& manager) {
+                manager.useOcclusion = true;
+                manager.occlusionRayMode = 1;
+                manager.followAudioListener = false;
+                configure(manager);
+            },
+            [](const std::string&, SoundGroup& group) { group.spatialBlendType = 1; });
+        return scene;
     }
 };
 
@@ -264,23 +295,10 @@ TEST_F(SonvaneVariations, DistancePriorityGivesFlatSoundsTheTopAndFarSoundsTheBo
 
 TEST_F(SonvaneVariations, OcclusionLowersTheCutoffWhileA2DColliderStandsBetweenSoundAndListener)
 {
-    GameObjectRef ears = QuarnEngine::GameObject::New("Ears");
-    ears->AddComponent<QuarnEngine::AudioListener>();
-    ears->get_transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
-    GameObjectRef wall = QuarnEngine::GameObject::New("Wall");
-    wall->get_transform()->set_position(Vector3(5.0f, 0.0f, 0.0f));
-    wall->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(QuarnEngine::Vector2(1.0f, 4.0f));
-    ManagerWith({{"Radio", {{"News", 5.0f, 1, 1.0f, [](SoundGroupVariation&, QuarnEngine::AudioSource& source) {
-                                source.set_maxDistance(20.0f);
-                            }}}}},
-                [](SonvaneManager& manager) {
-                    manager.useOcclusion = true;
-                    manager.occlusionRayMode = 1;
-                    manager.occlusionMinCutoff = 1000.0f;
-                    manager.occlusionMaxCutoff = 21000.0f;
-                    manager.followAudioListener = false;
-                },
-                [](const std::string&, SoundGroup& group) { group.spatialBlendType = 1; });
+    const OccludedScene scene = OccludedRadio(5.0f, [](SonvaneManager& manager) {
+        manager.occlusionMinCutoff = 1000.0f;
+        manager.occlusionMaxCutoff = 21000.0f;
+    });
     SonvaneManager::PlaySoundAtPosition("Radio", Vector3());
     Frames(25);
     const Ref<QuarnEngine::AudioLowPassFilter> filter = Only("Radio")->LowPassFilter();
@@ -288,9 +306,49 @@ TEST_F(SonvaneVariations, OcclusionLowersTheCutoffWhileA2DColliderStandsBetweenS
     const auto* native = static_cast<::AudioLowPassFilter*>(GetWrapperCachedPtr(filter.Get()));
     // The wall's near face is 4.5 units along a 20-unit range.
     EXPECT_NEAR(native->m_CutoffFrequency, 1000.0f + 4.5f / 20.0f * 20000.0f, 50.0f);
-    wall->SetActive(false);
+    scene.wall->SetActive(false);
     Frames(25);
     EXPECT_FLOAT_EQ(native->m_CutoffFrequency, 22000.0f);
+}
+
+TEST_F(SonvaneVariations, OcclusionDebugListsAreKeptOnlyInTheEditorWhileTheManagerShowsThem)
+{
+    harness.SetIsEditor(true);
+    const OccludedScene scene = OccludedRadio(10.0f, [](SonvaneManager& manager) { manager.showOcclusionDebug = true; });
+    const Ref<SonvaneManager>& manager = scene.manager;
+    SonvaneManager::PlaySoundAtPosition("Radio", Vector3());
+    const GameObjectRef news = Only("Radio")->get_gameObject();
+    // Which lists hold the sound's object: in range, out of range, occluded.
+    const auto lists = [&] {
+        return std::string(SonvaneManager::OcclusionInRangeObjects()->Contains(news) ? "in " : "") +
+               (SonvaneManager::OcclusionOutOfRangeObjects()->Contains(news) ? "out " : "") +
+               (SonvaneManager::OccludedObjects()->Contains(news) ? "occluded" : "");
+    };
+    Frames(25);
+    EXPECT_EQ(lists(), "in occluded");
+    scene.wall->SetActive(false);
+    Frames(25);
+    EXPECT_EQ(lists(), "in ");
+    scene.ears->get_transform()->set_position(Vector3(30.0f, 0.0f, 0.0f));
+    Frames(25);
+    EXPECT_EQ(lists(), "out ");
+
+    // Outside the editor, or while the manager does not show them, nothing changes the lists.
+    harness.SetIsEditor(false);
+    scene.ears->get_transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+    Frames(25);
+    EXPECT_EQ(lists(), "out ");
+    harness.SetIsEditor(true);
+    manager->showOcclusionDebug = false;
+    Frames(25);
+    EXPECT_EQ(lists(), "out ");
+    manager->showOcclusionDebug = true;
+    Frames(25);
+    EXPECT_EQ(lists(), "in ");
+
+    // A stopped sound leaves them.
+    SonvaneManager::StopAllOfSoundGroup("Radio");
+    EXPECT_EQ(lists(), "");
 }
 
 TEST_F(SonvaneVariations, WaitCoroutinesEndWithTheSoundTheyStarted)

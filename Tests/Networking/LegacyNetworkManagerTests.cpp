@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/MessageIdentifiers.h"
 #include "Platform/PeerKit/Packet.h"
 #include "Platform/PeerKit/Peer.h"
+#include "Platform/PeerKit/PeerPlugin.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Networking/Legacy/ConnectionTester.h"
@@ -85,6 +89,50 @@ TEST(LegacyNetworkManager, ServerStartsItsPeerAndOwnsTheFirstBatch)
     manager.Disconnect(0, true);
     EXPECT_EQ(scope.Events().back(), "OnDisconnectedFromServer 19");
     EXPECT_EQ(manager.GetPeerType(), 0);
+}
+
+namespace
+{
+// Holds its peer's thread in the first control message of its kind for 400 ms: what the partner sends
+// meanwhile goes unacknowledged, so the partner measures one long round trip.
+class ManagerTestStallingPlugin : public PeerKit::PeerPlugin
+{
+public:
+    static constexpr uint8_t kKind = 200;
+    uint8_t ControlKind() const override { return kKind; }
+    void OnControlMessage(const uint8_t*, size_t, const SystemAddress&, std::vector<uint8_t>&, SystemAddress&) override
+    {
+        if (!stalled.exchange(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    std::atomic<bool> stalled{false};
+};
+} // namespace
+
+TEST(LegacyNetworkManager, TheAveragePingAnswersTheLastPingTime)
+{
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    ASSERT_EQ(manager.InitializeServer(2, 0, false), 0);
+    ManagerTestStallingPlugin stall;
+    ManagerTestClient client;
+    client.peer.AttachPlugin(&stall);
+    ASSERT_TRUE(client.Join(scope));
+    ASSERT_TRUE(scope.PumpUntil([&] { return scope.Heard("OnPlayerConnected 1"); }));
+    const SystemAddress address = manager.GetPlayerAddress(1);
+    Peer& peer = manager.GetPeer();
+
+    // One long round trip moves the layer's smoothed time away from its last ping time.
+    const uint8_t byte = 0;
+    ASSERT_TRUE(peer.SendControl(ManagerTestStallingPlugin::kKind, &byte, 1, address));
+    ASSERT_TRUE(scope.PumpUntil([&] { return stall.stalled.load(); }));
+    ASSERT_TRUE(peer.SendControl(ManagerTestStallingPlugin::kKind, &byte, 1, address));
+    ASSERT_TRUE(scope.PumpUntil([&] { return peer.GetAveragePing(address) > peer.GetLastPing(address); }, 3000))
+        << "smoothed " << peer.GetAveragePing(address) << ", last " << peer.GetLastPing(address);
+    EXPECT_EQ(manager.GetAveragePing(1), peer.GetLastPing(address));
+    EXPECT_EQ(manager.GetAveragePing(1), manager.GetLastPing(1));
+    EXPECT_EQ(manager.GetAveragePing(5), -1) << "not connected";
+    manager.Disconnect(0, true);
 }
 
 TEST(LegacyNetworkManager, ServerOnAPortInUseFails)

@@ -287,6 +287,32 @@ TEST_F(ProceduralGenerationTest, InputValuesAreRoundedClampedAndMatchedToItems)
     EXPECT_EQ(material->FindInput("count")->flags & kSubstanceInputChanged, 0u);
 }
 
+TEST_F(ProceduralGenerationTest, SettingTheFixedSizeOrSeedUnfixesThemAndPacksAgainEvenToTheSameValue)
+{
+    SubstanceArchive* package = MakePackage(MaterialTestTwoPrototypes());
+    const struct
+    {
+        const char* prototype;
+        const char* input;
+        bool unfixes;
+    } cases[] = {{"A", "$outputsize", true}, {"B", "$randomseed", true}, {"A", "color", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        ProceduralMaterial* material = MakeMaterial(package, c.prototype);
+        material->PostLoad(kPostLoadFromFile);
+        ASSERT_TRUE(PumpUntil([&] { return material->GetResolvedTextures()[0]->GetUploadState() == kProceduralUploadGenerated; }));
+        system->WaitForIdle();
+        material->AddFlags(kProceduralFixedSizeAndSeed);
+        const SubstanceValue same = material->FindInput(c.input)->value;
+        material->ApplyInputValue(c.input, same);
+        EXPECT_EQ((material->GetFlags() & kProceduralFixedSizeAndSeed) == 0, c.unfixes);
+        EXPECT_EQ(material->FindInput(c.input)->flags & kSubstanceInputChanged, 0u) << "the value itself did not change";
+        EXPECT_NE(material->GetSubstanceHandle(), nullptr) << "packed again at once";
+        EXPECT_FALSE(material->IsBroken());
+    }
+}
+
 TEST_F(ProceduralGenerationTest, UnchangedMaterialsAreNotComputedAndUnsupportedTypesAreReported)
 {
     SubstanceArchive* package = MakePackage(MaterialTestTwoPrototypes());

@@ -11,6 +11,7 @@
 #include "Platform/Shell/PlatformInfo.h"
 #include "ProceduralMaterialTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RefusedThreadStarts.h"
@@ -247,6 +248,58 @@ TEST_F(SubstanceSystemTest, RemovingAMaterialWaitsForItsComputeAndDropsItsFinish
     EXPECT_NE(material->GetFlags() & kProceduralRemoved, 0u);
     system->Update(false);
     EXPECT_EQ(device->uploads.size(), uploads);
+}
+
+TEST_F(SubstanceSystemTest, DestroyingATextureOrItsMaterialWaitsForTheComputeWithoutHoldingTheObjectLock)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    for (const bool texture : {true, false})
+    {
+        SCOPED_TRACE(texture ? "a texture" : "the material");
+        ProceduralMaterial* material = MakeMaterial(package, "A");
+        material->PostLoad(kPostLoadFromFile);
+        ASSERT_TRUE(PumpUntil([&] { return material->GetSubstanceHandle() != nullptr && system->IsIdle(); }));
+        system->WaitForIdle();
+        ProceduralTexture* output = material->GetResolvedTextures()[0];
+        ASSERT_NE(output, nullptr);
+
+        // The material's handle is being computed until the helper ends the compute. Once the
+        // destruction has begun (under the object lock), another thread asks for that lock; it gets it
+        // while the destruction still waits for the compute.
+        SubstanceJob computing{material, {}, {}};
+        {
+            Mutex::AutoLock lock(system->currentJobLock);
+            system->currentJob = &computing;
+        }
+        std::atomic<bool> taken{false};
+        bool takenWhileComputing = false;
+        const uint64_t erasures = InstanceIDMapEraseCount();
+        std::thread helper([&] {
+            while (InstanceIDMapEraseCount() == erasures)
+                std::this_thread::yield();
+            std::thread taker([&] {
+                ObjectTableLock lock;
+                taken = true;
+            });
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!taken && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            takenWhileComputing = taken.load();
+            {
+                Mutex::AutoLock lock(system->currentJobLock);
+                system->currentJob = nullptr;
+            }
+            taker.join();
+        });
+        DestroyObjectNow(texture ? static_cast<Object*>(output) : static_cast<Object*>(material));
+        helper.join();
+        EXPECT_TRUE(takenWhileComputing);
+        if (texture)
+        {
+            EXPECT_NE(material->GetFlags() & kProceduralRemoved, 0u) << "the owner left the system";
+            DestroyObjectNow(material);
+        }
+    }
 }
 
 TEST_F(SubstanceSystemTest, DestroyingAPackageWaitsForThePackingUnderWayAndUnhooksItsWaitingMaterials)

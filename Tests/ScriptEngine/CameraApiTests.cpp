@@ -11,6 +11,8 @@
 
 #include "EngineSceneTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/GeometryUtility.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/Transform.h"
@@ -440,5 +443,40 @@ TEST_F(CameraApi, ADestroyedCameraRaisesNullReferenceAndTheMouseRaysNeedADistanc
     EXPECT_THROW(camera->get_fieldOfView(), System::NullReferenceException);
     EXPECT_THROW(camera->ScreenPointToRay(qe::Vector3(1.0f, 1.0f, 0.0f)), System::NullReferenceException);
     EXPECT_THROW(camera->Render(), System::NullReferenceException);
+}
+TEST_F(CameraApi, FrustumPlanesOfACameraAreThoseOfItsProjectionTimesItsView)
+{
+    CameraRef camera = MakeCamera("Eye");
+    TransformOf(camera->get_gameObject())->set_position(qe::Vector3(0.0f, 0.0f, -10.0f));
+    const auto planes = qe::GeometryUtility::FrustumPlanes(camera);
+    ASSERT_EQ(planes->Length(), 6);
+    const auto expected = qe::GeometryUtility::FrustumPlanes(qe::Matrix4x4::Multiply(camera->get_projectionMatrix(), camera->get_worldToCameraMatrix()));
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR((*planes)[i].normal.x, (*expected)[i].normal.x, 1e-6f) << i;
+        EXPECT_NEAR((*planes)[i].normal.y, (*expected)[i].normal.y, 1e-6f) << i;
+        EXPECT_NEAR((*planes)[i].normal.z, (*expected)[i].normal.z, 1e-6f) << i;
+        EXPECT_NEAR((*planes)[i].distance, (*expected)[i].distance, 1e-4f) << i;
+    }
+    // The near plane faces along the view, 0.3 in front of the camera.
+    EXPECT_NEAR((*planes)[4].normal.z, 1.0f, 1e-5f);
+    EXPECT_NEAR((*planes)[4].distance, 10.0f - 0.3f, 1e-3f);
+
+    const struct
+    {
+        qe::Vector3 center;
+        bool seen;
+    } boxes[] = {{qe::Vector3(0.0f, 0.0f, 0.0f), true},   {qe::Vector3(0.0f, 0.0f, -20.0f), false},
+                 {qe::Vector3(100.0f, 0.0f, 0.0f), false}, {qe::Vector3(0.0f, -100.0f, 0.0f), false},
+                 {qe::Vector3(0.0f, 0.0f, 2000.0f), false}};
+    for (const auto& box : boxes)
+        EXPECT_EQ(qe::GeometryUtility::TestPlanesAABB(planes, qe::Bounds(box.center, qe::Vector3(1.0f, 1.0f, 1.0f))), box.seen) << box.center.x << " "
+                                                                                                                          << box.center.y << " " << box.center.z;
+
+    // Scripts find it beside the matrix form; a missing camera is a null reference.
+    const scripting::ScriptClass* utility = scripting::ClassOf<qe::GeometryUtility>();
+    EXPECT_NE(utility->GetMethod("FrustumPlanes", scripting::kBindingPublic | scripting::kBindingStatic, {scripting::ClassOf<qe::Camera>()}), nullptr);
+    EXPECT_NE(utility->GetMethod("FrustumPlanes", scripting::kBindingPublic | scripting::kBindingStatic, {scripting::ClassOf<qe::Matrix4x4>()}), nullptr);
+    EXPECT_THROW(qe::GeometryUtility::FrustumPlanes(CameraRef()), System::NullReferenceException);
 }
 } // namespace

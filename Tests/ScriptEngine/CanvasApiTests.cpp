@@ -94,7 +94,7 @@ TEST_F(CanvasApi, DefaultVertexFacesTheViewerInWhite)
     EXPECT_EQ(qe::UIVertex::defaultColor.g, 255);
 }
 
-TEST_F(CanvasApi, VerticesOverTheLimitDrawNothingAndLeaveTheCallersList)
+TEST_F(CanvasApi, VerticesOverTheLimitDrawNothingAndEmptyTheCallersList)
 {
     auto renderer = AddNative<qe::CanvasRenderer>("Element", ClassIDs::CanvasRenderer);
     ASSERT_TRUE(renderer);
@@ -110,7 +110,7 @@ TEST_F(CanvasApi, VerticesOverTheLimitDrawNothingAndLeaveTheCallersList)
     vertices->Add(qe::UIVertex::defaultVertex);
     renderer->SetVertices(vertices);
     EXPECT_EQ(native->GetVertexCount(), 0) << "nothing drawn";
-    EXPECT_EQ(vertices->Count(), 65536) << "the caller's list is left as it was";
+    EXPECT_EQ(vertices->Count(), 0) << "the caller's list is emptied";
     EXPECT_EQ(log.Count(kCanvasApiVertexWarning), 1u);
 
     auto array = qe::CanvasRenderer::VertexArray::New(3);

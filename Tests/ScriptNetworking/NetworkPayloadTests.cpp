@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
+#include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkDataWriter.h"
+#include "Scripts/Networking/NetworkIds.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
 #include "Scripts/Networking/NetworkMessage.h"
 #include "Scripts/Networking/NetworkPayloads.h"
@@ -168,6 +172,36 @@ TEST(NetworkPayloads, ArrayCountsBeyondTheBytesLeftAreRefusedBeforeAllocating)
     Ref<qnet::NetworkMessage> message = MakeRef<qnet::NetworkMessage>();
     message->reader = PayloadReader({0x05});
     EXPECT_THROW(message->ReadPayload(MakeRef<qnet::SpawnPayload>()), System::IndexOutOfRangeException);
+}
+
+// The two object ids: the hash code is the value, and a boxed value equals only a box of the same id
+// type holding the same value.
+template<class Id>
+void NetworkIdsCheckEquality(const char* name)
+{
+    SCOPED_TRACE(name);
+    const Id id(7), same(7), other(8);
+    EXPECT_EQ(id.GetHashCode(), 7);
+    EXPECT_EQ(Id(0xFFFFFFFFu).GetHashCode(), -1);
+    EXPECT_EQ(id.GetHashCode(), same.GetHashCode());
+    EXPECT_TRUE(Id::OperatorEqual(id, same));
+    EXPECT_FALSE(Id::OperatorEqual(id, other));
+    EXPECT_TRUE(id.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<Id>(), &same)));
+    EXPECT_FALSE(id.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<Id>(), &other)));
+    EXPECT_FALSE(id.EqualsObject(scripting::Value(uint32_t(7))));
+    EXPECT_FALSE(id.EqualsObject(scripting::Value()));
+    for (const char* method : {"EqualsObject", "GetHashCode", "OperatorEqual"})
+        EXPECT_NE(scripting::ClassOf<Id>()->FindMethod(method), nullptr) << method;
+}
+
+TEST(NetworkIds, IdsHashAsTheirValueAndEqualOnlyABoxOfTheSameIdAndValue)
+{
+    NetworkIdsCheckEquality<qnet::NetworkObjectId>("NetworkObjectId");
+    NetworkIdsCheckEquality<qnet::SceneObjectId>("SceneObjectId");
+    const qnet::NetworkObjectId objectId(7);
+    const qnet::SceneObjectId sceneId(7);
+    EXPECT_FALSE(sceneId.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<qnet::NetworkObjectId>(), &objectId)));
+    EXPECT_FALSE(objectId.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<qnet::SceneObjectId>(), &sceneId)));
 }
 
 TEST(NetworkPayloads, ClassesAreRegisteredUnderTheLibrarysAssembly)

@@ -227,6 +227,32 @@ TEST_F(NetworkTransformTest, AClientBodyFarFromItsTargetJumpsAndANearOneIsSteere
     }
 }
 
+TEST_F(NetworkTransformTest, AStateForAnObjectWithAuthorityIsReadAndDiscardedButCountsAsReceived)
+{
+    qnet::NetworkClientLink::SetActive(true);
+    for (const qnet::TransformSyncKind kind : {qnet::TransformSyncKind::Transform, qnet::TransformSyncKind::Rigidbody3D})
+    {
+        const Ref<qnet::NetworkTransform> own = MakeSynced("Own", kind);
+        const Ref<qnet::NetworkIdentity> identity = own->Identity();
+        identity->SetLocalPlayerAuthority(true);
+        identity->MarkLocalPlayer(0);
+        own->Awake();
+        ASSERT_TRUE(own->HasAuthority());
+        Ref<qnet::NetworkDataWriter> state = MakeRef<qnet::NetworkDataWriter>();
+        state->WriteCompactUInt32(1);
+        state->WriteVector3(Vector3(5.0f, 0.0f, 0.0f));
+        if (kind == qnet::TransformSyncKind::Rigidbody3D)
+            state->WriteVector3(Vector3(1.0f, 0.0f, 0.0f));
+        qnet::NetworkTransform::WriteRotation(state, Quaternion::Euler(0.0f, 90.0f, 0.0f), qnet::RotationAxes::XYZ, qnet::AngleCompression::Uncompressed);
+        state->WriteByte(0x7A);
+        const Ref<qnet::NetworkDataReader> reader = ReaderOf(state);
+        own->ReadState(reader, false);
+        EXPECT_TRUE(own->get_transform()->get_position() == Vector3()) << "the object moves itself";
+        EXPECT_EQ(own->get_lastSyncTime(), TransformTestClock());
+        EXPECT_EQ(reader->ReadByte(), 0x7A) << "the state's fields were read past";
+    }
+}
+
 TEST_F(NetworkTransformTest, ClientTransformsAreTakenOnlyFromTheOwningConnectionAndOnlyWhenFinite)
 {
     ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));

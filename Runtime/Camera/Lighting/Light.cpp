@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -34,18 +35,6 @@ constexpr uint32_t kLightEditorHiddenFlags = 2048;
 constexpr uint32_t kLightBakedFlags = 0x800001;
 constexpr uint32_t kLightMaskBitsFlags = 0x400001;
 constexpr float kLightDegreesToRadians = 3.14159265358979323846f / 180.0f;
-
-struct LightStoredBitField
-{
-    uint32_t& bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetFieldVersion(2);
-        transfer.Transfer(bits, "m_Bits", kLightMaskBitsFlags);
-    }
-};
 
 bool LightColorSpaceIsLinear() { return GetActiveColorSpace() == 1; }
 
@@ -99,7 +88,7 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Flare, "m_Flare");
     transfer.Transfer(m_RenderMode, "m_RenderMode");
-    LightStoredBitField cullingMask{m_CullingMask};
+    BitField cullingMask{m_CullingMask, kLightMaskBitsFlags};
     transfer.Transfer(cullingMask, "m_CullingMask");
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");
     transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");

@@ -551,12 +551,8 @@ int NetworkManager::GetLastPing(int playerIndex) const
     return address == PeerKit::kUnassignedSystemAddress ? -1 : m_Peer->GetLastPing(address);
 }
 
-// The layer's smoothed round-trip time.
-int NetworkManager::GetAveragePing(int playerIndex) const
-{
-    const PeerKit::SystemAddress address = GetPlayerAddress(playerIndex);
-    return address == PeerKit::kUnassignedSystemAddress ? -1 : m_Peer->GetAveragePing(address);
-}
+// The last ping time, as GetLastPing: the query does not average.
+int NetworkManager::GetAveragePing(int playerIndex) const { return GetLastPing(playerIndex); }
 
 std::string NetworkManager::GetIPAddress(int playerIndex) const
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializedReader.h"
@@ -318,7 +319,7 @@ struct LayerMaskCodec : CodecDefaults
         writer.WritePrimitive(bits);
     }
     static void Children(TypeTreeBuilder& builder, const void* memory) { PrimitiveNode(builder, "m_Bits", "unsigned int", memory, 4, 0x400001); }
-    static void ReadOpen(TypeTreeReader& reader, void* memory) { reader.Transfer(*static_cast<uint32_t*>(memory), "m_Bits"); }
+    static void ReadOpen(TypeTreeReader& reader, void* memory) { BitField{*static_cast<uint32_t*>(memory)}.TransferReadByName(reader); }
 };
 
 // Engine strings; the stream aligns after each one, inside its node.

@@ -9,7 +9,17 @@
 
 namespace ObjectPool
 {
-PrefabDictionary::PrefabDictionary() : prefabs(PrefabMap::New()) {}
+PrefabDictionary::PrefabDictionary()
+    : prefabs(PrefabMap::New()),
+      names(scripting::MakeRef<NameView>(prefabs, [](const std::string& name, const scripting::Ref<QuarnEngine::Transform>&) { return name; })),
+      prefabViews(scripting::MakeRef<PrefabView>(prefabs, [](const std::string&, const scripting::Ref<QuarnEngine::Transform>& prefab) {
+          return prefab;
+      })),
+      entries(scripting::MakeRef<EntryView>(prefabs, [](const std::string& name, const scripting::Ref<QuarnEngine::Transform>& prefab) {
+          return PrefabEntry{name, prefab};
+      }))
+{
+}
 PrefabDictionary::~PrefabDictionary() = default;
 
 void PrefabDictionary::AddPrefab(const std::string& prefabName, const scripting::Ref<QuarnEngine::Transform>& prefab)

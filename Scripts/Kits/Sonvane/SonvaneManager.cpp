@@ -112,6 +112,66 @@ Ref<Transform> SonvaneManager::ListenerTransform()
 }
 
 void SonvaneManager::SetListenerTransform(const Ref<Transform>& listener) { State().listenerTransform = listener; }
+
+namespace
+{
+bool SonvaneOcclusionDebugKept()
+{
+    if (!QuarnEngine::Application::get_isEditor())
+        return false;
+    const Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull();
+    return manager && manager->showOcclusionDebug;
+}
+
+void SonvaneOcclusionListAdd(const Ref<GameObjectList>& list, const Ref<GameObject>& object)
+{
+    if (!list->Contains(object))
+        list->Add(object);
+}
+} // namespace
+
+const Ref<GameObjectList>& SonvaneManager::OcclusionInRangeObjects() { return State().occlusionInRange; }
+const Ref<GameObjectList>& SonvaneManager::OcclusionOutOfRangeObjects() { return State().occlusionOutOfRange; }
+const Ref<GameObjectList>& SonvaneManager::OccludedObjects() { return State().occluded; }
+
+void SonvaneManager::MarkOcclusionInRange(const Ref<GameObject>& object)
+{
+    if (!SonvaneOcclusionDebugKept())
+        return;
+    ManagerState& state = State();
+    state.occlusionOutOfRange->Remove(object);
+    SonvaneOcclusionListAdd(state.occlusionInRange, object);
+}
+
+void SonvaneManager::MarkOcclusionOutOfRange(const Ref<GameObject>& object)
+{
+    if (!SonvaneOcclusionDebugKept())
+        return;
+    ManagerState& state = State();
+    state.occlusionInRange->Remove(object);
+    state.occluded->Remove(object);
+    SonvaneOcclusionListAdd(state.occlusionOutOfRange, object);
+}
+
+void SonvaneManager::MarkOccluded(const Ref<GameObject>& object, bool occluded)
+{
+    if (!SonvaneOcclusionDebugKept())
+        return;
+    if (occluded)
+        SonvaneOcclusionListAdd(State().occluded, object);
+    else
+        State().occluded->Remove(object);
+}
+
+void SonvaneManager::RemoveFromOcclusionLists(const Ref<GameObject>& object)
+{
+    if (!SonvaneOcclusionDebugKept())
+        return;
+    ManagerState& state = State();
+    state.occlusionInRange->Remove(object);
+    state.occlusionOutOfRange->Remove(object);
+    state.occluded->Remove(object);
+}
 void SonvaneManager::ResetInstance() { State().instance = nullptr; }
 
 void SonvaneManager::LogWarning(const std::string& text)
@@ -191,6 +251,9 @@ void SonvaneManager::Awake()
     state.controllersByName->Clear();
     state.refillTimers->Clear();
     state.audioSourceRegistry->Clear();
+    state.occlusionInRange->Clear();
+    state.occlusionOutOfRange->Clear();
+    state.occluded->Clear();
 
     AudioResourceLoader::ClearLoadedClips();
     PlaylistController::ClearInstances();

@@ -30,6 +30,7 @@ using SoundBusList = scripting::List<scripting::Ref<SoundBus>>;
 using LanguageList = scripting::List<int32_t>;
 using AudioSourceList = scripting::List<scripting::Ref<QuarnEngine::AudioSource>>;
 using StringList = scripting::List<std::string>;
+using GameObjectList = scripting::List<scripting::Ref<QuarnEngine::GameObject>>;
 using PlayingVariationList = scripting::List<scripting::Ref<SoundGroupVariation>>;
 using DuckingMap = scripting::Dictionary<std::string, scripting::Ref<MusicDuckingEntry>>;
 using ChangeHandler = scripting::Delegate<void()>;
@@ -151,6 +152,17 @@ class SonvaneManager final : public QuarnEngine::ScriptBehaviour
     // The shared waits of the kit's coroutines.
     static const scripting::Ref<QuarnEngine::WaitForEndOfFrame>& EndOfFrame();
     static const scripting::Ref<QuarnEngine::WaitForSeconds>& ShortWait();
+    // The occlusion debug lists: the objects of occluded sounds in range of the listener, out of its
+    // range, and occluded. They are kept only in the editor while showOcclusionDebug is on; elsewhere
+    // every change is skipped and they stay empty.
+    static const scripting::Ref<GameObjectList>& OcclusionInRangeObjects();
+    static const scripting::Ref<GameObjectList>& OcclusionOutOfRangeObjects();
+    static const scripting::Ref<GameObjectList>& OccludedObjects();
+    // In range (and so not out of range); out of range (and so neither in range nor occluded).
+    static void MarkOcclusionInRange(const scripting::Ref<QuarnEngine::GameObject>& object);
+    static void MarkOcclusionOutOfRange(const scripting::Ref<QuarnEngine::GameObject>& object);
+    static void MarkOccluded(const scripting::Ref<QuarnEngine::GameObject>& object, bool occluded);
+    static void RemoveFromOcclusionLists(const scripting::Ref<QuarnEngine::GameObject>& object);
     // Puts every class-wide table back as a fresh program has it (tests run one scene after another).
     static void ResetClassState();
     bool get_isReady() const { return isReady; }

@@ -250,6 +250,7 @@ void SoundGroupVariation::Stop(bool stopEndDetection)
     m_TriggerSource = nullptr;
     if (const Ref<SoundGroup> group = ParentGroup())
         group->RemovePlayingVoice(InstanceId());
+    SonvaneManager::RemoveFromOcclusionLists(get_gameObject());
     if (const Ref<AudioSource>& source = VariationSource())
     {
         source->Stop();

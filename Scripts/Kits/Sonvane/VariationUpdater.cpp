@@ -575,6 +575,7 @@ void VariationUpdater::UpdateOcclusion()
         if (m_OcclusionUsed)
         {
             m_OcclusionUsed = false;
+            SonvaneManager::RemoveFromOcclusionLists(get_gameObject());
             ResetFilter();
         }
         return;
@@ -600,9 +601,11 @@ void VariationUpdater::UpdateOcclusion()
     const float distance = direction.get_magnitude();
     if (distance > source->get_maxDistance())
     {
+        SonvaneManager::MarkOcclusionOutOfRange(get_gameObject());
         ResetFilter();
         return;
     }
+    SonvaneManager::MarkOcclusionInRange(get_gameObject());
     const Ref<QuarnEngine::AudioLowPassFilter> lowPass = variation->LowPassFilterAdding();
     bool hit = false;
     Vector3 hitPoint;
@@ -632,6 +635,7 @@ void VariationUpdater::UpdateOcclusion()
     if (manager->drawOcclusionRays)
         QuarnEngine::Debug::DrawLine(from, hit ? hitPoint : listener->get_position(),
                                      hit ? QuarnEngine::Color(1.0f, 0.0f, 0.0f, 1.0f) : QuarnEngine::Color(0.0f, 1.0f, 0.0f, 1.0f), 0.1f);
+    SonvaneManager::MarkOccluded(get_gameObject(), hit);
     if (!hit)
     {
         ResetFilter();

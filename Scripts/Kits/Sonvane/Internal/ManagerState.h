@@ -14,6 +14,14 @@
 namespace Sonvane
 {
 using IndexList = scripting::List<int32_t>;
+
+// An occlusion debug list as the manager makes it: empty, with room for 32 objects.
+inline scripting::Ref<GameObjectList> NewOcclusionDebugList()
+{
+    scripting::Ref<GameObjectList> list = GameObjectList::New();
+    list->Items().reserve(32);
+    return list;
+}
 using ReceiverMap = scripting::Dictionary<scripting::Ref<scripting::ScriptObject>, scripting::Ref<QuarnEngine::Transform>>;
 
 // The manager's class-wide state: one copy for every manager object, cleared and rebuilt by each
@@ -39,6 +47,9 @@ struct ManagerState
         scripting::Dictionary<std::string, scripting::Ref<PlaylistController>>::New();
     scripting::Ref<scripting::Dictionary<std::string, scripting::Ref<PoolRefillTimer>>> refillTimers =
         scripting::Dictionary<std::string, scripting::Ref<PoolRefillTimer>>::New();
+    scripting::Ref<GameObjectList> occlusionInRange = NewOcclusionDebugList();
+    scripting::Ref<GameObjectList> occlusionOutOfRange = NewOcclusionDebugList();
+    scripting::Ref<GameObjectList> occluded = NewOcclusionDebugList();
     scripting::Ref<SonvaneManager> instance;
     scripting::Ref<QuarnEngine::Transform> listenerTransform;
     scripting::Ref<QuarnEngine::WaitForSeconds> shortWait;

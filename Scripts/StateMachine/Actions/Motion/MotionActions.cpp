@@ -6,7 +6,6 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryUtility.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Renderer.h"
@@ -326,9 +325,7 @@ void GameObjectIsVisibleInCamera::Work()
         viewer = QuarnEngine::Camera::get_main();
     if (!IsLiveObject(viewer))
         return;
-    const QuarnEngine::Matrix4x4 worldToProjection = viewer->get_projectionMatrix() * viewer->get_worldToCameraMatrix();
-    const bool visible = QuarnEngine::GeometryUtility::TestPlanesAABB(QuarnEngine::GeometryUtility::FrustumPlanes(worldToProjection),
-                                                                       renderer->get_bounds());
+    const bool visible = QuarnEngine::GeometryUtility::TestPlanesAABB(QuarnEngine::GeometryUtility::FrustumPlanes(viewer), renderer->get_bounds());
     Store(storeResult, visible);
     RaiseInMachine(*this, visible ? trueEvent.Get() : falseEvent.Get());
 }
