@@ -9,9 +9,11 @@
 #include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -46,6 +48,25 @@ bool CameraHooksCurrentPixelSize(int& width, int& height)
     const RectInt rect = camera->GetRoundedPixelRect();
     width = rect.width;
     height = rect.height;
+    return true;
+}
+
+// A switch to the back buffer during a camera's render keeps drawing inside that camera's pixels;
+// outside one it takes the whole window.
+bool CameraHooksBackBufferViewport(GfxDevice& device, RectInt& viewport)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    const Camera* camera = registry->GetCurrentCamera();
+    if (camera != nullptr && camera->IsRendering())
+    {
+        const int32_t* pixels = registry->GetCurrentCameraPixelRect();
+        viewport = RectInt{pixels[0], pixels[1], pixels[2], pixels[3]};
+    }
+    else
+        viewport = RoundRectToPixels(registry->GetWindowRect());
+    FlipRectToRenderTarget(device, viewport);
     return true;
 }
 
@@ -201,6 +222,7 @@ void InstallCameraHooks()
     screenshot.setProjection = &CameraHooksSetProjection;
     SetScreenshotCameraHooks(screenshot);
     SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
+    SetRenderTargetBackBufferViewport(&CameraHooksBackBufferViewport);
     SetMeshDrawingCameraView(&CameraHooksCurrentView);
     SetBackBufferReadOrigin(&CameraHooksRenderAreaOrigin);
     SetGrabPassBackend(&GetCameraGrabPassBackend());
@@ -235,6 +257,8 @@ void RemoveCameraHooks()
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
         SetTemporaryTextureCameraSize(nullptr);
+    if (GetRenderTargetBackBufferViewport() == &CameraHooksBackBufferViewport)
+        SetRenderTargetBackBufferViewport(nullptr);
     if (GetMeshDrawingCameraView() == &CameraHooksCurrentView)
         SetMeshDrawingCameraView(nullptr);
     if (GetBackBufferReadOrigin() == &CameraHooksRenderAreaOrigin)

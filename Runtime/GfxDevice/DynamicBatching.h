@@ -40,6 +40,10 @@ inline int32_t GetMaxDynamicBatchIndices() { return kStaticBatchMaxIndexEstimate
 
 // Transform flag of AppendMeshToDynamicBatch: normals and tangents take the inverse transpose.
 constexpr uint32_t kDynamicBatchInverseTransposeNormals = 16;
+// The size of the mesh area's vertex view that AppendMeshToDynamicBatch reads; a recording client
+// copies it whole into its command, since the caller's view is gone by the time the render thread
+// runs the append.
+constexpr uint32_t kDynamicBatchVertexViewSize = 96;
 
 // The vertex kernels the device's batch operations write with. They belong to the mesh area, which
 // installs them at start-up (InstallDynamicVBOHooks); a batch operation without its kernel reports

@@ -68,9 +68,14 @@ int ResolveRenderTextureFormat(int format)
     return format;
 }
 
-// The back buffer's viewport: the window, which is the screen's current size.
+RenderTargetBackBufferViewportFunction g_BackBufferViewport = nullptr;
+
+// The back buffer's viewport: the camera area's, or without it the screen's current size.
 RectInt BackBufferViewport(GfxDevice& device)
 {
+    RectInt viewport{};
+    if (g_BackBufferViewport != nullptr && g_BackBufferViewport(device, viewport))
+        return viewport;
     if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->GetWidth() > 0 && screen->GetHeight() > 0)
         return RectInt{0, 0, screen->GetWidth(), screen->GetHeight()};
     if (RenderSurfaceBase* display = device.GetDisplayColorTarget())
@@ -726,6 +731,10 @@ bool SetRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurface
     device->SetProjectionFlipY(toTexture && !device->RenderTexturesNeedNoFlip());
     return true;
 }
+
+void SetRenderTargetBackBufferViewport(RenderTargetBackBufferViewportFunction function) { g_BackBufferViewport = function; }
+
+RenderTargetBackBufferViewportFunction GetRenderTargetBackBufferViewport() { return g_BackBufferViewport; }
 
 void ReleaseAllRenderTextures()
 {

@@ -3,6 +3,8 @@
 
 #include "Runtime/Graphics/Texture.h"
 
+class GfxDevice;
+struct RectInt;
 struct RenderSurfaceBase;
 
 // Colour formats of render textures (22 values). 7 and 9 stand for the device's preferred formats.
@@ -189,6 +191,12 @@ bool RenderTexturesAvailable();
 // RenderTargetFlags. False, with nothing changed, when the texture is a volume.
 bool SetRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, RenderTexture* texture, int mipLevel,
                       int face, int flags);
+// The viewport a switch to the back buffer sets, as the camera area gives it: the pixel rectangle of
+// the camera that is rendering, else the window, flipped for the back buffer. The camera area installs
+// it; without it (the texture area alone) the viewport is the screen's size.
+using RenderTargetBackBufferViewportFunction = bool (*)(GfxDevice& device, RectInt& viewport);
+void SetRenderTargetBackBufferViewport(RenderTargetBackBufferViewportFunction function);
+RenderTargetBackBufferViewportFunction GetRenderTargetBackBufferViewport();
 // Marks the contents of a texture's surfaces (null: the back buffer's) as not needed.
 void DiscardRenderTargetContents(RenderTexture* texture, bool color, bool depth);
 // The back buffer becomes the target, then every loaded render texture lets go of its surfaces.

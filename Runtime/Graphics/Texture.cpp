@@ -266,14 +266,14 @@ int GetAnisotropicFilteringMode() { return g_TextureAnisoMode; }
 
 void SetAnisotropyLimits(int minimum, int maximum)
 {
-    // Out-of-range limits are reported and clamped: a device handed a level of 0 or above 16 samples
-    // with undefined anisotropy.
+    // Out-of-range limits are reported and kept; each device limits the level it samples with to
+    // what it can do.
     if (minimum <= 0)
         ErrorString("gUserMinAniso < 1");
     if (maximum > 16)
         ErrorString("gUserMaxAniso > 16");
-    g_TextureUserMinAniso = std::clamp(minimum, 1, 16);
-    g_TextureUserMaxAniso = std::clamp(maximum, 1, 16);
+    g_TextureUserMinAniso = minimum;
+    g_TextureUserMaxAniso = maximum;
 }
 
 void GetAnisotropyLimits(int& minimum, int& maximum)

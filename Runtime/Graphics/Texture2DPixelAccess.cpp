@@ -208,6 +208,8 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* buffer, int length) const
             ReportPixels32BufferSize(length, roundedWidth, roundedHeight);
             return false;
         }
+        // A format the decoder does not handle leaves the caller's buffer unwritten: answering true
+        // then would report the failed read as a success, so the decoder's answer is returned.
         ImageBuffer decoded(roundedWidth, roundedHeight, kTexFormatRGBA32);
         if (!decoded.HasData() || !DecompressTextureData(format, levelWidth, levelHeight, mip, levelData, levelBytes, roundedWidth,
                                                          roundedHeight, decoded.GetData()))

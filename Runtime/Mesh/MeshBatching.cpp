@@ -99,6 +99,9 @@ bool MeshBatchRangeInside(const VertexDataInfo& view, uint32_t channelMask, uint
     return true;
 }
 
+// A recording device copies the view by this size.
+static_assert(sizeof(VertexDataInfo) == kDynamicBatchVertexViewSize && alignof(VertexDataInfo) <= 8);
+
 uint8_t* MeshBatchTransformKernel(uint8_t* destination, const void* vertexView, uint32_t channelMask, const Matrix4x4f& matrix,
                                   uint32_t flags, uint32_t firstVertex, uint32_t vertexCount)
 {

@@ -192,8 +192,10 @@ private:
     int32_t m_InstanceOwner = 0;
     SavedProperties m_SavedProperties;
     // Textures set for ids the saved properties do not hold (the shader does not declare them, or it
-    // cannot run on this device). They are not saved, but the material keeps them: GetTexture answers
-    // them, and once a rebuilt sheet adds the id to the saved properties they move there.
+    // cannot run on this device). Kept only in the sheet, or not at all where there is none, the
+    // texture a script set would read back as none and be lost at the next rebuild. They are not
+    // saved, but the material keeps them: GetTexture answers them, and once a rebuilt sheet adds the
+    // id to the saved properties they move there.
     std::map<int32_t, PPtr<TextureReference>> m_UnsavedTextures;
     std::string m_ShaderKeywords;
     ShaderKeywordMask m_KeywordMask;

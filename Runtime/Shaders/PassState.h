@@ -42,8 +42,9 @@ public:
         DeviceStencilState* stencil = nullptr;
     };
     // Device-state entries one pass keeps at most. A pass whose state reads properties the shader
-    // does not declare makes an entry for every value combination it meets; past this many, the
-    // oldest entry after the first (the one made when the pass was built) makes room.
+    // does not declare makes an entry for every value combination it meets: kept without a bound, a
+    // property a script animates would add one entry a frame until memory runs out. Past this many,
+    // the oldest entry after the first (the one made when the pass was built) makes room.
     static constexpr size_t kMaxDeviceStateEntries = 64;
 
     PassState();

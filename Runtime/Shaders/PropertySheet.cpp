@@ -136,6 +136,8 @@ void TextureProperty::AssignTexture(TextureID id, int dimension, ShaderTexture* 
     mipBias = 0.0f;
     if (newTexture == nullptr)
     {
+        // The texture shown before lets go of this property: left on its users, its later changes
+        // would still rewrite the scale and offset of a property that no longer shows it.
         Detach();
         return;
     }

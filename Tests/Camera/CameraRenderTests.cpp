@@ -248,6 +248,27 @@ TEST_F(CameraRenderTest, RenderingFromItsOwnPreRenderWarnsAndTheOuterRenderGoesO
     EXPECT_FALSE(camera.IsRendering());
 }
 
+// Switching to the back buffer while a camera renders keeps the viewport on that camera's pixels;
+// outside a render it is the whole window.
+TEST_F(CameraRenderTest, TheBackBufferViewportIsTheRenderingCamerasOrTheWindows)
+{
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.25f, 0.5f, 0.5f));
+    CullListener& listener = AddCullListener(*camera.GetGameObjectPtr());
+    RectInt during{};
+    listener.onPostRender = [&] {
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        during = recorder->GetViewport();
+    };
+    CameraRenderOnscreenStep();
+    ASSERT_EQ(listener.postRenderCount, 1);
+    EXPECT_EQ(during, (RectInt{400, 150, 400, 300}));
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(recorder->GetViewport(), (RectInt{0, 0, 800, 600}));
+}
+
 // A camera whose OnPreRender makes it unfit to draw (far below near) draws no scene and gets no
 // OnPostRender; a disabled camera rendered explicitly still renders.
 TEST_F(CameraRenderTest, PreRenderThatBreaksTheCameraSkipsTheSceneAndExplicitRendersDrawDisabledCameras)

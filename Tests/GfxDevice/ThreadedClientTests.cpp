@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
@@ -45,6 +47,23 @@ public:
     // The flags of every combiner set made.
     std::vector<std::pair<bool, bool>> combinerFlags;
 
+    // While set, a batch start waits on the render thread (so the test can change what it handed over
+    // before the commands after it run); the vertex views and matrices the appends were given.
+    std::atomic<bool> holdBatchStart{false};
+    std::vector<std::vector<uint8_t>> appendedViews;
+    std::vector<float> appendedMatrixX;
+
+    void StartDynamicBatch(const ChannelAssigns&, uint32_t, uint32_t, VertexDeclaration*, int, int, GfxPrimitiveType) override
+    {
+        while (holdBatchStart.load())
+            std::this_thread::yield();
+    }
+    void AppendMeshToDynamicBatch(const BatchedDraw& node, const void* vertexView, int, int, const uint16_t*, int, uint32_t) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(vertexView);
+        appendedViews.emplace_back(bytes, bytes + kDynamicBatchVertexViewSize);
+        appendedMatrixX.push_back(node.worldMatrix[12]);
+    }
     void AcquireThreadOwnership() override { ++acquires; }
     void ReleaseThreadOwnership() override { ++releases; }
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
@@ -379,6 +398,32 @@ TEST(GfxDeviceClient, StateObjectsAreMadeOncePerDescriptionOnTheRenderThread)
     EXPECT_EQ(threaded.device->blendStatesMade, 2);
     EXPECT_EQ(threaded.device->GetBlendState(), static_cast<ClientBlendState*>(first)->real);
     EXPECT_EQ(threaded.device->GetBlendState()->sourceState.srcBlend, kBlendSrcAlpha);
+}
+
+TEST(GfxDeviceClient, AMeshAppendCarriesItsVertexViewNotTheCallersAddress)
+{
+    // The batcher's view lives on its stack and is reused for the next mesh at once; the render
+    // thread runs the append later and must see the view as it was at the call.
+    TestClient threaded(true);
+    threaded.device->holdBatchStart = true;
+    ChannelAssigns channels;
+    threaded.client->StartDynamicBatch(channels, 1, 12, nullptr, 3, 3, kPrimitiveTriangles);
+    alignas(8) uint8_t view[kDynamicBatchVertexViewSize];
+    const uint16_t indices[3] = {0, 1, 2};
+    BatchedDraw node;
+    node.worldMatrix[12] = 5.0f;
+    std::memset(view, 0xA1, sizeof(view));
+    threaded.client->AppendMeshToDynamicBatch(node, view, 0, 3, indices, 3, 0);
+    std::memset(view, 0xB2, sizeof(view));
+    node.worldMatrix[12] = 6.0f;
+    threaded.client->AppendMeshToDynamicBatch(node, view, 0, 3, indices, 3, 0);
+    std::memset(view, 0, sizeof(view));
+    threaded.device->holdBatchStart = false;
+    threaded.Sync();
+    ASSERT_EQ(threaded.device->appendedViews.size(), 2u);
+    EXPECT_EQ(threaded.device->appendedViews[0], std::vector<uint8_t>(kDynamicBatchVertexViewSize, 0xA1));
+    EXPECT_EQ(threaded.device->appendedViews[1], std::vector<uint8_t>(kDynamicBatchVertexViewSize, 0xB2));
+    EXPECT_EQ(threaded.device->appendedMatrixX, (std::vector<float>{5.0f, 6.0f}));
 }
 
 TEST(GfxDeviceClient, BufferWritesInsideTheRealBufferArriveAndOthersAreRefused)

@@ -301,6 +301,33 @@ TEST_F(ComputeGLESTest, ABufferWrittenThroughItsBindingOwesItsNextReader)
     EXPECT_EQ(fake.Count("glBindBufferBase("), 0) << "unknown and null handles bind nothing";
 }
 
+// A graphics program's buffer parameters take the handles at the end of its packed values and bind
+// them at their storage bindings, with the counter; a null handle binds nothing.
+TEST_F(ComputeGLESTest, AProgramBindsTheBuffersItsValuesName)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(31, 4, 4, 2);
+    const GlesComputeBufferRecord* record = gles.FindComputeBuffer(31);
+    ASSERT_NE(record, nullptr);
+    PropertyNamesScope names;
+    GpuProgramCreationRecord creation;
+    auto* program = new GlslGpuProgramGLES("#ifdef VERTEX\n_glesVertex\n#endif\n#ifdef FRAGMENT\nF\n#endif\n", creation);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParameters list;
+    list.AddBufferParam(2, "_Data", nullptr, 1);
+    list.AddBufferParam(5, "_Unset", nullptr, -1);
+    list.MakeReady();
+    const uint64_t handles[2] = {31, 0};
+    fake.ClearCalls();
+    program->ApplyOnRenderThread(gles, list, reinterpret_cast<const uint8_t*>(handles));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 2, " + std::to_string(record->data->GetName()) + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x92C0, 1, " + std::to_string(record->counter->GetName()) + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase("), 2) << "the null handle binds nothing";
+    EXPECT_EQ(fake.Count("glBufferSubData(") + fake.Count("glBufferData("), 0) << "the counter is kept";
+    gles.FreeGpuProgramObject(program);
+    creation.Destroy();
+}
+
 // A kernel is compiled at the compute stage and linked alone; one that fails to link yields no
 // handle after the link message, and one that fails to compile none either.
 TEST_F(ComputeGLESTest, ComputeProgramsBuildFromTheirTextAndFailWithoutAHandle)

@@ -289,7 +289,7 @@ TEST_F(RenderTextureTest, SetActiveBindsTheTextureAndTheBackBufferWithTheirViewp
     ASSERT_TRUE(RenderTexture::SetActive(texture, 40, -1, 0));
     EXPECT_EQ(targets->GetRenderTargets().mipLevel, 7);
 
-    // Back to the back buffer: the window's viewport, which is the screen's current size.
+    // Back to the back buffer: without the camera area the viewport is the screen's current size.
     InitScreenManager();
     SetCurrentScreenSize(300, 180);
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));

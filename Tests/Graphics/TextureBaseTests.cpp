@@ -55,16 +55,23 @@ TEST_F(TextureBaseTest, SamplerAnisotropyFollowsTheUserLimits)
     }
 }
 
-TEST_F(TextureBaseTest, OutOfRangeAnisotropyLimitsAreReportedAndClamped)
+TEST_F(TextureBaseTest, OutOfRangeAnisotropyLimitsAreReportedAndKept)
 {
     LogCapture log;
     SetAnisotropyLimits(0, 40);
     EXPECT_EQ(log.Count("gUserMinAniso < 1"), 1u);
     EXPECT_EQ(log.Count("gUserMaxAniso > 16"), 1u);
-    int minimum = 0, maximum = 0;
+    int minimum = 1, maximum = 1;
     GetAnisotropyLimits(minimum, maximum);
-    EXPECT_EQ(minimum, 1);
-    EXPECT_EQ(maximum, 16);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 40);
+    // The device is handed what the limits give; limiting it to its own range is the device's.
+    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatRGBA32, false);
+    texture->GetSettings().m_Aniso = 24;
+    device->samplers.clear();
+    texture->ApplySamplerSettings();
+    ASSERT_EQ(device->samplers.size(), 1u);
+    EXPECT_EQ(device->samplers[0].aniso, 24);
 }
 
 TEST_F(TextureBaseTest, AnisotropicModesSetLimitsAndReapplyOnlyOnChange)

@@ -542,7 +542,9 @@ void GlslApplyVectorAndMatrixValues(GlesApi& api, GlslUniformCache& cache, const
 GlslGpuProgramGLES::GlslGpuProgramGLES(std::string_view source, GpuProgramCreationRecord& record)
 {
     kind = kGpuProgramKindGLSL;
-    // An empty text builds nothing: without a GL program the program cannot be used.
+    // An empty text builds nothing and stays unsupported, where the base's default would call it
+    // usable: a pass taking it would bind no GL program and draw with whatever program the pass
+    // before left current.
     notSupported = true;
     if (source.empty() || GetCurrentGlesApi() == nullptr)
         return;
@@ -722,8 +724,16 @@ void GlslGpuProgramGLES::ApplyOnRenderThread(GfxDeviceGLES& device, const GpuPro
         device.SetTexture(2, texture.index, texture.index, TextureID(id), dimension, bias);
         cursor += 16;
     }
-    // Random-write buffers are bound by the compute path; their handles are stepped over here.
-    cursor += parameters.GetBuffers().size() * 8;
+    // Buffers the program reads: bound at their storage bindings (with the counter, kept), used by
+    // this draw, not written.
+    for (const GpuProgramParameters::BufferParameter& buffer : parameters.GetBuffers())
+    {
+        uint64_t handle = 0;
+        std::memcpy(&handle, cursor, 8);
+        cursor += 8;
+        if (handle != 0)
+            device.BindRandomWriteBuffer(static_cast<ComputeBufferID>(handle), buffer.index, buffer.counterBinding, false, true, false);
+    }
 }
 
 GpuProgram* CreateGlslGpuProgramGLES(std::string_view source, GpuProgramCreationRecord& record)

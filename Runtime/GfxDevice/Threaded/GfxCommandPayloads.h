@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -70,14 +71,15 @@ static_assert(sizeof(GfxCmdStartBatch) == 80);
 struct GfxCmdAppendMesh // at 8
 {
     Matrix4x4f matrix;
-    uint64_t renderer;
-    int32_t subsetIndex;
-    int32_t transformKind;
-    uint64_t vertexView;
+    // The caller's vertex view, copied: it lives on the caller's stack, the vertices it points to in
+    // the mesh data the caller keeps referenced until the append has run.
+    alignas(8) uint8_t vertexView[kDynamicBatchVertexViewSize];
+    int32_t firstVertex, vertexCount;
     uint64_t indices;
-    int32_t firstVertex, vertexCount, indexCount;
+    int32_t indexCount;
     uint32_t transformFlags;
 };
+static_assert(sizeof(GfxCmdAppendMesh) == 184);
 
 struct GfxCmdAppendSprite // at 8
 {
@@ -88,9 +90,8 @@ struct GfxCmdAppendSprite // at 8
     uint64_t indices;
     int32_t indexCount;
     uint32_t packedColor;
-    int32_t transformKind;
-    uint32_t reserved2;
 };
+static_assert(sizeof(GfxCmdAppendSprite) == 96);
 
 struct GfxCmdRunSkinning // at 8
 {

@@ -1509,8 +1509,15 @@ void GfxDeviceClient::AppendMeshToDynamicBatch(const BatchedDraw& node, const vo
     }
     LiveQueueScope scope(m_CurrentStream, m_Contexts[0].stream, m_Writing);
     WriteCommand(kGfxCmd_AppendMeshToDynamicBatch);
-    GfxCmdAppendMesh payload{node.worldMatrix, AsWord(node.renderer), node.subsetIndex, node.transformKind, AsWord(vertexView),
-                             AsWord(indices), firstVertex, vertexCount, indexCount, transformFlags};
+    GfxCmdAppendMesh payload{};
+    payload.matrix = node.worldMatrix;
+    if (vertexView != nullptr)
+        std::memcpy(payload.vertexView, vertexView, sizeof(payload.vertexView));
+    payload.firstVertex = firstVertex;
+    payload.vertexCount = vertexCount;
+    payload.indices = AsWord(indices);
+    payload.indexCount = indexCount;
+    payload.transformFlags = transformFlags;
     WriteRecord(&payload, sizeof(payload), 8);
     SubmitCommands();
 }
@@ -1554,8 +1561,7 @@ void GfxDeviceClient::AppendSpriteToDynamicBatch(const BatchedDraw& node, const 
     }
     LiveQueueScope scope(m_CurrentStream, m_Contexts[0].stream, m_Writing);
     WriteCommand(kGfxCmd_AppendSpriteToDynamicBatch);
-    GfxCmdAppendSprite payload{node.worldMatrix, AsWord(vertices), vertexCount, 0, AsWord(indices), indexCount, packedColor,
-                               node.transformKind, 0};
+    GfxCmdAppendSprite payload{node.worldMatrix, AsWord(vertices), vertexCount, 0, AsWord(indices), indexCount, packedColor};
     WriteRecord(&payload, sizeof(payload), 8);
     SubmitCommands();
 }

@@ -515,10 +515,7 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
             const auto mesh = ReadRecord<GfxCmdAppendMesh>(stream, 8);
             BatchedDraw node;
             node.worldMatrix = mesh.matrix;
-            node.renderer = reinterpret_cast<BaseRenderer*>(static_cast<uintptr_t>(mesh.renderer));
-            node.subsetIndex = mesh.subsetIndex;
-            node.transformKind = mesh.transformKind;
-            device.AppendMeshToDynamicBatch(node, reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh.vertexView)), mesh.firstVertex,
+            device.AppendMeshToDynamicBatch(node, mesh.vertexView, mesh.firstVertex,
                                             mesh.vertexCount, reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(mesh.indices)),
                                             mesh.indexCount, mesh.transformFlags);
             Publish(stream);
@@ -552,7 +549,6 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
             const auto sprite = ReadRecord<GfxCmdAppendSprite>(stream, 8);
             BatchedDraw node;
             node.worldMatrix = sprite.matrix;
-            node.transformKind = sprite.transformKind;
             device.AppendSpriteToDynamicBatch(node, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(sprite.vertices)),
                                               sprite.vertexCount, reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(sprite.indices)),
                                               sprite.indexCount, sprite.packedColor);
