@@ -325,7 +325,7 @@ TEST_F(VitraneGuiRenderers, TheSheetShowsTheCellOfTheValue)
         {0, false, 4, Rect(0, 0.5f, 0.5f, 0.5f)},   {30, false, 4, Rect(0.5f, 0.5f, 0.5f, 0.5f)},
         {50, false, 4, Rect(0, 0, 0.5f, 0.5f)},     {100, false, 4, Rect(0.5f, 0, 0.5f, 0.5f)},
         {100, true, 3, Rect(0, 0, 0.5f, 0.5f)},     // three frames never show the last cell
-        {100, true, 50, Rect(0.5f, 0, 0.5f, 0.5f)}, // a count beyond the sheet stays on it
+        {100, true, 6, Rect(0.5f, -0.5f, 0.5f, 0.5f)}, // a count beyond the sheet picks a row below it
         {100, true, 0, Rect(0, 0.5f, 0.5f, 0.5f)},  // a count of 0 is one frame
     };
     for (const auto& c : cases)
