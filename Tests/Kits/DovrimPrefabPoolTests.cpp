@@ -141,15 +141,16 @@ TEST_F(DovrimPrefabPool, AtTheCapReuseTakesBackTheOldestSpawnedInstance)
     EXPECT_EQ(pool->Item(0).Get(), newer.Get());
     EXPECT_EQ(pool->Item(1).Get(), third.Get());
 
-    // A cap of 0 with reuse has nothing to take back and creates nothing.
+    // A cap of 0 with reuse and nothing spawned: taking back the oldest raises the list's index error.
     Ref<QuarnEngine::GameObject> other = MakePrefab("Rest");
-    Configured(pool, other, [](PrefabPool& p) {
+    Ref<PrefabPool> rest = Configured(pool, other, [](PrefabPool& p) {
         p.preloadAmount = 0;
         p.limitInstances = true;
         p.limitAmount = 0;
         p.limitReuseOldest = true;
     });
-    EXPECT_FALSE(pool->Spawn(other));
+    EXPECT_THROW(pool->Spawn(other), System::ArgumentOutOfRangeException);
+    EXPECT_EQ(rest->get_TotalCount(), 0);
 }
 
 TEST_F(DovrimPrefabPool, CullingDestroysSurplusDespawnedInstancesPassByPass)
@@ -212,7 +213,7 @@ TEST_F(DovrimPrefabPool, CullingNeverDestroysSpawnedInstancesAndKeepsWaiting)
         EXPECT_TRUE(ObjectPool::IsAlive(instance));
 }
 
-TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeIsDroppedWithAClearError)
+TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeRaisesAfterItWasFiledAsSpawned)
 {
     Ref<SpawnPool> pool = MakePool("Fragile");
     Ref<QuarnEngine::GameObject> prefab = MakePrefab("Glass");
@@ -220,9 +221,11 @@ TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeIsDroppedWithACle
     Ref<Transform> doomed = (*glasses->get_despawned())[0];
     QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(doomed->get_gameObject()), 0.0f);
     harness.StepFrame();
-    EXPECT_THROW(pool->Spawn(prefab), QuarnEngine::DestroyedObjectException);
-    // The dead entry is gone from both lists; the next spawn takes the live one.
-    EXPECT_EQ(glasses->get_TotalCount(), 1);
+    EXPECT_THROW(pool->Spawn(prefab), System::NullReferenceException);
+    // The dead entry stays in the prefab pool's spawned list; the next spawn takes the live one.
+    EXPECT_EQ(glasses->get_TotalCount(), 2);
+    ASSERT_EQ(glasses->get_spawned()->Count(), 1);
+    EXPECT_EQ((*glasses->get_spawned())[0].Get(), doomed.Get());
     Ref<Transform> live = pool->Spawn(prefab);
     ASSERT_TRUE(live);
     EXPECT_TRUE(ObjectPool::IsAlive(live));
@@ -230,19 +233,17 @@ TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeIsDroppedWithACle
     EXPECT_EQ(glasses->get_despawned()->Count(), 1);
 }
 
-TEST_F(DovrimPrefabPool, PreloadingStopsWhenCreationGivesNothing)
+TEST_F(DovrimPrefabPool, AnInstantiationThatGivesNoObjectRaisesAndEndsThePreload)
 {
     Ref<SpawnPool> pool = MakePool("Hooked");
     pool->instantiateHook = ObjectPool::InstantiateHook::FromFunction(
         [](Ref<QuarnEngine::GameObject>, Vector3, QuarnEngine::Quaternion) { return Ref<QuarnEngine::GameObject>(); });
-    harness.Log().ExpectError("instantiating the prefab gave no game object");
-    harness.Log().ExpectError("preloading stopped");
-    Ref<PrefabPool> none = AddPrefabPool(pool, MakePrefab("Ghost"), 3);
-    EXPECT_TRUE(harness.Log().CheckErrors());
+    Ref<QuarnEngine::GameObject> ghost = MakePrefab("Ghost");
+    EXPECT_THROW(AddPrefabPool(pool, ghost, 3), System::NullReferenceException);
+    const Ref<PrefabPool> none = pool->FindPrefabPool(ghost);
+    ASSERT_TRUE(none) << "appended before its preload";
     EXPECT_EQ(none->get_TotalCount(), 0);
-    harness.Log().ExpectError("instantiating the prefab gave no game object");
-    EXPECT_FALSE(pool->Spawn(none->prefab));
-    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_THROW(pool->Spawn(ghost), System::NullReferenceException);
 }
 } // namespace
 } // namespace dovrimtest

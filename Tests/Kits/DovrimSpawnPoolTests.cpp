@@ -162,13 +162,15 @@ TEST_F(DovrimSpawnPool, ByNameSpawningUsesThePrefabDictionaryAndAnUnknownNameRai
     Ref<QuarnEngine::GameObject> rock = MakePrefab("Rock");
     Ref<QuarnEngine::GameObject> twin = MakePrefab("Rock");
     AddPrefabPool(pool, rock, 1);
-    // A second prefab of the same name is refused before anything changes.
+    // A second prefab of the same name fails with the duplicate-key error after its prefab pool was
+    // appended: the pool lists it, unpreloaded, while the name still leads to the first prefab.
     EXPECT_THROW(AddPrefabPool(pool, twin, 1), System::ArgumentException);
-    EXPECT_EQ(pool->get_prefabPools()->Count(), 1);
-    EXPECT_FALSE(pool->FindPrefabPool(twin));
-    // The same prefab twice is a general error.
+    EXPECT_EQ(pool->get_prefabPools()->Count(), 2);
+    ASSERT_TRUE(pool->FindPrefabPool(twin));
+    EXPECT_EQ(pool->FindPrefabPool(twin)->get_TotalCount(), 0);
+    // The same prefab twice is a general error that changes nothing.
     EXPECT_THROW(AddPrefabPool(pool, rock, 1), System::Exception);
-    EXPECT_EQ(pool->get_prefabPools()->Count(), 1);
+    EXPECT_EQ(pool->get_prefabPools()->Count(), 2);
 
     Ref<Transform> spawned = pool->Spawn("Rock", Vector3(1.0f, 1.0f, 0.0f), Quaternion::get_identity());
     EXPECT_EQ(pool->GetPrefab(spawned).Get(), rock->get_transform().Get());
@@ -250,6 +252,27 @@ TEST_F(DovrimSpawnPool, OptionsFromDataBecomePrefabPoolsAtWakeAndAnEntryWithoutP
     EXPECT_EQ(stars->get_prefabObject().Get(), prefab.Get());
     EXPECT_EQ(harness.Log().CountContaining("has no prefab and is skipped"), 1u);
     EXPECT_EQ(harness.Log().CountContaining("preloading 2 of \"Star\""), 1u);
+
+    // Options that list one prefab twice: the second is refused, the failure ends the wake and the pool
+    // is never registered.
+    Ref<QuarnEngine::GameObject> doubled = QuarnEngine::GameObject::New("TwicePool");
+    doubled->SetActive(false);
+    Ref<SpawnPool> twice = doubled->AddComponent<SpawnPool>();
+    for (int i = 0; i < 2; ++i)
+    {
+        Ref<PrefabPool> option = scripting::MakeRef<PrefabPool>();
+        option->prefab = prefab->get_transform();
+        twice->prefabPoolOptions->Add(option);
+    }
+    harness.Log().ExpectError("has a prefab pool for the prefab \"Star\" already");
+    doubled->SetActive(true);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_FALSE(Dovrim::Pools()->Contains("Twice"));
+    EXPECT_EQ(twice->get_prefabPools()->Count(), 1);
+    // Its teardown unregisters a pool the registry never had, which the registry reports.
+    harness.Log().ExpectError("Cannot unregister the pool \"Twice\"");
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(doubled));
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
 TEST_F(DovrimSpawnPool, APlacedItemIsAdoptedAtStartAsDespawnedOrSpawned)

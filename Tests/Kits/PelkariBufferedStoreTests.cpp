@@ -1,5 +1,6 @@
 // The buffered store: writes collected and handed on in batches by the runner's routine, at once
-// while the routine does not run, on pause and quit for every store, and kept when a write fails.
+// while the routine does not run, on pause and quit for every store; a failing write passes to the
+// caller and what was not handed on is kept.
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,19 +16,19 @@
 
 namespace pelkaritest
 {
-// Keeps what it is handed; fails while asked to.
+// Keeps what it is handed; fails for the key it is told to.
 class MemoryStore final : public PelLevelManager::PelBufferedStore
 {
 public:
     ~MemoryStore() override = default;
     void Write(const std::string& key, const std::string& value) override
     {
-        if (failing)
+        if (key == failingKey)
             throw std::runtime_error("the disk is full");
         written.emplace_back(key, value);
     }
     std::vector<std::pair<std::string, std::string>> written;
-    bool failing = false;
+    std::string failingKey;
 };
 
 namespace
@@ -96,26 +97,37 @@ TEST_F(PelkariBufferedStore, PauseAndQuitHandOnThePendingWritesOfEveryStore)
     second->Set("b", "3");
     runnerObject->SendMessage("OnApplicationQuit");
     EXPECT_EQ(second->written, (Pairs{{"b", "2"}, {"b", "3"}}));
+
+    // The first store's write fails: the second is flushed all the same, and the failure is reported.
+    first->Set("a", "2");
+    first->failingKey = "a";
+    second->Set("b", "4");
+    harness.Log().ExpectError("the disk is full");
+    runnerObject->SendMessage("OnApplicationQuit");
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(second->written.back(), (std::pair<std::string, std::string>{"b", "4"}));
+    EXPECT_EQ(first->PendingCount(), 1);
+    first->failingKey.clear();
 }
 
-TEST_F(PelkariBufferedStore, AFailedWriteKeepsWhatWasNotHandedOnAndAStoreWithoutRunnerWritesAtOnce)
+TEST_F(PelkariBufferedStore, AFailedWritePassesToTheCallerAndKeepsWhatWasNotHandedOnAndAStoreWithoutRunnerWritesAtOnce)
 {
     Ref<MemoryStore> store = scripting::MakeRef<MemoryStore>();
     store->Set("a", "1");
     store->Set("b", "2");
-    store->failing = true;
-    harness.Log().ExpectError("the disk is full");
+    store->Set("c", "3");
+    store->failingKey = "b";
+    EXPECT_THROW(store->Flush(), std::runtime_error);
+    EXPECT_EQ(store->written, (Pairs{{"a", "1"}}));
+    EXPECT_EQ(store->PendingCount(), 2) << "the failed pair and the ones after it stay";
+    store->failingKey.clear();
     store->Flush();
-    EXPECT_TRUE(harness.Log().CheckErrors());
-    EXPECT_EQ(store->PendingCount(), 2) << "nothing was dropped";
-    store->failing = false;
-    store->Flush();
-    EXPECT_EQ(store->written, (Pairs{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(store->written, (Pairs{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
 
     // The runner's object goes: what is pending is handed on, and later writes go through at once.
-    store->Set("c", "3");
+    store->Set("c", "4");
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(store->get_runner()->get_gameObject()));
-    EXPECT_EQ(store->written.back(), (std::pair<std::string, std::string>{"c", "3"}));
+    EXPECT_EQ(store->written.back(), (std::pair<std::string, std::string>{"c", "4"}));
     store->Set("d", "4");
     EXPECT_EQ(store->written.back(), (std::pair<std::string, std::string>{"d", "4"}));
     EXPECT_EQ(store->PendingCount(), 0);

@@ -1,5 +1,5 @@
 // The level screens' interface actions in machines built in code: the layout's active icon, the level
-// behind an icon, a sprite's taps and clicks raised as machine events once per attachment, and the drag
+// behind an icon, a sprite's taps and clicks raised as machine events once per attachment (one per entry), and the drag
 // check; what they do when what they read is missing.
 #include <string>
 #include <vector>
@@ -96,6 +96,8 @@ TEST_F(PelkariInterfaceActions, SpriteEventsRaiseTheirEventOncePerTapAndOnlyTheE
     StartScene();
     Ref<PelSprite> button = MakeSprite("Button", MakeTexture(8, 8, QuarnEngine::Color(1, 1, 1, 1)), QuarnEngine::Vector2(60, 60), true);
     harness.StepFrame();
+    const auto tapHandlers = [&] { return button->Stored_onTap() ? button->Stored_onTap()->GetInvocationCount() : 0; };
+    const int32_t ownHandlers = tapHandlers();
     Ref<PelSpriteEvents> events = Fresh<PelSpriteEvents>();
     events->gameObject->SetMode(FsmOwnerOrObjectMode::UseOwner);
     events->touchEvent = FsmNamedEvent::GetOrCreate("TOUCHED");
@@ -115,18 +117,21 @@ TEST_F(PelkariInterfaceActions, SpriteEventsRaiseTheirEventOncePerTapAndOnlyTheE
         PelSprite::Raise(slot, button);
     EXPECT_EQ(counter->entries, 1) << "the mouse events are not set";
 
-    // Entering the state again attaches nothing more.
+    // Entering the state again attaches a further set: one tap now raises the event twice.
     machine->RaiseEventByName("AGAIN");
     EXPECT_EQ(StateOf(machine), "Wait");
     tap();
-    EXPECT_EQ(counter->entries, 2);
+    EXPECT_EQ(counter->entries, 3);
+    machine->RaiseEventByName("AGAIN");
+    tap();
+    EXPECT_EQ(counter->entries, 6);
+    EXPECT_EQ(tapHandlers(), ownHandlers + 3);
 
-    // With the machine's component gone the sprite raises nothing into it, and is let go of.
+    // With the machine's component gone the sprite raises nothing into it, and every set is let go of.
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(button->get_gameObject()->GetComponent<PlovanFSM>()));
     tap();
-    EXPECT_EQ(counter->entries, 2);
-    tap();
-    EXPECT_EQ(counter->entries, 2);
+    EXPECT_EQ(counter->entries, 6);
+    EXPECT_EQ(tapHandlers(), ownHandlers) << "no handler of the action is left on the sprite";
 }
 
 TEST_F(PelkariInterfaceActions, TheDragCheckReadsTheOwnersDragLayoutAndMissingPartsAreWarnedOnce)

@@ -39,6 +39,7 @@ enum class ProbeMode : int32_t
     FIELD(public, float, ratio, 1.0f, .Attr<PelLevelManager::PelBackendPropertyAttribute>())             \
     FIELD(public, bool, compress, false, .Attr<PelLevelManager::PelBackendPropertyAttribute>())          \
     FIELD(public, ProbeMode, mode, ProbeMode::Off, .Attr<PelLevelManager::PelBackendPropertyAttribute>()) \
+    FIELD(public, int64_t, stamp, 5, .Attr<PelLevelManager::PelBackendPropertyAttribute>())              \
     FIELD(public, std::string, unmarked, )
 
 // A backend whose marked members the configuration fills; it keeps texts in memory.
@@ -439,34 +440,62 @@ TEST_F(PelkariLevelProfiles, TheConfigurationAssetMakesOnlyRegisteredBackends)
     }
 }
 
-TEST_F(PelkariLevelProfiles, ApplyPropertiesSetsMarkedMembersByNameAndReportsTheRest)
+TEST_F(PelkariLevelProfiles, ApplyPropertiesSetsTheMarkedFieldsFromTheValuesOfTheirNames)
 {
     Ref<PelProfileBackendConfig> config = QuarnEngine::ScriptableObject::CreateInstance<PelProfileBackendConfig>();
     config->SetProperty("bucket", "saves");
     config->SetProperty("retries", " +12 ");
     config->SetProperty("ratio", "2.5e1");
-    config->SetProperty("compress", "TRUE");
+    config->SetProperty("compress", " TRUE ");
     config->SetProperty("mode", "Fast");
+    config->SetProperty("stamp", "9");
+    config->SetProperty("unmarked", "x");
+    config->SetProperty("missing", "y");
     Ref<ProbeBackend> probe = MakeRef<ProbeBackend>();
-    EXPECT_TRUE(config->ApplyProperties(probe));
+    const std::string unsupported = std::string(Texts::kUnsupportedPropertyType) + "System.Int64";
+    harness.Log().ExpectError(unsupported);
+    EXPECT_TRUE(config->ApplyProperties(probe)) << "values of no marked field and a field of another type leave the answer true";
+    EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_EQ(probe->bucket, "saves");
     EXPECT_EQ(probe->retries, 12);
     EXPECT_EQ(probe->ratio, 25.0f);
     EXPECT_TRUE(probe->compress);
     EXPECT_EQ(probe->mode, ProbeMode::Fast);
+    EXPECT_EQ(probe->stamp, 5) << "a type the configuration cannot set keeps its value";
+    EXPECT_EQ(probe->unmarked, "") << "an unmarked field is not set";
 
-    config->SetProperty("unmarked", "x");
-    config->SetProperty("missing", "y");
-    harness.Log().ExpectError(std::string(Texts::kNoBackendProperty) + "unmarked");
-    harness.Log().ExpectError(std::string(Texts::kNoBackendProperty) + "missing");
-    EXPECT_FALSE(config->ApplyProperties(probe));
+    // Malformed numbers and booleans give 0 and false without a word; an empty enumeration text gives 0.
+    struct Malformed
+    {
+        const char* name;
+        const char* value;
+    };
+    for (const Malformed& m : {Malformed{"retries", "12x"}, Malformed{"ratio", ""}, Malformed{"compress", "yes"}, Malformed{"mode", ""}})
+        config->SetProperty(m.name, m.value);
+    harness.Log().ExpectError(unsupported);
+    EXPECT_TRUE(config->ApplyProperties(probe));
     EXPECT_TRUE(harness.Log().CheckErrors());
-    EXPECT_EQ(probe->unmarked, "");
+    EXPECT_EQ(probe->retries, 0);
+    EXPECT_EQ(probe->ratio, 0.0f);
+    EXPECT_FALSE(probe->compress);
+    EXPECT_EQ(probe->mode, ProbeMode::Off);
 
-    // A value that does not convert fails the backend's set-up: the preferences keep the profiles.
+    // A marked field without a value keeps its own and makes the answer false; the others are set.
     config->properties->Clear();
-    config->SetProperty("retries", "twelve");
-    EXPECT_THROW(config->ApplyProperties(probe), System::FormatException);
+    config->SetProperty("retries", "3");
+    probe->bucket = "kept";
+    EXPECT_FALSE(config->ApplyProperties(probe));
+    EXPECT_EQ(probe->bucket, "kept");
+    EXPECT_EQ(probe->retries, 3);
+    EXPECT_TRUE(config->ApplyProperties(MakeRef<NotABackend>())) << "a class without marked fields";
+    EXPECT_TRUE(harness.Log().CheckErrors()) << "neither logs an error";
+
+    // An enumeration text that names nothing raises, after the fields before it were set; the backend's
+    // set-up fails and the preferences keep the profiles.
+    config->SetProperty("bucket", "saves");
+    config->SetProperty("mode", "Slow");
+    EXPECT_THROW(config->ApplyProperties(probe), System::ArgumentException);
+    EXPECT_EQ(probe->bucket, "saves");
     config->backendTypeName = "PelkariTests.ProbeBackend";
     harness.Log().ExpectError(std::string(Texts::kBackendFailedBefore) + "PelkariTests.ProbeBackend" + Texts::kBackendFailedMiddle);
     EXPECT_NE(dynamic_cast<PelPrefsBackend*>(config->CreateBackend().Get()), nullptr);

@@ -234,6 +234,9 @@ TEST_F(SkarvikTextureAlphaTest, ReadTextureAlphaTakesBlocksThatFit)
     EXPECT_FALSE(K2KHelper::ReadTextureAlpha(texture, -1, 0, 1, 1));
     EXPECT_FALSE(K2KHelper::ReadTextureAlpha(nullptr, 0, 0, 1, 1));
     EXPECT_EQ(scratch->Length(), 6) << "a refused read leaves the buffer";
+    EXPECT_TRUE(K2KHelper::ReadTextureAlpha(texture, 4, 0, 0, 3)) << "a block of no width at the right edge fits";
+    EXPECT_EQ(K2KHelper::TempAlpha()->Length(), 0);
+    EXPECT_THROW(K2KHelper::ReadTextureAlpha(texture, 0, 0, 2, -1), System::OverflowException) << "a negative size";
 }
 } // namespace
 } // namespace skarviktest

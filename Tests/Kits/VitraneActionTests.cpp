@@ -1,6 +1,7 @@
 // The bar kit's state actions in machines on the headless player: the changes and reads of a bar, the
-// smooth-effect setting, the finished events (each on its own notifier, one subscription per action
-// and none left behind), and the spawner actions with the network layer this program does not have.
+// smooth-effect setting, the finished events (each on the other effect's notifier, one subscription
+// per enter and none left behind), and the spawner actions with the network layer this program does
+// not have.
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,7 +184,7 @@ TEST_F(VitraneActions, ReadsWriteTheirOutputsAndUnsetOnesAreLeftAlone)
     EXPECT_EQ(missing->storeResult->ReadValue(), 7);
 }
 
-TEST_F(VitraneActions, EachFinishedEventListensOnItsOwnNotifierOncePerAction)
+TEST_F(VitraneActions, EachFinishedEventListensOnTheOtherNotifierOnceMorePerEnter)
 {
     Ref<VitraneProbeRenderer> renderer = MakeRenderedBar("Bar", 0, 100, 50);
     const auto target = [&renderer] {
@@ -197,17 +198,17 @@ TEST_F(VitraneActions, EachFinishedEventListensOnItsOwnNotifierOncePerAction)
     smooth->everyFrame = true;
     Ref<FsmInstance> machine = Run(smooth);
     ASSERT_EQ(machine->GetCurrentStateName(), "Act");
-    ASSERT_TRUE(renderer->smoothFinished->get_handlers());
-    EXPECT_FALSE(renderer->burnFinished->get_handlers()) << "the smooth event listens on the smooth notifier";
+    ASSERT_TRUE(renderer->burnFinished->get_handlers());
+    EXPECT_FALSE(renderer->smoothFinished->get_handlers()) << "the smooth event listens on the burn notifier";
 
-    renderer->burnFinished->Raise(renderer);
+    renderer->smoothFinished->Raise(renderer);
     Frames(1);
     EXPECT_EQ(machine->GetCurrentStateName(), "Act");
-    renderer->smoothFinished->Raise(renderer);
+    renderer->burnFinished->Raise(renderer);
     Frames(1);
     EXPECT_EQ(machine->GetCurrentStateName(), "Raised");
 
-    // Entered three more times: still one subscription, and one notice raises once.
+    // Entered three more times: a handler more each time, and one notice still raises once.
     for (int i = 0; i < 3; ++i)
     {
         machine->RaiseEventByName("BACK");
@@ -216,27 +217,29 @@ TEST_F(VitraneActions, EachFinishedEventListensOnItsOwnNotifierOncePerAction)
         machine->RaiseEventByName("AWAY");
         Frames(1);
     }
-    EXPECT_EQ(renderer->smoothFinished->get_handlers()->GetInvocationCount(), 1);
+    EXPECT_EQ(renderer->burnFinished->get_handlers()->GetInvocationCount(), 4);
     // A notice while the state is not active raises on the first tick after the next enter.
-    renderer->smoothFinished->Raise(renderer);
+    renderer->burnFinished->Raise(renderer);
     machine->RaiseEventByName("BACK");
     Frames(2);
     EXPECT_EQ(machine->GetCurrentStateName(), "Raised");
+    EXPECT_EQ(renderer->burnFinished->get_handlers()->GetInvocationCount(), 5);
 
-    // The action gone, its handler goes with it: the notifier calls into nothing freed.
+    // The action gone, its handlers go with it: the notifier calls into nothing freed.
     machine = nullptr;
     smooth = nullptr;
     for (const Ref<PlovanFSM>& component : PlovanFSM::AllComponents()->Items())
         QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(component->get_gameObject()));
     Frames(1);
-    EXPECT_FALSE(renderer->smoothFinished->get_handlers());
-    renderer->smoothFinished->Raise(renderer);
+    EXPECT_FALSE(renderer->burnFinished->get_handlers());
+    renderer->burnFinished->Raise(renderer);
 
     Ref<VitraneBarBurnFinishedEvent> burn = Fresh<VitraneBarBurnFinishedEvent>();
     burn->gameObject = target();
     burn->sendEvent = FsmNamedEvent::GetOrCreate("DONE");
     machine = Run(burn);
-    EXPECT_TRUE(renderer->burnFinished->get_handlers()) << "and the burn event on the burn notifier";
+    EXPECT_TRUE(renderer->smoothFinished->get_handlers()) << "and the burn event on the smooth notifier";
+    EXPECT_FALSE(renderer->burnFinished->get_handlers());
     Frames(1);
     EXPECT_EQ(machine->GetCurrentStateName(), "Done") << "without everyFrame it looks once and finishes";
 }

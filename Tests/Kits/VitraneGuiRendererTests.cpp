@@ -260,12 +260,19 @@ TEST_F(VitraneGuiRenderers, TheFilledBarBlinksAtItsThresholdAndItsEdgeSpriteFade
         EXPECT_NEAR(turned, c.degrees, 0.01f) << c.value;
     }
 
-    // Another linear direction keeps the sprite on its edge; a radial fill draws none.
-    renderer->fillDirection = VitraneFillDirection::RightToLeft;
-    harness.StepFrame();
-    EXPECT_NEAR(renderer->EdgeEffectPoint().x, 10.0f + 50.0f, kGuiTolerance);
-    renderer->fillDirection = VitraneFillDirection::RadialClockwise;
-    EXPECT_TRUE(OfKind(Frame(), VitraneGuiDrawKind::Tinted).empty());
+    // Every other direction, linear or radial, puts the edge point at (0, 0), where the sprite is drawn.
+    for (const VitraneFillDirection direction :
+         {VitraneFillDirection::RightToLeft, VitraneFillDirection::TopToBottom, VitraneFillDirection::RadialClockwise})
+    {
+        renderer->fillDirection = direction;
+        harness.StepFrame();
+        const Vector2 edge = renderer->EdgeEffectPoint();
+        EXPECT_EQ(edge.x, 0.0f) << static_cast<int>(direction);
+        EXPECT_EQ(edge.y, 0.0f) << static_cast<int>(direction);
+        const std::vector<VitraneGuiDraw> tinted = OfKind(Frame(), VitraneGuiDrawKind::Tinted);
+        ASSERT_EQ(tinted.size(), 1u) << static_cast<int>(direction);
+        ExpectRect(tinted[0].screenRect, Rect(-15, -8, 30, 16), "edge sprite at the origin");
+    }
 }
 
 TEST_F(VitraneGuiRenderers, IconsLightUpToTheValueAndStepInWholePixels)
@@ -318,7 +325,7 @@ TEST_F(VitraneGuiRenderers, TheSheetShowsTheCellOfTheValue)
         {0, false, 4, Rect(0, 0.5f, 0.5f, 0.5f)},   {30, false, 4, Rect(0.5f, 0.5f, 0.5f, 0.5f)},
         {50, false, 4, Rect(0, 0, 0.5f, 0.5f)},     {100, false, 4, Rect(0.5f, 0, 0.5f, 0.5f)},
         {100, true, 3, Rect(0, 0, 0.5f, 0.5f)},     // three frames never show the last cell
-        {100, true, 50, Rect(0.5f, 0, 0.5f, 0.5f)}, // a count beyond the sheet stays on it
+        {100, true, 6, Rect(0.5f, -0.5f, 0.5f, 0.5f)}, // a count beyond the sheet picks a row below it
         {100, true, 0, Rect(0, 0.5f, 0.5f, 0.5f)},  // a count of 0 is one frame
     };
     for (const auto& c : cases)

@@ -96,7 +96,7 @@ protected:
     Ref<QuarnEngine::Texture2D> white;
 };
 
-TEST_F(VitraneMeshRenderers, LayerSpritesTakeTheDepthBlockAndTheFilteredTintOnlyWhileEveryRecordMadeOne)
+TEST_F(VitraneMeshRenderers, LayerSpritesTakeTheDepthBlockAndTheirLinksCopyTheRecordsTintEveryFrame)
 {
     Ref<VitraneMeshRendererFilled> renderer = MakeRenderer<VitraneMeshRendererFilled>(50);
     renderer->backgroundLayers = Layers({Layer(white, Color(1, 0, 0, 1)), Layer(white, Color(0, 1, 0, 1))});
@@ -115,12 +115,13 @@ TEST_F(VitraneMeshRenderers, LayerSpritesTakeTheDepthBlockAndTheFilteredTintOnly
     EXPECT_FALSE(renderer->TintsLayerList(false)) << "one record, no sprite: the foreground is left alone";
     EXPECT_TRUE(renderer->TintsLayerList(true));
 
-    // Half transparent: the background's filtered tint is what stays, frame after frame, though each
-    // layer sprite's link would copy its record's tint unfiltered.
+    // The links, made after the renderer, update after it: each frame ends with the record's own
+    // tint, unfiltered, though the renderer is half transparent, and a changed record shows at once.
     renderer->set_Tint(Color(1, 1, 1, 0.5f));
-    harness.StepFrames(3);
-    ExpectColor((*background)[0]->tint, Color(1, 0, 0, 0.5f), "background 1");
-    ExpectColor((*background)[1]->tint, Color(0, 1, 0, 0.5f), "background 2");
+    (*renderer->backgroundLayers)[1]->tint = Color(1, 1, 0, 1);
+    harness.StepFrames(1);
+    ExpectColor((*background)[0]->tint, Color(1, 0, 0, 1), "background 1");
+    ExpectColor((*background)[1]->tint, Color(1, 1, 0, 1), "background 2");
 
     // A list the renderer does not tint (a record made no sprite): the links copy their records' tints.
     Ref<VitraneMeshRendererFilled> gaps = MakeRenderer<VitraneMeshRendererFilled>(50);

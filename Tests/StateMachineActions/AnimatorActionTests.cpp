@@ -567,15 +567,19 @@ TEST_F(AnimatorStateSyncTest, StatesAreFoundByTheirBareAndTheirLayerPrefixedName
     EXPECT_EQ(StateOf(machine.Get()), "Base Layer.Run") << "found by the full path";
 }
 
-TEST_F(AnimatorStateSyncTest, ARepeatedHashIsSkippedAndTheLaterStatesStillRegister)
+TEST_F(AnimatorStateSyncTest, ARepeatedHashStopsTheStartWithAnArgumentErrorAndTheLaterStatesStayUnknown)
 {
     const Ref<QuarnEngine::Animator> animator = MakeCharacter("Repeated");
     // "Idle" registers "Base Layer.Idle" as well, so the state of that name repeats it.
+    harness.Log().ExpectError("ArgumentException");
     const Ref<PlovanAnimatorStateSync> sync = Sync(animator, {"Idle", "Base Layer.Idle", "Run"});
-    EXPECT_EQ(sync->RegisteredNameCount(), 4u);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(sync->RegisteredNameCount(), 2u) << "Idle under both names, nothing after the repeat";
+    harness.StepFrame();
+    EXPECT_EQ(StateOf(machine.Get()), "Idle") << "the states registered before keep working";
     animator->Play(QuarnEngine::Animator::StringToHash("Run"), 0, 0.0f);
     harness.StepFrames(2);
-    EXPECT_EQ(StateOf(machine.Get()), "Run");
+    EXPECT_EQ(StateOf(machine.Get()), "Idle") << "Run was never registered";
 }
 
 TEST_F(AnimatorStateSyncTest, ATransitionNamedAfterAStateSwitchesAtOnceAndIsHandledOnce)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
 #include "Scripts/Engine/PhysicMaterial.h"
@@ -349,5 +350,26 @@ TEST_F(CharacterControllerActions, TheHitInfoWritesNothingBeforeAnyHit)
     EXPECT_EQ(machine->GetFsmFloat("length")->ReadValue(), -1.0f);
     EXPECT_EQ(machine->GetFsmString("material")->ReadValue(), "kept");
     EXPECT_EQ(Built<GetControllerHitInfo>(*machine).ProblemText(), FsmActionUtil::kNoPhysicsSetupText) << "the reader has no collider";
+}
+
+// A hit kept after its collider was destroyed raises as the record does when asked for its object,
+// before anything is written.
+TEST_F(CharacterControllerActions, TheHitInfoOfAHitWhoseColliderWasDestroyedRaises)
+{
+    Ref<QuarnEngine::BoxCollider> wall = BoxAt("Wall", Vector3(2.0f, 0.0f, 0.0f));
+    Ref<QuarnEngine::ControllerColliderHit> hit = scripting::MakeRef<QuarnEngine::ControllerColliderHit>();
+    hit->collider = wall;
+    hit->motionLength = 2.0f;
+    MachineVariables variables;
+    GameObjectRef marker = MakeAt("Marker", Vector3(0.0f, 0.0f, 0.0f));
+    Ref<GetControllerHitInfo> info = Restored<GetControllerHitInfo>();
+    info->gameObjectHit = variables.ObjectVar("hit", marker);
+    info->moveLength = variables.FloatVar("length", -1.0f);
+    Ref<FsmInstance> machine = RunStored(MakeAt("Reader", Vector3(0.0f, 0.0f, 0.0f)), {{"Test", {}, {{"A", "A"}}}, {"A", {info}}}, variables);
+    machine->SetLastControllerHit(hit);
+    QuarnEngine::Object::DestroyImmediate(wall->get_gameObject());
+    EXPECT_THROW(machine->RaiseEvent(Event("A")), System::Exception);
+    EXPECT_EQ(machine->GetFsmGameObject("hit")->ReadValue(), marker);
+    EXPECT_EQ(machine->GetFsmFloat("length")->ReadValue(), -1.0f);
 }
 } // namespace

@@ -348,8 +348,22 @@ TEST_F(EventHelpers, ASendTargetKnowsAnEventByItsKindAndTheUnanswerableKindsLogA
     }
 }
 
-TEST_F(EventHelpers, AGlobalEventIsMadeOnceAndAnExistingEventIsMadeGlobal)
+TEST_F(EventHelpers, AGlobalEventIsMadeOnceAnExistingLocalEventStaysLocalAndEnsuringMakesANewGlobalOne)
 {
+    // The events made here leave the registry with the test.
+    struct Unregister
+    {
+        ~Unregister()
+        {
+            const Ref<FsmNamedEventList>& all = FsmNamedEvent::AllEvents();
+            for (int32_t i = all->Count(); i-- > 0;)
+            {
+                const std::string& name = (*all)[i]->GetName();
+                if (name == "BRAND NEW" || name == "LOCAL ONLY" || name == "ENSURED")
+                    all->RemoveAt(i);
+            }
+        }
+    } unregister;
     bool existed = true;
     const Ref<FsmNamedEvent> made = PlovanUtils::GetOrCreateGlobalEvent("BRAND NEW", existed);
     EXPECT_FALSE(existed);
@@ -360,9 +374,28 @@ TEST_F(EventHelpers, AGlobalEventIsMadeOnceAndAnExistingEventIsMadeGlobal)
     EXPECT_TRUE(existed);
 
     const Ref<FsmNamedEvent> local = FsmNamedEvent::GetOrCreate("LOCAL ONLY");
+    EXPECT_EQ(PlovanUtils::GetOrCreateGlobalEvent("LOCAL ONLY", existed), local);
+    EXPECT_TRUE(existed);
+    EXPECT_FALSE(local->GetIsGlobal()) << "a registered local event is not made global";
     ASSERT_FALSE(FsmNamedEvent::IsEventGlobal("LOCAL ONLY"));
+
+    const auto entriesNamed = [](const std::string& name) {
+        int count = 0;
+        const Ref<FsmNamedEventList>& all = FsmNamedEvent::AllEvents();
+        for (int32_t i = 0; i < all->Count(); ++i)
+            count += (*all)[i]->GetName() == name ? 1 : 0;
+        return count;
+    };
     PlovanUtils::EnsureGlobalEvent("LOCAL ONLY");
     EXPECT_TRUE(FsmNamedEvent::IsEventGlobal("LOCAL ONLY"));
-    EXPECT_EQ(FsmNamedEvent::FindEvent("LOCAL ONLY"), local) << "the registered event itself, no second one";
+    EXPECT_FALSE(local->GetIsGlobal()) << "a new event is made; the registered one keeps its flag";
+    EXPECT_EQ(FsmNamedEvent::FindEvent("LOCAL ONLY"), local) << "and stays the one found by name";
+    EXPECT_EQ(entriesNamed("LOCAL ONLY"), 2);
+    PlovanUtils::EnsureGlobalEvent("LOCAL ONLY");
+    EXPECT_EQ(entriesNamed("LOCAL ONLY"), 2) << "a global name makes nothing more";
+
+    PlovanUtils::EnsureGlobalEvent("ENSURED");
+    EXPECT_TRUE(FsmNamedEvent::FindEvent("ENSURED")->GetIsGlobal());
+    EXPECT_EQ(entriesNamed("ENSURED"), 1) << "a new name's event is listed once";
 }
 } // namespace

@@ -100,9 +100,13 @@ TEST_F(ObjectPoolActions, PoolCreateMakesOrFindsAPoolAndChoosesItsEvent)
     EXPECT_EQ(Dovrim::Pools()->get_Count(), 1);
 }
 
-TEST_F(ObjectPoolActions, PoolCreatePrefabPoolCopiesItsSettingsAndStoresWhatWasPreloaded)
+TEST_F(ObjectPoolActions, PoolCreatePrefabPoolCopiesItsSettingsAndStoresThePoolsSpawnedCount)
 {
     Ref<SpawnPool> pool = Pool("Shots");
+    // Two instances of another prefab are out in the scene; the preloaded ones wait despawned.
+    GameObjectRef other = Prefab("Spark");
+    pool->Spawn(other->get_transform());
+    pool->Spawn(other->get_transform());
     GameObjectRef prefab = Prefab("Shot");
     Ref<PoolCreatePrefabPool> add = Fresh<PoolCreatePrefabPool>();
     add->poolName = FsmString::FromString("Shots");
@@ -118,7 +122,7 @@ TEST_F(ObjectPoolActions, PoolCreatePrefabPoolCopiesItsSettingsAndStoresWhatWasP
     Ref<ObjectPool::PrefabPool> made = pool->FindPrefabPool(prefab);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->get_TotalCount(), 5);
-    EXPECT_EQ(add->preloadedAmount->ReadValue(), 5);
+    EXPECT_EQ(add->preloadedAmount->ReadValue(), 2) << "the spawn pool's count of spawned instances";
     EXPECT_TRUE(made->limitInstances);
     EXPECT_EQ(made->limitAmount, 8);
     EXPECT_TRUE(made->cullingEnabled);

@@ -299,12 +299,15 @@ TEST_F(Physics2dIterateActions, ALineIterationHandsOutEachHitInOrderThenCastsAga
     EXPECT_EQ(count->ReadValue(), 4);
 }
 
-TEST_F(Physics2dIterateActions, OverlapIterationsQueryAgainAfterTheirFinishedEvent)
+// After the finished event the circle queries again, while the rectangle and the point walk their
+// first result again without querying.
+TEST_F(Physics2dIterateActions, AfterTheFinishedEventTheCircleQueriesAgainAndTheRectangleAndPointKeepTheirResult)
 {
     struct Case
     {
         const char* label;
         Ref<FsmAction> action;
+        bool queriesAgain;
     };
     Ref<FsmGameObject> next = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmInteger> count = FsmInteger::FromInt(-1);
@@ -319,7 +322,7 @@ TEST_F(Physics2dIterateActions, OverlapIterationsQueryAgainAfterTheirFinishedEve
     Ref<Physics2dIterateOverlapPoint> point = FreshAction<Physics2dIterateOverlapPoint>();
     point->position = Vector2Of(0.0f, 0.0f);
     Wire(*point, next, count);
-    const Case cases[] = {{"area", area}, {"circle", circle}, {"point", point}};
+    const Case cases[] = {{"area", area, false}, {"circle", circle, true}, {"point", point, false}};
     int index = 0;
     for (const Case& c : cases)
     {
@@ -328,11 +331,21 @@ TEST_F(Physics2dIterateActions, OverlapIterationsQueryAgainAfterTheirFinishedEve
         EXPECT_EQ(Entry(machine, next), "Looped First") << c.label;
         EXPECT_EQ(count->ReadValue(), 1) << c.label;
         EXPECT_EQ(Entry(machine, next), "Finished") << c.label;
-        // The old result's collider is gone and a new one is there: the next entry finds the new one.
-        QuarnEngine::Object::DestroyImmediate(first);
+        // A second collider now overlaps too.
         GameObjectRef second = Crate("Second", 0.0f, 0.0f);
-        EXPECT_EQ(Entry(machine, next), "Looped Second") << c.label;
-        EXPECT_EQ(count->ReadValue(), 1) << c.label;
+        count->WriteValue(-1);
+        const std::string again = Entry(machine, next);
+        if (c.queriesAgain)
+        {
+            EXPECT_EQ(count->ReadValue(), 2) << c.label;
+        }
+        else
+        {
+            EXPECT_EQ(again, "Looped First") << c.label;
+            EXPECT_EQ(count->ReadValue(), -1) << c.label << ": no query, so the count is not written";
+            EXPECT_EQ(Entry(machine, next), "Finished") << c.label;
+        }
+        QuarnEngine::Object::DestroyImmediate(first);
         QuarnEngine::Object::DestroyImmediate(second);
         machine->Stop();
     }

@@ -119,10 +119,9 @@ TEST_F(Physics2dContactActions, TheRelayIsReadyForProxiesMadeBeforeIt)
     AddRelay();
     harness.StepFrame();
     EXPECT_TRUE(proxy->get_enabled());
-    EXPECT_FALSE(proxy->IsWaitingForRelay());
 }
 
-TEST_F(Physics2dContactActions, AProxyWithoutARelayWaitsAndChecksAgainWhenEnabled)
+TEST_F(Physics2dContactActions, AProxyWithoutARelayDisablesItselfForGood)
 {
     GameObjectRef hero = MakeAt("Hero", 0.0f, 0.0f);
     Ref<RecorderAction> recorder = scripting::MakeRef<RecorderAction>("Hero", &journal);
@@ -132,22 +131,22 @@ TEST_F(Physics2dContactActions, AProxyWithoutARelayWaitsAndChecksAgainWhenEnable
     proxy->AddTriggerListener(Contact2DPhase::Enter, Collider2DCallback::FromFunction([&heard](Ref<QuarnEngine::Collider2D>) { ++heard; }));
     harness.StepFrame();
     EXPECT_FALSE(proxy->get_enabled());
-    EXPECT_TRUE(proxy->IsWaitingForRelay());
     EXPECT_EQ(harness.Log().Count(Plovan2DContactProxy::kNoRelayText), 1u);
     Ref<QuarnEngine::BoxCollider2D> coin = Other("Coin");
     proxy->OnTriggerEnter2D(coin);
     EXPECT_EQ(heard, 1) << "a disabled proxy still calls its listeners";
     EXPECT_TRUE(EventsOf("Hero").empty());
 
+    // A relay that comes later, and the proxy enabled again, change nothing: no second check runs.
     AddRelay();
     proxy->set_enabled(true);
-    EXPECT_TRUE(proxy->get_enabled());
-    EXPECT_FALSE(proxy->IsWaitingForRelay());
-    EXPECT_TRUE(proxy->forwardTriggerEnter);
+    harness.StepFrame();
+    EXPECT_FALSE(proxy->forwardTriggerEnter);
     journal.clear();
     proxy->OnTriggerEnter2D(coin);
-    EXPECT_EQ(EventsOf("Hero"), (std::vector<std::string>{"TRIGGER ENTER 2D"}));
-    EXPECT_EQ(proxy->lastTriggerCollider.Get(), coin.Get());
+    EXPECT_TRUE(EventsOf("Hero").empty());
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(harness.Log().Count(Plovan2DContactProxy::kNoRelayText), 1u);
 }
 
 TEST_F(Physics2dContactActions, RealContactsReachTheDetectActionThroughTheEngine)

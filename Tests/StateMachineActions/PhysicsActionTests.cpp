@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Vector3f.h"
@@ -918,20 +919,20 @@ TEST_F(PhysicsActions, EachCollisionKindAsksForItsMessageAndActsOnThatOneOnly)
         EXPECT_EQ(machine->GetFsmVector3("point")->ReadValue(), Vector3(9.0f, 9.0f, 9.0f)) << "no contacts: the point is left alone";
     }
 
-    // A record kept after the other object was destroyed reads as none.
+    // A record kept after its other object was destroyed raises as the record does when asked for
+    // that object, before anything is written.
     MachineVariables variables;
     GameObjectRef marker = MakeAt("Marker", Vector3(0.0f, 0.0f, 0.0f));
     Ref<GetCollisionInfo> late = Restored<GetCollisionInfo>();
     late->gameObjectHit = variables.ObjectVar("hitObject", marker);
-    late->relativeSpeed = variables.FloatVar("relativeSpeed");
+    late->relativeSpeed = variables.FloatVar("relativeSpeed", -1.0f);
     GameObjectRef host = MakeAt("Late", Vector3(0.0f, 0.0f, 0.0f));
     Ref<FsmInstance> machine = RunStored(host, {{"Test", {}, {{"A", "A"}}}, {"A", {late}}}, variables);
     machine->OnCollisionEnter(report);
     QuarnEngine::Object::DestroyImmediate(wall->get_gameObject());
-    machine->RaiseEvent(Event("A"));
-    EXPECT_EQ(StateOf(machine.Get()), "A");
-    EXPECT_FALSE(machine->GetFsmGameObject("hitObject")->ReadValue());
-    EXPECT_FLOAT_EQ(machine->GetFsmFloat("relativeSpeed")->ReadValue(), 5.0f);
+    EXPECT_THROW(machine->RaiseEvent(Event("A")), System::Exception);
+    EXPECT_EQ(machine->GetFsmGameObject("hitObject")->ReadValue(), marker);
+    EXPECT_EQ(machine->GetFsmFloat("relativeSpeed")->ReadValue(), -1.0f);
 }
 
 // A ball falling through a trigger slab: the enter and the exit message each reach the machine that

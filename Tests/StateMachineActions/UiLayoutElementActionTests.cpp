@@ -61,9 +61,9 @@ TEST_F(UiLayoutElementActions, ANewElementReadsUnusedSizesAndSettingOneLeavesThe
 
     Ref<UiLayoutElementGetValues> after = Reader(element->get_gameObject());
     Run(after);
-    EXPECT_TRUE(after->minWidthEnabled->ReadValue()) << "a size of 0 is in use";
+    EXPECT_TRUE(after->minWidthEnabled->ReadValue()) << "the flag holds for a size of 0";
     EXPECT_FLOAT_EQ(after->minWidth->ReadValue(), 0.0f);
-    EXPECT_TRUE(after->preferredWidthEnabled->ReadValue()) << "so is any size of 0 or more";
+    EXPECT_FALSE(after->preferredWidthEnabled->ReadValue()) << "and for no other size";
     EXPECT_FLOAT_EQ(after->preferredWidth->ReadValue(), 120.0f);
     EXPECT_FALSE(after->preferredHeightEnabled->ReadValue());
 }

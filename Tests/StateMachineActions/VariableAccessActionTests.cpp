@@ -200,7 +200,7 @@ TEST_F(VariableAccessActions, SetWithoutAMachineWarnsNamingItExceptForGameObject
     EXPECT_FALSE(target->ReadValue()) << "no value object writes null";
 }
 
-TEST_F(VariableAccessActions, SetFsmVariableCopiesIntoTheOtherMachineAndGetFsmVariableOutOfIt)
+TEST_F(VariableAccessActions, SetFsmVariableAndGetFsmVariableBothCopyTheOtherMachinesValueIntoThisOne)
 {
     const Ref<FsmInteger> otherHealth = VariableAccessNamed<FsmInteger>("health", 8);
     const Ref<QuarnEngine::GameObject> other =
@@ -213,9 +213,10 @@ TEST_F(VariableAccessActions, SetFsmVariableCopiesIntoTheOtherMachineAndGetFsmVa
     Ref<FsmInstance> sender = MakeMachine("Sender", {{"Send", {set}, {}}});
     const Ref<FsmInteger> senderHealth = VariableAccessNamed<FsmInteger>("health", 3);
     sender->GetVariableSet()->SetIntegerArray(VariableAccessArray({senderHealth}));
-    StartMachine("Sender", sender);
-    EXPECT_EQ(otherHealth->ReadValue(), 3) << "this machine's value went to the other machine";
-    EXPECT_EQ(senderHealth->ReadValue(), 3);
+    StartLogging("Sender", sender);
+    EXPECT_EQ(senderHealth->ReadValue(), 8) << "the other machine's value came into this machine";
+    EXPECT_EQ(otherHealth->ReadValue(), 8) << "nothing is written into the other machine";
+    EXPECT_TRUE(ActionLines(sender.Get(), FsmLogEntryKind::Warning).empty());
 
     otherHealth->WriteValue(9);
     Ref<GetFsmVariable> get = scripting::MakeRef<GetFsmVariable>();
@@ -257,7 +258,7 @@ TEST_F(VariableAccessActions, GetFsmVariablesWarnsOncePerObjectForMissingAndMism
                 ElementsAre(HasSubstr("differ in type: speed"), HasSubstr("Could not find variable: ghost")));
 }
 
-TEST_F(VariableAccessActions, SetAllFsmGameObjectChangesNothingButSaysSoAndFinishes)
+TEST_F(VariableAccessActions, SetAllFsmGameObjectChangesNothingSaysNothingAndFinishes)
 {
     const Ref<FsmGameObject> target = VariableAccessNamed<FsmGameObject>("target", QuarnEngine::GameObject::New("Kept"));
     Ref<SetAllFsmGameObject> action = scripting::MakeRef<SetAllFsmGameObject>();
@@ -269,6 +270,6 @@ TEST_F(VariableAccessActions, SetAllFsmGameObjectChangesNothingButSaysSoAndFinis
 
     EXPECT_EQ(StateOf(host.Get()), "Done");
     EXPECT_EQ(target->ReadValue()->get_name(), "Kept");
-    EXPECT_THAT(ActionLines(host.Get(), FsmLogEntryKind::Warning), ElementsAre(HasSubstr(SetAllFsmGameObject::kChangesNothingText)));
+    EXPECT_TRUE(ActionLines(host.Get(), FsmLogEntryKind::Warning).empty());
 }
 } // namespace

@@ -76,9 +76,9 @@ scripting::Ref<QuarnEngine::Transform> PrefabPool::SpawnInstance(QuarnEngine::Ve
 {
     if (ownerPool == nullptr)
         throw System::InvalidOperationException("A prefab pool spawns only once it belongs to a spawn pool (SpawnPool.CreatePrefabPool).");
-    // At the cap, the oldest handed-out instance is taken back and handed out again. An empty spawned
-    // list (a cap of 0 or below) has nothing to take back.
-    if (limitInstances && limitReuseOldest && spawned->Count() > 0 && spawned->Count() >= limitAmount)
+    // At the cap, the oldest handed-out instance is taken back and handed out again. With a cap of 0 or
+    // below and nothing spawned, reading the oldest raises the list's index error.
+    if (limitInstances && limitReuseOldest && spawned->Count() >= limitAmount)
     {
         scripting::Ref<QuarnEngine::Transform> oldest = (*spawned)[0];
         LogIfAllowed("reusing the oldest instance \"" + NameOrNone(oldest) + "\" at the limit.");
@@ -90,10 +90,10 @@ scripting::Ref<QuarnEngine::Transform> PrefabPool::SpawnInstance(QuarnEngine::Ve
 
     scripting::Ref<QuarnEngine::Transform> instance = (*despawned)[0];
     despawned->RemoveAt(0);
-    // A dead entry is dropped rather than filed as spawned, so later despawns and reuse never meet it.
-    if (!IsAlive(instance))
-        throw QuarnEngine::DestroyedObjectException(Texts::kReusedInstanceDestroyed);
     spawned->Add(instance);
+    // A dead entry raises after it was filed as spawned, where it stays.
+    if (!IsAlive(instance))
+        throw System::NullReferenceException(Texts::kReusedInstanceDestroyed);
     LogIfAllowed("spawning \"" + NameOrNone(instance) + "\".");
     instance->set_position(position);
     instance->set_rotation(rotation);
@@ -123,12 +123,8 @@ scripting::Ref<QuarnEngine::Transform> PrefabPool::CreateInstance(QuarnEngine::V
         if (rotation == QuarnEngine::Quaternion::get_identity())
             rotation = group->get_rotation();
     }
+    // An instantiation that gives no game object (a hook's answer) raises here, reading its transform.
     const scripting::Ref<QuarnEngine::GameObject> made = ownerPool->Instantiate(prefabObject, position, rotation);
-    if (!IsAlive(made))
-    {
-        PoolLog(2, Describe() + ": instantiating the prefab gave no game object.");
-        return nullptr;
-    }
     scripting::Ref<QuarnEngine::Transform> instance = made->get_transform();
     NumberInstance(instance);
     if (!ownerPool->noReparent && IsAlive(group))
@@ -205,17 +201,10 @@ void PrefabPool::PreloadInstances()
     if (!preloadOverFrames)
     {
         silenceLogging = true;
+        // Creation never gives nothing here: the amount was lowered to the cap above, and an
+        // instantiation that gives no object raises.
         while (get_TotalCount() < preloadAmount)
-        {
-            const scripting::Ref<QuarnEngine::Transform> instance = CreateInstance();
-            // Creation that gives nothing would never reach the amount.
-            if (!instance)
-            {
-                PoolLog(2, Describe() + ": preloading stopped, no instance could be created.");
-                break;
-            }
-            DespawnInstance(instance, false);
-        }
+            DespawnInstance(CreateInstance(), false);
         silenceLogging = false;
         return;
     }

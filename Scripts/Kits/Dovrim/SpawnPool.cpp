@@ -79,15 +79,9 @@ void SpawnPool::Awake()
             continue;
         }
         option->PrepareFromData();
-        // One bad entry in data (a prefab listed twice) loses only that entry, not the pool's registration.
-        try
-        {
-            CreatePrefabPool(option);
-        }
-        catch (const System::Exception& error)
-        {
-            PoolLog(2, "Pool \"" + poolName + "\": a prefab pool in the options is skipped: " + error.GetMessage());
-        }
+        // An entry the pool refuses (a prefab listed twice) raises out of the wake: the pool is then
+        // not registered.
+        CreatePrefabPool(option);
     }
     Dovrim::Pools()->Register(Ref<SpawnPool>(this));
 }
@@ -122,13 +116,12 @@ void SpawnPool::CreatePrefabPool(const Ref<PrefabPool>& prefabPool)
     if (FindPrefabPool(prefabPool->prefab))
         throw System::Exception("Pool \"" + poolName + "\" has a prefab pool for the prefab \"" + prefabPool->prefab->get_name() + "\" already.");
     const std::string prefabName = prefabPool->prefab->get_name();
-    // Checked before anything changes, so a refused prefab pool leaves this pool as it was.
-    if (prefabs->Contains(prefabName))
-        throw System::ArgumentException("An element with the same key already exists in the dictionary.");
     if (!IsAlive(prefabPool->prefabObject))
         prefabPool->prefabObject = prefabPool->prefab->get_gameObject();
     prefabPool->ownerPool = this;
     prefabPools->Add(prefabPool);
+    // A second prefab of the same name fails here with the duplicate-key error, after its prefab pool
+    // was appended: it stays in the list, unpreloaded.
     prefabs->AddPrefab(prefabName, prefabPool->prefab);
     if (prefabPool->preloadDone)
         return;

@@ -114,8 +114,10 @@ void K2KDestructible::Split(const scripting::Ref<K2KSplitGroup>& remainder, cons
     scripting::Ref<K2KByteArray> saved = alphaData;
     const int32_t w = alphaWidth;
     const int32_t h = alphaHeight;
-    // A listener that throws ends the split where it is; the object must still be able to split
-    // later and must not be left without its image.
+    // A listener that throws ends the split where it is, and the flags, the results and the image are
+    // put back on the way out. Left as they were, IsSplitting would stay set, so that this object
+    // never split again, and a failure after the image was set aside would leave the object without
+    // its image (its alpha lost).
     struct SplitScope
     {
         K2KDestructible& self;

@@ -150,6 +150,8 @@ void K2KHelper::PrepareTempAlpha(int32_t width, int32_t height)
     if (width <= 0 || height <= 0)
         throw System::ArgumentOutOfRangeException("The temporary alpha buffer needs a width and height above 0");
     const int64_t length = static_cast<int64_t>(width) * height;
+    // Taken in 64 bits: width × height past the 32-bit range would overflow (undefined) and size the
+    // buffer wrongly.
     if (length > std::numeric_limits<int32_t>::max())
         throw System::ArgumentOutOfRangeException("The temporary alpha buffer cannot hold that many pixels");
     scripting::Ref<K2KByteArray>& scratch = HelperScratch();
@@ -171,7 +173,7 @@ void K2KHelper::CopyToTempAlpha(const scripting::Ref<K2KByteArray>& src, int32_t
 
 bool K2KHelper::ReadTextureAlpha(const scripting::Ref<QuarnEngine::Texture2D>& texture, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(texture)) || x < 0 || y < 0 || width <= 0 || height <= 0)
+    if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(texture)) || x < 0 || y < 0)
         return false;
     const int32_t textureWidth = texture->get_width();
     const int32_t textureHeight = texture->get_height();
@@ -179,9 +181,15 @@ bool K2KHelper::ReadTextureAlpha(const scripting::Ref<QuarnEngine::Texture2D>& t
         static_cast<int64_t>(textureHeight) < static_cast<int64_t>(y) + height)
         return false;
     const scripting::Ref<QuarnEngine::Color32Array> pixels = texture->GetPixels32(0);
+    // Pixels the texture did not give are never read: the copy below would read past their end.
     if (!pixels || static_cast<int64_t>(pixels->Length()) < static_cast<int64_t>(textureWidth) * textureHeight)
         return false;
-    K2KByteArray& scratch = HelperScratchOfLength(width * height);
+    // A size of 0 gives an empty buffer; a negative one (or two, whose product is too large for the
+    // 32-bit length) raises the runtime's overflow error, as the buffer's length does.
+    const int64_t length = static_cast<int64_t>(width) * height;
+    if (length > std::numeric_limits<int32_t>::max())
+        throw System::OverflowException("Arithmetic operation resulted in an overflow.");
+    K2KByteArray& scratch = HelperScratchOfLength(static_cast<int32_t>(length));
     const QuarnEngine::Color32* source = pixels->Data();
     uint8_t* target = scratch.Data();
     for (int32_t j = 0; j < height; ++j)
@@ -247,9 +255,12 @@ void K2KHelper::HalveAlpha(scripting::Ref<K2KByteArray>& data, int32_t& width, i
 
 void K2KHelper::BlurAlpha(const scripting::Ref<K2KByteArray>& data, int32_t width, int32_t height)
 {
-    if (!AlphaIsValid(data, width, height))
+    // Taken in 64 bits: sizes from data could overflow 32, which is undefined. A size of 0 or less
+    // blurs nothing.
+    const int64_t wanted = static_cast<int64_t>(width) * height;
+    if (!data || static_cast<int64_t>(data->Length()) < wanted)
         return;
-    const int32_t length = width * height;
+    const int32_t length = static_cast<int32_t>(wanted);
     scripting::Ref<K2KByteArray>& scratch = HelperScratch();
     if (!scratch || scratch->Length() < length)
         scratch = K2KByteArray::New(length);

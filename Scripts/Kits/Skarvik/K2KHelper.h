@@ -38,7 +38,8 @@ public:
     static int32_t ConvertAlpha(float alpha) { return TruncateToInt(alpha * 255.0f); }
     // Clamped to 0..1 first, then as above: how a float alpha is written into an image.
     static uint8_t AlphaToByte(float alpha);
-    // Truncation toward zero; values beyond the 32-bit range saturate and NaN gives 0.
+    // Truncation toward zero; values beyond the 32-bit range saturate and NaN gives 0, where a plain
+    // conversion of such a value would be undefined.
     static int32_t TruncateToInt(float value);
 
     static void Zero(float& value) { value = 0.0f; }

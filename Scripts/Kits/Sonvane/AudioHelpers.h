@@ -30,8 +30,9 @@ public:
     // The unscaled time of the current frame.
     static float FrameTime();
     // The frame time a fade counts its steps in: the unscaled time of the current frame, or the fixed
-    // step in a frame that took no time (the first, or one after a pause), which the fade's step would
-    // otherwise be divided by.
+    // step in a frame that took no time (the first, or one after a pause). The fade's step is divided
+    // by it: divided by 0 it would be infinite (or NaN for no volume change), and so would every
+    // volume the fade then sets.
     static float FadeFrameTime();
     static float MinCutoffFrequency();
     static float MaxCutoffFrequency();

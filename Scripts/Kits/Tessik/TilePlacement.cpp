@@ -120,7 +120,10 @@ void TileTemplate::RecalculateBounds(bool excludeSpriteBounds)
     bounds.set_size(bounds.get_size() * 0.99f);
     ShellBounds = bounds;
     HasShellBounds = true;
-    // A second recalculation resizes the shell's box rather than stacking another.
+    // A second recalculation resizes the shell's box instead of adding one more. Added again, the boxes
+    // would stack, and IsCollidingWithAnyTile, which reads the shell's first box collider, would keep
+    // testing the first, stale bounds: tiles would be placed into one another, or refused where they
+    // fit.
     scripting::Ref<QuarnEngine::BoxCollider> box = CollisionShell->GetComponent<QuarnEngine::BoxCollider>();
     if (!QuarnEngine::Object::OperatorBool(box))
         box = CollisionShell->AddComponent<QuarnEngine::BoxCollider>();

@@ -136,42 +136,25 @@ bool VitraneGuiRendererFilled::DrawContent()
     DrawForegroundLayers();
     if (edgeEffectEnabled && Object::OperatorBool(edgeEffectTexture))
     {
-        // Only a linear fill has a moving edge. Its point is worked out for all four linear directions,
-        // as the sprite-GUI and canvas renderers do: with the left-to-right edge alone, the sprite of
-        // any other direction would stand at the screen's top-left corner, away from the bar.
-        const bool linear = fillDirection == VitraneFillDirection::LeftToRight || fillDirection == VitraneFillDirection::RightToLeft ||
-                            fillDirection == VitraneFillDirection::BottomToTop || fillDirection == VitraneFillDirection::TopToBottom;
-        if (linear)
-        {
-            const Vector2 p = EdgeEffectPoint();
-            if (edgeEffectDrawer)
-                edgeEffectDrawer(p.x, p.y);
-            else
-                DrawEdgeEffect(p.x, p.y);
-        }
+        const Vector2 p = EdgeEffectPoint();
+        if (edgeEffectDrawer)
+            edgeEffectDrawer(p.x, p.y);
+        else
+            DrawEdgeEffect(p.x, p.y);
     }
     return true;
 }
 
+// The fill's leading edge, at the vertical middle of the opaque area, for a left-to-right fill only;
+// every other direction gives (0, 0).
 Vector2 VitraneGuiRendererFilled::EdgeEffectPoint()
 {
+    if (fillDirection != VitraneFillDirection::LeftToRight)
+        return Vector2(0.0f, 0.0f);
     const Rect& b = textureBounds;
-    const float x = m_DrawnPosition.x;
-    const float y = m_DrawnPosition.y;
-    const float w = m_DrawnSize.x;
-    const float h = m_DrawnSize.y;
-    const float v = displayedValue;
     // Texture coordinates count upward, the screen downward.
-    const float middleY = y + h * (1.0f - (b.y + b.height * 0.5f));
-    const float middleX = x + w * (b.x + b.width * 0.5f);
-    switch (fillDirection)
-    {
-    case VitraneFillDirection::LeftToRight: return Vector2(x + w * (b.x + b.width * v), middleY);
-    case VitraneFillDirection::RightToLeft: return Vector2(x + w * (b.x + b.width * (1.0f - v)), middleY);
-    case VitraneFillDirection::BottomToTop: return Vector2(middleX, y + h * (1.0f - (b.y + b.height * v)));
-    case VitraneFillDirection::TopToBottom: return Vector2(middleX, y + h * (1.0f - (b.y + b.height * (1.0f - v))));
-    default: return Vector2(0.0f, 0.0f);
-    }
+    return Vector2(m_DrawnPosition.x + m_DrawnSize.x * (b.x + b.width * displayedValue),
+                   m_DrawnPosition.y + m_DrawnSize.y * (1.0f - (b.y + b.height * 0.5f)));
 }
 
 void VitraneGuiRendererFilled::DrawEdgeEffect(float x, float y)

@@ -39,8 +39,11 @@ void VitraneGuiRendererSequence::KeepGridInRange()
 {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
-    const int32_t cells = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(columns) * rows, 2147483647));
-    frameCount = manualFrameCount ? std::clamp(frameCount, 1, cells) : cells;
+    frameCount = std::max(frameCount, 1);
+    // The product is taken in 64 bits and capped at the largest count: grid sizes from data could
+    // overflow 32 bits, which is undefined.
+    if (!manualFrameCount)
+        frameCount = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(columns) * rows, 2147483647));
 }
 
 void VitraneGuiRendererSequence::Update()

@@ -32,7 +32,7 @@ using VitraneGuiTextureArray = scripting::Array<scripting::Ref<QuarnEngine::Text
 
 // An immediate-mode bar as one frame of a sequence picked by the displayed value: a cell of a sheet
 // (counted row by row from the top left) or a texture of a list. The grid is at least one cell each
-// way and a manual frame count lies within it.
+// way and the frame count at least 1.
 class VitraneGuiRendererSequence final : public VitraneGuiRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneGuiRendererSequence, VITRANE_GUI_RENDERER_SEQUENCE_FIELDS);
@@ -59,8 +59,9 @@ protected:
     bool DrawContent() override;
 
 private:
-    // The grid as used: at least 1 x 1, with the frame count within 1 to its cells. A stored count above
-    // the cells would pick rows below the sheet, at negative texture coordinates, and show no cell of it.
+    // The grid as used: at least 1 x 1 and one frame; without a manual count, the frame count is the
+    // number of cells. A manual count above the cells picks rows below the sheet (negative texture
+    // coordinates).
     void KeepGridInRange();
 };
 } // namespace VitraneToolkit

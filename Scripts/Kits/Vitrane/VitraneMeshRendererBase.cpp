@@ -169,7 +169,6 @@ int32_t VitraneMeshRendererBase::CreateLayerSprites(const Ref<VitraneTextureLaye
                                                     const Ref<VitraneMeshSpriteList>& target)
 {
     int32_t n = 0;
-    const bool background = target.Get() == backgroundSprites.Get();
     for (int32_t i = 0; records && i < records->Length(); ++i)
     {
         const Ref<VitraneTextureLayer>& record = (*records)[i];
@@ -182,7 +181,6 @@ int32_t VitraneMeshRendererBase::CreateLayerSprites(const Ref<VitraneTextureLaye
         sprite->tint = record->tint;
         Ref<VitraneTintLink> link = sprite->get_gameObject()->AddComponent<VitraneTintLink>();
         link->layer = record;
-        link->SetOwner(Ref<VitraneMeshRendererBase>(this), background);
         target->Add(sprite);
     }
     return VitraneMath::AddSaturated(firstDepth, n);
@@ -192,7 +190,6 @@ int32_t VitraneMeshRendererBase::CreateLayerSprites(const Ref<VitraneMeshAtlasLa
                                                     const Ref<VitraneMeshSpriteList>& target)
 {
     int32_t n = 0;
-    const bool background = target.Get() == backgroundSprites.Get();
     for (int32_t i = 0; records && i < records->Length(); ++i)
     {
         const Ref<VitraneMeshAtlasLayer>& record = (*records)[i];
@@ -205,8 +202,7 @@ int32_t VitraneMeshRendererBase::CreateLayerSprites(const Ref<VitraneMeshAtlasLa
         sprite->atlas = atlas;
         sprite->atlasItemGuid = record->atlasItem;
         sprite->tint = record->tint;
-        Ref<VitraneTintLink> link = sprite->get_gameObject()->AddComponent<VitraneTintLink>();
-        link->SetOwner(Ref<VitraneMeshRendererBase>(this), background);
+        sprite->get_gameObject()->AddComponent<VitraneTintLink>();
         target->Add(sprite);
     }
     return VitraneMath::AddSaturated(firstDepth, n);
@@ -543,20 +539,8 @@ void VitraneTintLink::Update()
 {
     if (!layer || !Object::OperatorBool(sprite))
         return;
-    if (Object::OperatorBool(m_Owner) && m_Owner->TintsLayerList(m_Background))
-        return;
     sprite->tint = layer->tint;
 }
-
-void VitraneTintLink::OnDestroy() { m_Owner = nullptr; }
-
-void VitraneTintLink::SetOwner(const Ref<VitraneMeshRendererBase>& owner, bool background)
-{
-    m_Owner = owner;
-    m_Background = background;
-}
-
-void VitraneTintLink::TraceOwner(const scripting::RefVisitor& visitor) const { visitor(m_Owner.Get()); }
 } // namespace VitraneToolkit
 
 SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshPivot, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneMeshPivot")
@@ -611,8 +595,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTintLink, VitraneToolkit::
 {
     using VitraneToolkit::VitraneTintLink;
     c.Base<QuarnEngine::ScriptBehaviour>();
-    c.TraceReferences<&VitraneTintLink::TraceOwner>();
     c.Method<&VitraneTintLink::Start>("Start");
     c.Method<&VitraneTintLink::Update>("Update");
-    c.Method<&VitraneTintLink::OnDestroy>("OnDestroy");
 }

@@ -224,11 +224,10 @@ protected:
     bool settingsDirty = true;
 };
 
-// Added by the renderer to each layer sprite it makes from a texture record: copies the record's tint
-// into the sprite, unfiltered, on the frames its renderer does not tint that list itself (so that the
-// renderer's filtered tint is the one drawn whenever it keeps the list). Copying on every frame would
-// leave the drawn tint to the engine's order of component updates: the renderer's fade or hiding
-// would show on some frames and be overwritten on others.
+// Added by the renderer to each layer sprite it makes: on every update, while layer is set (a texture
+// record), copies the record's tint into the sprite unfiltered. The renderer's own per-frame tint step
+// writes the same sprites in the same update pass, so which of the two is drawn follows the engine's
+// order of component updates.
 #define VITRANE_TINT_LINK_FIELDS(FIELD)                                                   \
     FIELD(public, scripting::Ref<VitraneTextureLayer>, layer, )                          \
     FIELD(public, scripting::Ref<PelSprite>, sprite, )
@@ -241,13 +240,5 @@ class VitraneTintLink final : public QuarnEngine::ScriptBehaviour
 
     void Start();
     void Update();
-    void OnDestroy();
-    // The renderer that made the sprite and whether it is in its background list.
-    void SetOwner(const scripting::Ref<VitraneMeshRendererBase>& owner, bool background);
-    void TraceOwner(const scripting::RefVisitor& visitor) const;
-
-private:
-    scripting::Ref<VitraneMeshRendererBase> m_Owner;
-    bool m_Background = true;
 };
 } // namespace VitraneToolkit

@@ -110,6 +110,9 @@ void VitraneRendererBase::UpdateSmooth()
     {
         if (smoothRunning)
         {
+            // Cleared before the event is raised: a handler that fails (or no notifier) would leave
+            // the flag set, and the event, meant to come once per settle, would be raised again on
+            // every frame the values stay equal, each handler notified every time.
             smoothRunning = false;
             RaiseFinished(smoothFinished);
         }
@@ -147,6 +150,8 @@ void VitraneRendererBase::UpdateBurn()
     {
         if (burnRunning)
         {
+            // Cleared first, as smoothRunning is: a failing handler would otherwise have the event
+            // raised again every frame.
             burnRunning = false;
             RaiseFinished(burnFinished);
         }

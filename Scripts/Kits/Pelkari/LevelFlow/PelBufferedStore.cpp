@@ -15,11 +15,6 @@ namespace PelLevelManager
 {
 using scripting::Ref;
 
-namespace
-{
-constexpr const char* kPelStoreWriteFailed = "A buffered store could not write; its pending values wait for the next flush: ";
-} // namespace
-
 PelBufferedStore::PelBufferedStore() : m_Pending(scripting::Dictionary<std::string, std::string>::New())
 {
     m_Runner = PelObjectUtil::FindOrCreateChild<PelBufferedStoreRunner>(nullptr, PelBufferedStoreRunner::kObjectName);
@@ -32,27 +27,23 @@ PelBufferedStore::~PelBufferedStore() = default;
 void PelBufferedStore::Set(const std::string& key, const std::string& value)
 {
     m_Pending->Set(key, value);
-    // Without a running routine (not started, or its runner gone) nothing else would hand it on.
+    // Without a running routine nothing else hands the pair on: before the routine's first step, and
+    // also once the runner is gone with its object, where the pair would wait for a flush that never
+    // comes and be lost.
     if (!m_Started || !QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(m_Runner)))
         Flush();
 }
 
 void PelBufferedStore::Flush()
 {
+    // A failing Write passes to the caller; the pair it failed on and the ones after it stay pending.
     for (const auto& entry : m_Pending->Entries())
     {
-        try
-        {
-            Write(entry.key, entry.value);
-        }
-        catch (const std::exception& failure)
-        {
-            // The pairs written so far are gone from the pending ones; this and the rest wait.
-            PelLog::Write(2, kPelStoreWriteFailed + std::string(failure.what()));
-            return;
-        }
+        Write(entry.key, entry.value);
+        // Each pair leaves the pending ones once written, and only while it still holds the value
+        // written: emptied after the loop, the dictionary would drop a Set of the same key made during
+        // Write (by a store whose Write sets again), and that write would be lost.
         std::string written;
-        // A write of the same key during Write itself is kept for the next flush.
         if (m_Pending->TryGetValue(entry.key, written) && written == entry.value)
             m_Pending->Remove(entry.key);
     }
@@ -89,22 +80,37 @@ void PelBufferedStoreRunner::Run(const Ref<PelBufferedStore>& store)
 
 void PelBufferedStoreRunner::Awake() { QuarnEngine::Object::DontDestroyOnLoad(Ref<QuarnEngine::Object>(get_gameObject())); }
 
-void PelBufferedStoreRunner::FlushAll()
+void PelBufferedStoreRunner::FlushEach(const std::vector<Ref<PelBufferedStore>>& stores)
 {
-    // A store's Flush reports its own write failures; a copy, since a flush may start another store.
-    const std::vector<Ref<PelBufferedStore>> stores = m_Stores;
+    // A store whose Write fails does not keep the stores after it from flushing (at quit their writes
+    // would be lost); the first failure passes on once all have had their flush.
+    std::exception_ptr failure;
     for (const Ref<PelBufferedStore>& store : stores)
-        store->Flush();
+    {
+        try
+        {
+            store->Flush();
+        }
+        catch (...)
+        {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
-void PelBufferedStoreRunner::OnApplicationPause(bool) { FlushAll(); }
-void PelBufferedStoreRunner::OnApplicationQuit() { FlushAll(); }
+// A copy, since a flush may start another store.
+void PelBufferedStoreRunner::OnApplicationPause(bool) { FlushEach(std::vector<Ref<PelBufferedStore>>(m_Stores)); }
+void PelBufferedStoreRunner::OnApplicationQuit() { FlushEach(std::vector<Ref<PelBufferedStore>>(m_Stores)); }
 
 // The stores hold the runner; the runner hands their pending writes on and lets them go with its object.
 void PelBufferedStoreRunner::OnDestroy()
 {
-    FlushAll();
-    m_Stores.clear();
+    std::vector<Ref<PelBufferedStore>> stores;
+    stores.swap(m_Stores);
+    FlushEach(stores);
 }
 } // namespace PelLevelManager
 

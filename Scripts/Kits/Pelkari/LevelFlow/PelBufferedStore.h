@@ -15,7 +15,7 @@ class PelBufferedStoreRunner;
 // seconds, when the application pauses or quits, and at once while its periodic routine has not run
 // yet. A later write of a key replaces the earlier one. The routine runs on a runner component of its
 // own object that survives scene loads. A game's store derives from it and supplies Write; a Write
-// that fails is reported and what was not handed on stays pending for the next flush.
+// that fails passes to the caller, and what was not handed on stays pending for the next flush.
 class PelBufferedStore : public scripting::ScriptObject
 {
 public:
@@ -67,7 +67,7 @@ public:
     void OnDestroy();
 
 private:
-    void FlushAll();
+    static void FlushEach(const std::vector<scripting::Ref<PelBufferedStore>>& stores);
     std::vector<scripting::Ref<PelBufferedStore>> m_Stores;
     bool m_Started = false;
 };

@@ -87,7 +87,6 @@ inline constexpr const char* kBackendFailedBefore = "The profile backend \"";
 inline constexpr const char* kBackendFailedMiddle = "\" could not be set up (";
 inline constexpr const char* kBackendFailedAfter = "); the player preferences keep the profiles";
 inline constexpr const char* kNotABackend = "The named class does not implement PelProfileBackend";
-inline constexpr const char* kNoBackendProperty = "The profile backend has no configurable member named ";
 inline constexpr const char* kUnsupportedPropertyType = "A profile backend member has a type the configuration cannot set: ";
 inline constexpr const char* kMissingOperationArgument = "The profile backend configuration holds no value for a parameter of the operation";
 inline constexpr const char* kNonTextOperationParameter = "The operation takes a parameter that is not a text";

@@ -26,8 +26,9 @@ Ref<PelProfileBackendConfig>& PelKeptBackendConfig()
 namespace
 {
 
-// The text converted to the member's type; raises for a text that does not convert. False (and no
-// value) for a type the configuration cannot set.
+// The text converted to the field's type: malformed numbers give 0 and booleans false, silently; an
+// enumeration takes 0 for an empty text, else the names (exact case, joined by commas) or a number,
+// and raises for anything else. False (and no value) for a type the configuration cannot set.
 bool PelConvertBackendText(const scripting::ScriptClass* type, const std::string& text, scripting::Value& converted)
 {
     if (type == scripting::ClassOf<std::string>())
@@ -39,7 +40,7 @@ bool PelConvertBackendText(const scripting::ScriptClass* type, const std::string
     {
         int32_t number = 0;
         if (!PelNumberText::TryParseInteger(text, number))
-            throw System::FormatException(Texts::kBadNumber);
+            number = 0;
         converted = scripting::Value(number);
         return true;
     }
@@ -47,7 +48,7 @@ bool PelConvertBackendText(const scripting::ScriptClass* type, const std::string
     {
         float number = 0.0f;
         if (!PelNumberText::TryParseFloat(text, number))
-            throw System::FormatException(Texts::kBadNumber);
+            number = 0.0f;
         converted = scripting::Value(number);
         return true;
     }
@@ -55,21 +56,16 @@ bool PelConvertBackendText(const scripting::ScriptClass* type, const std::string
     {
         bool flag = false;
         if (!PelNumberText::TryParseBoolean(text, flag))
-            throw System::FormatException(Texts::kBadBoolean);
+            flag = false;
         converted = scripting::Value(flag);
         return true;
     }
     if (type != nullptr && type->IsEnum())
     {
-        const std::string trimmed(PelNumberText::Trim(text));
         int64_t number = 0;
-        int32_t plain = 0;
-        if (type->TryParseEnum(trimmed, false, number))
-            converted = scripting::Value::FromEnum(type, number);
-        else if (PelNumberText::TryParseInteger(trimmed, plain))
-            converted = scripting::Value::FromEnum(type, plain);
-        else
+        if (!text.empty() && !type->TryParseEnum(text, false, number))
             throw System::ArgumentException("Requested value '" + text + "' was not found.");
+        converted = scripting::Value::FromEnum(type, number);
         return true;
     }
     return false;
@@ -173,55 +169,40 @@ void PelProfileBackendConfig::RequireStringParameters(const PelBackendOperation&
             throw System::InvalidOperationException(Texts::kNonTextOperationParameter);
 }
 
-// The listed values are walked, each looking for the settable member of its name marked
-// PelBackendPropertyAttribute (a public field or a writable property), rather than the marked fields
-// being walked in a required and an optional pass that look up their values:
-// - a value that names no such member is an error of its own and makes the answer false, so a
-//   misspelt name in the asset is told instead of its member silently keeping its default;
-// - one marker serves: a member a backend cannot do without is its Initialize's to check, and a
-//   failing Initialize falls back to the player preferences like any other failure here;
-// - a text that does not convert raises (a malformed number or boolean, an enumeration name the type
-//   does not know), so CreateBackend reports it and falls back, instead of a backend running on a 0
-//   or false that nobody configured.
+// The backend's public instance fields marked PelBackendPropertyAttribute (its own in declaration
+// order, then its bases'), each set from the value of its name. A field without a value keeps its own
+// and makes the answer false; the walk goes on.
+// Two descriptions of this asset differ in their names. The player profiles, which own the asset and
+// the backends, name it PelProfileBackendConfig with its properties list, ApplyProperties and the one
+// marker PelBackendPropertyAttribute; their names are kept. The level-screen GUI layer's description
+// gives the steps (settings found by field name, converted as below) under other names, with a
+// required and an optional marker; the one marker here takes the optional walk, whose missing values
+// make the answer false.
 bool PelProfileBackendConfig::ApplyProperties(const Ref<scripting::ScriptObject>& backend)
 {
     if (!backend)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
-    if (!properties)
-        return true;
-    const scripting::ScriptClass* type = backend->GetClass();
     const scripting::ScriptClass* marker = scripting::ClassOf<PelBackendPropertyAttribute>();
     bool allApplied = true;
-    for (int32_t i = 0; i < properties->Count(); ++i)
+    for (const scripting::ScriptField* field : backend->GetClass()->GetPublicInstanceFields())
     {
-        const Ref<PelBackendPropertyValue>& entry = (*properties)[i];
-        if (!entry)
+        if (!field->HasAttribute(marker))
             continue;
-        const scripting::ScriptField* field = type->GetField(entry->name);
-        if (field != nullptr && (field->IsStatic() || !field->IsPublic() || !field->HasAttribute(marker)))
-            field = nullptr;
-        const scripting::ScriptProperty* property = field == nullptr ? type->GetProperty(entry->name) : nullptr;
-        if (property != nullptr && (property->IsStatic() || !property->CanWrite() || !property->HasAttribute(marker)))
-            property = nullptr;
-        if (field == nullptr && property == nullptr)
+        const PelBackendPropertyValue* entry = Find(field->GetName());
+        if (entry == nullptr)
         {
-            PelLog::Write(2, Texts::kNoBackendProperty + entry->name, Ref<QuarnEngine::Object>(this));
             allApplied = false;
             continue;
         }
-        const scripting::ScriptClass* memberType = field != nullptr ? field->GetType() : property->GetType();
         scripting::Value converted;
-        if (!PelConvertBackendText(memberType, entry->value, converted))
+        // A field of a type that cannot be set had its value found: it leaves the answer as it is.
+        if (!PelConvertBackendText(field->GetType(), entry->value, converted))
         {
-            PelLog::Write(2, Texts::kUnsupportedPropertyType + (memberType != nullptr ? memberType->GetFullName() : std::string("(unknown)")),
-                          Ref<QuarnEngine::Object>(this));
-            allApplied = false;
+            PelLog::Write(2, Texts::kUnsupportedPropertyType +
+                                 (field->GetType() != nullptr ? field->GetType()->GetFullName() : std::string("(unknown)")));
             continue;
         }
-        if (field != nullptr)
-            field->SetValue(backend.Get(), converted);
-        else
-            property->SetValue(backend.Get(), converted);
+        field->SetValue(backend.Get(), converted);
     }
     return allApplied;
 }

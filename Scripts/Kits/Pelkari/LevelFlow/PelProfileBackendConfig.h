@@ -60,10 +60,10 @@ public:
     // A backend of the named class with the listed values applied and Initialize called; the player
     // preferences' backend (after a warning or an error) when that cannot be.
     scripting::Ref<PelProfileBackend> CreateBackend();
-    // Each listed value goes to the member of its name marked PelBackendPropertyAttribute, converted
-    // to the member's type (text, 32-bit integer, float, boolean, enumeration by name). One error per
-    // value without such a member; true when every value was applied. A value that does not convert
-    // raises System.FormatException or System.ArgumentException.
+    // Every public instance field marked PelBackendPropertyAttribute takes the listed value of its
+    // name, converted to its type (text, 32-bit integer, float, boolean, enumeration); true when every
+    // such field found a value. Malformed numbers give 0 and booleans false; an enumeration text that
+    // names nothing raises System.ArgumentException; a field of another type is left with an error.
     bool ApplyProperties(const scripting::Ref<scripting::ScriptObject>& backend);
     // Sets or adds a named value.
     void SetProperty(const std::string& propertyName, const std::string& propertyValue);

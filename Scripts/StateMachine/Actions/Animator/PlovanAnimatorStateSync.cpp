@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/Actions/Animator/PlovanAnimatorStateSync.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
@@ -55,11 +56,10 @@ void PlovanAnimatorStateSync::Start()
 void PlovanAnimatorStateSync::Register(const std::string& name, FsmStateNode* state)
 {
     const int32_t hash = QuarnEngine::Animator::StringToHash(name);
+    // The table's addition fails for a hash it holds already; the start step stops there, and the states
+    // after it stay unregistered.
     if (!stateByHash.emplace(hash, scripting::Ref<FsmStateNode>(state)).second)
-    {
-        QuarnEngine::Debug::LogWarning(scripting::Value(std::string(kRepeatedHashText) + name), scripting::Ref<QuarnEngine::Object>(this));
-        return;
-    }
+        throw System::ArgumentException(std::string(kRepeatedHashText) + name);
     if (debug)
         QuarnEngine::Debug::Log(scripting::Value("Animator state sync registered " + name + " as " + std::to_string(hash)));
 }

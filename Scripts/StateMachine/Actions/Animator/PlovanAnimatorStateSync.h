@@ -33,7 +33,7 @@ namespace Quarn::StateMachine::Actions
 // Keeps a machine in the state named after the animator's current state on one layer, and follows
 // the animator's transitions ahead of time by their user names. States are found by the hash of their
 // bare name and of the layer's name, kSeparator and their name (the state's full path). A name whose
-// hash is taken already is skipped with a warning, so the states after it still register.
+// hash is taken already raises the argument error: the states after it stay unregistered.
 class PlovanAnimatorStateSync final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PlovanAnimatorStateSync, PLOVAN_ANIMATOR_STATE_SYNC_FIELDS);
@@ -41,7 +41,7 @@ class PlovanAnimatorStateSync final : public QuarnEngine::ScriptBehaviour
     ~PlovanAnimatorStateSync() override;
 
     static constexpr const char* kSeparator = ".";
-    static constexpr const char* kRepeatedHashText = "Animator state sync: a second state name with the hash of an earlier one is skipped: ";
+    static constexpr const char* kRepeatedHashText = "An item with the same key has already been added: state name ";
 
     void Start();
     void Update();

@@ -175,8 +175,8 @@ void GetControllerHitInfo::Enter()
 {
     if (const scripting::Ref<QuarnEngine::ControllerColliderHit> hit = GetInstance()->GetLastControllerHit())
     {
-        // A hit kept after its collider was destroyed names no object and no material.
-        Store(gameObjectHit, PhysicsSupport::ObjectOfCollider(hit->collider.Get()));
+        // A hit kept after its collider was destroyed raises here, as the record does for any script.
+        Store(gameObjectHit, hit->get_gameObject());
         Store(contactPoint, hit->get_point());
         Store(contactNormal, hit->get_normal());
         Store(moveDirection, hit->get_motionDirection());

@@ -137,20 +137,31 @@ void PlovanUtils::EnsureGlobalEvent(const std::string& eventName)
 {
     if (FsmNamedEvent::IsEventGlobal(eventName))
         return;
-    GetOrCreateGlobalEvent(eventName);
+    // A new event also when one of the name is registered already: the registry then keeps that one
+    // for lookups by name, and the name is global from here on.
+    const scripting::Ref<FsmNamedEvent> event = scripting::MakeRef<FsmNamedEvent>(eventName);
+    event->SetGlobal(true);
+    // The constructor has appended an event of a new name itself. Appended again, the one object would
+    // be listed twice, and RemoveEvent, which takes out one entry, would leave it registered.
+    if (!FsmNamedEvent::AllEvents()->Contains(event))
+        FsmNamedEvent::AddEvent(event);
 }
 
 scripting::Ref<FsmNamedEvent> PlovanUtils::GetOrCreateGlobalEvent(const std::string& eventName, bool& existed)
 {
-    // Asked before any lookup: a lookup by name registers the name it does not find.
-    scripting::Ref<FsmNamedEvent> event = FsmNamedEvent::FindEvent(eventName);
-    existed = static_cast<bool>(event);
+    // Whether an event of the name is registered is asked before the lookup. Asked after it, as the
+    // lookup registers a name it does not find, the answer would always be yes: a name never seen
+    // before would be reported as existing and come back as a local event, never the global one
+    // asked for.
+    existed = FsmNamedEvent::EventExists(eventName);
+    const scripting::Ref<FsmNamedEvent> event = FsmNamedEvent::GetOrCreate(eventName);
     if (!event)
-    {
-        // A new event registers itself among all events when made.
-        event = scripting::MakeRef<FsmNamedEvent>(eventName);
-    }
-    event->SetGlobal(true);
+        return nullptr;
+    // An event that was registered is marked global again only when it is global (its name rejoins
+    // the global names if missing); a local one stays local. A new name's event, which the lookup has
+    // just made and registered, is made global.
+    if (!existed || event->GetIsGlobal())
+        event->SetGlobal(true);
     return event;
 }
 

@@ -190,10 +190,9 @@ void PoolCreatePrefabPool::Enter()
         MarkFinished();
         return;
     }
-    // What the new prefab pool holds once preloading at once is done. The spawn pool's count of
-    // spawned instances would not tell it: preloaded instances wait despawned, so that count leaves
-    // them out and would report what other prefab pools have out in the scene instead.
-    Store(preloadedAmount, prefabPool->get_TotalCount());
+    // The spawn pool's count of spawned instances: preloaded instances wait despawned, so they are not
+    // in it.
+    Store(preloadedAmount, pool->get_Count());
     RaiseInMachine(*this, successEvent.Get());
     MarkFinished();
 }

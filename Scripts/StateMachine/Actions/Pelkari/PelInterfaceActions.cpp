@@ -78,15 +78,15 @@ void PelSpriteEvents::RestoreDefaults()
 scripting::Ref<PelSpriteEventHandler> PelSpriteEvents::MakeHandler(const scripting::Ref<FsmNamedEvent>& event)
 {
     const std::weak_ptr<PelSpriteEvents*> self = m_Self;
-    // The machine is held so that the check below never reads one that is gone; its destruction
-    // (owner cleared) detaches the action at the next interaction, and the sprite's own destruction
-    // drops the handlers.
+    // The machine is held so that the check below never reads one that is gone; the destruction of its
+    // component detaches the action at the next interaction, and the sprite's own destruction drops
+    // the handlers.
     const scripting::Ref<FsmInstance> machine(GetInstance());
     return PelSpriteEventHandler::FromFunction([self, event, machine](scripting::Ref<PelSprite>) {
         const std::shared_ptr<PelSpriteEvents*> alive = self.lock();
         if (!alive || *alive == nullptr)
             return;
-        if (!machine || machine->GetOwner() == nullptr)
+        if (!machine || !machine->OwnerLives())
         {
             (*alive)->Detach();
             return;
@@ -97,17 +97,18 @@ scripting::Ref<PelSpriteEventHandler> PelSpriteEvents::MakeHandler(const scripti
 
 void PelSpriteEvents::Detach()
 {
-    if (PelInterfaceAlive(scripting::Ref<Object>(m_Sprite)))
+    for (Attachment& set : m_Attachments)
     {
-        scripting::Ref<PelSpriteEventHandler>* slots[5] = {&m_Sprite->Stored_onTap(), &m_Sprite->Stored_onMouseUp(), &m_Sprite->Stored_onMouseDown(),
-                                                           &m_Sprite->Stored_onHoverEnter(), &m_Sprite->Stored_onHoverExit()};
+        if (!PelInterfaceAlive(scripting::Ref<Object>(set.sprite)))
+            continue;
+        scripting::Ref<PelSpriteEventHandler>* slots[5] = {&set.sprite->Stored_onTap(), &set.sprite->Stored_onMouseUp(),
+                                                           &set.sprite->Stored_onMouseDown(), &set.sprite->Stored_onHoverEnter(),
+                                                           &set.sprite->Stored_onHoverExit()};
         for (int i = 0; i < 5; ++i)
-            if (m_Handlers[i])
-                *slots[i] = PelSpriteEventHandler::Remove(*slots[i], m_Handlers[i]);
+            if (set.handlers[i])
+                *slots[i] = PelSpriteEventHandler::Remove(*slots[i], set.handlers[i]);
     }
-    m_Sprite = nullptr;
-    for (auto& handler : m_Handlers)
-        handler = nullptr;
+    m_Attachments.clear();
 }
 
 void PelSpriteEvents::Enter()
@@ -120,31 +121,26 @@ void PelSpriteEvents::Enter()
         MarkFinished();
         return;
     }
-    // Once per action object: entering the state again does not attach a further set. A set per entry
-    // would pile up on the sprite for as long as it lives, so that after n entries one touch raised the
-    // event n times (and a menu state entered again and again fired its transition again and again).
-    if (sprite.Get() != m_Sprite.Get())
+    if (!m_Self)
+        m_Self = std::make_shared<PelSpriteEvents*>(this);
+    Attachment set;
+    set.sprite = sprite;
+    const scripting::Ref<FsmNamedEvent>* events[5] = {&touchEvent, &mouseUpEvent, &mouseDownEvent, &mouseOverEvent, &mouseOffEvent};
+    for (int i = 0; i < 5; ++i)
     {
-        Detach();
-        if (!m_Self)
-            m_Self = std::make_shared<PelSpriteEvents*>(this);
-        m_Sprite = sprite;
-        const scripting::Ref<FsmNamedEvent>* events[5] = {&touchEvent, &mouseUpEvent, &mouseDownEvent, &mouseOverEvent, &mouseOffEvent};
-        for (int i = 0; i < 5; ++i)
+        if (FsmNamedEvent::IsNullOrEmpty(events[i]->Get()))
+            continue;
+        set.handlers[i] = MakeHandler(*events[i]);
+        switch (i)
         {
-            if (FsmNamedEvent::IsNullOrEmpty(events[i]->Get()))
-                continue;
-            m_Handlers[i] = MakeHandler(*events[i]);
-            switch (i)
-            {
-            case 0: sprite->add_onTap(m_Handlers[i]); break;
-            case 1: sprite->add_onMouseUp(m_Handlers[i]); break;
-            case 2: sprite->add_onMouseDown(m_Handlers[i]); break;
-            case 3: sprite->add_onHoverEnter(m_Handlers[i]); break;
-            default: sprite->add_onHoverExit(m_Handlers[i]); break;
-            }
+        case 0: sprite->add_onTap(set.handlers[i]); break;
+        case 1: sprite->add_onMouseUp(set.handlers[i]); break;
+        case 2: sprite->add_onMouseDown(set.handlers[i]); break;
+        case 3: sprite->add_onHoverEnter(set.handlers[i]); break;
+        default: sprite->add_onHoverExit(set.handlers[i]); break;
         }
     }
+    m_Attachments.push_back(std::move(set));
     MarkFinished();
 }
 

@@ -4,6 +4,7 @@
 // object, component, layout, icon or level they need and do not find is reported once with a warning;
 // the action stores nothing and finishes.
 #include <memory>
+#include <vector>
 
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Scripts/StateMachine/Actions/Pelkari/PelActionSupport.h"
@@ -33,9 +34,10 @@ PEL_ACTION(PelGetIconLevelName, FsmAction, PEL_GET_ICON_LEVEL_NAME_FIELDS, PEL_O
     PEL_SPRITE_EVENT(FIELD, mouseOverEvent, "Event to send when the mouse is over the PelSprite.")                                       \
     PEL_SPRITE_EVENT(FIELD, mouseOffEvent, "Event to send when the mouse moves off the PelSprite.")
 
-// Attaches its handlers to the sprite once per action object; they stay after the state is left. A
-// handler raises its event only while the machine runs on its component; once the machine was
-// destroyed the next interaction detaches them, and so does the action's own end.
+// Every entry attaches a further set of handlers to the sprite; they stay after the state is left, so
+// after n entries an interaction raises its event n times. A handler raises its event only while the
+// machine runs on its component; once the machine was destroyed the next interaction detaches every
+// set, and so does the action's own end.
 class PelSpriteEvents : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(PelSpriteEvents, PEL_SPRITE_EVENTS_FIELDS);
@@ -43,15 +45,20 @@ class PelSpriteEvents : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
 
-    // Takes its handlers off the sprite.
+    // Takes every set of its handlers off the sprites they were attached to.
     void Detach();
 
 private:
     scripting::Ref<PelLevelManager::PelSpriteEventHandler> MakeHandler(const scripting::Ref<FsmNamedEvent>& event);
 
-    scripting::Ref<PelLevelManager::PelSprite> m_Sprite;
-    // The handler attached to each slot (touch, mouse up, mouse down, mouse over, mouse off), or null.
-    scripting::Ref<PelLevelManager::PelSpriteEventHandler> m_Handlers[5];
+    // One entry's set: the sprite and the handler attached to each slot (touch, mouse up, mouse down,
+    // mouse over, mouse off), or null.
+    struct Attachment
+    {
+        scripting::Ref<PelLevelManager::PelSprite> sprite;
+        scripting::Ref<PelLevelManager::PelSpriteEventHandler> handlers[5];
+    };
+    std::vector<Attachment> m_Attachments;
     // Cleared when the action goes: a handler the sprite still holds then raises nothing.
     std::shared_ptr<PelSpriteEvents*> m_Self;
 };

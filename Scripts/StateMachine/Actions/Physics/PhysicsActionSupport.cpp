@@ -28,10 +28,9 @@ bool HasTag(const scripting::Ref<QuarnEngine::GameObject>& gameObject, const std
 
 void StoreMaterialName(QuarnEngine::Collider* collider, FsmString* output)
 {
-    const scripting::Ref<QuarnEngine::Collider> live(collider);
-    if (!IsLiveObject(live) || !IsGiven(output))
+    if (!IsGiven(output))
         return;
-    const scripting::Ref<QuarnEngine::PhysicMaterial> material = live->get_material();
+    const scripting::Ref<QuarnEngine::PhysicMaterial> material = scripting::Ref<QuarnEngine::Collider>(collider)->get_material();
     output->WriteValue(material ? material->get_name() : std::string());
 }
 } // namespace Quarn::StateMachine::Actions::PhysicsSupport

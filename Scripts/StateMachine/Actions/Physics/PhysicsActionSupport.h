@@ -27,7 +27,7 @@ void AskMachineFor(FsmAction& action, void (FsmInstance::*request)(bool));
 scripting::Ref<QuarnEngine::GameObject> ObjectOfCollider(QuarnEngine::Collider* collider);
 // Whether the object is live and carries exactly the tag (letter case counts).
 bool HasTag(const scripting::Ref<QuarnEngine::GameObject>& gameObject, const std::string& tag);
-// Writes the name of a live collider's physics material to the output; nothing for a destroyed
-// collider or an absent or None output.
+// Writes the name of the collider's physics material to the output; an absent or None output reads
+// nothing. A missing or destroyed collider raises in the read, as it does for any script.
 void StoreMaterialName(QuarnEngine::Collider* collider, FsmString* output);
 } // namespace Quarn::StateMachine::Actions::PhysicsSupport

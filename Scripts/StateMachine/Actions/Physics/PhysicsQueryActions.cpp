@@ -26,18 +26,6 @@ using QuarnEngine::Space;
 using QuarnEngine::Vector3;
 using TargetRef = scripting::Ref<QuarnEngine::GameObject>;
 
-namespace
-{
-// The collision's other object (its body's, else its collider's). A record kept after both are
-// destroyed names none here, where asking the record itself would fail.
-TargetRef PhysicsQueryOtherObject(const QuarnEngine::Collision& report)
-{
-    if (IsLiveObject(report.rigidbody) || IsLiveObject(report.collider))
-        return report.get_gameObject();
-    return nullptr;
-}
-} // namespace
-
 // Ray casts
 
 void Raycast::RestoreDefaults()
@@ -163,7 +151,7 @@ void DetectCollision::Detect(CollisionKind kind, QuarnEngine::Collision* report)
         return;
     if (!PhysicsSupport::HasTag(PhysicsSupport::ObjectOfCollider(report->collider.Get()), TextOf(collideTag)))
         return;
-    Store(storeCollider, PhysicsQueryOtherObject(*report));
+    Store(storeCollider, report->get_gameObject());
     Store(storeForce, report->get_velocityDifference().get_magnitude());
     RaiseInMachine(*this, sendEvent.Get());
 }
@@ -236,7 +224,9 @@ void GetCollisionInfo::Enter()
 {
     if (const scripting::Ref<QuarnEngine::Collision> report = GetInstance()->GetLastCollision())
     {
-        Store(gameObjectHit, PhysicsQueryOtherObject(*report));
+        // The record answers for its other object: a record kept after its body and collider were
+        // destroyed raises here, as it does for any script that asks it.
+        Store(gameObjectHit, report->get_gameObject());
         const Vector3 relative = report->get_velocityDifference();
         Store(relativeSpeed, relative.get_magnitude());
         Store(relativeVelocity, relative);

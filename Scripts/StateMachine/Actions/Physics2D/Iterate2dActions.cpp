@@ -39,13 +39,19 @@ void IterateRestoreHitDefaults(A& action)
     action.storeNextHitDistance = nullptr;
 }
 
-// One entry: a query on the first entry of an iteration, then the next element handed out, or the
-// end of the iteration. The stored result is dropped when an iteration ends, so the next entry queries
-// again and never hands out colliders destroyed since. Always finishes. The rectangle and point
-// iterations too query again: keeping their first result would have every later walk report the
-// colliders of the first query for the action's whole life, moved away or destroyed as they may be.
+// Whether the stored result outlives the end of an iteration: the casts and the circle query again on
+// the entry after their finished event; the rectangle and the point walk their first result again.
+enum class IterateResultAfterEnd
+{
+    Dropped,
+    Kept,
+};
+
+// One entry: a query on the entry that finds no stored result, then the next element handed out, or
+// the end of the iteration. Always finishes.
 template<class A, class Result, class Query, class HandOut>
-void IterateEnter(A& action, scripting::Ref<Result>& stored, int32_t& count, int32_t& index, Query&& query, HandOut&& handOut)
+void IterateEnter(A& action, IterateResultAfterEnd afterEnd, scripting::Ref<Result>& stored, int32_t& count, int32_t& index, Query&& query,
+                  HandOut&& handOut)
 {
     if (!stored)
     {
@@ -59,7 +65,8 @@ void IterateEnter(A& action, scripting::Ref<Result>& stored, int32_t& count, int
     if (index >= count || index >= stored->Length())
     {
         index = 0;
-        stored = nullptr;
+        if (afterEnd == IterateResultAfterEnd::Dropped)
+            stored = nullptr;
         RaiseInMachine(action, action.finishedEvent.Get());
     }
     else
@@ -104,7 +111,7 @@ void Physics2dIterateLinecast::RestoreDefaults()
 void Physics2dIterateLinecast::Enter()
 {
     IterateEnter(
-        *this, hits, colliderCount, nextColliderIndex,
+        *this, IterateResultAfterEnd::Dropped, hits, colliderCount, nextColliderIndex,
         [this] {
             const QuarnEngine::Vector2 start = OffsetPoint(fromPosition.Get(), ResolveTarget(*this, fromGameObject.Get()));
             const QuarnEngine::Vector2 end = OffsetPoint(toPosition.Get(), toGameObject ? toGameObject->ReadValue() : nullptr);
@@ -131,7 +138,7 @@ void Physics2dIterateRaycast::RestoreDefaults()
 void Physics2dIterateRaycast::Enter()
 {
     IterateEnter(
-        *this, hits, colliderCount, nextColliderIndex,
+        *this, IterateResultAfterEnd::Dropped, hits, colliderCount, nextColliderIndex,
         [this]() -> scripting::Ref<QuarnEngine::RaycastHit2DArray> {
             const float length = ValueOr(distance, 0.0f);
             if (length == 0.0f)
@@ -168,7 +175,7 @@ void Physics2dIterateOverlapArea::RestoreDefaults()
 void Physics2dIterateOverlapArea::Enter()
 {
     IterateEnter(
-        *this, colliders, colliderCount, nextColliderIndex,
+        *this, IterateResultAfterEnd::Kept, colliders, colliderCount, nextColliderIndex,
         [this] {
             const QuarnEngine::Vector2 first = OffsetPoint(firstCornerPosition.Get(), ResolveTarget(*this, firstCornerGameObject.Get()));
             const QuarnEngine::Vector2 second =
@@ -194,7 +201,7 @@ void Physics2dIterateOverlapCircle::RestoreDefaults()
 void Physics2dIterateOverlapCircle::Enter()
 {
     IterateEnter(
-        *this, colliders, colliderCount, nextColliderIndex,
+        *this, IterateResultAfterEnd::Dropped, colliders, colliderCount, nextColliderIndex,
         [this] {
             const QuarnEngine::Vector2 centre = OffsetPoint(fromPosition.Get(), ResolveTarget(*this, fromGameObject.Get()));
             const float circleRadius = ValueOr(radius, 10.0f);
@@ -218,7 +225,7 @@ void Physics2dIterateOverlapPoint::RestoreDefaults()
 void Physics2dIterateOverlapPoint::Enter()
 {
     IterateEnter(
-        *this, colliders, colliderCount, nextColliderIndex,
+        *this, IterateResultAfterEnd::Kept, colliders, colliderCount, nextColliderIndex,
         [this] {
             const QuarnEngine::Vector2 point = OffsetPoint(position.Get(), ResolveTarget(*this, gameObject.Get()));
             const int32_t mask = LayerMask(layerMask, invertMask);

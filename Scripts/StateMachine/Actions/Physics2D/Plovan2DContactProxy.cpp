@@ -133,22 +133,13 @@ void Plovan2DContactProxy::StartupCheck()
 {
     if (Plovan2DContactRelay::HasRelayMachine())
     {
-        waitingForRelay = false;
         RefreshForwarding();
         return;
     }
+    // For good: nothing looks for a relay again, so a proxy enabled later forwards nothing until
+    // RefreshForwarding is called.
     QuarnEngine::Debug::Internal_Log(0, kNoRelayText, scripting::Ref<QuarnEngine::Object>(this));
-    waitingForRelay = true;
     set_enabled(false);
-}
-
-void Plovan2DContactProxy::OnEnable()
-{
-    // A proxy that gave up for want of a relay looks again; one that has not started yet waits for Start.
-    // Without the second look a proxy enabled again after a relay came would run with every forward
-    // flag clear and forward nothing, with no line to say why.
-    if (waitingForRelay)
-        StartupCheck();
 }
 
 void Plovan2DContactProxy::Start()
@@ -263,7 +254,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Plovan2DContactProx
     using Quarn::StateMachine::Actions::Plovan2DContactProxy;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&Plovan2DContactProxy::RefreshForwarding>("RefreshForwarding");
-    c.Method<&Plovan2DContactProxy::OnEnable>("OnEnable");
     c.Method<&Plovan2DContactProxy::Start>("Start");
     c.Method<&Plovan2DContactProxy::OnDestroy>("OnDestroy");
     c.Method<&Plovan2DContactProxy::OnCollisionEnter2D>("OnCollisionEnter2D");

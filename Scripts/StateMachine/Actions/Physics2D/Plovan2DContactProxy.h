@@ -37,7 +37,7 @@ using Collider2DCallback = scripting::Delegate<void(scripting::Ref<QuarnEngine::
 // it raises the matching relayed event in the machines on its object, when one of them has a transition
 // on that event (the forward flags, found by a scan of their transitions), and calls the actions that
 // subscribed to the message. Events go out through the scene's Plovan2DContactRelay: a proxy that finds
-// no relay machine when it starts logs, disables itself and checks again when it is enabled again.
+// no relay machine when it starts logs and disables itself for good.
 // Subscribers are called whether or not the proxy is enabled or forwards anything.
 class Plovan2DContactProxy : public QuarnEngine::ScriptBehaviour
 {
@@ -63,11 +63,8 @@ class Plovan2DContactProxy : public QuarnEngine::ScriptBehaviour
     // Sets the forward flag of every relayed event a transition of a machine on this object uses.
     // Flags are only ever set.
     void RefreshForwarding();
-    // True while the proxy is disabled because no relay machine was known when it checked.
-    bool IsWaitingForRelay() const { return waitingForRelay; }
 
     // Engine messages.
-    void OnEnable();
     void Start();
     void OnDestroy();
     void OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collision2D> collision);
@@ -90,6 +87,5 @@ private:
     scripting::Ref<Collider2DCallback> TriggerEnter2DListeners;
     scripting::Ref<Collider2DCallback> TriggerStay2DListeners;
     scripting::Ref<Collider2DCallback> TriggerExit2DListeners;
-    bool waitingForRelay = false;
 };
 } // namespace Quarn::StateMachine::Actions

@@ -9,6 +9,35 @@
 
 namespace Quarn::StateMachine::Actions
 {
+void FsmVariableCopyFromOther::Initialise(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName,
+                                          FsmAnyValue* holder)
+{
+    const scripting::Ref<QuarnEngine::GameObject> target = OtherMachine::ResolveTarget(action, selector);
+    if (!target || target == m_InitialisedFor || holder == nullptr)
+        return;
+    m_Machine = FsmActionUtil::FindFsmComponent(target, OtherMachine::NameOf(machineName));
+    const scripting::Ref<FsmVariableSet> otherVariables = OtherMachine::VariablesOf(m_Machine.Get());
+    if (!otherVariables)
+    {
+        m_Machine = nullptr;
+        return;
+    }
+    m_Link = LinkFromOtherMachine(action, *otherVariables, *holder);
+    m_InitialisedFor = target;
+}
+
+void FsmVariableCopyFromOther::Copy(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName, FsmAnyValue* holder)
+{
+    if (holder == nullptr || holder->IsUnset())
+        return;
+    Initialise(action, selector, machineName, holder);
+    if (!OtherMachine::ResolveTarget(action, selector) || !OtherMachine::VariablesOf(m_Machine.Get()))
+        return;
+    // A missing source leaves the holder's last value, which is written again.
+    holder->TakeValueFrom(m_Link.source.Get());
+    holder->ApplyValueTo(m_Link.target.Get());
+}
+
 GetFsmVariable::~GetFsmVariable() = default;
 
 void GetFsmVariable::RestoreDefaults()
@@ -20,43 +49,15 @@ void GetFsmVariable::RestoreDefaults()
 
 void GetFsmVariable::Enter()
 {
-    Initialise();
-    Copy();
+    copy.Initialise(*this, gameObject.Get(), fsmName.Get(), storeValue.Get());
+    copy.Copy(*this, gameObject.Get(), fsmName.Get(), storeValue.Get());
     if (!everyFrame)
         MarkFinished();
 }
 
 void GetFsmVariable::Tick()
 {
-    Copy();
-}
-
-void GetFsmVariable::Initialise()
-{
-    const scripting::Ref<QuarnEngine::GameObject> target = OtherMachine::ResolveTarget(*this, gameObject.Get());
-    if (!target || target == initialisedFor || !storeValue)
-        return;
-    machine = FsmActionUtil::FindFsmComponent(target, OtherMachine::NameOf(fsmName.Get()));
-    const scripting::Ref<FsmVariableSet> otherVariables = OtherMachine::VariablesOf(machine.Get());
-    if (!otherVariables)
-    {
-        machine = nullptr;
-        return;
-    }
-    link = LinkFromOtherMachine(*this, *otherVariables, *storeValue);
-    initialisedFor = target;
-}
-
-void GetFsmVariable::Copy()
-{
-    if (!storeValue || storeValue->IsUnset())
-        return;
-    Initialise();
-    if (!OtherMachine::ResolveTarget(*this, gameObject.Get()) || !OtherMachine::VariablesOf(machine.Get()))
-        return;
-    // A missing source leaves the holder's last value, which is written again.
-    storeValue->TakeValueFrom(link.source.Get());
-    storeValue->ApplyValueTo(link.target.Get());
+    copy.Copy(*this, gameObject.Get(), fsmName.Get(), storeValue.Get());
 }
 } // namespace Quarn::StateMachine::Actions
 

@@ -12,7 +12,6 @@ void SetAllFsmGameObject::RestoreDefaults() {}
 
 void SetAllFsmGameObject::Enter()
 {
-    WriteWarning(kChangesNothingText);
     if (!everyFrame)
         MarkFinished();
 }

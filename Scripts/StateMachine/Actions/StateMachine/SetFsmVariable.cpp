@@ -20,58 +20,15 @@ void SetFsmVariable::RestoreDefaults()
 
 void SetFsmVariable::Enter()
 {
-    Initialise();
-    Copy();
+    copy.Initialise(*this, gameObject.Get(), fsmName.Get(), setValue.Get());
+    copy.Copy(*this, gameObject.Get(), fsmName.Get(), setValue.Get());
     if (!everyFrame)
         MarkFinished();
 }
 
 void SetFsmVariable::Tick()
 {
-    Copy();
-}
-
-void SetFsmVariable::Initialise()
-{
-    const scripting::Ref<QuarnEngine::GameObject> target = OtherMachine::ResolveTarget(*this, gameObject.Get());
-    if (!target || target == initialisedFor || !setValue)
-        return;
-    machine = FsmActionUtil::FindFsmComponent(target, OtherMachine::NameOf(fsmName.Get()));
-    const scripting::Ref<FsmVariableSet> otherVariables = OtherMachine::VariablesOf(machine.Get());
-    if (!otherVariables)
-    {
-        machine = nullptr;
-        return;
-    }
-    // This machine's variable is the source and the other machine's the target. Copying the other way,
-    // as a get does, would overwrite this machine's value with the other's and leave the other machine's
-    // variable as it was: an action that sets a variable in another machine would set nothing there and
-    // lose the value it was given.
-    const std::string name = setValue->GetName();
-    link.source = GetInstance()->GetVariableSet()->LookupAnyVariable(name);
-    link.target = otherVariables->LookupAnyVariable(name);
-    if (link.source)
-        setValue->SetKind(FsmVariableKindOf(link.source.Get()));
-    if (!name.empty() && !link.target)
-        WriteWarning(OtherMachine::kNoVariableText + name);
-    else if (link.target && FsmVariableKindOf(link.target.Get()) != setValue->GetKind())
-    {
-        // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
-        WriteWarning(OtherMachine::kKindMismatchText + name);
-        link = FsmVariableCopyLink();
-    }
-    initialisedFor = target;
-}
-
-void SetFsmVariable::Copy()
-{
-    if (!setValue || setValue->IsUnset())
-        return;
-    Initialise();
-    if (!OtherMachine::ResolveTarget(*this, gameObject.Get()) || !OtherMachine::VariablesOf(machine.Get()))
-        return;
-    setValue->TakeValueFrom(link.source.Get());
-    setValue->ApplyValueTo(link.target.Get());
+    copy.Copy(*this, gameObject.Get(), fsmName.Get(), setValue.Get());
 }
 } // namespace Quarn::StateMachine::Actions
 

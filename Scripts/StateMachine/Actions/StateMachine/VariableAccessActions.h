@@ -596,8 +596,24 @@ struct FsmVariableCopyLink
 // (which would not convert), is warned about; the latter leaves no link.
 FsmVariableCopyLink LinkFromOtherMachine(FsmAction& action, FsmVariableSet& other, FsmAnyValue& holder);
 
+// The single generic copy: the other machine's variable named as the holder's variable copied into
+// this machine's variable of that name. The two variables are found once per object.
+class FsmVariableCopyFromOther
+{
+public:
+    // Finds the machine and links the variables when the selected object is not the one linked last.
+    void Initialise(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName, FsmAnyValue* holder);
+    // Initialises, then copies through the holder; an unset holder or no machine copies nothing.
+    void Copy(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName, FsmAnyValue* holder);
+
+private:
+    scripting::Ref<QuarnEngine::GameObject> m_InitialisedFor;
+    scripting::Ref<PlovanFSM> m_Machine;
+    FsmVariableCopyLink m_Link;
+};
+
 // Copies the other machine's variable named as storeValue's variable into this machine's variable of
-// that name. The two variables are found once per object.
+// that name.
 class GetFsmVariable : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(GetFsmVariable, GET_FSM_VARIABLE_FIELDS);
@@ -607,11 +623,7 @@ class GetFsmVariable : public FsmAction
     void Tick() override;
 
 private:
-    void Initialise();
-    void Copy();
-    scripting::Ref<QuarnEngine::GameObject> initialisedFor;
-    scripting::Ref<PlovanFSM> machine;
-    FsmVariableCopyLink link;
+    FsmVariableCopyFromOther copy;
 };
 
 #define GET_FSM_VARIABLES_FIELDS(FIELD)                                                                                                     \
@@ -644,9 +656,9 @@ private:
     FIELD(public, scripting::Ref<FsmAnyValue>, setValue, , .Attr<FsmRequiredFieldAttribute>())                                            \
     FIELD(public, bool, everyFrame, false, .Attr<FsmTooltipAttribute>("Repeat every frame."))
 
-// Copies this machine's variable named as setValue's variable into the other machine's variable of
-// that name; a holder naming no variable of this machine writes its own value. variableName is kept
-// for stored data and read by nothing.
+// Copies in the same direction as GetFsmVariable, with setValue as the holder: the other machine's
+// variable into this machine's, nothing written into the other machine. variableName is kept for
+// stored data and read by nothing.
 class SetFsmVariable : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(SetFsmVariable, SET_FSM_VARIABLE_FIELDS);
@@ -656,26 +668,20 @@ class SetFsmVariable : public FsmAction
     void Tick() override;
 
 private:
-    void Initialise();
-    void Copy();
-    scripting::Ref<QuarnEngine::GameObject> initialisedFor;
-    scripting::Ref<PlovanFSM> machine;
-    FsmVariableCopyLink link;
+    FsmVariableCopyFromOther copy;
 };
 
 #define SET_ALL_FSM_GAME_OBJECT_FIELDS(FIELD)                                           \
     FIELD(public, scripting::Ref<FsmGameObject>, setValue, , .Attr<FsmRequiredFieldAttribute>()) \
     FIELD(public, bool, everyFrame, false)
 
-// Has no value of its own to write, so it changes nothing; it says so when entered, so that data
-// relying on it is found. setValue is kept for stored data and read by nothing.
+// Changes nothing: it only finishes, unless everyFrame keeps it active. setValue is kept for stored
+// data and read by nothing.
 class SetAllFsmGameObject : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(SetAllFsmGameObject, SET_ALL_FSM_GAME_OBJECT_FIELDS);
     ~SetAllFsmGameObject() override;
     void RestoreDefaults() override;
     void Enter() override;
-
-    static constexpr const char* kChangesNothingText = "Sets no variable: this action has no value to write.";
 };
 } // namespace Quarn::StateMachine::Actions

@@ -9,12 +9,11 @@ namespace ui = QuarnEngine::UI;
 
 namespace
 {
-// A size below 0 is not used: the layout takes that size from the object's other components. The
-// enabled flag says whether the size is used, so it holds for every size of 0 or more, not for 0 alone:
-// a flag false for a used size of 50 would tell the machine the opposite of what the layout does.
+// The enabled flag is stored first and holds exactly for a size of 0; -1 (not used) and every other
+// size give false.
 void StoreLayoutSize(const scripting::Ref<FsmBool>& enabled, const scripting::Ref<FsmFloat>& store, float size)
 {
-    Store(enabled, size >= 0.0f);
+    Store(enabled, size == 0.0f);
     Store(store, size);
 }
 } // namespace

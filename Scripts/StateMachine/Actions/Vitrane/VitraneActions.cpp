@@ -251,27 +251,22 @@ void VitraneBarSpawn::Work()
 
 // ---- finished events ----
 
-VitraneFinishedEventWaiter::~VitraneFinishedEventWaiter() { Unsubscribe(); }
+VitraneFinishedEventWaiter::~VitraneFinishedEventWaiter() { UnsubscribeAll(); }
 
 void VitraneFinishedEventWaiter::Subscribe(const Ref<VitraneToolkit::VitraneNotifier>& notifier)
 {
-    if (m_Notifier.Get() == notifier.Get() && m_Handler)
-        return;
-    Unsubscribe();
     // The handler holds the action by plain pointer: the notifier must not keep the action (and its
     // machine) alive, and the action takes the handler back out before it goes.
     auto handler = VitraneToolkit::VitraneNotifierHandler::FromFunction([this](Ref<VitraneRendererBase>) { m_Raised = true; });
     notifier->AddHandler(handler);
-    m_Notifier = notifier;
-    m_Handler = handler;
+    m_Subscriptions.push_back({notifier, handler});
 }
 
-void VitraneFinishedEventWaiter::Unsubscribe()
+void VitraneFinishedEventWaiter::UnsubscribeAll()
 {
-    if (m_Notifier && m_Handler)
-        m_Notifier->RemoveHandler(scripting::RefCast<VitraneToolkit::VitraneNotifierHandler>(m_Handler));
-    m_Notifier = nullptr;
-    m_Handler = nullptr;
+    for (const Subscription& subscription : m_Subscriptions)
+        subscription.notifier->RemoveHandler(scripting::RefCast<VitraneToolkit::VitraneNotifierHandler>(subscription.handler));
+    m_Subscriptions.clear();
 }
 
 void VitraneFinishedEventWaiter::EnterOn(const Ref<FsmOwnerOrObject>& target, bool burn)
@@ -316,10 +311,10 @@ void VitraneFinishedEventWaiter::TickWith(const Ref<FsmNamedEvent>& event, bool 
         FsmAction::Tick();                        \
         TickWith(sendEvent, everyFrame);          \
     }
-// Each action waits on the notifier of its own name: the smooth one on smoothFinished, the burn one on
-// burnFinished. Crossed over, an action would report the end of the other effect's animation.
-VITRANE_DEFINE_FINISHED_EVENT(VitraneBarSmoothFinishedEvent, false)
-VITRANE_DEFINE_FINISHED_EVENT(VitraneBarBurnFinishedEvent, true)
+// Each action waits on the other effect's notifier: the smooth one on burnFinished, the burn one on
+// smoothFinished.
+VITRANE_DEFINE_FINISHED_EVENT(VitraneBarSmoothFinishedEvent, true)
+VITRANE_DEFINE_FINISHED_EVENT(VitraneBarBurnFinishedEvent, false)
 #undef VITRANE_DEFINE_FINISHED_EVENT
 #undef VITRANE_DEFINE_STEPS
 } // namespace Quarn::StateMachine::Actions

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
@@ -92,12 +94,13 @@ VITRANE_COMPONENT_ACTION(VitraneBarAddPercent, VitraneToolkit::VitraneBar, VITRA
     FIELD(public, scripting::Ref<FsmNamedEvent>, sendEvent, )                                                               \
     VITRANE_EVERY_FRAME(FIELD)
 
-// Waits for one finished event of the renderer on its target: it subscribes once per action object
-// (again only when the target's notifier changes) and unsubscribes when it goes, so a notifier never
-// calls into a freed action; a handler added on every enter and never removed would pile up for as
-// long as the state keeps being entered. A notification sets the raised flag, also while the state is not active;
+// Waits for a finished notification of the renderer on its target, on the notifier of the other
+// effect: the smooth action listens on burnFinished and the burn action on smoothFinished. Every enter
+// adds one more handler; they all set the one raised flag, also while the state is not active, and
 // the first tick that sees it raises sendEvent in the action's machine and finishes. Without
-// everyFrame the action looks once, on its first tick. The two actions differ only in the notifier.
+// everyFrame the action looks once, on its first tick. The handlers hold the action by plain pointer,
+// so the action takes them all out of their notifiers when it goes; left in, a notifier would call
+// into a freed action.
 class VitraneFinishedEventWaiter : public FsmAction
 {
 public:
@@ -110,9 +113,13 @@ protected:
 
 private:
     void Subscribe(const scripting::Ref<VitraneToolkit::VitraneNotifier>& notifier);
-    void Unsubscribe();
-    scripting::Ref<VitraneToolkit::VitraneNotifier> m_Notifier;
-    scripting::Ref<scripting::ScriptObject> m_Handler;
+    void UnsubscribeAll();
+    struct Subscription
+    {
+        scripting::Ref<VitraneToolkit::VitraneNotifier> notifier;
+        scripting::Ref<scripting::ScriptObject> handler;
+    };
+    std::vector<Subscription> m_Subscriptions;
     bool m_Raised = false;
 };
 
