@@ -313,6 +313,19 @@ private:
     int32_t m_Material;
 };
 
+// A renderer that notes the vertex channels of every pass it is drawn with.
+class DeferredChannelsRenderer : public CullTestRenderer
+{
+public:
+    DeferredChannelsRenderer(const Vector3f& center, int32_t material) : CullTestRenderer(center), m_Material(material) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void Render(int32_t, const ChannelAssigns& channels) override { drawnWith.push_back(&channels); }
+    std::vector<const ChannelAssigns*> drawnWith;
+
+private:
+    int32_t m_Material;
+};
+
 // The deferred loops on the null device: render textures of every format and a temporary pool.
 class DeferredLoopTest : public CameraTest
 {
@@ -416,5 +429,57 @@ TEST_F(DeferredLoopTest, TheGBufferPassGivesEachObjectItsSphericalHarmonics)
     EXPECT_FLOAT_EQ(drawn.y, k[1]);
     EXPECT_FLOAT_EQ(drawn.z, k[2]);
     EXPECT_FLOAT_EQ(drawn.w, k[0] - k[6]);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// Objects of different materials that share the pass index and stencil class each draw with their own
+// material's pass in both deferred loops' geometry stages, not with the previous object's.
+TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDeferredPasses = true;
+    caps.hasDeferredLighting = true;
+    caps.hasDeferredShading = true;
+    auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    graphics->ResetToDefaults();
+    graphics->GetDeferred().m_Shader = PPtr<Shader>(MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID());
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+
+    const struct
+    {
+        int32_t path;
+        const char* geometryMode;
+    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.geometryMode);
+        ClearRenderScene();
+        renderers.clear();
+        std::vector<std::unique_ptr<DeferredChannelsRenderer>> drawn;
+        std::vector<const ChannelAssigns*> geometryChannels;
+        for (int k = 0; k < 2; ++k)
+        {
+            Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+            Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+            geometryChannels.push_back(&shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels);
+            drawn.push_back(std::make_unique<DeferredChannelsRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID()));
+            GetRenderScene()->AddNode(drawn.back().get());
+        }
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(path.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), path.path);
+
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(drawn[size_t(k)]->drawnWith.size(), 1u);
+            EXPECT_EQ(drawn[size_t(k)]->drawnWith[0], geometryChannels[size_t(k)]);
+        }
+        ClearRenderScene();
+    }
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
 }

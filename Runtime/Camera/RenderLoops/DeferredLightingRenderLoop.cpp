@@ -144,6 +144,10 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
             batcher.Flush();
             previousKey = key;
             SetLODFadeState(device, passContext, key.lodFade);
+            // A new state key sets the pass again: judged by pass index and stencil alone, an object of
+            // another material with the same pass and stencil would draw with the previous object's
+            // material and shader.
+            previousPass = -1;
         }
         UpdateDeferredObjectProbes(probeState, batcher, *renderer, bounds, defaultProbes, objectProbes);
         const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);

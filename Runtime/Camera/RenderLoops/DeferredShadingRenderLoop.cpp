@@ -195,6 +195,9 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
             batcher.Flush();
             previousKey = key;
             SetLODFadeState(device, passContext, key.lodFade);
+            // A new state key sets the pass again: judged by pass index and stencil alone, an object of
+            // another material with the same pass and stencil would draw with the previous object's
+            // material and shader.
             previousPass = -1;
         }
         else if (item.shader != nullptr && item.shader->IsBatchingDisabled(key.lodFade))
