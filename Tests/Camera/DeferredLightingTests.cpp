@@ -292,7 +292,33 @@ class DeferredLoopDevice : public NullGfxDevice
 public:
     void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void CopyDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) override { ++depthCopies; }
+    // A full-screen light (the only quad with normals: its view rays) notes the depth texture bound
+    // for it.
+    void ImmediateBeginPrimitive(GfxPrimitiveType topology, const ChannelAssigns* channels) override
+    {
+        m_QuadHasNormals = false;
+        NullGfxDevice::ImmediateBeginPrimitive(topology, channels);
+    }
+    void ImmediateSetNormal(float x, float y, float z) override
+    {
+        m_QuadHasNormals = true;
+        NullGfxDevice::ImmediateSetNormal(x, y, z);
+    }
+    void ImmediateEndAndDraw() override
+    {
+        if (m_QuadHasNormals)
+        {
+            const ShaderLang::PropertySheet::TextureEntry* entry =
+                GetGlobalShaderState().globalSheet.FindTextureEntry(PropertyIDForName("_CameraDepthTexture"));
+            depthAtDraw.push_back(entry != nullptr ? entry->property->textureID : TextureID());
+        }
+        NullGfxDevice::ImmediateEndAndDraw();
+    }
     int depthCopies = 0;
+    std::vector<TextureID> depthAtDraw;
+
+private:
+    bool m_QuadHasNormals = false;
 };
 
 // A renderer that notes the red spherical harmonics the device holds when it is drawn.
@@ -324,6 +350,27 @@ public:
 
 private:
     int32_t m_Material;
+};
+
+// A renderer that notes the depth handle of the target its camera draws into.
+class DeferredTargetRenderer : public CullTestRenderer
+{
+public:
+    DeferredTargetRenderer(const Vector3f& center, int32_t material, const Camera& camera)
+        : CullTestRenderer(center), m_Material(material), m_Camera(camera)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        if (const RenderTexture* target = m_Camera.GetCurrentTargetTexture())
+            targetDepth = target->GetDepthTextureId();
+    }
+    TextureID targetDepth;
+
+private:
+    int32_t m_Material;
+    const Camera& m_Camera;
 };
 
 // The deferred loops on the null device: render textures of every format and a temporary pool.
@@ -379,7 +426,7 @@ TEST_F(DeferredLoopTest, TheDepthCopyIsMadeOnOpenGLES3AndDesktopOpenGL)
         loopDevice->SetRendererKind(renderer);
         loopDevice->depthCopies = 0;
         EXPECT_EQ(DeferredDepthCopySupported(), copies);
-        RenderTexture* copy = MakeDeferredDepthCopy(*loop, &target, GetGlobalShaderState());
+        RenderTexture* copy = MakeDeferredDepthCopy(*loop, &target);
         EXPECT_EQ(copy != nullptr, copies);
         EXPECT_EQ(loopDevice->depthCopies, copies ? 1 : 0);
         if (copy != nullptr)
@@ -481,5 +528,89 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
         }
         ClearRenderScene();
     }
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// The lights read the scene's depth as "_CameraDepthTexture" wherever the device samples depth
+// buffers: the camera target's own depth, or the copy where the device makes one.
+TEST_F(DeferredLoopTest, TheLightsReadTheDepthTheDeviceCanSample)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDeferredPasses = true;
+    caps.hasDeferredLighting = true;
+    caps.hasDeferredShading = true;
+    auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    graphics->ResetToDefaults();
+    const int32_t lightShader = MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID();
+    graphics->GetDeferred().m_Shader = PPtr<Shader>(lightShader);
+    graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>(lightShader);
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    GameObject& lightObject = MakeObject("Light");
+    static_cast<Light*>(CreateAndAttachComponent(lightObject, ClassIDs::Light, nullptr, nullptr))->SetType(kLightDirectional);
+    const int32_t depthID = PropertyIDForName("_CameraDepthTexture");
+    ShaderLang::PropertySheet& global = GetGlobalShaderState().globalSheet;
+    enum Bound
+    {
+        kNone,
+        kTargetDepth,
+        kCopy
+    };
+
+    const struct
+    {
+        int32_t path;
+        GfxDeviceRenderer renderer;
+        bool nativeDepth;
+        Bound bound;
+    } cases[] = {
+        {kRenderPathDeferredLighting, kGfxRendererMetal, true, kTargetDepth},
+        {kRenderPathDeferredLighting, kGfxRendererOpenGLES3x, true, kCopy},
+        {kRenderPathDeferredLighting, kGfxRendererMetal, false, kNone},
+        {kRenderPathDeferredShading, kGfxRendererMetal, true, kTargetDepth},
+        {kRenderPathDeferredShading, kGfxRendererOpenGLES3x, true, kCopy},
+        {kRenderPathDeferredShading, kGfxRendererMetal, false, kNone},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "path " << c.path << ", renderer " << int(c.renderer) << ", native depth " << c.nativeDepth);
+        loopDevice->SetRendererKind(c.renderer);
+        caps.nativeDepthTextures = c.nativeDepth;
+        global.SetTextureHandle(depthID, TextureID(), 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+        Shader* surface =
+            MakeShader("SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" } } Pass { Tags { \"LightMode\" = \"Deferred\" } } }");
+        Quarn::Material* material = Quarn::Material::NewForShader(surface, 0);
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        DeferredTargetRenderer object(Vector3f(0.0f, 0.0f, 5.0f), material->GetInstanceID(), camera);
+        GetRenderScene()->AddNode(&object);
+        camera.SetRenderingPath(c.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), c.path);
+        loopDevice->depthCopies = 0;
+        loopDevice->depthAtDraw.clear();
+
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+        ASSERT_EQ(loopDevice->depthAtDraw.size(), 1u) << "the directional light is drawn once";
+        const TextureID bound = loopDevice->depthAtDraw[0];
+        switch (c.bound)
+        {
+        case kNone:
+            // What is bound then is the camera's own depth texture, drawn before the loop.
+            EXPECT_NE(bound, object.targetDepth);
+            break;
+        case kTargetDepth:
+            ASSERT_TRUE(object.targetDepth.IsValid());
+            EXPECT_EQ(bound, object.targetDepth);
+            break;
+        case kCopy:
+            EXPECT_EQ(loopDevice->depthCopies, 1);
+            EXPECT_TRUE(bound.IsValid());
+            EXPECT_NE(bound, object.targetDepth);
+            break;
+        }
+        ClearRenderScene();
+    }
+    caps.nativeDepthTextures = false;
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
 }

@@ -355,11 +355,14 @@ void DeferredShadingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>
         }
     }
     // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
-    if (RenderTexture* depthCopy = MakeDeferredDepthCopy(loop, cameraTarget, passContext))
+    TextureID depthHandle = cameraTarget->GetDepthTextureId();
+    if (RenderTexture* depthCopy = MakeDeferredDepthCopy(loop, cameraTarget))
     {
         outDepthTexture = depthCopy;
         outDepthHasOwnBuffer = true;
+        depthHandle = depthCopy->GetTextureID();
     }
+    BindDeferredDepthTexture(passContext, depthHandle, cameraTarget->GetWidth(), cameraTarget->GetHeight(), *cameraTarget);
     for (int i = 0; i < 4; ++i)
         if (gbuffer[i] != nullptr)
             passContext.globalSheet.SetTexture(ids.gbuffer[i], gbuffer[i]);
