@@ -373,6 +373,31 @@ private:
     const Camera& m_Camera;
 };
 
+// A renderer of negative scale or not that notes whether the device culls mirrored when it is drawn.
+class DeferredMirroredRenderer : public CullTestRenderer
+{
+public:
+    DeferredMirroredRenderer(const Vector3f& center, int32_t material, bool mirrored)
+        : CullTestRenderer(center), m_Material(material), m_Mirrored(mirrored)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        CullTestRenderer::UpdateTransformInfo();
+        m_TransformInfo.transformType = m_Mirrored ? 4 : 0;
+    }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        cullFlips.push_back(static_cast<NullGfxDevice&>(GetGfxDevice()).GetTransformCullFlip());
+    }
+    std::vector<bool> cullFlips;
+
+private:
+    int32_t m_Material;
+    bool m_Mirrored;
+};
+
 // The deferred loops on the null device: render textures of every format and a temporary pool.
 class DeferredLoopTest : public CameraTest
 {
@@ -613,4 +638,32 @@ TEST_F(DeferredLoopTest, TheLightsReadTheDepthTheDeviceCanSample)
     }
     caps.nativeDepthTextures = false;
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// On OpenGL ES 2 the base pass draws its depth a second time into a texture of its own; a mirrored
+// object is drawn there with its faces flipped, as in every other pass.
+TEST_F(DeferredLoopTest, TheBasePassDepthDrawsMirroredObjectsFlipped)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDeferredPasses = true;
+    caps.hasDeferredLighting = true;
+    loopDevice->SetRendererKind(kGfxRendererOpenGLES20);
+    Shader* surface = MakeShader("SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" } } }");
+    Quarn::Material* material = Quarn::Material::NewForShader(surface, 0);
+    DeferredMirroredRenderer plain(Vector3f(0.0f, 0.0f, 5.0f), material->GetInstanceID(), false);
+    DeferredMirroredRenderer mirrored(Vector3f(0.0f, 0.0f, 7.0f), material->GetInstanceID(), true);
+    GetRenderScene()->AddNode(&plain);
+    GetRenderScene()->AddNode(&mirrored);
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathDeferredLighting);
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
+
+    camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+    // The base pass, then its depth on OpenGL ES 2.
+    EXPECT_EQ(plain.cullFlips, (std::vector<bool>{false, false}));
+    EXPECT_EQ(mirrored.cullFlips, (std::vector<bool>{true, true}));
+    ClearRenderScene();
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DeviceWorldTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -211,7 +212,7 @@ RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderSta
                 continue;
             if (const ChannelAssigns* channels = item.material->SetPassWithShader(int(p), item.shader, passContext, subShader))
             {
-                device.SetWorldMatrix(item.node->transformInfo.worldMatrix);
+                SetDeviceWorldTransform(item.node->transformInfo.worldMatrix, item.node->transformInfo.transformType);
                 item.node->renderer->Render(item.subsetIndex, *channels);
             }
         }
