@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -30,6 +31,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -37,6 +39,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/BuiltinShaderTestFile.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -282,6 +286,31 @@ TEST_F(DeferredLightingTest, ASpotLightWithoutACookieTakesTheRenderSettingsSpotC
     withCookie.SetCookie(own->GetInstanceID());
     SetLightCookie(withCookie, *material);
     EXPECT_EQ(material->GetTexture(cookieID), own);
+}
+
+// A volume mesh the resource file could not give is asked for again at the next light, so one that is
+// there after the graphics restart is drawn.
+TEST_F(DeferredLightingTest, AVolumeMeshMissingOnceIsLookedUpAgain)
+{
+    BuiltinShaderTestFile file{"Internal-Clear.shader", "", 500000};
+    PersistenceHooks* previous = GetPersistenceHooks();
+    SetPersistenceHooks(&file);
+    DefaultResourceTable& table = GetDefaultResourceTable();
+    table.UnloadAll();
+    table.RegisterBuiltins();
+    {
+        LogCapture log;
+        EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), nullptr);
+        EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), nullptr);
+        EXPECT_EQ(log.Count("The resource pyramid.fbx could not be loaded from the resource file!"), 2u);
+    }
+    table.UnloadAll();
+    table.RegisterBuiltins();
+    Object* pyramid = ProduceObject(ClassIDs::Mesh, table.Lookup(ClassIDs::Mesh, "pyramid.fbx"), kMemGeometry, kCreateObjectDefault);
+    EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), pyramid);
+    EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kQuad), nullptr);
+    table.UnloadAll();
+    SetPersistenceHooks(previous);
 }
 
 namespace
