@@ -358,6 +358,9 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
                     else
                         shadowTexture = sampled;
                 }
+                // What the light samples is always a screen-space mask, the cached record's too; with
+                // the keywords set above (not screen space) a taken-over mask would be read as the
+                // shadow map itself, a wrong shadow. After a gather these are the keywords it left.
                 SetLightShadowKeywords(context, active.lightType, shadowType, true, true);
             }
             if (sampled != nullptr)
