@@ -453,9 +453,25 @@ protected:
     {
         ClearRenderScene();
         renderers.clear();
+        SetGlobalManager(kGraphicsSettingsSlot, nullptr);
         if (ownPool)
             DestroyTemporaryRenderTexturePool();
         CameraTest::TearDown();
+    }
+    // A device that runs both deferred paths, and graphics settings whose light shader for both has the
+    // two light passes.
+    void UseDeferredLightShader()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasDeferredPasses = true;
+        caps.hasDeferredLighting = true;
+        caps.hasDeferredShading = true;
+        auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        graphics->ResetToDefaults();
+        const int32_t lightShader = MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID();
+        graphics->GetDeferred().m_Shader = PPtr<Shader>(lightShader);
+        graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>(lightShader);
+        SetGlobalManager(kGraphicsSettingsSlot, graphics);
     }
 
     DeferredLoopDevice* loopDevice = nullptr;
@@ -537,14 +553,7 @@ TEST_F(DeferredLoopTest, TheGBufferPassGivesEachObjectItsSphericalHarmonics)
 // material's pass in both deferred loops' geometry stages, not with the previous object's.
 TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasDeferredPasses = true;
-    caps.hasDeferredLighting = true;
-    caps.hasDeferredShading = true;
-    auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
-    graphics->ResetToDefaults();
-    graphics->GetDeferred().m_Shader = PPtr<Shader>(MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID());
-    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    UseDeferredLightShader();
 
     const struct
     {
@@ -589,16 +598,8 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
 // buffers: the camera target's own depth, or the copy where the device makes one.
 TEST_F(DeferredLoopTest, TheLightsReadTheDepthTheDeviceCanSample)
 {
+    UseDeferredLightShader();
     GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasDeferredPasses = true;
-    caps.hasDeferredLighting = true;
-    caps.hasDeferredShading = true;
-    auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
-    graphics->ResetToDefaults();
-    const int32_t lightShader = MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID();
-    graphics->GetDeferred().m_Shader = PPtr<Shader>(lightShader);
-    graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>(lightShader);
-    SetGlobalManager(kGraphicsSettingsSlot, graphics);
     GameObject& lightObject = MakeObject("Light");
     static_cast<Light*>(CreateAndAttachComponent(lightObject, ClassIDs::Light, nullptr, nullptr))->SetType(kLightDirectional);
     const int32_t depthID = PropertyIDForName("_CameraDepthTexture");
