@@ -452,10 +452,7 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
         device->BeginFrame();
     if (!device->IsContextValid())
     {
-        // Nothing is drawn: the camera made current above gives way to the one before it again.
         device->EndFrame();
-        if (CameraRegistry* registry = GetCameraRegistryPtr(); registry != nullptr && !keepState)
-            registry->SetCurrentCamera(dynamic_cast<Camera*>(InstanceIDMapFind(saved.currentCamera)));
         return;
     }
 

@@ -87,12 +87,6 @@ void ImageFilterGiveBack(RenderTexture* texture)
         pool->ReleaseTemporary(texture);
 }
 
-// A filter whose output could not be had would draw to the screen instead: it is passed over.
-void ImageFilterReportSkipped()
-{
-    ReportMessageOnce("An image effect was skipped: no temporary render texture could be had for its output.", kLogModeError, 0);
-}
-
 // The script side's filters: the render function of every behaviour that registers one.
 void ImageFilterScriptRender(Object* component, RenderTexture* source, RenderTexture* destination)
 {
@@ -140,15 +134,12 @@ RenderTexture* GetImageFilterTemporary(bool withDepth, bool hdr, int antiAliasin
 {
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
     GfxDevice* device = GetGfxDevicePtr();
-    const CameraRegistry* registry = GetCameraRegistryPtr();
-    const Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
-    if (pool == nullptr || device == nullptr || camera == nullptr)
+    if (pool == nullptr || device == nullptr)
         return nullptr;
-    // The pool is asked for the camera's pixel size itself rather than "the current camera's size".
-    const RectInt pixels = camera->GetRoundedPixelRect();
+    // A size of -1 is the current camera's full pixel size.
     const int format = hdr ? device->GetPreferredHDRRenderTextureFormat() : device->GetPreferredRenderTextureFormat();
     RenderTexture* texture =
-        pool->GetTemporary(pixels.width, pixels.height, withDepth ? kDepthFormat24Stencil : kDepthFormatNone, format, 0, kRTReadWriteDefault, antiAliasing);
+        pool->GetTemporary(-1, -1, withDepth ? kDepthFormat24Stencil : kDepthFormatNone, format, 0, kRTReadWriteDefault, antiAliasing);
     if (texture != nullptr)
     {
         texture->CorrectVerticalTexelSize(true);
@@ -268,16 +259,11 @@ void ImageFilters::RunChain(const dynamic_array<ImageFilter>& filters, RenderTex
 {
     GfxDevice& device = GetGfxDevice();
     const size_t count = filters.size();
-    // The source is a filter target; without one (none could be had) a filter would read the screen in
-    // its place, so the chain is passed over.
-    const bool sourceMissing = count != 0 && source == nullptr;
-    if (sourceMissing)
-        ImageFilterReportSkipped();
-
+    // A target the pool could not supply is null, the back buffer, for the filters too.
     RenderTexture* input = source;
     RenderTexture* spare = nullptr;
     bool chainHDR = usingHDR;
-    for (size_t i = 0; i < count && !sourceMissing; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         const ImageFilter& filter = filters[i];
         const bool last = i + 1 == count;
@@ -290,11 +276,6 @@ void ImageFilters::RunChain(const dynamic_array<ImageFilter>& filters, RenderTex
                 chainHDR = false;
             }
             output = spare != nullptr ? spare : GetImageFilterTemporary(false, chainHDR, 1);
-            if (output == nullptr)
-            {
-                ImageFilterReportSkipped();
-                continue;
-            }
         }
 
         g_ImageFilterState.filterDrawing = true;

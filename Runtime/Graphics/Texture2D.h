@@ -113,6 +113,8 @@ class Texture2D : public Texture
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsDataReleased() const { return dataReleased; }
+    // Set for a texture whose device copy is the only one (a dynamic font's): a texture reload keeps it.
+    void SetDataReleased(bool released) { dataReleased = released; }
 
 protected:
     void UpdatePowerOfTwoState();

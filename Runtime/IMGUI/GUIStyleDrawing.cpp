@@ -284,9 +284,8 @@ float GUIStyle::CalcHeight(const GUIContent& content, float width) const
 {
     if (m_FixedHeight != 0.0f)
         return m_FixedHeight;
-    float textHeight = 0.0f;
-    if (!content.text.empty() && m_ImagePosition != kGUIStyleImageOnly)
-        textHeight = GUIStyleTextSize(GetTextGenerator(Rectf(0.0f, 0.0f, width, 1000.0f), content)).y;
+    // An empty text is measured too: it is one line high.
+    const float textHeight = GUIStyleTextSize(GetTextGenerator(Rectf(0.0f, 0.0f, width, 1000.0f), content)).y;
     const float imageHeight = GUIStyleImageSize(content).y;
     float h = 0.0f;
     switch (m_ImagePosition)
@@ -312,15 +311,10 @@ void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float
         return;
     // Measured unwrapped, in white, with the size and style only of a style that has its own font.
     const bool ownFont = m_Font != 0 && dynamic_cast<TextRendering::Font*>(ResolvePPtr(m_Font)) != nullptr;
-    float textWidth = 0.0f;
-    if (!content.text.empty() && m_ImagePosition != kGUIStyleImageOnly)
-    {
-        TextMeshCacheEntry* entry = module->GetTextMeshGenerator(content.text, GetCurrentFont(), m_Alignment, 3, m_RichText, true,
-                                                                 ColorRGBA32(255, 255, 255, 255), ownFont ? m_FontSize : 0, 0.0f,
-                                                                 kGUIStyleTabSize, kGUIStyleLineSpacing, ownFont ? m_FontStyle : 0);
-        textWidth = GUIStyleTextSize(entry).x;
-    }
-    maxWidth = textWidth;
+    TextMeshCacheEntry* entry = module->GetTextMeshGenerator(content.text, GetCurrentFont(), m_Alignment, 3, m_RichText, true,
+                                                             ColorRGBA32(255, 255, 255, 255), ownFont ? m_FontSize : 0, 0.0f,
+                                                             kGUIStyleTabSize, kGUIStyleLineSpacing, ownFont ? m_FontStyle : 0);
+    maxWidth = GUIStyleTextSize(entry).x;
     minWidth = m_WordWrap && maxWidth >= kGUIStyleMinWrapWidth ? kGUIStyleMinWrapWidth : maxWidth;
     const float imageWidth = GUIStyleImageSize(content).x;
     if (imageWidth > 0.0f)

@@ -119,8 +119,12 @@ bool Font::ResetTexture()
     Texture2D* texture = GetTexture2D();
     if (texture == nullptr)
         return false;
-    // Glyphs go to the device one by one: the texture need not keep a pixel copy after its upload.
+    // Glyphs go to the device one by one, so the device texture holds the only copy of them: the
+    // texture keeps no pixel copy after its upload, and, with the mark its apply step sets when it
+    // makes a texture non-readable, a texture reload (a texture quality change) leaves the device
+    // texture alone instead of deleting it for good with every glyph the font believes is there.
     texture->SetIsReadable(false);
+    texture->SetDataReleased(true);
     const int width = int(textureWidth);
     const int height = int(textureHeight);
     if (texture->GetSourceWidth() != width || texture->GetSourceHeight() != height || !texture->IsUploaded())

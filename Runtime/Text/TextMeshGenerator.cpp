@@ -267,6 +267,7 @@ void TextMeshGenerator::ApplyTagsAt(int32_t& i)
             const float height = fontSize != 0.0f ? size / fontSize * font.m_Ascent : font.m_Ascent;
             const float baseline = m_CursorY + font.m_Ascent;
             const float top = baseline - height;
+            // A quad of height 0 in the markup would divide by zero and put infinite positions in the mesh.
             const float width = tag.quadHeight != 0.0f ? height * tag.quadWidth / tag.quadHeight : 0.0f;
             const float x = m_CursorX;
             const Vector2f positions[4] = {Vector2f(x, top), Vector2f(x + width, top), Vector2f(x + width, baseline), Vector2f(x, baseline)};

@@ -348,8 +348,8 @@ void Canvas::BuildBatches(float canvasAlpha)
     for (size_t i = 0; i < batches.size(); ++i)
     {
         sum += batches[i].vertexTotal;
-        // A batch that alone reaches the limit starts no empty mesh before it.
-        if (sum >= 65536 && i > runStart)
+        // A first batch that alone reaches the limit leaves the mesh before it empty.
+        if (sum >= 65536)
         {
             WriteCanvasMesh(*current, &batches[runStart], i - runStart, canvasAlpha, linear);
             ++meshIndex;

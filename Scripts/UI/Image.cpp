@@ -683,10 +683,7 @@ bool Image::IsValidRaycastLocation(Vector2 screenPoint, const scripting::Ref<Cam
     scripting::Ref<Sprite> sprite = GetActiveSprite();
     if (!ImageIsAlive(scripting::Ref<Object>(sprite)))
         return true;
-    // A texture gone with its sprite still alive has nothing to test against.
     scripting::Ref<Texture2D> texture = sprite->get_texture();
-    if (!ImageIsAlive(scripting::Ref<Object>(texture)))
-        return true;
 
     scripting::Ref<RectTransform> rectTransform = GetRectTransform();
     Vector2 local = Vector2::get_zero();

@@ -18,7 +18,8 @@
 #include "Scripts/Engine/Event.h"
 #include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/Font.h"
-#include "Scripts/Engine/GUIUtility.h"
+#include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUITextEditor.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SerializeField.h"
@@ -526,24 +527,19 @@ bool InputField::IsDrawableChar(char16_t c)
 
 std::string InputField::GetClipboard()
 {
-    // Pasted into a single line: each line break becomes a space.
-    std::string text = GUIUtility::get_systemCopyBuffer();
-    std::string joined;
-    joined.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        joined.push_back(text[i] == '\r' || text[i] == '\n' ? ' ' : text[i]);
-    }
-    return joined;
+    // A single-line editor's paste: each line break becomes a space.
+    const Ref<GUITextEditor> editor = scripting::MakeRef<GUITextEditor>();
+    editor->Paste();
+    return editor->content->get_text();
 }
 
 void InputField::SetClipboard(const std::string& value)
 {
-    // Copying nothing leaves the clipboard as it was.
-    if (!value.empty())
-        GUIUtility::set_systemCopyBuffer(value);
+    // Focus selects the whole content; copying an empty selection leaves the clipboard as it was.
+    const Ref<GUITextEditor> editor = scripting::MakeRef<GUITextEditor>();
+    editor->content = scripting::MakeRef<GUIContent>(value);
+    editor->OnFocus();
+    editor->Copy();
 }
 
 void InputField::NotifyValueChanged()

@@ -138,8 +138,6 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis)
 {
     EnsureLayoutHasRebuilt();
     UpdateBounds();
-    if (ScrollRectIsNull(scripting::Ref<Object>(m_Content)))
-        return;
     const float hidden = m_ContentBounds.get_size().get_Item(axis) - m_ViewBounds.get_size().get_Item(axis);
     const float wantedContentMin = m_ViewBounds.get_min().get_Item(axis) - value * hidden;
     Vector3 local = m_Content->get_localPosition();

@@ -196,32 +196,32 @@ void Selectable::TransitionToCurrentState(bool instant)
 
 void Selectable::ApplyStateTransition(SelectionState state, bool instant)
 {
-    // A record the scripts replaced by null names no triggers, rather than failing every state change.
-    static const std::string kNoTrigger;
-    const AnimationTriggers* triggers = m_AnimationTriggers.Get();
+    // The trigger record is read for every state (a script that set it to null gets the null
+    // reference here).
+    const AnimationTriggers& triggers = *m_AnimationTriggers;
     Color tint;
     scripting::Ref<Sprite> sprite;
-    const std::string* trigger = &kNoTrigger;
+    std::string trigger;
     switch (state)
     {
         case SelectionState::Normal:
             tint = m_Colors.m_NormalColor;
-            trigger = triggers != nullptr ? &triggers->m_NormalTrigger : &kNoTrigger;
+            trigger = triggers.m_NormalTrigger;
             break;
         case SelectionState::Highlighted:
             tint = m_Colors.m_HighlightedColor;
             sprite = m_SpriteState.m_HighlightedSprite;
-            trigger = triggers != nullptr ? &triggers->m_HighlightedTrigger : &kNoTrigger;
+            trigger = triggers.m_HighlightedTrigger;
             break;
         case SelectionState::Pressed:
             tint = m_Colors.m_PressedColor;
             sprite = m_SpriteState.m_PressedSprite;
-            trigger = triggers != nullptr ? &triggers->m_PressedTrigger : &kNoTrigger;
+            trigger = triggers.m_PressedTrigger;
             break;
         case SelectionState::Disabled:
             tint = m_Colors.m_DisabledColor;
             sprite = m_SpriteState.m_DisabledSprite;
-            trigger = triggers != nullptr ? &triggers->m_DisabledTrigger : &kNoTrigger;
+            trigger = triggers.m_DisabledTrigger;
             break;
         default:
             tint = Color::get_black();
@@ -233,7 +233,7 @@ void Selectable::ApplyStateTransition(SelectionState state, bool instant)
     {
         case Transition::ColorTint: StartColorTint(tint * m_Colors.m_ColorMultiplier, instant); break;
         case Transition::SpriteSwap: SwapSprite(sprite); break;
-        case Transition::Animation: FireAnimationTrigger(*trigger); break;
+        case Transition::Animation: FireAnimationTrigger(trigger); break;
         default: break;
     }
 }
@@ -259,19 +259,16 @@ void Selectable::FireAnimationTrigger(const std::string& triggerName)
     if (SelectableIsNull(scripting::Ref<Object>(animator)) || !animator->get_enabled() || !animator->get_isActiveAndEnabled() ||
         SelectableIsNull(scripting::Ref<Object>(animator->get_runtimeAnimatorController())) || triggerName.empty())
         return;
-    if (const AnimationTriggers* triggers = m_AnimationTriggers.Get())
-    {
-        animator->ResetTrigger(triggers->m_NormalTrigger);
-        animator->ResetTrigger(triggers->m_PressedTrigger);
-        animator->ResetTrigger(triggers->m_HighlightedTrigger);
-        animator->ResetTrigger(triggers->m_DisabledTrigger);
-    }
+    animator->ResetTrigger(m_AnimationTriggers->m_NormalTrigger);
+    animator->ResetTrigger(m_AnimationTriggers->m_PressedTrigger);
+    animator->ResetTrigger(m_AnimationTriggers->m_HighlightedTrigger);
+    animator->ResetTrigger(m_AnimationTriggers->m_DisabledTrigger);
     animator->SetTrigger(triggerName);
 }
 
 void Selectable::ClearStateInstantly()
 {
-    const std::string normalTrigger = m_AnimationTriggers ? m_AnimationTriggers->m_NormalTrigger : std::string();
+    const std::string normalTrigger = m_AnimationTriggers->m_NormalTrigger;
     m_PointerInside = false;
     m_PointerDown = false;
     m_HasSelection = false;

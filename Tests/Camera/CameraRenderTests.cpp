@@ -423,8 +423,8 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     ASSERT_FALSE(recorder->events.empty()) << ::testing::PrintToString(recorder->GetCallLog());
     EXPECT_EQ(recorder->events.front(), "clear") << "the mirror drew into its texture";
 
-    // On a device whose context is lost nothing is drawn, no frame stays open and the current camera
-    // is the one before.
+    // On a device whose context is lost nothing is drawn and no frame stays open; the render stops
+    // where it found the device unusable, with the camera it made current, and puts nothing back.
     recorder->events.clear();
     recorder->EndFrame();
     recorder->SetContextValid(false);
@@ -432,7 +432,8 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     recorder->SetContextValid(true);
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_FALSE(recorder->IsInsideFrame());
-    EXPECT_EQ(Registry().GetCurrentCamera(), &main);
+    EXPECT_EQ(Registry().GetCurrentCamera(), &mirror);
+    Registry().SetCurrentCamera(&main);
 
     // With flag 8 nothing is put back.
     mirror.StandaloneRender(kRenderFlagSetupTargets | kRenderFlagStandaloneKeepState, nullptr, std::string());

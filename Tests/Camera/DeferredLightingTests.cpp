@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -30,13 +31,18 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/BuiltinShaderTestFile.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -284,6 +290,31 @@ TEST_F(DeferredLightingTest, ASpotLightWithoutACookieTakesTheRenderSettingsSpotC
     EXPECT_EQ(material->GetTexture(cookieID), own);
 }
 
+// A volume mesh the resource file could not give is asked for again at the next light, so one that is
+// there after the graphics restart is drawn.
+TEST_F(DeferredLightingTest, AVolumeMeshMissingOnceIsLookedUpAgain)
+{
+    BuiltinShaderTestFile file{"Internal-Clear.shader", "", 500000};
+    PersistenceHooks* previous = GetPersistenceHooks();
+    SetPersistenceHooks(&file);
+    DefaultResourceTable& table = GetDefaultResourceTable();
+    table.UnloadAll();
+    table.RegisterBuiltins();
+    {
+        LogCapture log;
+        EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), nullptr);
+        EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), nullptr);
+        EXPECT_EQ(log.Count("The resource pyramid.fbx could not be loaded from the resource file!"), 2u);
+    }
+    table.UnloadAll();
+    table.RegisterBuiltins();
+    Object* pyramid = ProduceObject(ClassIDs::Mesh, table.Lookup(ClassIDs::Mesh, "pyramid.fbx"), kMemGeometry, kCreateObjectDefault);
+    EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kPyramid), pyramid);
+    EXPECT_EQ(GetLightVolumeMesh(DeferredLightGeometry::kQuad), nullptr);
+    table.UnloadAll();
+    SetPersistenceHooks(previous);
+}
+
 namespace
 {
 // The null device with a renderer kind of the test's choosing, counting the depth copies asked of it.
@@ -292,7 +323,33 @@ class DeferredLoopDevice : public NullGfxDevice
 public:
     void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void CopyDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) override { ++depthCopies; }
+    // A full-screen light (the only quad with normals: its view rays) notes the depth texture bound
+    // for it.
+    void ImmediateBeginPrimitive(GfxPrimitiveType topology, const ChannelAssigns* channels) override
+    {
+        m_QuadHasNormals = false;
+        NullGfxDevice::ImmediateBeginPrimitive(topology, channels);
+    }
+    void ImmediateSetNormal(float x, float y, float z) override
+    {
+        m_QuadHasNormals = true;
+        NullGfxDevice::ImmediateSetNormal(x, y, z);
+    }
+    void ImmediateEndAndDraw() override
+    {
+        if (m_QuadHasNormals)
+        {
+            const ShaderLang::PropertySheet::TextureEntry* entry =
+                GetGlobalShaderState().globalSheet.FindTextureEntry(PropertyIDForName("_CameraDepthTexture"));
+            depthAtDraw.push_back(entry != nullptr ? entry->property->textureID : TextureID());
+        }
+        NullGfxDevice::ImmediateEndAndDraw();
+    }
     int depthCopies = 0;
+    std::vector<TextureID> depthAtDraw;
+
+private:
+    bool m_QuadHasNormals = false;
 };
 
 // A renderer that notes the red spherical harmonics the device holds when it is drawn.
@@ -311,6 +368,65 @@ public:
 
 private:
     int32_t m_Material;
+};
+
+// A renderer that notes the vertex channels of every pass it is drawn with.
+class DeferredChannelsRenderer : public CullTestRenderer
+{
+public:
+    DeferredChannelsRenderer(const Vector3f& center, int32_t material) : CullTestRenderer(center), m_Material(material) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void Render(int32_t, const ChannelAssigns& channels) override { drawnWith.push_back(&channels); }
+    std::vector<const ChannelAssigns*> drawnWith;
+
+private:
+    int32_t m_Material;
+};
+
+// A renderer that notes the depth handle of the target its camera draws into.
+class DeferredTargetRenderer : public CullTestRenderer
+{
+public:
+    DeferredTargetRenderer(const Vector3f& center, int32_t material, const Camera& camera)
+        : CullTestRenderer(center), m_Material(material), m_Camera(camera)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        if (const RenderTexture* target = m_Camera.GetCurrentTargetTexture())
+            targetDepth = target->GetDepthTextureId();
+    }
+    TextureID targetDepth;
+
+private:
+    int32_t m_Material;
+    const Camera& m_Camera;
+};
+
+// A renderer of negative scale or not that notes whether the device culls mirrored when it is drawn.
+class DeferredMirroredRenderer : public CullTestRenderer
+{
+public:
+    DeferredMirroredRenderer(const Vector3f& center, int32_t material, bool mirrored)
+        : CullTestRenderer(center), m_Material(material), m_Mirrored(mirrored)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        CullTestRenderer::UpdateTransformInfo();
+        m_TransformInfo.transformType = m_Mirrored ? 4 : 0;
+    }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        cullFlips.push_back(static_cast<NullGfxDevice&>(GetGfxDevice()).GetTransformCullFlip());
+    }
+    std::vector<bool> cullFlips;
+
+private:
+    int32_t m_Material;
+    bool m_Mirrored;
 };
 
 // The deferred loops on the null device: render textures of every format and a temporary pool.
@@ -339,9 +455,25 @@ protected:
     {
         ClearRenderScene();
         renderers.clear();
+        SetGlobalManager(kGraphicsSettingsSlot, nullptr);
         if (ownPool)
             DestroyTemporaryRenderTexturePool();
         CameraTest::TearDown();
+    }
+    // A device that runs both deferred paths, and graphics settings whose light shader for both has the
+    // two light passes.
+    void UseDeferredLightShader()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasDeferredPasses = true;
+        caps.hasDeferredLighting = true;
+        caps.hasDeferredShading = true;
+        auto* graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        graphics->ResetToDefaults();
+        const int32_t lightShader = MakeShader("SubShader { Pass { } Pass { } }")->GetInstanceID();
+        graphics->GetDeferred().m_Shader = PPtr<Shader>(lightShader);
+        graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>(lightShader);
+        SetGlobalManager(kGraphicsSettingsSlot, graphics);
     }
 
     DeferredLoopDevice* loopDevice = nullptr;
@@ -366,7 +498,7 @@ TEST_F(DeferredLoopTest, TheDepthCopyIsMadeOnOpenGLES3AndDesktopOpenGL)
         loopDevice->SetRendererKind(renderer);
         loopDevice->depthCopies = 0;
         EXPECT_EQ(DeferredDepthCopySupported(), copies);
-        RenderTexture* copy = MakeDeferredDepthCopy(*loop, &target, GetGlobalShaderState());
+        RenderTexture* copy = MakeDeferredDepthCopy(*loop, &target);
         EXPECT_EQ(copy != nullptr, copies);
         EXPECT_EQ(loopDevice->depthCopies, copies ? 1 : 0);
         if (copy != nullptr)
@@ -417,4 +549,153 @@ TEST_F(DeferredLoopTest, TheGBufferPassGivesEachObjectItsSphericalHarmonics)
     EXPECT_FLOAT_EQ(drawn.z, k[2]);
     EXPECT_FLOAT_EQ(drawn.w, k[0] - k[6]);
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// Objects of different materials that share the pass index and stencil class each draw with their own
+// material's pass in both deferred loops' geometry stages, not with the previous object's.
+TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
+{
+    UseDeferredLightShader();
+
+    const struct
+    {
+        int32_t path;
+        const char* geometryMode;
+    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.geometryMode);
+        ClearRenderScene();
+        renderers.clear();
+        std::vector<std::unique_ptr<DeferredChannelsRenderer>> drawn;
+        std::vector<const ChannelAssigns*> geometryChannels;
+        for (int k = 0; k < 2; ++k)
+        {
+            Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+            Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+            geometryChannels.push_back(&shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels);
+            drawn.push_back(std::make_unique<DeferredChannelsRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID()));
+            GetRenderScene()->AddNode(drawn.back().get());
+        }
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(path.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), path.path);
+
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(drawn[size_t(k)]->drawnWith.size(), 1u);
+            EXPECT_EQ(drawn[size_t(k)]->drawnWith[0], geometryChannels[size_t(k)]);
+        }
+        ClearRenderScene();
+    }
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// The lights read the scene's depth as "_CameraDepthTexture" wherever the device samples depth
+// buffers: the camera target's own depth, or the copy where the device makes one.
+TEST_F(DeferredLoopTest, TheLightsReadTheDepthTheDeviceCanSample)
+{
+    UseDeferredLightShader();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    GameObject& lightObject = MakeObject("Light");
+    static_cast<Light*>(CreateAndAttachComponent(lightObject, ClassIDs::Light, nullptr, nullptr))->SetType(kLightDirectional);
+    const int32_t depthID = PropertyIDForName("_CameraDepthTexture");
+    ShaderLang::PropertySheet& global = GetGlobalShaderState().globalSheet;
+    enum Bound
+    {
+        kNone,
+        kTargetDepth,
+        kCopy
+    };
+
+    const struct
+    {
+        int32_t path;
+        GfxDeviceRenderer renderer;
+        bool nativeDepth;
+        Bound bound;
+    } cases[] = {
+        {kRenderPathDeferredLighting, kGfxRendererMetal, true, kTargetDepth},
+        {kRenderPathDeferredLighting, kGfxRendererOpenGLES3x, true, kCopy},
+        {kRenderPathDeferredLighting, kGfxRendererMetal, false, kNone},
+        {kRenderPathDeferredShading, kGfxRendererMetal, true, kTargetDepth},
+        {kRenderPathDeferredShading, kGfxRendererOpenGLES3x, true, kCopy},
+        {kRenderPathDeferredShading, kGfxRendererMetal, false, kNone},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "path " << c.path << ", renderer " << int(c.renderer) << ", native depth " << c.nativeDepth);
+        loopDevice->SetRendererKind(c.renderer);
+        caps.nativeDepthTextures = c.nativeDepth;
+        global.SetTextureHandle(depthID, TextureID(), 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+        Shader* surface =
+            MakeShader("SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" } } Pass { Tags { \"LightMode\" = \"Deferred\" } } }");
+        Quarn::Material* material = Quarn::Material::NewForShader(surface, 0);
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        DeferredTargetRenderer object(Vector3f(0.0f, 0.0f, 5.0f), material->GetInstanceID(), camera);
+        GetRenderScene()->AddNode(&object);
+        camera.SetRenderingPath(c.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), c.path);
+        loopDevice->depthCopies = 0;
+        loopDevice->depthAtDraw.clear();
+
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+        ASSERT_EQ(loopDevice->depthAtDraw.size(), 1u) << "the directional light is drawn once";
+        const TextureID bound = loopDevice->depthAtDraw[0];
+        switch (c.bound)
+        {
+        case kNone:
+            // What is bound then is the camera's own depth texture, drawn before the loop.
+            EXPECT_NE(bound, object.targetDepth);
+            break;
+        case kTargetDepth:
+            ASSERT_TRUE(object.targetDepth.IsValid());
+            EXPECT_EQ(bound, object.targetDepth);
+            break;
+        case kCopy:
+            EXPECT_EQ(loopDevice->depthCopies, 1);
+            EXPECT_TRUE(bound.IsValid());
+            EXPECT_NE(bound, object.targetDepth);
+            break;
+        }
+        ClearRenderScene();
+    }
+    caps.nativeDepthTextures = false;
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// On OpenGL ES 2 the base pass draws its depth a second time into a texture of its own; a mirrored
+// object is drawn there with its faces flipped, as in every other pass.
+TEST_F(DeferredLoopTest, TheBasePassDepthDrawsMirroredObjectsFlipped)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDeferredPasses = true;
+    caps.hasDeferredLighting = true;
+    loopDevice->SetRendererKind(kGfxRendererOpenGLES20);
+    Shader* surface = MakeShader("SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" } } }");
+    Quarn::Material* material = Quarn::Material::NewForShader(surface, 0);
+    DeferredMirroredRenderer plain(Vector3f(0.0f, 0.0f, 5.0f), material->GetInstanceID(), false);
+    DeferredMirroredRenderer mirrored(Vector3f(0.0f, 0.0f, 7.0f), material->GetInstanceID(), true);
+    GetRenderScene()->AddNode(&plain);
+    GetRenderScene()->AddNode(&mirrored);
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathDeferredLighting);
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
+
+    camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+    // The base pass, then its depth on OpenGL ES 2.
+    EXPECT_EQ(plain.cullFlips, (std::vector<bool>{false, false}));
+    EXPECT_EQ(mirrored.cullFlips, (std::vector<bool>{true, true}));
+    ClearRenderScene();
 }

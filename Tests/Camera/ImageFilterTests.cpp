@@ -258,9 +258,8 @@ TEST_F(ImageFilterTest, BlitFailuresAreReportedAndDrawNothing)
 }
 
 // A render that never reaches its final pass (the camera disabled itself) gives its targets back in
-// the camera's clean-up; filter targets that cannot be had end in one report, not in drawing to the
-// screen.
-TEST_F(ImageFilterTest, TargetsLeftByAStoppedRenderGoBackAndMissingOnesSkipTheChain)
+// the camera's clean-up; filter targets that cannot be had are the back buffer for the filters.
+TEST_F(ImageFilterTest, TargetsLeftByAStoppedRenderGoBackAndMissingOnesAreTheBackBuffer)
 {
     camera->AddImageFilter(MakeFilter());
     Filters().Prepare(false, false, 1);
@@ -276,9 +275,19 @@ TEST_F(ImageFilterTest, TargetsLeftByAStoppedRenderGoBackAndMissingOnesSkipTheCh
     LogCapture log;
     g_ImageFilterCalls.clear();
     Filters().Render(target, false, false, false, false);
+    ASSERT_EQ(g_ImageFilterCalls.size(), 1u);
+    EXPECT_EQ(g_ImageFilterCalls[0].source, nullptr) << "the filter reads the back buffer";
+    EXPECT_EQ(g_ImageFilterCalls[0].destination, target);
+
+    // Two filters: the first writes the back buffer, which the second reads.
+    camera->AddImageFilter(MakeFilter());
+    g_ImageFilterCalls.clear();
     Filters().Render(target, false, false, false, false);
-    EXPECT_TRUE(g_ImageFilterCalls.empty()) << "a filter without its source would read the screen";
-    EXPECT_EQ(log.messages.size(), 1u);
+    ASSERT_EQ(g_ImageFilterCalls.size(), 2u);
+    EXPECT_EQ(g_ImageFilterCalls[0].destination, nullptr);
+    EXPECT_EQ(g_ImageFilterCalls[1].source, nullptr);
+    EXPECT_EQ(g_ImageFilterCalls[1].destination, target);
+    EXPECT_TRUE(log.messages.empty());
 }
 
 // Without render textures of any size filters cannot run: one error for the run, no targets.

@@ -174,7 +174,7 @@ TEST_F(LightmapSettingsTest, AdditiveLoadMovesBothIndicesPastTheOpenScenesLightm
     {
         uint16_t baked, realtime, bakedAfter, realtimeAfter;
     } cases[] = {{3, 0xFFFF, 8, 0xFFFF}, {2, 2, 7, 7}, {0xFFFE, 0, 0xFFFE, 5}, {0xFFFF, 0xFFFE, 0xFFFF, 0xFFFE},
-                 {0xFFF9, 1, 0xFFFF, 6}, {0xFFF8, 0xFFF9, 0xFFFD, 0xFFFF}};
+                 {0xFFF9, 1, 0xFFFE, 6}, {0xFFF8, 0xFFF9, 0xFFFD, 0xFFFE}, {0xFFFA, 0xFFFD, 0xFFFF, 0xFFFF}};
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Add(loaded);
     std::vector<LightingTestRenderer*> renderers;
@@ -191,7 +191,8 @@ TEST_F(LightmapSettingsTest, AdditiveLoadMovesBothIndicesPastTheOpenScenesLightm
         EXPECT_EQ(renderers[i]->GetLightmapIndexRaw(0), cases[i].bakedAfter) << "case " << i;
         EXPECT_EQ(renderers[i]->GetLightmapIndexRaw(1), cases[i].realtimeAfter) << "case " << i;
     }
-    EXPECT_EQ(log.Count("Lightmap index must be less than 65534"), 2u) << "0xFFF9 + 5 names no lightmap, baked or real-time";
+    EXPECT_EQ(log.Count("Lightmap index must be less than 65535"), 2u) << "only 0xFFFA + 5 and 0xFFFD + 5 are beyond what a renderer stores";
+    EXPECT_EQ(log.messages.size(), 2u);
     ASSERT_EQ(open.GetLightmaps().size(), 7u);
     EXPECT_EQ(open.GetLightmaps()[5].m_Lightmap.GetInstanceID(), 200);
     EXPECT_EQ(open.GetLightmaps()[6].m_Lightmap.GetInstanceID(), 201);

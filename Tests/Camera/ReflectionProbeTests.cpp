@@ -135,6 +135,14 @@ TEST_F(ReflectionProbeTest, TwoProbesBlendByImportanceAndOverlap)
     EXPECT_NEAR(out.probes[1].bounds.center.x + out.probes[1].bounds.extent.x, 4.0f, 1e-6f);
     EXPECT_NEAR(out.probes[1].bounds.center.x - out.probes[1].bounds.extent.x, -1.0f, 1e-6f);
 
+    // A flat object (a sprite, no depth) inside both boxes overlaps them without volume: both still
+    // take it, equal in importance and overlap, the nearer centre (B's) first.
+    first.boxProjection = false;
+    probes->RebuildArrays();
+    GetObjectReflectionProbes(renderer, AABB(Vector3f(-0.5f, 0.0f, 0.0f), Vector3f(0.25f, 0.25f, 0.0f)), defaults, out);
+    EXPECT_EQ(out.probes[0].bounds.extent, Vector3f(5.0f, 5.0f, 5.0f));
+    EXPECT_EQ(out.probes[1].bounds.extent, Vector3f(1.75f, 2.0f, 2.0f));
+
     // Outside every box: the default slots, weight 1.
     GetObjectReflectionProbes(renderer, AABB(Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)), defaults, out);
     EXPECT_EQ(out.weight, 1.0f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -599,6 +600,11 @@ TEST_F(ImageTest, TheAlphaHitTestSamplesTheSpriteUnderThePointer)
 
     image->SetSprite(nullptr);
     EXPECT_TRUE(image->IsValidRaycastLocation(ScreenPointOf(image, 10, 50), nullptr)) << "no sprite, nothing to test";
+
+    // A sprite whose texture is gone: the test has no texture to read, and says so to its caller.
+    image->SetSprite(MakeSprite(texture, qe::Rect(0, 0, 16, 16)));
+    qe::Object::DestroyImmediate(texture);
+    EXPECT_THROW(image->IsValidRaycastLocation(ScreenPointOf(image, 90, 50), nullptr), System::NullReferenceException);
 }
 
 TEST_F(ImageTest, AnUnreadableTextureIsNeverSampledAtThresholdOneAndOtherwiseLogsAndLetsTheHitThrough)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/UI/Image.h"
@@ -87,6 +88,11 @@ TEST_F(ScrollRectTest, TheNormalizedPositionIsTheShareOfTheHiddenPartLeftOfTheVi
     EXPECT_NEAR(LeftEdge(), 200.0f, 1e-3f) << "not clamped: beyond the content's start";
     scrollRect->SetNormalizedPosition(qe::Vector2(0.0f, 0.0f));
     EXPECT_NEAR(LeftEdge(), 0.0f, 1e-3f);
+
+    // Without a content there is nothing to place: the setter says so.
+    scrollRect->SetContent(nullptr);
+    EXPECT_THROW(scrollRect->SetHorizontalNormalizedPosition(0.5f), System::NullReferenceException);
+    scrollRect->SetContent(content);
 }
 
 TEST_F(ScrollRectTest, AnElasticDragResistsPastTheEdgeAndSpringsBackWithoutOvershoot)

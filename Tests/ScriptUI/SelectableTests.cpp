@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -247,6 +248,16 @@ TEST_F(SelectableTest, TheTintIsTheStateColourTimesTheMultiplierOnAllFourChannel
     widget->SetInteractable(true);
     SettleFade();
     EXPECT_TRUE(ColorNear(Shown(widget->GetImage()), qe::Color(0.5f, 0.5f, 0.5f, 0.5f)));
+}
+
+// The trigger names are read for every state shown, whatever the transition: a script that replaces
+// the record by null gets the null reference from the setter's own state change.
+TEST_F(SelectableTest, ANullTriggerRecordFailsTheStateChangeThatReadsIt)
+{
+    Ref<ui::Selectable> widget = MakeWidget<ui::Selectable>("Widget");
+    EXPECT_THROW(widget->SetAnimationTriggers(nullptr), System::NullReferenceException);
+    EXPECT_EQ(widget->GetAnimationTriggers(), nullptr) << "the record is stored before the state is shown";
+    widget->SetAnimationTriggers(scripting::MakeRef<ui::AnimationTriggers>());
 }
 
 TEST_F(SelectableTest, DisablingFadesNothingAndEnablingASelectedWidgetShowsItAtOnce)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Text/FontFaceLookup.h"
 #include "Runtime/Text/RichText.h"
@@ -356,6 +357,24 @@ TEST_F(DynamicFontTest, ARecoveredGraphicsContextResetsEveryDynamicFontTexture)
     ASSERT_TRUE(first.RequestCharacters(text.data(), 2, 0, 0, {}));
     EXPECT_TRUE(first.IsCharacterCached('a', 16, 0)) << "and fills again on request";
     TextRendering::TextRenderingModule::CleanUp();
+}
+
+// The device texture holds the only copy of the glyphs: a texture quality change, which reloads every
+// texture, must leave it in place.
+TEST_F(DynamicFontTest, ATextureReloadKeepsTheGlyphsOnTheDevice)
+{
+    Font& font = MakeDynamicFont(16);
+    const std::u16string text = U16("ab");
+    ASSERT_TRUE(font.RequestCharacters(text.data(), 2, 0, 0, {}));
+    auto* texture = dynamic_cast<Texture2D*>(InstanceIDMapFind(font.GetTexture()));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->IsUploaded());
+    const int level = GetTextureQualityLevel();
+    SetTextureQualityLevel(level + 1, true);
+    EXPECT_TRUE(texture->IsUploaded());
+    SetTextureQualityLevel(level, true);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_TRUE(font.IsCharacterCached('a', 16, 0));
 }
 
 TEST_F(DynamicFontTest, ATextureBeyondTheLargestSideIsReportedAndTheRequestFails)

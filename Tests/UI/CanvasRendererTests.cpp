@@ -224,11 +224,18 @@ TEST_F(CanvasRendererTest, MeshesHoldAtMost65535VerticesAndPartialQuadsAreNotDra
         ASSERT_TRUE(canvas.UpdateCanvas());
         EXPECT_EQ(log.Count("Canvas element contains more than 65535 vertices. This is not supported"), 1u);
     }
+    // The oversized first batch cuts before itself: mesh 0 holds no batch, mesh 1 keeps the oversized
+    // batch's submesh record with no geometry, and the small batch goes to mesh 2.
     std::vector<uint32_t> vertexCounts;
+    std::vector<size_t> subMeshCounts;
     for (auto& entry : canvas.GetMeshData())
+    {
         vertexCounts.push_back(entry.second.mesh != nullptr ? entry.second.mesh->GetVertexCount() : 0u);
-    EXPECT_EQ(vertexCounts[0], 0u) << "the oversized batch's mesh stays empty";
-    EXPECT_EQ(vertexCounts[1], 6u);
+        subMeshCounts.push_back(entry.second.GetSubMeshCount());
+    }
+    ASSERT_EQ(vertexCounts.size(), 3u);
+    EXPECT_EQ(vertexCounts, (std::vector<uint32_t>{0u, 0u, 6u}));
+    EXPECT_EQ(subMeshCounts, (std::vector<size_t>{0u, 1u, 1u}));
     device->draws.clear();
     canvas.DrawOverlay();
     ASSERT_EQ(device->draws.size(), 1u);

@@ -29,8 +29,6 @@ namespace
 constexpr int kLightmapSettingsVersion = 5;
 constexpr int kGISettingsVersion = 2;
 constexpr uint32_t kLightmapSettingsVectorMetaFlags = 0x200000;
-// Baked indices from here on never name a lightmap.
-constexpr int32_t kLightmapSettingsFirstNoneIndex = 0xFFFE;
 constexpr int32_t kLoadAdditive = 1;
 constexpr int32_t kLoadAdditiveAsync = 5;
 
@@ -97,22 +95,12 @@ void LightmapSettingsMergeAdditiveLoad(const char*, AwakeFromLoadQueue& loadedOb
                 auto* renderer = dynamic_cast<BaseRenderer*>(LightmapSettingsQueuedObject(item));
                 if (renderer == nullptr)
                     continue;
+                // The renderer's setter keeps an index it can store (up to 65534) and stores none with
+                // its error for any other. The merge's own account draws that line at 0x10000; the
+                // renderer owns its indices, so its rule decides the one value between (0xFFFF).
                 for (int kind = 0; kind < 2; ++kind)
-                {
-                    if (!IsLightmappedIndex(renderer->GetLightmapIndexRaw(kind)))
-                        continue;
-                    const int32_t index = renderer->GetLightmapIndexRaw(kind) + offset;
-                    if (index >= kLightmapSettingsFirstNoneIndex)
-                    {
-                        ReportMessage(FormatToString("Lightmap index must be less than %d", kLightmapSettingsFirstNoneIndex).c_str(), 0, "",
-                                      __LINE__, kLogModeError, 0);
-                        renderer->SetLightmapIndex(-1, kind);
-                    }
-                    else
-                    {
-                        renderer->SetLightmapIndex(index, kind);
-                    }
-                }
+                    if (IsLightmappedIndex(renderer->GetLightmapIndexRaw(kind)))
+                        renderer->SetLightmapIndex(renderer->GetLightmapIndexRaw(kind) + offset, kind);
             }
         }
         open->AppendLightmaps(added.data(), static_cast<int32_t>(added.size()));

@@ -111,7 +111,8 @@ Vector4f ProbeDecodeValues(const Texture* texture, float intensity)
 
 float ProbeVolume(const AABB& box) { return 8.0f * box.extent.x * box.extent.y * box.extent.z; }
 
-// The volume both boxes share; 0 when they do not overlap.
+// The volume both boxes share, or -1 when they do not overlap. Boxes that only touch, or a flat box
+// (a sprite's) inside another, overlap with no volume.
 float ProbeOverlapVolume(const AABB& a, const AABB& b)
 {
     float volume = 1.0f;
@@ -119,8 +120,8 @@ float ProbeOverlapVolume(const AABB& a, const AABB& b)
     {
         const float low = std::max(a.center[axis] - a.extent[axis], b.center[axis] - b.extent[axis]);
         const float high = std::min(a.center[axis] + a.extent[axis], b.center[axis] + b.extent[axis]);
-        if (high <= low)
-            return 0.0f;
+        if (high < low)
+            return -1.0f;
         volume *= high - low;
     }
     return volume;
@@ -705,7 +706,7 @@ void GetObjectReflectionProbes(const BaseRenderer& renderer, const AABB& objectB
         for (size_t i = 0; i < boxes.size(); ++i)
         {
             const float overlap = ProbeOverlapVolume(boxes[i], bounds);
-            if (overlap > 0.0f)
+            if (overlap >= 0.0f)
                 candidates.push_back(Candidate{int(i), std::max(overlap, 1e-5f)});
         }
         std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {

@@ -54,8 +54,7 @@ const DeferredLightPropertyIDs& DeferredLightProperties()
     return g_DeferredLightProperties;
 }
 
-// The volume meshes by instance ID, looked up again when they no longer resolve; -1 for one the
-// filled table could not load.
+// The volume meshes by instance ID, looked up again whenever they no longer resolve.
 int32_t g_LightVolumeMeshes[3] = {0, 0, 0};
 } // namespace
 
@@ -187,14 +186,8 @@ Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry)
     }
     if (auto* mesh = dynamic_cast<Mesh*>(InstanceIDMapFind(g_LightVolumeMeshes[slot])))
         return mesh;
-    // A mesh the resource file lacks was reported once; it is not looked up again every light.
-    if (g_LightVolumeMeshes[slot] == -1)
-        return nullptr;
-    const DefaultResourceTable& table = GetDefaultResourceTable();
-    // Before the table is filled (no resource file) there is nothing to load.
-    Object* found = table.IsFilled() ? table.Find(ClassIDs::Mesh, name) : InstanceIDMapFind(table.Lookup(ClassIDs::Mesh, name));
-    auto* mesh = dynamic_cast<Mesh*>(found);
-    g_LightVolumeMeshes[slot] = mesh != nullptr ? mesh->GetInstanceID() : (table.IsFilled() ? -1 : 0);
+    auto* mesh = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, name));
+    g_LightVolumeMeshes[slot] = mesh != nullptr ? mesh->GetInstanceID() : 0;
     return mesh;
 }
 
@@ -365,6 +358,9 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
                     else
                         shadowTexture = sampled;
                 }
+                // What the light samples is always a screen-space mask, the cached record's too; with
+                // the keywords set above (not screen space) a taken-over mask would be read as the
+                // shadow map itself, a wrong shadow. After a gather these are the keywords it left.
                 SetLightShadowKeywords(context, active.lightType, shadowType, true, true);
             }
             if (sampled != nullptr)

@@ -217,7 +217,7 @@ bool DeferredDepthCopySupported()
     return renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
 }
 
-RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget, GlobalShaderState& passContext)
+RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget)
 {
     GfxDevice& device = GetGfxDevice();
     if (!DeferredDepthCopySupported() || cameraTarget == nullptr)
@@ -228,10 +228,17 @@ RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarg
         return nullptr;
     SetLoopTemporary(loop, 5, copy);
     device.CopyDepthIntoTexture(copy->GetColorSurface(), copy->GetDepthSurface());
+    return copy;
+}
+
+void BindDeferredDepthTexture(GlobalShaderState& passContext, TextureID depthHandle, int width, int height, const RenderTexture& texelSource)
+{
+    if (!GetGraphicsCaps().nativeDepthTextures)
+        return;
     int32_t cameraDepth = -1;
     RegisterPropertyName(&cameraDepth, "_CameraDepthTexture");
-    passContext.globalSheet.SetTextureWithScaleOffset(cameraDepth, copy, 1.0f, 1.0f, 0.0f, 0.0f);
-    return copy;
+    passContext.globalSheet.SetTextureHandle(cameraDepth, depthHandle, width, height, texelSource.GetTexelSizeX(), texelSource.GetTexelSizeY(),
+                                             texelSource.GetUVScaleX(), texelSource.GetUVScaleY());
 }
 
 bool DeferredNeedsLeftoverDepth(const Camera& camera, const ActiveLights& lights)

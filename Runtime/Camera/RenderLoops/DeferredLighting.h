@@ -6,6 +6,7 @@
 // geometry pass), 8..1 its layer is one of the first four layers some light does not light.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct RenderLoop;
@@ -104,8 +105,11 @@ RenderTexture* DeferredTemporary(int width, int height, int depthFormat, int for
 // Whether the device takes the copy below: OpenGL ES 3 and desktop OpenGL.
 bool DeferredDepthCopySupported();
 // The copy of the camera target's depth the lights read while the depth buffer stays bound ("Deferred
-// Depth", loop temporary 5), bound as "_CameraDepthTexture"; null where the device takes none.
-RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget, GlobalShaderState& passContext);
+// Depth", loop temporary 5); null where the device takes none.
+RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget);
+// Binds the depth the lights read as "_CameraDepthTexture", with that size and the texel values of
+// the texture given; nothing on a device that cannot sample a depth buffer.
+void BindDeferredDepthTexture(GlobalShaderState& passContext, TextureID depthHandle, int width, int height, const RenderTexture& texelSource);
 // Whether the loops draw the forward leftovers' depth into the camera's depth: on devices that sample
 // the depth buffer, when the main light is a shadowed directional light or the camera wants its depth
 // texture.

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DeviceWorldTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -144,6 +145,10 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
             batcher.Flush();
             previousKey = key;
             SetLODFadeState(device, passContext, key.lodFade);
+            // A new state key sets the pass again: judged by pass index and stencil alone, an object of
+            // another material with the same pass and stencil would draw with the previous object's
+            // material and shader.
+            previousPass = -1;
         }
         UpdateDeferredObjectProbes(probeState, batcher, *renderer, bounds, defaultProbes, objectProbes);
         const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);
@@ -207,7 +212,7 @@ RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderSta
                 continue;
             if (const ChannelAssigns* channels = item.material->SetPassWithShader(int(p), item.shader, passContext, subShader))
             {
-                device.SetWorldMatrix(item.node->transformInfo.worldMatrix);
+                SetDeviceWorldTransform(item.node->transformInfo.worldMatrix, item.node->transformInfo.transformType);
                 item.node->renderer->Render(item.subsetIndex, *channels);
             }
         }
@@ -215,9 +220,9 @@ RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderSta
     return depth;
 }
 
-RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLights& lights, RenderTexture* cameraTarget, RenderTexture* normals,
-                                 const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, const AABBMinMax& receiverBounds,
-                                 bool anyLeftoverReceiver, GlobalShaderState& passContext)
+RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLights& lights, RenderTexture* cameraTarget, TextureID depthHandle,
+                                 RenderTexture* normals, const Vector4f& shadowFade, const LightLayerStencilMap& layerMap,
+                                 const AABBMinMax& receiverBounds, bool anyLeftoverReceiver, GlobalShaderState& passContext)
 {
     RenderLoop& loop = *state.loop;
     Camera& camera = *loop.camera;
@@ -232,7 +237,10 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
     if (shader == nullptr || g_DeferredLightingMaterial == nullptr)
         return nullptr;
     if (normals != nullptr)
+    {
+        BindDeferredDepthTexture(passContext, depthHandle, normals->GetWidth(), normals->GetHeight(), *cameraTarget);
         passContext.globalSheet.SetTexture(ids.cameraNormals, normals);
+    }
 
     const bool wireframe = device.IsWireframeDrawing();
     device.SetWireframeDrawing(false);
@@ -398,7 +406,6 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
     }
     GfxDevice& device = GetGfxDevice();
     GlobalShaderState& passContext = GetGlobalShaderState();
-    const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
 
     DeferredLightingState state{&loop, &objects, dynamic_array<int32_t>(kMemDynamicArray)};
     SortDeferredItems(*camera, objects, true, state.order);
@@ -414,6 +421,7 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
 
     RenderTexture* colorTexture = normals;
     RenderSurfaceBase* depthSurface = cameraTarget->GetDepthSurface();
+    TextureID depthHandle = cameraTarget->GetDepthTextureId();
     const GfxDeviceRenderer renderer = device.GetRenderer();
     if (renderer == kGfxRendererOpenGLES20)
     {
@@ -423,7 +431,7 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
             outDepthHasOwnBuffer = true;
             colorTexture = depth;
             depthSurface = depth->GetDepthSurface();
-            passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, depth, 1.0f, 1.0f, 0.0f, 0.0f);
+            depthHandle = depth->GetTextureID();
         }
     }
     // The forward objects' depth joins the deferred ones' where the screen shadows or the camera's
@@ -436,16 +444,18 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
         RenderSurfaceBase* normalsSurface = normals != nullptr ? normals->GetColorSurface() : nullptr;
         if (normals != nullptr)
             SetRenderTargets(1, &normalsSurface, depthSurface, normals, 0, -1, 0);
-        if (RenderTexture* copy = MakeDeferredDepthCopy(loop, cameraTarget, passContext))
+        if (RenderTexture* copy = MakeDeferredDepthCopy(loop, cameraTarget))
         {
             outDepthTexture = copy;
             outDepthHasOwnBuffer = true;
+            depthHandle = copy->GetTextureID();
             if (normals != nullptr)
                 SetRenderTargets(1, &normalsSurface, depthSurface, normals, 0, -1, 0);
         }
     }
 
-    RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, normals, shadowFade, layerMap, receiverBounds, anyLeftoverReceiver, passContext);
+    RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, depthHandle, normals, shadowFade, layerMap, receiverBounds,
+                                                   anyLeftoverReceiver, passContext);
     passContext.shaderStencilEnabled = true;
     RenderDeferredFinalPass(state, cameraTarget, lightBuffer, camera->GetUsingHDR(), passContext);
     if ((camera->GetDepthTextureMode() & 2) != 0)

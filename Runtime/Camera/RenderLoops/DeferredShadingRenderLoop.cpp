@@ -195,6 +195,9 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
             batcher.Flush();
             previousKey = key;
             SetLODFadeState(device, passContext, key.lodFade);
+            // A new state key sets the pass again: judged by pass index and stencil alone, an object of
+            // another material with the same pass and stencil would draw with the previous object's
+            // material and shader.
             previousPass = -1;
         }
         else if (item.shader != nullptr && item.shader->IsBatchingDisabled(key.lodFade))
@@ -352,11 +355,14 @@ void DeferredShadingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>
         }
     }
     // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
-    if (RenderTexture* depthCopy = MakeDeferredDepthCopy(loop, cameraTarget, passContext))
+    TextureID depthHandle = cameraTarget->GetDepthTextureId();
+    if (RenderTexture* depthCopy = MakeDeferredDepthCopy(loop, cameraTarget))
     {
         outDepthTexture = depthCopy;
         outDepthHasOwnBuffer = true;
+        depthHandle = depthCopy->GetTextureID();
     }
+    BindDeferredDepthTexture(passContext, depthHandle, cameraTarget->GetWidth(), cameraTarget->GetHeight(), *cameraTarget);
     for (int i = 0; i < 4; ++i)
         if (gbuffer[i] != nullptr)
             passContext.globalSheet.SetTexture(ids.gbuffer[i], gbuffer[i]);

@@ -165,7 +165,10 @@ const ShaderLang::SubShader* ForwardGetSubShader(const Shader* shader, int32_t i
 }
 
 // A directional light's shadows reach its receivers as a screen-space mask only where the device
-// collects them; elsewhere the receivers sample the shadow map itself.
+// collects them; elsewhere the receivers sample the shadow map itself. Every directional receiver is
+// not flagged screen-space: without collection that would have the receiver shaders read the raw
+// shadow map as a screen-space mask, a plainly wrong shadow (and with neither collection nor
+// depth-compare maps the shaders could not even tell the two apart).
 bool ForwardShadowsCollected(int32_t lightType) { return lightType == kLightDirectional && GetGraphicsCaps().screenSpaceShadowCollection; }
 
 bool ForwardLightHasShadows(const ActiveLight* light)

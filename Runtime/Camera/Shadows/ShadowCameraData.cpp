@@ -47,6 +47,9 @@ void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, S
     out.shadowWorldToClip = out.cameraWorldToClip;
     if (!Matrix4x4f::InvertFull(out.shadowWorldToClip, out.clipToWorld))
         out.clipToWorld.SetIdentity();
+    // Only a perspective frustum is tested: an orthographic one's edges never meet at the camera, so the
+    // test would fail for every orthographic camera and throw away a custom (off-centre) orthographic
+    // projection, culling shadows for a view the camera does not show.
     if (!camera.GetOrthographic() && !ShadowCameraIsPlainPerspective(out.clipToWorld, cullPosition, out.nearClip, out.farClip))
     {
         Matrix4x4f plain;
