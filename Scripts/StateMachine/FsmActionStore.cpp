@@ -163,7 +163,8 @@ scripting::Ref<FsmActionArray> FsmActionStore::BuildActions(FsmStateNode* state)
         return actions;
     // The store is rewritten from what was built and built once more. One rewrite is enough for any
     // data the current classes can store; should the second build still ask for one, its actions
-    // are kept and the store is left as rewritten rather than rewritten again and again.
+    // are kept and the store is left as rewritten: building again each time it asks would call
+    // itself without end for data that never settles, until the stack overflows.
     StoreActions(actions.Get());
     scripting::Ref<FsmActionArray> rebuilt = StoreBuildPass(*this, state, frozenBytes, FsmRequire(valueBytes.Get()));
     if (ActionStoreStatics().rewriteNeeded)
