@@ -213,7 +213,8 @@ scripting::Ref<FsmAction> FsmActionStore::BuildAction(FsmStateNode* state, int32
     if (!action)
         throw System::InvalidCastException("Specified cast is not valid.");
     statics.buildContext.action = action;
-    // Reported once the action exists: a report names the action it is about.
+    // Reported once the action exists: a report is made only with an action in the context, and one
+    // made before this point would name the action built before this one, or be dropped.
     if (!renamedFrom.empty())
         ReportBuildNote(kStoreRenamedText + renamedFrom + kStoreRenamedTo + className);
     action->AttachToState(state);
