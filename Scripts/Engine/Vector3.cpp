@@ -121,10 +121,10 @@ Vector3 Vector3::DampTowards(const Vector3& current, const Vector3& target, Vect
     Vector3 output = newTarget + (change + temp) * k;
     if (Dot(target - current, output - target) > 0.0f)
     {
-        // Past the target: stop on it with zero velocity (set outright; the quotient
-        // (target − target) ÷ deltaTime is NaN on a paused frame).
+        // Past the target: stop on it. A frame without time never gets here (its output is the
+        // current value), so the quotient is zero for every finite target.
         output = target;
-        currentVelocity = get_zero();
+        currentVelocity = Vector3((target.x - target.x) / deltaTime, (target.y - target.y) / deltaTime, (target.z - target.z) / deltaTime);
     }
     return output;
 }

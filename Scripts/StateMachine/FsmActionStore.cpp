@@ -163,7 +163,8 @@ scripting::Ref<FsmActionArray> FsmActionStore::BuildActions(FsmStateNode* state)
         return actions;
     // The store is rewritten from what was built and built once more. One rewrite is enough for any
     // data the current classes can store; should the second build still ask for one, its actions
-    // are kept and the store is left as rewritten rather than rewritten again and again.
+    // are kept and the store is left as rewritten: building again each time it asks would call
+    // itself without end for data that never settles, until the stack overflows.
     StoreActions(actions.Get());
     scripting::Ref<FsmActionArray> rebuilt = StoreBuildPass(*this, state, frozenBytes, FsmRequire(valueBytes.Get()));
     if (ActionStoreStatics().rewriteNeeded)
@@ -212,7 +213,8 @@ scripting::Ref<FsmAction> FsmActionStore::BuildAction(FsmStateNode* state, int32
     if (!action)
         throw System::InvalidCastException("Specified cast is not valid.");
     statics.buildContext.action = action;
-    // Reported once the action exists: a report names the action it is about.
+    // Reported once the action exists: a report is made only with an action in the context, and one
+    // made before this point would name the action built before this one, or be dropped.
     if (!renamedFrom.empty())
         ReportBuildNote(kStoreRenamedText + renamedFrom + kStoreRenamedTo + className);
     action->AttachToState(state);

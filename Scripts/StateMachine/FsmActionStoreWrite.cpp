@@ -51,7 +51,9 @@ scripting::Ref<scripting::List<T>> StoreCopyPlainList(const scripting::Ref<scrip
 }
 
 // Each element a new object made by the copy operation from the source element. A null element, which
-// storing writes for a field that held none and reading turns into a fresh record, stays null.
+// storing writes for a field that held none and reading turns into a fresh record, stays null: handed
+// to copy operations that refuse null, it would fail the copy of the state and so of every machine
+// made from that template.
 template<class T, class Make>
 scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T>>& source, Make make)
 {

@@ -330,8 +330,9 @@ void FsmInstance::OnDestroy()
         SetCurrentEventData(scripting::MakeRef<FsmEventData>());
     if (debugLog)
         debugLog->Remove();
-    // Nothing counts them down once the owner is gone; dropping them also lets go of event data
-    // that names this machine as its sender.
+    // Dropped here though the machine's teardown keeps them otherwise: each holds event data that
+    // names this machine as its sender, a cycle of references that would keep the destroyed machine,
+    // its states and actions alive for the rest of the run.
     delayedEvents->Clear();
     delayedEventsPass->Clear();
     delayedEventsDone->Clear();

@@ -375,6 +375,8 @@ void FsmInstance::DrawEditStateGizmos(void (FsmAction::*pass)())
         return;
     const scripting::Ref<FsmStateNode> state = editState;
     state->SetFsm(this);
+    if (!state->GetActionStore())
+        return;
     const scripting::Ref<FsmActionArray> actions = state->GetActions();
     for (int32_t i = 0; i < actions->Length(); ++i)
         (FsmRequire((*actions)[i].Get()).*pass)();

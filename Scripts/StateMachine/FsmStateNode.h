@@ -103,7 +103,7 @@ class alignas(64) FsmStateNode final : public scripting::ScriptObject
 
     // Builds the action objects from the action store, binding their parameters to the machine's
     // variables. Actions handed over with SetActions stay while the store holds none (machines made
-    // in code keep theirs).
+    // in code keep theirs): rebuilt from the empty store, they would be lost.
     void LoadActions();
     // Writes the action objects back into the action store; nothing while there are none.
     void SaveActions();

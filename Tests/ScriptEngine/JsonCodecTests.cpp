@@ -185,8 +185,6 @@ TEST(JsonReading, MalformedTextFailsAndAMissingTextSucceedsWithNoValue)
         "{\"a\":}", "{a:1}", "\"open", "\"\\", "\"\\u12\"", "\"\\uzzzz\"",
         // A high surrogate alone, or followed by anything but a low one.
         "\"\\ud83d\"", "\"\\ud83dx\"", "\"\\ud83d\\u0041\"",
-        // A low surrogate alone is malformed text like any other: the reader does not throw.
-        "\"\\ude00\"",
     };
     for (const char* text : failures)
     {
@@ -194,6 +192,12 @@ TEST(JsonReading, MalformedTextFailsAndAMissingTextSucceedsWithNoValue)
         bool read = true;
         EXPECT_NO_THROW(read = JsonCodec::TryParse(text, value)) << text;
         EXPECT_FALSE(read) << text;
+    }
+    // A low surrogate alone is no character: the parse ends with the range error, wherever it stands.
+    for (const char* text : {"\"\\ude00\"", "[1,{\"a\":\"x\\udfff\"}]"})
+    {
+        Value value;
+        EXPECT_THROW(JsonCodec::TryParse(text, value), System::ArgumentOutOfRangeException) << text;
     }
     Value none = Value(int32_t(3));
     EXPECT_TRUE(JsonCodec::TryParse(static_cast<const char*>(nullptr), none));

@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
+#include "Scripts/StateMachine/FsmActionStore.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
@@ -236,6 +237,15 @@ TEST_F(FsmSwitchTest, TheGizmoPassDrawsTheIconThroughTheEngineAndTheEditedStates
     machine->DrawGizmos();
     machine->DrawGizmosSelected();
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Gizmos", "a.Selected"}));
+
+    // An edited state without an action store draws nothing, and fails nothing.
+    Ref<FsmStateNode> bare = scripting::MakeRef<FsmStateNode>(machine.Get());
+    bare->SetActionStore(nullptr);
+    machine->SetEditState(bare.Get());
+    journal.clear();
+    EXPECT_NO_THROW(machine->DrawGizmos());
+    EXPECT_NO_THROW(machine->DrawGizmosSelected());
+    EXPECT_TRUE(journal.empty());
 }
 } // namespace fsmtest
 

@@ -176,6 +176,26 @@ TEST_F(FloatingScene, WithoutJumpingWhenVisibleASecondPressInsideStaysAndOneOuts
     EXPECT_TRUE(IsAt(*stick, 120.0f, 200.0f));
 }
 
+TEST_F(FloatingScene, APressInTheFrameTheControlFadesOutJumpsAsOntoAHiddenControl)
+{
+    // The press reads the alpha after the frame's fade step: when the hide delay ends in that very
+    // frame with an instant fade-out, the control is no longer visible and jumps under the finger.
+    Ref<FloatingControlRegion> region = Add<FloatingControlRegion>("Region", 200, 150, 200, 150);
+    Ref<FloatingTouchControl> stick = AddFloating(region);
+    stick->jumpWhenVisible = false;
+    stick->fadeOutDuration = 0.0f;
+    Down(0, 150.0f, 120.0f);
+    Frames(6);
+    Up(0, 150.0f, 120.0f);
+    // One frame notes the release, seven more run the 0.5 s hide delay to its last sixteenth.
+    Frames(8);
+    ASSERT_FLOAT_EQ(stick->GetAlpha(), 1.0f);
+    Down(1, 250.0f, 120.0f);
+    Frames(1);
+    EXPECT_TRUE(IsAt(*stick, 250.0f, 120.0f));
+    EXPECT_FALSE(stick->IsGliding()) << "a hidden control jumps rather than glides";
+}
+
 TEST_F(FloatingScene, AControlWithoutARegionGlidesHomeAfterEveryRelease)
 {
     Ref<FloatingTouchControl> pad = Add<FloatingTouchControl>("Pad", 100, 100, 60, 60);

@@ -231,6 +231,20 @@ TEST_F(SourcesRig, TheHighestPointerPriorityOfAFrameWins)
     EXPECT_EQ(mouse.GetPosition(), Vector2(engine.x, engine.y));
 }
 
+TEST_F(SourcesRig, AResetOfTheRigKeepsThePointerOfferedThisFrame)
+{
+    // Disabling and enabling the rig resets its state, which leaves the mouse source's pending offer
+    // alone: the control's position still beats the engine's pointer at the next update.
+    harness.MouseMove(40, 50);
+    auto control = scripting::MakeRef<PointerPositionBinding>(0, true, nullptr);
+    Frame([&] {
+        control->Bind(rig.Get(), Vector2(7, 7));
+        rig->set_enabled(false);
+        rig->set_enabled(true);
+    });
+    EXPECT_EQ(rig->GetMouseSource().GetPosition(), Vector2(7, 7));
+}
+
 TEST_F(SourcesRig, InMobileModeWithoutAMouseOnlyOffersMove)
 {
     RuskelInput::SetMobileMode(MobileMode::Enabled);

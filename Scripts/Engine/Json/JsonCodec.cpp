@@ -398,7 +398,10 @@ private:
                     m_Index += 6;
                 }
                 else if (code >= 0xDC00 && code <= 0xDFFF)
-                    return false; // a low surrogate alone is malformed text like any other
+                    // No character has this code alone: the escape leaves the parse as this error.
+                    throw System::ArgumentOutOfRangeException(
+                        "utf32", "A valid UTF32 value is between 0x000000 and 0x10ffff, inclusive, and should not include "
+                                 "surrogate codepoint values (0x00d800 ~ 0x00dfff).");
                 else
                     units.push_back(static_cast<char16_t>(code));
                 break;

@@ -24,6 +24,7 @@ public:
     static constexpr int kMaximumDepth = 128;
 
     // True with the value on success; false for malformed text (the value is then not to be used).
+    // A low surrogate escaped alone raises System.ArgumentOutOfRangeException instead.
     static bool TryParse(std::string_view text, scripting::Value& value);
     // A null text succeeds with no value.
     static bool TryParse(const char* text, scripting::Value& value);

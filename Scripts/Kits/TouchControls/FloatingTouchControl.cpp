@@ -305,8 +305,10 @@ void FloatingTouchControl::OnControlUpdate()
     if (activeTouch && rig)
         rig->WakeTouchControls();
 
-    const float alphaBeforePress = fadeAlpha;
     UpdateOwnFade();
+    // Whether the control is still visible when a press lands: after this frame's fade step, before
+    // the press fades it in.
+    const float alphaBeforePress = fadeAlpha;
 
     worldTouch->Update();
     screenTouch->Update();

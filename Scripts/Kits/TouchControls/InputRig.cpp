@@ -654,7 +654,6 @@ void InputRig::ResetState()
     if (!initialized)
         return;
     tilt->Reset();
-    mouse->Reset();
     ResetEmulatedTouches();
     activeTouchCount = 0;
     touchArrayDirty = true;

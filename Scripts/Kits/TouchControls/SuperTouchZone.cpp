@@ -870,6 +870,8 @@ void SuperTouchZone::UpdatePinchAndTwist()
     const GestureTracker& tracker = *group.screenTracker;
     if (tracker.JustPressed())
     {
+        // The previous angle starts at the new gesture's too: kept from the last gesture, the press
+        // frame would report that gesture's whole twist, negated, as its twist frame delta.
         pinchStartDistance = pinchDistance = prevPinchDistance = initialPinchDistance;
         twistStartAngle = initialTwistAngle;
         twistAngle = prevTwistAngle = 0.0f;

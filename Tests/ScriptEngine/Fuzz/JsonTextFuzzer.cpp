@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Scripts/Engine/Json/JsonCodec.h"
 
@@ -20,8 +21,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     scripting::Value value;
-    if (!QuarnEngine::JsonCodec::TryParse(std::string_view(reinterpret_cast<const char*>(data), size), value))
-        return 0;
+    try
+    {
+        if (!QuarnEngine::JsonCodec::TryParse(std::string_view(reinterpret_cast<const char*>(data), size), value))
+            return 0;
+    }
+    catch (const System::ArgumentOutOfRangeException&)
+    {
+        return 0; // the reader's one error: a low surrogate escaped alone
+    }
     const std::optional<std::string> written = QuarnEngine::JsonCodec::Serialize(value);
     if (!written)
         std::abort(); // everything the reader makes can be written

@@ -321,8 +321,6 @@ void MouseSource::SetPosition(int32_t priority, QuarnEngine::Vector2 offered)
     pendingPosition = offered;
 }
 
-void MouseSource::Reset() { pendingPriority = -10; }
-
 bool MouseSource::UsesAxis(const std::string& axisName, InputRig* owner)
 {
     return RigSourceSub(horizontalDelta).UsesAxis(axisName, owner) || RigSourceSub(verticalDelta).UsesAxis(axisName, owner);

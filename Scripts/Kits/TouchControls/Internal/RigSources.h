@@ -98,7 +98,6 @@ public:
     // Within a frame the highest priority wins; an equal one does not replace an earlier offer.
     void SetPosition(int32_t priority, QuarnEngine::Vector2 position);
     QuarnEngine::Vector2 GetPosition() const { return position; }
-    void Reset();
     void RepairStoredData(std::string& problems, const std::string& path);
     bool UsesAxis(const std::string& axisName, InputRig* owner);
     bool UsesKey(int32_t key, InputRig* owner);
