@@ -133,10 +133,7 @@ void SurfaceBridgePresentFrame()
         stats.vertices = counters.rangeVertices;
     }
     const FrameTimingStats& timings = GetFrameTimingStats();
-    const uint64_t phases[7] = {timings.fixedBehaviourTime, timings.physicsTime,   timings.behaviourTime, timings.delayedCallTime,
-                                timings.skinningTime,       timings.animationTime, timings.renderTime};
-    for (int i = 0; i < 7; ++i)
-        stats.timing[i] = phases[i];
+    CopyFrameTimingPhases(timings, stats.timing);
     stats.fixedUpdateCount = timings.fixedUpdateCount;
     (g_FramePresentCallback != nullptr ? g_FramePresentCallback : &DefaultFramePresent)(stats);
 }
