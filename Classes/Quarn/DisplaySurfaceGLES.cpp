@@ -15,6 +15,7 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/ShellDrawable.h"
+#include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
@@ -131,6 +132,9 @@ void SurfaceBridgePresentFrame()
         stats.triangles = counters.rangeTriangles;
         stats.vertices = counters.rangeVertices;
     }
+    const FrameTimingStats& timings = GetFrameTimingStats();
+    CopyFrameTimingPhases(timings, stats.timing);
+    stats.fixedUpdateCount = timings.fixedUpdateCount;
     (g_FramePresentCallback != nullptr ? g_FramePresentCallback : &DefaultFramePresent)(stats);
 }
 } // namespace

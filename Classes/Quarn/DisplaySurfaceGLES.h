@@ -128,7 +128,9 @@ void CheckGLError(const char* file, int line);
 void InstallDisplaySurfaceBridge();
 void UninstallDisplaySurfaceBridge();
 
-// One frame's figures, handed to the present callback.
+// One frame's figures, handed to the present callback: the device's counters and the player loop's
+// frame timing (the seven phase durations in the order of FrameTimingStats, and its count of fixed
+// steps).
 struct QuarnFrameStats
 {
     uint64_t frameIndex = 0;
@@ -136,6 +138,8 @@ struct QuarnFrameStats
     int32_t batches = 0;
     int32_t triangles = 0;
     int32_t vertices = 0;
+    uint64_t timing[7] = {};
+    int32_t fixedUpdateCount = 0;
 };
 // What presents a frame; the default presents every display of the display manager.
 using FramePresentCallback = void (*)(const QuarnFrameStats& stats);

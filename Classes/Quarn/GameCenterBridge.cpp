@@ -221,27 +221,26 @@ void SetGameCenterScriptClasses(const GameCenterScriptClasses* classes) { g_Game
 
 void GameCenterCallbackQueue::Queue(const char* method, int32_t argument)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    Mutex::AutoLock lock(m_Lock);
     m_Notices.push_back(Entry{method, argument});
 }
 
 void GameCenterCallbackQueue::Post(std::function<void()> work)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    Mutex::AutoLock lock(m_Lock);
     m_Work.push_back(std::move(work));
 }
 
 void GameCenterCallbackQueue::Deliver()
 {
     RunPostedWork();
-    Entry entry{nullptr, kNoArgument};
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_Notices.empty())
-            return;
-        entry = m_Notices.front();
-        m_Notices.pop_front();
-    }
+    // The lock stays held while the notice's script method runs; it is recursive, so the method may
+    // queue notices of its own.
+    Mutex::AutoLock lock(m_Lock);
+    if (m_Notices.empty())
+        return;
+    const Entry entry = m_Notices.front();
+    m_Notices.pop_front();
     if (entry.method == nullptr)
         return;
     if (entry.argument == kNoArgument)
@@ -258,7 +257,7 @@ void GameCenterCallbackQueue::RunPostedWork()
     {
         std::function<void()> work;
         {
-            std::lock_guard<std::mutex> lock(m_Lock);
+            Mutex::AutoLock lock(m_Lock);
             if (m_Work.empty())
                 break;
             work = std::move(m_Work.front());
@@ -270,13 +269,13 @@ void GameCenterCallbackQueue::RunPostedWork()
 
 size_t GameCenterCallbackQueue::PendingNotices() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    Mutex::AutoLock lock(m_Lock);
     return m_Notices.size();
 }
 
 std::vector<std::string> GameCenterCallbackQueue::PendingNoticeNames() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    Mutex::AutoLock lock(m_Lock);
     std::vector<std::string> names;
     for (const Entry& entry : m_Notices)
         names.push_back(entry.method != nullptr ? entry.method : "");
@@ -285,7 +284,7 @@ std::vector<std::string> GameCenterCallbackQueue::PendingNoticeNames() const
 
 size_t GameCenterCallbackQueue::PendingWork() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    Mutex::AutoLock lock(m_Lock);
     return m_Work.size();
 }
 
@@ -293,7 +292,7 @@ void GameCenterCallbackQueue::Clear()
 {
     std::deque<std::function<void()>> work;
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
+        Mutex::AutoLock lock(m_Lock);
         m_Notices.clear();
         work.swap(m_Work);
     }
@@ -424,26 +423,23 @@ scripting::Ref<scripting::ScriptObject> NewPlaceholderImage()
     return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(texture));
 }
 
-scripting::Ref<scripting::ScriptObject> TextureFromImageBytes(const std::vector<uint8_t>& png)
+scripting::Ref<scripting::ScriptObject> TextureFromUIImage(const std::vector<uint8_t>& png)
 {
-    if (png.empty())
-        return nullptr;
     Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
     if (texture == nullptr)
         return nullptr;
-    // Bytes the loader cannot read are an image that failed to load, not the loader's error image.
-    if (!texture->ResetSizeAndFormat(76, 76, kTexFormatARGB32, 0, 1) || !LoadImageIntoTexture(*texture, png.data(), png.size(), 0, false))
-    {
-        DestroyObjectNow(texture);
-        return nullptr;
-    }
+    // An image comes as its encoded bytes, whose size only the decoder knows; the loader sizes the
+    // texture to what it decodes.
+    if (texture->ResetSizeAndFormat(0, 0, kTexFormatARGB32, 0, 1))
+        LoadImageIntoTexture(*texture, png.data(), png.size(), 0, false);
     return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(texture));
 }
 
 scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo)
 {
-    scripting::Ref<scripting::ScriptObject> texture = TextureFromImageBytes(photo.png);
-    return texture != nullptr ? texture : NewPlaceholderImage();
+    if (!error.empty() && photo.png.empty())
+        return NewPlaceholderImage();
+    return TextureFromUIImage(photo.png);
 }
 
 GameCenterState& GetGameCenterState()
@@ -472,7 +468,9 @@ void PlayerWrapper::processUsers(const std::vector<GameServicesPlayer>& players,
     const int32_t count = static_cast<int32_t>(players.size());
     CallGameCenterCallback(condition ? "ClearFriends" : "ClearUsers", count);
     const bool photos = SystemVersionAtLeast("5.0");
-    // This request's own count of finished photos.
+    // This request's own count of finished photos. One counter shared by every request would let
+    // overlapping requests of different sizes run past each other's counts, so that neither request's
+    // notice would ever be queued.
     auto finished = std::make_shared<int32_t>(0);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -506,12 +504,12 @@ void PlayerWrapper::loadFriends()
 
 void PlayerWrapper::loadUsers(const std::vector<std::string>& ids, bool condition)
 {
+    if (ids.empty())
+        return triggerCallback(condition);
+    // Without a provider the request goes nowhere and nothing answers it.
     GameServicesProvider* provider = Provider();
-    if (ids.empty() || provider == nullptr)
-    {
-        triggerCallback(condition);
+    if (provider == nullptr)
         return;
-    }
     provider->LoadPlayers(ids, OnMainThread([condition](std::string error, std::vector<GameServicesPlayer> players) {
         if (!error.empty() || players.empty())
             triggerCallback(condition);
@@ -549,6 +547,7 @@ void AchievementWrapper::loadAchievementDescriptions()
             queue.Queue("TriggerAchievementDescriptionCallback");
             return;
         }
+        // The request's own count, as for player photos.
         auto finished = std::make_shared<int32_t>(0);
         for (int32_t i = 0; i < count; ++i)
         {
@@ -559,8 +558,8 @@ void AchievementWrapper::loadAchievementDescriptions()
                 continue;
             Provider()->LoadAchievementDescriptionImage(
                 description.identifier, OnMainThread([i, count, finished](std::string imageError, GameServicesPhoto image) {
-                    // An image that failed to load, or whose bytes cannot be read, is not handed on.
-                    scripting::Ref<scripting::ScriptObject> texture = imageError.empty() ? TextureFromImageBytes(image.png) : nullptr;
+                    // An image that failed to load is not handed on.
+                    scripting::Ref<scripting::ScriptObject> texture = imageError.empty() ? TextureFromUIImage(image.png) : nullptr;
                     if (texture != nullptr)
                         CallGameCenterCallback("SetAchievementDescriptionImage", texture.Get(), i);
                     if (++*finished == count)

@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Bindings/GameServicesBindings.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace scripting
 {
@@ -35,8 +35,8 @@ void SetGameCenterScriptClasses(const GameCenterScriptClasses* classes);
 
 // The provider answers on its own thread; everything the bridge does with an answer (script calls,
 // the achievement cache, the request counters) happens on the main thread. An answer is posted here
-// and run at the next delivery; the completion notices it queues wait in a first-in first-out list
-// of which each frame delivers one. Script code is always called with the lock released.
+// and run at the next delivery, unlocked; the completion notices it queues wait in a first-in
+// first-out list of which each frame delivers one, the lock held while its script method runs.
 class GameCenterCallbackQueue
 {
 public:
@@ -65,7 +65,7 @@ private:
         const char* method;
         int32_t argument;
     };
-    mutable std::mutex m_Lock;
+    mutable Mutex m_Lock;
     std::deque<Entry> m_Notices;
     std::deque<std::function<void()>> m_Work;
 };
@@ -97,11 +97,11 @@ scripting::Ref<scripting::ScriptObject> GcRecordArray(const scripting::ScriptCla
 
 // A new 76 x 76 ARGB32 texture without pixels written, as its script object.
 scripting::Ref<scripting::ScriptObject> NewPlaceholderImage();
-// A texture decoded from PNG (or JPEG) bytes at the image's size; null for no bytes or bytes that
-// cannot be read.
-scripting::Ref<scripting::ScriptObject> TextureFromImageBytes(const std::vector<uint8_t>& png);
-// A photo's texture: the decoded PNG, also when an error came with it; the placeholder when there is
-// no image or its bytes cannot be read.
+// A new texture with the image's PNG (or JPEG) bytes decoded into it at their own size, as its
+// script object; bytes that cannot be read (none included) leave the image loader's error image.
+scripting::Ref<scripting::ScriptObject> TextureFromUIImage(const std::vector<uint8_t>& png);
+// A photo's texture: the placeholder for an error without an image, else the image's texture (also
+// when an error came with it).
 scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo);
 
 // One per process, made on first use: whether a provider answers and the system is at least 4.1.

@@ -422,7 +422,9 @@ void UnregisterObjectBeforeDelete(Object* object)
         g_InstanceIDMapErasures.fetch_add(1, std::memory_order_release);
     object->ReleaseBeforeDestroy();
     object->SetInstanceID(0);
-    // The wrapper keeps the instance ID it holds: the script side tells destroyed objects apart by it.
+    // The wrapper keeps the instance ID it holds. The object model's account of unregistration sets
+    // that ID to 0 first; the script bridge's account of its wrappers, which owns them, has a destroyed
+    // object's wrapper still carry the old ID, which then resolves to nothing. The bridge's holds.
     if (object->GetScriptingWrapper() != nullptr)
         object->AttachScriptingWrapper(nullptr);
 }

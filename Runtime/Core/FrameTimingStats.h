@@ -17,5 +17,8 @@ struct FrameTimingStats
 };
 
 FrameTimingStats& GetFrameTimingStats();
+// The seven phase times in the order the frame reports of the back ends carry them: fixed
+// behaviour, physics, behaviour, delayed calls, skinning, animation, rendering.
+void CopyFrameTimingPhases(const FrameTimingStats& stats, uint64_t phases[7]);
 // The monotonic clock the phases are measured with.
 uint64_t FrameTimingNow();

@@ -1,5 +1,6 @@
 #include "Runtime/Files/FileOperations.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -276,29 +277,20 @@ bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t max
         why.reason = FormatToString("holds %llu bytes, more than memory can take", static_cast<unsigned long long>(size));
         ok = false;
     }
-    // Read to the end rather than to the size: a file that grows while it is read is held to the bound
-    // all the same, and one that shrinks is not padded.
+    // Exactly the size taken: what a growing file adds later is not read, and a file that yields fewer
+    // bytes is a failed read.
     char chunk[16384];
-    uint64_t position = 0;
-    while (ok)
+    while (ok && bytes.size() < size)
     {
+        const uint64_t wanted = std::min<uint64_t>(sizeof(chunk), size - bytes.size());
         uint64_t bytesRead = 0;
-        if (!accessor.ReadAt(position, sizeof(chunk), chunk, &bytesRead))
+        if (!accessor.ReadAt(bytes.size(), wanted, chunk, &bytesRead) || bytesRead == 0)
         {
             why.reason = "could not be read";
             ok = false;
             break;
         }
-        if (bytesRead == 0)
-            break;
-        if (bytesRead > maxBytes - bytes.size())
-        {
-            why.reason = FormatToString("grew past the %llu bytes it may hold while it was read", static_cast<unsigned long long>(maxBytes));
-            ok = false;
-            break;
-        }
-        bytes.append(chunk, static_cast<size_t>(bytesRead));
-        position += bytesRead;
+        bytes.append(chunk, static_cast<size_t>(std::min(bytesRead, wanted)));
     }
     accessor.Close();
     if (ok)
@@ -366,6 +358,8 @@ bool OpenFolderLockFile(File& file, const std::string& path)
     return file.Open(path, kFileReadWrite, kFileOpenNoFollow);
 }
 
+// The copy is made beside the target and put in its place only when it is complete: deleting the
+// target first would lose it whenever the copy then fails.
 bool CopyFileOrDirectory(FileEntry& from, FileEntry& to)
 {
     if (from.m_Owner == nullptr || to.m_Owner == nullptr)

@@ -44,10 +44,11 @@ struct FileReadFailure
 // opened and closed again on the calling thread, with that thread's rights.
 FileReadFailure FileOpenFailure(const std::string& path);
 
-// The whole file, of at most maxBytes bytes: the caller's bound for what the file may hold. A file
-// that holds more, or grows past it while it is read, is not read (no buffer is sized from a size not
-// checked against the bound); nor is anything but a regular file. On failure the text is emptied (or,
-// when the file cannot be opened, left alone) and failure, when given, says why.
+// The whole file as its size gives it, of at most maxBytes bytes: the caller's bound for what the file
+// may hold. A file that holds more is not read (no buffer is sized from a size not checked against the
+// bound); nor is anything but a regular file; one that yields fewer bytes than its size is a failed
+// read. On failure the text is emptied (or, when the file cannot be opened, left alone) and failure,
+// when given, says why.
 bool ReadStringFromFile(std::string& text, const std::string& path, uint64_t maxBytes, FileReadFailure* failure = nullptr);
 bool WriteBytesToFile(const void* bytes, uint64_t count, const std::string& path);
 bool ReadFromFile(const std::string& path, void* buffer, uint64_t position, uint64_t count);

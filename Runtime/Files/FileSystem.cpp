@@ -216,7 +216,9 @@ bool FileSystem::CreateDirectoryPath(const char* path)
         FileEntry whole(path);
         if (whole.MakeDirectory())
             return true;
-        // Only a device path has a root of its own; a prefixed path starts at its prefix.
+        // Only a device path has a root of its own; a prefixed path starts at its prefix. With "/" in
+        // front, the first levels of "mem:/a/b" would be the device paths "/" and "/mem:", and the walk
+        // would try to make a folder "/mem:" at the root of the device.
         if (path[0] == '/')
             parts.insert(parts.begin(), "/");
     }

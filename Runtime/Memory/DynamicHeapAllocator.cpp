@@ -301,6 +301,8 @@ size_t DynamicHeapAllocator<LLAlloc>::GetBlockSize(const void* p) const
     return AllocationHeader::GetSize(p);
 }
 
+// Answers false when a pool fails its check: answering true regardless would report a damaged
+// heap as sound.
 template<class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::SelfCheck()
 {

@@ -118,6 +118,8 @@ void* IphoneNewLabelAllocator::AllocateFresh(size_t size, size_t alignment, uint
 
 void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t alignment)
 {
+    // A block this allocator did not hand out fails here instead of getting a new block with none
+    // of its bytes: that would tell the caller its data moved when it was lost.
     if (p != nullptr && !Contains(p))
         return nullptr;
     if (size == 0 && p != nullptr)

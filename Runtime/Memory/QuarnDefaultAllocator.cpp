@@ -152,7 +152,10 @@ template<class LLAlloc>
 void QuarnDefaultAllocator<LLAlloc>::ReportExtraRegionsOnce()
 {
     // Such blocks are still recorded (in further regions); the message only tells that the address
-    // space is spread wider than the built-in regions cover. Said once: on Linux it is common.
+    // space is spread wider than the built-in regions cover. It is said once, not at every block
+    // beyond them: the address sanitizer's heap puts each size class in its own 64 GiB range, so
+    // there most blocks lie beyond five regions, and a report per block would make every allocation
+    // an error report that runs the log hook's script stack capture from inside the allocator.
     ReportMessage("Using memoryadresses from more that 16GB of memory", 0, "", 121, kLogModeError, 0);
 }
 

@@ -100,12 +100,6 @@ void AssetBundle::ReadOtherVersionByName(TypeTreeReader& transfer)
 {
     const TypeTreeReader::PositionEntry* top = transfer.GetTopEntry();
     const int version = top != nullptr ? int(top->node.Node().m_Version) : kSerializedVersion;
-    if (version == 2)
-    {
-        // Everything but the compatibility stamp, which that version did not have.
-        TransferCurrentFields(transfer, false);
-        return;
-    }
     if (version == 1)
     {
         // The first version kept a plain reference per path and for the main asset, and no dependencies.
@@ -119,11 +113,8 @@ void AssetBundle::ReadOtherVersionByName(TypeTreeReader& transfer)
         m_MainAsset = AssetInfo{0, 0, mainAsset};
         return;
     }
-    // Not a layout this build knows: reading its fields by their names could give them another meaning.
-    // Its container, tables and names stay as they were.
-    ErrorString(FormatToString("The asset bundle '%s' is stored in version %d, which this player cannot read (it reads "
-                               "versions 1 to %d); its contents are not loaded.",
-                               EscapeStoredText(GetName()).c_str(), version, kSerializedVersion));
+    // Version 2 had no compatibility stamp; any other version is read by today's field names.
+    TransferCurrentFields(transfer, version != 2);
 }
 IMPLEMENT_TRANSFER_PASSES(AssetBundle)
 

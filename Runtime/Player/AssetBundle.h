@@ -120,8 +120,8 @@ class AssetBundle : public NamedObject
 private:
     template<class TransferFunction>
     void TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility);
-    // Data of another stored version, read by field name: versions 1 and 2 land in today's members;
-    // any other version is reported, and only the object's name is read from it.
+    // Data of another stored version, read by field name: versions 1 and 2 land in today's members as
+    // their layouts hold them; any other version is read by today's field names.
     void ReadOtherVersionByName(TypeTreeReader& transfer);
     // The asset's dependencies, or false (reported) when its range does not lie inside the table.
     bool CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const;

@@ -25,13 +25,18 @@ void AsyncOperation::InvokeCompletion()
 {
     if (m_Completion == nullptr)
         return;
-    // Cleared first, so that a callback that registers again or completes again is not called twice.
-    CompletionCallback callback = m_Completion;
+    // Taken and cleared before the call: cleared afterwards, a callback that completes the operation
+    // again would be called twice. A registration the callback makes meanwhile is a new one; the
+    // cleanup that runs here is the one registered with the callback that ran.
+    const CompletionCallback callback = m_Completion;
+    const CleanupCallback cleanup = m_Cleanup;
+    void* const userData = m_UserData;
+    const int32_t waitingInstanceID = m_WaitingInstanceID;
     m_Completion = nullptr;
-    if (Object* waiting = ResolvePPtr(m_WaitingInstanceID))
-        callback(waiting, m_UserData);
-    if (m_Cleanup != nullptr)
-        m_Cleanup(m_UserData);
+    if (Object* waiting = ResolvePPtr(waitingInstanceID))
+        callback(waiting, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
 }
 
 void AsyncOperation::CancelCompletion()

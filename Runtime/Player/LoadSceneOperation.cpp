@@ -128,8 +128,8 @@ void LoadSceneOperation::RunOnLoaderThread()
     {
         manager.Lock();
         std::string error = manager.GetLoadError(m_LevelPath);
-        // A file that is not there at all reads as no error: it is one too, told as the manager tells a
-        // file it cannot open. Either way nothing of the file is read, so that the scene in place stays.
+        // A file that is not there at all is no error of the manager's: it is one here, told as missing.
+        // Either way nothing of the file is read, so that the scene in place stays.
         if (error.empty() && !manager.IsStreamLoaded(m_LevelPath))
             error = FormatToString("Failed to load '%s' because it is missing.", EscapeStoredText(m_LevelPath).c_str());
         if (!error.empty())

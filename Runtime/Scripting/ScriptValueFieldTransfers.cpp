@@ -86,10 +86,20 @@ struct StringField
         if (auto* field = static_cast<std::string*>(ScriptFieldAddress(data, context.target)))
             *field = std::move(text);
     }
+    // A text stored as another type with no converter for the pair keeps the field: the reader would
+    // report it found and hand back the empty text, which would replace the stored string.
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
+        TypeTreeReader& reader = ValueFieldTransferOf<TypeTreeReader>(context);
+        TypeConverter converter = nullptr;
+        const int stored = reader.BeginField(data.name, StringCodec::kType, &converter, false);
+        if (stored == 0)
+            return;
+        reader.EndField();
+        if (stored < 0 && converter == nullptr)
+            return;
         std::string text;
-        if (!ReadValueByName<StringCodec>(ValueFieldTransferOf<TypeTreeReader>(context), data.name, StringCodec::kType, text, &text))
+        if (!ReadValueByName<StringCodec>(reader, data.name, StringCodec::kType, text, &text))
             return;
         if (auto* field = static_cast<std::string*>(ScriptFieldAddress(data, context.target)))
             *field = std::move(text);

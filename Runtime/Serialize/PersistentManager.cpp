@@ -22,17 +22,12 @@ bool CacherFileExists(const std::string& path)
     return GetCacherFileLength(path, length);
 }
 
-// When the file layer cannot open the stream's file, the failure is the file's, not its contents', and
-// the entry says why (true). Nothing at the path is no error of the manager's (its callers tell a
-// missing file); anything else there is.
-bool NoteFileOpenFailure(StreamEntry& entry, const std::string& path)
+// Whether something stands at the path that the file layer cannot open for reading (no read permission
+// on it or its folder, a pipe, a device or a socket in the file's place).
+bool StreamFileCannotBeOpened(const std::string& path)
 {
     const FileReadFailure failure = FileOpenFailure(path);
-    if (failure.reason.empty())
-        return false;
-    entry.errorCode = failure.missing ? 0 : StreamEntry::kCannotBeOpened;
-    entry.openFailure = failure.missing ? std::string() : failure.reason;
-    return true;
+    return !failure.reason.empty() && !failure.missing;
 }
 
 bool PathRemapLess(const std::pair<std::string, std::string>& entry, const std::string& path)
@@ -122,17 +117,17 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
     if (path.empty())
         return entry;
     std::string remapped = RemapPath(path);
+    // Missing, or a folder in the file's place: the error code stays what it was.
     if (!CacherFileExists(remapped))
+        return entry;
+
+    // A file there that cannot be opened is a failed open like any other, but it is not handed to the
+    // reader at all: the reader's failed reads of it would be told as damage.
+    if (StreamFileCannotBeOpened(remapped))
     {
-        // Missing, or a folder in the file's place.
-        NoteFileOpenFailure(entry, remapped);
+        entry.errorCode = SerializedFile::kOpenFailed;
         return entry;
     }
-
-    // A file there that cannot be opened (no read permission on it or its folder, a pipe or a device in
-    // its place) is not read at all: the reader's failed reads of it would be told as damage.
-    if (NoteFileOpenFailure(entry, remapped))
-        return entry;
 
     uint32_t options = 0;
     if (CompareCaseInsensitive(path, SerializedFile::kDefaultResourcesPath) == 0 ||
@@ -150,14 +145,9 @@ StreamEntry& PersistentManager::GetStream(int32_t streamIndex, bool wholeReadsFo
     }
     int result = file->Open(remapped, images, kCacheBlockSize, options, 0, -1, wholeReadsFollow);
     entry.errorCode = result;
-    entry.openFailure.clear();
     if (result != SerializedFile::kOpenOk)
     {
         file->Release();
-        // A file the reader could not get at all the same (one changed since the look above) reads as
-        // too short or unreadable, as damage would.
-        if (result == SerializedFile::kOpenFailed)
-            NoteFileOpenFailure(entry, remapped);
         return m_Streams[size_t(streamIndex)];
     }
     entry.file = file;
@@ -285,8 +275,6 @@ std::string PersistentManager::GetLoadError(const std::string& path)
         return FormatToString("Failed to load '%s' because its serialized file version is higher than what this version of "
                               "Quarn supports.",
                               EscapeStoredText(path).c_str());
-    case StreamEntry::kCannotBeOpened:
-        return FormatToString("Failed to load '%s' because it %s.", EscapeStoredText(path).c_str(), entry.openFailure.c_str());
     default: return FormatToString("Unknown error occurred while loading '%s'.", EscapeStoredText(path).c_str());
     }
 }

@@ -39,15 +39,11 @@ struct LoadProgress
 // One serialized file the manager knows, by stream index.
 struct StreamEntry
 {
-    // The file is there but cannot be opened for reading; openFailure says why.
-    static constexpr int32_t kCannotBeOpened = -2;
-
     SerializedFile* file = nullptr;                           // null while the stream is closed
     std::unique_ptr<std::unordered_set<int64_t>> destroyed;   // path IDs treated as absent; null until the first
                                                               // destroy
-    int32_t errorCode = 0;                                    // of the last open: 0 none (or no file there),
-                                                              // 1 newer format, -1 other, kCannotBeOpened
-    std::string openFailure;                                  // with kCannotBeOpened, as the file layer tells it
+    int32_t errorCode = 0;                                    // of the last open: 0 none or not tried, 1 newer
+                                                              // format, -1 other; kept while no file is there
     bool externallyLoaded = false;                            // opened by LoadExternalStream
 };
 

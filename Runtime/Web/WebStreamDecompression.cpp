@@ -482,6 +482,9 @@ bool WebStreamDecompressionJob::Integrate()
         if (!IsComplete())
             return true;
     }
+    // Enough levels is kept equal to (levels ready >= levels required) in every frame, not only in one
+    // that published a level: a stream that requires none and has no levels would otherwise never
+    // count as done.
     m_LevelsReady = ready;
     m_EnoughLevels = m_LevelsReady >= static_cast<int>(m_Header.levelsRequired);
     // Nothing further to publish once every level is, or (without levels) once the stream is whole.

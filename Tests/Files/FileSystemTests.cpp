@@ -268,6 +268,12 @@ TEST(FileSystem, ReadStringFromFileOfEmptyMissingAndPresentFiles)
     EXPECT_EQ(text, "old");
     EXPECT_TRUE(ReadStringFromFile(text, dir / "full", kOwnFileMaxBytes));
     EXPECT_EQ(text, std::string("a\0b", 3));
+    // The size is taken once: a file that states none (the kernel's status files do) reads as empty,
+    // whatever reading it would give.
+    ASSERT_EQ(FileSizeOf("/proc/self/status"), 0u);
+    text = "old";
+    EXPECT_TRUE(ReadStringFromFile(text, "/proc/self/status", kOwnFileMaxBytes));
+    EXPECT_EQ(text, "");
 
     char buffer[2] = {};
     EXPECT_TRUE(ReadFromFile(dir / "full", buffer, 1, 2));

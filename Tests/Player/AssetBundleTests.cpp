@@ -363,16 +363,17 @@ TEST_F(AssetBundleTest, EachStoredVersionReadsByNameIntoTodaysMembers)
         int version;
         bool contents;         // the container, main asset and name arrive
         bool laterFields;      // the preload table, ranges, bundle name and dependencies arrive
-        const char* error;     // part of the one error reported, or null for none
+        uint32_t stamp;        // the compatibility stamp read
     };
     TypeTree textureTree, probeTree;
     BundleRunningTree(ClassIDs::Texture2D, textureTree);
     BundleRunningTree(LoadProbe::kClassID, probeTree);
     const Case cases[] = {
-        {1, true, false, nullptr},
-        {2, true, true, nullptr},
-        {4, false, false, "is stored in version 4, which this player cannot read"},
-        {0, false, false, "is stored in version 0, which this player cannot read"},
+        {1, true, false, 0},
+        {2, true, true, 0},
+        // Versions this build does not know are read by today's field names.
+        {4, true, true, 7},
+        {0, true, true, 7},
     };
     for (const Case& c : cases)
     {
@@ -391,16 +392,9 @@ TEST_F(AssetBundleTest, EachStoredVersionReadsByNameIntoTodaysMembers)
         LogCapture log;
         auto* bundle = dynamic_cast<AssetBundle*>(ResolvePPtr(persistent.PathAndPathIDToInstanceID(path, 1)));
         ASSERT_NE(bundle, nullptr);
-        if (c.error == nullptr)
-            EXPECT_TRUE(log.entries.empty()) << log.entries[0].message;
-        else
-        {
-            ASSERT_EQ(log.entries.size(), 1u);
-            EXPECT_NE(log.entries[0].message.find(std::string("The asset bundle 'weapons' ") + c.error), std::string::npos)
-                << log.entries[0].message;
-        }
+        EXPECT_TRUE(log.entries.empty()) << log.entries[0].message;
         EXPECT_EQ(std::string(bundle->GetName()), "weapons") << "the name is read in every version";
-        EXPECT_EQ(bundle->GetRuntimeCompatibility(), 0u) << "no earlier version has a stamp to trust";
+        EXPECT_EQ(bundle->GetRuntimeCompatibility(), c.stamp) << "neither earlier version has a stamp to trust";
 
         const int32_t texture = persistent.PathAndPathIDToInstanceID(path, 2);
         const int32_t hero = persistent.PathAndPathIDToInstanceID(path, 3);

@@ -85,6 +85,47 @@ TEST(AsyncOperationTest, CompletionCallsBackOnceWithTheWaitingObjectThenCleansUp
     EXPECT_EQ(log.destroyed, 1);
 }
 
+namespace
+{
+// A waiting coroutine that, when called back, waits again on the same operation with data of its own.
+struct WaitAgain
+{
+    CompletionLog first;
+    CompletionLog second;
+    AsyncOperation* operation = nullptr;
+    Object* waiting = nullptr;
+};
+
+void CompleteAndWaitAgain(Object* waiting, void* userData)
+{
+    auto* again = static_cast<WaitAgain*>(userData);
+    again->first.completed.push_back(waiting);
+    again->operation->SetCompletionCallback(&RecordCompletion, again->waiting, &again->second, &RecordCleanup);
+}
+void CleanUpFirstWait(void* userData) { ++static_cast<WaitAgain*>(userData)->first.cleanups; }
+} // namespace
+
+TEST(AsyncOperationTest, ARegistrationMadeByTheCallbackIsKeptForTheNextCompletion)
+{
+    CompletionLog log;
+    auto* operation = new CountedOperation(log);
+    WaitAgain again;
+    again.operation = operation;
+    again.waiting = MakeWaitingObject();
+    operation->SetCompletionCallback(&CompleteAndWaitAgain, again.waiting, &again, &CleanUpFirstWait);
+    operation->InvokeCompletion();
+    EXPECT_EQ(again.first.completed.size(), 1u);
+    EXPECT_EQ(again.first.cleanups, 1) << "the cleanup of the wait that was called back";
+    EXPECT_EQ(again.second.cleanups, 0) << "the new wait is not cleaned up before it is called back";
+    EXPECT_TRUE(operation->HasCompletionCallback());
+    operation->InvokeCompletion();
+    EXPECT_EQ(again.second.completed, std::vector<Object*>{again.waiting});
+    EXPECT_EQ(again.second.cleanups, 1);
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    DestroyObjectNow(again.waiting);
+    operation->Release();
+}
+
 TEST(AsyncOperationTest, PreloadOperationDefaultsAndStates)
 {
     CompletionLog log;

@@ -337,8 +337,10 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
         // Gone, or something else put in its place, since the level was named: told as it is.
         {"absent", {}, "Failed to load '%s' because it is missing."},
     };
+    // Something other than a file there cannot be opened: an unknown error, and nothing of it read. A
+    // folder there is no file at all.
     for (const OddFile& odd : OddFiles())
-        cases.push_back({odd.name, {}, std::string("Failed to load '%s' because it ") + odd.reason + ".", odd.plant});
+        cases.push_back({odd.name, {}, std::string(odd.name) == "a folder" ? "Failed to load '%s' because it is missing." : unknown, odd.plant});
     for (const Case& c : cases)
     {
         const std::string path = m_Folder.Path(c.name);

@@ -503,6 +503,17 @@ TEST_F(ScriptFieldTest, ReadingByNameFollowsAnOlderLayout)
         EXPECT_EQ(now->c32.b, 128);
         EXPECT_EQ(now->c32.a, 7);
         EXPECT_EQ(now->after, 1);
+
+        // A string stored as a number, with no converter for the pair, keeps its text.
+        auto number = MakeRef<Game::TextAsNumber>();
+        number->text = 12;
+        ScriptFieldHost numberHost = HostOf(number);
+        std::vector<uint8_t> numberData;
+        ASSERT_TRUE(WriteObjectToVector(numberHost, numberData, flags));
+        TypeTree numberTree;
+        GenerateTypeTree(numberHost, numberTree);
+        ASSERT_TRUE(ReadObjectByNameFromVector(host, numberData, numberTree, flags));
+        EXPECT_EQ(now->text, "keep");
     }
 }
 

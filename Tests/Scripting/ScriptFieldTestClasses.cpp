@@ -91,6 +91,12 @@ SCRIPT_REGISTER_CLASS(Game::AllKindsOld, "Game.dll", "Game", "AllKindsOld")
     c.Field("ints", &O::ints).Field("bytes", &O::bytes).Field("flags", &O::flags).Field("c32", &O::c32);
 }
 
+SCRIPT_REGISTER_CLASS(Game::TextAsNumber, "Game.dll", "Game", "TextAsNumber")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Field("text", &Game::TextAsNumber::text);
+}
+
 std::vector<std::string> ChildNames(const TypeTreeIterator& node)
 {
     std::vector<std::string> names;

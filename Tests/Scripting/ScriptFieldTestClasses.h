@@ -196,6 +196,13 @@ public:
     scripting::Ref<scripting::Array<int32_t>> flags; // now bools: converted
     QuarnEngine::Color32 c32;
 };
+
+// An older script that kept its text as a number: no converter reads it into a string.
+class TextAsNumber : public QuarnEngine::ScriptBehaviour
+{
+public:
+    int32_t text = 0;
+};
 }
 
 // Runs the passes over one script object the way a script component's transfer does.

@@ -750,15 +750,14 @@ TEST_F(PersistentManagerTest, LoadErrorsNameTheReason)
     EXPECT_FALSE(Manager().IsStreamLoaded(newer));
 }
 
-// A file the load cannot get at, though something stands at its name, is told with the file layer's
-// reason rather than as an unknown error, and is not read, so nothing calls it corrupted: what is not a
-// file, a file without read permission and one in a folder that cannot be searched (read by a reader
-// thread started with this thread's lowered rights, as a user's player would be).
-TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
+// A file the load cannot get at, though something stands at its name, is an unknown error and is not
+// read, so nothing calls it corrupted: what is not a file and a file without read permission (read by a
+// reader thread started with this thread's lowered rights, as a user's player would be). A folder in
+// the file's place, or a file in a folder that cannot be searched, is no file there: no error of the
+// manager's.
+TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsAnUnknownErrorAndIsNotRead)
 {
-    const auto failed = [](const std::string& path, const std::string& reason) {
-        return "Failed to load '" + path + "' because it " + reason + ".";
-    };
+    const auto unknown = [](const std::string& path) { return "Unknown error occurred while loading '" + path + "'."; };
     for (const OddFile& odd : OddFiles())
     {
         const std::string path = m_Folder.Path("odd" + std::to_string(&odd - OddFiles().data()));
@@ -766,20 +765,22 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
         std::string error;
         LogCapture log;
         EXPECT_TRUE(ReturnsWithoutWaitingOnThePipe(path, [&] { error = Manager().GetLoadError(path); })) << odd.name;
-        EXPECT_EQ(error, failed(path, odd.reason)) << odd.name;
+        EXPECT_EQ(error, std::string(odd.name) == "a folder" ? std::string() : unknown(path)) << odd.name;
         EXPECT_FALSE(Manager().IsStreamLoaded(path)) << odd.name;
         EXPECT_TRUE(log.Entries().empty()) << odd.name << ": " << log.Entries().front().message;
     }
 
-    // A file that opened and was put aside is told again as the file that now stands there.
+    // The last open's error stays while no file is there.
     const std::string replaced = WriteCrateFile("replaced");
     EXPECT_EQ(Manager().GetLoadError(replaced), "");
     Manager().UnloadStream(replaced, true);
     ASSERT_TRUE(std::filesystem::remove(replaced));
-    ASSERT_EQ(mkdir(replaced.c_str(), 0755), 0);
-    EXPECT_EQ(Manager().GetLoadError(replaced), failed(replaced, "is a folder, not a file"));
+    ASSERT_EQ(mkfifo(replaced.c_str(), 0644), 0);
+    EXPECT_EQ(Manager().GetLoadError(replaced), unknown(replaced));
     ASSERT_TRUE(std::filesystem::remove(replaced));
-    EXPECT_EQ(Manager().GetLoadError(replaced), "") << "nothing there is no error of the manager's";
+    EXPECT_EQ(Manager().GetLoadError(replaced), unknown(replaced));
+    ASSERT_EQ(mkdir(replaced.c_str(), 0755), 0);
+    EXPECT_EQ(Manager().GetLoadError(replaced), unknown(replaced));
 
     const std::string locked = WriteCrateFile("locked");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -800,9 +801,10 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsToldWithTheReason)
         if (!lowered.Lowered() || !lowered.CannotRead(locked))
             GTEST_SKIP() << "a file without read permission can be read here";
         LogCapture log;
+        // A file in a folder that cannot be searched cannot be seen: no file there.
         for (const std::string& path : {locked, shut})
         {
-            EXPECT_EQ(Manager().GetLoadError(path), failed(path, "cannot be opened (Permission denied)"));
+            EXPECT_EQ(Manager().GetLoadError(path), path == locked ? unknown(path) : std::string()) << path;
             EXPECT_FALSE(Manager().IsStreamLoaded(path));
         }
         EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;

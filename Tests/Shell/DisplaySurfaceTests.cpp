@@ -19,6 +19,7 @@
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
@@ -186,6 +187,35 @@ TEST_F(DisplaySurfaceTest, NativeSizeRendersStraightIntoTheSystemFramebuffer)
     EXPECT_EQ(ReadPixel(surface.systemFramebuffer, 10, 10), kSurfaceRed);
     EXPECT_EQ(MainDrawable().GetPresentCount(), 1);
     EXPECT_EQ(device->GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace
+{
+QuarnFrameStats g_ReportedFrameStats;
+void RecordFrameStats(const QuarnFrameStats& stats)
+{
+    g_ReportedFrameStats = stats;
+    DisplayManager::Instance().present();
+}
+} // namespace
+
+// The present hands on the device's counters and the player loop's frame timing.
+TEST_F(DisplaySurfaceTest, APresentReportsTheFrameTimingOfThePlayerLoop)
+{
+    Rebuild(RenderingSurfaceParams{});
+    FrameTimingStats& timings = GetFrameTimingStats();
+    const FrameTimingStats kept = timings;
+    timings = FrameTimingStats{11, 12, 13, 14, 15, 16, 17, 3};
+    SetFramePresentCallback(&RecordFrameStats);
+    DrawFrame(1, 0, 0);
+    SetFramePresentCallback(nullptr);
+    timings = kept;
+    const uint64_t expected[7] = {11, 12, 13, 14, 15, 16, 17};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(g_ReportedFrameStats.timing[i], expected[i]) << i;
+    EXPECT_EQ(g_ReportedFrameStats.fixedUpdateCount, 3);
+    EXPECT_GT(g_ReportedFrameStats.frameIndex, 0u);
+    EXPECT_EQ(MainDrawable().GetPresentCount(), 1) << "every display is still presented";
 }
 
 TEST_F(DisplaySurfaceTest, AnotherTargetSizeIsBlittedToTheSystemBuffer)

@@ -190,6 +190,8 @@ TEST(GameCenterBridgeDeathTest, WithoutAProviderThePlayerIsUnauthenticatedAndThe
                                  std::to_string(Bridge().IsAuthenticated()));
             Bridge().LoadFriends();
             bridge.Tell("friends");
+            // Players to load find no provider and hear nothing; an empty list is answered at once.
+            Bridge().LoadUsers({"U:1"});
             Bridge().LoadUsers({});
             bridge.Write("queued " + std::to_string(GetGameCenterCallbackQueue().PendingNotices()));
             Bridge().ReportProgress("first.win", 50.0);

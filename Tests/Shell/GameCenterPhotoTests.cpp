@@ -349,11 +349,12 @@ void AddPhotoTestPlayer(PhotoTestProvider& provider, const std::string& id, cons
 } // namespace
 
 // Friends from system 5.0 on: the count, each record without an image, then one image per photo as it
-// arrives (a PNG decoded at its own size; a failed load, bytes that are no image and a cut PNG all the
-// placeholder), then the one notice. The local player's photo becomes the user image.
+// arrives (a PNG decoded at its own size; a failed load without an image the placeholder; bytes that
+// are no image and a cut PNG the image loader's error image), then the one notice. The local player's
+// photo becomes the user image.
 namespace
 {
-[[noreturn]] void RunFriendsPhotosDecodeIntoTexturesAndUnreadableOnesGiveThePlaceholder()
+[[noreturn]] void RunFriendsPhotosDecodeIntoTexturesAndUnreadableOnesShowTheErrorImage()
 {
     PhotoTestProvider provider;
     const std::vector<uint8_t> png = PhotoTestPng();
@@ -380,16 +381,16 @@ namespace
 }
 } // namespace
 
-TEST(GameCenterPhotoDeathTest, FriendsPhotosDecodeIntoTexturesAndUnreadableOnesGiveThePlaceholder)
+TEST(GameCenterPhotoDeathTest, FriendsPhotosDecodeIntoTexturesAndUnreadableOnesShowTheErrorImage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunFriendsPhotosDecodeIntoTexturesAndUnreadableOnesGiveThePlaceholder(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(RunFriendsPhotosDecodeIntoTexturesAndUnreadableOnesShowTheErrorImage(), ::testing::ExitedWithCode(0),
                 (PhotoTestTrace({"frame: [AuthenticateCallbackWrapper 1]", "user image 3x2/5 200 10 20 255",
                         "frame: [ClearFriends 5] [SetFriends Ada F:ada friend=1 image=null 0] [SetFriends Bo F:bo friend=1 image=null 1] "
                         "[SetFriends Cy F:cy friend=1 image=null 2] [SetFriends Di F:di friend=1 image=null 3] "
                         "[SetFriends Ed F:ed friend=1 image=null 4] "
-                        "[SetFriendImage 3x2/5 200 10 20 255 0] [SetFriendImage 76x76/5 1] [SetFriendImage 76x76/5 2] "
-                        "[SetFriendImage 76x76/5 3] [SetFriendImage 3x2/5 200 10 20 255 4] [TriggerFriendsCallbackWrapper 1]",
+                        "[SetFriendImage 3x2/5 200 10 20 255 0] [SetFriendImage 76x76/5 1] [SetFriendImage 8x8/3 255 255 255 255 2] "
+                        "[SetFriendImage 8x8/3 255 255 255 255 3] [SetFriendImage 3x2/5 200 10 20 255 4] [TriggerFriendsCallbackWrapper 1]",
                         "frame:"})));
 }
 
@@ -546,11 +547,11 @@ TEST(GameCenterPhotoDeathTest, SetScoresIsCalledOnlyWhenTheMemberTakesOneArgumen
                         "frame: [LeaderboardCallbackWrapper 0]", "loading no"})));
 }
 
-// Description images: a PNG is decoded and handed on; a failed load, an error and bytes that are no
-// image hand nothing on but still count towards the one trigger.
+// Description images: a PNG is decoded and handed on, bytes that are no image as the image loader's
+// error image; a failed load and an error hand nothing on but still count towards the one trigger.
 namespace
 {
-[[noreturn]] void RunDescriptionImagesAreHandedOnOnlyWhenTheyDecode()
+[[noreturn]] void RunDescriptionImagesAreHandedOnUnlessTheirLoadFails()
 {
     PhotoTestProvider provider;
     for (const char* id : {"gold", "silver", "bronze", "tin"})
@@ -566,13 +567,13 @@ namespace
 }
 } // namespace
 
-TEST(GameCenterPhotoDeathTest, DescriptionImagesAreHandedOnOnlyWhenTheyDecode)
+TEST(GameCenterPhotoDeathTest, DescriptionImagesAreHandedOnUnlessTheirLoadFails)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunDescriptionImagesAreHandedOnOnlyWhenTheyDecode(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(RunDescriptionImagesAreHandedOnUnlessTheirLoadFails(), ::testing::ExitedWithCode(0),
                 (PhotoTestTrace({"frame: [ClearAchievementDescriptions 4] [SetAchievementDescription gold image=null 0] "
                                  "[SetAchievementDescription silver image=null 1] [SetAchievementDescription bronze image=null 2] "
                                  "[SetAchievementDescription tin image=null 3] [SetAchievementDescriptionImage 3x2/5 200 10 20 255 0] "
-                                 "[TriggerAchievementDescriptionCallback]",
+                                 "[SetAchievementDescriptionImage 8x8/3 255 255 255 255 2] [TriggerAchievementDescriptionCallback]",
                                  "frame:"})));
 }

@@ -334,10 +334,7 @@ void GfxDeviceMetal::FillFrameStats(QuarnMetalFrameStats& stats) const
     std::memset(&stats, 0, sizeof(stats));
     const GfxDeviceStats::DrawCounters& counters = m_Stats.GetDrawCounters();
     const FrameTimingStats& timings = GetFrameTimingStats();
-    const uint64_t phases[7] = {timings.fixedBehaviourTime, timings.physicsTime,   timings.behaviourTime, timings.delayedCallTime,
-                                timings.skinningTime,       timings.animationTime, timings.renderTime};
-    for (int i = 0; i < 7; ++i)
-        stats.timing[i] = phases[i];
+    CopyFrameTimingPhases(timings, stats.timing);
     stats.frameTimingCount = timings.fixedUpdateCount;
     stats.shadowCasters = static_cast<uint64_t>(counters.shadowCasters);
     stats.renderLoopTicks = static_cast<uint64_t>(counters.renderLoopTicks);

@@ -76,6 +76,8 @@ struct PrimitiveCodec : CodecDefaults
 
     static void Store(void* memory, Stored value)
     {
+        // A stored byte other than 0 and 1 reads as true rather than straight into the field: a bool
+        // field holding any other byte is undefined behaviour for every script that reads it.
         if constexpr (kIsBool)
             value = value != 0 ? 1 : 0;
         std::memcpy(memory, &value, sizeof(Stored));
