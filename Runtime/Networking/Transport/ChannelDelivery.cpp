@@ -432,7 +432,8 @@ void HostReactor::HandleUserPacket(TransportConnection& connection, PacketBuffer
     if (!FromPeer(connection, packet))
         return;
     const uint8_t* bytes = packet->Bytes();
-    // The session is checked before a user packet may promote an accepted connection.
+    // The session is checked before a user packet may promote an accepted connection: a packet of
+    // another session would otherwise bring up a connection its peer never confirmed.
     if (ReadU16BE(bytes + 4) != connection.peerSession)
     {
         TransportPrint("Warning: received user packet belongs to wrong session\n");
