@@ -140,7 +140,8 @@ int32_t Transport_ConnectEndPoint(int32_t hostId, const void* address, int32_t l
 int32_t Transport_ConnectWithSimulator(int32_t, const char*, int32_t, int32_t, uint8_t* error, Handle)
 {
     TransportReportError("network simulation allowed only for editor or developer build or in debug mode only");
-    // A refusal with its reason, so that no caller builds a connection on id 0.
+    // A refusal with its reason: left as it was, an error byte that read Ok would report the refused
+    // connection as made, and a caller would build a connection on id 0.
     TransportWriteError(error, TransportError::InvalidOperation);
     return 0;
 }

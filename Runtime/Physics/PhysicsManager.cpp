@@ -268,15 +268,13 @@ void StartPhysicsKit()
     InstallSceneRaycast();
     g_Foundation = KitCreateFoundation(kKitVersion, GetPhysicsKitAllocator(), GetPhysicsKitErrorStream());
     if (g_Foundation == nullptr)
-    {
         ReportMessage("Couldn't load physics", 0, "", __LINE__, kLogModeInternalError, 0);
-        return;
-    }
     KitTolerancesScale scale;
     scale.length = 1.0f;
     scale.mass = 1000.0f;
     scale.speed = 10.0f;
-    g_Physics = KitCreatePhysics(kKitVersion, *g_Foundation, scale);
+    // The physics object is made over the foundation: without one it cannot be made at all.
+    g_Physics = g_Foundation != nullptr ? KitCreatePhysics(kKitVersion, *g_Foundation, scale) : nullptr;
     if (g_Physics == nullptr)
     {
         ReportMessage("Couldn't load physics", 0, "", __LINE__, kLogModeInternalError, 0);
@@ -645,6 +643,10 @@ void PhysicsManager::ClearTriggerPairs()
     m_TouchingPairs.clear();
 }
 
+// Both removals take the pairs out of the stay set as well as the touching set. Left there, a pair
+// would keep the address of a collider that is being destroyed, and the next stay walk would read it
+// after it is freed; and a collider reactivated before that walk may get its new shape at the old
+// shape's address, so that a pair whose touch was never reported would hear "OnTriggerStay".
 void PhysicsManager::RemoveTriggerPairsOfCollider(Collider* collider)
 {
     if (collider == nullptr)

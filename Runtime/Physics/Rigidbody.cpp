@@ -787,25 +787,39 @@ void Rigidbody::OnTransformChanged(int32_t mask)
     KitTransform pose = m_Actor->getGlobalPose();
     const bool position = (mask & kChangePosition) != 0;
     const bool rotation = (mask & kChangeRotation) != 0;
-    if ((position && rotation) || (mask & kChangeScale) != 0)
+    const bool whole = (position && rotation) || (mask & kChangeScale) != 0;
+    Vector3f p;
+    Quaternionf q;
+    if (whole)
     {
-        Vector3f p;
-        Quaternionf q;
         transform->GetPositionAndRotation(p, q);
         pose = KitTransform{BodyKit(q), BodyKit(p)};
     }
     else if (rotation)
-        pose.q = BodyKit(transform->GetRotation());
+    {
+        q = transform->GetRotation();
+        pose.q = BodyKit(q);
+    }
     else if (position)
-        pose.p = BodyKit(transform->GetPosition());
+    {
+        p = transform->GetPosition();
+        pose.p = BodyKit(p);
+    }
     else
         return;
     if (kinematic)
     {
         if ((mask & 0x10) == 0)
             m_Actor->setGlobalPose(pose, true);
-        if (m_InScene)
-            m_Actor->setKinematicTarget(pose);
+        // A turn alone (or a shift alone) replaces only its half of the pending target: a move asked
+        // for earlier in the frame keeps the other half.
+        if (whole)
+        {
+            if (m_InScene)
+                m_Actor->setKinematicTarget(pose);
+        }
+        else
+            SetKinematicTarget(position ? &p : nullptr, rotation ? &q : nullptr);
         m_Flags |= kTargetFromTransform;
         return;
     }

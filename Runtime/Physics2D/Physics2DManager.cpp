@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -58,12 +57,6 @@ Quaternionf ManagerRotationWithTwist(const Quaternionf& rotation, float angle)
     }
     const float twist = 2.0f * std::atan2(rotation.z, rotation.w);
     return ManagerTurnAboutZ(rotation, angle - twist);
-}
-
-template<class T>
-bool ManagerSameBits(const T& a, const T& b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The game object's transform: the first component, as a game object keeps it, else the first of
@@ -228,9 +221,7 @@ void Physics2DManager::FixedUpdate()
         while (m_InterpolationList.next != &m_InterpolationList)
             m_InterpolationList.next->Unlink();
 
-    // One pass over the bodies, parents before children. A body is written back when it is awake and
-    // has moved: a root transform that still holds what was last written, on a body still at the pose
-    // written then, would only get the same pose again.
+    // One pass over the bodies, parents before children; every awake body is written back.
     for (Physics2DListNode& list : m_DepthLists)
     {
         ManagerWalkList(list, [this, rebuild](Physics2DListNode& node) {
@@ -253,12 +244,6 @@ void Physics2DManager::FixedUpdate()
             Transform* transform = ManagerTransformOf(body.GetGameObject());
             if (transform == nullptr)
                 return;
-            if (record.writtenBodyPoseValid && ManagerSameBits(position.x, record.writtenBodyX) &&
-                ManagerSameBits(position.y, record.writtenBodyY) && ManagerSameBits(angle, record.writtenBodyAngle) &&
-                body.GetInterpolate() == kInterpolationNone && transform->GetParent() == nullptr &&
-                ManagerSameBits(transform->GetLocalPosition(), record.writtenLocalPosition) &&
-                ManagerSameBits(transform->GetLocalRotation(), record.writtenLocalRotation))
-                return;
             if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
             {
                 body.ResetInvalidPose();
@@ -275,13 +260,6 @@ void Physics2DManager::FixedUpdate()
             record.currentPosition = record.writtenPosition = writtenPosition;
             record.currentRotation = record.writtenRotation = writtenRotation;
             record.writing = false;
-            // What the transform holds now, as its own values, is what a later pass compares.
-            record.writtenLocalPosition = transform->GetLocalPosition();
-            record.writtenLocalRotation = transform->GetLocalRotation();
-            record.writtenBodyX = position.x;
-            record.writtenBodyY = position.y;
-            record.writtenBodyAngle = angle;
-            record.writtenBodyPoseValid = true;
         });
     }
     m_InterpolationListDirty = false;

@@ -60,14 +60,6 @@ struct InterpolationRecord2D
     Quaternionf writtenRotation = Quaternionf::identity;
     Vector3f currentPosition{0.0f, 0.0f, 0.0f};
     Quaternionf currentRotation = Quaternionf::identity;
-    // The body's pose when the manager last wrote it into the transform: an awake body still there,
-    // whose transform still holds what was written, is not written again.
-    Vector3f writtenLocalPosition{0.0f, 0.0f, 0.0f}; // what the transform held as its own values then
-    Quaternionf writtenLocalRotation = Quaternionf::identity;
-    float writtenBodyX = 0.0f;
-    float writtenBodyY = 0.0f;
-    float writtenBodyAngle = 0.0f;
-    bool writtenBodyPoseValid = false;
     Vector2f pendingVelocity{0.0f, 0.0f};
     float pendingAngularVelocity = 0.0f; // radians per second
     bool writing = false;

@@ -892,6 +892,8 @@ void Rigidbody2D::OnAnimatorMoveBuiltin(AnimatorMotionRecord& record)
                 m_Body->SetAwake(true);
             m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
         }
+        // The root's angle goes to MoveRotation in degrees, the unit it takes: handed over in radians,
+        // the body would turn to a 57th of the root's angle.
         MoveRotation(rootAngle * kBodyRadiansToDegrees);
     }
     m_Body->SetAwake(true);

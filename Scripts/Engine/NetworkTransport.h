@@ -35,7 +35,8 @@ public:
     static bool RemoveHost(int32_t hostId);
 
     static int32_t Connect(int32_t hostId, const std::string& address, int32_t port, int32_t exceptionConnectionId, uint8_t& error);
-    // A Linux socket address (AF_INET or AF_INET6 in sa_family, length covering it) in bytes.
+    // A Linux socket address (AF_INET or AF_INET6 in sa_family, length covering it) in bytes: this
+    // script runtime has no end-point object whose serialized form the call could check and unwrap.
     static int32_t ConnectEndPoint(int32_t hostId, const scripting::Ref<Bytes>& socketAddress, int32_t exceptionConnectionId, uint8_t& error);
     static int32_t ConnectWithSimulator(int32_t hostId, const std::string& address, int32_t port, int32_t exceptionConnectionId,
                                         uint8_t& error, const scripting::Ref<ConnectionSimulatorConfig>& config);

@@ -357,7 +357,8 @@ void NetworkClientLink::RaiseError(int32_t code)
 
 void NetworkClientLink::Update()
 {
-    // A refused host or connect is reported even without a host.
+    // A refused host or connect is reported even without a host: a link without one would otherwise
+    // never reach its failure report, and its owner would wait for a connection with no error heard.
     if (m_State == NetworkClientState::Failed)
     {
         m_State = NetworkClientState::Disconnected;

@@ -149,7 +149,8 @@ bool NetworkServerInstance::ListenThroughRelay(const std::string& relayAddress, 
     DefaultTopology();
     m_HostId = NetworkTransport::AddHost(m_Topology, listenPort);
     ServerDebug("Server relay host " + std::to_string(m_HostId));
-    // Without a host there is nothing to reach the relay through: the server stays inactive.
+    // Without a host there is nothing to reach the relay through: the server stays inactive, where
+    // going on would report it active and listening while it can hear no one.
     if (m_HostId == -1)
         return false;
     NetworkServerHub::Update();

@@ -164,4 +164,26 @@ TEST_F(Rigidbodies, AKinematicBodyMovesToItsTargetInTheStepAndInterpolationBlend
     Manager().ResetInterpolatedPoses();
     EXPECT_NEAR(TransformOf(gliding).GetPosition().x, 2.0f * dt, 1e-5f) << "the next fixed step starts from the simulated pose";
 }
+
+TEST_F(Rigidbodies, ATransformTurnOrShiftOfAKinematicBodyKeepsTheOtherHalfOfItsPendingTarget)
+{
+    const Quaternionf quarterTurn = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 1.5707964f);
+    Rigidbody& turned = FloatingBody("Turned", Vector3f(0.0f, 0.0f, 0.0f));
+    turned.SetIsKinematic(true);
+    turned.MovePosition(Vector3f(2.0f, 0.0f, 0.0f));
+    TransformOf(turned).SetRotation(quarterTurn);
+
+    Rigidbody& shifted = FloatingBody("Shifted", Vector3f(0.0f, 5.0f, 0.0f));
+    shifted.SetIsKinematic(true);
+    shifted.MoveRotation(quarterTurn);
+    TransformOf(shifted).SetPosition(Vector3f(3.0f, 5.0f, 0.0f));
+
+    Step();
+    KitTransform target = turned.GetActor()->getGlobalPose();
+    EXPECT_NEAR(target.p.x, 2.0f, 1e-5f) << "the move still reaches its target";
+    EXPECT_NEAR(std::fabs(target.q.y), std::fabs(quarterTurn.y), 1e-5f) << "and the body takes the transform's rotation";
+    target = shifted.GetActor()->getGlobalPose();
+    EXPECT_NEAR(target.p.x, 3.0f, 1e-5f) << "the body takes the transform's position";
+    EXPECT_NEAR(std::fabs(target.q.y), std::fabs(quarterTurn.y), 1e-5f) << "and the turn still reaches its target";
+}
 } // namespace

@@ -156,6 +156,21 @@ TEST_F(Physics2DTest, AnAwakeBodyAtRestIsWrittenAgainWhenItsTransformWasMovedBeh
     EXPECT_NEAR(childPosition.y, 0.0f, 1e-5f) << "a child's world pose follows its body, whatever its parent did";
 }
 
+TEST_F(Physics2DTest, AnAwakeBodyAtRestIsWrittenBackEveryStepAndCarriesItsKinematicChild)
+{
+    // The parent rests, awake; its kinematic child has a velocity of its own. Every step writes the
+    // parent's pose again, and the child, re-posed by its parent's move, stays where its transform is.
+    Rigidbody2D& parent = MakeBody("Resting", Vector3f(0.0f, 0.0f, 0.0f));
+    parent.SetGravityScale(0.0f);
+    parent.SetSleepingMode(0);
+    Rigidbody2D& child = MakeBody("Carried", Vector3f(2.0f, 0.0f, 0.0f), &TransformOf(parent));
+    child.SetIsKinematic(true);
+    child.SetVelocity(Vector2f(5.0f, 0.0f));
+    Step(3);
+    ASSERT_TRUE(parent.GetBody()->IsAwake());
+    EXPECT_NEAR(TransformOf(child).GetPosition().x, 2.0f, 1e-5f) << "the child follows its parent's transform, as it does while the parent moves";
+}
+
 TEST_F(Physics2DTest, SleepingBodiesAreNotWrittenButJoinTheInterpolationList)
 {
     Rigidbody2D& sleeping = MakeBody("Sleeping", Vector3f(0.0f, 4.0f, 0.0f));

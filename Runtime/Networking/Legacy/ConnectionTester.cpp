@@ -44,7 +44,8 @@ void ConnectionTester::Finish(int result)
 
 void ConnectionTester::IncomingFromTester() { Finish(2); }
 
-// The NAT-type variant asks the tester the same way: the tester's answer names the class.
+// The NAT-type variant asks the tester the same way: this system's peer library has no NAT-type
+// detection to start, and the tester's answer names the class all the same.
 void ConnectionTester::SendRequest()
 {
     if (m_TestMode == 1)

@@ -213,6 +213,9 @@ void NetworkManager::ProcessDisconnection(uint8_t messageID)
             ErrorString(FormatToString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
         return;
     }
+    // A client still waiting for its server's initialisation ends as a connected one does: its peer
+    // type is not yet the client's, and without this its scripts would hear nothing of the lost
+    // connection and wait for the server for ever.
     const bool client = m_PeerType == kClient || m_Connecting;
     if (sender == m_ProxyAddress)
     {

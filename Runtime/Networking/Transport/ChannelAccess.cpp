@@ -12,6 +12,8 @@
 namespace
 {
 // Fragmented-message ids run from 1 to 255 and wrap: a is newer than b as 8-bit sequence numbers.
+// Compared as 16-bit numbers, every id after the wrap would count as older than a message left
+// incomplete at 255, and the channel would drop all its messages from then on.
 bool AccessNewer8(uint8_t a, uint8_t b) { return (a > b && a - b < 128) || (a < b && b - a > 127); }
 
 // Honest peers have at most a window of fragments in flight; anything beyond this is dropped.
@@ -273,6 +275,9 @@ TransportHost::ReadResult TransportHost::ReadFragment(MessageEvent* event, bool 
             ReleaseMessageEvent(event);
             return ReadResult::Skip;
         }
+        // A reliable channel assembles its messages in the order they were sent, parking fragments of
+        // a later message: a resend may bring them before the last fragment of the one in progress,
+        // and giving that one up for the newer would lose a message the sender saw acknowledged.
         if (reliable)
         {
             if (event->fragmentId != record.expectedFragmentId)

@@ -80,7 +80,9 @@ void HostReactor::SendStep(TransportConnection& connection)
         if (WriteMessage(connection, message))
             continue;
         connection.pending = message;
-        // A message the rate limit holds back leaves an empty packet waiting, not sent for nothing.
+        // A message the rate limit holds back leaves an empty packet waiting under the acknowledgement
+        // rule: every packet costs the limiter its header's bytes, and an empty one sent at each step
+        // would use up what a low rate earns in a step and hold the message back for good.
         if (!headerOnly || AckRuleAllows(connection))
             SendBuiltPacket(connection);
         return;
@@ -94,7 +96,8 @@ bool HostReactor::RefillAndSpend(TransportConnection& connection, uint32_t lengt
         return true;
     const uint32_t elapsed = m_Now - limiter.lastRefill;
     const uint64_t earned = static_cast<uint64_t>(limiter.rate) * elapsed / 1000u;
-    // Time that earned less than a byte stays to be counted with the next refill.
+    // Time that earned less than a byte stays to be counted with the next refill: refilled at every
+    // send step, a rate below one byte per step would otherwise never earn a byte.
     if (earned > 0)
     {
         limiter.tokens = static_cast<uint32_t>(std::min<uint64_t>(limiter.bucket, limiter.tokens + earned));
@@ -133,6 +136,8 @@ void HostReactor::CombineMessages(TransportConnection& connection, MessageEvent*
     // The message after this one: the held one, else the queue's next. What is left over is held
     // again, behind the message being written (which SendStep holds when it is not written).
     MessageEvent* next = NextOutgoing(connection);
+    // Only messages up to the largest combined size join, as the connection setting defines it: that
+    // size chooses the width of the sub-lengths, which a longer message could overflow.
     auto combinable = [&](const MessageEvent* candidate) {
         return candidate != nullptr && candidate->packet != nullptr && candidate->channelId == message->channelId &&
                candidate->length <= config.maxCombinedReliableMessageSize;
@@ -427,7 +432,8 @@ void HostReactor::HandleUserPacket(TransportConnection& connection, PacketBuffer
     if (!FromPeer(connection, packet))
         return;
     const uint8_t* bytes = packet->Bytes();
-    // The session is checked before a user packet may promote an accepted connection.
+    // The session is checked before a user packet may promote an accepted connection: a packet of
+    // another session would otherwise bring up a connection its peer never confirmed.
     if (ReadU16BE(bytes + 4) != connection.peerSession)
     {
         TransportPrint("Warning: received user packet belongs to wrong session\n");

@@ -16,7 +16,9 @@ struct WorkerChannelRecord
     uint8_t lastReceivedSequence = 0; // sequenced and state-update channels
     // Reliable sequenced channels hold early messages here until their predecessors arrive. The ring
     // uses as many places as the receive window has, so every message the window accepts finds one;
-    // the first number expected is 1, the first a sender writes.
+    // the first number expected is 1, the first a sender writes. A ring of 32 under a 64-wide window,
+    // or one that started from whichever message came first, would drop messages the window had
+    // accepted and acknowledged: the sender never resends them, and they would be lost.
     static constexpr int kReorderPlaces = 64;
     MessageEvent* reorder[kReorderPlaces] = {};
     uint8_t reorderHead = 0;
