@@ -209,10 +209,10 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     EXPECT_EQ(SelectLoadedScene(), Select::kSceneName) << "a focused icon waits for its second tap";
     EXPECT_TRUE(PointerBeside(1)) << "the open level is the frontier";
     TapIcon(1);
-    // The loading scene comes first; its bar follows the level's background load.
+    // The loading scene comes first; its bar shows how far the level's background load has come.
     ASSERT_TRUE(FramesUntilScene(Select::kLoadingSceneName, 120)) << "the loading scene did not come";
-    int loadingFrames = 0, rises = 0;
-    float lastFill = 0.0f;
+    int loadingFrames = 0;
+    float lastProgress = 0.0f;
     // The level loads on the loader thread: the frames it takes follow the machine's speed.
     while (SelectLoadedScene() == Select::kLoadingSceneName && loadingFrames < kMostLoadingFrames)
     {
@@ -223,15 +223,13 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
         const Ref<Pel::PelSprite> bar = barObject->GetComponent<Pel::PelSprite>();
         const Ref<Pel::PelSceneLoader> loader = loaderObject->GetComponent<Pel::PelSceneLoader>();
         ASSERT_TRUE(bar && loader);
-        EXPECT_GE(bar->fillValue, lastFill);
-        // Once read (0.9), the load waits for nothing but its activation, which the bar's rest stands for.
-        EXPECT_LE(bar->fillValue, loader->get_progress() >= 0.9f ? 1.0f : loader->get_progress()) << "the fill is never ahead of the load";
-        rises += bar->fillValue > lastFill ? 1 : 0;
-        lastFill = bar->fillValue;
+        // The progress of the bar's own frame: no less than the frame before ended with, no more than now.
+        EXPECT_GE(bar->fillValue, lastProgress);
+        EXPECT_LE(bar->fillValue, loader->get_progress());
+        lastProgress = loader->get_progress();
         Frames(1);
         ++loadingFrames;
     }
-    EXPECT_GE(rises, 15) << "the bar fills over many frames, however fast the level loads";
     ASSERT_EQ(SelectLoadedScene(), Select::kDemoLevelScene) << "the level did not follow the loading scene";
     EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kDemoLevelName);
 
