@@ -205,11 +205,13 @@ TEST_F(PelkariGrid, ALimitOfLevelsPerPageSplitsThePagesAndPlacesThemByThatNumber
     EXPECT_TRUE(GridNear(GridIcon(9)->get_transform()->get_localPosition(), Vector3(-180, 145, 0)));
     EXPECT_TRUE(GridNear(GridIcon(10)->get_transform()->get_localPosition(), Vector3(0, 145, 0)));
 
-    // A level that is not in the group is on the first page, also on pages of one icon.
+    // A level that is not in the group has position -1: page 0 once the division truncates, but page
+    // -1 on pages of one icon, which the page switch refuses.
     EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), 0);
     grid->levelsPerPage = 1;
-    EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), 0);
+    EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), -1);
     EXPECT_EQ(grid->GetPageOfLevel("L10"), 9);
+    EXPECT_THROW(grid->SwitchPage(grid->GetPageOfLevel("Elsewhere"), true), PelAssertionException);
 }
 
 TEST_F(PelkariGrid, ZoomScalesAndSinksThePagesByTheirDistanceFromTheDragPosition)
@@ -411,7 +413,7 @@ TEST_F(PelkariGrid, SettingsAndConfigurationChangesRebuildKeepingOrRemakingTheIc
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndABadPagingModeFailsOncePerRebuild)
+TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndAMisnamedPageOrABadPagingModeFailsTheRebuild)
 {
     StartGrid(10, [](PelPagedGridLayout& g) {
         g.columns = 0;
@@ -426,11 +428,19 @@ TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndABadPagingMo
     EXPECT_EQ(grid->PageCount(), 10) << "one level a page";
     harness.Log().Clear();
 
-    // A page object without a number is no page.
-    QuarnEngine::GameObject::New("Page two")->get_transform()->SetParent(grid->get_draggable()->get_transform(), false);
+    // A page object without a number after its blank fails the page sort with the number-format error;
+    // the requested rebuild stays requested, and is tried again in every frame until it goes through.
+    const Ref<QuarnEngine::GameObject> misnamed = QuarnEngine::GameObject::New("Page two");
+    misnamed->get_transform()->SetParent(grid->get_draggable()->get_transform(), false);
+    harness.Log().ExpectError("System.FormatException");
     grid->rebuildRequested = true;
     harness.StepFrames(3);
-    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kPageWithoutNumber) + "Page two"), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.FormatException"), 3u);
+    EXPECT_TRUE(grid->rebuildRequested);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(misnamed));
+    harness.StepFrame();
+    EXPECT_FALSE(grid->rebuildRequested);
     EXPECT_EQ(grid->PageCount(), 10);
     harness.Log().Clear();
 

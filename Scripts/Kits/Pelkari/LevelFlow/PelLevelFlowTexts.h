@@ -149,7 +149,6 @@ inline constexpr const char* kGridLimitMiddle = " of ";
 inline constexpr const char* kGridLimitAfter = " is out of range; it is built with ";
 inline constexpr const char* kGridWithoutRoot = "The level grid has no GUI root above it; pages are pageOffset apart";
 inline constexpr const char* kBadPagingMode = "Unknown paging mode of the level grid: ";
-inline constexpr const char* kPageWithoutNumber = "The page object has no page number after its first blank; it is no page: ";
 inline constexpr const char* kPageOutside = "The level grid has no page ";
 inline constexpr const char* kMapIconWithoutName = "The map layout looks for an icon without a level name";
 inline constexpr const char* kMapNoIconBefore = "The map layout has no icon for the level \"";
