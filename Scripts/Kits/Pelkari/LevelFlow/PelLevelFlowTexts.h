@@ -174,7 +174,6 @@ inline constexpr const char* kInputHandheldOnly =
     "The layout activates in two steps only on handheld devices; the input control is switched off (set onlyOnHandheld to use it there)";
 inline constexpr const char* kInputBadMode = "Unknown input mode of the layout input control: ";
 inline constexpr const char* kInputBadFocusMode = "Unknown focus mode of the layout input control: ";
-inline constexpr const char* kInputNoLayout = "The layout input control waits for a level layout in the scene";
 inline constexpr const char* kRandomNothing = "The random activator has no entries; nothing is activated";
 inline constexpr const char* kRandomNoObject = "The random activator's chosen entry has no object";
 inline constexpr const char* kRandomAlreadyActive = "The random activator's chosen object is already active: ";
