@@ -24,9 +24,9 @@ using ClearViewAreaArray = scripting::Array<QuarnEngine::Rect>;
 // On an orthographic camera that draws on the whole screen: frames a world area (areaCenter, areaSize)
 // so that it shows whole, as large as the screen allows, without any part of it under what is drawn
 // over the scene: the rect transforms of clearOf (on screen-space overlay canvases, whose world space
-// is the screen's pixels; an inactive one is left out) and the immediate-mode GUI's guiAreas (in points
-// of a guiReferenceSize screen from its top left, scaled by the smaller of the screen's width and
-// height ratios to that one). Of the places the area fits at that size, it takes the one nearest the
+// is the screen's pixels; an inactive one is left out) and the immediate-mode GUI's guiAreas (from the
+// screen's top left: in GUI pixels, or with a guiReferenceSize in points of a screen of that size,
+// scaled by the smaller of the screen's width and height ratios to that one). Of the places the area fits at that size, it takes the one nearest the
 // middle of the screen; where nothing covers the area's plain fit, that fit is kept, centred. When no
 // place is clear at any size, the plain fit is used. The camera's size and its x and y follow the
 // screen and those rectangles when the camera starts and after every frame's updates. Without an

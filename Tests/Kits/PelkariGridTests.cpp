@@ -205,11 +205,13 @@ TEST_F(PelkariGrid, ALimitOfLevelsPerPageSplitsThePagesAndPlacesThemByThatNumber
     EXPECT_TRUE(GridNear(GridIcon(9)->get_transform()->get_localPosition(), Vector3(-180, 145, 0)));
     EXPECT_TRUE(GridNear(GridIcon(10)->get_transform()->get_localPosition(), Vector3(0, 145, 0)));
 
-    // A level that is not in the group is on the first page, also on pages of one icon.
+    // A level that is not in the group has position -1: page 0 once the division truncates, but page
+    // -1 on pages of one icon, which the page switch refuses.
     EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), 0);
     grid->levelsPerPage = 1;
-    EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), 0);
+    EXPECT_EQ(grid->GetPageOfLevel("Elsewhere"), -1);
     EXPECT_EQ(grid->GetPageOfLevel("L10"), 9);
+    EXPECT_THROW(grid->SwitchPage(grid->GetPageOfLevel("Elsewhere"), true), PelAssertionException);
 }
 
 TEST_F(PelkariGrid, ZoomScalesAndSinksThePagesByTheirDistanceFromTheDragPosition)
@@ -317,10 +319,10 @@ TEST_F(PelkariGrid, ATapOnAnIconOfAnotherPageMovesOnePageTowardsItAndActivatesNo
     EXPECT_EQ(PelLevel::get_currentLevelName(), "L19");
 }
 
-// The keys past the edge of the page shown, where the direction finds no icon within its 45 degrees
-// (pages 400 units apart, the second holding one icon): the page that lies that way, however the
-// pages run, turns and its icon nearest the focused one takes the focus; the way back finds its icon.
-TEST_F(PelkariGrid, AKeyPastAPagesEdgeTurnsToThePageThatWayAndFocusesItsNearestIcon)
+// The keys across the edge of the page shown (pages 400 units apart, the second holding one icon): the
+// direction navigation looks at the icons of every page, so an icon of the next page within 45 degrees
+// of the arrow takes the focus and its page turns; with none that way the arrow does nothing.
+TEST_F(PelkariGrid, AnArrowFocusesTheIconThatWayOnAnotherPageAndTurnsToItsPage)
 {
     constexpr int32_t kLeft = 276, kRight = 275, kUp = 273, kDown = 274;
     const struct
@@ -329,12 +331,17 @@ TEST_F(PelkariGrid, AKeyPastAPagesEdgeTurnsToThePageThatWayAndFocusesItsNearestI
         PelGridPagingMode mode;
         bool reverse;
         int from;
-        int32_t across, back;
-        int backTo;
+        int32_t key;
+        int focused, page;
     } cases[] = {
-        {"pages to the right", PelGridPagingMode::Horizontal, false, 9, kRight, kLeft, 3},
-        {"pages to the left", PelGridPagingMode::Horizontal, true, 7, kLeft, kRight, 1},
-        {"pages downwards", PelGridPagingMode::Vertical, false, 9, kDown, kUp, 8},
+        {"right from the top row", PelGridPagingMode::Horizontal, false, 3, kRight, 10, 1},
+        {"and left again", PelGridPagingMode::Horizontal, false, 10, kLeft, 3, 0},
+        {"right from the bottom row, 53 degrees off", PelGridPagingMode::Horizontal, false, 9, kRight, 9, 0},
+        {"left, pages to the left", PelGridPagingMode::Horizontal, true, 1, kLeft, 10, 1},
+        {"and right again", PelGridPagingMode::Horizontal, true, 10, kRight, 1, 0},
+        {"down, pages downwards", PelGridPagingMode::Vertical, false, 8, kDown, 10, 1},
+        {"and up again", PelGridPagingMode::Vertical, false, 10, kUp, 8, 0},
+        {"down from the left column, 58 degrees off", PelGridPagingMode::Vertical, false, 7, kDown, 7, 0},
     };
     StartGrid(10, [](PelPagedGridLayout& g) {
         g.twoStepActivation = PelIconTwoStepActivation::Always;
@@ -342,29 +349,24 @@ TEST_F(PelkariGrid, AKeyPastAPagesEdgeTurnsToThePageThatWayAndFocusesItsNearestI
         g.pageOffset = 400.0f;
     });
     QuarnEngine::GameObject::New("Keys")->AddComponent<PelLayoutInputControl>();
-    const auto press = [this](int32_t key) {
-        harness.SetKey(key, true);
-        harness.StepFrame();
-        harness.SetKey(key, false);
-        harness.StepFrame();
-    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // The new paging rebuilds the grid in the next frame.
+        // A new paging rebuilds the grid in the next frame.
         grid->pagingMode = c.mode;
         grid->reversePaging = c.reverse;
         harness.StepFrame();
-        grid->SwitchPage(0, true);
-        PelLayoutInputControl::FocusIcon(GridIcon(c.from));
+        // (Focusing the focused icon would start its level.)
+        if (!GridIcon(c.from)->get_hasFocus())
+            PelLayoutInputControl::FocusIcon(GridIcon(c.from));
         harness.StepFrame();
         ASSERT_EQ(grid->get_activeIcon().Get(), GridIcon(c.from).Get());
-        press(c.across);
-        EXPECT_EQ(grid->get_currentPage(), 1);
-        EXPECT_EQ(grid->get_activeIcon().Get(), GridIcon(10).Get());
-        press(c.back);
-        EXPECT_EQ(grid->get_currentPage(), 0);
-        EXPECT_EQ(grid->get_activeIcon().Get(), GridIcon(c.backTo).Get());
+        harness.SetKey(c.key, true);
+        harness.StepFrame();
+        harness.SetKey(c.key, false);
+        harness.StepFrame();
+        EXPECT_EQ(grid->get_activeIcon().Get(), GridIcon(c.focused).Get());
+        EXPECT_EQ(grid->get_currentPage(), c.page);
     }
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
@@ -411,7 +413,7 @@ TEST_F(PelkariGrid, SettingsAndConfigurationChangesRebuildKeepingOrRemakingTheIc
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndABadPagingModeFailsOncePerRebuild)
+TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndAMisnamedPageOrABadPagingModeFailsTheRebuild)
 {
     StartGrid(10, [](PelPagedGridLayout& g) {
         g.columns = 0;
@@ -426,11 +428,19 @@ TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndABadPagingMo
     EXPECT_EQ(grid->PageCount(), 10) << "one level a page";
     harness.Log().Clear();
 
-    // A page object without a number is no page.
-    QuarnEngine::GameObject::New("Page two")->get_transform()->SetParent(grid->get_draggable()->get_transform(), false);
+    // A page object without a number after its blank fails the page sort with the number-format error;
+    // the requested rebuild stays requested, and is tried again in every frame until it goes through.
+    const Ref<QuarnEngine::GameObject> misnamed = QuarnEngine::GameObject::New("Page two");
+    misnamed->get_transform()->SetParent(grid->get_draggable()->get_transform(), false);
+    harness.Log().ExpectError("System.FormatException");
     grid->rebuildRequested = true;
     harness.StepFrames(3);
-    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kPageWithoutNumber) + "Page two"), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.FormatException"), 3u);
+    EXPECT_TRUE(grid->rebuildRequested);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(misnamed));
+    harness.StepFrame();
+    EXPECT_FALSE(grid->rebuildRequested);
     EXPECT_EQ(grid->PageCount(), 10);
     harness.Log().Clear();
 

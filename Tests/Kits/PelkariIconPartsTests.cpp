@@ -176,22 +176,47 @@ TEST_F(PelkariIconParts, ConditionsCompareTextsAndNumbersAndTextureListsPickByIn
     EXPECT_EQ(none->get_gameObject()->GetComponent<PelText>()->text, "?");
 }
 
-TEST_F(PelkariIconParts, ADecorationWithoutIconIsReportedOnceNotEveryFrame)
+// Without an icon above it the condition logs an error once, at its start; the property text fails as a
+// missing object in every update, as it does without a text sprite or with an icon that has no level.
+TEST_F(PelkariIconParts, ADecorationWithoutIconTextOrLevelFails)
 {
     StartLayout(1);
-    Ref<GameObject> loose = GameObject::New("stars");
-    loose->SetActive(false);
-    loose->get_transform()->SetParent(panel->get_transform(), false);
-    Ref<PelText> text = loose->AddComponent<PelText>();
-    text->panel = panel;
-    text->font = font;
+    const auto loose = [&](const Ref<QuarnEngine::Transform>& parent, bool withText) {
+        Ref<GameObject> object = GameObject::New("stars");
+        object->SetActive(false);
+        object->get_transform()->SetParent(parent, false);
+        if (withText)
+        {
+            Ref<PelText> text = object->AddComponent<PelText>();
+            text->panel = panel;
+            text->font = font;
+        }
+        object->AddComponent<PelIconPropertyText>();
+        return object;
+    };
+    Ref<GameObject> withoutIcon = loose(panel->get_transform(), true);
+    withoutIcon->AddComponent<PelIconCondition>();
     harness.Log().ExpectError(Texts::kDecorationWithoutIcon);
-    loose->AddComponent<PelIconPropertyText>();
-    loose->AddComponent<PelIconCondition>();
-    loose->SetActive(true);
-    harness.StepFrames(5);
+    harness.Log().ExpectError("System.NullReferenceException");
+    withoutIcon->SetActive(true);
+    harness.StepFrames(3);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kDecorationWithoutIcon), 1u) << "the condition's, at its start";
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 3u) << "the text's, in every update";
+    withoutIcon->SetActive(false);
+
+    // Below an icon, without a text sprite; then below an icon without a level.
+    Ref<GameObject> withoutText = loose(Icon(0)->get_transform(), false);
+    withoutText->SetActive(true);
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 5u);
+    withoutText->SetActive(false);
+    Icon(0)->levelIndex = 9;
+    ASSERT_FALSE(Icon(0)->get_level());
+    loose(Icon(0)->get_transform(), true)->SetActive(true);
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 7u);
     EXPECT_TRUE(harness.Log().CheckErrors());
-    EXPECT_EQ(harness.Log().CountContaining(Texts::kDecorationWithoutIcon), 2u) << "one for the text, one for the condition";
+    harness.Log().Clear();
 }
 
 TEST_F(PelkariIconParts, FocusMessagesAreSentOncePerChangeAfterTheLayoutWasDisabledAndEnabled)

@@ -85,6 +85,29 @@ TEST_F(PelkariIcons, TheLayoutBuildsNumberedIconsWithTheFirstUnlockedAndMarksIts
     EXPECT_EQ(layout->FindClosestIcon(Icon(2)->get_transform()->get_position()).Get(), Icon(2).Get());
 }
 
+// Outside play mode the per-level template list follows the group's playable levels: grown with empty
+// entries, cut where it is longer, its entries kept; while playing it stays as it is.
+TEST_F(PelkariIcons, OutsidePlayTheTemplateListHasOneEntryPerPlayableLevelOfTheGroup)
+{
+    StartLayout(3);
+    configuration->AddLevel("Menu", PelLevelType::Other, 0);
+    configuration->AddLevel("Elsewhere", PelLevelType::Level, 4);
+    layout->iconTemplates->Add(iconTemplate);
+    harness.StepFrame();
+    EXPECT_EQ(layout->iconTemplates->Count(), 1) << "while playing the list stays";
+
+    harness.SetIsPlaying(false);
+    harness.StepFrame();
+    ASSERT_EQ(layout->iconTemplates->Count(), 3);
+    EXPECT_EQ((*layout->iconTemplates)[0].Get(), iconTemplate.Get());
+    EXPECT_EQ((*layout->iconTemplates)[2].Get(), nullptr);
+    configuration->levels->RemoveAt(2);
+    harness.StepFrame();
+    EXPECT_EQ(layout->iconTemplates->Count(), 2);
+    EXPECT_EQ((*layout->iconTemplates)[0].Get(), iconTemplate.Get());
+    harness.SetIsPlaying(true);
+}
+
 TEST_F(PelkariIcons, TwoStepActivationFocusesFirstThenLoadsAfterTheDelay)
 {
     StartLayout(3);

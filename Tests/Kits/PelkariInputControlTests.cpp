@@ -1,5 +1,6 @@
-// Level screens: moving the focus between icons with keys (the held-key repeat, presses of several
-// keys within one frame, the first press before anything has focus, activation) and the direction navigation's choice among icons.
+// Level screens: moving the focus between icons with keys (the held-key repeat, several arrows held
+// together, the first press before anything has focus, activation, no layout) and the direction
+// navigation's choice among icons.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,86 +97,48 @@ TEST_F(PelkariInputControl, AHeldArrowMovesOnceThenEveryHalfSecondAndReturnStart
     EXPECT_EQ(PelLevel::get_currentLevelName(), "L5");
 }
 
-// Arrows pressed within one frame each move the focus once, in the order the keys went down, each from
-// where the one before left it.
-TEST_F(PelkariInputControl, DifferentArrowsPressedInOneFrameEachMoveTheFocusInTheOrderTheyWentDown)
+// Arrows held together: the directions are tested left, right, up, down, and the first one held moves
+// the focus (even where it finds nothing that way); Return held with an arrow is not looked at.
+TEST_F(PelkariInputControl, OfArrowsHeldTogetherTheFirstOfLeftRightUpDownMovesAndReturnWaits)
 {
     StartNineInRowsOfThree();
-    std::vector<std::string> focused;
-    layout->add_onIconFocus(PelIconEventHandler::FromFunction([&focused](Ref<PelLevelIcon>, std::string level) { focused.push_back(level); }));
+    PelLevelProfile::SetLocked("L8", false);
     const struct
     {
         const char* what;
+        int from;
         std::vector<int32_t> keys;
-        std::vector<std::string> path;
+        const char* focused;
     } cases[] = {
-        {"down then right", {kDownArrow, kRightArrow}, {"L4", "L5"}},
-        {"right then down", {kRightArrow, kDownArrow}, {"L2", "L5"}},
-        {"right then left", {kRightArrow, kLeftArrow}, {"L2", "L1"}},
-        {"left (nothing that way) then right", {kLeftArrow, kRightArrow}, {"L2"}},
-        {"down then up", {kDownArrow, kUpArrow}, {"L4", "L1"}},
-        {"three arrows", {kRightArrow, kDownArrow, kLeftArrow}, {"L2", "L5", "L4"}},
+        {"down and right", 4, {kDownArrow, kRightArrow}, "L6"},
+        {"up and down", 4, {kUpArrow, kDownArrow}, "L2"},
+        {"right and left", 4, {kRightArrow, kLeftArrow}, "L4"},
+        {"down and up", 4, {kDownArrow, kUpArrow}, "L2"},
+        {"up and left at the left edge", 3, {kUpArrow, kLeftArrow}, "L4"},
+        {"down, with Return", 4, {kDownArrow, kReturn}, "L8"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         // (Focusing the focused icon would start its level.)
-        if (!Icon(0)->get_hasFocus())
-            PelLayoutInputControl::FocusIcon(Icon(0));
+        if (!Icon(c.from)->get_hasFocus())
+            PelLayoutInputControl::FocusIcon(Icon(c.from));
         harness.StepFrame();
-        focused.clear();
+        ASSERT_EQ(layout->get_activeIcon().Get(), Icon(c.from).Get());
         for (int32_t key : c.keys)
             harness.SetKey(key, true);
-        harness.StepFrame();
-        EXPECT_EQ(focused, c.path);
+        harness.StepFrames(3);
+        EXPECT_EQ(Focused(), c.focused);
         for (int32_t key : c.keys)
             harness.SetKey(key, false);
         harness.StepFrame();
-        EXPECT_EQ(Focused(), c.path.back()) << "nothing more once the keys are up";
     }
+    harness.StepFrames(20);
+    EXPECT_EQ(PelLevel::get_currentLevelName(), "L1") << "Return held with an arrow started nothing";
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
-// Two arrows pressed within one frame and held count once each; held on, they repeat as held keys do,
-// one move every half second in the first held direction. An arrow pressed while another is held moves
-// at once, and Return pressed after an arrow within one frame starts the level the arrow focused.
-TEST_F(PelkariInputControl, ArrowsPressedInOneFrameAndHeldCountOnceEachAndAPressWhileOneIsHeldCountsToo)
-{
-    StartNineInRowsOfThree();
-    harness.SetKey(kDownArrow, true);
-    harness.SetKey(kRightArrow, true);
-    harness.StepFrame();
-    EXPECT_EQ(Focused(), "L5") << "a move for each press";
-    harness.StepFrames(4);
-    EXPECT_EQ(Focused(), "L5") << "held: not again before half a second";
-    harness.StepFrame();
-    EXPECT_EQ(Focused(), "L6") << "the repeat takes right before down";
-    harness.SetKey(kDownArrow, false);
-    harness.SetKey(kRightArrow, false);
-    harness.StepFrame();
-
-    harness.SetKey(kLeftArrow, true);
-    harness.StepFrame();
-    EXPECT_EQ(Focused(), "L5");
-    harness.SetKey(kDownArrow, true);
-    harness.StepFrame();
-    EXPECT_EQ(Focused(), "L8") << "pressed while left is held";
-    harness.SetKey(kLeftArrow, false);
-    harness.SetKey(kDownArrow, false);
-    harness.StepFrame();
-
-    PelLevelProfile::SetLocked("L7", false);
-    harness.SetKey(kLeftArrow, true);
-    harness.SetKey(kReturn, true);
-    harness.StepFrame();
-    EXPECT_EQ(Focused(), "L7");
-    harness.SetKey(kLeftArrow, false);
-    harness.SetKey(kReturn, false);
-    harness.StepFrames(20);
-    EXPECT_EQ(PelLevel::get_currentLevelName(), "L7");
-}
-
-TEST_F(PelkariInputControl, APressBeforeAnyFocusFocusesTheFirstIconAndALayoutOfOneStepSwitchesTheControlOff)
+TEST_F(PelkariInputControl, APressBeforeAnyFocusFocusesTheFirstIconABadInputModeReadsNothingAndALayoutOfOneStepSwitchesTheControlOff)
 {
     StartControl(4);
     control->focusMode = static_cast<PelFocusMode>(9);
@@ -189,6 +152,19 @@ TEST_F(PelkariInputControl, APressBeforeAnyFocusFocusesTheFirstIconAndALayoutOfO
     harness.StepFrame();
     EXPECT_EQ(Focused(), "L1") << "the first press focuses, it does not move";
     EXPECT_TRUE(harness.Log().CheckErrors());
+
+    // An input mode outside its values reads no key, and says so at every reading, frame after frame.
+    control->inputMode = static_cast<PelInputMode>(7);
+    harness.Log().ExpectError(Texts::kInputBadMode);
+    harness.StepFrame();
+    const size_t once = harness.Log().CountContaining(std::string(Texts::kInputBadMode) + "7");
+    EXPECT_GE(once, 4u) << "each direction's reading";
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kInputBadMode) + "7"), 3 * once);
+    EXPECT_EQ(Focused(), "L1") << "the held arrow is not read";
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    harness.SetKey(kRightArrow, false);
+    control->inputMode = PelInputMode::Keys;
 
     const Ref<PelLayoutInputControl> second = QuarnEngine::GameObject::New("More Keys")->AddComponent<PelLayoutInputControl>();
     layout->twoStepActivation = PelIconTwoStepActivation::Never;
@@ -218,13 +194,23 @@ TEST_F(PelkariInputControl, TheDirectionNavigationPrefersNearAndStraightAndNever
     EXPECT_EQ(PelDirectionNavigation::FindInDirection(Icon(0), Vector2(0, 1), 45.0f).Get(), Icon(3).Get()) << "40 degrees off up";
 }
 
-TEST_F(PelkariInputControl, WithoutALayoutTheControlWaitsForOneAndSaysSoOnce)
+// Without a layout the lookup says so and the control's first update fails as a missing object; its
+// later updates look for the layout only when a key asks for it.
+TEST_F(PelkariInputControl, WithoutALayoutTheFirstUpdateFailsAsAMissingObject)
 {
     harness.SetFrameTime(0.1);
     StartScene();
     QuarnEngine::GameObject::New("Keys")->AddComponent<PelLayoutInputControl>();
+    harness.Log().ExpectError(Texts::kNoLayout);
+    harness.Log().ExpectError("System.NullReferenceException");
     harness.StepFrames(5);
-    EXPECT_EQ(harness.Log().CountContaining(Texts::kInputNoLayout), 1u);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kNoLayout), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 1u);
+    harness.SetKey(kRightArrow, true);
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 3u);
+    harness.SetKey(kRightArrow, false);
+    EXPECT_TRUE(harness.Log().CheckErrors());
     harness.Log().Clear();
 }
 } // namespace

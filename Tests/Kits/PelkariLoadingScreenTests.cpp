@@ -454,17 +454,18 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
     EXPECT_EQ(loader->get_progress(), 0.0f) << "no operation before it starts";
     EXPECT_FALSE(loader->get_isDone());
 
-    // The load runs on the loader thread and the level waits for the bar to show it through: the
-    // frames that takes follow the machine.
-    float lastFill = 0.0f;
+    // The load runs on the loader thread, so the frames it takes follow the machine. The bar shows the
+    // progress of its own frame: never less than the frame before ended with, never more than this one
+    // ends with.
+    float lastProgress = 0.0f;
     const bool levelCame = harness.StepFramesUntil([&] {
         if (LoadedScene() != "Loading")
             return true;
         EXPECT_FALSE(loader->get_isTestMode());
-        EXPECT_GE(sprite->fillValue, lastFill);
         const float progress = loader->get_progress();
-        EXPECT_LE(sprite->fillValue, progress >= 0.9f ? 1.0f : progress) << "the fill is at most the progress of its frame until the load is read";
-        lastFill = sprite->fillValue;
+        EXPECT_GE(sprite->fillValue, lastProgress);
+        EXPECT_LE(sprite->fillValue, progress);
+        lastProgress = progress;
         return false;
     });
     ASSERT_TRUE(levelCame) << "still " << LoadedScene() << " with the load at " << loader->get_progress();
@@ -482,58 +483,22 @@ TEST_F(PelkariLoadingScreen, TheSceneLoaderLoadsInTheBackgroundFromTheStartAndIt
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-// A background load is through within a frame or two, which would show the bar at 0.9 for one frame:
-// the bar shows the loader's shown progress, which follows the load at a steady rate of real time (and
-// once the load is read goes on to the end, where the activation comes), and with a bar in the scene
-// the level waits until the bar has shown its end for a frame, and no longer. A loader without a bar
-// holds nothing: its level comes even while no time passes at all.
-TEST_F(PelkariLoadingScreen, ABarFillsVisiblyAndTheLevelWaitsForItButNotWithoutABar)
+// The level is not held back for the bar: with a bar in the scene and the clock standing still, it
+// comes as soon as its load is through.
+TEST_F(PelkariLoadingScreen, TheLevelComesOnceLoadedWhateverTheBarShows)
 {
     StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
-    const auto startLoader = [] {
-        const Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Loader");
-        object->SetActive(false);
-        const Ref<PelSceneLoader> loader = object->AddComponent<PelSceneLoader>();
-        loader->loadAsynchronously = true;
-        object->SetActive(true);
-        return loader;
-    };
-    PelLevel::LoadLevelByName("Quest");
-    harness.StepFrame();
-    ASSERT_EQ(LoadedScene(), "Loading");
-    const Ref<PelSprite> sprite = MakeBarSprite();
-    sprite->get_gameObject()->AddComponent<PelSceneLoaderBar>();
-    const Ref<PelSceneLoader> loader = startLoader();
-
-    // Twice the read share a second: at most this much a frame.
-    const float mostPerFrame = 2.0f * static_cast<float>(harness.GetFrameTime()) + 1e-4f;
-    float lastFill = 0.0f;
-    int rises = 0, fullFrames = 0;
-    harness.StepFramesUntil([&] {
-        if (LoadedScene() != "Loading")
-            return true;
-        EXPECT_GE(sprite->fillValue, lastFill);
-        EXPECT_LE(sprite->fillValue - lastFill, mostPerFrame);
-        const float progress = loader->get_progress();
-        EXPECT_LE(sprite->fillValue, progress >= 0.9f ? 1.0f : progress) << "never ahead of the load until it is read";
-        rises += sprite->fillValue > lastFill ? 1 : 0;
-        fullFrames += sprite->fillValue == 1.0f ? 1 : 0;
-        lastFill = sprite->fillValue;
-        return false;
-    });
-    ASSERT_EQ(LoadedScene(), "Level");
-    EXPECT_EQ(lastFill, 1.0f) << "the level came before the bar reached its end";
-    EXPECT_GE(fullFrames, 1);
-    EXPECT_LE(fullFrames, 2) << "the level waited longer than the bar needed to show its end";
-    EXPECT_GE(rises, 15) << "the bar filled over many frames";
-
-    // Without a bar, and with the clock standing still, the level still comes.
     PelLevel::LoadLevelByName("Quest");
     harness.StepFrame();
     ASSERT_EQ(LoadedScene(), "Loading");
     harness.SetFrameTime(0.0);
-    startLoader();
-    harness.StepFramesUntil([] { return LoadedScene() != "Loading"; });
+    const Ref<PelSprite> sprite = MakeBarSprite();
+    sprite->get_gameObject()->AddComponent<PelSceneLoaderBar>();
+    const Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Loader");
+    object->SetActive(false);
+    object->AddComponent<PelSceneLoader>()->loadAsynchronously = true;
+    object->SetActive(true);
+    EXPECT_TRUE(harness.StepFramesUntil([] { return LoadedScene() != "Loading"; }));
     EXPECT_EQ(LoadedScene(), "Level");
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }

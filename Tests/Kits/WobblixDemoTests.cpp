@@ -301,15 +301,13 @@ protected:
     {
         return record->GetGameObject()->GetComponent<QuarnEngine::Renderer>();
     }
-    // A tap at a point given in the button layout's points (from the top left), scaled to the screen as
-    // the controller scales its GUI, pressed for one frame; the GUI pass sees it as a mouse press and
-    // release.
+    // A tap at a point given in GUI pixels from the top left, pressed for one frame; the GUI pass sees
+    // it as a mouse press and release.
     void TapGUI(float x, float y)
     {
         const ScreenSettings& screen = GetScreenSettings();
-        const float scale = Wobblix::WobblixDemoController::GuiScale();
-        const float screenX = x * scale;
-        const float screenY = static_cast<float>(screen.height) * screen.scale - y * scale;
+        const float screenX = x;
+        const float screenY = static_cast<float>(screen.height) * screen.scale - y;
         harness.TouchDown(1, screenX, screenY);
         harness.StepFrame();
         harness.TouchUp(1, screenX, screenY);
@@ -335,11 +333,11 @@ TEST_F(WobblixDemoControllerTest, TheStartSetsTheWorldsGravityThatMakes3DBodiesF
     EXPECT_NEAR((-body->get_velocity().y - speedBefore) / elapsed, 50.0, 0.5);
 }
 
-// A tap on the button (20, 20, 200 by 20 layout points, drawn by the GUI pass) switches the points between
-// hidden and shown. The first tap that shows them puts a white disc of the point's radius, with the marker
-// material above everything, on every outer point of the tagged bodies; the central points and the grid's
-// gaps get none. Later taps only switch those renderers, however often. (The label it draws is checked in
-// the running player's pixels.)
+// A tap on the button (20, 20, 200 by 20 GUI pixels, drawn by the GUI pass; this screen has two pixels
+// to a point) switches the points between hidden and shown. The first tap that shows them puts a white
+// disc of the point's radius, with the marker material above everything, on every outer point of the
+// tagged bodies; the central points and the grid's gaps get none. Later taps only switch those
+// renderers, however often. (The label it draws is checked in the running player's pixels.)
 TEST_F(WobblixDemoControllerTest, ATapOnTheButtonTogglesThePointsAndBuildsTheMarkersOnce)
 {
     Ref<BoxWobblix> circle = MakeBody("Circle");

@@ -1,9 +1,9 @@
-// The controls sized in points: on screens of the same shape at other sizes and scales, the joystick,
-// the float button and the soft-body demo's reference-points button lie inside the screen and take
-// the same share of its height; on screens of every shape the reference-points button lies clear of
-// the energy bar and of the region that starts the joystick, and the camera shows the level's whole box
-// of walls, ground and ceiling, with every place the ball comes to rest in it, clear of what is drawn
-// over the level.
+// The controls sized in points: on screens of the same shape at other sizes and scales, the joystick
+// and the float button lie inside the screen and take the same share of its height, and the soft-body
+// demo's reference-points button lies inside it too; on screens of every shape the reference-points
+// button lies clear of the energy bar and of the region that starts the joystick, and the camera shows
+// the level's whole box of walls, ground and ceiling, with every place the ball comes to rest in it,
+// clear of what is drawn over the level.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -181,8 +181,9 @@ TEST(ControlLayout, TheControlsLieInsideTheScreenAndKeepTheirShareOfItsHeight)
             EXPECT_LE(r.top, height);
         }
     }
-    // The two screens of one shape: the same share of the height.
-    for (size_t i = 0; i < 3; ++i)
+    // The two screens of one shape: the joystick and the float button take the same share of the
+    // height (the reference-points button, drawn by the immediate-mode GUI, keeps its pixels instead).
+    for (size_t i = 0; i < 2; ++i)
     {
         const float share0 = (layouts[0].controls[i].top - layouts[0].controls[i].bottom) / (kScreens[0].height * kScreens[0].scale);
         const float share1 = (layouts[1].controls[i].top - layouts[1].controls[i].bottom) / (kScreens[1].height * kScreens[1].scale);

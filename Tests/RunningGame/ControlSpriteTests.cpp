@@ -13,10 +13,11 @@ namespace
 {
 using Layout = DemoLevelLayout;
 
-// Screen pixels (origin bottom left). The finger lands in the upper left of the region, far from where
-// the stick is laid out, so that the stick is only seen there once it has jumped under the finger.
+// Screen pixels (origin bottom left). The finger lands in the upper left of the region (whose top is
+// 160 pixels below the screen's here), far from where the stick is laid out, so that the stick is only
+// seen there once it has jumped under the finger.
 constexpr int kStickFingerX = 170;
-constexpr int kStickFingerY = 470;
+constexpr int kStickFingerY = 400;
 
 int FramesFor(double seconds, double frameTime) { return static_cast<int>(std::ceil(seconds / frameTime - 1e-9)); }
 

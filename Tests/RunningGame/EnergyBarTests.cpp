@@ -26,11 +26,12 @@ protected:
         Ref<QuarnEngine::GameObject> holder = Object(Layout::kEnergyBarName);
         return holder ? holder->GetComponent<VitraneToolkit::VitraneBar>() : nullptr;
     }
-    // The pixel at the fraction of the bar's width, half way up it; the bar hangs from the top left
-    // corner of the screen.
+    // The pixel at the fraction of the bar's width, half way up it; the bar hangs from its anchor on the
+    // top edge of the screen.
     static ColorRGBA32 AlongBar(const std::vector<ColorRGBA32>& pixels, float fraction)
     {
-        const float left = kEnergyCanvasScale * Layout::kEnergyPosition[0];
+        const float left = Layout::kEnergyAnchor[0] * static_cast<float>(kPixelWidth) +
+                           kEnergyCanvasScale * (Layout::kEnergyPosition[0] - Layout::kEnergyAnchor[0] * Layout::kEnergySize[0]);
         const float top = static_cast<float>(kPixelHeight) + kEnergyCanvasScale * Layout::kEnergyPosition[1];
         const int x = static_cast<int>(left + fraction * kEnergyCanvasScale * Layout::kEnergySize[0]);
         const int y = static_cast<int>(top - 0.5f * kEnergyCanvasScale * Layout::kEnergySize[1]);

@@ -229,11 +229,11 @@ std::vector<Cover> LevelCovers()
     std::vector<Cover> covers = {{"the float button", ScreenRectOf(DemoLevelLayout::kButtonName)},
                                  {"the energy bar", ScreenRectOf(DemoLevelLayout::kEnergyBarName)},
                                  {"the score", ScreenRectOf(DemoLevelLayout::kScoreName)}};
-    const float gui = WobblixDemoController::GuiScale();
-    const float top = static_cast<float>(QuarnEngine::Screen::get_height()) - WobblixDemoController::kButtonY * gui;
+    // In GUI pixels from the top left.
+    const float top = static_cast<float>(QuarnEngine::Screen::get_height()) - WobblixDemoController::kButtonY;
     covers.push_back({"the reference-points button",
-                      {WobblixDemoController::kButtonX * gui, top - WobblixDemoController::kButtonHeight * gui,
-                       (WobblixDemoController::kButtonX + WobblixDemoController::kButtonWidth) * gui, top}});
+                      {WobblixDemoController::kButtonX, top - WobblixDemoController::kButtonHeight,
+                       WobblixDemoController::kButtonX + WobblixDemoController::kButtonWidth, top}});
     return covers;
 }
 

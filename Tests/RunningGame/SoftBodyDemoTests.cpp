@@ -44,9 +44,8 @@ protected:
         const scripting::Ref<QuarnEngine::GameObject> owner = Object(Layout::kDemoControllerName);
         const scripting::Ref<WobblixDemoController> controller = owner ? owner->GetComponent<WobblixDemoController>() : nullptr;
         ASSERT_TRUE(controller);
-        const float scale = WobblixDemoController::GuiScale();
-        const float tapX = (WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth) * scale;
-        const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight) * scale;
+        const float tapX = WobblixDemoController::kButtonX + 0.5f * WobblixDemoController::kButtonWidth;
+        const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 0.5f * WobblixDemoController::kButtonHeight);
         harness.TouchDown(0, tapX, tapY);
         Frames(1);
         harness.TouchUp(0, tapX, tapY);
@@ -114,7 +113,7 @@ TEST_F(SoftBodyDemo, TheJumperStandsOnTwoPointsOnItsLedgeAndJumpsFromIt)
     EXPECT_GT(highest - lowest, 0.1f) << "the jumper never left its ledge";
 }
 
-// The button (20, 20, 200 by 20 points from the top left, scaled to the screen's height) as the frame drew it: its background
+// The button (20, 20, 200 by 20 GUI pixels from the top left) as the frame drew it: its background
 // shows around the label, the label's text is the bright pixels on it, and a tap swaps "Show" for
 // "Hide" at the start of the label while " reference points" stays where it was.
 TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoints)
@@ -124,13 +123,11 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     ASSERT_TRUE(owner);
     scripting::Ref<WobblixDemoController> controller = owner->GetComponent<WobblixDemoController>();
     ASSERT_TRUE(controller);
-    // Laid out in points of a 320-point-high screen: twice that in pixels here.
-    const float scale = WobblixDemoController::GuiScale();
-    EXPECT_FLOAT_EQ(scale, 2.0f);
-    const int left = static_cast<int>(WobblixDemoController::kButtonX * scale);
-    const int width = static_cast<int>(WobblixDemoController::kButtonWidth * scale);
-    const int height = static_cast<int>(WobblixDemoController::kButtonHeight * scale);
-    const int bottom = kPixelHeight - static_cast<int>(WobblixDemoController::kButtonY * scale) - height;
+    // In the screen's own pixels, on a screen of two pixels to a point.
+    const int left = static_cast<int>(WobblixDemoController::kButtonX);
+    const int width = static_cast<int>(WobblixDemoController::kButtonWidth);
+    const int height = static_cast<int>(WobblixDemoController::kButtonHeight);
+    const int bottom = kPixelHeight - static_cast<int>(WobblixDemoController::kButtonY) - height;
     // Per column of the button, the rows of bright (text) pixels as a bit mask.
     const auto textColumns = [&](const std::vector<ColorRGBA32>& pixels) {
         std::vector<uint64_t> columns(static_cast<size_t>(width), 0u);
@@ -170,7 +167,7 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     EXPECT_NEAR((firstText + lastText) / 2.0, width / 2.0, 6.0) << "the label is centred on the button";
 
     // A tap beside the button changes nothing; one on it shows the points and relabels the button.
-    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 10.0f) * scale;
+    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 10.0f);
     harness.TouchDown(0, static_cast<float>(left + width + 30), tapY);
     Frames(1);
     harness.TouchUp(0, static_cast<float>(left + width + 30), tapY);

@@ -190,7 +190,7 @@ bool DemoLevelAddCamera(SceneWriter& scene, Quarn::Game::ClearViewFit*& framing,
     camera->SetBackgroundColor(ColorRGBAf(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f));
     // Every frame the view is sized and placed for the screen's shape: the whole box, on a narrow screen
     // as on a wide one, clear of what is drawn over it. The controls' part names the canvas's rectangles;
-    // the soft-body demo's button is drawn by the immediate-mode GUI, laid out on its own reference screen.
+    // the soft-body demo's button is drawn by the immediate-mode GUI, in GUI pixels.
     const scripting::ScriptLibrary& game = FsmStoredNames::kGameScriptsLibrary;
     auto* behaviour = dynamic_cast<ScriptBehaviour*>(scene.AddScript(holder, game.assembly, game.nameSpace, "ClearViewFit"));
     framing = behaviour != nullptr ? dynamic_cast<Quarn::Game::ClearViewFit*>(behaviour->GetInstance()) : nullptr;
@@ -202,7 +202,6 @@ bool DemoLevelAddCamera(SceneWriter& scene, Quarn::Game::ClearViewFit*& framing,
     framing->guiAreas = Quarn::Game::ClearViewAreaArray::New(1);
     (*framing->guiAreas)[0] = QuarnEngine::Rect(WobblixDemoController::kButtonX, WobblixDemoController::kButtonY,
                                                 WobblixDemoController::kButtonWidth, WobblixDemoController::kButtonHeight);
-    framing->guiReferenceSize = QuarnEngine::Vector2(WobblixDemoController::kReferenceWidth, WobblixDemoController::kReferenceHeight);
     return true;
 }
 

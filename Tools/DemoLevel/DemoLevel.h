@@ -221,10 +221,11 @@ struct DemoLevelLayout
     // kReferenceSize screen and scaled by the canvas scaler to fit every screen (the smaller of its
     // width and height ratios), so that they keep their share of a screen of that shape. The region
     // covers the left half below a band of kSteerRegionTopInset points along the top, which holds the
-    // energy bar and the soft-body demo's button (laid out in the same points from the top left), so
-    // that a tap on that button never starts the joystick; the joystick floats in the region, laid
-    // out at a quarter of the width and half the height; the float button sits at the bottom right
-    // corner, where the camera's framing keeps the box clear of it. The joystick
+    // soft-body demo's button (200 by 20 GUI pixels, 20 pixels from the top left on every screen; the
+    // band is 45 pixels deep at a canvas scale of 0.56, a 320 by 180 screen's), so that a tap on that
+    // button never starts the joystick; the joystick floats
+    // in the region, laid out at a quarter of the width and half the height; the float button sits at
+    // the bottom right corner, where the camera's framing keeps the box clear of it. The joystick
     // writes the rig's first two default axes, the button its first default button.
     static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";
@@ -233,7 +234,7 @@ struct DemoLevelLayout
     static constexpr const char* kSteerRegionName = "Steer Region";
     static constexpr float kSteerRegionAnchorMin[2] = {0.0f, 0.0f};
     static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
-    static constexpr float kSteerRegionTopInset = 48.0f;
+    static constexpr float kSteerRegionTopInset = 80.0f;
     static constexpr const char* kJoystickName = "Joystick";
     static constexpr float kJoystickAnchor[2] = {0.25f, 0.5f};
     static constexpr float kJoystickSize[2] = {120.0f, 120.0f};
@@ -258,18 +259,18 @@ struct DemoLevelLayout
     static constexpr const char* kButtonImageName = "Float Button Image";
     static constexpr ColorRGBA32 kButtonColor{230, 230, 230, 128};
     static constexpr ColorRGBA32 kButtonPressedColor{250, 120, 200, 255};
-    // The soft-body demo's reference-points button is laid out on the same reference screen.
 
-    // The player's energy: a bar of 0..kEnergyMax, full at the start, in the top left corner of the
-    // controls' canvas (in the band above the steering region, over the soft-body demo's button), filled from
-    // left to right in kEnergyColor over kEnergyEmptyColor without smoothing. Each enemy's zone (a
+    // The player's energy: a bar of 0..kEnergyMax, full at the start, in the top right corner of the
+    // controls' canvas, left of the score (clear of the soft-body demo's button in the top left corner,
+    // which keeps its pixels while the canvas's points grow with the screen), filled from left to right
+    // in kEnergyColor over kEnergyEmptyColor without smoothing. Each enemy's zone (a
     // trigger circle of the zone's radius plus the ball's, the reach at which the enemy gives chase)
     // takes kEnergyPerPoint for every point of the ball's body that enters it: the body's nine points,
     // centre and ring, all carry the player's tag.
     static constexpr const char* kEnergyBarName = "Energy Bar";
     static constexpr int32_t kEnergyMax = 100;
-    static constexpr float kEnergyAnchor[2] = {0.0f, 1.0f};
-    static constexpr float kEnergyPosition[2] = {20.0f, -4.0f};
+    static constexpr float kEnergyAnchor[2] = {1.0f, 1.0f};
+    static constexpr float kEnergyPosition[2] = {-80.0f, -4.0f};
     static constexpr float kEnergySize[2] = {140.0f, 12.0f};
     static constexpr ColorRGBA32 kEnergyColor{80, 220, 110, 255};
     static constexpr ColorRGBA32 kEnergyEmptyColor{110, 30, 40, 255};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
@@ -146,17 +147,10 @@ void PelIconPropertyText::Update()
     if (!PelDecorationAlive(Ref<Object>(m_Icon)))
         m_Icon = PelObjectUtil::FindParentComponent<PelLevelIcon>(get_transform());
     const Ref<PelText> text = get_gameObject()->GetComponent<PelText>();
+    // Without an icon, a text sprite or a level there is nothing to show it with.
     const Ref<PelConfigurationLevel> level = PelDecorationAlive(Ref<Object>(m_Icon)) ? m_Icon->get_level() : nullptr;
-    // Without an icon, a text sprite or a level there is nothing to show: said once, not every frame.
-    const int32_t missing = !PelDecorationAlive(Ref<Object>(m_Icon)) ? 1 : !PelDecorationAlive(Ref<Object>(text)) ? 2 : !level ? 3 : 0;
-    if (missing != 0)
-    {
-        if (missing != m_Reported)
-            PelLog::Write(2, missing == 2 ? Texts::kDecorationWithoutSprite : Texts::kDecorationWithoutIcon, Ref<Object>(this));
-        m_Reported = missing;
-        return;
-    }
-    m_Reported = 0;
+    if (!PelDecorationAlive(Ref<Object>(text)) || !level)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     const std::string property = get_gameObject()->get_name();
     if (PelLevelProfile::IsLevelPropertySet(level->name, property))
         text->text = PelLevelProfile::GetLevelAny(level->name, property);

@@ -85,7 +85,9 @@ private:
 
 #define PEL_ICON_PROPERTY_TEXT_FIELDS(FIELD)
 
-// Shows the stored level property named like its object as the text of its text sprite, every frame.
+// Shows the stored level property named like its object as the text of its text sprite, every frame;
+// without an icon above it, a text sprite on its object or a level, each update fails as a missing
+// object.
 class PelIconPropertyText final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PelIconPropertyText, PEL_ICON_PROPERTY_TEXT_FIELDS);
@@ -95,7 +97,5 @@ class PelIconPropertyText final : public QuarnEngine::ScriptBehaviour
 
 private:
     scripting::Ref<PelLevelIcon> m_Icon;
-    // What was reported last, so that a missing icon, text or level is said once per change.
-    int32_t m_Reported = 0;
 };
 } // namespace PelLevelManager

@@ -155,6 +155,20 @@ void PelIconLayout::Update()
     MarkReadyOnceIconsExist();
 }
 
+void PelIconLayout::UpdateTemplateList()
+{
+    if (QuarnEngine::Application::get_isPlaying())
+        return;
+    const Ref<PelLevelConfiguration> shown = GetConfiguration();
+    if (!shown)
+        return;
+    if (!iconTemplates)
+        iconTemplates = PelLevelIconList::New();
+    const int32_t count = shown->GetLevelCount(PelLevelType::Level, configurationGroup);
+    if (iconTemplates->Count() != count)
+        iconTemplates->Items().resize(static_cast<size_t>(count));
+}
+
 void PelIconLayout::MarkReadyOnceIconsExist()
 {
     if (!layoutReady && GetAllIcons()->Length() > 0)

@@ -147,7 +147,9 @@ class PelIconLayout : public QuarnEngine::ScriptBehaviour
     scripting::Ref<PelLevelIcon> TemplateFor(int32_t index) const;
     std::string GetIconNumberText(int32_t index) const;
     static std::string ToLetters(int32_t number);
-    void UpdateTemplateList() {}
+    // Outside play mode: iconTemplates holds one entry per playable level of the group (new entries
+    // null, entries past the count dropped). While playing it does nothing.
+    void UpdateTemplateList();
     bool IsActiveConfigurationUsable();
     void HandleBackButton();
 

@@ -33,6 +33,15 @@ using scripting::Ref;
 namespace
 {
 bool PelInputAlive(const Ref<Object>& object) { return Object::OperatorBool(object); }
+
+// The scene's layout; without one the lookup logs its error and this fails as a missing object.
+Ref<PelIconLayout> PelInputCurrentLayout()
+{
+    Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
+    if (!layout)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    return layout;
+}
 constexpr float kPelRadiansToDegrees = 57.29578f;
 
 // The angle in degrees between the vector (dx, dy) and the direction; negative when either has no length.
@@ -132,9 +141,6 @@ PelLayoutInputControl::~PelLayoutInputControl() = default;
 
 void PelLayoutInputControl::ReportBadInputMode()
 {
-    if (m_BadModeReported)
-        return;
-    m_BadModeReported = true;
     PelLog::Write(2, Texts::kInputBadMode + std::to_string(static_cast<int32_t>(inputMode)), Ref<Object>(this));
 }
 
@@ -178,13 +184,14 @@ void PelLayoutInputControl::FocusIcon(const Ref<PelLevelIcon>& icon)
 {
     if (!PelInputAlive(Ref<Object>(icon)) || !PelIconLayout::CanFocus(icon))
         return;
-    const Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
-    if (!layout)
-        return;
+    const Ref<PelIconLayout> layout = PelInputCurrentLayout();
     if (auto* grid = dynamic_cast<PelPagedGridLayout*>(layout.Get()))
     {
-        // The icon's page is turned to first: the grid focuses only an icon of the page it shows (one
-        // of another page would only move the page, leaving nothing focused).
+        // The page is turned to the icon before it is activated, not after: the grid activates only an
+        // icon of the page it shows, and for one of another page it only turns one page towards it and
+        // drops the focus. Activated first, a move onto another page would leave nothing focused, and
+        // the next frame (with the arrow still held, or at the next press) would focus the first level
+        // and turn back to its page: no key could ever reach an icon of another page.
         grid->LookAtIcon(icon, true);
         layout->ActivateIcon(icon);
         return;
@@ -194,60 +201,11 @@ void PelLayoutInputControl::FocusIcon(const Ref<PelLevelIcon>& icon)
         map->LookAtIcon(icon, 4, 1.0f);
 }
 
-Ref<PelLevelIcon> PelLayoutInputControl::AcrossPageEdge(const Ref<PelLevelIcon>& current, Vector2 direction)
-{
-    auto* grid = dynamic_cast<PelPagedGridLayout*>(PelLayoutLookup::get_current().Get());
-    if (grid == nullptr || !PelInputAlive(Ref<Object>(current)))
-        return nullptr;
-    // The page of the focused icon (the page shown, for an icon on none).
-    int32_t own = grid->get_currentPage();
-    for (int32_t page = 0; page < grid->PageCount(); ++page)
-        if ((*grid->get_pages())[page]->Contains(current))
-            own = page;
-    if (own < 0 || own >= grid->PageCount() || !PelInputAlive(Ref<Object>((*grid->get_pages())[own]->get_root())))
-        return nullptr;
-    const Vector3 from = (*grid->get_pages())[own]->get_root()->get_position();
-    const Vector3 at = current->get_transform()->get_position();
-    Ref<PelLevelIcon> best;
-    float bestDistance = 0.0f;
-    for (const int32_t page : {own - 1, own + 1})
-    {
-        if (page < 0 || page >= grid->PageCount())
-            continue;
-        const Ref<PelGridPage>& neighbour = (*grid->get_pages())[page];
-        if (!PelInputAlive(Ref<Object>(neighbour->get_root())))
-            continue;
-        // The page that lies the pressed way from the focused icon's.
-        const Vector3 to = neighbour->get_root()->get_position();
-        const float angle = PelInputAngle(to.x - from.x, to.y - from.y, direction);
-        if (angle < 0.0f || angle > PelDirectionNavigation::kMaxAngle)
-            continue;
-        const Ref<PelLevelIconArray>& icons = neighbour->get_icons();
-        for (int32_t i = 0; i < icons->Length(); ++i)
-        {
-            const Ref<PelLevelIcon>& icon = (*icons)[i];
-            if (!PelInputAlive(Ref<Object>(icon)) || !icon->get_gameObject()->get_activeInHierarchy() || !PelIconLayout::CanFocus(icon))
-                continue;
-            const float distance = Vector3::Distance(at, icon->get_transform()->get_position());
-            if (!best || distance < bestDistance)
-            {
-                best = icon;
-                bestDistance = distance;
-            }
-        }
-    }
-    return best;
-}
-
-void PelLayoutInputControl::RefocusActiveIcon()
-{
-    if (const Ref<PelIconLayout> layout = PelLayoutLookup::get_current())
-        FocusIcon(layout->get_activeIcon());
-}
+void PelLayoutInputControl::RefocusActiveIcon() { FocusIcon(PelInputCurrentLayout()->get_activeIcon()); }
 
 void PelLayoutInputControl::Init()
 {
-    const Ref<PelIconLayout> layout = PelLayoutLookup::TryGetCurrent();
+    const Ref<PelIconLayout> layout = PelInputCurrentLayout();
     switch (layout->twoStepActivation)
     {
     case PelIconTwoStepActivation::Never:
@@ -270,7 +228,7 @@ void PelLayoutInputControl::Init()
 
 void PelLayoutInputControl::FocusInitialIcon()
 {
-    const Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
+    const Ref<PelIconLayout> layout = PelInputCurrentLayout();
     Ref<PelLevelIcon> icon;
     const auto lastPlayed = [&layout]() -> Ref<PelLevelIcon> {
         const std::string last = PelLevel::get_lastPlayedLevelName();
@@ -300,67 +258,10 @@ void PelLayoutInputControl::FocusInitialIcon()
         FocusIcon(icon);
 }
 
-void PelLayoutInputControl::MoveFocus(const Ref<PelIconNavigation>& way, const Ref<PelLevelIcon>& focused, int which)
-{
-    static const Vector2 kPelMoveDirections[] = {Vector2(-1, 0), Vector2(1, 0), Vector2(0, 1), Vector2(0, -1)};
-    Ref<PelLevelIcon> next;
-    switch (which)
-    {
-    case 0: next = way->MoveLeft(focused); break;
-    case 1: next = way->MoveRight(focused); break;
-    case 2: next = way->MoveUp(focused); break;
-    default: next = way->MoveDown(focused); break;
-    }
-    // Nothing that way on the page shown: past its edge, on to the page beyond.
-    if (!next)
-        next = AcrossPageEdge(focused, kPelMoveDirections[which]);
-    m_DirectionHeld = true;
-    m_LastMoveTime = QuarnEngine::Time::get_time();
-    if (next && next.Get() != focused.Get())
-        FocusIcon(next);
-}
-
-bool PelLayoutInputControl::TakeKeyPresses(const Ref<PelIconLayout>& layout, const Ref<PelIconNavigation>& way, const bool (&allowed)[4])
-{
-    const int32_t keys[] = {keyLeft, keyRight, keyUp, keyDown};
-    const Ref<scripting::Array<int32_t>> presses = QuarnEngine::Input::GetKeysDownInOrder();
-    bool taken = false;
-    for (int32_t i = 0; presses && i < presses->Length(); ++i)
-    {
-        const int32_t key = (*presses)[i];
-        int which = -1;
-        for (int w = 0; w < 4 && which < 0; ++w)
-            if (keys[w] == key && allowed[w])
-                which = w;
-        if (which < 0 && key != keyActivate)
-            continue;
-        // Each press acts on the focus the one before it left.
-        const Ref<PelLevelIcon> focused = layout->get_activeIcon();
-        if (!PelInputAlive(Ref<Object>(focused)))
-            break;
-        if (which >= 0)
-            MoveFocus(way, focused, which);
-        else
-            FocusIcon(focused);
-        taken = true;
-    }
-    return taken;
-}
-
 void PelLayoutInputControl::Update()
 {
     if (!m_Initialized)
     {
-        // Without a layout there is nothing to move through yet: wait for one, said once.
-        if (!PelLayoutLookup::TryGetCurrent())
-        {
-            if (!m_NoLayoutReported)
-            {
-                m_NoLayoutReported = true;
-                PelLog::Write(1, Texts::kInputNoLayout, Ref<Object>(this));
-            }
-            return;
-        }
         m_Initialized = true;
         Init();
         if (!get_gameObject()->get_activeInHierarchy())
@@ -368,35 +269,41 @@ void PelLayoutInputControl::Update()
     }
     if (onlyOnHandheld && !m_IsHandheld)
         return;
-    const Ref<PelIconLayout> layout = PelLayoutLookup::TryGetCurrent();
-    if (!layout)
-        return;
-    const Ref<PelLevelIcon> focused = layout->get_activeIcon();
     const bool left = IsLeftPressed(), right = IsRightPressed(), up = IsUpPressed(), down = IsDownPressed();
-    if ((left || right || up || down) && !PelInputAlive(Ref<Object>(focused)))
+    if ((left || right || up || down) && !PelInputAlive(Ref<Object>(PelInputCurrentLayout()->get_activeIcon())))
     {
-        FocusIcon(layout->GetFirstIcon());
+        FocusIcon(PelInputCurrentLayout()->GetFirstIcon());
         return;
     }
     const Ref<PelIconNavigation> way = navigation;
-    // Left, right, up, down.
-    const bool allowed[4] = {way && way->get_canMoveLeft(), way && way->get_canMoveRight(), way && way->get_canMoveUp(),
-                             way && way->get_canMoveDown()};
-    if (inputMode == PelInputMode::Keys && TakeKeyPresses(layout, way, allowed))
-        return;
-    const bool pressed[4] = {left, right, up, down};
+    if (!way)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    // Left, right, up, down: the first pressed direction the navigation allows is taken.
+    const bool taken[4] = {left && way->get_canMoveLeft(), right && way->get_canMoveRight(), up && way->get_canMoveUp(), down && way->get_canMoveDown()};
     for (int which = 0; which < 4; ++which)
     {
-        if (!pressed[which] || !allowed[which])
+        if (!taken[which])
             continue;
-        // Only a direction held on from an earlier frame gets here with keys: it moves again once the
-        // repeat interval has passed.
         if (get_canMove())
-            MoveFocus(way, focused, which);
+        {
+            const Ref<PelLevelIcon> focused = PelInputCurrentLayout()->get_activeIcon();
+            Ref<PelLevelIcon> next;
+            switch (which)
+            {
+            case 0: next = way->MoveLeft(focused); break;
+            case 1: next = way->MoveRight(focused); break;
+            case 2: next = way->MoveUp(focused); break;
+            default: next = way->MoveDown(focused); break;
+            }
+            m_DirectionHeld = true;
+            m_LastMoveTime = QuarnEngine::Time::get_time();
+            if (next && next.Get() != focused.Get())
+                FocusIcon(next);
+        }
         return;
     }
     if (IsActivatePressed())
-        FocusIcon(focused);
+        FocusIcon(PelInputCurrentLayout()->get_activeIcon());
     else
         m_DirectionHeld = false;
 }

@@ -123,10 +123,6 @@ class PelLayoutInputControl final : public QuarnEngine::ScriptBehaviour
     // Focuses the icon on the current layout and brings it into view; on a paged grid its page is
     // turned to first.
     static void FocusIcon(const scripting::Ref<PelLevelIcon>& icon);
-    // On a paged grid, for a move the navigation found nothing for: the icon nearest to the current
-    // one on the page next to the current icon's in the direction (within 45 degrees of it); null
-    // otherwise.
-    static scripting::Ref<PelLevelIcon> AcrossPageEdge(const scripting::Ref<PelLevelIcon>& current, QuarnEngine::Vector2 direction);
     void RefocusActiveIcon();
     void FocusInitialIcon();
 
@@ -135,21 +131,11 @@ class PelLayoutInputControl final : public QuarnEngine::ScriptBehaviour
 
 private:
     bool IsPressed(int32_t key, const std::string& axis, int32_t sign);
-    // Asks the navigation for the icon that way from the focused one (0 left, 1 right, 2 up, 3 down),
-    // past the page's edge when it finds none, focuses it and starts the repeat interval.
-    void MoveFocus(const scripting::Ref<PelIconNavigation>& way, const scripting::Ref<PelLevelIcon>& focused, int which);
-    // Keys: every direction key (of an allowed direction) and the activate key that went down this
-    // frame acts once, in the order the keys went down, each from the focus the one before left, so
-    // that presses of different keys within one frame all count. allowed: the directions the navigation
-    // allows, in MoveFocus's order. False when there were none.
-    bool TakeKeyPresses(const scripting::Ref<PelIconLayout>& layout, const scripting::Ref<PelIconNavigation>& way, const bool (&allowed)[4]);
     void ReportBadInputMode();
 
     bool m_IsHandheld = false;
     float m_LastMoveTime = 0.0f;
     bool m_DirectionHeld = false;
     bool m_Initialized = false;
-    bool m_NoLayoutReported = false;
-    bool m_BadModeReported = false;
 };
 } // namespace PelLevelManager

@@ -149,7 +149,6 @@ inline constexpr const char* kGridLimitMiddle = " of ";
 inline constexpr const char* kGridLimitAfter = " is out of range; it is built with ";
 inline constexpr const char* kGridWithoutRoot = "The level grid has no GUI root above it; pages are pageOffset apart";
 inline constexpr const char* kBadPagingMode = "Unknown paging mode of the level grid: ";
-inline constexpr const char* kPageWithoutNumber = "The page object has no page number after its first blank; it is no page: ";
 inline constexpr const char* kPageOutside = "The level grid has no page ";
 inline constexpr const char* kMapIconWithoutName = "The map layout looks for an icon without a level name";
 inline constexpr const char* kMapNoIconBefore = "The map layout has no icon for the level \"";
@@ -175,7 +174,6 @@ inline constexpr const char* kInputHandheldOnly =
     "The layout activates in two steps only on handheld devices; the input control is switched off (set onlyOnHandheld to use it there)";
 inline constexpr const char* kInputBadMode = "Unknown input mode of the layout input control: ";
 inline constexpr const char* kInputBadFocusMode = "Unknown focus mode of the layout input control: ";
-inline constexpr const char* kInputNoLayout = "The layout input control waits for a level layout in the scene";
 inline constexpr const char* kRandomNothing = "The random activator has no entries; nothing is activated";
 inline constexpr const char* kRandomNoObject = "The random activator's chosen entry has no object";
 inline constexpr const char* kRandomAlreadyActive = "The random activator's chosen object is already active: ";

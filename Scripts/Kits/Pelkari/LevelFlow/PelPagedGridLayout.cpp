@@ -1,8 +1,9 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -90,24 +91,42 @@ void PelGridSetHidden(const Ref<GameObject>& object, bool hidden)
     object->set_hideFlags(hidden ? QuarnEngine::HideFlags::HideInHierarchy : QuarnEngine::HideFlags::None);
 }
 
-// The page number of a page object's name: the part after the first blank, in decimal; false when
-// there is none.
-bool PelGridPageNumber(const std::string& name, int32_t& number)
+// The page number of a page object's name: its second blank-separated part read as a decimal 32-bit
+// integer as the runtime reads one (white space around it and a sign allowed). A name without a number
+// there raises the runtime's number-format error, a number past the 32-bit range its overflow error.
+int32_t PelGridPageNumber(const std::string& name)
 {
-    const size_t blank = name.find(' ');
-    if (blank == std::string::npos)
-        return false;
-    size_t end = name.find(' ', blank + 1);
-    const std::string part = name.substr(blank + 1, end == std::string::npos ? std::string::npos : end - blank - 1);
-    if (part.empty())
-        return false;
-    char* stop = nullptr;
-    const long long value = std::strtoll(part.c_str(), &stop, 10);
-    if (*stop != '\0' || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max() ||
-        !(std::isdigit(static_cast<unsigned char>(part.back()))))
-        return false;
-    number = static_cast<int32_t>(value);
-    return true;
+    // The text between the first blank and the next (or the end).
+    const size_t first = name.find(' ');
+    std::string part;
+    if (first != std::string::npos)
+    {
+        const size_t second = name.find(' ', first + 1);
+        part = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    }
+    size_t begin = 0;
+    size_t end = part.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(part[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(part[end - 1])))
+        --end;
+    const bool negative = begin < end && part[begin] == '-';
+    if (begin < end && (part[begin] == '-' || part[begin] == '+'))
+        ++begin;
+    if (begin == end || !std::all_of(part.begin() + static_cast<std::ptrdiff_t>(begin), part.begin() + static_cast<std::ptrdiff_t>(end),
+                                     [](char c) { return c >= '0' && c <= '9'; }))
+        throw System::FormatException("Input string was not in a correct format.");
+    int64_t value = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        value = value * 10 + (part[i] - '0');
+        if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1)
+            throw System::OverflowException("Value was either too large or too small for an Int32.");
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int32_t>::max())
+        throw System::OverflowException("Value was either too large or too small for an Int32.");
+    return static_cast<int32_t>(value);
 }
 } // namespace
 
@@ -258,7 +277,8 @@ void PelPagedGridLayout::RebuildIfNeeded()
     if (!NeedsRebuild())
         return;
     const bool deleteAll = fullRebuildRequested;
-    // Cleared first: a build that fails is reported once, not again in every frame.
+    Cleanup(deleteAll);
+    Build(deleteAll);
     ClearRebuildRequests();
     if (const Ref<PelLevelConfiguration> shown = GetConfiguration())
     {
@@ -270,8 +290,6 @@ void PelPagedGridLayout::RebuildIfNeeded()
         shown->set_changed(m_RebuildCallback);
         m_CallbackConfiguration = shown;
     }
-    Cleanup(deleteAll);
-    Build(deleteAll);
 }
 
 void PelPagedGridLayout::Rebuild()
@@ -582,36 +600,30 @@ Vector3 PelPagedGridLayout::PagePosition(int32_t pageIndex)
 void PelPagedGridLayout::BuildPages()
 {
     const Ref<Transform> carrier = draggable->get_transform();
-    struct Numbered
-    {
-        int32_t number;
-        Ref<Transform> page;
-    };
-    std::vector<Numbered> found;
+    std::vector<Ref<Transform>> found;
     for (int32_t i = 0; i < carrier->get_childCount(); ++i)
     {
         const Ref<Transform> child = carrier->GetChild(i);
-        const std::string name = child->get_gameObject()->get_name();
-        if (name.rfind(kPageStem, 0) != 0)
-            continue;
-        int32_t number = 0;
-        // A misnamed object under the carrier (one a designer put there) is left out with a warning
-        // rather than failing the whole stop list: the real pages stay reachable.
-        if (!PelGridPageNumber(name, number))
-        {
-            PelLog::Write(1, Texts::kPageWithoutNumber + name, Ref<Object>(child->get_gameObject()));
-            continue;
-        }
-        found.push_back({number, child});
+        if (child->get_gameObject()->get_name().rfind(kPageStem, 0) == 0)
+            found.push_back(child);
     }
-    std::stable_sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+    // Sorted by their numbers; a sort of one object compares nothing, so only two or more need them.
+    if (found.size() > 1)
+    {
+        std::vector<std::pair<int32_t, Ref<Transform>>> numbered;
+        for (const Ref<Transform>& page : found)
+            numbered.emplace_back(PelGridPageNumber(page->get_gameObject()->get_name()), page);
+        std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < numbered.size(); ++i)
+            found[i] = numbered[i].second;
+    }
     draggable->ClearPages();
     pages->Clear();
-    for (const Numbered& entry : found)
+    for (const Ref<Transform>& page : found)
     {
-        const Vector3 at = entry.page->get_localPosition();
+        const Vector3 at = page->get_localPosition();
         const int32_t index = draggable->AddPage(Vector2(at.x, at.y));
-        pages->Add(scripting::MakeRef<PelGridPage>(index, entry.page));
+        pages->Add(scripting::MakeRef<PelGridPage>(index, page));
     }
     switch (pagingMode)
     {
@@ -779,10 +791,13 @@ int32_t PelPagedGridLayout::GetPageOfLevel(const std::string& levelName)
     if (!shown)
         return 0;
     const int32_t position = shown->FindLevelIndex(PelLevelType::Level, configurationGroup, levelName);
-    const int32_t capacity = limitLevelsPerPage && get_isAutomatic() ? levelsPerPage : rows * columns;
-    // A level that is not among the levels (-1) is on the first page, whatever the capacity.
-    if (capacity <= 0 || position < 0)
+    // The capacity as 32-bit arithmetic gives it, wrapping as that does.
+    const int32_t capacity = limitLevelsPerPage && get_isAutomatic() ? levelsPerPage
+                                                                     : static_cast<int32_t>(static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns));
+    if (capacity == 0)
         return 0;
+    // A level that is not among the levels (-1) is on page 0 (the division truncates), but on page -1
+    // where a page holds one level.
     return position / capacity;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
@@ -16,17 +15,6 @@ namespace PelLevelManager
 namespace Texts = PelLevelFlowTexts;
 using QuarnEngine::Object;
 using scripting::Ref;
-
-namespace
-{
-// A scene load's progress from the end of its reading until its activation.
-constexpr float kPelSceneLoaderReadShare = 0.9f;
-// How fast the shown progress follows the load, per second of real time: a load that is through at
-// once fills its bar in half a second.
-constexpr float kPelSceneLoaderShownPerSecond = 2.0f;
-
-bool PelSceneLoaderBarInScene() { return Object::OperatorBool(Ref<Object>(Object::FindObjectOfType<PelSceneLoaderBar>())); }
-} // namespace
 
 PelSceneLoader::PelSceneLoader() = default;
 PelSceneLoader::~PelSceneLoader() = default;
@@ -57,48 +45,18 @@ void PelSceneLoader::Start()
             m_Operation = PelLevel::LoadNextLevelAsync();
         }
     }
-    // Held from the start: the load may be through before any bar's first frame.
-    if (m_Operation && PelSceneLoaderBarInScene())
-    {
-        m_Operation->set_allowSceneActivation(false);
-        m_ActivationHeld = true;
-    }
-    m_LastRealTime = QuarnEngine::Time::get_realtimeSinceStartup();
 }
-
-void PelSceneLoader::AdvanceShownProgress()
-{
-    // Let go once the shown progress has been complete for a whole frame, so that a bar has drawn it at
-    // its end whichever of the two updates first (the activation comes at the start of the next frame
-    // and replaces the scene), or when no bar is left to show it.
-    if (m_ActivationHeld && (m_ShownProgress >= 1.0f || !PelSceneLoaderBarInScene()))
-        ReleaseActivation();
-    const float now = QuarnEngine::Time::get_realtimeSinceStartup();
-    const float step = std::max(now - m_LastRealTime, 0.0f) * kPelSceneLoaderShownPerSecond;
-    m_LastRealTime = now;
-    // A read load waits for nothing but its activation, which stands for the rest of the bar.
-    const float progress = get_progress();
-    m_ShownProgress = std::min(progress >= kPelSceneLoaderReadShare ? 1.0f : progress, m_ShownProgress + step);
-}
-
-void PelSceneLoader::ReleaseActivation()
-{
-    if (!m_ActivationHeld)
-        return;
-    m_ActivationHeld = false;
-    if (m_Operation)
-        m_Operation->set_allowSceneActivation(true);
-}
-
-void PelSceneLoader::OnDisable() { ReleaseActivation(); }
 
 void PelSceneLoader::Update()
 {
     ++m_Frames;
-    AdvanceShownProgress();
     if (loadAsynchronously || m_Frames < waitFrames)
         return;
-    // The load replaces the scene: asked once, in the frame the count reaches waitFrames.
+    // Asked once, in the frame the count reaches waitFrames. The load replaces the scene before the next
+    // update; when it does not (the scene failed to load), asking again in each later frame would do
+    // harm: each request moves the extension's progress (or the current level) on by one, so the
+    // later frames would step through the scenes after it and load one the player was never meant to
+    // reach.
     if (m_Frames > std::max(waitFrames, 1))
         return;
     if (PelLevel::get_isInExtension() && PelLevel::CanContinueExtension())
@@ -128,7 +86,7 @@ void PelSceneLoaderBar::Update()
 {
     if (!Object::OperatorBool(Ref<Object>(m_Sprite)))
         return;
-    m_Sprite->fillValue = Object::OperatorBool(Ref<Object>(m_Loader)) ? m_Loader->get_shownProgress() : 0.0f;
+    m_Sprite->fillValue = Object::OperatorBool(Ref<Object>(m_Loader)) ? m_Loader->get_progress() : 0.0f;
 }
 } // namespace PelLevelManager
 
@@ -136,7 +94,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelSceneLoader, PelLevelManager:
 {
     using L = PelLevelManager::PelSceneLoader;
     c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&L::Start>("Start").Method<&L::Update>("Update").Method<&L::OnDisable>("OnDisable");
+    c.Method<&L::Start>("Start").Method<&L::Update>("Update");
     c.Property<&L::get_progress>("progress").Property<&L::get_isDone>("isDone").Property<&L::get_isTestMode>("isTestMode");
 }
 

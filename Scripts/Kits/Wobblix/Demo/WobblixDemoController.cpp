@@ -1,16 +1,13 @@
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/MeshFilter.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Rect.h"
-#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -58,23 +55,10 @@ void WobblixDemoController::Start()
     QuarnEngine::Physics::set_gravity(QuarnEngine::Vector3(0.0f, -50.0f, 0.0f));
 }
 
-float WobblixDemoController::GuiScale()
-{
-    const int32_t width = QuarnEngine::Screen::get_width();
-    const int32_t height = QuarnEngine::Screen::get_height();
-    if (width <= 0 || height <= 0)
-        return 1.0f;
-    return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
-}
-
 void WobblixDemoController::OnGUI()
 {
     const char* label = pointsShown ? FsmStoredNames::kSoftBodyDemoHidePointsLabel : FsmStoredNames::kSoftBodyDemoShowPointsLabel;
-    const QuarnEngine::Matrix4x4 previous = QuarnEngine::GUI::get_matrix();
-    const float scale = GuiScale();
-    QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::Scale(QuarnEngine::Vector3(scale, scale, 1.0f)));
     const bool pressed = QuarnEngine::GUI::Button(QuarnEngine::Rect(kButtonX, kButtonY, kButtonWidth, kButtonHeight), label);
-    QuarnEngine::GUI::set_matrix(previous);
     if (!pressed)
         return;
     pointsShown = !pointsShown;

@@ -14,16 +14,13 @@ namespace Wobblix
     FIELD(public, scripting::Ref<QuarnEngine::Material>, markerMaterial, )
 
 // The soft-body demo scene's controller: at start it lists the objects carrying the demo tag and sets
-// the scene's 3D gravity; on screen it shows one button that shows and hides a disc on every outer
-// reference point of the listed bodies. The discs are built on the first press that shows them.
+// the scene's 3D gravity; on screen it shows one button (at 20, 20, 200 by 20 GUI pixels) that shows
+// and hides a disc on every outer reference point of the listed bodies. The discs are built on the
+// first press that shows them.
 class WobblixDemoController final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(WobblixDemoController, WOBBLIX_DEMO_CONTROLLER_FIELDS);
-    // The button's place on screen, in points of a kReferenceWidth by kReferenceHeight screen from the top
-    // left: the GUI is scaled by the smaller of the screen's width and height ratios to that one, so the
-    // button keeps its share of a screen of that shape and stays on screens of any other.
-    static constexpr float kReferenceWidth = 568.0f;
-    static constexpr float kReferenceHeight = 320.0f;
+    // The button's rectangle in GUI pixels from the screen's top left.
     static constexpr float kButtonX = 20.0f;
     static constexpr float kButtonY = 20.0f;
     static constexpr float kButtonWidth = 200.0f;
@@ -37,8 +34,6 @@ class WobblixDemoController final : public QuarnEngine::ScriptBehaviour
 
     void Start();
     void OnGUI();
-    // GUI pixels per point of the layout on the current screen.
-    static float GuiScale();
 
     // A disc of the radius round the origin in the xy plane: vertex 0 the centre, then the rim
     // counter-clockwise from +x, one triangle per rim edge, all white.
