@@ -383,6 +383,22 @@ private:
     int32_t m_Material;
 };
 
+// A renderer that batches, noting the channels and the number of draws of each of its draw calls.
+class DeferredBatchRenderer : public CullTestRenderer
+{
+public:
+    using Draws = std::vector<std::pair<const ChannelAssigns*, size_t>>;
+    DeferredBatchRenderer(const Vector3f& center, int32_t material, Draws& draws) : CullTestRenderer(center), m_Material(material), m_Draws(draws) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    bool CanBatch() const override { return true; }
+    void Render(int32_t, const ChannelAssigns& channels) override { m_Draws.emplace_back(&channels, 1); }
+    void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override { m_Draws.emplace_back(&channels, batch.count); }
+
+private:
+    int32_t m_Material;
+    Draws& m_Draws;
+};
+
 // A renderer that notes the depth handle of the target its camera draws into.
 class DeferredTargetRenderer : public CullTestRenderer
 {
@@ -591,6 +607,48 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
             ASSERT_EQ(drawn[size_t(k)]->drawnWith.size(), 1u);
             EXPECT_EQ(drawn[size_t(k)]->drawnWith[0], geometryChannels[size_t(k)]);
         }
+        ClearRenderScene();
+    }
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// Consecutive objects of one material, pass and stencil class go to the device as one batch in both
+// deferred loops' geometry stages.
+TEST_F(DeferredLoopTest, ObjectsOfOneMaterialBatchInTheGeometryPass)
+{
+    UseDeferredLightShader();
+    const struct
+    {
+        int32_t path;
+        const char* geometryMode;
+    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.geometryMode);
+        ClearRenderScene();
+        DeferredBatchRenderer::Draws draws;
+        Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+        Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+        const ChannelAssigns* geometry = &shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels;
+        std::vector<std::unique_ptr<DeferredBatchRenderer>> batched;
+        for (int k = 0; k < 2; ++k)
+        {
+            batched.push_back(std::make_unique<DeferredBatchRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID(), draws));
+            GetRenderScene()->AddNode(batched.back().get());
+        }
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(path.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), path.path);
+
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+
+        std::vector<size_t> geometryDraws;
+        for (const auto& [channels, count] : draws)
+            if (channels == geometry)
+                geometryDraws.push_back(count);
+        EXPECT_EQ(geometryDraws, std::vector<size_t>{2});
         ClearRenderScene();
     }
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
