@@ -235,7 +235,7 @@ scripting::Ref<GUIStyle> GUIStyle::FromName(const std::string& name)
     {
         Debug::LogError(scripting::Value(std::string("There is no GUI skin to find the style \"") + name + "\" in: the style is only "
                                                                                                               "known inside a GUI pass."));
-        return GUISkin::get_error();
+        return GUISkin::get_errorStyle();
     }
     return current->GetStyle(name);
 }
