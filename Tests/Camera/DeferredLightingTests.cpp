@@ -492,6 +492,28 @@ protected:
         SetGlobalManager(kGraphicsSettingsSlot, graphics);
     }
 
+    // The two deferred paths and the light mode of their geometry passes.
+    struct GeometryPath
+    {
+        int32_t path;
+        const char* geometryMode;
+    };
+    static constexpr GeometryPath kGeometryPaths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
+    Shader* MakeGeometryShader(const GeometryPath& path)
+    {
+        return MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+    }
+    // A new camera on the path renders the scene once into a small texture.
+    void RenderOnPath(const GeometryPath& path)
+    {
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(path.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), path.path);
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+    }
+
     DeferredLoopDevice* loopDevice = nullptr;
     bool ownPool = false;
     std::vector<std::unique_ptr<DeferredSHRenderer>> renderers;
@@ -573,12 +595,7 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
 {
     UseDeferredLightShader();
 
-    const struct
-    {
-        int32_t path;
-        const char* geometryMode;
-    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
-    for (const auto& path : paths)
+    for (const GeometryPath& path : kGeometryPaths)
     {
         SCOPED_TRACE(path.geometryMode);
         ClearRenderScene();
@@ -587,19 +604,13 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
         std::vector<const ChannelAssigns*> geometryChannels;
         for (int k = 0; k < 2; ++k)
         {
-            Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+            Shader* shader = MakeGeometryShader(path);
             Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
             geometryChannels.push_back(&shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels);
             drawn.push_back(std::make_unique<DeferredChannelsRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID()));
             GetRenderScene()->AddNode(drawn.back().get());
         }
-        RenderTexture& target = MakeRenderTexture(16, 16);
-        Camera& camera = MakeCamera();
-        camera.SetRenderingPath(path.path);
-        camera.SetTargetTexture(&target);
-        ASSERT_EQ(camera.GetRenderingPath(), path.path);
-
-        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+        RenderOnPath(path);
 
         for (int k = 0; k < 2; ++k)
         {
@@ -617,17 +628,12 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
 TEST_F(DeferredLoopTest, ObjectsOfOneMaterialBatchInTheGeometryPass)
 {
     UseDeferredLightShader();
-    const struct
-    {
-        int32_t path;
-        const char* geometryMode;
-    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
-    for (const auto& path : paths)
+    for (const GeometryPath& path : kGeometryPaths)
     {
         SCOPED_TRACE(path.geometryMode);
         ClearRenderScene();
         DeferredBatchRenderer::Draws draws;
-        Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+        Shader* shader = MakeGeometryShader(path);
         Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
         const ChannelAssigns* geometry = &shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels;
         std::vector<std::unique_ptr<DeferredBatchRenderer>> batched;
@@ -636,13 +642,7 @@ TEST_F(DeferredLoopTest, ObjectsOfOneMaterialBatchInTheGeometryPass)
             batched.push_back(std::make_unique<DeferredBatchRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID(), draws));
             GetRenderScene()->AddNode(batched.back().get());
         }
-        RenderTexture& target = MakeRenderTexture(16, 16);
-        Camera& camera = MakeCamera();
-        camera.SetRenderingPath(path.path);
-        camera.SetTargetTexture(&target);
-        ASSERT_EQ(camera.GetRenderingPath(), path.path);
-
-        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+        RenderOnPath(path);
 
         std::vector<size_t> geometryDraws;
         for (const auto& [channels, count] : draws)
