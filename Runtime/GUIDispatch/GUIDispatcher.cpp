@@ -142,7 +142,9 @@ bool DoGUI(ScriptBehaviour& behaviour, int32_t layoutMode, int32_t skinMode)
             const scripting::Value answer = entries.endGUIFromException->TryInvoke(nullptr, arguments, 1, thrown);
             exitedEarly = !thrown && answer.GetKind() == scripting::ValueKind::Boolean && answer.GetBoolean();
         }
-        // A pass cut short uses nothing, whether it left the GUI on purpose or failed.
+        // A pass cut short uses nothing, whether it left the GUI on purpose or failed. The dispatcher's
+        // account has an early exit answer whether the event was used; the script behaviour's GUI call,
+        // which owns this step, answers false, and that holds.
         if (!exitedEarly)
             LogScriptException(exception, instanceID);
         return false;

@@ -166,7 +166,9 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     GfxMatrixScope saved(*device);
 
     const float w = entry->textRect.width;
-    // Lines lie around x = 0 by the alignment the layout used (the anchor's column for alignment 3).
+    // The lines lie around x = 0 by the alignment the layout used, which for alignment 3 is the
+    // anchor's column: shifting by the stored 3 instead would leave a centred or right-aligned block
+    // off its anchor by half or all of its width.
     float dx = anchorOffset.x;
     if (entry->alignment == 1)
         dx += m_PixelCorrect ? GUITextRound(w * 0.5f) : w * 0.5f;

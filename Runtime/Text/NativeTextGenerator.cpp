@@ -171,6 +171,8 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextBoxSetting
         const int32_t step = int32_t(float(hi - lo) * 0.5f + 0.99999994f);
         final = hi == lo;
         current = final ? best : lo + step;
+        // current / start with a start size of 0 is infinite, and the generator's sizes scaled by it
+        // come out NaN; the factor then stays 1.
         factor = start != 0 ? float(current) / float(start) : 1.0f;
         vertices.resize(slots, TextBoxDefaultVertex());
     }

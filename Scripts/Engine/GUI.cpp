@@ -293,13 +293,13 @@ void GUI::DrawImage(Rect position, const scripting::Ref<Texture>& image, int32_t
 
 void GUI::CallWindowDelegate() {}
 
-void GUI::BeginGroup(Rect position) { BeginGroup(position, GUIContent::get_none(), GUIStyle::get_none()); }
+void GUI::BeginGroup(Rect position) { BeginGroup(position, GUIContent::EmptyContent(), GUIStyle::EmptyStyle()); }
 
 void GUI::BeginGroup(Rect position, const scripting::Ref<GUIContent>& content, const scripting::Ref<GUIStyle>& style)
 {
     GUIUtility::CheckInsideGUIPass();
     const int32_t id = GUIUtility::GetControlID(GetControlHash(kBeginGroupHash), FocusType::Passive);
-    if (content != GUIContent::get_none() || style != GUIStyle::get_none())
+    if (content != GUIContent::EmptyContent() || style != GUIStyle::EmptyStyle())
     {
         scripting::Ref<Event> current = GUICurrentEvent();
         if (current->get_type() == GUIEventKind::Repaint)

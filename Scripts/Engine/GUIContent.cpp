@@ -37,7 +37,7 @@ GUIContent::~GUIContent() = default;
 scripting::Ref<Texture> GUIContent::get_image() const { return m_Image; }
 void GUIContent::set_image(const scripting::Ref<Texture>& image) { m_Image = image; }
 
-scripting::Ref<GUIContent> GUIContent::get_none()
+scripting::Ref<GUIContent> GUIContent::EmptyContent()
 {
     EnsureGUIContentStatics();
     return s_EmptyContent;
@@ -78,13 +78,12 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUIContent, "QuarnEngine.dll", "QuarnEngine",
     c.Field("m_Text", &GUIContent::m_Text, scripting::kFieldPrivate);
     c.Field("m_Image", &GUIContent::m_Image, scripting::kFieldPrivate);
     c.Field("m_Tooltip", &GUIContent::m_Tooltip, scripting::kFieldPrivate);
-    c.StaticField("emptyContent", &GUIContent::s_EmptyContent, scripting::kFieldPrivate);
     c.StaticField("sharedText", &GUIContent::s_SharedText, scripting::kFieldPrivate);
     c.StaticField("sharedImage", &GUIContent::s_SharedImage, scripting::kFieldPrivate);
     c.StaticField("sharedTextImage", &GUIContent::s_SharedTextImage, scripting::kFieldPrivate);
     c.Constructor<>();
     c.Constructor<std::string>();
-    c.Property<&GUIContent::get_none>("none");
+    c.Property<&GUIContent::EmptyContent>("EmptyContent");
     c.Property<&GUIContent::get_text, &GUIContent::set_text>("text");
     c.Property<&GUIContent::get_image, &GUIContent::set_image>("image");
     c.Property<&GUIContent::get_tooltip, &GUIContent::set_tooltip>("tooltip");

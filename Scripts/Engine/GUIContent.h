@@ -30,7 +30,7 @@ public:
     void set_tooltip(const std::string& tooltip) { m_Tooltip = tooltip; }
 
     // The content that stands for none; controls compare against it by identity.
-    static scripting::Ref<GUIContent> get_none();
+    static scripting::Ref<GUIContent> EmptyContent();
     // The shared text content holding the text (and no tooltip).
     static scripting::Ref<GUIContent> SharedTextContent(const std::string& text);
     // A new content per text; a null array raises the null-reference error.

@@ -234,33 +234,33 @@ void GUILayout::FlexibleSpace()
     GUILayoutUtility::GetRect(0.0f, 0.0f, GUILayoutUtility::get_spaceStyle(), LayoutOneOption(option));
 }
 
-void GUILayout::BeginHorizontal(const Options& options) { BeginHorizontal(GUIContent::get_none(), GUIStyle::get_none(), options); }
+void GUILayout::BeginHorizontal(const Options& options) { BeginHorizontal(GUIContent::EmptyContent(), GUIStyle::EmptyStyle(), options); }
 
 void GUILayout::BeginHorizontal(const ContentRef& content, const StyleRef& style, const Options& options)
 {
     scripting::Ref<GUILayoutItemGroup> group = GUILayoutUtility::BeginGroup(style, options, scripting::ClassOf<GUILayoutItemGroup>());
     group->vertical = false;
-    if (style != GUIStyle::get_none() || content != GUIContent::get_none())
+    if (style != GUIStyle::EmptyStyle() || content != GUIContent::EmptyContent())
         GUI::Box(group->rect, content, style);
 }
 
 void GUILayout::EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
 
-void GUILayout::BeginVertical(const Options& options) { BeginVertical(GUIContent::get_none(), GUIStyle::get_none(), options); }
-void GUILayout::BeginVertical(const StyleRef& style, const Options& options) { BeginVertical(GUIContent::get_none(), style, options); }
+void GUILayout::BeginVertical(const Options& options) { BeginVertical(GUIContent::EmptyContent(), GUIStyle::EmptyStyle(), options); }
+void GUILayout::BeginVertical(const StyleRef& style, const Options& options) { BeginVertical(GUIContent::EmptyContent(), style, options); }
 
 void GUILayout::BeginVertical(const ContentRef& content, const StyleRef& style, const Options& options)
 {
     scripting::Ref<GUILayoutItemGroup> group = GUILayoutUtility::BeginGroup(style, options, scripting::ClassOf<GUILayoutItemGroup>());
     group->vertical = true;
-    if (style != GUIStyle::get_none())
+    if (style != GUIStyle::EmptyStyle())
         GUI::Box(group->rect, content, style);
 }
 
 void GUILayout::EndVertical() { GUILayoutUtility::EndLayoutGroup(); }
 
-void GUILayout::BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent::get_none(), GUIStyle::get_none()); }
-void GUILayout::BeginArea(Rect screenRect, const std::string& text) { BeginArea(screenRect, GUIContent::SharedTextContent(text), GUIStyle::get_none()); }
+void GUILayout::BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent::EmptyContent(), GUIStyle::EmptyStyle()); }
+void GUILayout::BeginArea(Rect screenRect, const std::string& text) { BeginArea(screenRect, GUIContent::SharedTextContent(text), GUIStyle::EmptyStyle()); }
 
 void GUILayout::BeginArea(Rect screenRect, const ContentRef& content, const StyleRef& style)
 {

@@ -15,7 +15,7 @@ namespace QuarnEngine
 {
 namespace
 {
-bool LayoutIsNone(const scripting::Ref<GUIStyle>& style) { return style == GUIStyle::get_none(); }
+bool LayoutIsNone(const scripting::Ref<GUIStyle>& style) { return style == GUIStyle::EmptyStyle(); }
 bool LayoutIsSpace(const scripting::Ref<GUIStyle>& style) { return style == GUILayoutUtility::get_spaceStyle(); }
 
 // Below the minimum gives the minimum, otherwise above the maximum gives the maximum.
@@ -61,12 +61,12 @@ int32_t LayoutMarginBottom(GUILayoutItem& item) { return item.get_margin()->get_
 const Rect GUILayoutItem::kPlaceholderRect(0.0f, 0.0f, 1.0f, 1.0f);
 int32_t GUILayoutItem::s_Indent = 0;
 
-GUILayoutItem::GUILayoutItem() : m_Style(GUIStyle::get_none()) {}
+GUILayoutItem::GUILayoutItem() : m_Style(GUIStyle::EmptyStyle()) {}
 
 GUILayoutItem::GUILayoutItem(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, const scripting::Ref<GUIStyle>& style)
     : minWidth(inMinWidth), maxWidth(inMaxWidth), minHeight(inMinHeight), maxHeight(inMaxHeight)
 {
-    const scripting::Ref<GUIStyle> used = style ? style : GUIStyle::get_none();
+    const scripting::Ref<GUIStyle> used = style ? style : GUIStyle::EmptyStyle();
     m_Style = used;
     GUILayoutItem::ApplyStyleSettings(used);
 }
@@ -687,7 +687,7 @@ void GUILayoutWrapTextItem::CalcHeight()
 
 GUILayoutGridItem::GUILayoutGridItem(const scripting::Ref<scripting::Array<scripting::Ref<GUIContent>>>& contents, int32_t inColumns,
                                      const scripting::Ref<GUIStyle>& style, const scripting::Ref<GUILayoutOptions>& options)
-    : GUILayoutItem(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none())
+    : GUILayoutItem(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::EmptyStyle())
 {
     cellCount = contents->Length();
     columns = inColumns;

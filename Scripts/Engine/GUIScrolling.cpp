@@ -118,7 +118,7 @@ float GUI::ScrollbarCore(Rect position, float value, float size, float start, fl
 
 bool GUI::ScrollbarStepButton(int32_t scrollbarID, Rect position, const scripting::Ref<GUIStyle>& style)
 {
-    if (!RepeatButtonCore(position, GUIContent::get_none(), style, FocusType::Passive))
+    if (!RepeatButtonCore(position, GUIContent::EmptyContent(), style, FocusType::Passive))
         return false;
     const bool first = s_ScrollControlID != scrollbarID;
     s_ScrollControlID = scrollbarID;
@@ -167,7 +167,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     }
     else if (type != GUIEventKind::Used)
     {
-        const scripting::Ref<GUIStyle> none = GUIStyle::get_none();
+        const scripting::Ref<GUIStyle> none = GUIStyle::EmptyStyle();
         bool needH = alwaysShowHorizontal || viewRect.width > position.width;
         const float barHeight = horizontalScrollbar->get_fixedHeight() + GUIScrollMargin(horizontalScrollbar, true);
         if (needH)

@@ -128,7 +128,7 @@ void GUISkin::BuildStyleCache()
         for (const scripting::Ref<GUIStyle>& custom : *m_CustomStyles)
             if (custom)
                 m_Styles[LowercaseCopy(custom->get_name())] = custom;
-    scripting::Ref<GUIStyle> error = get_error();
+    scripting::Ref<GUIStyle> error = get_errorStyle();
     error->set_stretchHeight(true);
     error->get_normal()->set_textColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
     m_StylesBuilt = true;
@@ -154,7 +154,7 @@ scripting::Ref<GUIStyle> GUISkin::GetStyle(const std::string& styleName)
         return style;
     Debug::LogWarning(scripting::Value(std::string("Unable to find style '") + styleName + "' in skin '" + get_name() + "' " +
                                        GUISkinEventTypeText()));
-    return get_error();
+    return get_errorStyle();
 }
 
 void GUISkin::MakeCurrent()
@@ -174,7 +174,7 @@ scripting::Ref<GUISkin::StyleArray> GUISkin::GetStyles()
     return styles;
 }
 
-scripting::Ref<GUIStyle> GUISkin::get_error()
+scripting::Ref<GUIStyle> GUISkin::get_errorStyle()
 {
     if (!s_Error)
         s_Error = scripting::MakeRef<GUIStyle>();
@@ -221,7 +221,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUISkin, "QuarnEngine.dll", "QuarnEngine", "G
     c.Field("m_scrollView", &GUISkin::m_scrollView);
     c.Field("m_CustomStyles", &GUISkin::m_CustomStyles);
     c.Field("m_Settings", &GUISkin::m_Settings);
-    c.StaticField("s_Error", &GUISkin::s_Error, scripting::kFieldPrivate);
     c.StaticField("s_Current", &GUISkin::s_Current, scripting::kFieldPrivate);
     c.Method<&GUISkin::OnEnable>("OnEnable", scripting::kMethodPrivate);
     c.Property<&GUISkin::get_font, &GUISkin::set_font>("font");
@@ -247,6 +246,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUISkin, "QuarnEngine.dll", "QuarnEngine", "G
     c.Property<&GUISkin::get_scrollView, &GUISkin::set_scrollView>("scrollView");
     c.Property<&GUISkin::get_customStyles, &GUISkin::set_customStyles>("customStyles");
     c.Property<&GUISkin::get_settings>("settings");
+    c.Property<&GUISkin::get_errorStyle>("errorStyle");
     c.Method<&GUISkin::Apply>("Apply", scripting::kMethodPrivate);
     c.Method<&GUISkin::FindStyle>("FindStyle");
     c.Method<&GUISkin::GetStyle>("GetStyle");

@@ -93,7 +93,7 @@ public:
     scripting::Ref<StyleArray> GetStyles();
 
     // The red, vertically stretching style a missing name gives.
-    static scripting::Ref<GUIStyle> get_error();
+    static scripting::Ref<GUIStyle> get_errorStyle();
     static scripting::Ref<GUISkin> get_current();
 
     scripting::Ref<Font> m_Font;

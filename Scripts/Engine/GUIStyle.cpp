@@ -68,7 +68,7 @@ int32_t GUIStyleFlag(bool value) { return value ? 1 : 0; }
 void GUIStyleLogNullContent() { Debug::LogError(scripting::Value(std::string("The content to draw with a GUI style is null."))); }
 } // namespace
 
-scripting::Ref<GUIStyle> GUIStyle::s_None;
+scripting::Ref<GUIStyle> GUIStyle::s_EmptyStyle;
 
 GUIStyle::GUIStyle() { Init(); }
 GUIStyle::GUIStyle(const scripting::Ref<GUIStyle>& other) { InitCopy(other); }
@@ -211,7 +211,7 @@ void GUIStyle::Draw(Rect position, const scripting::Ref<GUIContent>& content, in
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
-    Draw(position, GUIContent::get_none(), isHover, isActive, on, hasKeyboardFocus);
+    Draw(position, GUIContent::EmptyContent(), isHover, isActive, on, hasKeyboardFocus);
 }
 
 void GUIStyle::Draw(Rect position, const scripting::Ref<GUIContent>& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -235,16 +235,16 @@ scripting::Ref<GUIStyle> GUIStyle::FromName(const std::string& name)
     {
         Debug::LogError(scripting::Value(std::string("There is no GUI skin to find the style \"") + name + "\" in: the style is only "
                                                                                                               "known inside a GUI pass."));
-        return GUISkin::get_error();
+        return GUISkin::get_errorStyle();
     }
     return current->GetStyle(name);
 }
 
-scripting::Ref<GUIStyle> GUIStyle::get_none()
+scripting::Ref<GUIStyle> GUIStyle::EmptyStyle()
 {
-    if (!s_None)
-        s_None = scripting::MakeRef<GUIStyle>();
-    return s_None;
+    if (!s_EmptyStyle)
+        s_EmptyStyle = scripting::MakeRef<GUIStyle>();
+    return s_EmptyStyle;
 }
 
 std::string GUIStyle::ToString() { return "GUIStyle '" + get_name() + "'"; }
@@ -255,7 +255,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUIStyle, "QuarnEngine.dll", "QuarnEngine", "
     using QuarnEngine::GUIStyle;
     using QuarnEngine::Rect;
     using ContentRef = const scripting::Ref<QuarnEngine::GUIContent>&;
-    c.StaticField("s_None", &GUIStyle::s_None, scripting::kFieldPrivate);
     c.Constructor<>();
     c.Property<&GUIStyle::get_name, &GUIStyle::set_name>("name");
     c.Property<&GUIStyle::get_imagePosition>("imagePosition");
@@ -271,7 +270,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUIStyle, "QuarnEngine.dll", "QuarnEngine", "
     c.Property<&GUIStyle::get_margin>("margin");
     c.Property<&GUIStyle::get_padding, &GUIStyle::set_padding>("padding");
     c.Property<&GUIStyle::get_lineHeight>("lineHeight");
-    c.Property<&GUIStyle::get_none>("none");
+    c.Property<&GUIStyle::EmptyStyle>("EmptyStyle");
     c.Method<&GUIStyle::CalcSize>("CalcSize");
     c.Method<&GUIStyle::CalcHeight>("CalcHeight");
     c.Method<&GUIStyle::CalcMinMaxWidth>("CalcMinMaxWidth");

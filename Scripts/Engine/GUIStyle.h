@@ -75,7 +75,7 @@ public:
     // The style of the name in the current skin; without a current skin, an error and the error style.
     static scripting::Ref<GUIStyle> FromName(const std::string& name);
     // The empty style, one for the program; layout and drawing compare against it by identity.
-    static scripting::Ref<GUIStyle> get_none();
+    static scripting::Ref<GUIStyle> EmptyStyle();
 
     std::string ToString();
 
@@ -89,7 +89,7 @@ public:
     static void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, Rect& position, const scripting::Ref<GUIContent>& content,
                                                               int32_t cursorStringIndex, Vector2& result);
 
-    static scripting::Ref<GUIStyle> s_None;
+    static scripting::Ref<GUIStyle> s_EmptyStyle;
 
     // A borrowed state or offset object going away: the next request makes a new one.
     void ForgetBorrowed(const GUIStyleState* state);

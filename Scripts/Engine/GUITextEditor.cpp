@@ -12,7 +12,7 @@
 
 namespace QuarnEngine
 {
-GUITextEditor::GUITextEditor() : content(scripting::MakeRef<GUIContent>()), style(GUIStyle::get_none()) {}
+GUITextEditor::GUITextEditor() : content(scripting::MakeRef<GUIContent>()), style(GUIStyle::EmptyStyle()) {}
 GUITextEditor::~GUITextEditor() = default;
 
 std::u16string GUITextEditor::Units() const { return scripting::Utf8ToUtf16(content->get_text()); }

@@ -89,9 +89,9 @@ float GuiSliderController::OnMouseUp()
 
 float GuiSliderController::OnRepaint()
 {
-    m_SliderStyle->Draw(m_Position, GUIContent::get_none(), m_ID);
+    m_SliderStyle->Draw(m_Position, GUIContent::EmptyContent(), m_ID);
     if (!IsEmpty())
-        m_ThumbStyle->Draw(ThumbRect(), GUIContent::get_none(), m_ID);
+        m_ThumbStyle->Draw(ThumbRect(), GUIContent::EmptyContent(), m_ID);
     const Vector2 mouse = SliderEvent()->get_mousePosition();
     if (GUIUtility::get_hotControl() != m_ID || !m_Position.Contains(mouse) || IsEmpty())
         return m_CurrentValue;

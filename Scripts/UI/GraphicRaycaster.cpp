@@ -179,12 +179,11 @@ void GraphicRaycaster::RaycastGraphics(const scripting::Ref<Canvas>& canvas, con
     for (int32_t i = 0; i < found.Count(); ++i)
     {
         const scripting::Ref<Graphic>& graphic = found[i];
-        // The engine's rectangle test first: it rules out nearly every graphic of a large canvas, and
-        // it is cheaper than reading the drawn depth through the canvas renderer or the graphic's own
-        // walk over its filters. Undrawn graphics (depth -1) are never hit.
-        if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->GetRectTransform(), screenPoint, eventCamera))
-            continue;
+        // Undrawn graphics (depth -1) are never hit; the rectangle test goes before the graphic's own
+        // walk over its filters.
         if (graphic->GetDepth() == -1)
+            continue;
+        if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->GetRectTransform(), screenPoint, eventCamera))
             continue;
         if (graphic->Raycast(screenPoint, eventCamera))
             sorted.push_back(graphic);

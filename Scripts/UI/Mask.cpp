@@ -61,10 +61,7 @@ bool Mask::IsMaskingActive()
 
 bool Mask::IsValidRaycastLocation(Vector2 screenPoint, const scripting::Ref<Camera>& eventCamera)
 {
-    // A disabled mask clips nothing on screen, so it must not hide the graphics below it from the
-    // pointer either.
-    if (!IsMaskingActive())
-        return true;
+    // The rectangle alone decides, enabled or not.
     return RectTransformUtility::RectangleContainsScreenPoint(GetRectTransform(), screenPoint, eventCamera);
 }
 

@@ -383,6 +383,22 @@ private:
     int32_t m_Material;
 };
 
+// A renderer that batches, noting the channels and the number of draws of each of its draw calls.
+class DeferredBatchRenderer : public CullTestRenderer
+{
+public:
+    using Draws = std::vector<std::pair<const ChannelAssigns*, size_t>>;
+    DeferredBatchRenderer(const Vector3f& center, int32_t material, Draws& draws) : CullTestRenderer(center), m_Material(material), m_Draws(draws) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    bool CanBatch() const override { return true; }
+    void Render(int32_t, const ChannelAssigns& channels) override { m_Draws.emplace_back(&channels, 1); }
+    void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override { m_Draws.emplace_back(&channels, batch.count); }
+
+private:
+    int32_t m_Material;
+    Draws& m_Draws;
+};
+
 // A renderer that notes the depth handle of the target its camera draws into.
 class DeferredTargetRenderer : public CullTestRenderer
 {
@@ -476,6 +492,28 @@ protected:
         SetGlobalManager(kGraphicsSettingsSlot, graphics);
     }
 
+    // The two deferred paths and the light mode of their geometry passes.
+    struct GeometryPath
+    {
+        int32_t path;
+        const char* geometryMode;
+    };
+    static constexpr GeometryPath kGeometryPaths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
+    Shader* MakeGeometryShader(const GeometryPath& path)
+    {
+        return MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+    }
+    // A new camera on the path renders the scene once into a small texture.
+    void RenderOnPath(const GeometryPath& path)
+    {
+        RenderTexture& target = MakeRenderTexture(16, 16);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(path.path);
+        camera.SetTargetTexture(&target);
+        ASSERT_EQ(camera.GetRenderingPath(), path.path);
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+    }
+
     DeferredLoopDevice* loopDevice = nullptr;
     bool ownPool = false;
     std::vector<std::unique_ptr<DeferredSHRenderer>> renderers;
@@ -557,12 +595,7 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
 {
     UseDeferredLightShader();
 
-    const struct
-    {
-        int32_t path;
-        const char* geometryMode;
-    } paths[] = {{kRenderPathDeferredLighting, "PrePassBase"}, {kRenderPathDeferredShading, "Deferred"}};
-    for (const auto& path : paths)
+    for (const GeometryPath& path : kGeometryPaths)
     {
         SCOPED_TRACE(path.geometryMode);
         ClearRenderScene();
@@ -571,19 +604,13 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
         std::vector<const ChannelAssigns*> geometryChannels;
         for (int k = 0; k < 2; ++k)
         {
-            Shader* shader = MakeShader(std::string("SubShader { Pass { Tags { \"LightMode\" = \"") + path.geometryMode + "\" } } }");
+            Shader* shader = MakeGeometryShader(path);
             Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
             geometryChannels.push_back(&shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels);
             drawn.push_back(std::make_unique<DeferredChannelsRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID()));
             GetRenderScene()->AddNode(drawn.back().get());
         }
-        RenderTexture& target = MakeRenderTexture(16, 16);
-        Camera& camera = MakeCamera();
-        camera.SetRenderingPath(path.path);
-        camera.SetTargetTexture(&target);
-        ASSERT_EQ(camera.GetRenderingPath(), path.path);
-
-        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+        RenderOnPath(path);
 
         for (int k = 0; k < 2; ++k)
         {
@@ -591,6 +618,37 @@ TEST_F(DeferredLoopTest, EachGeometryPassObjectDrawsWithItsOwnMaterialsPass)
             ASSERT_EQ(drawn[size_t(k)]->drawnWith.size(), 1u);
             EXPECT_EQ(drawn[size_t(k)]->drawnWith[0], geometryChannels[size_t(k)]);
         }
+        ClearRenderScene();
+    }
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// Consecutive objects of one material, pass and stencil class go to the device as one batch in both
+// deferred loops' geometry stages.
+TEST_F(DeferredLoopTest, ObjectsOfOneMaterialBatchInTheGeometryPass)
+{
+    UseDeferredLightShader();
+    for (const GeometryPath& path : kGeometryPaths)
+    {
+        SCOPED_TRACE(path.geometryMode);
+        ClearRenderScene();
+        DeferredBatchRenderer::Draws draws;
+        Shader* shader = MakeGeometryShader(path);
+        Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+        const ChannelAssigns* geometry = &shader->GetRuntimeShader()->subShaders[0]->passes[0]->channels;
+        std::vector<std::unique_ptr<DeferredBatchRenderer>> batched;
+        for (int k = 0; k < 2; ++k)
+        {
+            batched.push_back(std::make_unique<DeferredBatchRenderer>(Vector3f(float(k), 0.0f, 5.0f), material->GetInstanceID(), draws));
+            GetRenderScene()->AddNode(batched.back().get());
+        }
+        RenderOnPath(path);
+
+        std::vector<size_t> geometryDraws;
+        for (const auto& [channels, count] : draws)
+            if (channels == geometry)
+                geometryDraws.push_back(count);
+        EXPECT_EQ(geometryDraws, std::vector<size_t>{2});
         ClearRenderScene();
     }
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);

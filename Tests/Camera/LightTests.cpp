@@ -196,6 +196,32 @@ TEST_F(LightTest, PointLightsNearTheViewFadeAndFartherOnesAreDropped)
     EXPECT_FALSE(probe.activeLights.hasMainLight);
 }
 
+TEST_F(LightTest, OffScreenLightsOfTheJobComeBeforeVisibleLightsWithoutARectangle)
+{
+    Camera& camera = MakeCamera();
+    // Behind the camera and pointing away: its bounding sphere reaches into the view, its cone never
+    // reaches past the near plane, so it finds no rectangle.
+    Light& behind = MakeLight(kLightSpot, Vector3f(0.0f, 0.0f, -2.0f), "Behind");
+    behind.SetRange(5.0f);
+    behind.SetSpotAngle(30.0f);
+    QueryTransform(behind.GetGameObject())->SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 3.14159265f));
+    // Left of the view, outside it but near.
+    Light& left = MakeLight(kLightSpot, Vector3f(-60.0f, 0.0f, 20.0f), "Left");
+    CullResults probe;
+    camera.Cull(probe);
+    const float d = DistanceBehindPlanes(Vector3f(-60.0f, 0.0f, 20.0f), probe.cullingParameters.cullingPlanes, 6);
+    left.SetSpotAngle(30.0f);
+    left.SetRange(d / 1.5f * std::cos(15.0f * 3.14159265f / 180.0f));
+
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_EQ(results.activeLights.onScreenSpotCount, 0u);
+    ASSERT_EQ(results.activeLights.offScreenSpotCount, 2u);
+    EXPECT_EQ(Lights(results), (std::vector<const Light*>{&left, &behind}));
+    EXPECT_NEAR(results.activeLights.lights[0].visibilityFade, 0.5f, 1e-3f);
+    EXPECT_EQ(results.activeLights.lights[1].visibilityFade, 1.0f);
+}
+
 TEST_F(LightTest, InactiveLightsAreNeverCulledIn)
 {
     Light& light = MakeLight(kLightSpot);

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AttenuationCurve.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -609,6 +610,11 @@ TEST_F(LightShaderSetupTest, FixedFunctionLightsAreCachedUntilTheLightChanges)
     EXPECT_FALSE(spot.m_FixedFunctionDataValid);
     SetupFixedFunctionLights(2, lights);
     ExpectVector(Values().GetVector(kShaderVecLight0Diffuse), 0.0f, spot.GetFinalColor().g * 0.5f, 0.0f, 1.0f, "new colour");
+    // The cached form holds no cookie: a new cookie keeps it.
+    auto* cookie = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    spot.SetCookie(cookie->GetInstanceID());
+    ASSERT_EQ(spot.GetCookie(), cookie->GetInstanceID());
+    EXPECT_TRUE(spot.m_FixedFunctionDataValid);
 
     GetGraphicsCaps().maxLights = 1;
     SetupFixedFunctionLights(2, lights);

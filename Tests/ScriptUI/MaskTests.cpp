@@ -319,7 +319,7 @@ TEST_F(MaskTest, AGraphicMovedOutOfAMaskDrawsUnmasked)
     EXPECT_FALSE(image->GetMaskMaterial());
 }
 
-TEST_F(MaskTest, AnActiveMaskVetoesPointersOutsideItsRectangleAndADisabledOneVetoesNothing)
+TEST_F(MaskTest, AMaskVetoesPointersOutsideItsRectangleEvenWhileDisabled)
 {
     auto mask = MakeMask("mask", canvasObject, 100.0f);
     auto image = MakeImage("image", mask->get_gameObject());
@@ -332,10 +332,10 @@ TEST_F(MaskTest, AnActiveMaskVetoesPointersOutsideItsRectangleAndADisabledOneVet
     EXPECT_TRUE(image->Raycast(inside, nullptr));
     EXPECT_FALSE(image->Raycast(outside, nullptr)) << "the image reaches there, but the mask clips it away";
 
-    // A disabled mask clips nothing on screen, so it hides nothing from the pointer.
     mask->set_enabled(false);
-    EXPECT_TRUE(image->Raycast(outside, nullptr));
-    EXPECT_TRUE(mask->IsValidRaycastLocation(outside, nullptr));
+    EXPECT_FALSE(image->Raycast(outside, nullptr));
+    EXPECT_FALSE(mask->IsValidRaycastLocation(outside, nullptr));
+    EXPECT_TRUE(image->Raycast(inside, nullptr));
 }
 
 TEST_F(MaskTest, MaterialsWithoutTheMaskPropertiesWarnAndDrawUnchanged)

@@ -161,6 +161,7 @@ void Light::PostLoad(int32_t loadMode)
     Super::PostLoad(loadMode);
     if ((loadMode & 1) == 0 && IsActiveAndEnabled())
         RefreshCachedTransform();
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
@@ -212,7 +213,6 @@ Vector3f Light::GetWorldDirection() const
 
 void Light::Precalc()
 {
-    m_FixedFunctionDataValid = false;
     const bool linear = LightColorSpaceIsLinear();
     float rgb[3] = {m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity};
     if (linear)
@@ -344,24 +344,28 @@ float Light::GetLuminance() const { return m_Intensity * (0.3f * m_Color.r + 0.5
 void Light::SetType(int32_t type)
 {
     m_Type = type;
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
 void Light::SetRange(float range)
 {
     m_Range = std::max(range, 0.0f);
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
@@ -369,6 +373,7 @@ void Light::SetSpotAngle(float angle)
 {
     m_SpotAngle = angle;
     CheckConsistency();
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
@@ -376,6 +381,7 @@ void Light::SetCookieSize(float size)
 {
     m_CookieSize = size;
     CheckConsistency();
+    m_FixedFunctionDataValid = false;
     Precalc();
 }
 
@@ -385,5 +391,6 @@ void Light::SetCookie(int32_t texture)
         return;
     m_Cookie.SetInstanceID(texture);
     CheckConsistency();
+    // The fixed-function form holds no cookie: it stays valid.
     Precalc();
 }

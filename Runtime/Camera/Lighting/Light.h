@@ -168,7 +168,7 @@ class Light : public Behaviour
     // The light registry's links.
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
-    // The vertex-lit set-up's cached form of the light; every change of the light drops it.
+    // The vertex-lit set-up's cached form of the light; every change of what it holds drops it.
     FixedFunctionLightData m_FixedFunctionData;
     bool m_FixedFunctionDataValid = false;
 

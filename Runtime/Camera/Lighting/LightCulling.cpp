@@ -412,8 +412,14 @@ void SetupSpotAndPointLights(const ShadowCameraData& shadowData, Light* const* l
                              const LightCullingOutput& culled, ActiveLights& active)
 {
     (void)lightBounds;
+    // The job's off-screen lights, then the visible ones that found no rectangle.
     dynamic_array<int32_t> offscreen(kMemTempAlloc);
     dynamic_array<float> offscreenFades(kMemTempAlloc);
+    for (size_t i = 0; i < culled.offscreen.size(); ++i)
+    {
+        offscreen.push_back(culled.offscreen[i]);
+        offscreenFades.push_back(culled.offscreenFades[i]);
+    }
     const int32_t types[2] = {kLightSpot, kLightPoint};
     uint64_t* onScreenCounts[2] = {&active.onScreenSpotCount, &active.onScreenPointCount};
     uint64_t* offScreenCounts[2] = {&active.offScreenSpotCount, &active.offScreenPointCount};
@@ -443,11 +449,6 @@ void SetupSpotAndPointLights(const ShadowCameraData& shadowData, Light* const* l
             active.lights.push_back(entry);
             ++*onScreenCounts[pass];
         }
-    }
-    for (size_t i = 0; i < culled.offscreen.size(); ++i)
-    {
-        offscreen.push_back(culled.offscreen[i]);
-        offscreenFades.push_back(culled.offscreenFades[i]);
     }
     for (int pass = 0; pass < 2; ++pass)
     {

@@ -31,9 +31,14 @@ struct ReflectionProbeBlendData
         Vector4f hdrDecode;
         // Probe position, w the box-projection flag.
         Vector4f position;
+
+        friend bool operator==(const Slot&, const Slot&) = default;
     };
     Slot probes[2];
     float weight;
+
+    // By value: the record has padding, whose bytes no copy keeps.
+    friend bool operator==(const ReflectionProbeBlendData&, const ReflectionProbeBlendData&) = default;
 };
 
 // No textures, every vector 0.

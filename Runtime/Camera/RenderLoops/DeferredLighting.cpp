@@ -348,7 +348,7 @@ void UpdateDeferredObjectProbes(ReflectionProbeState& state, DrawBatcher& batche
                                 const ReflectionProbeBlendData& defaults, ReflectionProbeBlendData& objectProbes)
 {
     GetObjectReflectionProbes(renderer, bounds, defaults, objectProbes);
-    if (std::memcmp(&objectProbes, &state.current, sizeof(objectProbes)) != 0)
+    if (objectProbes != state.current)
     {
         state.current = objectProbes;
         SetReflectionProbes(batcher, state.current);

@@ -140,7 +140,7 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
             AddDeferredLeftover(leftovers, item, receives, receiverBounds, anyLeftoverReceiver);
             continue;
         }
-        if (!SamePassState(key, previousKey))
+        if (PassStateDiffers(key, previousKey))
         {
             batcher.Flush();
             previousKey = key;
@@ -329,7 +329,7 @@ void RenderDeferredFinalPass(DeferredLightingState& state, RenderTexture* camera
             continue;
         bool changed = false;
         const PassStateKey key = MakePassStateKey(item, 0, ShaderLang::kLightModePrepassFinal, nullptr, false);
-        if (!SamePassState(key, previousKey))
+        if (PassStateDiffers(key, previousKey))
         {
             previousKey = key;
             batcher.Flush();

@@ -190,7 +190,7 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
         }
         const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);
         const PassStateKey key = MakePassStateKey(item, 0, ShaderLang::kLightModeDeferred, nullptr, receives);
-        if (!SamePassState(key, previousKey))
+        if (PassStateDiffers(key, previousKey))
         {
             batcher.Flush();
             previousKey = key;

@@ -550,7 +550,7 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
             GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
         else
             objectProbes = defaultProbes;
-        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
+        if (objectProbes != probeState.current)
         {
             probeState.current = objectProbes;
             SetReflectionProbes(batcher, probeState.current);

@@ -304,7 +304,9 @@ void RenderImageEffects(RenderLoop& loop, RenderTexture* targetTexture, bool aft
     filters.Render(targetTexture, needsFilterTarget, afterOpaque, backBufferCopy, camera.GetUsingHDR());
 
     // Rendering goes on into the filters' intermediate target. Without one (no filter took a target)
-    // the camera keeps drawing into the target it has.
+    // the camera keeps the target it has: a null current target makes the camera's later target
+    // restores (after its depth textures) bind the screen, so a camera that renders into its own
+    // texture would draw the rest of its frame onto the screen.
     if (afterOpaque && !backBufferCopy)
     {
         if (RenderTexture* next = filters.GetFinalPassSource(needsFilterTarget, false))

@@ -241,8 +241,10 @@ void DrawBatcher::Add(BaseRenderer* renderer, VisibleNode* node, int subsetIndex
 {
     if (!pendingProperties.IsEmpty())
         ApplyPendingProperties();
-    // Every pass's channel record allows dynamic batching here; passes that must not batch are kept
-    // apart by the loops, which flush for them.
+    // The loops' pass set-up hands back the pass's channel assignment as if it carried a flags word
+    // whose bit 0 allows batching, but the channel assignment record the device layer owns has only
+    // its two masks and slot bytes. The device layer's record holds: every pass may batch, and the
+    // renderer's own answer decides.
     const bool canBatch = renderer->CanBatch();
     if (&channels != currentChannels || renderer->GetRendererType() != currentRendererType || !canBatch)
     {

@@ -382,7 +382,7 @@ TEST_F(GUIControlScene, TheDefaultSkinFindsStylesWithoutRegardToCaseAndWarnsOfAM
     ASSERT_TRUE(skin);
     EXPECT_EQ(found.Get(), skin->get_button().Get());
     EXPECT_EQ(upper.Get(), skin->get_horizontalSliderThumb().Get());
-    EXPECT_EQ(missing.Get(), QuarnEngine::GUISkin::get_error().Get());
+    EXPECT_EQ(missing.Get(), QuarnEngine::GUISkin::get_errorStyle().Get());
     EXPECT_TRUE(harness.Log().ExpectOnce("Unable to find style 'no such style' in skin 'GameSkin' (event type 7)"));
     EXPECT_EQ(found->get_name(), "button");
     EXPECT_EQ(found->get_margin()->get_left(), 4);

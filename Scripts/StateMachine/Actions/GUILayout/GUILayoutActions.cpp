@@ -225,7 +225,7 @@ void GUILayoutBeginArea::RestoreDefaults()
 void GUILayoutBeginArea::DrawGui()
 {
     rect = GUIWorkOutRect(screenRect.Get(), left.Get(), top.Get(), width.Get(), height.Get(), normalized.Get());
-    GUILayout::BeginArea(rect, qe::GUIContent::get_none(), GUILayoutNamedStyle(style));
+    GUILayout::BeginArea(rect, qe::GUIContent::EmptyContent(), GUILayoutNamedStyle(style));
 }
 
 void GUILayoutBeginAreaFollowObject::RestoreDefaults()
