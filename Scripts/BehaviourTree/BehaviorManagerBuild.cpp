@@ -89,7 +89,7 @@ int32_t BehaviorManager::AddTaskSubtree(TreeRuntimeRecord* record, const scripti
         if (auto* parent = dynamic_cast<TreeBranchTask*>(state.ParentTask.Get()))
         {
             parent->PlaceChild(task, record->RelativeChildIndex.back());
-            if (state.NodeOffset.x != 0.0f || state.NodeOffset.y != 0.0f)
+            if (state.NodeOffset != QuarnEngine::Vector2())
             {
                 if (task->GetRunInfo() != nullptr)
                     task->GetRunInfo()->Position = state.NodeOffset;
@@ -130,7 +130,10 @@ int32_t BehaviorManager::AddTaskSubtree(TreeRuntimeRecord* record, const scripti
     record->ChildConditionIndex.push_back(conditionIndexes);
     // Counted once: the extra roots of a reference task's trees join this list already built.
     const int32_t childCount = children->Count();
-    // Every child starts from this task's enclosing composite, not from what a sibling left.
+    // Every child starts from this task's enclosing composite, not from what a sibling left: a
+    // branch that is no composite but holds several children would otherwise list its second
+    // child's conditions under a composite inside the first child's subtree, which the second child
+    // does not belong to.
     const int32_t enclosingComposite = state.CompositeParentIndex;
     const bool isComposite = dynamic_cast<TreeComposite*>(branch) != nullptr;
     for (int32_t i = 0; i < childCount && i < children->Count(); ++i)

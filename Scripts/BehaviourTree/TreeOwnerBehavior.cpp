@@ -482,7 +482,10 @@ scripting::Ref<QuarnEngine::Coroutine> TreeOwnerBehavior::StartTaskRoutine(TreeT
         return nullptr;
     }
     scripting::Ref<TaskCoroutineRecord> record = scripting::MakeRef<TaskCoroutineRecord>(this, routine(task, argument), routineName);
-    // Recorded before the runner starts: a routine that ends at once removes its record again.
+    // Recorded before the runner starts, not after: a routine that ends in its first step reports
+    // its end while the runner is being started, and with the record not yet listed that report
+    // would take another running routine of the name off the table (so that stopping the name no
+    // longer reaches it) and leave this finished record listed for good.
     m_Routines[routineName].push_back(record);
     record->Coroutine = StartCoroutine_Auto(record->Run());
     return record->Coroutine;

@@ -3,7 +3,6 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/GameObject.h"
-#include "Scripts/Engine/LayerMask.h"
 #include "Scripts/StateMachine/FsmActionStore.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
@@ -272,21 +271,6 @@ bool FsmActionStore::ReadTyped(const scripting::ScriptClass* type, int32_t p, bo
         return out = FsmParamCodec::BytesToText(Frozen(), slot, ByteCountOf(p)), true;
     if (type->IsEnum())
         return out = scripting::Value::FromEnum(type, FsmParamCodec::BytesToInt(Frozen(), slot)), true;
-
-    // Stored by rewrites of this version; data written before has no value for them and reads as it
-    // always did (a quaternion or layer mask gets nothing, a curve its empty nested object).
-    const FsmParamKind storedKind = FsmRequire(paramKinds.Get())[p];
-    if (type == ClassOf<QuarnEngine::Quaternion>() && storedKind == FsmParamKind::Quaternion)
-        return out = scripting::Box(FsmParamCodec::BytesToQuaternion(Frozen(), slot)), true;
-    if (type == ClassOf<QuarnEngine::LayerMask>() && storedKind == FsmParamKind::LayerMask)
-        return out = scripting::Box(QuarnEngine::LayerMask::FromInt(FsmParamCodec::BytesToInt(Frozen(), slot))), true;
-    if (type != nullptr && type == FsmAnimationCurveClass() && storedKind == FsmParamKind::Curve)
-    {
-        scripting::Ref<FsmCurveHolder> holder = StoreReadElement(curveHolders, slot);
-        if (!holder)
-            holder = scripting::MakeRef<FsmCurveHolder>();
-        return out = holder->curve, true;
-    }
 
     if (type->IsSubclassOf(ClassOf<FsmObject>(), false))
     {

@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/GameObject.h"
-#include "Scripts/Engine/LayerMask.h"
 #include "Scripts/StateMachine/FsmActionStore.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmParamCodec.h"
@@ -210,21 +209,6 @@ void FsmActionStore::WriteListKept(FsmParamKind kind, const scripting::Value& va
     switch (kind)
     {
         case FsmParamKind::CurveHolder: StoreWriteAppendTo(curveHolders, value, slots); break;
-        case FsmParamKind::Curve:
-        {
-            // A plain curve is kept in a holder of its own, so that it comes back whole.
-            if (!curveHolders)
-                curveHolders = FsmRefList<FsmCurveHolder>::New();
-            slots.Add(curveHolders->Count());
-            scripting::Ref<FsmCurveHolder> holder;
-            if (!value.IsNull())
-            {
-                holder = scripting::MakeRef<FsmCurveHolder>();
-                holder->curve = value.GetObject();
-            }
-            curveHolders->Add(holder);
-            break;
-        }
         case FsmParamKind::GameObject:
         case FsmParamKind::EngineObject: StoreWriteAppendTo(engineObjects, value, slots); break;
         case FsmParamKind::MethodCall: StoreWriteAppendTo(methodCalls, value, slots); break;
@@ -332,18 +316,8 @@ void FsmActionStore::WriteParam(const scripting::ScriptClass* declaredType, cons
             throw System::InvalidCastException("Specified cast is not valid.");
         return WriteBytes(FsmParamKind::Enum, FsmParamCodec::IntToBytes(static_cast<int32_t>(value.GetRawInteger())));
     }
-    // Quaternions and layer masks keep their bytes, and plain curves a holder of their own, so that a
-    // rewrite of the store gives them back.
-    if (type == ClassOf<QuarnEngine::Quaternion>())
-    {
-        const QuarnEngine::Quaternion q = scripting::Unbox<QuarnEngine::Quaternion>(value);
-        return WriteBytes(FsmParamKind::Quaternion, FsmParamCodec::QuaternionToBytes(q.x, q.y, q.z, q.w));
-    }
-    if (type == ClassOf<QuarnEngine::LayerMask>())
-        return WriteBytes(FsmParamKind::LayerMask,
-                          FsmParamCodec::IntToBytes(QuarnEngine::LayerMask::ToInt(scripting::Unbox<QuarnEngine::LayerMask>(value))));
-    if (type == FsmAnimationCurveClass())
-        return WriteListKept(FsmParamKind::Curve, value);
+    // A plain curve has no public fields: it goes in as an empty nested object and comes back a new
+    // empty curve. Quaternions and layer masks are value types the store does not keep.
     if (type->IsReferenceType())
         return WriteNested(type, value);
 

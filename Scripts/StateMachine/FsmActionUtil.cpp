@@ -20,15 +20,12 @@
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
-#include "Scripts/StateMachine/Internal/FsmEngineLog.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 
 namespace Quarn::StateMachine
 {
 namespace
 {
-constexpr const char* kActionUtilNoTextureText = "No solid texture: the engine could not make a 1 x 1 texture.";
-
 struct ActionUtilState
 {
     scripting::Ref<QuarnEngine::Object> solidTexture;
@@ -36,7 +33,6 @@ struct ActionUtilState
     float pickFrame = 0.0f;
     float pickDistance = 0.0f;
     int32_t pickMask = 0;
-    bool textureErrorLogged = false;
 };
 
 ActionUtilState& ActionUtil()
@@ -124,13 +120,6 @@ scripting::Ref<QuarnEngine::Object> FsmActionUtil::SolidTexture()
     if (FsmIsAlive(state.solidTexture.Get()))
         return state.solidTexture;
     scripting::Ref<QuarnEngine::Texture2D> made = QuarnEngine::Texture2D::New(1, 1, QuarnEngine::TextureFormat::ARGB32, true);
-    if (!FsmIsAlive(made.Get()))
-    {
-        if (!state.textureErrorLogged)
-            FsmEngineLog(2, kActionUtilNoTextureText);
-        state.textureErrorLogged = true;
-        return nullptr;
-    }
     made->SetPixel(0, 0, QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     made->Apply(true, false);
     scripting::Ref<QuarnEngine::Object> texture(made.Get());

@@ -33,8 +33,8 @@ public:
     static QuarnEngine::Rect RectAtLeast(const QuarnEngine::Rect& rect, float minWidth, float minHeight);
     static QuarnEngine::Rect RectAtLeastAlt(const QuarnEngine::Rect& rect, float minWidth, float minHeight);
 
-    // A shared 1 x 1 white texture, made again after it was destroyed. Null, with an error logged
-    // once, when the engine cannot make it.
+    // A shared 1 x 1 white texture, made again after it was destroyed. The engine's error of a
+    // texture it cannot make passes to the caller.
     static scripting::Ref<QuarnEngine::Object> SolidTexture();
     // The component of the class on the variable's live game object, or null. A null variable raises
     // System.NullReferenceException.

@@ -55,6 +55,8 @@ const scripting::ScriptClass* TypeLookupSearch(TypeLookupState& state, const std
 }
 
 // The public property of the name, else the public field; an empty member when neither exists.
+// The property-access record's description walks a path field first; this lookup, which owns the
+// path walk every caller shares, takes the property first, and the record follows it.
 FsmMember TypeLookupResolve(const scripting::ScriptClass* type, std::string_view part)
 {
     if (type == nullptr)

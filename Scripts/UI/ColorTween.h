@@ -63,6 +63,8 @@ struct ColorTweenInfo : public Tweenable
     void AddOnChangedCallback(scripting::Ref<EventCallback<Color>> callback);
 };
 
+// The engine API's list of UI support generics calls this a tween driver; the UI library's own
+// description, which it belongs to, names it as here.
 // Plays one tween at a time as a coroutine of a behaviour; a new tween replaces the running one,
 // which then gets no final value. Main thread only.
 template<class T>

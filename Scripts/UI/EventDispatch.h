@@ -21,7 +21,9 @@ using TransformList = scripting::List<scripting::Ref<Transform>>;
 
 // Sends UI events to the components of a game object, or of the nearest object up its parent chain,
 // that implement the kind's receiver T. A receiver that fails is logged and the others still get the
-// event. Main thread.
+// event. Main thread. The engine API's description of this dispatch names its operations after
+// handlers (CollectHandlers, AcceptsHandler, CanHandle, FindHandlerObject, RequireEventData); the UI
+// event system's own, which this class belongs to, names them after receivers, as here.
 class EventDispatch
 {
 public:

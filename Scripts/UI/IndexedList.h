@@ -58,6 +58,8 @@ struct ElementEqual
 // A list that knows the index of every element it holds: add-if-absent, contains and remove are
 // map operations, and removal moves the last element into the gap instead of shifting the list, so
 // the order of what remains is not kept. No element is held twice. Callers walk it by index.
+// The engine API's list of UI support generics calls this collection an ordered set; the UI
+// library's own description, which this collection belongs to, names it as here.
 template<class T>
 class IndexedList final : public scripting::ScriptObject
 {

@@ -19,7 +19,9 @@ void ReportDoubleRelease();
 // handed out and taken back. Main thread only.
 //
 // Every free instance is marked, so releasing one that is already free is refused wherever it sits
-// in the free stack: a second copy would later be handed to two users at once.
+// in the free stack: a second copy would later be handed to two users at once. The engine API's list
+// of UI support generics calls this an element pool and pushes the duplicate all the same; the UI
+// library's own description, which this pool belongs to, names it as here and forbids the copy.
 template<class T>
 class InstancePool final : public scripting::ScriptObject
 {

@@ -65,17 +65,27 @@ scripting::Ref<RectOffset> LayoutGroup::get_padding() const
     return m_Padding;
 }
 
-void LayoutGroup::set_padding(const scripting::Ref<RectOffset>& value)
+void LayoutGroup::set_padding(const scripting::Ref<RectOffset>& value) { SetIfChanged(m_Padding, value); }
+
+void LayoutGroup::SetIfChanged(Vector2& field, Vector2 value)
 {
-    if (m_Padding.Get() == value.Get())
+    if (field.EqualsObject(scripting::Box(value)))
         return;
-    m_Padding = value;
+    field = value;
+    SetDirty();
+}
+
+void LayoutGroup::SetIfChanged(scripting::Ref<RectOffset>& field, const scripting::Ref<RectOffset>& value)
+{
+    if (field.Get() == value.Get())
+        return;
+    field = value;
     SetDirty();
 }
 
 void LayoutGroup::set_childAlignment(int32_t value)
 {
-    SetProperty(m_ChildAlignment, value);
+    SetIfChanged(m_ChildAlignment, value);
 }
 
 scripting::Ref<RectTransform> LayoutGroup::get_rectTransform()
@@ -333,25 +343,13 @@ void VerticalLayoutGroup::ApplyHeights()
 GridLayoutGroup::GridLayoutGroup() = default;
 GridLayoutGroup::~GridLayoutGroup() = default;
 
-void GridLayoutGroup::set_cellSize(Vector2 value)
-{
-    if (m_CellSize.x == value.x && m_CellSize.y == value.y)
-        return;
-    m_CellSize = value;
-    SetDirty();
-}
+void GridLayoutGroup::set_cellSize(Vector2 value) { SetIfChanged(m_CellSize, value); }
 
-void GridLayoutGroup::set_spacing(Vector2 value)
-{
-    if (m_Spacing.x == value.x && m_Spacing.y == value.y)
-        return;
-    m_Spacing = value;
-    SetDirty();
-}
+void GridLayoutGroup::set_spacing(Vector2 value) { SetIfChanged(m_Spacing, value); }
 
 void GridLayoutGroup::set_constraintCount(int32_t value)
 {
-    SetProperty(m_ConstraintCount, std::max(1, value));
+    SetIfChanged(m_ConstraintCount, std::max(1, value));
 }
 
 int32_t GridLayoutGroup::FittingCells(int32_t axis)

@@ -3,6 +3,7 @@
 
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/ValueSetter.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/UI/LayoutInterfaces.h"
 #include "Scripts/UI/UIComponentBase.h"
@@ -72,15 +73,16 @@ protected:
     // The padding on one axis (left + right or top + bottom), 0 without a padding.
     float PaddingOf(int32_t axis) const;
     float LeadingPaddingOf(int32_t axis) const;
-    // Stores value and marks the group when it differs.
+    // Stores the value and marks the group when it differs: by the value type's own equality (under
+    // which NaN equals NaN), a vector's exact components, or a reference's identity.
     template<class T>
-    void SetProperty(T& field, const T& value)
+    void SetIfChanged(T& field, const T& value)
     {
-        if (field == value)
-            return;
-        field = value;
-        SetDirty();
+        if (ValueSetter::SetIfChanged(field, value))
+            SetDirty();
     }
+    void SetIfChanged(Vector2& field, Vector2 value);
+    void SetIfChanged(scripting::Ref<RectOffset>& field, const scripting::Ref<RectOffset>& value);
 
     DrivenPropertyTracker m_Tracker;
     Vector2 m_TotalMin;
@@ -100,11 +102,11 @@ public:
     ~LinearLayoutGroup() override;
 
     float get_spacing() const { return m_Spacing; }
-    void set_spacing(float value) { SetProperty(m_Spacing, value); }
+    void set_spacing(float value) { SetIfChanged(m_Spacing, value); }
     bool get_forceExpandWidth() const { return m_ForceExpandWidth; }
-    void set_forceExpandWidth(bool value) { SetProperty(m_ForceExpandWidth, value); }
+    void set_forceExpandWidth(bool value) { SetIfChanged(m_ForceExpandWidth, value); }
     bool get_forceExpandHeight() const { return m_ForceExpandHeight; }
-    void set_forceExpandHeight(bool value) { SetProperty(m_ForceExpandHeight, value); }
+    void set_forceExpandHeight(bool value) { SetIfChanged(m_ForceExpandHeight, value); }
 
     void ComputeAxisTotals(int32_t axis, bool isVertical);
     void PlaceChildrenAlongAxis(int32_t axis, bool isVertical);
@@ -170,15 +172,15 @@ public:
     ~GridLayoutGroup() override;
 
     GridCorner get_startCorner() const { return m_StartCorner; }
-    void set_startCorner(GridCorner value) { SetProperty(m_StartCorner, value); }
+    void set_startCorner(GridCorner value) { SetIfChanged(m_StartCorner, value); }
     GridAxis get_startAxis() const { return m_StartAxis; }
-    void set_startAxis(GridAxis value) { SetProperty(m_StartAxis, value); }
+    void set_startAxis(GridAxis value) { SetIfChanged(m_StartAxis, value); }
     Vector2 get_cellSize() const { return m_CellSize; }
     void set_cellSize(Vector2 value);
     Vector2 get_spacing() const { return m_Spacing; }
     void set_spacing(Vector2 value);
     GridConstraint get_constraint() const { return m_Constraint; }
-    void set_constraint(GridConstraint value) { SetProperty(m_Constraint, value); }
+    void set_constraint(GridConstraint value) { SetIfChanged(m_Constraint, value); }
     int32_t get_constraintCount() const { return m_ConstraintCount; }
     // Stores at least 1.
     void set_constraintCount(int32_t value);

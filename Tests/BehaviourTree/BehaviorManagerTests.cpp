@@ -335,6 +335,47 @@ TEST_F(BehaviorManagerTest, ReferencesSpliceFreshCopiesOfTheirTreesIntoTheParent
     EXPECT_EQ(record->TaskAt(4)->GetOwner(), owner.Get());
 }
 
+TEST_F(BehaviorManagerTest, SplicedRootsTakeTheEditorPositionOfTheirReference)
+{
+    auto placed = [this](const char* label) {
+        return Asset([this, label](TreeSource& target) {
+            Ref<ScriptedAction> root = Action(label, {TaskStatus::Running});
+            root->GetRunInfo()->Position = QuarnEngine::Vector2(7.0f, 7.0f);
+            target.SetTasks(nullptr, root, nullptr);
+        });
+    };
+    Ref<TreeReferenceTask> moved = Reference({placed("t1"), placed("t2")});
+    moved->GetRunInfo()->Position = QuarnEngine::Vector2(4.0f, 5.0f);
+    // Equal to (0, 0) as vectors compare: the spliced root keeps its own position.
+    Ref<TreeReferenceTask> unmoved = Reference({placed("t3")});
+    unmoved->GetRunInfo()->Position = QuarnEngine::Vector2(1e-6f, 0.0f);
+    Ref<TreeOwnerBehavior> owner = Owner("Guard", Sequence("root", {moved, unmoved}, true));
+    owner->StartTree();
+    TreeRuntimeRecord* record = manager->RecordOf(owner.Get());
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(TaskNames(*record), (std::vector<std::string>{"root", "t1", "t2", "t3"}));
+    const struct
+    {
+        int32_t task;
+        float x, y;
+    } expected[] = {{1, 4.0f, 5.0f}, {2, 4.0f, 5.0f}, {3, 7.0f, 7.0f}};
+    for (const auto& e : expected)
+    {
+        EXPECT_FLOAT_EQ(record->TaskAt(e.task)->GetRunInfo()->Position.x, e.x) << e.task;
+        EXPECT_FLOAT_EQ(record->TaskAt(e.task)->GetRunInfo()->Position.y, e.y) << e.task;
+    }
+
+    // A reference at the root hands its own position to the tree it names.
+    Ref<TreeReferenceTask> top = Reference({placed("t4")});
+    top->GetRunInfo()->Position = QuarnEngine::Vector2(2.0f, 3.0f);
+    Ref<TreeOwnerBehavior> single = Owner("Single", top);
+    single->StartTree();
+    TreeRuntimeRecord* singleRecord = manager->RecordOf(single.Get());
+    ASSERT_NE(singleRecord, nullptr);
+    EXPECT_FLOAT_EQ(singleRecord->TaskAt(0)->GetRunInfo()->Position.x, 2.0f);
+    EXPECT_FLOAT_EQ(singleRecord->TaskAt(0)->GetRunInfo()->Position.y, 3.0f);
+}
+
 TEST_F(BehaviorManagerTest, SplicedTasksTakeTheOwnersVariablesAndTheReferenceOverrides)
 {
     struct Case

@@ -154,6 +154,13 @@ TEST_F(TreeSourceTest, AssignVariableCopiesIntoTheSameClassAndRefusesAnother)
     EXPECT_EQ(source->FindVariable("alert"), fresh);
     EXPECT_EQ(source->ListVariables()->Count(), 3);
     EXPECT_EQ(log.messages.size(), 1u);
+
+    // A missing variable is the null-reference error, raised once the source has a list to put it in.
+    Ref<TreeSource> empty = MakeRef<TreeSource>();
+    empty->SetHasLoaded(true);
+    EXPECT_THROW(empty->AssignVariable("x", nullptr), System::NullReferenceException);
+    ASSERT_NE(empty->ListVariables(), nullptr);
+    EXPECT_EQ(empty->ListVariables()->Count(), 0);
 }
 
 TEST_F(TreeSourceTest, NullVariablesKeepTheirPlacesAndDuplicateNamesAreRefused)

@@ -3,6 +3,7 @@
 // constraint.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,6 +202,14 @@ TEST_F(LayoutGroups, PropertiesMarkTheGroupOnlyOnAChangeAndTheCountStaysPositive
     EXPECT_EQ(queued(), 1);
     EXPECT_TRUE(grid->IsRootLayoutGroup());
     ui::CanvasRebuildRegistry::PerformUpdate();
+    // A value equal by its own equality is no change: NaN equals NaN, for a float and for a vector.
+    auto row = Add<ui::HorizontalLayoutGroup>(MakeRect("row"));
+    row->set_spacing(NAN);
+    grid->set_spacing(qe::Vector2(NAN, 1.0f));
+    ui::CanvasRebuildRegistry::PerformUpdate();
+    row->set_spacing(NAN);
+    grid->set_spacing(qe::Vector2(NAN, 1.0f));
+    EXPECT_EQ(queued(), 0);
     // The engine tells the group when its child list changes.
     auto inner = MakeRect("inner", root);
     EXPECT_EQ(queued(), 1);

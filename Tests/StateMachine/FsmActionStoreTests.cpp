@@ -416,11 +416,6 @@ TEST(FsmActionStore, EveryWrittenKindComesBackFromTheBuild)
     EXPECT_EQ(b.vector3Value.z, 5.0f);
     EXPECT_EQ(b.vector4Value.w, 9.0f);
     EXPECT_EQ(b.rectValue.height, 40.0f);
-    // Kept since rewrites store them: a quaternion's four numbers, a mask's bits, a curve whole.
-    EXPECT_EQ(b.quaternionValue.y, 0.6f);
-    EXPECT_EQ(b.quaternionValue.w, 0.8f);
-    EXPECT_EQ(QuarnEngine::LayerMask::ToInt(b.maskValue), 0x105);
-    EXPECT_EQ(b.curve.Get(), source->curve.Get());
     ASSERT_TRUE(b.floatArray);
     ASSERT_EQ(b.floatArray->Length(), 3);
     EXPECT_EQ((*b.floatArray)[0], 0.5f);
@@ -642,7 +637,7 @@ TEST(FsmActionStore, CopyOwnsItsVariablesAndSharesEngineObjects)
     EXPECT_EQ(store.GetParamKinds()->Count(), 0);
 }
 
-TEST(FsmActionStore, ParamKindOfMatchesWhatStoringWrites)
+TEST(FsmActionStore, ParamKindOfGivesTheKindEachFieldTypeExpects)
 {
     struct Case
     {
@@ -718,6 +713,43 @@ TEST_F(FsmActionStoreLogTest, ANestedTypeThatLostAFieldKeepsTheOthers)
     EXPECT_EQ(b.nested->weight, 2.0f);
     EXPECT_EQ(b.nested->count, 4);
     EXPECT_EQ(b.After(), 11);
+}
+
+TEST_F(FsmActionStoreLogTest, QuaternionsAndMasksAreNotKeptAndAPlainCurveComesBackEmpty)
+{
+    StoreTestMachine fixture;
+    Ref<StoreTestAllKinds> action = MakeRef<StoreTestAllKinds>();
+    action->quaternionValue = QuarnEngine::Quaternion(0.0f, 0.6f, 0.0f, 0.8f);
+    action->maskValue = QuarnEngine::LayerMask::FromInt(0x105);
+    action->curve = MakeRef<QuarnEngine::AnimationCurve>();
+    action->curve->AddKey(1.0f, 3.0f);
+    action->intValue = 5;
+    FsmActionStore& store = *fixture.state->GetActionStore();
+    store.StoreActions(StoreActionsOf({action}).Get());
+    const FsmParamKindList& kinds = *store.GetParamKinds();
+    std::vector<FsmParamKind> written;
+    for (int32_t i = 0; i < kinds.Count(); ++i)
+        if (store.GetParamFieldNames()->Get(i) == "quaternionValue" || store.GetParamFieldNames()->Get(i) == "maskValue" ||
+            store.GetParamFieldNames()->Get(i) == "curve")
+            written.push_back(kinds[i]);
+    EXPECT_EQ(written, (std::vector<FsmParamKind>{FsmParamKind::Unsupported, FsmParamKind::Unsupported, FsmParamKind::Nested}));
+    EXPECT_EQ(log.Count("An action parameter of this type cannot be stored: QuarnEngine.Quaternion") +
+                  log.Count("An action parameter of this type cannot be stored: QuarnEngine.LayerMask"),
+              2u);
+
+    const Ref<FsmActionArray> built = store.BuildActions(fixture.state.Get());
+    const StoreTestAllKinds& b = StoreBuilt<StoreTestAllKinds>(built, 0);
+    const Ref<StoreTestAllKinds> fresh = MakeRef<StoreTestAllKinds>();
+    EXPECT_EQ(b.quaternionValue.y, fresh->quaternionValue.y);
+    EXPECT_EQ(b.quaternionValue.w, fresh->quaternionValue.w);
+    EXPECT_EQ(QuarnEngine::LayerMask::ToInt(b.maskValue), 0);
+    ASSERT_TRUE(b.curve);
+    EXPECT_NE(b.curve.Get(), action->curve.Get());
+    EXPECT_EQ(b.curve->get_length(), 0);
+    EXPECT_EQ(b.intValue, 5);
+    EXPECT_EQ(log.Count("An action parameter of this type cannot be read: QuarnEngine.Quaternion") +
+                  log.Count("An action parameter of this type cannot be read: QuarnEngine.LayerMask"),
+              2u);
 }
 
 TEST_F(FsmActionStoreLogTest, AnArrayLongerThanItsStoredElementsIsRefused)

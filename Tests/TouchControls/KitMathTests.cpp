@@ -206,9 +206,11 @@ TEST(KitMath, SmoothingStepsSnapOrMoveByTheirFactor)
     ExpectNear(KitMath::SmoothVector(Vector2(0, 0), Vector2(4, 0), 1.0f, 0.25f, 0, 1), Vector2(1, 0), "vector");
     ExpectNear(KitMath::SmoothVector(Vector2(0, 0), Vector2(0.01f, 0), 1.0f, 0.25f, 0.001f, 1), Vector2(0.01f, 0), "snap");
 
-    // Across north the step is a share of the short way round: 20 degrees, not 340.
-    EXPECT_NEAR(KitMath::SmoothAngle(350, 10, 1.0f, 0.25f, 0, 1), 355.0f, kKitMathTestTolerance);
-    EXPECT_NEAR(KitMath::SmoothAngle(10, 350, 1.0f, 0.25f, 0, 1), 5.0f, kKitMathTestTolerance);
+    // The step is a share of the plain difference: 40 x 0.25 here; across north 340 x 0.25, more than
+    // the 20 degrees of the short way round, so the turn ends on the target.
+    EXPECT_NEAR(KitMath::SmoothAngle(0, 40, 1.0f, 0.25f, 0, 1), 10.0f, kKitMathTestTolerance);
+    EXPECT_NEAR(KitMath::SmoothAngle(350, 10, 1.0f, 0.25f, 0, 1), 370.0f, kKitMathTestTolerance);
+    EXPECT_NEAR(KitMath::SmoothAngle(10, 350, 1.0f, 0.25f, 0, 1), -10.0f, kKitMathTestTolerance);
     EXPECT_FLOAT_EQ(KitMath::SmoothAngle(10, 12, 1.0f, 0.25f, 5, 1), 12.0f) << "within the snap angle";
 
     float velocity = 3.0f;

@@ -247,12 +247,12 @@ bool AssignVariableInList(VariableList& list, const std::unordered_map<std::stri
 
 void TreeSource::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
 {
-    if (variable == nullptr)
-        throw System::ArgumentNullException("variable");
     if (Variables == nullptr)
         Variables = VariableList::New();
     else if (!m_HasVariableIndex)
         RebuildVariableIndex();
+    if (variable == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     if (AssignVariableInList(*Variables, m_VariableIndex, name, variable))
         RebuildVariableIndex();
 }

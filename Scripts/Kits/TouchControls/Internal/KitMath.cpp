@@ -87,12 +87,11 @@ float KitMath::SmoothLerp(float current, float target, float smoothingTime, floa
 
 float KitMath::SmoothAngle(float current, float target, float smoothingTime, float dt, float snapAngle, float maxFactor)
 {
-    const float difference = std::fabs(Mathf::AngleDifference(current, target));
-    if (smoothingTime < kKitMathMinSmoothingTime || difference <= snapAngle)
+    if (smoothingTime < kKitMathMinSmoothingTime || std::fabs(Mathf::AngleDifference(current, target)) <= snapAngle)
         return target;
-    // The step is a share of the shortest turn, so that 350 -> 10 moves by a share of 20 degrees
-    // rather than of 340 (which would jump straight to the target).
-    return Mathf::MoveTowardsAngle(current, target, difference * GetSmoothingFactor(smoothingTime, dt, maxFactor));
+    // The step is a share of the plain difference of the two numbers; the turn itself takes the
+    // short way round.
+    return Mathf::MoveTowardsAngle(current, target, std::fabs(target - current) * GetSmoothingFactor(smoothingTime, dt, maxFactor));
 }
 
 Vector2 KitMath::SmoothVector(Vector2 current, Vector2 target, float smoothingTime, float dt, float snapSqrDistance,

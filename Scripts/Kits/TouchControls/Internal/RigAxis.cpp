@@ -372,6 +372,10 @@ void RigAxis::ClearContributions()
 void RigAxis::ResetState()
 {
     value = rawValue = valueVelocity = rawVelocity = 0.0f;
+    // The button state and the digital ramp go too, though a reset of values alone would keep them:
+    // a disabled rig updates no axis, so a button held when it was disabled would read held for as
+    // long as it stays disabled, and a kept ramp would put a released axis back near 1 in the first
+    // frame after the reset that cleared its value.
     button = prevButton = false;
     digitalValue = 0.0f;
     analogNegative = analogPositive = false;
