@@ -151,6 +151,15 @@ TEST_F(VitraneMeshRenderers, ThePanelLookupCompensatesTheScaleOnceAndAnAnchorBeh
     renderer->get_transform()->SetParent(rootObject->get_transform(), false);
     harness.StepFrames(2);
     EXPECT_NEAR(renderer->get_transform()->get_localScale().x, compensated, compensated * 1e-4f);
+    EXPECT_TRUE(renderer->insidePanel) << "a running player never looks again";
+    // While the scene is edited, the flag follows where the renderer now lies; its scale stays.
+    harness.SetIsEditor(true);
+    harness.SetIsPlaying(false);
+    renderer->UpdateCommon();
+    EXPECT_FALSE(renderer->insidePanel);
+    EXPECT_NEAR(renderer->get_transform()->get_localScale().x, compensated, compensated * 1e-4f);
+    harness.SetIsPlaying(true);
+    harness.SetIsEditor(false);
 
     // A parent whose anchor follows an object behind the camera (at z -10 looking along +z).
     Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New("Anchor Holder");
