@@ -221,6 +221,24 @@ TEST_F(PelkariBatching, ABadRenderModeKeepsLastFramesMeshesAndTellsWhy)
     EXPECT_EQ(VertexCount(0), 8);
 }
 
+TEST_F(PelkariBatching, ASpriteWithoutAMaterialStopsTheRebuildWhenItFollowsAnother)
+{
+    Ref<PelSprite> first = MakeSprite("First", red, Vector2(10, 10));
+    Ref<PelSprite> later = MakeSprite("Later", red, Vector2(10, 10));
+    later->depth = 1;
+    harness.StepFrame();
+    ASSERT_EQ(VertexCount(0), 8);
+
+    // A private material whose shader is not there: the sprite has no material.
+    later->SetCustomShader("No Such Shader", PelMaterialSetup::FromFunction([](Ref<QuarnEngine::Material>) {}));
+    harness.Log().ExpectError(PelMaterialCache::kShaderNotFoundMessage);
+    EXPECT_FALSE(batcher->CanBatch(first, later)) << "the earlier sprite compares its material with none";
+    EXPECT_THROW(batcher->CanBatch(later, first), System::NullReferenceException);
+    EXPECT_THROW(batcher->Rebuild(), System::NullReferenceException);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(VertexCount(0), 8) << "the batch objects keep last frame's meshes";
+}
+
 TEST_F(PelkariBatching, BuffersGrowByDoublingAndTheReusePoolRefusesADoubleRelease)
 {
     PelBuffer<int32_t> buffer(2);

@@ -207,6 +207,16 @@ TEST_F(PelkariIcons, ALockedIconThatMayNotFocusGetsNoFocusEventsUntilUnlocked)
     EXPECT_EQ(focused, 1);
 }
 
+TEST_F(PelkariIcons, AnIconLoadingItsSceneByNameNeedsItsLevel)
+{
+    StartLayout(2);
+    // The template stands outside any layout: it has no configuration and so no level.
+    iconTemplate->hasLevelConfiguration = false;
+    iconTemplate->levelSceneName = "Main";
+    EXPECT_THROW(iconTemplate->LoadLevel(), System::NullReferenceException);
+    EXPECT_EQ(PelLevelProfile::get_recentLevelSelected(), "") << "nothing is recorded";
+}
+
 TEST_F(PelkariIcons, DataStoredUnderAnIconsObjectNameMovesToItsLevelOnce)
 {
     StartLayout(2, [this] {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PelkariLevelSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelQuery.h"
@@ -87,6 +88,10 @@ TEST_F(PelkariLevels, QueriesSelectLevelsByKindGroupNameAndType)
         query->levelType = c.type;
         EXPECT_EQ(NamesOf(query), c.expected);
     }
+    // A level entry missing from the configuration's list fails the selection.
+    configuration->levels->Insert(1, nullptr);
+    Ref<PelLevelQuery> all = scripting::MakeRef<PelLevelQuery>();
+    EXPECT_THROW(all->SelectLevelNames(), System::NullReferenceException);
 }
 
 TEST_F(PelkariLevels, CountsByStateAndBulkWritesUseTheStoredFlagsThenTheDefaults)

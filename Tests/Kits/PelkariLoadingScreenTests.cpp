@@ -1,5 +1,5 @@
 // Loading scenes: the persistent loading screen (its simulated loads in test mode, the hand-over in an
-// extension with its persisted objects and frozen time, the bar kinds and the values it refuses), the
+// extension with its persisted objects and frozen time, the bar kinds and the values outside its tables), the
 // message target it notifies, and the scene loader's background load with its bar.
 #include <cmath>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "PelkariLevelSupport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Time.h"
@@ -320,7 +321,7 @@ TEST_F(PelkariLoadingScreen, ASimulatedLoadEndsInItsTestLevelAndProgressIsSetInT
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-TEST_F(PelkariLoadingScreen, ABarWithoutAFloatFractionIsReportedOnceAndDoesNotHoldTheWaitForAFullBar)
+TEST_F(PelkariLoadingScreen, ABarObjectWithoutABarReadsAsEmptyEachTimeAndHoldsTheWaitForAFullBar)
 {
     StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
     const Ref<QuarnEngine::GameObject> kitBar = QuarnEngine::GameObject::New("Kit Bar");
@@ -335,45 +336,47 @@ TEST_F(PelkariLoadingScreen, ABarWithoutAFloatFractionIsReportedOnceAndDoesNotHo
     EXPECT_EQ(probe->GetBarValue(), 1.0f) << "no object reads as full";
     probe->SetBarValue(0.5f);
 
-    const struct
-    {
-        const char* name;
-        bool withIntegerBar;
-    } cases[] = {{"Plain object", false}, {"Integer bar", true}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        PelLevel::LoadLevelByName("Quest");
+    // A bar of the second name whose Fraction is no float is a cast error, read or written.
+    const Ref<QuarnEngine::GameObject> integerBar = QuarnEngine::GameObject::New("Integer bar");
+    integerBar->AddComponent<PelProgressBar>();
+    ASSERT_TRUE(integerBar->GetComponentByName(Texts::kBarTypeNames[1])) << "found by the second name";
+    probe->progressBar = integerBar;
+    EXPECT_THROW(probe->GetBarValue(), System::InvalidCastException);
+    EXPECT_THROW(probe->SetBarValue(0.5f), System::InvalidCastException);
+
+    // An object without any bar: an error each time it is read or written, and it reads as empty, so
+    // a screen waiting for a full bar never leaves its load.
+    PelLevel::LoadLevelByName("Quest");
+    harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Loading");
+    const Ref<QuarnEngine::GameObject> plain = QuarnEngine::GameObject::New("Plain object");
+    harness.Log().ExpectError(Texts::kScreenUnusableBar);
+    const Ref<Screen> screen = MakeScreen("Screen", [&](Screen& s) {
+        s.waitForFullBar = true;
+        s.startDelay = 0.1f;
+        s.progressBar = plain;
+    });
+    for (int frame = 0; frame < 30 && LoadedScene() != "Level"; ++frame)
         harness.StepFrame();
-        ASSERT_EQ(LoadedScene(), "Loading");
-        const Ref<QuarnEngine::GameObject> barObject = QuarnEngine::GameObject::New(c.name);
-        if (c.withIntegerBar)
-        {
-            barObject->AddComponent<PelProgressBar>();
-            ASSERT_TRUE(barObject->GetComponentByName(Texts::kBarTypeNames[1])) << "found by the second name";
-        }
-        harness.Log().ExpectError(Texts::kScreenUnusableBar);
-        const Ref<Screen> screen = MakeScreen("Screen", [&](Screen& s) {
-            s.waitForFullBar = true;
-            s.startDelay = 0.1f;
-            s.progressBar = barObject;
-        });
-        for (int frame = 0; frame < 30 && LoadedScene() != "Level"; ++frame)
-            harness.StepFrame();
-        ASSERT_EQ(LoadedScene(), "Level");
-        harness.StepFrames(3);
-        EXPECT_TRUE(screen->get_isFinished() || !Object::OperatorBool(Ref<Object>(screen))) << "the unusable bar counts as full";
-        EXPECT_TRUE(harness.Log().CheckErrors());
-        size_t reported = 0;
+    ASSERT_EQ(LoadedScene(), "Level");
+    harness.StepFrames(3);
+    EXPECT_EQ(screen->get_state(), PelLoadingState::Loading);
+    EXPECT_TRUE(screen->get_isDone());
+    const auto reported = [&]() {
+        size_t count = 0;
         for (const HarnessLog::Entry& entry : harness.Log().Entries())
-            if (entry.text == Texts::kScreenUnusableBar && entry.contextName == c.name)
-                ++reported;
-        EXPECT_EQ(reported, 1u) << "once, with the bar object as context";
-        EXPECT_FALSE(Object::OperatorBool(Ref<Object>(barObject))) << "a persisted root, destroyed at the finish";
-    }
+            count += entry.text == Texts::kScreenUnusableBar && entry.contextName == "Plain object";
+        return count;
+    };
+    const size_t before = reported();
+    harness.StepFrame();
+    EXPECT_EQ(reported(), before + 3) << "read for the full-bar test and for the bar step, then written";
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-TEST_F(PelkariLoadingScreen, AModeOrStateOutsideItsValuesRaisesOnceAndTheScreenStays)
+// A value outside its table fails where it is examined: the modes once, as loading begins (the screen
+// is loading by then, and nothing loads); a state or a finishing mode met every frame, every frame.
+TEST_F(PelkariLoadingScreen, AModeOrStateOutsideItsValuesRaisesWhereItIsExamined)
 {
     StartWithScenes({"Loading"});
     const struct
@@ -385,10 +388,11 @@ TEST_F(PelkariLoadingScreen, AModeOrStateOutsideItsValuesRaisesOnceAndTheScreenS
         const char* text;
         int32_t reported;
         PelLoadingState stays;
-    } cases[] = {{"whenLoaded", 7, 0, 0, Texts::kScreenBadWhenLoaded, 7, PelLoadingState::Waiting},
-                 {"loadingMode", 0, 5, 0, Texts::kScreenBadLoadingMode, 5, PelLoadingState::Waiting},
-                 {"state", 0, 0, 9, Texts::kScreenBadState, 9, static_cast<PelLoadingState>(9)},
-                 {"whenLoaded when loaded", 4, 0, 2, Texts::kScreenBadWhenLoaded, 4, PelLoadingState::Loaded}};
+        bool everyFrame;
+    } cases[] = {{"whenLoaded", 7, 0, 0, Texts::kScreenBadWhenLoaded, 7, PelLoadingState::Loading, false},
+                 {"loadingMode", 0, 5, 0, Texts::kScreenBadLoadingMode, 5, PelLoadingState::Loading, false},
+                 {"state", 0, 0, 9, Texts::kScreenBadState, 9, static_cast<PelLoadingState>(9), true},
+                 {"whenLoaded when loaded", 4, 0, 2, Texts::kScreenBadWhenLoaded, 4, PelLoadingState::Loaded, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -409,7 +413,10 @@ TEST_F(PelkariLoadingScreen, AModeOrStateOutsideItsValuesRaisesOnceAndTheScreenS
         };
         harness.StepFrames(10);
         EXPECT_TRUE(harness.Log().CheckErrors());
-        EXPECT_EQ(raised(), 1u) << "raised once, not every frame";
+        if (c.everyFrame)
+            EXPECT_GE(raised(), 9u);
+        else
+            EXPECT_EQ(raised(), 1u);
         EXPECT_EQ(screen->get_state(), c.stays) << harness.Log().Printed();
         EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
         Object::Destroy(Ref<Object>(screen->get_gameObject()));

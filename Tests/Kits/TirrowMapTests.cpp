@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -49,35 +50,35 @@ TEST(TirrowGeometry, SegmentsCrossOnlyProperly)
         {"degenerate segment", {0, 0}, {0, 0}, {-1, -1}, {1, 1}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NavGeometry::SegmentsCross(c.a, c.b, c.c, c.d), c.crosses) << c.what;
+        EXPECT_EQ(Tirrow2D::SegmentsCross(c.a, c.b, c.c, c.d), c.crosses) << c.what;
 }
 
 TEST(TirrowGeometry, InsideTestsUseEvenOddAndAnEmptyPolygonHoldsNothing)
 {
     const PointList square = {{1, 3}, {3, 3}, {3, 1}, {1, 1}};
-    EXPECT_TRUE(NavGeometry::PointInsidePolygon(square, {2, 2}));
-    EXPECT_FALSE(NavGeometry::PointInsidePolygon(square, {0.5f, 2}));
-    EXPECT_FALSE(NavGeometry::PointInsidePolygon(square, {2, 4}));
-    EXPECT_FALSE(NavGeometry::PointInsidePolygon({}, {0, 0}));
+    EXPECT_TRUE(Tirrow2D::PointInsidePolygon(square, {2, 2}));
+    EXPECT_FALSE(Tirrow2D::PointInsidePolygon(square, {0.5f, 2}));
+    EXPECT_FALSE(Tirrow2D::PointInsidePolygon(square, {2, 4}));
+    EXPECT_FALSE(Tirrow2D::PointInsidePolygon({}, {0, 0}));
 }
 
 TEST(TirrowGeometry, InflationGrowsClockwiseAndShrinksCounterClockwisePolygons)
 {
     const PointList clockwise = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-    const PointList grown = NavGeometry::InflatePolygon(clockwise, 0.1f);
+    const PointList grown = Tirrow2D::InflatePolygon(clockwise, 0.1f);
     const float step = 0.1f * kHalfDiagonal;
-    EXPECT_FALSE(NavGeometry::PointIsConcave(clockwise, 0));
+    EXPECT_FALSE(Tirrow2D::PointIsConcave(clockwise, 0));
     EXPECT_TRUE(Near(grown[0], {-1 - step, 1 + step}));
     EXPECT_TRUE(Near(grown[2], {1 + step, -1 - step}));
 
     const PointList counterClockwise(clockwise.rbegin(), clockwise.rend());
-    EXPECT_TRUE(NavGeometry::PointIsConcave(counterClockwise, 0));
-    const PointList shrunk = NavGeometry::InflatePolygon(counterClockwise, 0.1f);
+    EXPECT_TRUE(Tirrow2D::PointIsConcave(counterClockwise, 0));
+    const PointList shrunk = Tirrow2D::InflatePolygon(counterClockwise, 0.1f);
     EXPECT_TRUE(Near(shrunk[0], {-1 + step, -1 + step}));
 
     // A straight corner lies on its edges' line and does not move.
     const PointList straight = {{-1, 0}, {0, 0}, {1, 0}, {0, -1}};
-    EXPECT_TRUE(Near(NavGeometry::InflatePolygon(straight, 0.1f)[1], {0, 0}));
+    EXPECT_TRUE(Near(Tirrow2D::InflatePolygon(straight, 0.1f)[1], {0, 0}));
 }
 
 struct HeapItem
@@ -323,6 +324,9 @@ TEST_F(TirrowMapTest, OutsidePlayChoosingTheBoxShapeSwapsTheCollider)
     EXPECT_EQ(collider->GetClass(), scripting::ClassOf<QuarnEngine::BoxCollider2D>());
     ASSERT_TRUE(obstacle->GetLocalPoints());
     EXPECT_EQ(obstacle->GetLocalPoints()->size(), 4u);
+    // That step runs while the scene is edited: the obstacle is an edit-mode script, the map is not.
+    EXPECT_TRUE(QuarnEngine::AttributeHelperEngine::CheckIsEditorScript(scripting::ClassOf<TirrowObstacle>()));
+    EXPECT_FALSE(QuarnEngine::AttributeHelperEngine::CheckIsEditorScript(scripting::ClassOf<Tirrow2D>()));
 }
 } // namespace
 } // namespace tirrowtest

@@ -206,7 +206,7 @@ TEST_F(VitranePlacement, TheSpawnerMakesOneBarShowsAndHidesItAndTakesItAlong)
 }
 
 // With useNetwork the bar goes through the legacy network layer, which refuses while the program is
-// not connected; nothing is made locally in its place. A bar spawned locally and then destroyed with
+// not connected; nothing is made locally in its place, and the spawn fails on the missing instance. A bar spawned locally and then destroyed with
 // useNetwork set is handed to the network destroy, which needs a network view and so leaves it be.
 TEST_F(VitranePlacement, ASpawnerUsesTheNetworkLayerToMakeAndDestroyItsBar)
 {
@@ -219,8 +219,10 @@ TEST_F(VitranePlacement, ASpawnerUsesTheNetworkLayerToMakeAndDestroyItsBar)
     spawner->attachPoint = owner->get_transform();
     spawner->useNetwork = true;
     harness.Log().ExpectError(kNotConnectedInstantiate);
+    harness.Log().ExpectError("System.NullReferenceException");
     owner->SetActive(true);
     Frames(1);
+    EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_EQ(harness.Log().CountContaining(kNotConnectedInstantiate), 1u);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(spawner->get_spawnedBar()));
     EXPECT_EQ(QuarnEngine::GameObject::Find("BarPrefab(Clone)").Get(), nullptr) << "no silent local copy";

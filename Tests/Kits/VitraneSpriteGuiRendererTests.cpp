@@ -151,6 +151,15 @@ TEST_F(VitraneMeshRenderers, ThePanelLookupCompensatesTheScaleOnceAndAnAnchorBeh
     renderer->get_transform()->SetParent(rootObject->get_transform(), false);
     harness.StepFrames(2);
     EXPECT_NEAR(renderer->get_transform()->get_localScale().x, compensated, compensated * 1e-4f);
+    EXPECT_TRUE(renderer->insidePanel) << "a running player never looks again";
+    // While the scene is edited, the flag follows where the renderer now lies; its scale stays.
+    harness.SetIsEditor(true);
+    harness.SetIsPlaying(false);
+    renderer->UpdateCommon();
+    EXPECT_FALSE(renderer->insidePanel);
+    EXPECT_NEAR(renderer->get_transform()->get_localScale().x, compensated, compensated * 1e-4f);
+    harness.SetIsPlaying(true);
+    harness.SetIsEditor(false);
 
     // A parent whose anchor follows an object behind the camera (at z -10 looking along +z).
     Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New("Anchor Holder");
@@ -213,7 +222,7 @@ TEST_F(VitraneMeshRenderers, TheFilledBarFollowsItsDirectionColourAndBlink)
     EXPECT_TRUE(blinks()) << "forced";
 }
 
-TEST_F(VitraneMeshRenderers, TheEdgeEffectSitsOnTheMovingEdgeAndAnAtlasBarNeedsNoTexture)
+TEST_F(VitraneMeshRenderers, TheEdgeEffectSitsOnTheMovingEdgeAndTheBarTextureSwitchesAnAtlasBarOn)
 {
     Ref<VitraneMeshRendererFilled> renderer = MakeRenderer<VitraneMeshRendererFilled>(25);
     renderer->barTexture = white;
@@ -234,7 +243,7 @@ TEST_F(VitraneMeshRenderers, TheEdgeEffectSitsOnTheMovingEdgeAndAnAtlasBarNeedsN
     EXPECT_NEAR(radial.x, -50.0f, kMeshTolerance);
     EXPECT_NEAR(radial.y, 10.0f, kMeshTolerance);
 
-    // In atlas mode the bar is made from its atlas item alone.
+    // In atlas mode the bar shows its atlas item, but only the bar texture switches the bar on.
     Ref<VitraneMeshRendererFilled> atlased = MakeRenderer<VitraneMeshRendererFilled>(50);
     Ref<PelAtlas> sheet = atlased->get_gameObject()->AddComponent<PelAtlas>();
     sheet->set_texture(white);
@@ -244,14 +253,18 @@ TEST_F(VitraneMeshRenderers, TheEdgeEffectSitsOnTheMovingEdgeAndAnAtlasBarNeedsN
     atlased->barAtlasItem = "bar-guid";
     atlased->burnEffect = true;
     harness.StepFrames(2);
-    ASSERT_TRUE(atlased->get_barSprite()) << "an atlas bar without a texture";
+    EXPECT_FALSE(atlased->get_barSprite()) << "an atlas item without a bar texture makes no bar";
+    EXPECT_FALSE(atlased->get_burnSprite());
+    atlased->barTexture = white;
+    harness.StepFrames(2);
+    ASSERT_TRUE(atlased->get_barSprite());
     EXPECT_EQ(atlased->get_barSprite()->inputType, PelSpriteInputType::Atlas);
     EXPECT_EQ(atlased->get_barSprite()->atlasItemGuid, "bar-guid");
     ASSERT_TRUE(atlased->get_burnSprite());
     EXPECT_EQ(atlased->get_burnSprite()->atlasItemGuid, "bar-guid") << "without its own image the burn band shows the bar's";
-    // A GUID the atlas lacks: nothing is made for the bar, and nothing fails; a layer naming one still
-    // gets its sprite, which cannot draw.
-    atlased->barAtlasItem = "missing";
+    // Without the texture the bar goes again; a layer naming a GUID the atlas lacks still gets its
+    // sprite, which cannot draw.
+    atlased->barTexture = nullptr;
     Ref<VitraneMeshAtlasLayerArray> layers = VitraneMeshAtlasLayerArray::New(1);
     (*layers)[0] = scripting::MakeRef<VitraneMeshAtlasLayer>();
     (*layers)[0]->atlasItem = "not-in-the-atlas";

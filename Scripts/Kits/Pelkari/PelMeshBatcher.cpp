@@ -206,11 +206,11 @@ bool PelMeshBatcher::CanBatch(const Ref<PelSprite>& a, const Ref<PelSprite>& b)
 {
     if (panel->renderMode == PelPanelRenderMode::MeshPerBatch && a->depth != b->depth)
         return false;
-    const Ref<QuarnEngine::Material> first = a->GetMaterial();
-    const Ref<QuarnEngine::Material> second = b->GetMaterial();
-    if (!second)
+    // a's material is the one asked to compare itself: without one the comparison fails.
+    const Ref<QuarnEngine::Material> own = a->GetMaterial();
+    if (!own)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
-    return Object::OperatorEqual(Ref<Object>(first), Ref<Object>(second));
+    return Object::OperatorEqual(Ref<Object>(own), Ref<Object>(b->GetMaterial()));
 }
 
 Ref<PelBatchMesh> PelMeshBatcher::TakeBatchMesh()
@@ -348,7 +348,7 @@ void PelMeshBatcher::Rebuild()
     std::vector<SpriteList> batches;
     for (const Ref<PelSprite>& sprite : visible)
     {
-        if (batches.empty() || !CanBatch(batches.back().back(), sprite))
+        if (batches.empty() || !CanBatch(sprite, batches.back().back()))
             batches.emplace_back();
         batches.back().push_back(sprite);
     }

@@ -64,6 +64,7 @@ class PelMeshBatcher final : public QuarnEngine::ScriptBehaviour
     // Touching the view's border counts as in view; without a camera every sprite is in view.
     static bool IsInView(const QuarnEngine::Vector3 (&corners)[4], const scripting::Ref<QuarnEngine::Camera>& camera);
     static bool IsPointInView(const scripting::Ref<QuarnEngine::Camera>& camera, const QuarnEngine::Vector3& worldPoint);
+    // Whether a joins the batch that ends with b: the same material (and, per batch, the same depth).
     bool CanBatch(const scripting::Ref<PelSprite>& a, const scripting::Ref<PelSprite>& b);
     scripting::Ref<PelBatchMesh> TakeBatchMesh();
     void ReleaseSurplusBatchMeshes();

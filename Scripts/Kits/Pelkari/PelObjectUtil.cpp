@@ -150,7 +150,9 @@ Ref<Component> PelObjectUtil::FindOrCreateChildWith(const Ref<Transform>& parent
     Ref<Component> found;
     if (QuarnEngine::Object::OperatorBool(parent))
     {
-        // Direct children only: a deeper object of the name belongs to another child.
+        // Direct children only. The search below the whole subtree would give a deeper object of the
+        // name first when it lies under an earlier child (a nested layout's own draggable area, say):
+        // the caller would then take over another object's part as its own.
         VisitChildren(parent, type, PelNameFilter(name), 0, 0, [&found](const Ref<Component>& c) {
             found = c;
             return false;

@@ -33,18 +33,4 @@ private:
     std::vector<NavPolygonRef> m_ObstaclePolygons;
     std::vector<NavPolygonRef> m_AllPolygons;
 };
-
-// The polygon tests the map is built on. Points are world-space; polygons closed.
-namespace NavGeometry
-{
-// Offsets every corner by the distance along the bisector of its edges: outwards at convex corners
-// (clockwise polygons grow), inwards at concave ones (counter-clockwise polygons shrink).
-PointList InflatePolygon(const PointList& points, float distance);
-// Whether the corner turns left (incoming and outgoing edge, y up).
-bool PointIsConcave(const PointList& points, int index);
-// Proper crossing of a-b and c-d; touching at an end, running along, or meeting at a vertex is none.
-bool SegmentsCross(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b, QuarnEngine::Vector2 c, QuarnEngine::Vector2 d);
-// Even-odd test with a ray from the left of every point; false for an empty polygon.
-bool PointInsidePolygon(const PointList& points, QuarnEngine::Vector2 point);
-} // namespace NavGeometry
 } // namespace Tirrow

@@ -69,13 +69,86 @@ Ref<QuarnEngine::Collider2D> Tirrow2D::get_masterCollider()
     return masterColliderCache;
 }
 
-void Tirrow2D::TransformPoints(PointList& points, QuarnEngine::Transform& transform)
+PointList& Tirrow2D::TransformPoints(PointList& points, QuarnEngine::Transform& transform)
 {
     for (Vector2& point : points)
     {
         const Vector3 world = transform.TransformPoint(Vector3(point.x, point.y, 0.0f));
         point = Vector2(world.x, world.y);
     }
+    return points;
+}
+
+namespace
+{
+struct TirrowMapCorner
+{
+    Vector2 previous;
+    Vector2 current;
+    Vector2 next;
+};
+
+TirrowMapCorner TirrowCornerAt(const PointList& points, int32_t index)
+{
+    const int32_t count = static_cast<int32_t>(points.size());
+    const int32_t previous = index == 0 ? count - 1 : index - 1;
+    return {points[static_cast<size_t>(previous)], points[static_cast<size_t>(index)], points[static_cast<size_t>((index + 1) % count)]};
+}
+} // namespace
+
+bool Tirrow2D::PointIsConcave(const PointList& points, int32_t index)
+{
+    const TirrowMapCorner corner = TirrowCornerAt(points, index);
+    const Vector2 a = corner.current - corner.previous;
+    const Vector2 b = corner.next - corner.current;
+    return a.x * b.y - a.y * b.x > 0.0f;
+}
+
+PointList Tirrow2D::InflatePolygon(const PointList& points, float distance)
+{
+    PointList inflated(points.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(points.size()); ++i)
+    {
+        const TirrowMapCorner corner = TirrowCornerAt(points, i);
+        const Vector2 u = (corner.next - corner.current).get_normalized();
+        const Vector2 v = (corner.previous - corner.current).get_normalized();
+        const Vector2 direction = (u + v).get_normalized();
+        inflated[static_cast<size_t>(i)] = corner.current + direction * (PointIsConcave(points, i) ? distance : -distance);
+    }
+    return inflated;
+}
+
+bool Tirrow2D::SegmentsCross(Vector2 a, Vector2 b, Vector2 c, Vector2 d)
+{
+    const float denominator = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+    if (denominator == 0.0f)
+        return false;
+    const float numeratorS = (b.x - a.x) * (a.y - c.y) - (b.y - a.y) * (a.x - c.x);
+    if (numeratorS == 0.0f)
+        return false;
+    const float numeratorR = (a.y - c.y) * (d.x - c.x) - (a.x - c.x) * (d.y - c.y);
+    if (numeratorR == 0.0f)
+        return false;
+    const float r = numeratorR / denominator;
+    const float s = numeratorS / denominator;
+    return r > 0.0f && r < 1.0f && s > 0.0f && s < 1.0f;
+}
+
+bool Tirrow2D::PointInsidePolygon(const PointList& points, Vector2 point)
+{
+    const size_t count = points.size();
+    if (count == 0)
+        return false;
+    // The ray starts left of every point (and never right of x = 0).
+    float left = 0.0f;
+    for (const Vector2& p : points)
+        left = std::min(left, p.x);
+    const Vector2 origin(left - 0.1f, point.y);
+    int32_t crossings = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (SegmentsCross(origin, point, points[k], points[(k + 1) % count]))
+            ++crossings;
+    return crossings % 2 == 1;
 }
 
 void Tirrow2D::GenerateMap(bool generateMaster)
@@ -122,7 +195,7 @@ std::vector<NavPolygonRef> Tirrow2D::CreateMasterPolygons()
             if (path)
                 points.assign(std::make_reverse_iterator(path->end()), std::make_reverse_iterator(path->begin()));
             TransformPoints(points, transform);
-            master.push_back(MakePolygon(NavGeometry::InflatePolygon(points, inflation)));
+            master.push_back(MakePolygon(InflatePolygon(points, inflation)));
         }
     }
     else if (kind == scripting::ClassOf<QuarnEngine::BoxCollider2D>())
@@ -134,7 +207,7 @@ std::vector<NavPolygonRef> Tirrow2D::CreateMasterPolygons()
         PointList points = {o + Vector2(-s.x, s.y) / 2.0f, o + Vector2(-s.x, -s.y) / 2.0f, o + Vector2(s.x, -s.y) / 2.0f,
                             o + Vector2(s.x, s.y) / 2.0f};
         TransformPoints(points, transform);
-        master.push_back(MakePolygon(NavGeometry::InflatePolygon(points, inflation)));
+        master.push_back(MakePolygon(InflatePolygon(points, inflation)));
     }
     return master;
 }
@@ -153,7 +226,7 @@ void Tirrow2D::CreatePolyMap(bool generateMaster)
             continue;
         TransformPoints(*points, *obstacle->get_transform());
         const float inflation = std::max(kSmallestInflation, inflationRadius + obstacle->extraInflation);
-        obstaclePolygons.push_back(MakePolygon(NavGeometry::InflatePolygon(*points, inflation)));
+        obstaclePolygons.push_back(MakePolygon(InflatePolygon(*points, inflation)));
     }
     std::vector<NavPolygonRef> master;
     if (generateMaster)
@@ -170,10 +243,10 @@ void Tirrow2D::CreateNodes()
         return;
     for (const NavPolygonRef& polygon : polyMap->GetAllPolygons())
     {
-        const PointList corners = NavGeometry::InflatePolygon(polygon->points, kNodeOffset);
-        for (int j = 0; j < static_cast<int>(corners.size()); ++j)
+        const PointList corners = InflatePolygon(polygon->points, kNodeOffset);
+        for (int32_t j = 0; j < static_cast<int32_t>(corners.size()); ++j)
         {
-            if (NavGeometry::PointIsConcave(corners, j))
+            if (PointIsConcave(corners, j))
                 continue;
             if (PointIsValid(corners[static_cast<size_t>(j)]))
                 nodes.push_back(scripting::MakeRef<PathNode>(corners[static_cast<size_t>(j)]));
@@ -206,7 +279,7 @@ bool Tirrow2D::PointIsValid(Vector2 point) const
     const std::vector<NavPolygonRef>& polygons = polyMap->GetAllPolygons();
     for (size_t i = 0; i < polygons.size(); ++i)
     {
-        const bool inside = NavGeometry::PointInsidePolygon(polygons[i]->points, point);
+        const bool inside = PointInsidePolygon(polygons[i]->points, point);
         if (i == 0 ? !inside : inside)
             return false;
     }
@@ -223,7 +296,7 @@ bool Tirrow2D::HasLineOfSight(Vector2 a, Vector2 b) const
     {
         const PointList& p = polygon->points;
         for (size_t k = 0; k < p.size(); ++k)
-            if (NavGeometry::SegmentsCross(a, b, p[k], p[(k + 1) % p.size()]))
+            if (SegmentsCross(a, b, p[k], p[(k + 1) % p.size()]))
                 return false;
     }
     return true;
@@ -239,7 +312,7 @@ Vector2 Tirrow2D::ClosestValidPoint(Vector2 point) const
         for (const NavPolygonRef& polygon : polyMap->GetAllPolygons())
         {
             const PointList& stored = polygon->points;
-            const PointList q = NavGeometry::InflatePolygon(stored, kClosestPointOffset);
+            const PointList q = InflatePolygon(stored, kClosestPointOffset);
             for (size_t j = 0; j < q.size(); ++j)
             {
                 const size_t next = (j + 1) % q.size();
@@ -249,7 +322,7 @@ Vector2 Tirrow2D::ClosestValidPoint(Vector2 point) const
                 // way to it crosses the stored edge, so the point lies beyond that edge.
                 const Vector3 projection = Vector3::Project(Vector3(point - a), Vector3(b - a));
                 const Vector2 foot = a + Vector2(projection.x, projection.y);
-                if (NavGeometry::SegmentsCross(point, foot, stored[j], stored[next]) && PointIsValid(foot))
+                if (SegmentsCross(point, foot, stored[j], stored[next]) && PointIsValid(foot))
                     candidates.push_back(foot);
                 const float cornerDistance = (point - a).get_sqrMagnitude();
                 if (cornerDistance < bestCornerDistance && PointIsValid(a))

@@ -85,8 +85,19 @@ class Tirrow2D final : public QuarnEngine::ScriptBehaviour
     // A null callback is refused with System.ArgumentNullException: every answer goes through it.
     void FindPath(QuarnEngine::Vector2 start, QuarnEngine::Vector2 end, scripting::Ref<PathCallback> callback);
 
-    // Replaces every point by the transform's image of (x, y, 0), keeping x and y.
-    static void TransformPoints(PointList& points, QuarnEngine::Transform& transform);
+    // Replaces every point by the transform's image of (x, y, 0), keeping x and y; answers the same list.
+    static PointList& TransformPoints(PointList& points, QuarnEngine::Transform& transform);
+
+    // The polygon tests the map is built on. Points are world-space; polygons closed.
+    // Offsets every corner by the distance along the bisector of its edges: outwards at convex corners
+    // (clockwise polygons grow), inwards at concave ones (counter-clockwise polygons shrink).
+    static PointList InflatePolygon(const PointList& points, float distance);
+    // Whether the corner turns left (incoming and outgoing edge, y up).
+    static bool PointIsConcave(const PointList& points, int32_t index);
+    // Proper crossing of a-b and c-d; touching at an end, running along, or meeting at a vertex is none.
+    static bool SegmentsCross(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b, QuarnEngine::Vector2 c, QuarnEngine::Vector2 d);
+    // Even-odd test with a ray from the left of every point; false for an empty polygon.
+    static bool PointInsidePolygon(const PointList& points, QuarnEngine::Vector2 point);
 
     // Lifecycle.
     void Reset();

@@ -142,8 +142,10 @@ bool TirrowAgent::SetDestination(Vector2 goal, Ref<ResultHandler> callback)
         OnInvalid();
         return false;
     }
-    // The closest valid point replaces the goal once. Should it still be invalid (a map without any
-    // walkable corner), the goal fails instead of being retargeted again and again.
+    // The closest valid point replaces the goal. Should it still be invalid (a map without any
+    // walkable corner), retargeting it again ends at a point the agent already holds as its
+    // destination: no path would be asked for and no result ever raised, so the caller would wait for
+    // an answer that never comes. The goal fails instead.
     const Vector2 retargeted = map->ClosestValidPoint(goal);
     if (!map->PointIsValid(retargeted))
     {

@@ -151,6 +151,8 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tirrow::TirrowObstacle, FsmStoredNames::kNavigati
     using Tirrow::TirrowObstacle;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(TirrowObstacle::kMenuPath);
+    // Its per-frame step keeps the collider of the chosen shape while the scene is edited.
+    c.ClassAttr<QuarnEngine::EditorScriptAttribute>();
     c.Property<&TirrowObstacle::get_obstacleCollider>("obstacleCollider");
     c.Method<&TirrowObstacle::Reset>("Reset");
     c.Method<&TirrowObstacle::OnEnable>("OnEnable");

@@ -40,9 +40,7 @@ Ref<QuarnEngine::Component> VitraneBarSpawner::Spawn(const Ref<QuarnEngine::Comp
     {
         Ref<QuarnEngine::Transform> placement = VitranePresent(prefab).get_transform();
         const Ref<Object> made = QuarnEngine::Network::Instantiate(Ref<Object>(prefab), placement->get_position(), placement->get_rotation(), group);
-        if (!Object::OperatorBool(made))
-            return nullptr;
-        instance = scripting::RefCast<QuarnEngine::Component>(made);
+        instance = Object::OperatorBool(made) ? scripting::RefCast<QuarnEngine::Component>(made) : nullptr;
         if (instance && !VitranePresent(prefab).GetClass()->IsInstance(instance.Get()))
             instance = nullptr;
     }

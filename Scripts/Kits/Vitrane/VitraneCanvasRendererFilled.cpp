@@ -216,7 +216,9 @@ Vector2 VitraneCanvasRendererFilled::EdgeEffectPoint(float value)
     switch (fillDirection)
     {
     case VitraneFillDirection::LeftToRight: point = Vector2(d.x + (d.z - d.x) * value, d.y + (d.w - d.y) / 2.0f); break;
-    // The moving edge of a fill from the right or the top is measured from that side.
+    // The moving edge of a fill from the right or the top is measured from that side: measured from the
+    // left or the bottom like its opposite, the effect would sit at the mirrored point, away from the
+    // edge that moves (a quarter full from the right would put it a quarter in from the left).
     case VitraneFillDirection::RightToLeft: point = Vector2(d.x + (d.z - d.x) * (1.0f - value), d.y + (d.w - d.y) / 2.0f); break;
     case VitraneFillDirection::BottomToTop: point = Vector2(d.x + (d.z - d.x) / 2.0f, d.y + (d.w - d.y) * value); break;
     case VitraneFillDirection::TopToBottom: point = Vector2(d.x + (d.z - d.x) / 2.0f, d.y + (d.w - d.y) * (1.0f - value)); break;

@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Kits/Vitrane/Gui/PelAnchor.h"
 #include "Scripts/Kits/Vitrane/Gui/PelHash.h"
@@ -108,6 +109,13 @@ void VitraneMeshRendererBase::UpdateCommon()
     UpdateSmooth();
     UpdateBurn();
     FindPanel(false);
+    // While the scene is edited the flag follows the hierarchy, so that a renderer moved in or out of
+    // its panel there is compensated when it next looks in play; the scale itself is left alone.
+    if (Object::OperatorBool(panel) && QuarnEngine::Application::get_isEditor() && !QuarnEngine::Application::get_isPlaying())
+    {
+        const Ref<PelPanel> nearest = PelObjectUtil::FindParentComponent<PelPanel>(get_transform());
+        insidePanel = Object::OperatorBool(nearest) && nearest.Get() == panel.Get();
+    }
     SyncContainer();
     UpdateLabel();
     UpdateAnchor();
@@ -132,7 +140,8 @@ void VitraneMeshRendererBase::FindPanel(bool warn)
     const Ref<PelPanel> nearest = PelObjectUtil::FindParentComponent<PelPanel>(own);
     const bool inside = Object::OperatorBool(nearest) && nearest.Get() == panel.Get();
     const float factor = panel->get_transform()->get_lossyScale().x;
-    // A panel scaled to nothing (or to no number) gives no compensation to apply.
+    // A panel scaled to nothing (or to no number) is not divided by or multiplied with: that would leave
+    // the renderer's scale infinite, zero or NaN, and its stored scale would be lost for good.
     if (inside != insidePanel && factor != 0.0f && std::isfinite(factor))
     {
         const Vector3 scale = own->get_localScale();

@@ -82,8 +82,7 @@ using VitraneMeshSpriteList = scripting::List<scripting::Ref<PelSprite>>;
 // textures or atlas items), a label, the panel lookup with its scale compensation, turning towards the
 // main camera or an object, hiding while the object the parent's anchor follows is behind the camera,
 // the nine-point pivot, the depth numbering of made sprites and the change detection that rebuilds
-// them. A failure that repeats every frame (a value from data outside its table) is reported once per
-// change.
+// them. A value from data outside its table is reported each frame it is met.
 class VitraneMeshRendererBase : public VitraneRendererBase
 {
 public:

@@ -139,8 +139,9 @@ void VitraneMeshRendererFilled::Rebuild()
         PelObjectUtil::DestroyObject(Ref<Object>((*hidden)[i]->get_gameObject()));
 
     int32_t depth = CreateBackground(FirstDepth());
-    // Made whenever the bar image is valid in the current mode: an atlas bar needs no texture.
-    if (IsImageValid(barTexture, barAtlasItem))
+    // The bar texture is the switch for the bar and burn sprites in both modes; in atlas mode the
+    // sprites then show the atlas item.
+    if (Object::OperatorBool(barTexture))
     {
         const PelFillType fill = SpriteFillType(fillDirection);
         if (burnEffect)

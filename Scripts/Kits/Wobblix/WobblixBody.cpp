@@ -266,6 +266,8 @@ void WobblixBody::BuildCustom()
 void WobblixBody::JoinRing()
 {
     const int32_t count = points->Count();
+    // With a single ring point the closing join would tie that point to its own body, which the
+    // physics refuses; without one there is no ring.
     if (count < 3)
         return;
     for (int32_t j = 2; j < count; ++j)

@@ -191,8 +191,7 @@ inline constexpr const char* kScreenNotInExtension = "The loading screen's scene
 inline constexpr const char* kScreenCannotContinue = "The loading screen cannot continue the extension; nothing is loaded";
 inline constexpr const char* kScreenTestModeOff = "The loading screen runs in an extension: test mode is switched off";
 inline constexpr const char* kScreenProgressOutsideTest = "The loading screen's progress can be set in test mode only";
-inline constexpr const char* kScreenUnusableBar =
-    "The loading screen's progress bar object has neither a sprite nor a bar component with a float Fraction; it counts as full";
+inline constexpr const char* kScreenUnusableBar = "The loading screen's progress bar object has neither a sprite nor a bar component; it reads as empty";
 inline constexpr const char* kScreenBadLoadingMode = "Unknown loading mode of the loading screen: ";
 inline constexpr const char* kScreenBadWhenLoaded = "Unknown finishing mode of the loading screen: ";
 inline constexpr const char* kScreenBadState = "Unknown state of the loading screen: ";

@@ -180,7 +180,9 @@ void PelLevelIcon::SetPropertyEnabled(const std::string& propertyName, bool enab
 
 void PelLevelIcon::OnPropertyChanged(const Ref<PelLevelIconProperty>& property)
 {
-    // Only a level completed unlocks what follows it; one marked not completed unlocks nothing.
+    // Only a level completed unlocks what follows it: unlocking also when the mark goes to not completed
+    // would open the next levels to a player who has not finished this one, which SetCompleted itself
+    // never does.
     if (GetPropertyKind(property) == 2 && property->get_state())
         UnlockNextIcons();
 }
@@ -206,8 +208,7 @@ void PelLevelIcon::LoadLevel()
         PelLog::Write(2, Texts::kIconWithoutScene, Ref<Object>(this));
         return;
     }
-    const Ref<PelConfigurationLevel> level = get_level();
-    const std::string name = level ? level->name : levelSceneName;
+    const std::string name = LevelName();
     PelLevelProfile::set_recentLevelSelected(name);
     PelLevel::set_currentLevelName(name);
     PelLevel::set_arguments(std::string());

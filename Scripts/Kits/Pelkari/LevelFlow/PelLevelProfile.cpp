@@ -244,7 +244,8 @@ void PelLevelProfile::ParseProfileData(const std::string& data)
         const size_t next = end == std::string::npos ? data.size() + 1 : end + 1;
         if (line.empty())
         {
-            // Reading ends here; what follows is kept for the next write.
+            // Reading ends here. What follows is kept for the next write, which would otherwise drop
+            // it from the store.
             if (next < data.size())
                 tail = data.substr(next);
             break;
@@ -255,7 +256,8 @@ void PelLevelProfile::ParseProfileData(const std::string& data)
             const Ref<PelPropertySet> set = PelPropertySet::Parse(line);
             if (!set)
             {
-                // Too old to read (reported by the parse): kept, so nothing is lost.
+                // Too old to read (reported by the parse): skipped alone, the line would be lost at the
+                // write below, so it is kept as it is.
                 kept.push_back(line);
                 continue;
             }
@@ -274,6 +276,9 @@ void PelLevelProfile::ParseProfileData(const std::string& data)
         }
         catch (const System::Exception& failure)
         {
+            // A line that does not read is reported and kept aside, and the rest is read. Failing the
+            // whole load instead would fail every later access to the profile, the level screens'
+            // start-up and input among them, and one damaged line in the store would end the game.
             PelLog::Write(2, Texts::kBadLineBefore + dataKey + Texts::kBadLineMiddle + failure.GetMessage() + Texts::kBadLineAfter + line);
             kept.push_back(line);
         }
@@ -345,6 +350,8 @@ Ref<PelProfileBackend>* PelLevelProfile::BackendSlot() { return &PelProfileRunSt
 
 // ---- Level properties ----
 
+// A level set under the profile set's name would be read back as the profile set: the next load
+// would take one of the two for the other and the next write would drop the other's properties.
 bool PelLevelProfile::RefusesLevelName(const std::string& levelName)
 {
     if (levelName != ProfileSetName)

@@ -95,7 +95,7 @@ Ref<scripting::List<std::string>> PelLevelQuery::SelectLevelNames()
     for (int32_t i = 0; configuration->levels && i < configuration->levels->Count(); ++i)
     {
         if (!(*configuration->levels)[i])
-            continue;
+            PelQueryThrowNull();
         PelConfigurationLevel& level = *(*configuration->levels)[i];
         bool passes = true;
         switch (kind)

@@ -112,9 +112,6 @@ bool PelPersistentLoadingScreen::get_isDone() { return m_LoadingOperation ? m_Lo
 
 void PelPersistentLoadingScreen::RaiseBadValue(const char* name, const char* what, int32_t value)
 {
-    if (m_BadValueRaised)
-        return;
-    m_BadValueRaised = true;
     throw System::ArgumentOutOfRangeException(name, std::string(what) + std::to_string(value));
 }
 
@@ -143,7 +140,7 @@ void PelPersistentLoadingScreen::Update()
         {
             m_TargetProgress = 1.0f;
             m_LoadedTime = now;
-            if (!waitForFullBar || GetBarValue() == 1.0f || BarCountsFull())
+            if (!waitForFullBar || GetBarValue() == 1.0f)
                 EnterLoaded();
         }
         break;
@@ -174,23 +171,27 @@ void PelPersistentLoadingScreen::Update()
 
 void PelPersistentLoadingScreen::BeginLoading()
 {
-    // Both values are checked before anything changes, so a bad one leaves the screen waiting.
-    if (whenLoaded != PelWhenLoaded::Immediately && whenLoaded != PelWhenLoaded::AfterDelay && whenLoaded != PelWhenLoaded::OnInput)
-        return RaiseBadValue("whenLoaded", Texts::kScreenBadWhenLoaded, static_cast<int32_t>(whenLoaded));
-    if (loadingMode != PelLoadingMode::Synchronous && loadingMode != PelLoadingMode::Asynchronous)
-        return RaiseBadValue("loadingMode", Texts::kScreenBadLoadingMode, static_cast<int32_t>(loadingMode));
+    // Each value is examined in its step: a bad one fails there, with the screen already loading.
     m_State = PelLoadingState::Loading;
-    if (whenLoaded == PelWhenLoaded::Immediately)
+    switch (whenLoaded)
     {
+    case PelWhenLoaded::Immediately:
         if (waitForFullBar)
             Persist();
-    }
-    else
-    {
+        break;
+    case PelWhenLoaded::AfterDelay:
+    case PelWhenLoaded::OnInput:
         Persist();
         Time::set_timeScale(0.0f);
+        break;
+    default: return RaiseBadValue("whenLoaded", Texts::kScreenBadWhenLoaded, static_cast<int32_t>(whenLoaded));
     }
-    StartCoroutine(loadingMode == PelLoadingMode::Synchronous ? LoadSynchronously() : LoadAsynchronously());
+    switch (loadingMode)
+    {
+    case PelLoadingMode::Synchronous: StartCoroutine(LoadSynchronously()); break;
+    case PelLoadingMode::Asynchronous: StartCoroutine(LoadAsynchronously()); break;
+    default: return RaiseBadValue("loadingMode", Texts::kScreenBadLoadingMode, static_cast<int32_t>(loadingMode));
+    }
 }
 
 void PelPersistentLoadingScreen::Persist()
@@ -274,7 +275,9 @@ void PelPersistentLoadingScreen::LoadTestLevel(bool asynchronously)
 
 void PelPersistentLoadingScreen::Finish()
 {
-    // Once: the screen is idle afterwards, so the time scale set later by the game stays as it is.
+    // Once. Testing the finishing condition again on every later frame would send the finished notice
+    // again each frame and put the time scale back to 1 each frame, so a screen kept across the load
+    // would say it finished over and over and the game could never slow or pause time again.
     m_Finished = true;
     onFinished->Send();
     const Ref<PelLoadingObjectList> roots = m_PersistedRoots;
@@ -304,18 +307,14 @@ Ref<QuarnEngine::Component> PelPersistentLoadingScreen::FindBarComponent()
     return nullptr;
 }
 
-void PelPersistentLoadingScreen::ReportUnusableBar()
+const scripting::ScriptProperty& PelPersistentLoadingScreen::BarProperty(const Ref<QuarnEngine::Component>& bar)
 {
-    if (m_BarUnusable)
-        return;
-    m_BarUnusable = true;
-    PelLog::Write(2, Texts::kScreenUnusableBar, Ref<Object>(progressBar));
-}
-
-bool PelPersistentLoadingScreen::BarCountsFull()
-{
-    // A bar that cannot show anything does not hold the screen back.
-    return PelLoadingAlive(Ref<Object>(progressBar)) && m_BarUnusable;
+    const scripting::ScriptProperty* property = bar->GetClass()->GetProperty(Texts::kBarProperty);
+    if (property == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    if (property->GetType() != scripting::ClassOf<float>())
+        throw System::InvalidCastException(std::string("Specified cast is not valid: ") + Texts::kBarProperty + " is no float");
+    return *property;
 }
 
 float PelPersistentLoadingScreen::GetBarValue()
@@ -325,18 +324,13 @@ float PelPersistentLoadingScreen::GetBarValue()
     const Ref<PelSprite> sprite = progressBar->GetComponent<PelSprite>();
     if (PelLoadingAlive(Ref<Object>(sprite)))
         return sprite->fillValue;
-    if (m_BarUnusable)
-        return 0.0f;
     const Ref<QuarnEngine::Component> bar = FindBarComponent();
-    const scripting::ScriptProperty* property = bar ? bar->GetClass()->GetProperty(Texts::kBarProperty) : nullptr;
-    if (property != nullptr && property->CanRead())
+    if (!bar)
     {
-        const scripting::Value value = property->GetValue(bar.Get());
-        if (value.GetKind() == scripting::ValueKind::Float32)
-            return static_cast<float>(value.ToDouble());
+        PelLog::Write(2, Texts::kScreenUnusableBar, Ref<Object>(progressBar));
+        return 0.0f;
     }
-    ReportUnusableBar();
-    return 0.0f;
+    return static_cast<float>(BarProperty(bar).GetValue(bar.Get()).ToDouble());
 }
 
 void PelPersistentLoadingScreen::SetBarValue(float value)
@@ -349,17 +343,13 @@ void PelPersistentLoadingScreen::SetBarValue(float value)
         sprite->fillValue = value;
         return;
     }
-    if (m_BarUnusable)
-        return;
     const Ref<QuarnEngine::Component> bar = FindBarComponent();
-    const scripting::ScriptProperty* property = bar ? bar->GetClass()->GetProperty(Texts::kBarProperty) : nullptr;
-    // Only a float property is written; its current value tells its type.
-    if (property != nullptr && property->CanRead() && property->CanWrite() && property->GetValue(bar.Get()).GetKind() == scripting::ValueKind::Float32)
+    if (!bar)
     {
-        property->SetValue(bar.Get(), scripting::Value(value));
+        PelLog::Write(2, Texts::kScreenUnusableBar, Ref<Object>(progressBar));
         return;
     }
-    ReportUnusableBar();
+    BarProperty(bar).SetValue(bar.Get(), scripting::Value(value));
 }
 
 void PelPersistentLoadingScreen::UpdateBar()

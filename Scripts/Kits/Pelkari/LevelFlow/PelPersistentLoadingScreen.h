@@ -10,6 +10,11 @@
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelDelayedActions.h"
 
+namespace scripting
+{
+class ScriptProperty;
+}
+
 namespace PelLevelManager
 {
 enum class PelLoadingMode : int32_t
@@ -96,7 +101,8 @@ class PelPersistentLoadingScreen final : public QuarnEngine::ScriptBehaviour
     // The same for the loaded scene.
     static bool IsExtensionScene();
 
-    // The bar's value (a missing object reads as full), and writing it.
+    // The bar's value (a missing object reads as full; one without a bar component logs an error each
+    // time and reads as 0), and writing it.
     float GetBarValue();
     void SetBarValue(float value);
 
@@ -108,11 +114,11 @@ private:
     void Persist();
     void UpdateBar();
     void LoadTestLevel(bool asynchronously);
-    // Raises the out-of-range error of the value once; later calls only return.
-    void RaiseBadValue(const char* name, const char* what, int32_t value);
+    [[noreturn]] void RaiseBadValue(const char* name, const char* what, int32_t value);
     scripting::Ref<QuarnEngine::Component> FindBarComponent();
-    void ReportUnusableBar();
-    bool BarCountsFull();
+    // The bar component's float property; a missing one fails as a null reference, one of another
+    // type as an invalid cast.
+    static const scripting::ScriptProperty& BarProperty(const scripting::Ref<QuarnEngine::Component>& bar);
 
     scripting::Ref<scripting::IEnumerator> LoadSynchronously();
     scripting::Ref<scripting::IEnumerator> LoadAsynchronously();
@@ -132,7 +138,5 @@ private:
     float m_LoadedTime = 0.0f;
     float m_TargetProgress = 0.0f;
     bool m_Finished = false;
-    bool m_BadValueRaised = false;
-    bool m_BarUnusable = false;
 };
 } // namespace PelLevelManager

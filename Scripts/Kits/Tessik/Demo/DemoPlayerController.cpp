@@ -24,7 +24,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 template<class T>
 T& Present(const scripting::Ref<T>& reference)
@@ -117,9 +116,8 @@ void DemoPlayerController::Frame(const scripting::Ref<QuarnEngine::GameObject>& 
         return;
     const QuarnEngine::Bounds bounds = DungeonGeometry::CalculateObjectBounds(root, false, false);
     const float largest = std::max(bounds.get_size().x, bounds.get_size().z);
-    // The field of view is in degrees: half of it, in radians, gives the height that takes the
-    // largest side in.
-    const float halfView = Present(overheadCamera).get_fieldOfView() * 0.5f * kDegreesToRadians;
+    // Half the field-of-view value goes to the sine as it stands: its degrees are taken for radians.
+    const float halfView = Present(overheadCamera).get_fieldOfView() * 0.5f;
     const float height = std::fabs(largest / std::sin(halfView));
     overheadCamera->get_transform()->set_position(bounds.get_center() + Generator().UpDirection * height);
 }
