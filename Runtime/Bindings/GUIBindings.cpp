@@ -495,6 +495,9 @@ void Offset_Remove(Wrapper self, const void* rect, void* result)
 }
 
 // ---- QuarnEngine.GUILayoutUtility: no window has a rectangle ----
+// The bindings' list describes a search of the native layout cache's windows; the GUI state, which
+// owns that cache and keeps the layout on the script side, answers a zero rectangle and ignores a
+// move, and that holds here.
 
 void Layout_GetWindowRect(int32_t, void* rect) { *static_cast<Rectf*>(rect) = Rectf(0.0f, 0.0f, 0.0f, 0.0f); }
 void Layout_MoveWindow(int32_t, const void*) {}

@@ -42,7 +42,8 @@ Wrapper FirstComponentWrapper(GameObject& gameObject)
     return gameObject.GetComponentCount() > 0 ? GetOrCreateScriptingWrapper(gameObject.GetComponentAt(0)) : nullptr;
 }
 
-// The owning game object of a component whose bindings work on it.
+// The owning game object of a component whose bindings work on it. The message calls of a detached
+// component would follow a null owner; they raise the transform's exception for it instead.
 GameObject& OwnerOf(Wrapper self)
 {
     Component& component = UnwrapComponent(self);

@@ -98,8 +98,8 @@ bool Material_SetPass(Wrapper self, int32_t pass)
     Shader* shader = material.GetShader();
     if (shader == nullptr)
         return false;
-    // No shader is remembered for immediate drawing: GL.Begin takes the default vertex layout, so
-    // nothing would read which shader set the pass.
+    // This system keeps no current immediate-drawing shader to set: GL.Begin takes the default vertex
+    // layout, so nothing would read which shader set the pass.
     return material.SetPass(pass, GetGlobalShaderState(), shader->GetActiveSubShaderIndex()) != nullptr;
 }
 

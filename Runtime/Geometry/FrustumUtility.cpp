@@ -107,8 +107,10 @@ void GetCircumsphere(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2,
     }
     const float detA = Determinant(a);
 
-    // Coplanar points make detA (six times the tetrahedron's volume) vanish and the sphere
-    // infinite; callers cull with the result, so they get a finite sphere around the points.
+    // Coplanar points make detA (six times the tetrahedron's volume) vanish, and the determinant
+    // quotients give a centre and radius that are not finite: a shadow cascade fitted to such a
+    // sphere gets a non-finite projection and casts no shadow at all. They get the finite sphere
+    // around the points' box instead.
     Vector3f lo = p0, hi = p0;
     for (const Vector3f& p : points)
     {

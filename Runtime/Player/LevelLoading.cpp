@@ -92,7 +92,10 @@ void CollectKeptObjectTree(Object& object, std::vector<int32_t>& instanceIDs)
 
 // Registers the queued objects, fills the scene-manager slots, then wakes everything between the
 // before-awake and after-awake hook lists. An added scene leaves the open scene's managers in their
-// slots; its own managers, already woken, stay queued so that the hooks can merge them.
+// slots; its own managers, already woken, stay queued so that the hooks can merge them. (Filled as a
+// single load fills them, every added scene's lightmap settings would be reported as a duplicate
+// manager, and the slot could be given the added scene's own, which the merge then destroys, leaving
+// the slot empty.)
 void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mode, bool intoOpenScene)
 {
     PersistentManager* manager = GetPersistentManagerPtr();

@@ -128,8 +128,10 @@ void LoadSceneOperation::RunOnLoaderThread()
     {
         manager.Lock();
         std::string error = manager.GetLoadError(m_LevelPath);
-        // A file that is not there at all is no error of the manager's: it is one here, told as missing.
-        // Either way nothing of the file is read, so that the scene in place stays.
+        // A file that is not there at all is no error of the manager's, and the load would then switch
+        // to an empty level and tell the scripts it was loaded, saying nothing: a failure reported as
+        // success. It is one here, told as missing. Either way nothing of the file is read, and the
+        // scene in place stays (FinishOnMainThread says why).
         if (error.empty() && !manager.IsStreamLoaded(m_LevelPath))
             error = FormatToString("Failed to load '%s' because it is missing.", EscapeStoredText(m_LevelPath).c_str());
         if (!error.empty())
@@ -196,8 +198,10 @@ void LoadSceneOperation::RunOnLoaderThread()
 void LoadSceneOperation::FinishOnMainThread()
 {
     LoadOperation::FinishOnMainThread();
-    // Damaged data the program stops over: the scene in place stays, and nothing of the half-read one
-    // wakes; its objects go at once.
+    // A level file that could not be read leaves the scene in place: switching would destroy it for a
+    // level none of whose objects were read, name that level as the loaded one and send the scripts
+    // its level-loaded message, a failure reported as success. Damaged data the program stops over:
+    // the scene in place stays too, and nothing of the half-read one wakes; its objects go at once.
     if (!m_LevelFileError && !AreObjectReadsStopped())
     {
         switch (m_Mode)

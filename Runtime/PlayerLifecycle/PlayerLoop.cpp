@@ -91,7 +91,8 @@ void PlayerLoopSendMouseEvents(const PlayerLoopHooks& hooks)
     ScriptingInvocation invocation("QuarnEngine.dll", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents");
     if (invocation.method == nullptr)
         return;
-    // Both parameters are 32-bit integers used as flags; a boolean would not convert to them.
+    // The loop's order calls the two arguments booleans; the script-side dispatcher, which owns the
+    // entry point, declares both as 32-bit integers used as flags, and a boolean would not convert.
     invocation.Arguments().PushInt(hooks.guiUsedMouse != nullptr && hooks.guiUsedMouse() ? 1 : 0);
     invocation.Arguments().PushInt(1);
     invocation.Invoke();

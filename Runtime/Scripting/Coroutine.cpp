@@ -625,6 +625,8 @@ bool InvokeMethodWithArgument(ScriptBehaviour& behaviour, const scripting::Scrip
     // No conversion fits: the script side converts the argument and makes the call by name.
     ScriptingManager* manager = GetScriptingManager();
     const scripting::ScriptMethod* invokeMember = manager != nullptr ? manager->GetCommonClasses().setupCoroutineInvokeMember : nullptr;
+    // Without the script side's converter (a required method, whose absence start-up reports) there is
+    // no call to hand the argument to; this says so rather than call through a missing method.
     if (invokeMember == nullptr)
     {
         ReportMessage(FormatToString("Failed to call function %s of class %s\n", method->GetName().c_str(), ClassNameOf(behaviour).c_str())

@@ -77,21 +77,21 @@ void ScriptAsset::Transfer(TransferFunction& transfer)
     transfer.Align();
     if (transfer.IsReading() && transfer.VersionAtMost(1))
     {
-        std::string identifier;
-        transfer.Transfer(identifier, "m_AssemblyIdentifier");
-        if (identifier == "Quarn Engine Special")
+        // The first version named the assembly by an identifier, read in place of the name.
+        transfer.Transfer(m_AssemblyName, "m_AssemblyIdentifier");
+        if (m_AssemblyName == "Quarn Engine Special")
         {
             m_AssemblyName = "QuarnEngine.dll";
             m_Namespace = "QuarnEngine";
         }
-        else if (identifier == "Quarn Editor Special")
+        else if (m_AssemblyName == "Quarn Editor Special")
         {
             m_AssemblyName = "QuarnEditor.dll";
             m_Namespace = "QuarnEditor";
         }
-        else if (!identifier.empty())
+        else
         {
-            m_AssemblyName = "Assembly - " + identifier + ".dll";
+            m_AssemblyName = "Assembly - " + m_AssemblyName + ".dll";
         }
     }
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 1);

@@ -116,14 +116,22 @@ using MethodMap = std::map<std::string, const scripting::ScriptMethod*>;
 
 RPCRegistrationHook g_RPCRegistrationHook = nullptr;
 
-void PassRemoteProcedures(const MethodMap& map, const CommonScriptingClasses* common)
+// Every marked instance method of the class and its bases up to stopAt, hidden and overloaded ones
+// included: a remote call names a method, and any method of that name may be the one it reaches.
+void PassRemoteProcedures(const scripting::ScriptClass* scriptClass, const scripting::ScriptClass* stopAt,
+                          const CommonScriptingClasses* common)
 {
     const scripting::ScriptClass* rpc = common != nullptr ? common->rpc : nullptr;
     if (g_RPCRegistrationHook == nullptr || rpc == nullptr)
         return;
-    for (const auto& entry : map)
-        if (entry.second->HasAttribute(rpc))
-            g_RPCRegistrationHook(entry.first.c_str());
+    for (const scripting::ScriptClass* current = scriptClass; current != nullptr; current = current->GetParent())
+    {
+        for (const scripting::ScriptMethod* method : current->GetDeclaredMethods())
+            if (method->IsInstance() && !method->IsConstructor() && method->HasAttribute(rpc))
+                g_RPCRegistrationHook(method->GetName().c_str());
+        if (current == stopAt)
+            break;
+    }
 }
 
 // Base classes first, so a derived class's method hides a base method of the same name; within one
@@ -433,7 +441,7 @@ ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptCla
         const MethodMap map = CollectInstanceMethods(scriptClass, objectBase);
         FillNamedEntries(*cache, map, common, script);
         FillMessageEntries(*cache, map, common, script);
-        PassRemoteProcedures(map, common);
+        PassRemoteProcedures(scriptClass, objectBase, common);
         const scripting::ScriptClass* stateMachine = common != nullptr ? common->stateMachineBehaviour : nullptr;
         cache->isStateMachineBehaviour = stateMachine != nullptr && scriptClass->IsSubclassOf(stateMachine, false);
         const scripting::ScriptClass* shared = common != nullptr ? common->sharedBetweenAnimatorsAttribute : nullptr;

@@ -520,6 +520,16 @@ public:
     void Unmarked(int32_t) {}
 };
 
+// Its own "Marked" hides the base's marked one unmarked, and of its two "Overloaded" methods the
+// second is marked: both names are still remote procedures.
+class HidingProcedures : public RegisteredProcedures
+{
+public:
+    void Marked(int32_t) {}
+    void OverloadedPlain() {}
+    void OverloadedMarked(int32_t) {}
+};
+
 std::vector<std::string>& RegisteredNames()
 {
     static std::vector<std::string> names;
@@ -536,6 +546,15 @@ SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::RegisteredProcedures, "QuarnEngine
     c.Method<&RegisteredProcedures::Unmarked>("Unmarked");
 }
 
+SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::HidingProcedures, "QuarnEngineTests.dll", "LegacyNetworkCallTests", "HidingProcedures")
+{
+    using LegacyNetworkCallTests::HidingProcedures;
+    c.Base<LegacyNetworkCallTests::RegisteredProcedures>();
+    c.Method<&HidingProcedures::Marked>("Marked");
+    c.Method<&HidingProcedures::OverloadedPlain>("Overloaded");
+    c.Method<&HidingProcedures::OverloadedMarked>("Overloaded").Attr<QuarnEngine::RPC>();
+}
+
 TEST_F(LegacyNetworkCalls, BuildingAClassCachePassesItsMarkedMethodsToTheRegistrationHook)
 {
     const RPCRegistrationHook installed = GetRPCRegistrationHook();
@@ -543,6 +562,12 @@ TEST_F(LegacyNetworkCalls, BuildingAClassCachePassesItsMarkedMethodsToTheRegistr
     SetRPCRegistrationHook(&LegacyNetworkCallTests::RecordRegisteredName);
     LegacyNetworkCallTests::RegisteredNames().clear();
     Attach(scripting::ClassOf<LegacyNetworkCallTests::RegisteredProcedures>());
+    const std::vector<std::string> plain = LegacyNetworkCallTests::RegisteredNames();
+    LegacyNetworkCallTests::RegisteredNames().clear();
+    Attach(scripting::ClassOf<LegacyNetworkCallTests::HidingProcedures>());
+    const std::vector<std::string> hiding = LegacyNetworkCallTests::RegisteredNames();
     SetRPCRegistrationHook(installed);
-    EXPECT_EQ(LegacyNetworkCallTests::RegisteredNames(), (std::vector<std::string>{"Marked"}));
+    EXPECT_EQ(plain, (std::vector<std::string>{"Marked"}));
+    EXPECT_EQ(hiding, (std::vector<std::string>{"Overloaded", "Marked"}))
+        << "a marked overload, and a marked base method hidden by an unmarked one, are remote procedures too";
 }

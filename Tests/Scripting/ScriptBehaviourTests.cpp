@@ -23,6 +23,8 @@
 #include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "ScriptComponentTestSupport.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -776,6 +778,69 @@ TEST_F(ScriptAssetCaches, SignatureRulesFillOrEmptyTheEntries)
     ScriptAsset* plain = MakeScript(GameClass("NotAScript"));
     EXPECT_EQ(plain->GetScriptType(), kScriptTypeInvalidBase);
     EXPECT_TRUE(plain->GetCache()->methods.empty());
+}
+
+namespace
+{
+// A script asset as the first stored version wrote it: the assembly named by an identifier.
+struct StoredScriptAssetVersion1
+{
+    DECLARE_TRANSFER_PASSES()
+    static const char* GetTypeString() { return "ScriptAsset"; }
+
+    std::string m_Name = "Stored";
+    int32_t m_ExecutionOrder = 3;
+    std::string m_ClassName = "Mover";
+    std::string m_Namespace = "Game";
+    std::string m_AssemblyIdentifier;
+};
+
+template<class TransferFunction>
+void StoredScriptAssetVersion1::Transfer(TransferFunction& transfer)
+{
+    transfer.SetFieldVersion(1);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Align();
+    transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder");
+    transfer.Transfer(m_ClassName, "m_ClassName");
+    transfer.Align();
+    transfer.Transfer(m_Namespace, "m_Namespace");
+    transfer.Align();
+    transfer.Transfer(m_AssemblyIdentifier, "m_AssemblyIdentifier");
+    transfer.Align();
+}
+IMPLEMENT_TRANSFER_PASSES(StoredScriptAssetVersion1)
+} // namespace
+
+TEST_F(ScriptAssetCaches, FirstVersionAssemblyIdentifiersBecomeAssemblyNames)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* nameSpace;
+    };
+    const Case cases[] = {
+        {"Quarn Engine Special", "QuarnEngine.dll", "QuarnEngine"},
+        {"Quarn Editor Special", "QuarnEditor.dll", "QuarnEditor"},
+        {"CSharp", "Assembly - CSharp.dll", "Game"},
+        {"", "Assembly - .dll", "Game"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredScriptAssetVersion1 stored;
+        stored.m_AssemblyIdentifier = c.identifier;
+        TypeTree tree;
+        GenerateTypeTree(stored, tree);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToVector(stored, bytes));
+        ScriptAsset* script = MakeScript(nullptr);
+        ASSERT_TRUE(ReadObjectByNameFromVector(*script, bytes, tree)) << c.identifier;
+        EXPECT_EQ(script->GetAssemblyName(), c.assembly) << c.identifier;
+        EXPECT_EQ(script->GetNamespace(), c.nameSpace) << c.identifier;
+        EXPECT_EQ(script->GetScriptClassName(), "Mover") << c.identifier;
+        EXPECT_EQ(script->GetExecutionOrder(), 3) << c.identifier;
+    }
 }
 
 TEST_F(ScriptAssetCaches, OneCachePerClassKeptWhileAnyHolderRemains)
