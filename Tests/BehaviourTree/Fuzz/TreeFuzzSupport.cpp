@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Core/Log.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
@@ -77,7 +78,15 @@ void TreeFuzzLoad(const Ref<SerializedTreeData>& tree, const Ref<SerializedVaria
     Ref<GlobalVariableAsset> asset = MakeRef<GlobalVariableAsset>();
     asset->nativePtr = MakeStandInGameObject(4)->nativePtr;
     asset->SetSerializedData(globals);
-    asset->FindVariable("speed");
+    // The loaders raise a damaged stored form to whoever asked for the variables: a reported failure,
+    // which is what damaged input should give. Anything else still ends the run.
+    try
+    {
+        asset->FindVariable("speed");
+    }
+    catch (const System::Exception&)
+    {
+    }
     // Whatever the data held, the owner and its tasks go away with it.
     owner->source->UnloadTasks();
 }
