@@ -74,46 +74,24 @@ void PelIconLayout::OnEnable()
     if (playing && useActiveConfiguration && !IsActiveConfigurationUsable())
         PelLog::Write(2, Texts::kActiveConfigurationUnusable, Ref<Object>(this));
 
-    // Subscribed here and taken away in OnDisable, so that an enable after a disable adds nothing twice
-    // and no panel calls into a layout that is gone.
-    Unsubscribe();
+    // Every enable subscribes again, and nothing takes the handlers away while the layout lives: after a
+    // disable and an enable each focus change is handled twice.
     Ref<PelPanel> panel = get_gameObject()->GetComponent<PelPanel>();
     if (!PelAlive(Ref<Object>(panel)))
         panel = PelObjectUtil::FindParentComponent<PelPanel>(get_transform());
     if (PelAlive(Ref<Object>(panel)))
-    {
-        m_SubscribedPanel = panel;
-        m_PanelHandler = scripting::Delegate<void(Ref<PelSprite>)>::Bind<&PelIconLayout::OnPanelFocusChanged>(this);
-        panel->add_focusChanged(m_PanelHandler);
-    }
+        panel->add_focusChanged(scripting::Delegate<void(Ref<PelSprite>)>::Bind<&PelIconLayout::OnPanelFocusChanged>(this));
     else
         PelLog::Write(1, Texts::kLayoutWithoutPanel, Ref<Object>(this));
-    m_FocusedHandler = PelIconEventHandler::Bind<&PelIconLayout::OnIconFocused>(this);
-    m_DefocusedHandler = PelIconEventHandler::Bind<&PelIconLayout::OnIconDefocused>(this);
-    add_onIconFocus(m_FocusedHandler);
-    add_onIconDefocus(m_DefocusedHandler);
+    add_onIconFocus(PelIconEventHandler::Bind<&PelIconLayout::OnIconFocused>(this));
+    add_onIconDefocus(PelIconEventHandler::Bind<&PelIconLayout::OnIconDefocused>(this));
 }
-
-void PelIconLayout::Unsubscribe()
-{
-    if (m_SubscribedPanel && m_PanelHandler && PelAlive(Ref<Object>(m_SubscribedPanel)))
-        m_SubscribedPanel->remove_focusChanged(m_PanelHandler);
-    m_SubscribedPanel = nullptr;
-    m_PanelHandler = nullptr;
-    if (m_FocusedHandler)
-        remove_onIconFocus(m_FocusedHandler);
-    if (m_DefocusedHandler)
-        remove_onIconDefocus(m_DefocusedHandler);
-    m_FocusedHandler = nullptr;
-    m_DefocusedHandler = nullptr;
-}
-
-void PelIconLayout::OnDisable() { Unsubscribe(); }
 
 void PelIconLayout::OnDestroy()
 {
-    Unsubscribe();
-    // The game's handlers may hold objects that hold this layout.
+    // The layout's own events hold delegates whose target is the layout, and the game's handlers may hold
+    // objects that hold it: counted references never free such a cycle, so without this every destroyed
+    // layout, with its icons and configuration, would stay in memory for good.
     m_OnIconFocus = nullptr;
     m_OnIconDefocus = nullptr;
     activeIcon = nullptr;
@@ -586,7 +564,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelIconLayout, PelLevelManager::
     using L = PelLevelManager::PelIconLayout;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Flags(scripting::kClassAbstract);
-    c.Method<&L::OnEnable>("OnEnable").Method<&L::OnDisable>("OnDisable").Method<&L::OnDestroy>("OnDestroy");
+    c.Method<&L::OnEnable>("OnEnable").Method<&L::OnDestroy>("OnDestroy");
     c.Method<&L::Start>("Start").Method<&L::Update>("Update");
     c.Method<&L::ActivateIcon>("ActivateIcon").Method<&L::GetCurrentIcon>("GetCurrentIcon").Method<&L::GetIcon>("GetIcon");
     c.Method<&L::LookAtLevel>("LookAtLevel").Method<&L::Defocus>("Defocus").Method<&L::GetAllIcons>("GetAllIcons");
