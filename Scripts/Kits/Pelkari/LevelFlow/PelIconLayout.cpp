@@ -429,7 +429,10 @@ void PelIconLayout::HandleBackButton()
 {
     if (QuarnEngine::SystemInfo::get_deviceType() != kPelHandheldDeviceType || !handleBackButton)
         return;
-    // Pressed, not held: a held key would load in every frame it is down.
+    // Pressed, not held. A press keeps the key down for several frames, and the level loaded in the first
+    // of them replaces the scene at the start of the next: when that level is itself a level screen (the
+    // screen before this one, with the default back action), its layout sees the key still held and loads
+    // the level before it, so one press would walk back through several screens.
     if (!QuarnEngine::Input::GetKeyDownInt(kPelEscapeKey))
         return;
     switch (backButtonAction)
@@ -486,7 +489,10 @@ std::string PelIconLayout::GetIconNumberText(int32_t index) const
 }
 
 // Spreadsheet columns: A to Z, then AA to ZZ, then AAA. Each further letter counts from A = 0 of the
-// number left after the letters to its right (bijective base 26), so 701 is ZZ and 702 AAA.
+// number left after the letters to its right (bijective base 26), so 701 is ZZ and 702 AAA. Taking the
+// last letter from n mod 26 and each one before it from the next quotient n / 26 mod 26 less one gives
+// the same as long as no quotient is a multiple of 26, up to 675 (YZ), and a character that is no letter
+// from there: 676 would be "A@A" where ZA follows YZ, 701 "A@Z" for ZZ and 1352 "B@A" for AZA.
 std::string PelIconLayout::ToLetters(int32_t number)
 {
     if (number < 0)
