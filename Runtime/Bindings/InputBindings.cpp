@@ -45,18 +45,6 @@ scripting::Ref<scripting::Array<std::string>> Input_GetJoystickNames()
     return array;
 }
 
-// A new array, empty without an input manager.
-scripting::Ref<scripting::Array<int32_t>> Input_GetKeysDownInOrder()
-{
-    const InputManager* input = GetInputManager();
-    const std::vector<int32_t> none;
-    const std::vector<int32_t>& keys = input != nullptr ? input->GetKeysDownInOrder() : none;
-    auto array = scripting::Array<int32_t>::New(static_cast<int32_t>(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i)
-        (*array)[static_cast<int32_t>(i)] = keys[i];
-    return array;
-}
-
 // Does nothing on this platform.
 void Input_ResetInputAxes() {}
 
@@ -149,7 +137,6 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Input)
     RegisterBinding<InputKeyByName>("QuarnEngine.Input::GetKeyUpString", &Input_GetKeyUpString);
     RegisterBinding<InputKeyByCode>("QuarnEngine.Input::GetKeyDownInt", &Input_GetKeyDownInt);
     RegisterBinding<InputKeyByName>("QuarnEngine.Input::GetKeyDownString", &Input_GetKeyDownString);
-    RegisterBinding<InputGetKeyCodes>("QuarnEngine.Input::GetKeysDownInOrder", &Input_GetKeysDownInOrder);
     RegisterBinding<InputAxisByName>("QuarnEngine.Input::GetAxis", &InputQueryByName<float, &InputManager::GetAxis>);
     RegisterBinding<InputAxisByName>("QuarnEngine.Input::GetAxisRaw", &InputQueryByName<float, &InputManager::GetAxisRaw>);
     RegisterBinding<InputButtonByName>("QuarnEngine.Input::GetButton", &InputQueryByName<bool, &InputManager::GetButton>);

@@ -25,7 +25,6 @@ using InputAxisByName = float (*)(const char* axisName);
 using InputButtonByName = bool (*)(const char* buttonName);
 using InputMouseButton = bool (*)(int32_t button);
 using InputGetJoystickNames = scripting::Ref<scripting::Array<std::string>> (*)();
-using InputGetKeyCodes = scripting::Ref<scripting::Array<int32_t>> (*)();
 using InputAction = void (*)();
 using InputGetVector3 = void (*)(Vector3f* out);
 using InputGetVector2 = void (*)(Vector2f* out);

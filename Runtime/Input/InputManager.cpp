@@ -267,7 +267,6 @@ void InputManager::Update(float deltaTime)
 void InputManager::ClearFrameInput()
 {
     m_KeysDown.reset();
-    m_KeysDownOrder.clear();
     m_KeysUp.reset();
     m_MouseDelta = Vector2f(0.0f, 0.0f);
     m_ScrollDelta = Vector2f(0.0f, 0.0f);
@@ -288,7 +287,6 @@ void InputManager::ResetInputAxes()
     }
     m_KeysHeld.reset();
     m_KeysDown.reset();
-    m_KeysDownOrder.clear();
     m_KeysUp.reset();
     for (auto& row : m_Joysticks)
         for (float& value : row)
@@ -319,12 +317,7 @@ void InputManager::SetKeyState(int32_t code, bool pressed)
     if (pressed)
     {
         if (!m_KeysHeld[bit])
-        {
-            // Pressed again after a release within the frame, a key is still down once.
-            if (!m_KeysDown[bit])
-                m_KeysDownOrder.push_back(code);
             m_KeysDown.set(bit);
-        }
         m_KeysHeld.set(bit);
     }
     else

@@ -55,9 +55,8 @@ class InputManager : public GlobalGameManager
 
     // Merges the joysticks into row 0, then moves every axis by the frame's delta time.
     void Update(float deltaTime);
-    // Ends the keys-down and keys-up sets (and their order) and the four-component movement; held keys
-    // and the mouse position stay. Key changes that waited for the next frame (KeyChanged) are taken in
-    // after it.
+    // Ends the keys-down and keys-up sets and the four-component movement; held keys and the mouse
+    // position stay. Key changes that waited for the next frame (KeyChanged) are taken in after it.
     void ClearFrameInput();
     // Every axis value, key set, joystick axis and movement to 0; waiting key changes are dropped.
     void ResetInputAxes();
@@ -73,9 +72,6 @@ class InputManager : public GlobalGameManager
     bool IsKeyHeldOrDown(int32_t code) const;
     bool GetKeyDown(int32_t code) const;
     bool GetKeyUp(int32_t code) const;
-    // The keys that went down this frame, each once, in the order they went down: what the keys-down
-    // set holds, for readers that need the order of several presses within one frame.
-    const std::vector<int32_t>& GetKeysDownInOrder() const { return m_KeysDownOrder; }
     bool AnyKey() const { return (m_KeysHeld | m_KeysDown).any(); }
     bool AnyKeyDown() const { return m_KeysDown.any(); }
 
@@ -132,8 +128,6 @@ private:
     std::bitset<kKeyCodeCount> m_KeysHeld;
     std::bitset<kKeyCodeCount> m_KeysDown;
     std::bitset<kKeyCodeCount> m_KeysUp;
-    // The codes of m_KeysDown in the order they were set.
-    std::vector<int32_t> m_KeysDownOrder;
     // Key changes held back for the next frame, in the order they came (code, pressed).
     std::vector<std::pair<int32_t, bool>> m_WaitingKeys;
     Vector2f m_MouseDelta{0.0f, 0.0f};

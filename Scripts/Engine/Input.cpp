@@ -16,7 +16,6 @@ struct InputWrapperSlots
     detail::WrapperSlot<InputKeyByName> getKeyString{"QuarnEngine.Input::GetKeyString(System.String)"};
     detail::WrapperSlot<InputKeyByCode> getKeyDownInt{"QuarnEngine.Input::GetKeyDownInt(System.Int32)"};
     detail::WrapperSlot<InputKeyByName> getKeyDownString{"QuarnEngine.Input::GetKeyDownString(System.String)"};
-    detail::WrapperSlot<InputGetKeyCodes> getKeysDownInOrder{"QuarnEngine.Input::GetKeysDownInOrder()"};
     detail::WrapperSlot<InputKeyByCode> getKeyUpInt{"QuarnEngine.Input::GetKeyUpInt(System.Int32)"};
     detail::WrapperSlot<InputKeyByName> getKeyUpString{"QuarnEngine.Input::GetKeyUpString(System.String)"};
     detail::WrapperSlot<InputAxisByName> getAxis{"QuarnEngine.Input::GetAxis(System.String)"};
@@ -64,7 +63,6 @@ bool Input::GetKeyDown(KeyCode key) { return GetKeyDownInt(static_cast<int32_t>(
 bool Input::GetKeyDown(const std::string& name) { return GetKeyDownString(name); }
 bool Input::GetKeyUp(KeyCode key) { return GetKeyUpInt(static_cast<int32_t>(key)); }
 bool Input::GetKeyUp(const std::string& name) { return GetKeyUpString(name); }
-scripting::Ref<scripting::Array<int32_t>> Input::GetKeysDownInOrder() { return g_InputSlots.getKeysDownInOrder()(); }
 float Input::GetAxis(const std::string& axisName) { return g_InputSlots.getAxis()(axisName.c_str()); }
 float Input::GetAxisRaw(const std::string& axisName) { return g_InputSlots.getAxisRaw()(axisName.c_str()); }
 bool Input::GetButton(const std::string& buttonName) { return g_InputSlots.getButton()(buttonName.c_str()); }
@@ -197,7 +195,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Input, "QuarnEngine.dll", "QuarnEngine", "Inp
     c.Method<static_cast<bool (*)(const std::string&)>(&Input::GetKeyUp)>("GetKeyUp");
     c.Method<&Input::GetAxis>("GetAxis").Method<&Input::GetAxisRaw>("GetAxisRaw");
     c.Method<&Input::GetButton>("GetButton").Method<&Input::GetButtonDown>("GetButtonDown").Method<&Input::GetButtonUp>("GetButtonUp");
-    c.Method<&Input::GetJoystickNames>("GetJoystickNames").Method<&Input::GetKeysDownInOrder>("GetKeysDownInOrder");
+    c.Method<&Input::GetJoystickNames>("GetJoystickNames");
     c.Method<&Input::GetMouseButton>("GetMouseButton").Method<&Input::GetMouseButtonDown>("GetMouseButtonDown");
     c.Method<&Input::GetMouseButtonUp>("GetMouseButtonUp");
     c.Method<&Input::ResetInputAxes>("ResetInputAxes");

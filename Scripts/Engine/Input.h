@@ -49,9 +49,6 @@ public:
     static bool GetKeyDown(const std::string& name);
     static bool GetKeyUp(KeyCode key);
     static bool GetKeyUp(const std::string& name);
-    // The codes of the keys that went down this frame, in the order they went down (a new array; empty
-    // when none did). GetKeyDown answers for one key; this tells which of several came first.
-    static scripting::Ref<scripting::Array<int32_t>> GetKeysDownInOrder();
     static float GetAxis(const std::string& axisName);
     static float GetAxisRaw(const std::string& axisName);
     static bool GetButton(const std::string& buttonName);

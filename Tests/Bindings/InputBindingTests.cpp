@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "BindingsTestSupport.h"
-#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/PlatformQueries.h"
@@ -68,27 +67,6 @@ TEST_F(InputBindings, KeyCodesAndMouseButtonsAreCheckedBeforeTheyAreRead)
     for (int32_t button : {7, -1})
         ExpectThrowsWithMessage<AE>([&] { mouse(button); }, "Invalid mouse button index.", std::to_string(button).c_str());
     ExpectThrowsWithMessage<AE>([&] { getKeyByName("no such key"); }, "Input Key named: no such key is unknown", "unknown name");
-}
-
-TEST_F(InputBindings, TheKeysDownThisFrameComeAsANewArrayInTheOrderTheyWentDown)
-{
-    auto keysDown = ResolvedBinding<ib::InputGetKeyCodes>("QuarnEngine.Input::GetKeysDownInOrder()");
-    const auto codes = [&keysDown] {
-        std::vector<int32_t> seen;
-        const scripting::Ref<scripting::Array<int32_t>> array = keysDown();
-        for (int32_t i = 0; array && i < array->Length(); ++i)
-            seen.push_back((*array)[i]);
-        return seen;
-    };
-    EXPECT_EQ(codes(), std::vector<int32_t>{});
-    m_Input->SetKeyState(274, true);
-    m_Input->SetKeyState(275, true);
-    EXPECT_EQ(codes(), (std::vector<int32_t>{274, 275}));
-    m_Input->ClearFrameInput();
-    EXPECT_EQ(codes(), std::vector<int32_t>{});
-    SetGlobalManager(kInputManagerSlot, nullptr);
-    EXPECT_EQ(codes(), std::vector<int32_t>{}) << "no input manager: no keys";
-    SetGlobalManager(kInputManagerSlot, m_Input);
 }
 
 TEST_F(InputBindings, AxesOfOneNameGiveTheLargestMagnitudeAndUnknownNamesReadNothing)

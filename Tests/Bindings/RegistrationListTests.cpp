@@ -223,7 +223,7 @@ const ExpectedBindingClass kExpectedBindingClasses[] = {
     {"QuarnEngine.GUITexture", 5},
     {"QuarnEngine.GUIUtility", 13},
     {"QuarnEngine.Handheld", 2},
-    {"QuarnEngine.Input", 31}, // with GetKeysDownInOrder
+    {"QuarnEngine.Input", 30},
     {"QuarnEngine.iOS.Device", 2},
     {"QuarnEngine.iOS.LocalNotification", 3},
     {"QuarnEngine.iOS.NotificationServices", 2},

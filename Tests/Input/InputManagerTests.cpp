@@ -325,66 +325,6 @@ TEST_F(InputManagerTest, EveryKeyboardPressIsDownInAFrameOfItsOwn)
     EXPECT_FALSE(m_Input->AnyKey());
 }
 
-// The keys that went down in a frame keep the order they went down in, each once, whichever way they
-// came (the keyboard's changes or the key state set directly); the order lasts one frame.
-TEST_F(InputManagerTest, TheKeysDownInAFrameKeepTheOrderTheyWentDown)
-{
-    const int32_t right = KeyCodeFromName("right"), down = KeyCodeFromName("down"), a = KeyCodeFromName("a");
-    using Order = std::vector<int32_t>;
-    struct Change
-    {
-        int32_t code;
-        bool pressed;
-        bool direct; // SetKeyState instead of the keyboard's KeyChanged
-    };
-    const struct
-    {
-        const char* what;
-        bool rightHeldBefore;
-        std::vector<Change> changes;
-        std::vector<Order> frames;
-    } cases[] = {
-        {"down then right", false, {{down, true, false}, {right, true, false}}, {{down, right}, {}}},
-        {"right then down", false, {{right, true, false}, {down, true, false}}, {{right, down}, {}}},
-        {"three keys, released within the frame", false, {{down, true, false}, {down, false, false}, {a, true, false}, {right, true, false}, {right, false, false}},
-         {{down, a, right}, {}}},
-        {"a key pressed twice waits with its second press", false, {{right, true, false}, {right, false, false}, {down, true, false}, {right, true, false}},
-         {{right, down}, {right}, {}}},
-        {"a held key is not down again", true, {{down, true, false}, {right, true, false}}, {{down}, {}}},
-        {"set directly: pressed, released and pressed again counts once", false, {{a, true, true}, {a, false, true}, {a, true, true}, {down, true, true}},
-         {{a, down}, {}}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        m_Input->ResetInputAxes();
-        if (c.rightHeldBefore)
-        {
-            m_Input->KeyChanged(right, true);
-            m_Input->ClearFrameInput();
-        }
-        for (const Change& change : c.changes)
-        {
-            if (change.direct)
-                m_Input->SetKeyState(change.code, change.pressed);
-            else
-                m_Input->KeyChanged(change.code, change.pressed);
-        }
-        for (size_t frame = 0; frame < c.frames.size(); ++frame)
-        {
-            SCOPED_TRACE("frame " + std::to_string(frame));
-            EXPECT_EQ(m_Input->GetKeysDownInOrder(), c.frames[frame]);
-            for (int32_t code : m_Input->GetKeysDownInOrder())
-                EXPECT_TRUE(m_Input->GetKeyDown(code)) << code;
-            m_Input->ClearFrameInput();
-        }
-    }
-    m_Input->SetKeyState(a, false);
-    m_Input->SetKeyState(a, true);
-    m_Input->ResetInputAxes();
-    EXPECT_TRUE(m_Input->GetKeysDownInOrder().empty()) << "a reset ends the frame's order too";
-}
-
 TEST_F(InputManagerTest, SameNamedAxesAnswerWithTheLargerMagnitude)
 {
     std::vector<InputAxis>& axes = m_Input->GetAxes();

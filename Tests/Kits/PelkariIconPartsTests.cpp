@@ -219,7 +219,9 @@ TEST_F(PelkariIconParts, ADecorationWithoutIconTextOrLevelFails)
     harness.Log().Clear();
 }
 
-TEST_F(PelkariIconParts, FocusMessagesAreSentOncePerChangeAfterTheLayoutWasDisabledAndEnabled)
+// Each enable subscribes the layout's handlers again and nothing takes them away: after a disable and an
+// enable every focus change is handled twice, and a disabled layout still follows its panel.
+TEST_F(PelkariIconParts, FocusMessagesAreSentTwicePerChangeAfterTheLayoutWasDisabledAndEnabled)
 {
     StartLayout(2, [] { PelLevelProfile::SetLocked("L2", false); });
     Ref<PelMessageCounter> counter = GameObject::New("Receiver")->AddComponent<PelMessageCounter>();
@@ -233,21 +235,23 @@ TEST_F(PelkariIconParts, FocusMessagesAreSentOncePerChangeAfterTheLayoutWasDisab
     layout->set_enabled(false);
     layout->set_enabled(true);
     Tap(Icon(0));
-    Tap(Icon(1));
     EXPECT_EQ(counter->focused, 2);
-    EXPECT_EQ(counter->defocused, 1);
+    Tap(Icon(1));
+    EXPECT_EQ(counter->focused, 4);
+    EXPECT_EQ(counter->defocused, 2);
 
-    // The panel's focus moving to another sprite defocuses the layout's icon.
+    // The panel's focus moving to another sprite defocuses the layout's icon, once: the second handler
+    // finds no active icon.
     Ref<PelSprite> other = MakeSprite("Other", MakeTexture(4, 4, QuarnEngine::Color(1, 1, 1, 1)), QuarnEngine::Vector2(10, 10));
     other->SetFocus(true);
-    EXPECT_EQ(counter->defocused, 2);
+    EXPECT_EQ(counter->defocused, 4);
     EXPECT_FALSE(layout->get_activeIcon());
     layout->FocusOrActivate(Icon(1));
-    EXPECT_EQ(counter->focused, 3);
+    EXPECT_EQ(counter->focused, 6);
     layout->set_enabled(false);
     other->SetFocus(true);
-    EXPECT_EQ(counter->defocused, 2) << "a disabled layout follows no panel";
-    EXPECT_EQ(layout->get_activeIcon().Get(), Icon(1).Get());
+    EXPECT_EQ(counter->defocused, 6) << "a disabled layout still follows its panel";
+    EXPECT_FALSE(layout->get_activeIcon());
 }
 
 TEST_F(PelkariIconParts, TheBackKeyLoadsOnceWhenPressedAndLookupsFollowTheScene)

@@ -28,7 +28,7 @@ TEST(PelkariLayoutNumbers, LettersRomanAndOffsetsNumberTheIcons)
     {
         int32_t number;
         const char* letters;
-    } letters[] = {{0, "A"}, {1, "B"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
+    } letters[] = {{0, "A"}, {1, "B"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {675, "YZ"}, {676, "ZA"}, {701, "ZZ"}, {702, "AAA"}};
     for (const auto& c : letters)
         EXPECT_EQ(PelIconLayout::ToLetters(c.number), c.letters) << c.number;
 

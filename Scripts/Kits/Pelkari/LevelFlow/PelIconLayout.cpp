@@ -74,46 +74,24 @@ void PelIconLayout::OnEnable()
     if (playing && useActiveConfiguration && !IsActiveConfigurationUsable())
         PelLog::Write(2, Texts::kActiveConfigurationUnusable, Ref<Object>(this));
 
-    // Subscribed here and taken away in OnDisable, so that an enable after a disable adds nothing twice
-    // and no panel calls into a layout that is gone.
-    Unsubscribe();
+    // Every enable subscribes again, and nothing takes the handlers away while the layout lives: after a
+    // disable and an enable each focus change is handled twice.
     Ref<PelPanel> panel = get_gameObject()->GetComponent<PelPanel>();
     if (!PelAlive(Ref<Object>(panel)))
         panel = PelObjectUtil::FindParentComponent<PelPanel>(get_transform());
     if (PelAlive(Ref<Object>(panel)))
-    {
-        m_SubscribedPanel = panel;
-        m_PanelHandler = scripting::Delegate<void(Ref<PelSprite>)>::Bind<&PelIconLayout::OnPanelFocusChanged>(this);
-        panel->add_focusChanged(m_PanelHandler);
-    }
+        panel->add_focusChanged(scripting::Delegate<void(Ref<PelSprite>)>::Bind<&PelIconLayout::OnPanelFocusChanged>(this));
     else
         PelLog::Write(1, Texts::kLayoutWithoutPanel, Ref<Object>(this));
-    m_FocusedHandler = PelIconEventHandler::Bind<&PelIconLayout::OnIconFocused>(this);
-    m_DefocusedHandler = PelIconEventHandler::Bind<&PelIconLayout::OnIconDefocused>(this);
-    add_onIconFocus(m_FocusedHandler);
-    add_onIconDefocus(m_DefocusedHandler);
+    add_onIconFocus(PelIconEventHandler::Bind<&PelIconLayout::OnIconFocused>(this));
+    add_onIconDefocus(PelIconEventHandler::Bind<&PelIconLayout::OnIconDefocused>(this));
 }
-
-void PelIconLayout::Unsubscribe()
-{
-    if (m_SubscribedPanel && m_PanelHandler && PelAlive(Ref<Object>(m_SubscribedPanel)))
-        m_SubscribedPanel->remove_focusChanged(m_PanelHandler);
-    m_SubscribedPanel = nullptr;
-    m_PanelHandler = nullptr;
-    if (m_FocusedHandler)
-        remove_onIconFocus(m_FocusedHandler);
-    if (m_DefocusedHandler)
-        remove_onIconDefocus(m_DefocusedHandler);
-    m_FocusedHandler = nullptr;
-    m_DefocusedHandler = nullptr;
-}
-
-void PelIconLayout::OnDisable() { Unsubscribe(); }
 
 void PelIconLayout::OnDestroy()
 {
-    Unsubscribe();
-    // The game's handlers may hold objects that hold this layout.
+    // The layout's own events hold delegates whose target is the layout, and the game's handlers may hold
+    // objects that hold it: counted references never free such a cycle, so without this every destroyed
+    // layout, with its icons and configuration, would stay in memory for good.
     m_OnIconFocus = nullptr;
     m_OnIconDefocus = nullptr;
     activeIcon = nullptr;
@@ -451,7 +429,10 @@ void PelIconLayout::HandleBackButton()
 {
     if (QuarnEngine::SystemInfo::get_deviceType() != kPelHandheldDeviceType || !handleBackButton)
         return;
-    // Pressed, not held: a held key would load in every frame it is down.
+    // Pressed, not held. A press keeps the key down for several frames, and the level loaded in the first
+    // of them replaces the scene at the start of the next: when that level is itself a level screen (the
+    // screen before this one, with the default back action), its layout sees the key still held and loads
+    // the level before it, so one press would walk back through several screens.
     if (!QuarnEngine::Input::GetKeyDownInt(kPelEscapeKey))
         return;
     switch (backButtonAction)
@@ -508,7 +489,10 @@ std::string PelIconLayout::GetIconNumberText(int32_t index) const
 }
 
 // Spreadsheet columns: A to Z, then AA to ZZ, then AAA. Each further letter counts from A = 0 of the
-// number left after the letters to its right (bijective base 26), so 701 is ZZ and 702 AAA.
+// number left after the letters to its right (bijective base 26), so 701 is ZZ and 702 AAA. Taking the
+// last letter from n mod 26 and each one before it from the next quotient n / 26 mod 26 less one gives
+// the same as long as no quotient is a multiple of 26, up to 675 (YZ), and a character that is no letter
+// from there: 676 would be "A@A" where ZA follows YZ, 701 "A@Z" for ZZ and 1352 "B@A" for AZA.
 std::string PelIconLayout::ToLetters(int32_t number)
 {
     if (number < 0)
@@ -586,7 +570,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelIconLayout, PelLevelManager::
     using L = PelLevelManager::PelIconLayout;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Flags(scripting::kClassAbstract);
-    c.Method<&L::OnEnable>("OnEnable").Method<&L::OnDisable>("OnDisable").Method<&L::OnDestroy>("OnDestroy");
+    c.Method<&L::OnEnable>("OnEnable").Method<&L::OnDestroy>("OnDestroy");
     c.Method<&L::Start>("Start").Method<&L::Update>("Update");
     c.Method<&L::ActivateIcon>("ActivateIcon").Method<&L::GetCurrentIcon>("GetCurrentIcon").Method<&L::GetIcon>("GetIcon");
     c.Method<&L::LookAtLevel>("LookAtLevel").Method<&L::Defocus>("Defocus").Method<&L::GetAllIcons>("GetAllIcons");

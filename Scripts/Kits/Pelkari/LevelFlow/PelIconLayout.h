@@ -160,7 +160,6 @@ class PelIconLayout : public QuarnEngine::ScriptBehaviour
 
     // ---- Engine messages; subclasses that define their own call these ----
     virtual void OnEnable();
-    virtual void OnDisable();
     virtual void OnDestroy();
     virtual void Start();
     // The template list, the back key, and the ready mark once icons exist.
@@ -174,20 +173,12 @@ protected:
     void OnIconDefocused(scripting::Ref<PelLevelIcon> icon, std::string levelName);
     scripting::Ref<scripting::IEnumerator> ActivationRoutine(scripting::Ref<PelLevelIcon> icon);
     void StartActivation(const scripting::Ref<PelLevelIcon>& icon);
-    void Unsubscribe();
 
     scripting::Ref<PelLevelIcon> activeIcon;
     scripting::Ref<QuarnEngine::AudioListener> audioListener;
     bool layoutReady = false;
     scripting::Ref<PelIconEventHandler> m_OnIconFocus;
     scripting::Ref<PelIconEventHandler> m_OnIconDefocus;
-
-private:
-    // What OnEnable subscribed, so that OnDisable and OnDestroy take exactly that away.
-    scripting::Ref<PelPanel> m_SubscribedPanel;
-    scripting::Ref<scripting::Delegate<void(scripting::Ref<PelSprite>)>> m_PanelHandler;
-    scripting::Ref<PelIconEventHandler> m_FocusedHandler;
-    scripting::Ref<PelIconEventHandler> m_DefocusedHandler;
 };
 
 // The scene's one icon layout, looked up on every call.
