@@ -30,7 +30,11 @@ void IntersectRects(Rectf& a, const Rectf& b)
 
 RectInt RoundRectToPixels(const Rectf& rect)
 {
-    // All four edges round the same way, so a rectangle left of or below the origin keeps its size.
+    // The far edges are floored like the near ones, not truncated as unsigned values: a far edge left
+    // of or below the origin has no unsigned value (the conversion is undefined; saturating hardware
+    // gives 0), so a clip rectangle at x -30 and 20 wide would come out 30 wide, drawn over pixels it
+    // does not cover. A far edge before the near one (a rectangle of negative size) gives 0, where the
+    // negative size would be refused by the viewport and scissor calls and leave the previous ones.
     const double x0 = std::floor(static_cast<double>(rect.x) + 0.5);
     const double y0 = std::floor(static_cast<double>(rect.y) + 0.5);
     const double x1 = std::floor(static_cast<double>(rect.x + rect.width + 0.5f));

@@ -61,7 +61,7 @@ const char* EventTypeName(GUIEventKind type)
 } // namespace
 
 scripting::Ref<Event> Event::s_Current;
-scripting::Ref<Event> Event::s_MasterEvent;
+scripting::Ref<Event> Event::masterEvent;
 
 Event::Event() { Init(); }
 
@@ -73,15 +73,14 @@ Event::~Event()
 void Event::Init() { g_EventSlots.init()(this); }
 void Event::Cleanup() { g_EventSlots.cleanup()(this); }
 
-scripting::Ref<Event> Event::get_current() { return s_Current; }
-void Event::set_current(const scripting::Ref<Event>& value) { s_Current = value; }
+scripting::Ref<Event> Event::Current() { return s_Current; }
 
 void Event::Internal_MakeMasterEventCurrent()
 {
-    if (!s_MasterEvent)
-        s_MasterEvent = scripting::MakeRef<Event>();
-    s_Current = s_MasterEvent;
-    Internal_SetNativeEvent(s_MasterEvent->handlePtr);
+    if (!masterEvent)
+        masterEvent = scripting::MakeRef<Event>();
+    s_Current = masterEvent;
+    Internal_SetNativeEvent(masterEvent->handlePtr);
 }
 
 void Event::Internal_SetNativeEvent(void* record) { g_EventSlots.setNativeEvent()(record); }
@@ -114,15 +113,15 @@ int32_t Event::get_keyCode() { return g_EventSlots.getKeyCode()(this); }
 std::string Event::get_commandName() { return g_EventSlots.getCommandName()(this); }
 void Event::Use() { g_EventSlots.use()(this); }
 
-bool Event::get_isKey() { return EventIsKeyType(get_type()); }
-bool Event::get_isMouse() { return EventIsMouseType(get_type()); }
+bool Event::IsKey() { return EventIsKeyType(get_type()); }
+bool Event::IsMouse() { return EventIsMouseType(get_type()); }
 
 int32_t Event::GetHashCode()
 {
     int32_t hash = 1;
-    if (get_isKey())
+    if (IsKey())
         hash = static_cast<uint16_t>(get_keyCode());
-    if (get_isMouse())
+    if (IsMouse())
         hash = get_mousePosition().GetHashCode();
     return static_cast<int32_t>(static_cast<uint32_t>(hash) * 37u) | get_modifiers();
 }
@@ -139,9 +138,9 @@ bool Event::Equals(const scripting::Value& other)
         return false;
     if (get_type() != event->get_type() || ((get_modifiers() ^ event->get_modifiers()) & ~kEventIgnoredModifier) != 0)
         return false;
-    if (get_isKey())
+    if (IsKey())
         return get_keyCode() == event->get_keyCode();
-    if (get_isMouse())
+    if (IsMouse())
         return Vector2::SqrMagnitude(get_mousePosition() - event->get_mousePosition()) < kEventMouseEqualityDistance;
     return false;
 }
@@ -150,7 +149,7 @@ std::string Event::ToString()
 {
     const GUIEventKind type = get_type();
     const std::string name = EventTypeName(type);
-    if (get_isKey())
+    if (IsKey())
     {
         if (get_character() == 0)
             return "Event:" + name + "   Character:\\0   Modifiers:" + std::to_string(get_modifiers()) + "   KeyCode:" +
@@ -158,7 +157,7 @@ std::string Event::ToString()
         return "Event:" + name + "   Character:" + std::to_string(static_cast<int32_t>(get_character())) +
                "   Modifiers:" + std::to_string(get_modifiers()) + "   KeyCode:" + std::to_string(get_keyCode());
     }
-    if (get_isMouse())
+    if (IsMouse())
     {
         return "Event: " + name + "   Position: " + get_mousePosition().ToString() + " Modifiers: " + std::to_string(get_modifiers());
     }
@@ -182,9 +181,9 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Event, "QuarnEngine.dll", "QuarnEngine", "Eve
 {
     using QuarnEngine::Event;
     c.StaticField("s_Current", &Event::s_Current, scripting::kFieldPrivate);
-    c.StaticField("s_MasterEvent", &Event::s_MasterEvent, scripting::kFieldPrivate);
+    c.StaticField("masterEvent", &Event::masterEvent, scripting::kFieldPrivate);
     c.Constructor<>();
-    c.Property<&Event::get_current, &Event::set_current>("current");
+    c.Method<&Event::Current>("Current");
     c.Method<&Event::Internal_MakeMasterEventCurrent>("Internal_MakeMasterEventCurrent", scripting::kMethodPrivate);
     c.Method<&Event::PopEvent>("PopEvent");
     c.Property<&Event::get_type>("type");
@@ -198,8 +197,8 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Event, "QuarnEngine.dll", "QuarnEngine", "Eve
     c.Property<&Event::get_commandName>("commandName");
     c.Method<&Event::Init>("Init");
     c.Method<&Event::Use>("Use");
-    c.Property<&Event::get_isKey>("isKey");
-    c.Property<&Event::get_isMouse>("isMouse");
+    c.Method<&Event::IsKey>("IsKey");
+    c.Method<&Event::IsMouse>("IsMouse");
     c.Method<&Event::GetHashCode>("GetHashCode");
     c.Method<&Event::Equals>("Equals");
     c.Method<&Event::ToString>("ToString");

@@ -30,8 +30,7 @@ public:
     void Cleanup();
 
     // The event of the GUI pass now running; null before the first pass.
-    static scripting::Ref<Event> get_current();
-    static void set_current(const scripting::Ref<Event>& value);
+    static scripting::Ref<Event> Current();
     // Called by name by the native GUI pass before every event: makes (once) and installs the master
     // event, whose record becomes the native current event.
     static void Internal_MakeMasterEventCurrent();
@@ -59,13 +58,13 @@ public:
     // The event is used (type 12): later controls leave it alone.
     void Use();
 
-    bool get_isKey();
-    bool get_isMouse();
+    bool IsKey();
+    bool IsMouse();
     int32_t GetHashCode();
     bool Equals(const scripting::Value& other);
     std::string ToString();
 
     static scripting::Ref<Event> s_Current;
-    static scripting::Ref<Event> s_MasterEvent;
+    static scripting::Ref<Event> masterEvent;
 };
 } // namespace QuarnEngine

@@ -70,7 +70,7 @@ Color GUIReadColor(GUIGetColor getter)
 
 bool GUIContains(const Rect& rect, const Vector2& point) { return rect.Contains(point); }
 
-scripting::Ref<Event> GUICurrentEvent() { return Event::get_current(); }
+scripting::Ref<Event> GUICurrentEvent() { return Event::Current(); }
 } // namespace
 
 float GUI::s_ScrollStepSize = 10.0f;

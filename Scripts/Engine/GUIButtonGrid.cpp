@@ -154,7 +154,7 @@ int32_t GUI::ButtonGridCore(Rect position, int32_t selected, const scripting::Re
                                                             : (position.width - horizontalGaps) / static_cast<float>(columns);
     const float cellHeight = style->get_fixedHeight() != 0.0f ? style->get_fixedHeight()
                                                               : (position.height - verticalGaps) / static_cast<float>(rows);
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     switch (current->GetTypeForControl(id))
     {
     case GUIEventKind::MouseDown:

@@ -266,7 +266,7 @@ void GUILayout::BeginArea(Rect screenRect, const ContentRef& content, const Styl
 {
     GUIUtility::CheckInsideGUIPass();
     scripting::Ref<GUILayoutItemGroup> group = GUILayoutUtility::BeginAreaGroup(style, scripting::ClassOf<GUILayoutItemGroup>());
-    if (Event::get_current()->get_type() == GUIEventKind::Layout)
+    if (Event::Current()->get_type() == GUIEventKind::Layout)
     {
         group->resetOrigin = true;
         group->minWidth = group->maxWidth = screenRect.width;
@@ -279,7 +279,7 @@ void GUILayout::BeginArea(Rect screenRect, const ContentRef& content, const Styl
 void GUILayout::EndArea()
 {
     GUIUtility::CheckInsideGUIPass();
-    if (Event::get_current()->get_type() == GUIEventKind::Used)
+    if (Event::Current()->get_type() == GUIEventKind::Used)
         return;
     GUILayoutUtility::EndLayoutGroup();
     GUIClip::Pop();
@@ -298,7 +298,7 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizo
     GUIUtility::CheckInsideGUIPass();
     scripting::Ref<GUILayoutScrollItemGroup> group = scripting::RefCast<GUILayoutScrollItemGroup>(
         GUILayoutUtility::BeginGroup(background, nullptr, scripting::ClassOf<GUILayoutScrollItemGroup>()));
-    if (Event::get_current()->get_type() == GUIEventKind::Layout)
+    if (Event::Current()->get_type() == GUIEventKind::Layout)
     {
         group->resetOrigin = true;
         group->vertical = true;

@@ -208,7 +208,7 @@ scripting::Ref<GUILayoutItem> GUILayoutItemGroup::GetNext()
 {
     if (cursor < static_cast<int32_t>(items.size()))
         return items[static_cast<size_t>(cursor++)];
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     const int32_t type = current ? static_cast<int32_t>(current->get_rawType()) : -1;
     throw System::ArgumentException("The layout asked for item " + std::to_string(cursor) + " of a group that holds " +
                                     std::to_string(items.size()) + " items, in an event of type " + std::to_string(type) +

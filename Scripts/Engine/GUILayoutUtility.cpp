@@ -27,7 +27,7 @@ GUILayoutUtilityWrapperSlots g_GUILayoutUtilitySlots;
 
 GUIEventKind LayoutEventType()
 {
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     return current ? current->get_type() : GUIEventKind::Ignore;
 }
 

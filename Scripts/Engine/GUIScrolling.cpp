@@ -104,7 +104,7 @@ float GUI::ScrollbarCore(Rect position, float value, float size, float start, fl
         second = Rect(position.x, position.y + position.height - secondHeight, position.width, secondHeight);
     }
     value = Slider(trough, value, size, start, end, slider, thumb, horiz, id);
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     const GUIEventKind typeAfterSlider = current->get_type();
     const float sign = start < end ? 1.0f : -1.0f;
     if (ScrollbarStepButton(id, first, firstButton))
@@ -134,7 +134,7 @@ bool GUI::ScrollbarStepButton(int32_t scrollbarID, Rect position, const scriptin
         s_NextScrollStepTime = now + kGUIScrollStepInterval;
         step = true;
     }
-    if (Event::get_current()->get_type() == GUIEventKind::Repaint)
+    if (Event::Current()->get_type() == GUIEventKind::Repaint)
         InternalRepaintEditorWindow();
     return step;
 }
@@ -158,7 +158,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     ScrollAreaStack().push_back(state);
 
     Rect clip = position;
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     const GUIEventKind type = current->get_type();
     if (type == GUIEventKind::Layout)
     {
@@ -227,7 +227,7 @@ void GUI::EndScrollView(bool handleScrollWheel)
     GUIUtility::CheckInsideGUIPass();
     GUIClip::Pop();
     stack.pop_back();
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     if (!handleScrollWheel || current->get_type() != GUIEventKind::ScrollWheel || !state->areaRect.Contains(current->get_mousePosition()))
         return;
     const Vector2 delta = current->get_delta();

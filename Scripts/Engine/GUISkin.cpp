@@ -43,7 +43,7 @@ constexpr GUISkinStandardStyle kGUISkinStandardStyles[] = {
 
 std::string GUISkinEventTypeText()
 {
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     return current ? "(event type " + std::to_string(static_cast<int32_t>(current->get_rawType())) + ")" : "(outside any GUI event)";
 }
 } // namespace

@@ -49,7 +49,7 @@ std::string GUI::PasswordField(Rect position, const std::string& password, char1
 
 std::string GUI::MaskedText(const std::string& password, char16_t maskChar)
 {
-    const GUIEventKind type = Event::get_current()->get_type();
+    const GUIEventKind type = Event::Current()->get_type();
     if (type != GUIEventKind::Repaint && type != GUIEventKind::MouseDown)
         return password;
     return scripting::Utf16ToUtf8(std::u16string(scripting::Utf8ToUtf16(password).size(), maskChar));
@@ -69,7 +69,7 @@ void GUI::TextFieldCore(Rect position, int32_t controlID, const scripting::Ref<G
     editor->multiline = multiline;
     editor->controlId = controlID;
     editor->UpdateFocus();
-    if (controlID == GUIUtility::get_keyboardControl() && Event::get_current()->get_type() != GUIEventKind::Layout)
+    if (controlID == GUIUtility::get_keyboardControl() && Event::Current()->get_type() != GUIEventKind::Layout)
         editor->UpdateScrollOffsetIfNeeded();
     TouchTextFieldEvents(position, controlID, content, multiline, maxLength, style, secureText, maskChar, editor);
 }
@@ -78,7 +78,7 @@ void GUI::TouchTextFieldEvents(Rect position, int32_t controlID, const scripting
                                const scripting::Ref<GUIStyle>& style, const std::string* secureText, char16_t maskChar,
                                const scripting::Ref<GUITextEditor>& editor)
 {
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     switch (current->get_type())
     {
     case GUIEventKind::MouseDown:

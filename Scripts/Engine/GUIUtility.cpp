@@ -50,7 +50,7 @@ bool GUIIsExitSignal(const System::Exception* exception)
 
 void GUIEndGUISteps(int32_t layoutType)
 {
-    scripting::Ref<Event> current = Event::get_current();
+    scripting::Ref<Event> current = Event::Current();
     if (current && current->get_type() == GUIEventKind::Layout)
     {
         if (layoutType == kGUILayoutScreen)

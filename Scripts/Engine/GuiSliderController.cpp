@@ -17,7 +17,7 @@ constexpr float kSliderPageFraction = 0.899999976f;
 constexpr std::chrono::milliseconds kSliderFirstPageDelay(250);
 constexpr std::chrono::milliseconds kSliderPageInterval(30);
 
-scripting::Ref<Event> SliderEvent() { return Event::get_current(); }
+scripting::Ref<Event> SliderEvent() { return Event::Current(); }
 } // namespace
 
 GuiSliderController::GuiSliderController(Rect position, float currentValue, float size, float start, float end,

@@ -201,8 +201,10 @@ float Mathf::DampTowards(float current, float target, float& currentVelocity, fl
     if ((target - current > 0.0f) == (output > target))
     {
         // The step would pass the target: stop on it. The velocity is set to 0 outright rather
-        // than (target − target) ÷ deltaTime, which is NaN for a paused frame (deltaTime 0) and
-        // would poison every later step.
+        // than (target − target) ÷ deltaTime: a frame with deltaTime 0 (time scale 0) while the
+        // value rests on its target takes this branch, and 0 ÷ 0 is NaN. The caller keeps that
+        // velocity for its next call, whose temp and output are then NaN, so the damped value (a
+        // follow camera's position, say) would be NaN from then on and never recover.
         output = target;
         currentVelocity = 0.0f;
     }

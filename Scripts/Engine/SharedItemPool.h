@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,12 +7,6 @@
 
 namespace QuarnEngine
 {
-namespace shared_item_pool_detail
-{
-// Logs that an item was released while the pool already held it.
-void ReportRepeatedRelease();
-} // namespace shared_item_pool_detail
-
 // One pool of items per item type T, shared by every user of that type. Items are taken and given
 // back at the end of the pool, so a Get without a test shifts nothing. Main thread only.
 template<class T>
@@ -48,21 +41,15 @@ public:
     static scripting::Ref<T> Get(const scripting::Ref<ItemCallback>& onGet) { return Get(nullptr, onGet); }
     static scripting::Ref<T> Get(const scripting::Ref<MatchTest>& match) { return Get(match, nullptr); }
 
-    // Puts the item back after calling onRelease with it. A null item is ignored. An item the pool
-    // already holds is refused with an error, so that it is never handed to two users.
+    // Puts the item back after calling onRelease with it. A null item is ignored. Nothing checks
+    // for an item the pool already holds: released twice, it is held twice.
     static void Release(const scripting::Ref<T>& item, const scripting::Ref<ItemCallback>& onRelease)
     {
         if (!item)
             return;
-        std::vector<scripting::Ref<T>>& items = Items();
-        if (std::find(items.begin(), items.end(), item) != items.end())
-        {
-            shared_item_pool_detail::ReportRepeatedRelease();
-            return;
-        }
         if (onRelease)
             onRelease->Invoke(item);
-        items.push_back(item);
+        Items().push_back(item);
     }
     static void Release(const scripting::Ref<T>& item) { Release(item, nullptr); }
 

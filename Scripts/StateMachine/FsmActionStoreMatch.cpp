@@ -113,10 +113,13 @@ FsmParamKind FsmActionStore::ParamKindOf(const scripting::ScriptClass* type)
         {ClassOf<FsmColor>(), FsmParamKind::ColorVar},
         {ClassOf<FsmLayoutArg>(), FsmParamKind::LayoutArg},
         {ClassOf<FsmSendTarget>(), FsmParamKind::SendTarget},
-        // The list-kept records store under their own kinds and so match under them too: counted
-        // as nested objects they would find no stored value, and the rewrite that follows a
-        // changed class would then drop a sub-machine's template and overrides, or an any-value's
-        // setting, for good.
+        // The list-kept records store under their own kinds and so match under them too. Counted
+        // as nested objects (kind 40), a field stored as a sub-machine control (38) or an any-value
+        // (39) matches in neither pass, since no conversion row takes 38 or 39 to 40: as soon as the
+        // action's class gains or loses any other field, the built action holds the empty default
+        // control (no template, no overrides) or a zero any-value, and the rewrite that follows the
+        // match stores that default over the stored template, overrides or bound variable, which
+        // are then gone from the data for good.
         {ClassOf<FsmSubMachineControl>(), FsmParamKind::SubMachineControl},
         {ClassOf<FsmAnyValue>(), FsmParamKind::AnyValue},
     };
@@ -127,8 +130,10 @@ FsmParamKind FsmActionStore::ParamKindOf(const scripting::ScriptClass* type)
             return entry.kind;
     if (type->IsArray())
         return FsmParamKind::Array;
-    // Any engine object, the base class itself included, is stored as an engine object, and so is
-    // matched as one: a field of the base class otherwise loses its stored object in the rewrite.
+    // Any engine object, the base class itself included, is stored as an engine object (5), and so
+    // is matched as one: counted as kind 40, a field of type QuarnEngine.Object finds its stored
+    // object in neither pass once its action's class changed, keeps null, and the rewrite after the
+    // match stores that null over the object reference.
     if (type->IsSubclassOf(ClassOf<QuarnEngine::Object>(), false))
         return FsmParamKind::EngineObject;
     if (type->IsEnum())

@@ -49,12 +49,29 @@ scripting::Ref<scripting::List<T>> StoreCopyPlainList(const scripting::Ref<scrip
     return copy;
 }
 
-// Each element a new object made by the copy operation from the source element. A null element, which
-// storing writes for a field that held none and reading turns into a fresh record, stays null: handed
-// to copy operations that refuse null, it would fail the copy of the state and so of every machine
-// made from that template.
+// Each element a new object made by the copy operation from the source element. The text-variable,
+// game-object-variable and sub-machine-control copies take a null element and make a new record
+// from it. Elsewhere a null element stays null, for two faults:
+// - The records whose copy operations refuse null (object variables, script calls, curves, send
+//   targets, property accesses, layout arguments, any-values): storing writes null for a record
+//   field that held none (SetLightCookie's restore defaults leave lightCookie so, the script call's
+//   leave functionCall so), and reading takes a null element back as a fresh record, so the store is
+//   sound; a null-reference failure of the copy would instead fail the copy of its state, and every
+//   machine made from a template holding such an action (a machine component's template, a
+//   sub-machine) would refuse to start.
+// - The target selector: made from null it has no game-object variable, and reading refuses a
+//   selector without one with a null-reference error, so every machine copied from the state would
+//   report the field and build the action without its selector, where the source reads its null
+//   element back as an owner-mode selector.
+enum class StoreNullElement
+{
+    CopiedFromNull,
+    KeptNull,
+};
+
 template<class T, class Make>
-scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T>>& source, Make make)
+scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T>>& source, Make make,
+                                               StoreNullElement nullElement = StoreNullElement::KeptNull)
 {
     if (!source)
         return nullptr;
@@ -62,7 +79,10 @@ scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T
     for (int32_t i = 0; i < source->Count(); ++i)
     {
         const scripting::Ref<T> element = source->Get(i);
-        copy->Add(element ? scripting::Ref<T>(make(element.Get())) : scripting::Ref<T>());
+        if (!element && nullElement == StoreNullElement::KeptNull)
+            copy->Add(scripting::Ref<T>());
+        else
+            copy->Add(scripting::Ref<T>(make(element.Get())));
     }
     return copy;
 }
@@ -398,16 +418,20 @@ scripting::Ref<FsmActionStore> FsmActionStore::Copy() const
     copy->nestedFieldCounts = StoreCopyPlainList(nestedFieldCounts, false);
     copy->nestedTypeNames = StoreCopyPlainList(nestedTypeNames, false);
 
-    copy->textVars = StoreCopyRecords(textVars, [](const FsmString* s) { return scripting::MakeRef<FsmString>(s); });
+    constexpr StoreNullElement kFromNull = StoreNullElement::CopiedFromNull;
+    copy->textVars = StoreCopyRecords(textVars, [](const FsmString* s) { return scripting::MakeRef<FsmString>(s); }, kFromNull);
     // Material and texture variables copy as plain object variables; reading gives their class back.
     copy->objectVars = StoreCopyRecords(objectVars, [](const FsmObject* s) { return scripting::MakeRef<FsmObject>(s); });
-    copy->gameObjectVars = StoreCopyRecords(gameObjectVars, [](const FsmGameObject* s) { return scripting::MakeRef<FsmGameObject>(s); });
+    copy->gameObjectVars =
+        StoreCopyRecords(gameObjectVars, [](const FsmGameObject* s) { return scripting::MakeRef<FsmGameObject>(s); }, kFromNull);
     copy->targetSelectors =
         StoreCopyRecords(targetSelectors, [](const FsmOwnerOrObject* s) { return scripting::MakeRef<FsmOwnerOrObject>(s); });
     copy->curveHolders = StoreCopyRecords(curveHolders, &StoreCopyCurveHolder);
     copy->methodCalls = StoreCopyRecords(methodCalls, [](const FsmMethodCall* s) { return scripting::MakeRef<FsmMethodCall>(s); });
-    copy->subMachineControls =
-        StoreCopyRecords(subMachineControls, [](const FsmSubMachineControl* s) { return scripting::MakeRef<FsmSubMachineControl>(s); });
+    // The store's copy counts the sub-machine control among the records that refuse null; the control,
+    // which owns its copy constructor, takes a null source and makes an empty control, and that holds.
+    copy->subMachineControls = StoreCopyRecords(
+        subMachineControls, [](const FsmSubMachineControl* s) { return scripting::MakeRef<FsmSubMachineControl>(s); }, kFromNull);
     copy->sendTargets = StoreCopyRecords(sendTargets, [](const FsmSendTarget* s) { return scripting::MakeRef<FsmSendTarget>(s); });
     copy->propertyAccesses =
         StoreCopyRecords(propertyAccesses, [](const FsmPropertyAccess* s) { return scripting::MakeRef<FsmPropertyAccess>(s); });

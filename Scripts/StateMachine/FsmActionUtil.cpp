@@ -200,8 +200,12 @@ int32_t FsmActionUtil::WeightedRandomIndex(const scripting::Array<scripting::Ref
         if (weight > 0.0f)
             lastPositive = j;
     }
-    // The draw may land on the sum itself (the range is inclusive) or past it by rounding: the last
-    // weight that could be chosen takes it, so positive weights always give an index.
+    // Range includes its top: a draw whose 23 random bits are all 0 gives r = sum exactly, and the
+    // float subtractions above can leave r at or above the last weight for other draws too. The
+    // strict test then passes every weight and -1 would come back for weights that are all positive:
+    // SendRandomEvent would send no event and its state would wait for a transition that never comes
+    // (the random audio, colour and vector picks would pick nothing). The last weight that could be
+    // chosen takes such a draw; -1 stays the answer for weights that are all 0.
     return lastPositive;
 }
 

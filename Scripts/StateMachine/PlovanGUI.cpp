@@ -172,7 +172,7 @@ void PlovanGUI::DrawGuiPass()
     }
     if (!qe::Application::get_isPlaying())
         return;
-    if (qe::Event::get_current()->get_type() != qe::GUIEventKind::Repaint)
+    if (qe::Event::Current()->get_type() != qe::GUIEventKind::Repaint)
         return;
     const qe::Matrix4x4 remembered = qe::GUIClip::GetMatrix();
     qe::GUIClip::SetMatrix(qe::Matrix4x4::get_identity());

@@ -221,7 +221,7 @@ TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeRaisesAfterItWasF
     Ref<Transform> doomed = (*glasses->get_despawned())[0];
     QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(doomed->get_gameObject()), 0.0f);
     harness.StepFrame();
-    EXPECT_THROW(pool->Spawn(prefab), System::NullReferenceException);
+    EXPECT_THROW(pool->Spawn(prefab), QuarnEngine::DestroyedObjectException);
     // The dead entry stays in the prefab pool's spawned list; the next spawn takes the live one.
     EXPECT_EQ(glasses->get_TotalCount(), 2);
     ASSERT_EQ(glasses->get_spawned()->Count(), 1);

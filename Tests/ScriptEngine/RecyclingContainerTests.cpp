@@ -153,7 +153,7 @@ TEST_F(SharedItemPoolApi, MatchTestPicksAnItemOrNone)
     EXPECT_EQ(Pool::Get()->name, "b");
 }
 
-TEST_F(SharedItemPoolApi, ItemAlreadyPooledIsRefused)
+TEST_F(SharedItemPoolApi, AnItemReleasedTwiceIsHeldTwice)
 {
     using Item = PooledItem<3>;
     using Pool = qe::SharedItemPool<Item>;
@@ -164,11 +164,12 @@ TEST_F(SharedItemPoolApi, ItemAlreadyPooledIsRefused)
     Pool::Release(x, onRelease);
     Pool::Release(y, onRelease);
     Pool::Release(x, onRelease);
-    EXPECT_EQ(releases, 2);
-    EXPECT_EQ(log.Count("An item was released into a shared pool that already holds it; the pool keeps one copy."), 1u);
+    EXPECT_EQ(releases, 3);
+    EXPECT_EQ(Pool::Count(), 3);
+    EXPECT_EQ(Pool::Get(), x);
     EXPECT_EQ(Pool::Get(), y);
     EXPECT_EQ(Pool::Get(), x);
-    EXPECT_FALSE(Pool::Get()) << "never handed to two users";
+    EXPECT_FALSE(Pool::Get());
 }
 
 TEST(ValueSetter, StoresOnlyARealChange)

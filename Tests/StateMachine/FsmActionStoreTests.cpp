@@ -637,6 +637,38 @@ TEST(FsmActionStore, CopyOwnsItsVariablesAndSharesEngineObjects)
     EXPECT_EQ(store.GetParamKinds()->Count(), 0);
 }
 
+TEST(FsmActionStore, CopyMakesRecordsFromNullElementsWhereTheirCopiesTakeNull)
+{
+    StoreTestMachine fixture;
+    Ref<StoreTestAllKinds> action = MakeRef<StoreTestAllKinds>();
+    action->subMachine = nullptr;
+    FsmActionStore& store = *fixture.state->GetActionStore();
+    store.StoreActions(StoreActionsOf({action}).Get());
+    ASSERT_FALSE((*store.GetTextVars())[0]);
+    ASSERT_FALSE((*store.GetSubMachineControls())[0]);
+
+    Ref<FsmActionStore> copy;
+    ASSERT_NO_THROW(copy = store.Copy());
+    // Text variables, game-object variables and sub-machine controls come from null as new unnamed
+    // records.
+    ASSERT_TRUE((*copy->GetTextVars())[0]);
+    EXPECT_EQ((*copy->GetTextVars())[0]->GetName(), "");
+    ASSERT_TRUE((*copy->GetGameObjectVars())[0]);
+    EXPECT_FALSE((*copy->GetGameObjectVars())[0]->ReadValue());
+    ASSERT_TRUE((*copy->GetSubMachineControls())[0]);
+    EXPECT_EQ((*copy->GetSubMachineControls())[0]->GetTemplate(), nullptr);
+    // The records whose copies refuse null, and the selector, keep their null elements.
+    EXPECT_FALSE((*copy->GetTargetSelectors())[0]);
+    EXPECT_FALSE((*copy->GetMethodCalls())[0]);
+    EXPECT_FALSE((*copy->GetCurveHolders())[0]);
+    EXPECT_FALSE((*copy->GetSendTargets())[0]);
+    EXPECT_FALSE((*copy->GetPropertyAccesses())[0]);
+    EXPECT_FALSE((*copy->GetLayoutArgs())[0]);
+    EXPECT_FALSE((*copy->GetAnyValues())[0]);
+    for (int32_t i = 0; i < copy->GetObjectVars()->Count(); ++i)
+        EXPECT_FALSE((*copy->GetObjectVars())[i]);
+}
+
 TEST(FsmActionStore, ParamKindOfGivesTheKindEachFieldTypeExpects)
 {
     struct Case

@@ -88,7 +88,7 @@ public:
     static bool Finished(const Ref<FsmInstance>& machine) { return StandardActionTest::Finished(machine); }
     static float ScreenWidth() { return static_cast<float>(QuarnEngine::Screen::get_width()); }
     static float ScreenHeight() { return static_cast<float>(QuarnEngine::Screen::get_height()); }
-    static bool IsRepaint() { return QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Repaint; }
+    static bool IsRepaint() { return QuarnEngine::Event::Current()->get_type() == QuarnEngine::GUIEventKind::Repaint; }
 
 private:
     std::vector<Ref<FsmInstance>> m_Machines;

@@ -64,7 +64,7 @@ public:
         if (journal != nullptr && !marking && !journal->empty() && journal->back() == "rec:X")
             notes->drawnAfterChange = true;
         const Rect r = QuarnEngine::GUILayoutUtility::GetRect(10.0f, 10.0f, QuarnEngine::GUIStyle::EmptyStyle(), LayoutOptions());
-        if (QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Layout)
+        if (QuarnEngine::Event::Current()->get_type() == QuarnEngine::GUIEventKind::Layout)
             return;
         const QuarnEngine::Vector2 origin = QuarnEngine::GUIClip::Unclip(QuarnEngine::Vector2(r.x, r.y));
         notes->rect = Rect(origin.x, origin.y, r.width, r.height);

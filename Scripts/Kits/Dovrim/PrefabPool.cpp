@@ -93,7 +93,7 @@ scripting::Ref<QuarnEngine::Transform> PrefabPool::SpawnInstance(QuarnEngine::Ve
     spawned->Add(instance);
     // A dead entry raises after it was filed as spawned, where it stays.
     if (!IsAlive(instance))
-        throw System::NullReferenceException(Texts::kReusedInstanceDestroyed);
+        throw QuarnEngine::DestroyedObjectException(Texts::kReusedInstanceDestroyed);
     LogIfAllowed("spawning \"" + NameOrNone(instance) + "\".");
     instance->set_position(position);
     instance->set_rotation(rotation);

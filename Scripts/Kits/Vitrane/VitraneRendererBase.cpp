@@ -162,7 +162,7 @@ void VitraneRendererBase::UpdateBurn()
 
 bool VitraneRendererBase::IsRepaintEvent()
 {
-    const Ref<QuarnEngine::Event> current = QuarnEngine::Event::get_current();
+    const Ref<QuarnEngine::Event> current = QuarnEngine::Event::Current();
     if (!current)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     return static_cast<int32_t>(current->get_type()) == 7;

@@ -74,7 +74,7 @@ public:
     void OnGUI()
     {
         std::vector<std::string>& seen = fakeprobes::Seen().gui;
-        if (Event::get_current()->get_type() == GUIEventKind::Repaint)
+        if (Event::Current()->get_type() == GUIEventKind::Repaint)
             GUI::Label(Rect(10.0f, 10.0f, 200.0f, 20.0f), "Score");
         if (GUI::Button(Rect(10.0f, 40.0f, 100.0f, 30.0f), "Play"))
             seen.push_back("Play pressed");

@@ -135,7 +135,7 @@ protected:
     }
     static bool IsRepaint()
     {
-        return QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Repaint;
+        return QuarnEngine::Event::Current()->get_type() == QuarnEngine::GUIEventKind::Repaint;
     }
 
     SceneHarness harness;
@@ -293,7 +293,7 @@ TEST_F(GUIControlScene, TheLayoutStacksColumnsAndRowsAndAFlexibleSpaceTakesTheSp
     int clicks = 0;
     GUIScenes::PanelDraw() = [&] {
         const scripting::Ref<QuarnEngine::GUIStyle> button = GUI::get_skin()->get_button();
-        const bool layout = QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Layout;
+        const bool layout = QuarnEngine::Event::Current()->get_type() == QuarnEngine::GUIEventKind::Layout;
         std::vector<Rect>& into = layout ? layoutRects : rects;
         into.clear();
         QuarnEngine::GUILayout::BeginArea(Rect(10.0f, 200.0f, 300.0f, 200.0f));
@@ -638,7 +638,7 @@ TEST_F(GUIControlScene, AFingerStillDownWhenARunStopsIsNotReleasedIntoTheNext)
     Down(100.0f, 100.0f);
     harness.Stop();
     std::vector<QuarnEngine::GUIEventKind> seen;
-    GUIScenes::PanelDraw() = [&] { seen.push_back(QuarnEngine::Event::get_current()->get_rawType()); };
+    GUIScenes::PanelDraw() = [&] { seen.push_back(QuarnEngine::Event::Current()->get_rawType()); };
     ASSERT_TRUE(StartPanel()) << harness.GetError();
     harness.StepFrames(2);
     ASSERT_FALSE(seen.empty());

@@ -97,7 +97,7 @@ protected:
         harness.TouchUp(1, x, ScreenY(y));
         harness.StepFrames(2);
     }
-    static GUIEventKind Type() { return QuarnEngine::Event::get_current()->get_type(); }
+    static GUIEventKind Type() { return QuarnEngine::Event::Current()->get_type(); }
 
     SceneHarness harness;
 };
