@@ -242,7 +242,7 @@ TEST_F(PelkariExamples, ClicksCompleteTheLevelWithItsScoreOrGoBackAndTheMenuFall
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
-TEST_F(PelkariExamples, TheResetKeyResetsOncePerPressAndThePointerWithoutALayoutSaysSoOnce)
+TEST_F(PelkariExamples, TheHeldResetKeyResetsInEveryFrameAndThePointerWithoutALayoutSaysSoOnce)
 {
     StartOnH1();
     const Ref<QuarnEngine::GameObject> holder = QuarnEngine::GameObject::New("Reset");
@@ -257,11 +257,14 @@ TEST_F(PelkariExamples, TheResetKeyResetsOncePerPressAndThePointerWithoutALayout
     harness.StepFrames(2);
     EXPECT_FALSE(Profile::IsCompleted("H2")) << "reset by the press";
     Profile::SetCompleted("H2", true);
-    harness.StepFrames(5);
-    EXPECT_TRUE(Profile::IsCompleted("H2")) << "a held key resets no more";
+    harness.StepFrame();
+    EXPECT_FALSE(Profile::IsCompleted("H2")) << "the held key resets again";
     EXPECT_EQ(LoadedScene(), "H1") << "reloaded";
     harness.SetKey(PelResetProfileButton::kResetKey, false);
     harness.StepFrame();
+    Profile::SetCompleted("H2", true);
+    harness.StepFrame();
+    EXPECT_TRUE(Profile::IsCompleted("H2")) << "released, the key resets no more";
     EXPECT_EQ(harness.Log().Count(ExampleTexts::kNoLayout), 1u);
     EXPECT_FALSE(pointer->get_attached());
     EXPECT_TRUE(harness.Log().CheckErrors());

@@ -369,8 +369,9 @@ TEST_F(VitraneMeshRenderers, TheGridShowsTheCellOfTheValueAndTheImageTurnsAboutI
         Vector2 offset;
     } cases[] = {
         {0, false, 4, 2, Vector2(0, 0.5f)},   {50, false, 4, 2, Vector2(0, 0)},  {100, false, 4, 2, Vector2(0.5f, 0)},
-        {100, true, 0, 2, Vector2(0, 0.5f)},  // a count of 0 is one frame
-        {100, true, 99, 2, Vector2(0.5f, 0)}, // a count beyond the sheet is its last cell
+        {100, true, 0, 2, Vector2(-0.5f, 0.5f)}, // a count of 0 gives index -1, the cell before the first
+        {100, true, 6, 2, Vector2(0.5f, -0.5f)}, // a count beyond the sheet runs below it: index 5
+        {99, true, 5, 3, Vector2(1.0f / 3.0f, 0)}, // 3 x 2, five frames: 4.95 is the lower row's second cell
         {100, false, 4, 0, Vector2(0, 0)},    // no columns is one column of two rows
     };
     for (const auto& c : cases)

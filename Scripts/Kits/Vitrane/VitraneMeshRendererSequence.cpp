@@ -1,7 +1,6 @@
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererSequence.h"
 
 #include <cmath>
-#include <limits>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Kits/Vitrane/Gui/PelHash.h"
@@ -23,17 +22,17 @@ VitraneMeshRendererSequence::~VitraneMeshRendererSequence() = default;
 
 int32_t VitraneMeshRendererSequence::GridFrameCount() const
 {
-    const int64_t cells = static_cast<int64_t>(UsedColumns()) * UsedRows();
-    const int64_t limit = cells > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : cells;
-    if (!manualFrameCount)
-        return static_cast<int32_t>(limit);
-    return static_cast<int32_t>(frameCount < 1 ? 1 : (frameCount > limit ? limit : frameCount));
+    if (manualFrameCount)
+        return frameCount;
+    // The cells multiply in wrapping 32-bit arithmetic, as the stored counts are int32 (a signed
+    // product that overflows has no defined value here).
+    return static_cast<int32_t>(static_cast<uint32_t>(UsedColumns()) * static_cast<uint32_t>(UsedRows()));
 }
 
 int32_t VitraneMeshRendererSequence::FrameIndex(int32_t count)
 {
     const float scaled = std::floor(static_cast<float>(count) * VitraneMath::Number(displayedValue));
-    const float last = static_cast<float>(count - 1);
+    const float last = static_cast<float>(static_cast<int64_t>(count) - 1);
     return VitraneMath::TruncToInt(scaled < last ? scaled : last);
 }
 
@@ -163,6 +162,8 @@ void VitraneMeshRendererSequence::UpdateRenderer()
     if (frameSource == VitraneMeshFrameSource::Grid && m_FrameSprite->CanDraw())
     {
         const Vector2 size = m_FrameSprite->get_size();
+        // The shown size is a scale over the sprite's own size: of a size of 0 it would be 0 / 0, a
+        // scale that is no number.
         if (size.x > 0.0f && size.y > 0.0f)
             m_FrameSprite->SetShownSize(size.x / static_cast<float>(UsedColumns()), size.y / static_cast<float>(UsedRows()));
     }

@@ -28,7 +28,8 @@ using VitraneMeshTextureArray = scripting::Array<scripting::Ref<QuarnEngine::Tex
 
 // A bar of the sprite GUI as one frame of a sequence chosen by the displayed value: a cell of a sheet
 // cut into a grid (the sprite's texture offset and repeat select it), or one texture or atlas item of
-// a list. The grid is at least one cell each way and a stored frame count lies within it.
+// a list. The grid is at least one cell each way; a manual frame count is taken as stored, so that a
+// count of 0 shows the cell before the first (index -1) and a count beyond the sheet runs past it.
 class VitraneMeshRendererSequence final : public VitraneMeshRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneMeshRendererSequence, VITRANE_MESH_RENDERER_SEQUENCE_FIELDS);
@@ -45,7 +46,7 @@ class VitraneMeshRendererSequence final : public VitraneMeshRendererBase
     // The grid as used: at least 1 x 1.
     int32_t UsedColumns() const { return columns < 1 ? 1 : columns; }
     int32_t UsedRows() const { return rows < 1 ? 1 : rows; }
-    // The frames of the grid: the manual count within 1 to the cells, or every cell.
+    // The frames of the grid: the manual count, or every cell.
     int32_t GridFrameCount() const;
     int32_t FrameIndex(int32_t count);
     void ShowFrame();

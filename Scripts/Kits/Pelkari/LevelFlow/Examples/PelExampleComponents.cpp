@@ -194,8 +194,8 @@ void PelResetProfileButton::OnPressed(Ref<PelSprite>) { ResetProfile(); }
 
 void PelResetProfileButton::Update()
 {
-    // The press, not the held key: a held key would reset and reload in every frame.
-    if (resetKeyEnabled && QuarnEngine::Input::GetKeyDownInt(kResetKey))
+    // While the key is held: every frame of it resets and reloads again.
+    if (resetKeyEnabled && QuarnEngine::Input::GetKeyInt(kResetKey))
         ResetProfile();
 }
 
