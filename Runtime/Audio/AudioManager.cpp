@@ -510,7 +510,8 @@ void AudioManager::StopSoundSystem()
             ReleaseFilterDSPs(listener->GetGameObject());
     for (AudioMixer* mixer : ManagerObjectsOfClass<AudioMixer>(ClassIDs::AudioMixer))
         mixer->ReleaseRuntime();
-    // The script filters' units go with the kit that made them; a restart makes them anew.
+    // Closing the kit frees every unit it made: a script filter that kept its unit would hand the
+    // restart's GetOrCreateDSP a freed unit, so each lets go of it here and the restart makes a new one.
     for (ScriptBehaviour* behaviour : behaviours)
         if (AudioCustomFilter* filter = behaviour->GetAudioCustomFilter())
             filter->ReleaseDSP();
