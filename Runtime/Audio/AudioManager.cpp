@@ -74,12 +74,9 @@ SoundKit::Result ManagerFileOpen(const char* name, int, uint32_t* fileSize, void
     const std::string path = ToAbsolutePath(std::string(name));
     if (!file->Open(path.c_str(), kFileRead))
     {
-        // Only nothing at the path is a file not found. A folder, a pipe or a device in a sound file's
-        // place, or a file without read permission, is there but cannot be read as a sound file.
-        const bool missing = !file->Entry().Exists();
         file->~FileAccessor();
         FreeWithLabel(file, kMemAudio);
-        return missing ? SoundKit::kErrFileNotFound : SoundKit::kErrFileBad;
+        return SoundKit::kErrFileNotFound;
     }
     const uint64_t size = file->Size();
     *fileSize = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
