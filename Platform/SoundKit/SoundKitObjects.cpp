@@ -394,13 +394,11 @@ Result Sound::Release()
     return kOK;
 }
 
-// Channel. An ended channel answers kErrInvalidHandle to everything but its user data, which its end
-// callback may still read and clear.
+// Channel. A channel the mix has ended lives on, unheard, until the next update tells its end and
+// frees it: until then it takes every call as a playing channel does, since its owner has not heard of
+// the end yet and meets no error for it.
 
-#define SOUNDKIT_LIVE_CHANNEL(self)      \
-    KitLock guard((self)->system);       \
-    if ((self)->ended)                   \
-        return kErrInvalidHandle
+#define SOUNDKIT_LOCKED_CHANNEL(self) KitLock guard((self)->system)
 
 Result Channel::SetUserData(void* userData)
 {
@@ -423,7 +421,7 @@ Result Channel::GetUserData(void** userData)
 Result Channel::SetCallback(ChannelCallback callback)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     self->callback = callback;
     return kOK;
 }
@@ -431,7 +429,7 @@ Result Channel::SetCallback(ChannelCallback callback)
 Result Channel::GetFrequency(float* frequency)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (frequency == nullptr)
         return kErrInvalidParam;
     *frequency = self->frequency;
@@ -441,7 +439,7 @@ Result Channel::GetFrequency(float* frequency)
 Result Channel::SetFrequency(float frequency)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(frequency))
         return kErrInvalidFloat;
     // A stream or compressed sample decodes forwards only.
@@ -454,7 +452,7 @@ Result Channel::SetFrequency(float frequency)
 Result Channel::SetVolume(float volume)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(volume))
         return kErrInvalidFloat;
     self->volume = std::clamp(volume, 0.0f, 1.0f);
@@ -464,7 +462,7 @@ Result Channel::SetVolume(float volume)
 Result Channel::GetVolume(float* volume)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (volume == nullptr)
         return kErrInvalidParam;
     *volume = self->volume;
@@ -474,7 +472,7 @@ Result Channel::GetVolume(float* volume)
 Result Channel::SetMute(bool mute)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     self->mute = mute;
     return kOK;
 }
@@ -482,7 +480,7 @@ Result Channel::SetMute(bool mute)
 Result Channel::SetPaused(bool paused)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     self->paused = paused;
     return kOK;
 }
@@ -490,7 +488,7 @@ Result Channel::SetPaused(bool paused)
 Result Channel::GetPaused(bool* paused)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (paused == nullptr)
         return kErrInvalidParam;
     *paused = self->paused;
@@ -500,7 +498,7 @@ Result Channel::GetPaused(bool* paused)
 Result Channel::SetMode(uint32_t mode)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if ((mode & kModeLoopMask) != 0)
         self->loopMode = mode & kModeLoopMask;
     if ((mode & kMode3D) != 0)
@@ -513,7 +511,7 @@ Result Channel::SetMode(uint32_t mode)
 Result Channel::SetPosition(uint32_t position, uint32_t unit)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!ValidUnit(unit))
         return kErrInvalidParam;
     if (self->sound == nullptr)
@@ -528,7 +526,7 @@ Result Channel::SetPosition(uint32_t position, uint32_t unit)
 Result Channel::GetPosition(uint32_t* position, uint32_t unit)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (position == nullptr || !ValidUnit(unit))
         return kErrInvalidParam;
     if (self->sound == nullptr)
@@ -543,7 +541,7 @@ Result Channel::GetPosition(uint32_t* position, uint32_t unit)
 Result Channel::SetChannelGroup(ChannelGroup* group)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     self->system->AttachChannel(self, group != nullptr ? Impl(group) : self->system->master);
     return kOK;
 }
@@ -551,7 +549,7 @@ Result Channel::SetChannelGroup(ChannelGroup* group)
 Result Channel::GetChannelGroup(ChannelGroup** group)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (group == nullptr)
         return kErrInvalidParam;
     *group = self->group;
@@ -561,7 +559,7 @@ Result Channel::GetChannelGroup(ChannelGroup** group)
 Result Channel::SetPriority(int32_t priority)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (priority < 0 || priority > 256)
         return kErrInvalidParam;
     self->priority = priority;
@@ -571,7 +569,7 @@ Result Channel::SetPriority(int32_t priority)
 Result Channel::SetReverbProperties(const ReverbChannelProperties* properties)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (properties == nullptr)
         return kErrInvalidParam;
     self->reverb = *properties;
@@ -581,7 +579,7 @@ Result Channel::SetReverbProperties(const ReverbChannelProperties* properties)
 Result Channel::GetReverbProperties(ReverbChannelProperties* properties)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (properties == nullptr)
         return kErrInvalidParam;
     *properties = self->reverb;
@@ -591,7 +589,7 @@ Result Channel::GetReverbProperties(ReverbChannelProperties* properties)
 Result Channel::SetDelay(int32_t delayType, uint32_t delayHigh, uint32_t delayLow)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (delayType < 0 || delayType >= kDelayTypeCount)
         return kErrInvalidParam;
     self->delays[delayType] = (static_cast<uint64_t>(delayHigh) << 32) | delayLow;
@@ -601,7 +599,7 @@ Result Channel::SetDelay(int32_t delayType, uint32_t delayHigh, uint32_t delayLo
 Result Channel::GetDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delayLow)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (delayType < 0 || delayType >= kDelayTypeCount)
         return kErrInvalidParam;
     if (delayHigh != nullptr)
@@ -614,7 +612,7 @@ Result Channel::GetDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delay
 Result Channel::SetPan(float pan)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(pan))
         return kErrInvalidFloat;
     self->pan = std::clamp(pan, -1.0f, 1.0f);
@@ -624,7 +622,7 @@ Result Channel::SetPan(float pan)
 Result Channel::Set3DAttributes(const Vector* position, const Vector* velocity)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!self->is3D)
         return kErrNeeds3D;
     if (position != nullptr)
@@ -637,7 +635,7 @@ Result Channel::Set3DAttributes(const Vector* position, const Vector* velocity)
 Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)
         return kErrInvalidParam;
     self->minDistance = minDistance;
@@ -648,7 +646,7 @@ Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
 Result Channel::Set3DPanLevel(float level)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(level) || level < 0.0f || level > 1.0f)
         return kErrInvalidParam;
     self->panLevel = level;
@@ -658,7 +656,7 @@ Result Channel::Set3DPanLevel(float level)
 Result Channel::Set3DSpread(float angle)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(angle) || angle < 0.0f || angle > 360.0f)
         return kErrInvalidParam;
     self->spread = angle;
@@ -668,7 +666,7 @@ Result Channel::Set3DSpread(float angle)
 Result Channel::Set3DDopplerLevel(float level)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(level) || level < 0.0f || level > 5.0f)
         return kErrInvalidParam;
     self->dopplerLevel = level;
@@ -678,7 +676,7 @@ Result Channel::Set3DDopplerLevel(float level)
 Result Channel::Set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (!std::isfinite(insideAngle) || !std::isfinite(outsideAngle) || !std::isfinite(outsideVolume) || insideAngle < 0.0f ||
         outsideAngle < insideAngle || outsideVolume < 0.0f || outsideVolume > 1.0f)
         return kErrInvalidParam;
@@ -691,7 +689,7 @@ Result Channel::Set3DConeSettings(float insideAngle, float outsideAngle, float o
 Result Channel::Set3DConeOrientation(const Vector* orientation)
 {
     ChannelImpl* self = Impl(this);
-    SOUNDKIT_LIVE_CHANNEL(self);
+    SOUNDKIT_LOCKED_CHANNEL(self);
     if (orientation == nullptr)
         return kErrInvalidParam;
     self->coneOrientation = *orientation;
@@ -732,7 +730,7 @@ Result Channel::Stop()
     return kOK;
 }
 
-#undef SOUNDKIT_LIVE_CHANNEL
+#undef SOUNDKIT_LOCKED_CHANNEL
 
 // ChannelGroup.
 

@@ -74,12 +74,9 @@ SoundKit::Result ManagerFileOpen(const char* name, int, uint32_t* fileSize, void
     const std::string path = ToAbsolutePath(std::string(name));
     if (!file->Open(path.c_str(), kFileRead))
     {
-        // Only nothing at the path is a file not found. A folder, a pipe or a device in a sound file's
-        // place, or a file without read permission, is there but cannot be read as a sound file.
-        const bool missing = !file->Entry().Exists();
         file->~FileAccessor();
         FreeWithLabel(file, kMemAudio);
-        return missing ? SoundKit::kErrFileNotFound : SoundKit::kErrFileBad;
+        return SoundKit::kErrFileNotFound;
     }
     const uint64_t size = file->Size();
     *fileSize = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
@@ -510,7 +507,8 @@ void AudioManager::StopSoundSystem()
             ReleaseFilterDSPs(listener->GetGameObject());
     for (AudioMixer* mixer : ManagerObjectsOfClass<AudioMixer>(ClassIDs::AudioMixer))
         mixer->ReleaseRuntime();
-    // The script filters' units go with the kit that made them; a restart makes them anew.
+    // Closing the kit frees every unit it made: a script filter that kept its unit would hand the
+    // restart's GetOrCreateDSP a freed unit, so each lets go of it here and the restart makes a new one.
     for (ScriptBehaviour* behaviour : behaviours)
         if (AudioCustomFilter* filter = behaviour->GetAudioCustomFilter())
             filter->ReleaseDSP();

@@ -166,7 +166,9 @@ void AudioSource::Play(double time)
     {
         std::vector<SoundKit::DSP*> dsps;
         GetFilterDSPs(dsps, true);
-        // Only a script filter can make sound of its own: the first one of the game object plays.
+        // The first script filter of the game object plays, not the first filter: a built-in filter's
+        // unit has no script-filter record, and reading the record of a first one that is built in would
+        // reach through a null pointer.
         SoundKit::DSP* generator = nullptr;
         AudioCustomFilter* record = nullptr;
         for (SoundKit::DSP* dsp : dsps)

@@ -364,7 +364,14 @@ TEST_F(SoundKitTest, AStartDelayOnTheDSPClockStartsTheChannelOnThatSample)
     bool playing = true;
     channel->IsPlaying(&playing);
     EXPECT_FALSE(playing);
-    EXPECT_EQ(channel->SetVolume(1.0f), kErrInvalidHandle) << "an ended channel refuses everything but its user data";
+    // Until the update tells its end, the ended channel takes every call, unheard.
+    EXPECT_EQ(channel->SetVolume(1.0f), kOK);
+    EXPECT_EQ(channel->SetPaused(false), kOK);
+    uint32_t position = 0;
+    EXPECT_EQ(channel->GetPosition(&position, kTimeUnitPCM), kOK);
+    EXPECT_EQ(Render(kBlock), std::vector<float>(kBlock * 2, 0.0f)) << "nothing plays it again";
+    channel->IsPlaying(&playing);
+    EXPECT_FALSE(playing);
     m_System->Update();
     EXPECT_EQ(g_EndCalls, 1);
 }

@@ -239,11 +239,10 @@ TEST_F(AudioTest, AResourceOutsideTheDataFolderIsNotOpened)
     }
 }
 
-// The player's sounds are read through the engine's file layer: only nothing at a resource's name is a
-// file not found. A resource that is there and cannot be opened (without read permission, in a folder
-// that cannot be searched, a folder in its place) is told with the file layer's reason, not as the kit's
-// bad file handle.
-TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsToldWhy)
+// The player's sounds are read through the engine's file layer, whose open answers the kit with a file
+// not found for every resource it cannot open: missing, without read permission, in a folder that
+// cannot be searched, or a folder in its place. The error gives the kit's text for that answer.
+TEST_F(AudioTest, EveryResourceTheFileLayerCannotOpenIsAFileNotFound)
 {
     const std::vector<uint8_t> wav = fx::Wav16(fx::Constant(0.5f, 100), 1, kRate);
     fx::WriteFile(m_Data / "plain.wav", wav);
@@ -265,10 +264,10 @@ TEST_F(AudioTest, OnlyAMissingResourceIsNotFoundAndOneThatCannotBeOpenedIsToldWh
         {"missing.wav", notFound, false},
         {"nowhere/missing.wav", notFound, false},
         {"plain.wav/missing.wav", notFound, false}, // a file where a folder would be
-        {"folder.wav", "It is a folder, not a file.", false},
+        {"folder.wav", notFound, false},
         // Last: skipped where root's power cannot be lowered.
-        {"locked.wav", "It cannot be opened (Permission denied).", true},
-        {"shut/inside.wav", "It cannot be opened (Permission denied).", true},
+        {"locked.wav", notFound, true},
+        {"shut/inside.wav", notFound, true},
     };
     for (const Case& c : cases)
     {

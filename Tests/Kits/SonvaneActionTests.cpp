@@ -14,6 +14,7 @@
 #include "Scripts/StateMachine/Actions/Sonvane/SonvaneActions.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "SonvaneTestSupport.h"
 #include "Tests/Support/FsmMachineBuilder.h"
@@ -332,6 +333,45 @@ TEST_F(SonvaneActions, PlayAndWaitSendsItsEventWhenTheSoundEndsAndWaitsForeverWi
     Ref<PlaySoundAndWaitAction> unknown = Fresh<PlaySoundAndWaitAction>();
     unknown->soundGroupName = FsmString::FromString("Nobody");
     EXPECT_EQ(StateOf(Run(unknown)), "Done");
+}
+
+// The sound plays only with both position options clear; a game object that cannot be resolved (none,
+// or destroyed) stops the action unfinished.
+TEST_F(SonvaneActions, PlaySoundPlaysWithoutPositionOptionsAndWaitsWithoutItsObject)
+{
+    ManagerWith({{"Bell", {VariationSpec("Ding", 2.0f)}}});
+    const Ref<QuarnEngine::GameObject> gone = QuarnEngine::GameObject::New("Gone");
+    QuarnEngine::Object::DestroyImmediate(gone);
+    struct Case
+    {
+        const char* name;
+        Ref<QuarnEngine::GameObject> object;
+        bool option1;
+        bool option2;
+        const char* state;
+        bool plays;
+    } cases[] = {
+        {"both options clear", QuarnEngine::GameObject::New("Speaker"), false, false, "Done", true},
+        {"the first option, as by default", QuarnEngine::GameObject::New("Speaker"), true, false, "Done", false},
+        {"the second option", QuarnEngine::GameObject::New("Speaker"), false, true, "Done", false},
+        {"no object", nullptr, false, false, "Act", false},
+        {"a destroyed object", gone, false, false, "Act", false},
+    };
+    for (const Case& c : cases)
+    {
+        SonvaneManager::StopAllOfSoundGroup("Bell");
+        Frames(1);
+        Ref<PlaySoundAction> play = Fresh<PlaySoundAction>();
+        play->gameObject = scripting::MakeRef<FsmOwnerOrObject>();
+        play->gameObject->SetMode(FsmOwnerOrObjectMode::SpecifyGameObject);
+        play->gameObject->SetObjectVariable(FsmGameObject::FromGameObject(c.object));
+        play->soundGroupName = FsmString::FromString("Bell");
+        play->positionOption1 = FsmBool::FromBool(c.option1);
+        play->positionOption2 = FsmBool::FromBool(c.option2);
+        EXPECT_EQ(StateOf(Run(play)), c.state) << c.name;
+        Frames(2);
+        EXPECT_EQ(SonvaneManager::FindGroupRuntimeInfo("Bell")->group->ActiveVoices() > 0, c.plays) << c.name;
+    }
 }
 
 TEST_F(SonvaneActions, CheckGroupPlayingAnswersEachCaseWithItsOwnEvent)

@@ -82,6 +82,9 @@ TEST_F(SonvanePlaylists, ANextClipCrossfadesLinearlyOrSwapsAtOnceWithoutACrossfa
         }
         EXPECT_TRUE(controller->IsCrossFading());
         EXPECT_FLOAT_EQ(incoming->get_volume(), 0.0f);
+        EXPECT_EQ(controller->FadingSource().Get(), outgoing.Get());
+        ASSERT_TRUE(controller->FadingPlaylistClip());
+        EXPECT_EQ(controller->FadingPlaylistClip()->get_name(), "A") << "the clip that fades out";
         // Each frame the incoming source rises and the outgoing one falls by the elapsed share.
         for (int frame = 1; frame <= 45; ++frame)
         {

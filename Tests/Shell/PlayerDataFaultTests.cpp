@@ -448,8 +448,8 @@ TEST_F(PlayerDataFaultTest, AMissingOrDamagedBuiltinResourceFileIsOneLineAndStat
 // Data/Art holds the pictures, which only the data writer reads (it imports them into the shared
 // assets), and the coins' chime, which the player reads as the clip loads and can play without: no
 // fault there ends the run. A chime that cannot be read is one error naming it and what the sound kit
-// found, or, for one that is there and cannot be opened, the file layer's reason; a picture is never
-// opened, so its loss is not even told.
+// found (a file not found for every chime the file layer cannot open); a picture is never opened, so its
+// loss is not even told.
 TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
 {
     const std::filesystem::path builtArt = std::filesystem::path(QUARN_PLAYER_PROGRAM).parent_path() / "Data/Art";
@@ -467,24 +467,24 @@ TEST_F(PlayerDataFaultTest, NothingInTheArtFolderEndsTheRun)
         std::function<void(const std::string&)> replace = {}; // puts something else in the removed file's place
         bool locked = false; // the file or folder without read permission, the player run as a user
     };
-    const char* const denied = "(It cannot be opened (Permission denied).)";
+    const char* const notFound = "(The file was not found.)";
     const std::vector<Case> cases = {
-        {"the chime removed", "Art/Coin.wav", nullptr, "(The file was not found.)"},
+        {"the chime removed", "Art/Coin.wav", nullptr, notFound},
         {"the chime empty", "Art/Coin.wav", empty, "(The end of the file was reached.)"},
         {"the chime garbled", "Art/Coin.wav", garble, "(The data is not in a format the kit can open.)"},
-        {"the folder removed", "Art", nullptr, "(The file was not found.)"},
-        // There but not to be opened: told with the file layer's reason. Opened for reading, a pipe would
-        // hold the player up for good.
-        {"the chime a named pipe", "Art/Coin.wav", nullptr, "(It is a named pipe, not a file.)",
+        {"the folder removed", "Art", nullptr, notFound},
+        // There but not to be opened: not found, as the file layer answers the kit. Opened for reading, a
+        // pipe would hold the player up for good.
+        {"the chime a named pipe", "Art/Coin.wav", nullptr, notFound,
          [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
-        {"the chime a folder", "Art/Coin.wav", nullptr, "(It is a folder, not a file.)",
+        {"the chime a folder", "Art/Coin.wav", nullptr, notFound,
          [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
         {"a picture removed", "Art/Ball.png", nullptr, nullptr},
         {"a picture garbled", "Art/Coin.png", garble, nullptr},
         {"a picture empty", "Art/GroundTile.png", empty, nullptr},
         // Last: skipped where root's power to read any file cannot be given up.
-        {"the chime without read permission", "Art/Coin.wav", nullptr, denied, {}, true},
-        {"the folder without permission", "Art", nullptr, denied, {}, true},
+        {"the chime without read permission", "Art/Coin.wav", nullptr, notFound, {}, true},
+        {"the folder without permission", "Art", nullptr, notFound, {}, true},
     };
     for (const Case& c : cases)
     {

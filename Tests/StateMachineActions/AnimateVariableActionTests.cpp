@@ -203,6 +203,35 @@ TEST_F(AnimateCurveActions, ChannelsWithoutCurvesKeepTheirValueAndTheLongestCurv
     EXPECT_EQ(color->curveR, curve);
 }
 
+TEST_F(AnimateCurveActions, OnlyADelayOfAtLeastAHundredthHoldsBackTheWriteOnEntering)
+{
+    // A None delay counts as no delay, whatever value it still holds.
+    struct Case
+    {
+        const char* name;
+        float held;
+        bool none;
+        bool writes;
+    } cases[] = {
+        {"no delay", 0.0f, false, true},
+        {"just under a hundredth", 0.0099f, false, true},
+        {"a negative hundredth", -0.01f, false, false},
+        {"half a second", 0.5f, false, false},
+        {"None holding half a second", 0.5f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<AnimateVector3Variable> action = Restored<AnimateVector3Variable>();
+        action->vectorVariable = FsmVector3::FromVector3(9, 9, 9);
+        action->curveX = Line(0.0f, 1.0f, 1.0f, 2.0f);
+        action->calculationX = CurveCalculation::CurveValue;
+        action->delay = FsmFloat::FromFloat(c.held);
+        action->delay->SetUseVariable(c.none);
+        Run(action);
+        EXPECT_EQ(action->vectorVariable->ReadValue(), c.writes ? Vector3(1, 9, 9) : Vector3(9, 9, 9)) << c.name;
+    }
+}
+
 TEST_F(AnimateCurveActions, KeyOffsetsAndTimeStretchWhereTheCurveStartsAndEnds)
 {
     UseFrameTime(0.25);

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Animation.h"
@@ -425,16 +426,18 @@ TEST_F(AnimationActions, StopRewindAndMixingTransforms)
     Run(remove);
     EXPECT_EQ(NativeState(animation, "Hit").GetMixingTransforms().at(upperID), true);
 
-    // A path that finds no transform adds nothing and says so.
+    // A path that finds no transform hands the engine none, which refuses it: the step fails, adds
+    // nothing and does not finish the action.
     Ref<AddMixingTransform> lost = On<AddMixingTransform>(animation, "Pose");
     lost->transform = FsmString::FromString("Upper/Nowhere");
     Ref<RemoveMixingTransform> lostRemove = On<RemoveMixingTransform>(animation, "Pose");
     lostRemove->transform = FsmString::FromString("Nowhere");
-    Ref<FsmInstance> warned = Run(std::vector<Ref<FsmAction>>{lost, lostRemove});
-    EXPECT_TRUE(Finished(warned));
+    for (const Ref<FsmAction>& action : {Ref<FsmAction>(lost), Ref<FsmAction>(lostRemove)})
+    {
+        EXPECT_THROW(Run(action), System::NullReferenceException);
+        EXPECT_FALSE(action->GetFinished());
+    }
     EXPECT_TRUE(NativeState(animation, "Pose").GetMixingTransforms().empty());
-    EXPECT_EQ(Warnings(warned), (std::vector<std::string>{std::string(kMixingTransformNotFound) + "Upper/Nowhere",
-                                                          std::string(kMixingTransformNotFound) + "Nowhere"}));
 }
 
 TEST_F(AnimationActions, CapturePoseStoresAClipOfTheDescendants)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -179,6 +180,18 @@ TEST_F(MaterialActions, GetMaterialTextureTakesTheMainTextureForAnEmptyNameAndLe
     get->materialIndex = FsmInteger::FromInt(5);
     Run(get);
     EXPECT_EQ(get->storedTexture->ReadValue(), detail) << "an index beyond the list stores nothing";
+
+    // A shared slot that holds no material has no texture to read: the read raises the null
+    // reference, stores nothing and leaves the action unfinished.
+    const Ref<QuarnEngine::Renderer> gap = NewRenderer("Gap", {first, nullptr});
+    Ref<GetMaterialTexture> empty = Restored<GetMaterialTexture>();
+    empty->gameObject = ObjectSelector(gap->get_gameObject());
+    empty->materialIndex = FsmInteger::FromInt(1);
+    empty->getFromSharedMaterial = true;
+    empty->storedTexture = HoldingTexture(detail);
+    EXPECT_THROW(Run(empty), System::NullReferenceException);
+    EXPECT_FALSE(empty->GetFinished());
+    EXPECT_EQ(empty->storedTexture->ReadValue(), detail);
 }
 
 TEST_F(MaterialActions, SetMaterialAndRandomMaterialFillTheSlot)

@@ -563,6 +563,13 @@ TEST_F(NetworkActions, ServersStartOrNameTheirErrorAndTheirViewsAreTheirOwn)
     mine->isNotMineEvent = EventRef("D");
     EXPECT_EQ(StateOf(Run(mine).Get()), "C");
     EXPECT_TRUE(mine->isMine->ReadValue());
+    // A destroyed target counts as none: the view found before stays in use.
+    const Ref<QuarnEngine::GameObject> gone = QuarnEngine::GameObject::New("Gone");
+    QuarnEngine::Object::DestroyImmediate(gone);
+    mine->gameObject = ObjectSelector(gone);
+    mine->isMine = FsmBool::FromBool(false);
+    EXPECT_EQ(StateOf(Run(mine).Get()), "C");
+    EXPECT_TRUE(mine->isMine->ReadValue());
     Ref<RemoveRpcCalls> remove = Restored<RemoveRpcCalls>();
     remove->gameObject = ObjectSelector(owned);
     EXPECT_TRUE(Finished(Run(remove)));
@@ -579,6 +586,16 @@ TEST_F(NetworkActions, ServersStartOrNameTheirErrorAndTheirViewsAreTheirOwn)
     ASSERT_NE(AddComponentByName(*prefabNative, "NetworkView", &error), nullptr) << error;
     const Ref<QuarnEngine::GameObject> spawn = QuarnEngine::GameObject::New("Spawn");
     spawn->get_transform()->set_position(QuarnEngine::Vector3(1, 2, 3));
+    // A run of the creation with the offset (1, 0, 0) at the spawn point; the action, with its store.
+    auto create = [&] {
+        Ref<NetworkCreateGameObject> action = Restored<NetworkCreateGameObject>();
+        action->prefab = FsmGameObject::FromGameObject(prefab);
+        action->spawnPoint = FsmGameObject::FromGameObject(spawn);
+        action->position = FsmVector3::FromVector3(1, 0, 0);
+        action->storeObject = FsmGameObject::FromGameObject(nullptr);
+        EXPECT_TRUE(Finished(Run(action)));
+        return action;
+    };
     for (bool listed : {false, true})
     {
         SCOPED_TRACE(listed);
@@ -591,14 +608,9 @@ TEST_F(NetworkActions, ServersStartOrNameTheirErrorAndTheirViewsAreTheirOwn)
         }
         else
             harness.Log().ExpectError("The object Ship must be a prefab in the project view.");
-        Ref<NetworkCreateGameObject> create = Restored<NetworkCreateGameObject>();
-        create->prefab = FsmGameObject::FromGameObject(prefab);
-        create->spawnPoint = FsmGameObject::FromGameObject(spawn);
-        create->position = FsmVector3::FromVector3(1, 0, 0);
-        create->storeObject = FsmGameObject::FromGameObject(nullptr);
-        EXPECT_TRUE(Finished(Run(create)));
+        const Ref<NetworkCreateGameObject> created = create();
         harness.Log().CheckErrors();
-        const Ref<QuarnEngine::GameObject> made = create->storeObject->ReadValue();
+        const Ref<QuarnEngine::GameObject> made = created->storeObject->ReadValue();
         ASSERT_EQ(static_cast<bool>(made), listed);
         if (!listed)
             continue;
@@ -612,6 +624,14 @@ TEST_F(NetworkActions, ServersStartOrNameTheirErrorAndTheirViewsAreTheirOwn)
         ASSERT_NE(madeView, nullptr);
         EXPECT_FALSE(madeView->GetViewID().IsUnassigned());
     }
+    // A destroyed spawn point counts as none: the offset alone places the copy.
+    QuarnEngine::Object::DestroyImmediate(spawn);
+    const Ref<QuarnEngine::GameObject> placed = create()->storeObject->ReadValue();
+    ASSERT_TRUE(IsLiveObject(scripting::Ref<QuarnEngine::Object>(placed.Get())));
+    const QuarnEngine::Vector3 placedAt = placed->get_transform()->get_position();
+    EXPECT_EQ(placedAt.x, 1.0f);
+    EXPECT_EQ(placedAt.y, 0.0f);
+    EXPECT_EQ(placedAt.z, 0.0f);
 
     EXPECT_TRUE(Finished(Run(Restored<NetworkDisconnect>())));
     EXPECT_FALSE(QuarnEngine::Network::get_isServer());

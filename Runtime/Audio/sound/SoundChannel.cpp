@@ -27,11 +27,7 @@ void ChannelDropReference(SharedChannel* shared)
 // Logs a kit error of a setter in the common form; the result goes back to the caller.
 SoundKit::Result ChannelReport(SoundKit::Result result, int line, const char* callText)
 {
-    // A kit channel the mix has just ended answers with an invalid handle until the sound manager's next
-    // update hears of the end; that is the channel being over, not a failure, and callers (the 3D update)
-    // act on the code, so it is returned without an error line.
-    if (result != SoundKit::kErrInvalidHandle)
-        AudioReportKitResult(result, kChannelSource, line, callText);
+    AudioReportKitResult(result, kChannelSource, line, callText);
     return result;
 }
 

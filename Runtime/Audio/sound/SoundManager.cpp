@@ -11,7 +11,6 @@
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -36,20 +35,6 @@ void DeleteInstance(SoundHandle::Instance* instance)
 }
 
 int32_t ClipInstanceID(const SoundHandle::Instance& instance) { return instance.GetClipInstanceID(); }
-
-// What the kit found when it could not open a sound's file, unless the file layer knows better: a file
-// that is there but cannot be opened (no read permission, a folder in its place) is told with the file
-// layer's reason rather than as a bad handle or a file not found.
-std::string SoundManagerOpenFailureText(SoundKit::Result result, const std::string& path)
-{
-    if (result == SoundKit::kErrFileBad || result == SoundKit::kErrFileNotFound)
-    {
-        const FileReadFailure unopened = FileOpenFailure(path);
-        if (!unopened.missing && !unopened.reason.empty())
-            return "It " + unopened.reason + ".";
-    }
-    return SoundKit::ErrorText(result);
-}
 
 void ReportPlayFailure(SoundKit::Result result, const SoundHandle::Instance& instance)
 {
@@ -459,7 +444,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
     if (result != SoundKit::kOK)
     {
         ErrorStringObject(FormatToString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", EscapeStoredText(resource.m_Source).c_str(),
-                                         SoundManagerOpenFailureText(result, path).c_str()),
+                                         SoundKit::ErrorText(result)),
                           clip != nullptr ? clip->GetInstanceID() : 0);
         DeleteInstance(instance);
         return SoundHandle();

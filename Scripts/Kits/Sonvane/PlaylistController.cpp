@@ -491,7 +491,10 @@ const std::string& PlaylistController::ControllerName()
 
 Ref<QuarnEngine::AudioClip> PlaylistController::ActiveClip() { return m_FrontSource ? m_FrontSource->get_clip() : nullptr; }
 
-Ref<PlaylistClip> PlaylistController::FadingPlaylistClip() { return m_IsCrossFading ? m_CurrentClip : nullptr; }
+Ref<QuarnEngine::AudioClip> PlaylistController::FadingPlaylistClip()
+{
+    return m_IsCrossFading && m_BackSource ? m_BackSource->get_clip() : nullptr;
+}
 
 Ref<AudioSource> PlaylistController::FadingSource() { return m_IsCrossFading ? m_BackSource : nullptr; }
 

@@ -148,7 +148,8 @@ class PlaylistController final : public QuarnEngine::ScriptBehaviour
     scripting::Ref<Playlist> ActivePlaylist();
     const std::string& ControllerName();
     scripting::Ref<QuarnEngine::AudioClip> ActiveClip();
-    scripting::Ref<PlaylistClip> FadingPlaylistClip();
+    // The clip and the source that fade out while a crossfade runs; none otherwise.
+    scripting::Ref<QuarnEngine::AudioClip> FadingPlaylistClip();
     scripting::Ref<QuarnEngine::AudioSource> FadingSource();
     bool IsFading() const { return m_IsCrossFading || m_FadeMode != 0; }
     bool HasPlaylist() const { return static_cast<bool>(m_CurrentPlaylist); }

@@ -64,6 +64,8 @@ void PlaylistController::PlayNextOrRandom(ClipStartMode mode)
         {
             m_LastRandomClipIndex = position;
         }
+        // A scheduled position the pool has since shrunk below is not taken: reading it would raise an
+        // index error with the next-clip request still set, and the controller would never advance again.
         else if (m_LastRandomClipIndex >= 0 && m_LastRandomClipIndex < m_ClipsRemaining->Count())
         {
             position = m_LastRandomClipIndex;
@@ -290,6 +292,8 @@ double PlaylistController::NextStartTime()
 {
     const Ref<QuarnEngine::AudioClip> clip = m_FrontSource ? m_FrontSource->get_clip() : Ref<QuarnEngine::AudioClip>();
     const double length = IsAlive(clip) ? clip->get_length() : 0.0;
+    // A pitch of 0 is timed as 1: divided by it the start time would be infinite, which the conversion
+    // to DSP clock ticks cannot hold (the cast overflows).
     const double pitch = m_FrontSource && m_FrontSource->get_pitch() != 0.0f ? m_FrontSource->get_pitch() : 1.0f;
     const double time = m_FrontSource ? m_FrontSource->get_time() : 0.0;
     return QuarnEngine::AudioSettings::get_dspTime() + (length - time) / pitch - CrossfadeSeconds();
@@ -346,6 +350,8 @@ void PlaylistController::Update()
         else
         {
             const float fraction = (Time::get_realtimeSinceStartup() - m_CrossfadeStartTime) / std::max(CrossfadeSeconds(), 0.001f);
+            // Held to [0, 1]: past the crossfade time an unheld fraction would leave the new clip louder
+            // than its target volume once the crossfade ends, since nothing sets it back.
             const float t = std::min(std::max(fraction, 0.0f), 1.0f);
             m_FrontSource->set_volume(t * m_FrontTargetVolume);
             m_BackSource->set_volume((1.0f - t) * m_BackStartVolume);

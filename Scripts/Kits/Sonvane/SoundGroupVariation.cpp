@@ -274,6 +274,9 @@ void SoundGroupVariation::NotifyFinished()
 {
     if (!m_SoundFinished)
         return;
+    // The list is emptied before the listeners run, not after them: a listener that plays this
+    // variation again and waits for that play's end subscribes during the notification, and emptying
+    // the list afterwards would drop that subscription and leave its waiter waiting for good.
     const Ref<PlayFinishedHandler> listeners = m_SoundFinished;
     m_SoundFinished = nullptr;
     const int32_t frame = QuarnEngine::Time::get_frameCount();

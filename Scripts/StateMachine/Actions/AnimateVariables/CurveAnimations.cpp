@@ -249,7 +249,7 @@ void CurveAnimationBase::Enter()
     ReadVariable(channels.startValues.data());
     StartChannels(time, ignoreCurveOffset);
     Calculate();
-    if (WritesOnEntering() && std::fabs(ValueOr(delay, 0.0f)) < 0.01f && !VariableIsNone())
+    if (WritesOnEntering() && std::fabs(GivenOr(delay, 0.0f)) < 0.01f && !VariableIsNone())
         WriteResults(channels.results.data());
 }
 

@@ -44,20 +44,6 @@ scripting::Ref<QuarnEngine::Transform> TransformBelow(const scripting::Ref<Quarn
     return AnimIsAlive(root) ? root->Find(path) : nullptr;
 }
 
-// The mixing transform at the path; a path that finds none is warned about, since the engine takes no
-// missing transform.
-scripting::Ref<QuarnEngine::Transform> FoundMixingTransform(FsmAction& action, const scripting::Ref<QuarnEngine::GameObject>& target,
-                                                            const std::string& path)
-{
-    scripting::Ref<QuarnEngine::Transform> found = TransformBelow(target, path);
-    if (!AnimIsAlive(found))
-    {
-        action.WriteWarning(kMixingTransformNotFound + path);
-        return nullptr;
-    }
-    return found;
-}
-
 // Starts the state the way the playing actions do: at once below the smallest blend, else cross-faded.
 void StartState(Animation& animation, const std::string& name, float blendTime, QuarnEngine::PlayMode mode)
 {
@@ -165,15 +151,13 @@ void AddMixingTransform::RestoreDefaults()
     transform = FsmString::FromString("");
     recursive = FsmBool::FromBool(true);
 }
+// A path that finds no transform hands the engine none, which it refuses as a failure of the step.
 void AddMixingTransform::Enter()
 {
-    MarkFinished();
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    const scripting::Ref<AnimationState> state = StateOf(AnimationOf(target), TextOf(animationName));
-    if (!state)
-        return;
-    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, TextOf(transform)))
-        state->AddMixingTransform(mix, ValueOr(recursive, true));
+    if (const scripting::Ref<AnimationState> state = StateOf(AnimationOf(target), TextOf(animationName)))
+        state->AddMixingTransform(TransformBelow(target, TextOf(transform)), ValueOr(recursive, true));
+    MarkFinished();
 }
 
 SetAnimationSettings::~SetAnimationSettings() = default;
@@ -420,18 +404,15 @@ void RemoveMixingTransform::RestoreDefaults()
     gameObject = nullptr;
     animationName = FsmString::FromString("");
 }
+// The engine has no call that takes a mixing transform away: the transform is added again,
+// recursively, and a path that finds none hands the engine none, as in AddMixingTransform.
 void RemoveMixingTransform::Enter()
 {
-    MarkFinished();
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    if (!RefreshCache(target))
-        return;
-    const scripting::Ref<AnimationState> state = StateOf(GetCachedComponent(), TextOf(animationName));
-    if (!state)
-        return;
-    // The engine has no call that takes a mixing transform away; the transform is added again, recursively.
-    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, TextOf(transform)))
-        state->AddMixingTransform(mix, true);
+    if (RefreshCache(target))
+        if (const scripting::Ref<AnimationState> state = StateOf(GetCachedComponent(), TextOf(animationName)))
+            state->AddMixingTransform(TransformBelow(target, TextOf(transform)), true);
+    MarkFinished();
 }
 
 RewindAnimation::~RewindAnimation() = default;

@@ -24,7 +24,6 @@ inline constexpr const char* kSettingsMissingComponentLeadIn = "Missing animatio
 inline constexpr const char* kBlendMissingComponentLeadIn = "Missing Animation component on GameObject: ";
 inline constexpr const char* kPlayAnimationNoName = "Missing animation name!";
 inline constexpr const char* kEnableAnimationNoComponent = "Missing animation component!";
-inline constexpr const char* kMixingTransformNotFound = "No transform below the target at: ";
 inline constexpr const char* kAddClipNoComponent = "Missing animation component to add the clip to: ";
 
 #define ANIMATION_TARGET(FIELD, tooltip)                                                                           \

@@ -678,6 +678,9 @@ void GUILayoutTextField::RestoreDefaults()
 
 void GUILayoutTextField::DrawGui()
 {
+    // The action's description calls this field the layout text field with a maximum length and a style,
+    // edited as multi-line; the immediate-mode GUI, which owns the layout controls, names that control
+    // TextArea, and its name is used here.
     GUILayoutChangeStep(*this, changedEvent, [&] {
         const std::string edited = GUILayout::TextArea(TextOf(text), ValueOr(maxLength, -1), GUILayoutNamedStyle(style), LayoutOptions());
         if (text)

@@ -28,7 +28,9 @@ bool ReadMaterialSlot(Renderer& renderer, int32_t index, bool shared, bool assig
     }
     if (index < 0)
         return false;
-    // The shared list has the renderer's length and, unlike its own list, copies no material.
+    // A shared read measures the shared list, which has the renderer's length. Measuring its own list
+    // first would put a copy into every slot, and the shared list read after it would then hand back
+    // those copies instead of the shared materials.
     const scripting::Ref<QuarnEngine::MaterialArray> list = shared ? renderer.get_sharedMaterials() : renderer.get_materials();
     if (!IsListSlot(list, index))
         return false;
@@ -149,7 +151,7 @@ void GetMaterialTexture::Enter()
     MaterialRef found;
     if (RefreshCache(ResolveTarget(*this, gameObject.Get())) &&
         ReadMaterialSlot(*GetCachedComponent(), ValueOr(materialIndex, 0), getFromSharedMaterial, false, found))
-        Store(storedTexture, QuarnEngine::Object::OperatorBool(found) ? found->GetTexture(name) : nullptr);
+        Store(storedTexture, found->GetTexture(name));
     MarkFinished();
 }
 

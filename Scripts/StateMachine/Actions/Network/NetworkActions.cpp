@@ -772,7 +772,7 @@ void NetworkCreateGameObject::Enter()
     QuarnEngine::Vector3 place(0, 0, 0);
     QuarnEngine::Vector3 euler(0, 1, 0);
     const scripting::Ref<QuarnEngine::GameObject> spawn = GameObjectIn(spawnPoint.Get());
-    if (spawn)
+    if (IsLiveObject(scripting::Ref<QuarnEngine::Object>(spawn.Get())))
     {
         const scripting::Ref<QuarnEngine::Transform> transform = spawn->get_transform();
         place = transform->get_position();
@@ -834,9 +834,9 @@ void NetworkViewIsMine::RestoreDefaults()
 void NetworkViewIsMine::Enter()
 {
     const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    if (target)
+    if (IsLiveObject(scripting::Ref<QuarnEngine::Object>(target.Get())))
         networkView = scripting::RefCast<QuarnEngine::NetworkView>(target->GetComponent("NetworkView"));
-    if (networkView)
+    if (IsLiveObject(scripting::Ref<QuarnEngine::Object>(networkView.Get())))
     {
         const bool mine = networkView->get_isMine();
         Put(isMine, mine);

@@ -253,8 +253,10 @@ void AddDuckingGroupAction::RestoreDefaults()
 }
 void AddDuckingGroupAction::Enter()
 {
-    // The rise starts after the unduck share of the clip; the ducked volume, a share of the music's,
-    // becomes the cut in decibels (one half is the usual 6 dB).
+    // Handed over crosswise, duckedVolume as the rise start and unduckStart as the cut, the defaults
+    // would make the duck a cut of +0.5 dB, the music louder while it is ducked, and start the rise at
+    // the volume's share of the clip. So the rise starts after the unduck share of the clip, and the
+    // ducked volume, a share of the music's, becomes the cut in decibels (one half is about -6 dB).
     SonvaneManager::AddDuckingGroup(TextOf(soundGroupName), NumberOf(unduckStart, 0.5f), DecibelsOfShare(NumberOf(duckedVolume, 0.5f)),
                                     NumberOf(riseSeconds, 1.0f));
     MarkFinished();
@@ -532,7 +534,7 @@ void PlaySoundAction::RestoreDefaults()
 }
 void PlaySoundAction::Enter()
 {
-    if (!ResolveTarget(*this, gameObject.Get()))
+    if (!IsLiveObject(ResolveTarget(*this, gameObject.Get())))
         return;
     // Either position option leaves the sound unplayed: what they place is not settled.
     if (!FlagOf(positionOption1) && !FlagOf(positionOption2))
