@@ -132,10 +132,9 @@ void Renderer::PostInitializeClass()
     auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
     if (gameObject == nullptr || transform == nullptr)
     {
-        if (gameObject != nullptr)
-            DestroyObjectNow(gameObject);
-        if (transform != nullptr)
-            DestroyObjectNow(transform);
+        // Either may be null; the other is not kept half made.
+        DestroyObjectNow(gameObject);
+        DestroyObjectNow(transform);
         return;
     }
     gameObject->ResetToDefaults();
