@@ -71,7 +71,7 @@ void MetalTexture::replaceRegion(uint64_t x, uint64_t y, uint64_t z, uint64_t wi
     call.ints = {int64_t(x), int64_t(y), int64_t(z), int64_t(width), int64_t(height), int64_t(level), int64_t(slice),
                  int64_t(bytesPerRow), int64_t(bytesPerImage)};
     // The first bytes of the data, so that a test can tell which block was sent.
-    if (bytes != nullptr && bytesPerRow > 0)
+    if (bytes != nullptr)
         call.ints.push_back(*static_cast<const uint8_t*>(bytes));
     if (level != 0 || slice != 0 || z != 0 || bytes == nullptr || bytesPerRow == 0)
         return;

@@ -380,7 +380,9 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     }
     if (info->output_scanline < height)
     {
-        // Data that ends before half the rows leaves no picture worth showing: the image is damaged.
+        // Data that ends before half the rows is taken for a damaged image: a few bytes may claim a
+        // picture of up to 8192 x 8192 pixels, and loading it would cost a texture of that size, its mips
+        // and its upload for rows that hold nothing of the file.
         if (size_t(info->output_scanline) * 2 < size_t(height))
             return false;
         // The rows the data never reached are left black.
@@ -491,9 +493,8 @@ void PngDecoder::ReadHeader()
     if (m_Failed)
         return;
     m_WarningTold = false;
-    // The version named is that of the library headers this program is compiled against (the
-    // system's libpng), which is what the library checks its structures against.
-    m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
+    // The library checks only the major and minor numbers of the version named.
+    m_Png = png_create_read_struct(kPngLibraryVersion, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);
     uint32_t width = 0, height = 0;

@@ -12,6 +12,8 @@ struct JpegDecoderErrorManager;
 // libpng's warning and error handlers for the PNG reader and writer: each message is printed as
 // "PNG warning: ..." (the first of an image only; the error pointer is a bool that says whether one was
 // told) or "PNG error: ..." (after which the library's jump is taken), with what it quotes escaped.
+// The libpng version the reader and writer structures are made for.
+constexpr const char* kPngLibraryVersion = "1.6.10";
 void PngLibraryWarning(png_struct_def* png, const char* message);
 [[noreturn]] void PngLibraryError(png_struct_def* png, const char* message);
 

@@ -81,8 +81,9 @@ const uint8_t* GetImageLoadErrorPixels()
 
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compressionRequest, bool markNonReadable)
 {
-    // Compressed loading would decode and then fail for want of a compressor: decided up front, so
-    // the texture stays as it was.
+    // Compressed loading would resize the texture to a DXT5 picture of the image's size, decode into
+    // a copy that no compressor turns into its pixels, and answer false: the texture would lose the
+    // pixels it held for ones never written. Decided up front, so the texture stays as it was.
     if (compressionRequest != 0 && GetGraphicsCaps().hasS3TC)
         return false;
     bool loaded = false;
@@ -99,7 +100,9 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
             loaded = LoadImageTry(texture, decoder, data, size, kTexFormatARGB32);
         }
     }
-    // What could not be read shows as the error image, and the caller hears of it.
+    // What could not be read shows as the error image. Answering true for it, as the loader's own
+    // description has it, would tell the caller that bytes which did not decode loaded; the script
+    // API's LoadImage answers false then, and its answer is this one.
     if (!loaded && !LoadImageError(texture))
         return false;
     texture.Apply(true, markNonReadable);

@@ -208,7 +208,6 @@ Vector4f Sprite::GetPadding() const
 
 Vector4f Sprite::GetOuterUV()
 {
-    RefreshUVs(false);
     const Texture2D* texture = GetTexture();
     if (texture == nullptr)
         return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
@@ -220,7 +219,6 @@ Vector4f Sprite::GetOuterUV()
 
 Vector4f Sprite::GetInnerUV()
 {
-    RefreshUVs(false);
     const Texture2D* texture = GetTexture();
     if (texture == nullptr)
         return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);

@@ -246,15 +246,14 @@ bool DecompressTextureData(TextureFormat format, int32_t width, int32_t height, 
 {
     if (!IsSoftwareDecodedFormat(format))
         return false;
-    if (source == nullptr || dest == nullptr || width <= 0 || height <= 0 || destWidth <= 0 || destHeight <= 0)
+    // A size past 32 bits answers 0: the texture cannot be decoded either.
+    const uint32_t needed = width > 0 && height > 0 ? ComputeImageByteSize(width, height, format) : 0;
+    if (source == nullptr || dest == nullptr || needed == 0 || destWidth <= 0 || destHeight <= 0)
     {
         ErrorString(FormatToString("Cannot decompress a %d x %d texture of format %d into a %d x %d image", int(width),
                                    int(height), int(format), int(destWidth), int(destHeight)));
         return false;
     }
-    const uint32_t needed = ComputeImageByteSize(width, height, format);
-    if (needed == 0)
-        return false; // too large; already reported
     if (sourceBytes < needed)
     {
         ErrorString(FormatToString("Compressed texture data of %d x %d in format %d is truncated: %llu bytes of %u",

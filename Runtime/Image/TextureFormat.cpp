@@ -1,7 +1,5 @@
 #include "Runtime/Image/TextureFormat.h"
 
-#include "Runtime/Core/Log.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -79,15 +77,11 @@ int64_t ImageByteSize64(int64_t width, int64_t height, TextureFormat format)
     return SaturatingImageProduct(height * width, TextureFormatPixelBytes(format));
 }
 
-uint32_t CheckedImageSize(int64_t size, int64_t width, int64_t height, TextureFormat format)
+// A size past 32 bits would wrap to a small one, and a buffer sized by it would be overrun: it is
+// answered as 0, the size by which callers know an image they cannot make. Nothing is reported here.
+uint32_t CheckedImageSize(int64_t size)
 {
-    if (size > int64_t(UINT32_MAX))
-    {
-        ErrorString(FormatToString("Image of %lld x %lld in texture format %d is too large", (long long)width,
-                                   (long long)height, int(format)));
-        return 0;
-    }
-    return uint32_t(size);
+    return size > int64_t(UINT32_MAX) ? 0u : uint32_t(size);
 }
 
 int HighestBitIndex(uint32_t value)
@@ -185,7 +179,7 @@ int32_t TextureFormatMinMipSize(TextureFormat format)
 
 uint32_t ComputeImageByteSize(int32_t width, int32_t height, TextureFormat format)
 {
-    return CheckedImageSize(ImageByteSize64(width, height, format), width, height, format);
+    return CheckedImageSize(ImageByteSize64(width, height, format));
 }
 
 int32_t ComputeMipLevelCount(int32_t width, int32_t height, int32_t depth)
@@ -208,7 +202,7 @@ uint32_t ComputeMipChainByteSize(int32_t width, int32_t height, TextureFormat fo
         if (total > int64_t(UINT32_MAX))
             break;
     }
-    return CheckedImageSize(total, width, height, format);
+    return CheckedImageSize(total);
 }
 
 uint32_t ComputeFullMipChainByteSize(int32_t width, int32_t height, TextureFormat format)

@@ -136,6 +136,13 @@ void MeshRenderer::UpdateLocalAABB()
     }
     // Subset indices past the mesh's submeshes name nothing and add nothing.
     const uint32_t submeshCount = m_CachedMesh->GetSubMeshCount();
+    if (GetMaterialCount() == 1)
+    {
+        const int32_t submesh = GetSubsetIndex(0);
+        local = submesh >= 0 && static_cast<uint32_t>(submesh) < submeshCount ? m_CachedMesh->GetSubMesh(static_cast<uint32_t>(submesh)).localAABB
+                                                                              : AABBZero;
+        return;
+    }
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f minimum(inf, inf, inf);
     Vector3f maximum(-inf, -inf, -inf);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -21,7 +22,8 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass, .initialize = &Renderer::InitializeClass, .cleanup = &Renderer::CleanupClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass, .initialize = &Renderer::InitializeClass,
+                             .postInitialize = &Renderer::PostInitializeClass, .cleanup = &Renderer::CleanupClass);
 
 namespace
 {
@@ -35,6 +37,13 @@ void RendererDrawIntermediateBatch(const BatchedDraw* draws, size_t count, const
 {
     DrawRenderNodesBatched(draws, count, channels, true);
 }
+
+// The hidden game object's hide flags: kept out of the hierarchy, never saved, not editable and never
+// unloaded as unused.
+constexpr uint32_t kRendererIdentityHideFlags = 61;
+// The hidden identity transform, held by instance ID: whatever destroys every game object (the
+// shutdown, a test's clean-up) takes it too, and a pointer kept past that would be a freed one.
+int32_t g_RendererIdentityTransformID = 0;
 
 // The pending-registration list, oldest first.
 Renderer* g_RendererPendingFirst = nullptr;
@@ -114,8 +123,37 @@ void Renderer::InitializeClass()
     LinkTreeBillboardManager();
 }
 
+void Renderer::PostInitializeClass()
+{
+    // Made again only when the one made before is gone.
+    if (GetIdentityTransform() != nullptr)
+        return;
+    auto* gameObject = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    if (gameObject == nullptr || transform == nullptr)
+    {
+        // Either may be null; the other is not kept half made.
+        DestroyObjectNow(gameObject);
+        DestroyObjectNow(transform);
+        return;
+    }
+    gameObject->ResetToDefaults();
+    gameObject->PostLoad(kPostLoadCreated);
+    transform->ResetToDefaults();
+    transform->PostLoad(kPostLoadCreated);
+    gameObject->AttachComponent(transform);
+    gameObject->SetHideFlags(kRendererIdentityHideFlags);
+    g_RendererIdentityTransformID = transform->GetInstanceID();
+}
+
+Transform* Renderer::GetIdentityTransform()
+{
+    return g_RendererIdentityTransformID != 0 ? dynamic_cast<Transform*>(ResolvePPtr(g_RendererIdentityTransformID)) : nullptr;
+}
+
 void Renderer::CleanupClass()
 {
+    g_RendererIdentityTransformID = 0;
     DestroyRendererAnimationBindings();
     if (GetPendingRendererFlush() == &Renderer::FlushPendingSceneUpdates)
         SetPendingRendererFlush(nullptr);
@@ -390,7 +428,7 @@ Transform* Renderer::GetRenderTransform() const
         if (m_StaticBatchRoot.GetInstanceID() != 0)
             if (auto* root = dynamic_cast<Transform*>(ResolvePPtr(m_StaticBatchRoot.GetInstanceID())))
                 return root;
-        return nullptr;
+        return GetIdentityTransform();
     }
     const GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? QueryTransform(*gameObject) : nullptr;
@@ -405,10 +443,10 @@ void Renderer::UpdateTransformInfo()
             m_TransformInfo.transformType = transform->ComputeLocalToWorldMatrix(m_TransformInfo.worldMatrix);
         else
         {
-            // Statically batched without a root: the combined mesh is already in world space, so
-            // the renderer draws at the identity with no scale. That is all a hidden transform kept
-            // at the origin would answer; no such object is made, so none shows among the scene's
-            // objects or outlives a reload of the object model.
+            // No transform to read: a renderer without a game object, or a statically batched one
+            // while the hidden identity transform does not exist (before the class start-up made
+            // it, or after the shutdown destroyed every game object with it). Reading the missing
+            // object would crash; the identity with no scale is what it would have answered.
             m_TransformInfo.worldMatrix = Matrix4x4f::identity;
             m_TransformInfo.transformType = 0;
         }

@@ -31,7 +31,12 @@ class Renderer : public Component, public BaseRenderer
 
     // Message handlers, the scene flush, the bounds access and the animation bindings.
     static void InitializeClass();
+    // Makes the hidden identity transform.
+    static void PostInitializeClass();
     static void CleanupClass();
+    // The hidden transform at the identity that statically batched renderers without a root draw
+    // at; null before the class start-up has made it, after clean-up, or once it was destroyed.
+    static Transform* GetIdentityTransform();
 
     // Object and component operations.
     void ReleaseBeforeDestroy() override;
@@ -119,8 +124,8 @@ protected:
     void SetSubsetIndicesRaw(const dynamic_array<uint32_t>& indices) { m_SubsetIndices = indices; }
 
 private:
-    // The transform whose world matrix the renderer draws at; null for the identity (a statically
-    // batched renderer without a root) or a renderer without a game object.
+    // The transform whose world matrix the renderer draws at: for a statically batched renderer its
+    // root, else the hidden identity transform; otherwise the game object's. Null when none exists.
     Transform* GetRenderTransform() const;
     void RefreshSceneNode();
     void LinkPending();

@@ -322,7 +322,9 @@ void SpriteRenderer::Render(int32_t, const ChannelAssigns& channels)
     uint32_t vertexCount = 0;
     if (sprite == nullptr || !GetSpriteGeometryCounts(indexCount, vertexCount))
         return;
-    // Coordinates go stale when textures reload or the texture quality changes.
+    // Coordinates go stale when textures reload or the texture quality changes, and the sprite's
+    // post-load, the only other refresh, does not run again: drawn without this, the sprite would
+    // show coordinates made for the texture's old size.
     sprite->RefreshUVs(false);
     const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMask());
     const uint32_t stride = ComputePackedOffsets(mask, GetDefaultVertexFormatTable());

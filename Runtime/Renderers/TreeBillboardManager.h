@@ -148,6 +148,8 @@ public:
     const MaterialPropertyBlock& GetCameraProperties() const { return *m_CameraProperties; }
 
 private:
+    // The batches in the order they were made, so that which batch an instance joins does not hang on
+    // where the allocator put each one.
     struct BatchOrder
     {
         bool operator()(const TreeBillboardBatch* a, const TreeBillboardBatch* b) const { return a->sequence < b->sequence; }

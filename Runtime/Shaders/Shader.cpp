@@ -360,9 +360,6 @@ void Shader::ReloadAll()
     {
         if (shader->GetInstanceID() == g_ErrorShaderID)
             continue;
-        // A dependency parsed earlier in this walk is not parsed twice.
-        if (!shader->m_NeedsParse && shader->IsSupported())
-            continue;
         shader->Parse(shader->m_Script.data(), shader->m_Script.size());
         shader->UpdateShadowCasterPass();
     }

@@ -62,6 +62,24 @@ TEST(MetalTextures, CompressedLevelsBelowTheBlockSizeAreDropped)
     EXPECT_EQ(uploads[0]->ints[8], 0);
 }
 
+// Each level of a block format starts one whole image of that format further on: ETC2 RGB (45) of
+// 8 x 8 is 32 bytes, its 4 x 4 level 8; of a full chain of four, the levels below the 4 x 4 block go.
+TEST(MetalTextures, BlockFormatLevelsStartOneImageFurtherOn)
+{
+    MetalTestDevice fixture;
+    const TextureID id = fixture.device().AllocateTextureId();
+    std::vector<uint8_t> data(32 + 8 + 8 + 8, 3);
+    std::fill(data.begin(), data.begin() + 32, uint8_t(1));
+    std::fill(data.begin() + 32, data.begin() + 40, uint8_t(2));
+    fixture.device().UploadTexture2D(id, 2, data.data(), int(data.size()), 8, 8, 45, 4, 0, 0, 0);
+    ASSERT_NE(GetMetalTexture(id), nullptr);
+    auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0]->ints.back(), 1);
+    EXPECT_EQ(uploads[1]->ints[5], 1);
+    EXPECT_EQ(uploads[1]->ints.back(), 2) << "level 1 starts after level 0's 32 bytes";
+}
+
 TEST(MetalTextures, CubeUploadWritesSixSlicesPerLevelFromTheirOwnFaces)
 {
     MetalTestDevice fixture;

@@ -321,16 +321,21 @@ TEST_F(SpriteTest, StaleCoordinatesWaitForTheTextureAndFollowItsNewSize)
     EXPECT_NEAR(data.vertices[0].uv.y, 0.5f, 1e-6f);
 }
 
-TEST_F(SpriteTest, ATextureReloadOrQualityChangeRefreshesCoordinatesOnTheNextQuery)
+// A reload or quality change marks the coordinates stale; the rectangle queries read the texture's
+// size themselves and leave them so, and the sprite's next post-load remakes them.
+TEST_F(SpriteTest, ATextureReloadOrQualityChangeMarksCoordinatesStaleUntilThePostLoad)
 {
     Texture2D* texture = MakeTexture2D(64, 64, kTexFormatRGBA32, false);
     Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
     ASSERT_TRUE(texture->ResetSizeAndFormat(32, 32, kTexFormatRGBA32, 0, 1));
     ReloadAllTextures(true, true, false, true);
     EXPECT_TRUE(sprite->AreUVsDirty());
-    sprite->GetOuterUV();
+    EXPECT_NEAR(sprite->GetOuterUV().z, 2.0f, 1e-6f) << "64 pixels across a 32-pixel texture";
+    EXPECT_TRUE(sprite->AreUVsDirty());
+    EXPECT_NEAR(sprite->GetRenderData().vertices[1].uv.x, 1.0f, 1e-6f) << "made for the 64-pixel texture";
+    sprite->PostLoad(kPostLoadDefault);
     EXPECT_FALSE(sprite->AreUVsDirty());
-    EXPECT_NEAR(sprite->GetRenderData().vertices[1].uv.x, 2.0f, 1e-6f) << "64 pixels across a 32-pixel texture";
+    EXPECT_NEAR(sprite->GetRenderData().vertices[1].uv.x, 2.0f, 1e-6f);
 
     SetTextureQualityLevel(1, false);
     EXPECT_TRUE(sprite->AreUVsDirty());

@@ -28,21 +28,20 @@ TEST(TextureFormat, ImageByteSizes)
             << c.width << "x" << c.height << " format " << c.format;
 }
 
-TEST(TextureFormat, SizeThatDoesNotFitThirtyTwoBitsIsReportedAsZero)
+TEST(TextureFormat, SizeThatDoesNotFitThirtyTwoBitsIsZeroWithoutAReport)
 {
     ImageReportedMessages messages;
     EXPECT_EQ(ComputeImageByteSize(16384, 16384, kTexFormatRGBAFloat), 0u);
     EXPECT_EQ(ComputeMipChainByteSize(16384, 16384, kTexFormatRGBAFloat, 2), 0u);
     EXPECT_EQ(ComputeFullMipChainByteSize(16384, 16384, kTexFormatRGBAFloat), 0u);
-    EXPECT_EQ(messages.Get().size(), 3u);
-    // The largest sizes multiply past 64 bits on the way: still reported, never wrapped.
+    // The largest sizes multiply past 64 bits on the way: still 0, never wrapped.
     for (TextureFormat format : {kTexFormatRGBAFloat, kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA4, kTexFormatETC2_RGB8,
                                  kTexFormatETC2_RGBA8, kTexFormatDXT5})
     {
         EXPECT_EQ(ComputeImageByteSize(INT32_MAX, INT32_MAX, format), 0u) << "format " << format;
         EXPECT_EQ(ComputeFullMipChainByteSize(INT32_MAX, INT32_MAX, format), 0u) << "format " << format;
     }
-    EXPECT_EQ(messages.Get().size(), 15u);
+    EXPECT_TRUE(messages.Get().empty()) << "callers tell a size of 0 from a usable one";
     // Just below the limit still answers its size.
     EXPECT_EQ(ComputeImageByteSize(16384, 16383, kTexFormatRGBAFloat), 16384u * 16383u * 16u);
 }

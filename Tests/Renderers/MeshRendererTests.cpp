@@ -60,6 +60,26 @@ TEST_F(RendererTest, StaticBatchSubsetsGiveTheirSubmeshBox)
     EXPECT_TRUE(renderer.GetSubsetIndices().empty());
 }
 
+// With one material a statically batched renderer takes its submesh's box as it is; a box made
+// again from its corners can come out a little different (here from x 3.3 to 5.3).
+TEST_F(RendererTest, OneStaticBatchSubsetTakesItsSubmeshBoxUnchanged)
+{
+    Mesh* mesh = CreateMeshObject();
+    const Vector3f positions[] = {Vector3f(3.3f, 0.0f, 0.0f), Vector3f(5.3f, 0.0f, 0.0f), Vector3f(3.3f, 1.0f, 0.0f)};
+    mesh->SetVertices(positions, 3);
+    const uint32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices32(triangle, 3, 0, kPrimitiveTriangles));
+    mesh->RecalculateBounds();
+    const AABB submesh = mesh->GetSubMesh(0).localAABB;
+    MeshRenderer& renderer = AddMeshRenderer(MakeObject());
+    renderer.SetMesh(mesh->GetInstanceID());
+    renderer.SetSubsetIndex(0, 0);
+    AABB world;
+    renderer.ComputeWorldBounds(world);
+    EXPECT_EQ(renderer.GetLocalAABB().center, submesh.center);
+    EXPECT_EQ(renderer.GetLocalAABB().extent, submesh.extent);
+}
+
 TEST_F(RendererTest, ADestroyedMeshLeavesZeroBounds)
 {
     Mesh& mesh = MakeMesh(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RendererTestSupport.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -200,4 +201,60 @@ TEST_F(RendererTest, MaterialCountAndSubsetIndices)
     renderer.SetMaterialCount(2);
     ASSERT_EQ(renderer.GetSubsetIndices().size(), 2u);
     EXPECT_EQ(renderer.GetSubsetIndex(1), 7);
+}
+
+// The class start-up makes a hidden game object holding a transform at the identity; a statically
+// batched renderer without a resolvable root draws at that transform. Once the transform is destroyed
+// (every game object goes at shutdown) nothing reads it, and the next start-up makes a new one.
+TEST_F(RendererTest, StaticBatchesWithoutARootDrawAtTheHiddenIdentityTransform)
+{
+    ASSERT_EQ(Renderer::GetIdentityTransform(), nullptr) << "the fixture runs no after-initialise callbacks";
+    Renderer::PostInitializeClass();
+    Transform* identity = Renderer::GetIdentityTransform();
+    ASSERT_NE(identity, nullptr);
+    GameObject* hidden = identity->GetGameObjectPtr();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetHideFlags(), 61u);
+    EXPECT_EQ(identity->GetHideFlags(), 61u);
+    EXPECT_FALSE(hidden->IsSelfActive());
+    ASSERT_EQ(hidden->GetComponentCount(), 1);
+    EXPECT_EQ(hidden->GetComponentAt(0), identity);
+    EXPECT_EQ(hidden->GetMemoryLabel(), kMemBaseObject);
+    EXPECT_EQ(identity->GetMemoryLabel(), kMemBaseObject);
+    EXPECT_LT(identity->GetInstanceID(), 0) << "an object made at run time";
+    Matrix4x4f world;
+    identity->ComputeLocalToWorldMatrix(world);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(world[i], Matrix4x4f::identity[i]) << i;
+    Renderer::PostInitializeClass();
+    EXPECT_EQ(Renderer::GetIdentityTransform(), identity) << "one hidden transform while it lives";
+
+    GameObject& gameObject = MakeObject();
+    QueryTransform(gameObject)->SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+    GameObject& root = MakeObject("Root");
+    QueryTransform(root)->SetPosition(Vector3f(0.0f, 7.0f, 0.0f));
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    renderer.SetMesh(MakeMesh(1).GetInstanceID());
+    renderer.SetSubsetIndex(0, 0);
+    renderer.SetStaticBatchRoot(QueryTransform(root)->GetInstanceID());
+    AABB bounds;
+    renderer.ComputeWorldBounds(bounds);
+    EXPECT_FLOAT_EQ(bounds.center.y, 7.5f) << "drawn at its root";
+
+    // Moving the hidden transform shows which transform a batch without a root reads.
+    identity->SetPosition(Vector3f(0.0f, 0.0f, 3.0f));
+    DestroyObjectChecked(&root, false);
+    renderer.OnTransformChanged();
+    renderer.ComputeWorldBounds(bounds);
+    EXPECT_FLOAT_EQ(bounds.center.x, 0.5f) << "not at its game object";
+    EXPECT_FLOAT_EQ(bounds.center.z, 3.0f) << "a root that no longer resolves falls back to the hidden transform";
+
+    DestroyObjectChecked(hidden, false);
+    EXPECT_EQ(Renderer::GetIdentityTransform(), nullptr);
+    renderer.OnTransformChanged();
+    renderer.ComputeWorldBounds(bounds);
+    EXPECT_FLOAT_EQ(bounds.center.z, 0.0f) << "with the hidden transform gone, the identity";
+    Renderer::PostInitializeClass();
+    ASSERT_NE(Renderer::GetIdentityTransform(), nullptr) << "a start-up after it went makes a new one";
+    EXPECT_NE(Renderer::GetIdentityTransform()->GetGameObjectPtr(), nullptr);
 }

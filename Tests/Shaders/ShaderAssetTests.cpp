@@ -156,6 +156,26 @@ TEST_F(ShaderAsset, DeviceReloadsParseEveryShaderAgain)
     EXPECT_TRUE(shader->IsSupported());
 }
 
+// Every shader parses in its own turn, a fallback parsed already from inside another shader's parse
+// too: its fallback warning shows once for each parse.
+TEST_F(ShaderAsset, AReloadParsesAFallbackAgainInItsOwnTurn)
+{
+    Shader* fallback = MakeShader("Shader \"Test/Reparsed\" { SubShader { Pass { } } Fallback \"Test/Missing\" }");
+    Shader* user = MakeShader("Shader \"Test/User\" { SubShader { Pass { } } Fallback \"Test/Reparsed\" }");
+    ASSERT_LT(user->GetInstanceID(), fallback->GetInstanceID()) << "the user parses first";
+    const std::string warning = "Shader 'Test/Reparsed': fallback shader 'Test/Missing' not found\n";
+    const auto count = [&]() {
+        size_t found = 0;
+        for (size_t at = m_Log.printed.find(warning); at != std::string::npos; at = m_Log.printed.find(warning, at + 1))
+            ++found;
+        return found;
+    };
+    const size_t before = count();
+    Shader::ReloadAll();
+    EXPECT_EQ(count() - before, 2u);
+    EXPECT_EQ(user->GetRuntimeShader()->subShaders.size(), 2u) << "the fallback's subshader appended";
+}
+
 using ShaderNameMap = ShaderRuntimeTest;
 
 TEST_F(ShaderNameMap, TheLaterShaderOfANameWinsUnlessItIsHidden)

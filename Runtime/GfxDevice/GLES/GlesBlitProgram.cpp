@@ -34,6 +34,8 @@ bool GlesBlitProgram::Create(GfxDeviceGLES& device)
     GlesApi& api = device.GetApi();
     GLuint vertex = api.CreateShader(0, kVertexShader);
     GLuint fragment = api.CreateShader(4, kFragmentShader);
+    // Compile and link are checked: a program that failed would still be answered as made, and the
+    // shell would present through it a picture that never shows (a failure reported as success).
     // Either failed shader is reported and deleted by its check; the other goes too.
     const bool vertexCompiled = api.CheckShader(vertex);
     const bool fragmentCompiled = api.CheckShader(fragment);

@@ -323,6 +323,8 @@ private:
     int m_SystemVersion = 81;
     bool m_VertexColorPresent = false;
 
+    // Kept with the device, not for the whole process: the programs hold functions of this device's
+    // library, and a device made later would be handed functions of one that is gone.
     std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionKeyVertexLess> m_FixedFunctionVertexPrograms;
     std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionKeyFragmentLess> m_FixedFunctionFragmentPrograms;
     std::unique_ptr<GpuProgramParameters> m_FixedFunctionVertexParameters;

@@ -321,7 +321,8 @@ void UploadMetalTexture(TextureID texture, int dimension, int sourceFormat, cons
         {
             const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(depth >> level, 1);
             const int sourceRow = GetRowBytes(w, sourceFormat);
-            const int sourceImage = compressed ? static_cast<int>(ComputeImageByteSize(w, h, sourceFormat)) : sourceRow * h;
+            // Block formats have no row size; each level and slice starts one whole image further on.
+            const size_t sourceImage = ComputeImageByteSize(w, h, sourceFormat);
             const int uploadRow = GetRowBytes(w, uploadFormat);
             for (int slice = 0; slice < d; ++slice)
             {
