@@ -209,7 +209,8 @@ void CloudServiceHandlerBehaviour::OnWebRequestDone(CloudWebRequestJob& job)
         const std::string* noneMatch = FindHeaderValue(download.requestHeaders, "If-None-Match");
         if (entityTag != nullptr && noneMatch != nullptr && *entityTag == *noneMatch)
             download.changed = 0;
-        // Only a full answer replaces the stored file: a 304 or another success has no body of it.
+        // Only a full answer replaces the stored file: a 304 (or another success) carries no body of it,
+        // and saving that body would replace the file the script already has with an empty one.
         else if (download.statusCode != 200)
             download.changed = 0;
         else
