@@ -100,7 +100,7 @@ int CloudServiceHandlerBehaviour::StartCloudService(int32_t handlerKey, CloudSer
 
     m_EventStore.Configure(settings.eventFolder, settings.flushIntervalSeconds, settings.headerText, &m_Scheduler, &m_Dispatcher);
     m_Dispatcher.Configure(&m_Config, settings.eventFolder, settings.eventsURL, &m_Scheduler, &m_Runner, m_ReadBuffer.get(), bufferSize,
-                           m_DefaultHeaders, settings.failedBatchDelaySeconds);
+                           m_DefaultHeaders);
 
     m_Scheduler.Start();
     m_Runner.state.store(1, std::memory_order_release);
@@ -273,5 +273,4 @@ void CloudServiceHandlerBehaviour::StepService(double now)
     if (!IsStarted())
         return;
     m_EventStore.CheckIdleFlush(now);
-    m_Dispatcher.CheckFailedBatch(now);
 }
