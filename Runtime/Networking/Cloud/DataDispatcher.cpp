@@ -208,7 +208,8 @@ CloudEventBlock* DataDispatcher::LoadNextPendingBlock()
         const CloudBlockLoadResult result = ReadEventBlock(loadedBlock, name, readBuffer, readBufferCapacity);
         if (result == kCloudBlockLoaded)
             return &loadedBlock;
-        // Only a folder with nothing to send is deleted; one that could not be read now is kept.
+        // Only a folder with nothing to send is deleted; one that could not be read now (no buffer, a read
+        // error, a save still making its files) is kept: deleting it would lose the events it holds.
         if (result == kCloudBlockNotRead || !DeleteIfExists(JoinPath(folder, name), true))
             passedOver.insert(name);
         loadedBlock.Reset();
