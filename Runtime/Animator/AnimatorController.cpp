@@ -228,7 +228,9 @@ void AnimatorController::ReleaseBindings() { m_ControllerClipSetBindings.reset()
 
 void AnimatorController::OnClipsModified()
 {
-    // The clips' compiled data may be gone: the Animators let go of the old bindings first.
+    // The bindings point into the clips' compiled data, which a modified clip may have freed: kept,
+    // they would have evaluation read freed memory. The Animators let go of them first, and the next
+    // bind builds them again.
     m_ControllerUsers.SendMessage(EngineMessages::OnDidModifyAnimatorController);
     ReleaseBindings();
 }

@@ -174,7 +174,8 @@ void EvaluationPhase(Animator* const* animators, size_t count, float deltaTime, 
             if (ControllerMemory* memory = ControllerMemoryOf(*animator); memory != nullptr && memory->m_FirstEval == 1)
                 memory->m_FirstEval = 2;
         // An Animator culled completely that no camera sees is evaluated once for its first pose; the
-        // output pass, which would end its first evaluation, skips it, so the first evaluation ends here.
+        // output pass, which would end its first evaluation, skips it, so the first evaluation ends here:
+        // left set, it would keep the Animator evaluated every frame while nothing sees it.
         if (Animator* animator = list.GetInitialized(i); animator != nullptr && animator->GetCullingMode() == Animator::kCullCompletely &&
                                                          !animator->IsVisible())
             if (AnimatorMemory* memory = animator->GetAnimatorMemory())

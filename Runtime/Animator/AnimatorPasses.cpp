@@ -321,7 +321,9 @@ void Animator::WriteOutputJob(void* pointer)
 {
     auto* animator = static_cast<Animator*>(pointer);
     ControllerScratch* scratch = animator->IsInitialized() ? animator->m_AnimatorScratch->controllerScratch : nullptr;
-    // With a transform hierarchy the pose goes into the scene on the main thread (WriteTransformsOutput).
+    // With a transform hierarchy the pose goes into the scene on the main thread (WriteTransformsOutput):
+    // transforms are main-thread only (even a world read writes their caches), and writes from the
+    // parallel jobs of one batch would race each other's and the main thread's caches.
     if (scratch == nullptr || !scratch->writeRequested || animator->m_HasTransformHierarchy)
         return;
     scratch->writeRequested = false;

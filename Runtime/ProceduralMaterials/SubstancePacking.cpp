@@ -340,6 +340,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& batch)
     bool ok = true;
     if (singleClone && firstPackage != nullptr && firstPackage->HasLinkedData(first->m_PrototypeName))
     {
+        // The stored block's own size goes on with it, not the 0 of a skipped link: the engine handle
+        // reads the linked data by its size, and 0 would refuse the block and break the material.
         handle->linkedData = const_cast<void*>(firstPackage->GetLinkedData(first->m_PrototypeName, &linkedSize));
         handle->ownsLinkedData = false;
     }

@@ -367,6 +367,9 @@ MatchmakerClient::MatchmakerClient()
 
 scripting::Ref<WWW> MatchmakerClient::Post(const char* path, const char* logPrefix, const std::function<void(WebForm&)>& fill)
 {
+    // Without a base address there is nothing to resolve the path against: the resolution would raise
+    // out of the operation and its callback would never be called. The request goes nowhere instead and
+    // the routine answers the callback with an empty response.
     if (m_BaseUri == nullptr || !m_BaseUri->get_IsAbsoluteUri())
     {
         MatchWriteError(std::string(logPrefix) + "no matchmaking service address is set (" + MatchmakingSettings::kServiceVariable +

@@ -115,7 +115,8 @@ void NetworkLobbyManager::OnValidate()
 
 uint8_t NetworkLobbyManager::FindFreeSlot()
 {
-    // Slots past the array (no start made one yet) are not free: nothing could hold a player there.
+    // Slots past the array (no start made one yet) are not free: the caller stores the player at the
+    // index it gets, and an index past the array would be written out of its bounds.
     const int32_t count = std::min(m_PlayerLimit, static_cast<int32_t>(m_LobbySlots.size()));
     for (int32_t i = 0; i < count && i < kNoFreeSlot; ++i)
         if (!LobbyPlayerAlive(m_LobbySlots[static_cast<size_t>(i)]))
@@ -168,6 +169,8 @@ void NetworkLobbyManager::SceneLoadedForPlayer(NetworkPeerConnection* connection
     scripting::Ref<GameObject> gamePlayer = CreateGamePlayerObject(connection, slotId);
     if (gamePlayer == nullptr)
     {
+        // Without a template the copy would raise out of the pending players' loop and the players after
+        // this one would never get their game players: this one is told and the rest go on.
         if (!LobbyAlive(scripting::Ref<Object>(m_GamePlayerTemplate)))
         {
             LobbyError("NetworkLobby: no game player template to replace the lobby player with");
@@ -352,6 +355,9 @@ void NetworkLobbyManager::ServerAddPlayer(NetworkPeerConnection* connection, int
     scripting::Ref<GameObject> object = CreateLobbyPlayerObject(connection, slotId);
     if (object == nullptr)
     {
+        // A missing template, or an object without a lobby player below, would raise out of this
+        // message's handler, and the connection's dispatch would drop the rest of the messages it
+        // received this frame: the request is refused with an error instead.
         if (!LobbyPlayerAlive(m_LobbyPlayerTemplate))
         {
             LobbyError("NetworkLobby: no lobby player template to add a player with");
@@ -395,9 +401,10 @@ void NetworkLobbyManager::ServerRemovePlayer(NetworkPeerConnection* connection, 
 
 void NetworkLobbyManager::ChangeServerScene(const std::string& sceneName)
 {
-    // Back to the lobby: each game player gives its slot back to its lobby player. A server that has
-    // halted (its way to the offline scene, which is the lobby) has no connections to swap on, and a
-    // lobby player still in its slot (no game began) stays as it is.
+    // Back to the lobby: each game player gives its slot back to its lobby player. Two cases are left
+    // alone: a lobby player still in its own slot (no game began), which the swap would destroy as if it
+    // were the game player, and a server that has halted (its way to the offline scene, which is the
+    // lobby), where the swap would spawn the lobby players again on a hub that has shut down.
     if (sceneName == m_LobbyScene)
         for (const scripting::Ref<NetworkLobbyPlayer>& player : m_LobbySlots)
         {
@@ -637,6 +644,9 @@ SCRIPT_REGISTER_CLASS(qlobby::NetworkLobbyManager, qlobby::kNetworkingAssembly, 
     c.Field("m_PerConnectionLimit", &NetworkLobbyManager::m_PerConnectionLimit);
     c.Field("m_LobbyPlayerTemplate", &NetworkLobbyManager::m_LobbyPlayerTemplate).Field("m_GamePlayerTemplate", &NetworkLobbyManager::m_GamePlayerTemplate);
     c.Field("m_LobbyScene", &NetworkLobbyManager::m_LobbyScene).Field("m_PlayScene", &NetworkLobbyManager::m_PlayScene);
+    c.Property<&NetworkLobbyManager::get_showLobbyControls, &NetworkLobbyManager::set_showLobbyControls>("showLobbyControls");
+    c.Property<&NetworkLobbyManager::get_lobbyPlayerTemplate, &NetworkLobbyManager::set_lobbyPlayerTemplate>("lobbyPlayerTemplate");
+    c.Property<&NetworkLobbyManager::get_gamePlayerTemplate, &NetworkLobbyManager::set_gamePlayerTemplate>("gamePlayerTemplate");
     c.Property<&NetworkLobbyManager::get_lobbyScene, &NetworkLobbyManager::set_lobbyScene>("lobbyScene");
     c.Property<&NetworkLobbyManager::get_playScene, &NetworkLobbyManager::set_playScene>("playScene");
     c.Property<&NetworkLobbyManager::get_playerLimit, &NetworkLobbyManager::set_playerLimit>("playerLimit");

@@ -308,6 +308,9 @@ void NetworkManager::InstallClientHandlers()
     m_Client->RegisterHandler(NetworkMessageKind::ClientNotReady,
                               ManagerHandler(self, [](NetworkManager& manager, const scripting::Ref<NetworkMessage>& message) {
                                   ManagerDebug("Client: not ready");
+                                  // The manager's table says only "ready := false"; the client world owns
+                                  // that flag and lowers it only by forgetting its ready connection, so
+                                  // the flag and the connection never disagree.
                                   ClientWorld::ForgetReadyConnection(ClientWorld::ReadyConnection().Get());
                                   manager.ClientNotReady(message->connection);
                               }));
@@ -387,6 +390,8 @@ scripting::Ref<NetworkClientLink> NetworkManager::LaunchClient(const scripting::
     if (m_MatchInfo != nullptr)
     {
         ManagerDebug("NetworkManager: client through the match relay");
+        // The manager's steps name the link's PrepareHost before its relay connect; the link's own relay
+        // connect begins with PrepareHost, and a second one would open a second transport host.
         m_Client->ConnectThroughRelay(m_MatchInfo);
     }
     else if (m_EndPoint != nullptr)
@@ -579,7 +584,8 @@ void NetworkManager::SetMatchmakingHost(const std::string& host, int32_t port, b
     m_MatchPort = port;
     if (name.empty())
     {
-        // No service was chosen: the client stays without an address and sends nothing.
+        // No service was chosen: "https://:443" names no host, and the matchmaking client's base
+        // address must be an absolute URI of a server. The client stays without one and sends nothing.
         NetworkLogLevel::WriteError(std::string("NetworkManager: no matchmaking host is set (") + MatchmakingSettings::kHostVariable + ")");
         m_Matchmaker->set_baseUri(nullptr);
         return;

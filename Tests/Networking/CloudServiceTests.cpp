@@ -404,7 +404,7 @@ TEST(CloudDispatcher, OneEventPerBatchSendsThreeRequestsAndRewritesTheEventsAfte
     EXPECT_EQ(eventsAtRequest, (std::vector<std::string>{"1\n(0)(2)\n(12)3\n", "(0)(2)\n(12)3\n", "(12)3\n"}));
 }
 
-TEST(CloudDispatcher, AFailedBatchStaysOnDiskAndGoesAgainAfterTheDelay)
+TEST(CloudDispatcher, AFailedBatchKeepsTheDispatcherOnItsBlockUntilTheNextStart)
 {
     CloudServiceScope scope;
     std::atomic<int> answered{0};
@@ -412,25 +412,26 @@ TEST(CloudDispatcher, AFailedBatchStaysOnDiskAndGoesAgainAfterTheDelay)
     CloudServiceStartSettings settings = scope.EventSettings(server);
     settings.reachabilityFunction = &CloudAlwaysReachable;
     settings.config.eventsPerBatch = 10;
-    settings.failedBatchDelaySeconds = 1000.0;
     ASSERT_EQ(scope.handler->StartCloudService(6, std::move(settings)), 1);
     ASSERT_TRUE(scope.handler->AddEvent("{\"n\":1}"));
     ASSERT_TRUE(scope.handler->AddEvent("{\"n\":2}"));
     ASSERT_TRUE(WaitForCloudWrites(scope.handler->GetEventStore(), 2));
-    DataDispatcher& dispatcher = scope.handler->GetDispatcher();
-    ASSERT_TRUE(scope.StepUntil([&] { return dispatcher.HasFailedBatch(); }));
+    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 1; }));
 
-    // Busy with the block, whose folder keeps both events, until the delay has passed.
-    EXPECT_EQ(server.Requests().size(), 1u);
+    // Without retry delays the first failure ends the request: nothing sends the batch again, however
+    // long the service runs, and the block's folder keeps both events.
+    EXPECT_FALSE(scope.StepUntil([&] { return server.Requests().size() > 1; }, 1.0, ElapsedTimeSeconds() + 100000.0));
     const std::vector<std::string> folders = BlockFolders(scope.eventFolder);
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(ReadWholeFile(JoinPath(JoinPath(scope.eventFolder, folders[0]), "e")), "{\"n\":1}\n{\"n\":2}\n");
-    scope.manager->Step(ElapsedTimeSeconds() + 10.0);
-    EXPECT_TRUE(dispatcher.HasFailedBatch());
-    EXPECT_EQ(server.Requests().size(), 1u);
 
-    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 2 && BlockFolders(scope.eventFolder).empty(); }, 10.0,
-                                ElapsedTimeSeconds() + 2000.0));
+    // The next start sends the folder it finds.
+    EXPECT_EQ(scope.handler->StopCloudService(), 1);
+    CloudServiceStartSettings again = scope.EventSettings(server);
+    again.reachabilityFunction = &CloudAlwaysReachable;
+    again.config.eventsPerBatch = 10;
+    ASSERT_EQ(scope.handler->StartCloudService(6, std::move(again)), 1);
+    ASSERT_TRUE(scope.StepUntil([&] { return server.Requests().size() == 2 && BlockFolders(scope.eventFolder).empty(); }));
     const auto requests = server.Requests();
     EXPECT_EQ(requests[1].body, requests[0].body);
     EXPECT_EQ(requests[1].body, "{\"header\":{\"app\":\"test\"},\"events\":[{\"n\":1},{\"n\":2}]}");

@@ -335,3 +335,22 @@ TEST_F(NetworkLobbyTest, ValidationLowersThePerConnectionLimitToThePlayerLimit)
     EXPECT_EQ(qnet::NetworkLobbyPlayer::PanelOrigin(3).x, 400.0f);
     EXPECT_EQ(qnet::NetworkLobbyPlayer::PanelOrigin(3).y, 200.0f);
 }
+
+// Scripts reach the lobby's seven settings by name; writing the lobby scene moves the offline scene with it.
+TEST_F(NetworkLobbyTest, ScriptsReadAndWriteTheLobbySettingsByName)
+{
+    const scripting::ScriptClass* type = scripting::ClassOf<qnet::NetworkLobbyManager>();
+    for (const char* name : {"showLobbyControls", "playerLimit", "perConnectionLimit", "lobbyPlayerTemplate", "gamePlayerTemplate", "lobbyScene", "playScene"})
+    {
+        const scripting::ScriptProperty* property = type->GetProperty(name);
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_TRUE(property->CanRead() && property->CanWrite()) << name;
+    }
+    type->GetProperty("showLobbyControls")->SetValue(lobby.Get(), scripting::Value(false));
+    EXPECT_FALSE(lobby->m_ShowLobbyControls);
+    type->GetProperty("lobbyScene")->SetValue(lobby.Get(), scripting::Value(std::string("Hall")));
+    EXPECT_EQ(lobby->m_OfflineScene, "Hall");
+    const Ref<QuarnEngine::GameObject> game = QuarnEngine::GameObject::New("GameTemplate");
+    type->GetProperty("gamePlayerTemplate")->SetValue(lobby.Get(), scripting::Value(Ref<scripting::ScriptObject>(game)));
+    EXPECT_EQ(lobby->m_GamePlayerTemplate, game);
+}

@@ -100,7 +100,7 @@ int CloudServiceHandlerBehaviour::StartCloudService(int32_t handlerKey, CloudSer
 
     m_EventStore.Configure(settings.eventFolder, settings.flushIntervalSeconds, settings.headerText, &m_Scheduler, &m_Dispatcher);
     m_Dispatcher.Configure(&m_Config, settings.eventFolder, settings.eventsURL, &m_Scheduler, &m_Runner, m_ReadBuffer.get(), bufferSize,
-                           m_DefaultHeaders, settings.failedBatchDelaySeconds);
+                           m_DefaultHeaders);
 
     m_Scheduler.Start();
     m_Runner.state.store(1, std::memory_order_release);
@@ -209,7 +209,8 @@ void CloudServiceHandlerBehaviour::OnWebRequestDone(CloudWebRequestJob& job)
         const std::string* noneMatch = FindHeaderValue(download.requestHeaders, "If-None-Match");
         if (entityTag != nullptr && noneMatch != nullptr && *entityTag == *noneMatch)
             download.changed = 0;
-        // Only a full answer replaces the stored file: a 304 or another success has no body of it.
+        // Only a full answer replaces the stored file: a 304 (or another success) carries no body of it,
+        // and saving that body would replace the file the script already has with an empty one.
         else if (download.statusCode != 200)
             download.changed = 0;
         else
@@ -272,5 +273,4 @@ void CloudServiceHandlerBehaviour::StepService(double now)
     if (!IsStarted())
         return;
     m_EventStore.CheckIdleFlush(now);
-    m_Dispatcher.CheckFailedBatch(now);
 }

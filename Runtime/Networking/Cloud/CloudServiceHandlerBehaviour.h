@@ -45,8 +45,6 @@ struct CloudServiceStartSettings
     uint32_t readBufferSize = 16 * 1024;
     // Sent with every request (download requests' own fields win).
     CloudHeaderMap defaultHeaders;
-    // The delay before a failed batch goes again; negative: the last retry delay, else 60 seconds.
-    double failedBatchDelaySeconds = -1.0;
     // The request object; the engine's URL loading when null.
     std::unique_ptr<ICloudWebRequest> webRequest;
     // The waits and the reachability question of the runner (tests replace them); null: the real ones.

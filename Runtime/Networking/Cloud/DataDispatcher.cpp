@@ -8,15 +8,9 @@
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Networking/Cloud/CloudJobScheduler.h"
 #include "Runtime/Networking/Cloud/CloudServiceConfig.h"
-#include "Runtime/Time/ElapsedTime.h"
 
 namespace QuarnEngine::CloudWebService
 {
-namespace
-{
-constexpr double kCloudDefaultFailedBatchDelay = 60.0;
-}
-
 std::string BuildEventBatchJson(const CloudEventBlock& block, uint32_t count, const CloudServiceConfig& config, uint32_t& flaggedOut)
 {
     flaggedOut = 0;
@@ -55,7 +49,7 @@ DataDispatcher::DataDispatcher() { job.listener = this; }
 
 void DataDispatcher::Configure(const CloudServiceConfig* serviceConfig, const std::string& storeFolder, const std::string& url,
                                ICloudJobScheduler* jobScheduler, CloudWebRequestRunner* requestRunner, uint8_t* buffer, size_t capacity,
-                               const CloudHeaderMap& headers, double failedBatchDelaySeconds)
+                               const CloudHeaderMap& headers)
 {
     config = serviceConfig;
     folder = storeFolder;
@@ -79,8 +73,6 @@ void DataDispatcher::Configure(const CloudServiceConfig* serviceConfig, const st
         job.requestHeaders["Content-Type"] = "application/json";
     job.retryDelays = &serviceConfig->retryDelays;
     job.retryIndex = 0;
-    m_FailedBatchDelay = failedBatchDelaySeconds;
-    m_ResendPending.store(0, std::memory_order_release);
 }
 
 void DataDispatcher::OnBlockActive(CloudEventBlock& block) { activeBlockName = block.folderName; }
@@ -94,34 +86,10 @@ void DataDispatcher::OnBlockReady(CloudEventBlock& block)
 
 void DataDispatcher::OnWebRequestDone(CloudWebRequestJob& finished)
 {
-    if (!IsRunning())
-        return;
-    if (finished.failed == 0)
-    {
+    // A failed batch leaves the dispatcher busy with its block, whose folder stays on disk for the
+    // next start of the service.
+    if (IsRunning() && finished.failed == 0)
         scheduler->ScheduleJob(kCloudFileSystemQueue, &AfterBatchSentJob, this);
-        return;
-    }
-    // The batch stays where it is (in the block and on disk) and goes again after the delay.
-    m_ResendAt = ElapsedTimeSeconds() + FailedBatchDelay();
-    m_ResendPending.store(1, std::memory_order_release);
-}
-
-double DataDispatcher::FailedBatchDelay() const
-{
-    if (m_FailedBatchDelay >= 0.0)
-        return m_FailedBatchDelay;
-    if (config != nullptr && !config->retryDelays.empty())
-        return static_cast<double>(config->retryDelays.back());
-    return kCloudDefaultFailedBatchDelay;
-}
-
-void DataDispatcher::CheckFailedBatch(double now)
-{
-    if (m_ResendPending.load(std::memory_order_acquire) == 0 || now < m_ResendAt)
-        return;
-    m_ResendPending.store(0, std::memory_order_relaxed);
-    if (IsRunning() && runner != nullptr)
-        runner->QueueJob(job);
 }
 
 bool DataDispatcher::StartBlockDispatch(CloudEventBlock& block)
@@ -240,7 +208,8 @@ CloudEventBlock* DataDispatcher::LoadNextPendingBlock()
         const CloudBlockLoadResult result = ReadEventBlock(loadedBlock, name, readBuffer, readBufferCapacity);
         if (result == kCloudBlockLoaded)
             return &loadedBlock;
-        // Only a folder with nothing to send is deleted; one that could not be read now is kept.
+        // Only a folder with nothing to send is deleted; one that could not be read now (no buffer, a read
+        // error, a save still making its files) is kept: deleting it would lose the events it holds.
         if (result == kCloudBlockNotRead || !DeleteIfExists(JoinPath(folder, name), true))
             passedOver.insert(name);
         loadedBlock.Reset();

@@ -24,11 +24,10 @@ public:
     DataDispatcher(const DataDispatcher&) = delete;
     DataDispatcher& operator=(const DataDispatcher&) = delete;
 
-    // Sets the dispatcher up for a start (idle, nothing in flight). A failed batch is sent again after
-    // failedBatchDelaySeconds; a negative value means the last retry delay, 60 seconds without any.
+    // Sets the dispatcher up for a start (idle, nothing in flight).
     void Configure(const CloudServiceConfig* config, const std::string& storeFolder, const std::string& url,
                    ICloudJobScheduler* jobScheduler, CloudWebRequestRunner* requestRunner, uint8_t* buffer, size_t capacity,
-                   const CloudHeaderMap& headers, double failedBatchDelaySeconds = -1.0);
+                   const CloudHeaderMap& headers);
 
     void OnBlockActive(CloudEventBlock& block) override;
     void OnBlockReady(CloudEventBlock& block) override;
@@ -41,9 +40,6 @@ public:
     CloudEventBlock* LoadNextPendingBlock();
     // A file-system job that starts on the pending folders when the dispatcher is idle (at a start).
     static void DispatchPendingBlocksJob(void* dispatcher);
-    // The main thread's check, every frame: sends a failed batch again once its delay has passed.
-    void CheckFailedBatch(double now);
-    bool HasFailedBatch() const { return m_ResendPending.load(std::memory_order_acquire) != 0; }
 
     bool IsRunning() const
     {
@@ -70,12 +66,6 @@ public:
 
 private:
     static void AfterBatchSentJob(void* dispatcher);
-    double FailedBatchDelay() const;
-
-    double m_FailedBatchDelay = -1.0;
-    // Set by the web-request thread when a batch failed; the main thread then owns the job.
-    std::atomic<int32_t> m_ResendPending{0};
-    double m_ResendAt = 0.0;
 };
 
 // The batch of the block's first count events: {"<header key>":<header>,"<events key>":[...]}, the

@@ -40,8 +40,7 @@ std::string NameOrNone(const Ref<QuarnEngine::Object>& object)
 
 namespace
 {
-// A particle watcher that has waited past its pool's limit says so once, and goes on waiting: a system
-// that never dies would otherwise log the same warning every frame without end.
+// A particle watcher that has waited past its pool's limit says so on every frame it goes on waiting.
 void WarnParticleWait(const std::string& poolName, float limit)
 {
     char seconds[32];
