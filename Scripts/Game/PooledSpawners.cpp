@@ -42,8 +42,6 @@ PooledAudioSpawner::~PooledAudioSpawner() = default;
 void RuntimePoolSpawner::Start()
 {
     pool = ObjectPool::Dovrim::Pools()->Create(poolName);
-    if (!SpawnerAlive(pool))
-        return;
     const Ref<Transform> group = pool->get_group();
     group->set_parent(get_transform());
     group->set_localPosition(Vector3(1.5f, 0.0f, 0.0f));
@@ -130,8 +128,6 @@ Ref<scripting::IEnumerator> PooledSpawnCycle::DespawnAll()
 Ref<scripting::IEnumerator> PooledSpawnCycle::ParticleLoop()
 {
     const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(particlePoolName);
-    if (!SpawnerAlive(particlePrefab))
-        co_return;
     const Vector3 position = particlePrefab->get_transform()->get_position();
     const Quaternion rotation = particlePrefab->get_transform()->get_rotation();
     for (;;)
@@ -163,8 +159,6 @@ Ref<scripting::IEnumerator> PooledParticleEmitter::EmitLoop()
 Ref<scripting::IEnumerator> PooledParticleCycle::Start()
 {
     const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName);
-    if (!SpawnerAlive(prefab))
-        co_return;
     const Vector3 position = prefab->get_transform()->get_position();
     const Quaternion rotation = prefab->get_transform()->get_rotation();
     for (;;)
@@ -190,8 +184,6 @@ void PooledAudioSpawner::Start()
 
 Ref<scripting::IEnumerator> PooledAudioSpawner::RandomPitchLoop()
 {
-    if (!SpawnerAlive(pool))
-        co_return;
     for (;;)
     {
         if (const Ref<QuarnEngine::AudioSource> instance = pool->SpawnAudio(prefab, get_transform()->get_position(), get_transform()->get_rotation());
@@ -203,8 +195,6 @@ Ref<scripting::IEnumerator> PooledAudioSpawner::RandomPitchLoop()
 
 Ref<scripting::IEnumerator> PooledAudioSpawner::StopAndDespawnSequence()
 {
-    if (!SpawnerAlive(pool))
-        co_return;
     const Ref<QuarnEngine::AudioSource> a = pool->SpawnAudio(sequencePrefab);
     co_yield SpawnerWait(2.0f);
     if (SpawnerAlive(a))

@@ -133,20 +133,36 @@ TEST_F(EffectShowcasePanel, TheRepeatSweepStartsAtMinusFiveAndWrapsToFive)
     showcase->repeating = true;
     showcase->StartCoroutine(Texts::kRepeatSpawnRoutine);
     Frames(3);
-    std::vector<float> xs;
-    const auto objects = QuarnEngine::Object::FindObjectsOfType<GameObject>();
-    for (const auto& entry : *objects)
-        if (entry->get_name() == "Beam(Clone)")
-            xs.push_back(entry->get_transform()->get_position().x);
-    std::sort(xs.begin(), xs.end());
-    EXPECT_EQ(xs, (std::vector<float>{-5.0f, 5.0f}));
+    const auto copyXs = []() {
+        std::vector<float> xs;
+        const auto objects = QuarnEngine::Object::FindObjectsOfType<GameObject>();
+        for (const auto& entry : *objects)
+            if (entry->get_name() == "Beam(Clone)")
+                xs.push_back(entry->get_transform()->get_position().x);
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    };
+    EXPECT_EQ(copyXs(), (std::vector<float>{-5.0f, 5.0f}));
     EXPECT_EQ(showcase->sweepOffset, 4.0f);
 
-    // An interval that does not read as a number ends the loop and switches repeat mode off.
+    // An interval that does not read as a number ends the loop with the parse failure, in the engine's
+    // log. Repeat mode stays on: the next press of its button only switches it off, the one after
+    // starts the loop again.
+    harness.Log().ExpectError("Input string was not in a correct format");
     showcase->repeatIntervalText = "";
     Frames(3);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_TRUE(showcase->repeating);
+    const size_t copies = copyXs().size();
+    const std::vector<Ref<QuarnEngine::GUILayoutItem>> row = EffectShowcaseRow(showcase.Get());
+    ASSERT_EQ(row.size(), 10u);
+    Tap(row[6]->rect);
     EXPECT_FALSE(showcase->repeating);
-    EXPECT_EQ(harness.Log().CountContaining(Texts::kShowcaseBadIntervalClose), 1u);
+    EXPECT_EQ(copyXs().size(), copies);
+    showcase->repeatIntervalText = "5";
+    Tap(row[6]->rect);
+    EXPECT_TRUE(showcase->repeating);
+    EXPECT_EQ(copyXs().size(), copies + 1);
 }
 
 TEST_F(EffectShowcasePanel, TheGroundTakesTheAlternateMaterialForEffectsPickedByName)
@@ -164,7 +180,7 @@ TEST_F(EffectShowcasePanel, TheGroundTakesTheAlternateMaterialForEffectsPickedBy
     }
 }
 
-TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotionAndTheRowFitsANarrowScreen)
+TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotionAndTheRowKeepsItsWidthsOnANarrowScreen)
 {
     Ref<EffectShowcaseWithHeights> showcase = MakeShowcase<EffectShowcaseWithHeights>({"Beam", "Bolt"});
     Frames(1);
@@ -186,12 +202,12 @@ TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotionAndTheRow
     Frames(1);
     EXPECT_EQ(showcase->repeatIntervalText, "1.5") << "everything but digits and points is removed";
 
-    // On a screen narrower than the row, the GUI is drawn smaller and the row still fits.
+    // On a screen narrower than the row, the row keeps its widths: the area is the screen's width.
     SetCurrentScreenSize(640, 360);
     Frames(2);
-    EXPECT_FLOAT_EQ(EffectShowcaseWithHeights::GuiScale(), 640.0f / EffectShowcaseWithHeights::kRowScreenWidth);
     row = EffectShowcaseRow(showcase.Get());
     ASSERT_EQ(row.size(), 10u);
-    EXPECT_TRUE(EffectShowcaseRowFits(row, EffectShowcaseWithHeights::GuiScale(), 640.0f, 360.0f));
+    EXPECT_FLOAT_EQ(row[2]->rect.width, 190.0f);
+    EXPECT_FALSE(EffectShowcaseRowFits(row, 640.0f, 360.0f));
 }
 } // namespace gametest::effectshowcasetest

@@ -74,7 +74,7 @@ std::vector<Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::
     return {};
 }
 
-::testing::AssertionResult EffectShowcaseRowFits(const std::vector<Ref<QuarnEngine::GUILayoutItem>>& row, float scale, float width, float height)
+::testing::AssertionResult EffectShowcaseRowFits(const std::vector<Ref<QuarnEngine::GUILayoutItem>>& row, float width, float height)
 {
     if (row.empty())
         return ::testing::AssertionFailure() << "no row was laid out";
@@ -82,12 +82,12 @@ std::vector<Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::
     for (size_t i = 0; i < row.size(); ++i)
     {
         const QuarnEngine::Rect& rect = row[i]->rect;
-        const float left = (5.0f + rect.x) * scale, right = (5.0f + rect.x + rect.width) * scale;
+        const float left = 5.0f + rect.x, right = 5.0f + rect.x + rect.width;
         if (left < lastRight)
             return ::testing::AssertionFailure() << "control " << i << " lies over the one before it, from " << left << " to " << lastRight;
         if (right > width)
             return ::testing::AssertionFailure() << "control " << i << " is cut at the screen's right edge, " << width << ", at " << right;
-        if ((20.0f + rect.y + rect.height) * scale > height)
+        if (20.0f + rect.y + rect.height > height)
             return ::testing::AssertionFailure() << "control " << i << " is cut at the screen's bottom";
         lastRight = right;
     }

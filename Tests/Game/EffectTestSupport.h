@@ -40,9 +40,7 @@ protected:
 // The controls of the GUI row an effect showcase lays out, in order; empty when no row was laid out
 // (before the first GUI pass).
 std::vector<scripting::Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::ScriptObject* owner);
-// Whether the row's controls, drawn at the GUI's scale, each lie inside a screen of that many pixels
-// and right of the control before (the row's rectangles are in the GUI's units from its area's corner
-// at (5, 20)).
-::testing::AssertionResult EffectShowcaseRowFits(const std::vector<scripting::Ref<QuarnEngine::GUILayoutItem>>& row, float scale, float width,
-                                                 float height);
+// Whether the row's controls each lie inside a screen of that many pixels and right of the control
+// before (the row's rectangles are relative to its area's corner at (5, 20)).
+::testing::AssertionResult EffectShowcaseRowFits(const std::vector<scripting::Ref<QuarnEngine::GUILayoutItem>>& row, float width, float height);
 } // namespace gametest

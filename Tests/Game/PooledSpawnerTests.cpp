@@ -189,6 +189,46 @@ TEST_F(PooledSpawners, ALoopOverAnUnregisteredPoolEndsWithTheRegistrysError)
     EXPECT_GE(ObjectPool::Dovrim::Pools()->Get("Row")->get_Count(), 4) << "the row beside the failed particle loop goes on";
 }
 
+// A particle loop without its prefab and a sound loop without a pool on its object fail at their
+// first use of it with the null reference, logged by the engine, and spawn nothing.
+TEST_F(PooledSpawners, ALoopWithoutItsPrefabOrPoolEndsWithANullReference)
+{
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Effects");
+    struct Case
+    {
+        const char* label;
+        std::function<void(const Ref<GameObject>&)> add;
+    };
+    const Case cases[] = {
+        {"particle cycle without a prefab", [](const Ref<GameObject>& owner) { AddInactive<PooledParticleCycle>(owner)->poolName = "Effects"; }},
+        {"particle loop without a prefab", [&](const Ref<GameObject>& owner) {
+             if (!ObjectPool::Dovrim::Pools()->Contains("Row"))
+                 ObjectPool::Dovrim::Pools()->Create("Row")->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Crate")->get_transform()));
+             Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
+             cycle->poolName = "Row";
+             cycle->prefab = ObjectPool::Dovrim::Pools()->Get("Row")->get_prefabs()->Get("Crate");
+             cycle->particlePoolName = "Effects";
+         }},
+        {"sound loop without a pool", [](const Ref<GameObject>& owner) {
+             Ref<GameObject> bang = MakePrefab("Bang");
+             AddInactive<PooledAudioSpawner>(owner)->prefab = bang->AddComponent<QuarnEngine::AudioSource>();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        harness.Log().ExpectError("Object reference not set");
+        Ref<GameObject> owner = GameObject::New(c.label);
+        c.add(owner);
+        owner->SetActive(true);
+        Frames(12);
+        EXPECT_EQ(harness.Log().CountContaining("Object reference not set"), 1u) << "the loop ends at its first use";
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        harness.Log().Clear();
+    }
+    EXPECT_EQ(pool->get_Count(), 0);
+}
+
 // The runtime row needs the logged pool and its marker prefab only for the renamed spawn: without
 // either the start fails there, after its own pool and row are under way.
 TEST_F(PooledSpawners, TheRuntimeRowRunsOnWhenTheLoggedPoolOrItsMarkerIsMissing)

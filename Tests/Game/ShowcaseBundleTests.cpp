@@ -164,10 +164,9 @@ TEST_F(ShowcaseBundle, TheRowStepsThroughTheEffectsAndAPressOnTheGroundSpawnsOne
     EXPECT_TRUE(CopiesOf(Layout::kEffectNames[0]).empty()) << "the sparks ended by themselves";
 }
 
-// The row fits the screen whatever its shape: at its own size where the screen is wide enough, drawn
-// smaller on a narrower one. Each control lies inside the screen and left of the next, and every
-// caption a button can show fits the button's width.
-TEST_F(ShowcaseBundle, TheRowFitsTheScreenOfEveryShape)
+// The row, at its own size, fits the player's default screen and a tablet's: each control lies inside
+// the screen and left of the next, and every caption a button can show fits the button's width.
+TEST_F(ShowcaseBundle, TheRowFitsTheDefaultAndTabletScreens)
 {
     using Quarn::Game::EffectShowcase;
     namespace Texts = Quarn::Game::Texts;
@@ -186,18 +185,16 @@ TEST_F(ShowcaseBundle, TheRowFitsTheScreenOfEveryShape)
         int width, height;
         float scale;
     };
-    // The player's default screen, the same at one pixel a point, held upright, and a tablet's.
-    for (const Shape shape : {Shape{568, 320, 2.0f}, Shape{568, 320, 1.0f}, Shape{320, 568, 2.0f}, Shape{1024, 768, 2.0f}})
+    // The player's default screen and a tablet's.
+    for (const Shape shape : {Shape{568, 320, 2.0f}, Shape{1024, 768, 2.0f}})
     {
         const float width = static_cast<float>(shape.width) * shape.scale, height = static_cast<float>(shape.height) * shape.scale;
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + "@" + std::to_string(shape.scale));
         SetCurrentScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height));
         Frames(2);
-        const float scale = EffectShowcase::GuiScale();
-        EXPECT_FLOAT_EQ(scale, std::min(1.0f, width / EffectShowcase::kRowScreenWidth));
         const std::vector<Ref<QuarnEngine::GUILayoutItem>> row = EffectShowcaseRow(showcase.Get());
         ASSERT_EQ(row.size(), 10u);
-        EXPECT_TRUE(EffectShowcaseRowFits(row, scale, width, height));
+        EXPECT_TRUE(EffectShowcaseRowFits(row, width, height));
         for (const auto& [index, texts] : captions)
             for (const char* text : texts)
                 EXPECT_LE(row[index]->get_style()->CalcSize(scripting::MakeRef<QuarnEngine::GUIContent>(text)).x, row[index]->rect.width)

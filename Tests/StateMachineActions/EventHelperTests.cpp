@@ -192,6 +192,16 @@ TEST_F(EventPropertyActions, AnErrorInGetKeepsThePairsCopiedBeforeItAndStillFini
     EXPECT_EQ(FailedLogs(), 1u);
 }
 
+TEST_F(EventPropertyActions, AnEmptyDestinationSlotReceivesNothingAndTheLaterPairsAreStillCopied)
+{
+    Run(Set({"speed", "count"}, {VariableEntry(FsmVariableKind::Float, "speed"), VariableEntry(FsmVariableKind::Integer, "count")}));
+    harness.Log().Clear();
+    EXPECT_TRUE(Finished(Run(Get({"speed", "count"}, {Ref<FsmAnyValue>(), VariableEntry(FsmVariableKind::Integer, "gotCount")}))));
+    EXPECT_FLOAT_EQ(Globals().FindFloatVariable("gotSpeed")->ReadValue(), -1.0f);
+    EXPECT_EQ(Globals().FindIntegerVariable("gotCount")->ReadValue(), 3);
+    EXPECT_EQ(FailedLogs(), 0u);
+}
+
 class EventHelpers : public AddOnActionTest
 {
 protected:

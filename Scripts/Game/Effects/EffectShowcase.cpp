@@ -6,14 +6,12 @@
 #include <type_traits>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Collider.h"
-#include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Ray.h"
@@ -164,37 +162,20 @@ Ref<scripting::IEnumerator> ShowcaseRepeat(Showcase& showcase)
             const float z = QuarnEngine::Random::Range(-showcase.placementRange, showcase.placementRange);
             place->set_position(origin + Vector3(x, 0.0f, z) + Vector3(0.0f, h, 0.0f));
         }
+        // A text that reads as no number ends the loop with the parse failure, which the engine logs;
+        // repeat mode stays on, so the next press of its button only switches it off.
         float seconds = 0.0f;
         if (!ShowcaseParseSeconds(showcase.repeatIntervalText, seconds))
-        {
-            // The loop cannot wait an unreadable time: it ends, and repeat mode with it, so the next
-            // press of the repeat button starts it again.
-            QuarnEngine::Debug::Internal_Log(1, Texts::kShowcaseBadInterval + showcase.repeatIntervalText + Texts::kShowcaseBadIntervalClose,
-                                             Ref<Object>(showcase.get_gameObject()));
-            showcase.repeating = false;
-            co_return;
-        }
+            throw System::FormatException("Input string was not in a correct format.");
         co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(seconds);
     }
-}
-
-float ShowcaseGuiScale(float rowScreenWidth)
-{
-    const float width = static_cast<float>(QuarnEngine::Screen::get_width());
-    return width > 0.0f && width < rowScreenWidth ? width / rowScreenWidth : 1.0f;
 }
 
 template<class Showcase>
 void ShowcaseGui(Showcase& showcase)
 {
     constexpr bool heights = kShowcaseWithHeights<Showcase>;
-    // Scaled, the area still reaches across the screen: its width is in the GUI's own units.
-    const float scale = Showcase::GuiScale();
-    const QuarnEngine::Matrix4x4 previous = QuarnEngine::GUI::get_matrix();
-    if (scale != 1.0f)
-        QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::Scale(Vector3(scale, scale, 1.0f)));
-    GUILayout::BeginArea(
-        QuarnEngine::Rect(5.0f, 20.0f, static_cast<float>(QuarnEngine::Screen::get_width()) / scale - 10.0f, heights ? 30.0f : 60.0f));
+    GUILayout::BeginArea(QuarnEngine::Rect(5.0f, 20.0f, static_cast<float>(QuarnEngine::Screen::get_width()) - 10.0f, heights ? 30.0f : 60.0f));
     GUILayout::BeginHorizontal(nullptr);
     GUILayout::Label(Texts::kShowcaseTitle, ShowcaseWidth(heights ? 50.0f : 0.0f));
     if (GUILayout::Button(Texts::kShowcasePrevious, ShowcaseWidth(heights ? 20.0f : 0.0f)))
@@ -227,8 +208,6 @@ void ShowcaseGui(Showcase& showcase)
     }
     GUILayout::EndHorizontal();
     GUILayout::EndArea();
-    if (scale != 1.0f)
-        QuarnEngine::GUI::set_matrix(previous);
 }
 } // namespace
 
@@ -243,8 +222,6 @@ Ref<SpawnHeightTable> MakeSpawnHeights()
 EffectShowcase::~EffectShowcase() = default;
 EffectShowcaseWithHeights::~EffectShowcaseWithHeights() = default;
 
-float EffectShowcase::GuiScale() { return ShowcaseGuiScale(kRowScreenWidth); }
-float EffectShowcaseWithHeights::GuiScale() { return ShowcaseGuiScale(kRowScreenWidth); }
 
 void EffectShowcase::OnMouseDown() { ShowcaseMouseDown(*this); }
 void EffectShowcase::Update() { ShowcaseUpdate(*this); }

@@ -48,11 +48,6 @@ scripting::Ref<SpawnHeightTable> MakeSpawnHeights();
 class EffectShowcase final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(EffectShowcase, EFFECT_SHOWCASE_FIELDS);
-    // The screen width, in pixels, the GUI row takes at its own size, the area's margins included. On a
-    // narrower screen the whole GUI is drawn smaller by GuiScale, the ratio of the two, so that the row
-    // still fits the screen; on any other it is drawn at its own size (GuiScale 1).
-    static constexpr float kRowScreenWidth = 1000.0f;
-    static float GuiScale();
     EffectShowcase() = default;
     ~EffectShowcase() override;
     void OnMouseDown();
@@ -68,9 +63,6 @@ class EffectShowcase final : public QuarnEngine::ScriptBehaviour
 class EffectShowcaseWithHeights final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(EffectShowcaseWithHeights, EFFECT_SHOWCASE_WITH_HEIGHTS_FIELDS);
-    // As the first variant's, for this variant's row.
-    static constexpr float kRowScreenWidth = 1040.0f;
-    static float GuiScale();
     EffectShowcaseWithHeights() = default;
     ~EffectShowcaseWithHeights() override;
     void OnMouseDown();

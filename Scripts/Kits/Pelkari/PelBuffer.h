@@ -24,6 +24,8 @@ public:
 
     const scripting::Ref<scripting::Array<T>>& array() const { return m_Array; }
 #if !PEL_BAR_KIT_INSTANCE
+    // The count stays unless the new storage is shorter: the panel library's buffer keeps its count
+    // within its storage, which the shared helpers' list, keeping the count as it is, would break.
     void set_array(const scripting::Ref<scripting::Array<T>>& storage)
     {
         m_Array = storage;

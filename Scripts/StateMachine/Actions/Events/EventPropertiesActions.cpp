@@ -80,10 +80,8 @@ void GetEventProperties::Enter()
                 continue;
             if (!data)
                 throw System::NullReferenceException("The event properties have no data.");
-            const scripting::Ref<FsmAnyValue>& destination = (*data)[i];
-            if (!destination)
-                throw System::NullReferenceException("An event property has no variable to receive it.");
-            PlovanUtils::ApplyValueToVariable(GetInstance(), destination.Get(), found->second);
+            // An empty data slot receives nothing (the write answers false) and the loop goes on.
+            PlovanUtils::ApplyValueToVariable(GetInstance(), (*data)[i].Get(), found->second);
         }
     }
     catch (const System::Exception& error)
