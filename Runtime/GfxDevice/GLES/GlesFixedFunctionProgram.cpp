@@ -36,7 +36,6 @@ int FixedFunctionGlslVersion() { return GetGraphicsCaps().gles.level == 1 ? 100 
 } // namespace
 
 GlesFixedFunctionProgram::GlesFixedFunctionProgram(GlesApi& api, GLuint vertexShader, GLuint fragmentShader)
-    : m_VertexShader(vertexShader), m_FragmentShader(fragmentShader)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     m_Program = api.CreateGraphicsProgram(vertexShader, 0, 0, 0, fragmentShader);

@@ -30,8 +30,6 @@ public:
 private:
     GlslUniformCache m_UniformCache;
     GLuint m_Program = 0;
-    GLuint m_VertexShader = 0;
-    GLuint m_FragmentShader = 0;
     GpuProgramParameters m_Parameters;
 };
 
