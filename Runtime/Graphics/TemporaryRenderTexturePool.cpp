@@ -73,11 +73,9 @@ RenderTexture* TemporaryRenderTexturePool::GetTemporary(int width, int height, i
         const auto side = [](int request, int camera) {
             return request < 0 ? static_cast<int>(int64_t(camera) / -int64_t(request)) : camera;
         };
+        // A camera smaller than the divisor gives a side of 0, which the texture's post-load makes 1.
         width = side(width, cameraWidth);
         height = side(height, cameraHeight);
-        // A camera smaller than the divisor leaves nothing to make.
-        if (width < 1 || height < 1)
-            return nullptr;
     }
     if (cubemap && (width != height || !TempPoolIsPowerOfTwo(width)))
         return nullptr;

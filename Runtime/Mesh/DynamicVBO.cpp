@@ -139,6 +139,7 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     *outVertices = nullptr;
     if (outIndices != nullptr)
         *outIndices = nullptr;
+    // A second chunk while one is open would map the buffer again over the unreleased write.
     if (maxVertices == 0 || m_ChunkOpen)
         return false;
     const uint64_t vertexBytes = uint64_t(maxVertices) * stride;
@@ -193,7 +194,8 @@ void GenericDynamicVBO::ReleaseChunk(uint32_t verticesWritten, uint32_t indicesW
     if (!m_ChunkOpen)
         return;
     m_ChunkOpen = false;
-    // Never more than was mapped.
+    // A count above the reservation would end the write past the mapped bytes and draw vertices and
+    // indices nobody wrote: the counts are held to what GetChunk mapped.
     m_VertexCount = verticesWritten < m_VertexCount ? verticesWritten : m_VertexCount;
     m_IndexCount = indicesWritten < m_IndexCount ? indicesWritten : m_IndexCount;
 

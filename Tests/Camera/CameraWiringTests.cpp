@@ -184,7 +184,7 @@ TEST_F(CameraTest, TemporaryTexturesWithASideBelowOneAreSizedFromTheCurrentCamer
         const char* size;
     } cases[] = {
         {-2, -2, "400x300"}, {256, 0, "800x600"}, {-3, 1, "266x600"}, {0, -4, "800x150"},
-        {-1, -1, "800x600"}, {-801, -1, "none"},  {INT32_MIN, -1, "none"},
+        {-1, -1, "800x600"}, {-801, -1, "1x600"},  {INT32_MIN, -1, "1x600"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sizeOf(c.width, c.height), c.size) << c.width << " x " << c.height;
