@@ -1,6 +1,7 @@
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -77,7 +78,9 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     char* end = nullptr;
     errno = 0;
     const long index = std::strtol(digits, &end, 10);
-    if (end == digits || errno == ERANGE || index < -1 || index > 0x7FFFFFFF || index == -1)
+    // Any other negative index binds and then names no slot; a number past 32 bits would wrap to
+    // another slot's index.
+    if (end == digits || errno == ERANGE || index < INT32_MIN || index > INT32_MAX || index == -1)
         return false;
     outBinding.attribute = static_cast<uint32_t>(index);
     return true;
@@ -146,11 +149,10 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
 
 int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& outBind) const
 {
+    // A hash no registered name has gives -1, whose low bits name no property: the curve binds and
+    // animates nothing that any material reads.
     int32_t id = -1;
     FindPropertyIDByHash(&id, GetHashOrID(binding.attribute));
-    // No registered name has the hash: there is no property to animate.
-    if (id == -1)
-        return kBindFailed;
     outBind.boundAttribute = (static_cast<uint32_t>(id) & 0x0FFFFFFFu) | (binding.attribute & 0xF0000000u);
     return kBindFloat;
 }

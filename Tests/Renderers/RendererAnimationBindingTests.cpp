@@ -56,6 +56,7 @@ TEST(RendererAnimationBindingTest, MaterialArrayNames)
         {"m_Materials.Array.data[2]", false, false, 0},
         {"m_Materials.Array.data[2", true, false, 0},
         {"m_Materials.Array.data[-1]", true, false, 0},
+        {"m_Materials.Array.data[-2]", true, true, 0xFFFFFFFEu},
         {"m_Materials.Array.data[]", true, false, 0},
         {"m_Materials.Array.data[99999999999]", true, false, 0},
         {"m_Other.Array.data[2]", true, false, 0},
@@ -127,7 +128,7 @@ TEST_F(RendererTest, AnimatedPropertyValuesGoToTheRenderersOwnBlock)
     EXPECT_EQ(renderer.GetCustomProperties()->GetProperties().size(), 3u);
 }
 
-TEST_F(RendererTest, APropertyNoNameMatchesDoesNotBind)
+TEST_F(RendererTest, APropertyNoNameMatchesBindsToNoProperty)
 {
     MeshRenderer& renderer = AddMeshRenderer(MakeObject());
     const RendererMaterialAnimationBinding binding;
@@ -137,5 +138,8 @@ TEST_F(RendererTest, APropertyNoNameMatchesDoesNotBind)
     int32_t id = 0;
     FindPropertyIDByHash(&id, generic.attribute & 0x0FFFFFFFu);
     ASSERT_EQ(id, -1);
-    EXPECT_EQ(binding.BindValue(renderer, generic, bound), IAnimationBinding::kBindFailed);
+    bound.target = &renderer;
+    EXPECT_EQ(binding.BindValue(renderer, generic, bound), IAnimationBinding::kBindFloat);
+    EXPECT_EQ(bound.boundAttribute, 2u << 30 | 0x0FFFFFFFu);
+    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
 }
