@@ -130,6 +130,8 @@ bool IsUsableCombineInstance(const CombineInstance& instance)
 
 bool CombineVertices(const CombineInstance* instances, size_t count, const std::string& name, Mesh& mesh, bool applyTransforms)
 {
+    // More vertices than 16-bit indices address would give a mesh whose later parts no index can
+    // reach: the indices wrap and those parts draw with another part's vertices.
     const uint64_t total = CombineUsableVertexTotal(instances, count);
     if (total > kMaxCombinedVertexCount)
     {
@@ -380,7 +382,8 @@ bool CombineVertices(const CombineInstance* instances, size_t count, const std::
 
 bool CombineIndices(const CombineInstance* instances, size_t count, Mesh& mesh, bool mergeIntoOneSubMesh, bool useVertexOffsets)
 {
-    // Every index must fit in 16 bits before anything is written.
+    // Every index must fit in 16 bits before anything is written: a part past 65536 vertices would have
+    // its indices wrap and its triangles drawn from the vertices of the parts before it.
     uint64_t running = 0;
     uint64_t highest = 0;
     for (size_t i = 0; i < count; ++i)
