@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Shaders/ShaderPropertyFromScriptString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ struct PropertyNameLess
 struct PropertyNameRegistry
 {
     std::map<const char*, int32_t, PropertyNameLess> ids; // keys are the registry's own copies
-    std::vector<const char*> plainNames;                  // by plain id
+    dynamic_array<const char*> plainNames{kMemDynamicArray}; // by plain id
 };
 
 PropertyNameRegistry* g_PropertyNames = nullptr;
@@ -50,7 +51,8 @@ int32_t RegisterFromGpuProgram(const char* name) { return PropertyIDForName(name
 void StartupPropertyNames(void*) { InitializePropertyNameRegistry(); }
 void CleanupPropertyNames(void*) { CleanupPropertyNameRegistry(); }
 // Order -1: the registry exists before any entry of order 0 or above starts, and goes after they are
-// cleaned up, so that start-up entries may register property names.
+// cleaned up. At order 0 an entry started before it would register into the pending table after the
+// replay, and its slot would keep -1 for the whole run.
 StartupCallbackRegistrar g_PropertyNameStartup(&StartupPropertyNames, &CleanupPropertyNames, -1);
 } // namespace
 
