@@ -165,6 +165,10 @@ bool PlovanUtils::ApplyValueToVariable(FsmInstance* machine, FsmAnyValue* entry,
     const scripting::ScriptClass* expected = ValuesTypeOfKind(kind);
     const scripting::ScriptClass* actual = value.GetClass();
     const scripting::ScriptClass* objectClass = scripting::ClassOf<qe::Object>();
+    // A sprite is not let through beside these: no variable kind holds one, so past the check it would either
+    // land in the material variable of the entry's name, whose read then gives none (the variable's material
+    // lost), or be dropped while the write answers true. It is refused as a mismatch, or reaches an Object
+    // destination like any engine object.
     const bool extraNumber = actual == scripting::ClassOf<double>() || actual == scripting::ClassOf<int64_t>() || actual == scripting::ClassOf<uint8_t>();
     if (actual != expected && expected != objectClass && !extraNumber)
     {
