@@ -136,6 +136,24 @@ TEST_F(MotionActions, TimedShakeRestoresThePoseThenRaisesAndFinishesOnlyWithTheF
     }
 }
 
+TEST_F(MotionActions, AnInterpolatedShakeWithANegativeStrengthKeepsTheObjectWhereItIs)
+{
+    UseFrameTime(0.1);
+    const GameObjectRef shaken = Make("Held", Vector3(3, 4, 1));
+    Ref<GameObjectShake2d> shake = Restored<GameObjectShake2d>();
+    shake->gameObject = ObjectSelector(shaken);
+    shake->strength = FsmFloat::FromFloat(-0.5f);
+    shake->shakeTime = FsmFloat::FromFloat(1.0f);
+    shake->interpolation = ShakeInterpolation::SmoothStep;
+    shake->rotationStrength = FsmFloat::FromFloat(0.0f);
+    Run(shake);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        harness.StepFrame();
+        EXPECT_TRUE(NearVector3(PositionOf(shaken), Vector3(3, 4, 1))) << "frame " << frame;
+    }
+}
+
 TEST_F(MotionActions, MotionActionsReportAMissingTargetInTheSettingsCheck)
 {
     Ref<GameObjectSineMotion> sine = Restored<GameObjectSineMotion>();

@@ -268,8 +268,10 @@ void GameObjectShake2d::Step()
     const float radius = ValueOr(strength, 0.02f);
     if (interpolationOn)
     {
-        targetPoint = startPosition2d + QuarnEngine::Random::get_randomUnitCircle() * radius;
         const Vector3 current = cachedTransform->get_localPosition();
+        // A negative strength draws no offset: the target is where the object stands.
+        targetPoint = radius < 0.0f ? Vector2(current.x, current.y)
+                                    : startPosition2d + QuarnEngine::Random::get_randomUnitCircle() * radius;
         const float weight = useCurve ? MotionCurveAt(curve.Get(), timer) : speedFactor;
         const Vector2 blended = Vector2::Lerp(Vector2(current.x, current.y), targetPoint, weight);
         lastPosition = Vector3(blended.x, blended.y, startLocalPosition.z);
