@@ -46,9 +46,10 @@ void RunModuleRegistrationsOnce(ModuleCallbackTable& table)
 {
     if (table.registrationsDone)
         return;
-    // The canvas back end and the network transport register themselves ahead of the static list; the
-    // canvas back end's registration is empty in this build (and so is its list entry, UI), the
-    // transport's enters three empty callbacks.
+    // The canvas back end and the network transport register themselves ahead of the static list. Both
+    // enter only empty callbacks, so the canvas back end's second registration (its list entry, UI)
+    // changes nothing a walk does.
+    RegisterUIModule(table);
     RegisterTransportModule(table);
     RegisterStaticModules(table);
     RunStartupCallbacks();

@@ -5,7 +5,9 @@ namespace Quarn::BehaviourTree
 {
 // Spare helper objects (lists, maps, records) the loaders and the behaviour manager take and give
 // back instead of allocating anew. An instance comes back as it was given: the taker clears it.
-// Main thread.
+// Main thread. The engine API's account of the tree helpers calls this pool TreeObjectPool, its take
+// Take<T> and the maker it falls back on TreeTaskUtility::CreateInstance; the behaviour-tree runtime,
+// which owns the pool, names them InstancePool, TakeInstance and TaskReflection::CreateInstance.
 class InstancePool
 {
 public:

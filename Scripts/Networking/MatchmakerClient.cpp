@@ -130,7 +130,7 @@ std::string MatchmakingSettings::SecondHost() { return MatchEnvironment(kSecondH
 
 // Requests.
 
-std::string MatchmakerRequest::ToString() const
+std::string MatchRequestBase::ToString() const
 {
     return "SourceID:" + MatchHex(static_cast<uint64_t>(sourceId)) + ",AppID:" + MatchHex(static_cast<uint64_t>(appId)) +
            ",domain:" + std::to_string(domain);
@@ -140,25 +140,25 @@ MatchCreateRequest::MatchCreateRequest() : matchAttributes(MatchAttributeTable::
 
 std::string MatchCreateRequest::ToString() const
 {
-    return "[MatchCreateRequest]-" + MatchmakerRequest::ToString() + ",name:" + name + ",size:" + std::to_string(size) +
+    return "[MatchCreateRequest]-" + MatchRequestBase::ToString() + ",name:" + name + ",size:" + std::to_string(size) +
            ",advertise:" + MatchBoolText(advertise) + ",password:" + (password.empty() ? "none" : "set") +
            ",matchAttributes.Count:" + std::to_string(matchAttributes != nullptr ? matchAttributes->Count() : 0);
 }
 
 std::string MatchJoinRequest::ToString() const
 {
-    return "[MatchJoinRequest]-" + MatchmakerRequest::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId)) +
+    return "[MatchJoinRequest]-" + MatchRequestBase::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId)) +
            ",password:" + (password.empty() ? "none" : "set");
 }
 
 std::string MatchDestroyRequest::ToString() const
 {
-    return "[MatchDestroyRequest]-" + MatchmakerRequest::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId));
+    return "[MatchDestroyRequest]-" + MatchRequestBase::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId));
 }
 
 std::string MatchDropClientRequest::ToString() const
 {
-    return "[MatchDropClientRequest]-" + MatchmakerRequest::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId)) +
+    return "[MatchDropClientRequest]-" + MatchRequestBase::ToString() + ",networkId:" + MatchHex(static_cast<uint64_t>(networkId)) +
            ",nodeId:" + MatchHex16(static_cast<uint16_t>(nodeId));
 }
 
@@ -166,7 +166,7 @@ MatchListRequest::MatchListRequest() : attributeFilterAtLeast(MatchAttributeTabl
 
 std::string MatchListRequest::ToString() const
 {
-    return "[MatchListRequest]-" + MatchmakerRequest::ToString() + ",pageSize:" + std::to_string(pageSize) + ",pageNumber:" +
+    return "[MatchListRequest]-" + MatchRequestBase::ToString() + ",pageSize:" + std::to_string(pageSize) + ",pageNumber:" +
            std::to_string(pageNumber) + ",nameFilter:" + nameFilter + ",includePrivate:" + MatchBoolText(includePrivate) +
            ",attributeFilterAtLeast.Count:" + std::to_string(attributeFilterAtLeast != nullptr ? attributeFilterAtLeast->Count() : 0) +
            ",attributeFilterEqual.Count:" + std::to_string(attributeFilterEqual != nullptr ? attributeFilterEqual->Count() : 0);
@@ -524,19 +524,19 @@ namespace qmatchclient = QuarnEngine::Networking;
 using qmatchclient::kNetworkingAssembly;
 using qmatchclient::kNetworkingNamespace;
 
-SCRIPT_REGISTER_CLASS(qmatchclient::MatchmakerRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchmakerRequest")
+SCRIPT_REGISTER_CLASS(qmatchclient::MatchRequestBase, kNetworkingAssembly, kNetworkingNamespace, "MatchRequestBase")
 {
-    using qmatchclient::MatchmakerRequest;
-    c.Field("version", &MatchmakerRequest::version).Field("sourceId", &MatchmakerRequest::sourceId);
-    c.Field("appId", &MatchmakerRequest::appId).Field("domain", &MatchmakerRequest::domain);
-    c.Method<&MatchmakerRequest::get_sourceId>("get_sourceId").Method<&MatchmakerRequest::get_appId>("get_appId");
-    c.Method<&MatchmakerRequest::get_domain>("get_domain").Method<&MatchmakerRequest::ToString>("ToString");
+    using qmatchclient::MatchRequestBase;
+    c.Field("version", &MatchRequestBase::version).Field("sourceId", &MatchRequestBase::sourceId);
+    c.Field("appId", &MatchRequestBase::appId).Field("domain", &MatchRequestBase::domain);
+    c.Method<&MatchRequestBase::get_sourceId>("get_sourceId").Method<&MatchRequestBase::get_appId>("get_appId");
+    c.Method<&MatchRequestBase::get_domain>("get_domain").Method<&MatchRequestBase::ToString>("ToString");
 }
 
 SCRIPT_REGISTER_CLASS(qmatchclient::MatchCreateRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchCreateRequest")
 {
     using qmatchclient::MatchCreateRequest;
-    c.Base<qmatchclient::MatchmakerRequest>();
+    c.Base<qmatchclient::MatchRequestBase>();
     c.Field("name", &MatchCreateRequest::name).Field("size", &MatchCreateRequest::size).Field("advertise", &MatchCreateRequest::advertise);
     c.Field("password", &MatchCreateRequest::password).Field("matchAttributes", &MatchCreateRequest::matchAttributes);
 }
@@ -544,27 +544,27 @@ SCRIPT_REGISTER_CLASS(qmatchclient::MatchCreateRequest, kNetworkingAssembly, kNe
 SCRIPT_REGISTER_CLASS(qmatchclient::MatchJoinRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchJoinRequest")
 {
     using qmatchclient::MatchJoinRequest;
-    c.Base<qmatchclient::MatchmakerRequest>();
+    c.Base<qmatchclient::MatchRequestBase>();
     c.Field("networkId", &MatchJoinRequest::networkId).Field("password", &MatchJoinRequest::password);
 }
 
 SCRIPT_REGISTER_CLASS(qmatchclient::MatchDestroyRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchDestroyRequest")
 {
-    c.Base<qmatchclient::MatchmakerRequest>();
+    c.Base<qmatchclient::MatchRequestBase>();
     c.Field("networkId", &qmatchclient::MatchDestroyRequest::networkId);
 }
 
 SCRIPT_REGISTER_CLASS(qmatchclient::MatchDropClientRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchDropClientRequest")
 {
     using qmatchclient::MatchDropClientRequest;
-    c.Base<qmatchclient::MatchmakerRequest>();
+    c.Base<qmatchclient::MatchRequestBase>();
     c.Field("networkId", &MatchDropClientRequest::networkId).Field("nodeId", &MatchDropClientRequest::nodeId);
 }
 
 SCRIPT_REGISTER_CLASS(qmatchclient::MatchListRequest, kNetworkingAssembly, kNetworkingNamespace, "MatchListRequest")
 {
     using qmatchclient::MatchListRequest;
-    c.Base<qmatchclient::MatchmakerRequest>();
+    c.Base<qmatchclient::MatchRequestBase>();
     c.Field("pageSize", &MatchListRequest::pageSize).Field("pageNumber", &MatchListRequest::pageNumber);
     c.Field("nameFilter", &MatchListRequest::nameFilter).Field("includePrivate", &MatchListRequest::includePrivate);
     c.Field("attributeFilterAtLeast", &MatchListRequest::attributeFilterAtLeast).Field("attributeFilterEqual", &MatchListRequest::attributeFilterEqual);

@@ -46,11 +46,13 @@ struct MatchmakingSettings
 using MatchAttributeTable = scripting::Dictionary<std::string, int64_t>;
 
 // The base of every request record. The identity fields are only printed; the form sent takes the
-// identity's current values.
-class MatchmakerRequest : public scripting::ScriptObject
+// identity's current values. The matchmaking client's account of its requests calls this base
+// MatchmakerRequest; the engine API's account of the base record, which fixes its fields, names it
+// MatchRequestBase, and that is its name here and to scripts.
+class MatchRequestBase : public scripting::ScriptObject
 {
 public:
-    MatchmakerRequest() = default;
+    MatchRequestBase() = default;
     Types::SourceID get_sourceId() const { return sourceId; }
     ApplicationId get_appId() const { return appId; }
     int32_t get_domain() const { return domain; }
@@ -63,7 +65,7 @@ public:
     int32_t domain = 0;
 };
 
-class MatchCreateRequest final : public MatchmakerRequest
+class MatchCreateRequest final : public MatchRequestBase
 {
 public:
     MatchCreateRequest();
@@ -76,7 +78,7 @@ public:
     scripting::Ref<MatchAttributeTable> matchAttributes;
 };
 
-class MatchJoinRequest final : public MatchmakerRequest
+class MatchJoinRequest final : public MatchRequestBase
 {
 public:
     std::string ToString() const override;
@@ -85,7 +87,7 @@ public:
     std::string password;
 };
 
-class MatchDestroyRequest final : public MatchmakerRequest
+class MatchDestroyRequest final : public MatchRequestBase
 {
 public:
     std::string ToString() const override;
@@ -93,7 +95,7 @@ public:
     Types::NetworkID networkId = static_cast<Types::NetworkID>(0);
 };
 
-class MatchDropClientRequest final : public MatchmakerRequest
+class MatchDropClientRequest final : public MatchRequestBase
 {
 public:
     std::string ToString() const override;
@@ -102,7 +104,7 @@ public:
     Types::NodeID nodeId = static_cast<Types::NodeID>(0);
 };
 
-class MatchListRequest final : public MatchmakerRequest
+class MatchListRequest final : public MatchRequestBase
 {
 public:
     MatchListRequest();

@@ -353,7 +353,7 @@ bool NetworkBehaviour::AssignSyncedValue(const std::string& value, std::string& 
         return false;
     if (NetworkLogLevel::IsDeveloperLevel())
         LogSyncedAssignment(field, value, dirtyBit);
-    SetDirtyBits(dirtyBit);
+    MarkDirtyBits(dirtyBit);
     field = value;
     return true;
 }

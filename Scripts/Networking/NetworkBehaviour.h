@@ -150,7 +150,7 @@ public:
             return false;
         if (NetworkLogLevel::IsDeveloperLevel())
             LogSyncedAssignment(SyncedValueText(field), SyncedValueText(value), dirtyBit);
-        SetDirtyBits(dirtyBit);
+        MarkDirtyBits(dirtyBit);
         field = value;
         return true;
     }

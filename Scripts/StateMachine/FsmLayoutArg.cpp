@@ -10,7 +10,10 @@ namespace Quarn::StateMachine
 {
 namespace
 {
-// The option makers of the GUI's layout class, by kind, with the value each takes.
+// The option makers of the GUI's layout class, by kind, with the value each takes. Kinds 6 and 7 are
+// the stretch options, which the state machine's parameter records call StretchWidthOption and
+// StretchHeightOption; the layout class, whose methods these are, names them ExpandWidthOption and
+// ExpandHeightOption, and its names are the ones looked up.
 struct LayoutArgMaker
 {
     const char* method;

@@ -435,28 +435,30 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     EXPECT_EQ(s_OneTimeCalls, 1);
     EXPECT_EQ(s_OneTimeTable, &table);
     EXPECT_EQ(s_LateStartups, 1);
-    // The network transport registers ahead of the list, then the nine modules.
-    EXPECT_EQ(table.initialize.GetRegisteredCount(), 10);
-    EXPECT_EQ(table.startup.GetRegisteredCount(), 10);
-    EXPECT_EQ(table.cleanup.GetRegisteredCount(), 10);
+    // The canvas back end and the network transport register ahead of the list, then the nine modules.
+    EXPECT_EQ(table.initialize.GetRegisteredCount(), 11);
+    EXPECT_EQ(table.startup.GetRegisteredCount(), 11);
+    EXPECT_EQ(table.cleanup.GetRegisteredCount(), 11);
     {
         ModuleCallbackTable transport;
         RegisterTransportModule(transport);
         ASSERT_EQ(transport.initialize.GetRegisteredCount(), 1);
-        EXPECT_EQ(table.initialize.GetSlot(0), transport.initialize.GetSlot(0));
-        EXPECT_EQ(table.startup.GetSlot(0), transport.startup.GetSlot(0));
-        EXPECT_EQ(table.cleanup.GetSlot(0), transport.cleanup.GetSlot(0));
+        EXPECT_EQ(table.initialize.GetSlot(0), &EmptyModuleCallback) << "the canvas back end comes first";
+        EXPECT_EQ(table.cleanup.GetSlot(0), &EmptyModuleCallback);
+        EXPECT_EQ(table.initialize.GetSlot(1), transport.initialize.GetSlot(0));
+        EXPECT_EQ(table.startup.GetSlot(1), transport.startup.GetSlot(0));
+        EXPECT_EQ(table.cleanup.GetSlot(1), transport.cleanup.GetSlot(0));
     }
 
-    // Slot i + 1 holds module i's functions, so set-up and tear-down both go in the list's order.
+    // Slot i + 2 holds module i's functions, so set-up and tear-down both go in the list's order.
     for (size_t i = 0; i < list.size(); ++i)
     {
         ModuleCallbackTable alone;
         list[i].registerModule(alone);
-        EXPECT_EQ(table.initialize.GetSlot(static_cast<int>(i + 1)), alone.initialize.GetSlot(0)) << list[i].name;
-        EXPECT_EQ(table.cleanup.GetSlot(static_cast<int>(i + 1)), alone.cleanup.GetSlot(0)) << list[i].name;
-        EXPECT_EQ(table.startup.GetSlot(static_cast<int>(i + 1)), &EmptyModuleCallback) << list[i].name;
-        for (size_t j = 0; j <= i; ++j)
+        EXPECT_EQ(table.initialize.GetSlot(static_cast<int>(i + 2)), alone.initialize.GetSlot(0)) << list[i].name;
+        EXPECT_EQ(table.cleanup.GetSlot(static_cast<int>(i + 2)), alone.cleanup.GetSlot(0)) << list[i].name;
+        EXPECT_EQ(table.startup.GetSlot(static_cast<int>(i + 2)), &EmptyModuleCallback) << list[i].name;
+        for (size_t j = 1; j <= i + 1; ++j)
             EXPECT_NE(table.initialize.GetSlot(static_cast<int>(j)), alone.initialize.GetSlot(0)) << list[i].name;
     }
     IPhysics* const physicsBefore = GetIPhysics();

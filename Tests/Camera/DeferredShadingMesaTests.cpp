@@ -283,6 +283,9 @@ TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsCon
 TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardWithOneWarning)
 {
     graphics->GetDeferred().m_Shader = PPtr<Shader>();
+    graphics->GetDeferred().m_Mode = 1;
+    // The built-in shader at hand does not fill the empty slot.
+    GetScriptMapper()->AddShader(PPtr<Shader>(deferredShader->GetInstanceID()), deferredShader->GetName());
     // A shader with a deferred and a forward pass: the forward pass draws the plain colour.
     Shader* lit = LoadShader("Demo-DeferredLit.shader");
     Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
@@ -300,14 +303,32 @@ TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardW
     for (const std::string& message : log.messages)
         warnings += message.find("no usable deferred shader") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1u) << "reported once";
+    EXPECT_EQ(graphics->GetDeferred().m_Shader.GetInstanceID(), 0);
+}
+
+TEST_F(DeferredShadingMesaTest, AnEmptyLightingSlotIsNotFilledByTheLoop)
+{
+    // The loop lights with the shader the settings name; a slot that names none stays empty even
+    // when the built-in shader of that name is at hand.
+    graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>();
+    graphics->GetLegacyDeferred().m_Mode = 1;
+    GetScriptMapper()->AddShader(PPtr<Shader>(legacyShader->GetInstanceID()), legacyShader->GetName());
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+    RenderTexture& target = MakeDeferredTarget();
+    Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
+    {
+        LogCapture log;
+        Render(camera, target);
+    }
+    EXPECT_EQ(graphics->GetLegacyDeferred().m_Shader.GetInstanceID(), 0);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
 }
 
 TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientOnly)
 {
-    // Slots in built-in mode that name no shader take the built-in ones from the script mapper.
-    graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>();
-    graphics->GetLegacyDeferred().m_Mode = 1;
-    GetScriptMapper()->AddShader(PPtr<Shader>(legacyShader->GetInstanceID()), legacyShader->GetName());
     settings->SetAmbientSkyColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
     const ColorRGBAf ambient = settings->GetScaledAmbientSkyColor();
     Shader* lit = LoadShader("Demo-DeferredLit.shader");
@@ -320,7 +341,6 @@ TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientO
     Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
     const std::vector<ColorRGBA32> pixels = Render(camera, target);
-    EXPECT_EQ(graphics->GetLegacyDeferred().m_Shader.GetInstanceID(), legacyShader->GetInstanceID());
     const ColorRGBA32 got = pixels[size_t(32 * kDeferredMesaSize + 32)];
     EXPECT_NEAR(got.r, albedo.r * ambient.r * 255.0f, 3.0f);
     EXPECT_NEAR(got.g, albedo.g * ambient.g * 255.0f, 3.0f);

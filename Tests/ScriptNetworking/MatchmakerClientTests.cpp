@@ -19,6 +19,8 @@
 #include "Platform/ScriptRuntime/Convert.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/HostNameResolver.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/ScriptRuntime/Uri.h"
 #include "PollUntil.h"
 #include "Scripts/Engine/Application.h"
@@ -377,10 +379,13 @@ TEST(MatchRecords, TheTextFormsTellOnlyWhetherAPasswordIsSetAndRequestsStartAtVe
     const Ref<qnet::MatchJoinRequest> join = MakeRef<qnet::MatchJoinRequest>();
     join->password = "hunter2";
     EXPECT_EQ(join->ToString().find("hunter2"), std::string::npos);
-    for (const Ref<qnet::MatchmakerRequest>& request : {Ref<qnet::MatchmakerRequest>(MakeRef<qnet::MatchDestroyRequest>()),
-                                                        Ref<qnet::MatchmakerRequest>(MakeRef<qnet::MatchDropClientRequest>()),
-                                                        Ref<qnet::MatchmakerRequest>(MakeRef<qnet::MatchListRequest>())})
+    for (const Ref<qnet::MatchRequestBase>& request : {Ref<qnet::MatchRequestBase>(MakeRef<qnet::MatchDestroyRequest>()),
+                                                        Ref<qnet::MatchRequestBase>(MakeRef<qnet::MatchDropClientRequest>()),
+                                                        Ref<qnet::MatchRequestBase>(MakeRef<qnet::MatchListRequest>())})
         EXPECT_EQ(request->version, 2);
+    const scripting::ScriptClass* base = scripting::ClassOf<qnet::MatchRequestBase>();
+    EXPECT_EQ(base->GetFullName(), "QuarnEngine.Networking.MatchRequestBase");
+    EXPECT_EQ(scripting::ClassOf<qnet::MatchListRequest>()->GetParent(), base);
 }
 
 TEST(MatchResponseParse, EachResponseClassReadsItsMembersAndRaisesFormatExceptionsForBadOnes)

@@ -178,13 +178,12 @@ void HaloManager::RenderRenderable(const CullResults& cullResults, GlobalShaderS
         ++emitted;
     }
     vbo->ReleaseChunk(uint32_t(emitted * kVerticesPerHalo), 0);
-    if (emitted == 0)
-        return;
 
     const Matrix4x4f savedView = device->GetViewMatrix();
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
     device->SetViewMatrix(Matrix4x4f::identity);
-    // The vertices are in view space: the world matrix the last draw left goes to the identity as well.
+    // The vertices are in view space, so the world matrix goes to the identity as well: left as the last
+    // draw set it, that object's transform would move and scale every halo away from its light.
     device->SetWorldMatrix(Matrix4x4f::identity);
     if (const ChannelAssigns* channels = material->SetPass(0, passContext, shader->GetActiveSubShaderIndex()))
     {

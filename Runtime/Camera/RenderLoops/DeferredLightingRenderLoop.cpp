@@ -229,8 +229,6 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
     GfxDevice& device = GetGfxDevice();
     const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
     GraphicsSettings* settings = GetGraphicsSettings();
-    if (settings != nullptr)
-        FillBuiltinShaderSlot(settings->GetLegacyDeferred(), "Hidden/Internal-PrePassLighting");
     ForgetDestroyedDeferredMaterial(g_DeferredLightingMaterial, g_DeferredLightingMaterialID);
     Shader* shader = settings != nullptr ? GetBuiltinShaderMaterial(settings->GetLegacyDeferred(), g_DeferredLightingMaterial, 2) : nullptr;
     g_DeferredLightingMaterialID = g_DeferredLightingMaterial != nullptr ? g_DeferredLightingMaterial->GetInstanceID() : 0;

@@ -79,7 +79,6 @@ Material* DeferredShadingMaterial()
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
-    FillBuiltinShaderSlot(settings->GetDeferred(), "Hidden/Internal-DeferredShading");
     ForgetDestroyedDeferredMaterial(g_DeferredShadingMaterial, g_DeferredShadingMaterialID);
     Shader* shader = GetBuiltinShaderMaterial(settings->GetDeferred(), g_DeferredShadingMaterial, 2);
     g_DeferredShadingMaterialID = g_DeferredShadingMaterial != nullptr ? g_DeferredShadingMaterial->GetInstanceID() : 0;

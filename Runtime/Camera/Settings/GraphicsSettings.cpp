@@ -97,15 +97,6 @@ Shader* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material
     return shader;
 }
 
-void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderName)
-{
-    if (settings.m_Mode != 1 || dynamic_cast<Shader*>(ResolvePPtr(settings.m_Shader.GetInstanceID())) != nullptr)
-        return;
-    ScriptMapper* mapper = GetScriptMapper();
-    if (Shader* shader = mapper != nullptr ? mapper->LookupShaderByName(shaderName) : nullptr)
-        settings.m_Shader = PPtr<Shader>(shader->GetInstanceID());
-}
-
 void LoadAlwaysIncludedShaders(GraphicsSettings& settings)
 {
     // Copied first: a shader's load may load further objects.

@@ -58,9 +58,6 @@ GraphicsSettings* GetGraphicsSettings();
 // no shader or one with too few passes (reported), which leaves the cache as it was.
 Shader* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Quarn::Material*& cachedMaterial, int minimumPasses);
 
-// A slot in built-in mode (1) that names no shader gets the built-in shader of that name, when the
-// script mapper has it.
-void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderName);
 
 // Loads each always-included shader that is not loaded yet, in list order.
 void LoadAlwaysIncludedShaders(GraphicsSettings& settings);

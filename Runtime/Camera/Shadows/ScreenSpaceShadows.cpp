@@ -112,7 +112,8 @@ RenderTexture* GatherScreenShadows(Camera& camera, const ActiveLight& light, Ren
     SetRenderTargets(1, &color, nullptr, mask, 0, -1, 0);
     ClearCurrentTarget(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 0.0f), 1.0f, 0);
 
-    GfxMatrixScope matrices(*device);
+    // The full-screen ortho stays loaded: both loops set the camera's matrices again before they draw
+    // the light's receivers.
     LoadFullScreenOrtho(0, *device, -1.0f, 100.0f);
     if (material != nullptr)
         material->SetTexture(PropertyIDForName("_ShadowMapTexture"), shadowMap);
