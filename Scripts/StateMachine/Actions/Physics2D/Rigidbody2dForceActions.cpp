@@ -170,7 +170,7 @@ void RigidbodyMovePosition::Enter()
     }
     cachedRigidbody = target->GetComponent<QuarnEngine::Rigidbody>();
     if (!cachedRigidbody)
-        WriteError(std::string(kMissingBodyText) + target->get_name());
+        WriteError(kMissingBodyText);
 }
 
 void RigidbodyMovePosition::FixedTick()
