@@ -94,6 +94,31 @@ TEST_F(AudioFadeActions, AZeroTimeOrAMissingSourceStillTimesRaisesAndFinishes)
     EXPECT_TRUE(Finished(nothingMachine));
 }
 
+TEST_F(AudioFadeActions, AnEntryWhoseTargetResolvesToNothingFadesTheSourceFoundBefore)
+{
+    UseFrameTime(0.25);
+    const Ref<QuarnEngine::AudioSource> loud = Source("Loud", 0.8f);
+    const Ref<QuarnEngine::AudioSource> quiet = Source("Quiet", 0.0f);
+    Ref<AudioFadeToSilence> down = Restored<AudioFadeToSilence>();
+    down->gameObject = ObjectSelector(loud->get_gameObject());
+    down->fadeTime = FsmFloat::FromFloat(0.5f);
+    Ref<AudioFadeUpToVolume> up = Restored<AudioFadeUpToVolume>();
+    up->gameObject = ObjectSelector(quiet->get_gameObject());
+    up->fadeTime = FsmFloat::FromFloat(0.5f);
+    const Ref<FsmInstance> downMachine = Run(down);
+    const Ref<FsmInstance> upMachine = Run(up);
+    harness.StepFrames(3);
+    ASSERT_TRUE(Finished(downMachine));
+    ASSERT_TRUE(Finished(upMachine));
+    down->gameObject->GetObjectVariable()->WriteValue(nullptr);
+    up->gameObject->GetObjectVariable()->WriteValue(nullptr);
+    Reenter(downMachine);
+    Reenter(upMachine);
+    harness.StepFrame();
+    EXPECT_NEAR(loud->get_volume(), 0.4f, 1e-4f) << "the earlier source, from the volume it had when it was found";
+    EXPECT_NEAR(quiet->get_volume(), 0.5f, 1e-4f);
+}
+
 TEST_F(AudioFadeActions, ListenerPauseFollowsItsVariableEveryFrame)
 {
     Ref<AudioListenerSetPause> pause = Restored<AudioListenerSetPause>();

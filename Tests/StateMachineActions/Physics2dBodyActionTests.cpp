@@ -234,7 +234,7 @@ TEST_F(Physics2dBodyActions, MovePositionReportsAMissingObjectOrBody)
     EXPECT_EQ(ActionLines(first.Get(), FsmLogEntryKind::Error),
               (std::vector<std::string>{std::string("RigidbodyMovePosition: ") + RigidbodyMovePosition::kMissingObjectText}));
     EXPECT_EQ(ActionLines(second.Get(), FsmLogEntryKind::Error),
-              (std::vector<std::string>{std::string("RigidbodyMovePosition: ") + RigidbodyMovePosition::kMissingBodyText + "Bodyless"}));
+              (std::vector<std::string>{std::string("RigidbodyMovePosition: ") + RigidbodyMovePosition::kMissingBodyText}));
 }
 
 TEST_F(Physics2dBodyActions, VelocityIsSetPerAxisAndReadInWorldOrBodyAxes)

@@ -10,10 +10,15 @@ namespace Quarn::StateMachine::Actions
 {
 namespace
 {
-scripting::Ref<QuarnEngine::AudioSource> FadedSourceOf(const FsmAction& action, const FsmOwnerOrObject* selector)
+// Takes the source of the resolved object, true; a target that resolves to nothing keeps the source
+// found before (and the fade-out its starting volume), false.
+bool FindFadedSource(const FsmAction& action, const FsmOwnerOrObject* selector, scripting::Ref<QuarnEngine::AudioSource>& source)
 {
     const scripting::Ref<QuarnEngine::GameObject> holder = ResolveTarget(action, selector);
-    return IsLiveObject(holder) ? holder->GetComponent<QuarnEngine::AudioSource>() : nullptr;
+    if (!IsLiveObject(holder))
+        return false;
+    source = holder->GetComponent<QuarnEngine::AudioSource>();
+    return true;
 }
 
 // The fade's time so far: real seconds since the start, or the scaled frame times added up.
@@ -33,8 +38,7 @@ void AudioFadeToSilence::RestoreDefaults()
 
 void AudioFadeToSilence::Enter()
 {
-    source = FadedSourceOf(*this, gameObject.Get());
-    if (IsLiveObject(source))
+    if (FindFadedSource(*this, gameObject.Get(), source) && IsLiveObject(source))
         startVolume = source->get_volume();
     startTime = FsmClock::ElapsedRealtime();
     elapsed = 0.0f;
@@ -65,7 +69,7 @@ void AudioFadeUpToVolume::RestoreDefaults()
 
 void AudioFadeUpToVolume::Enter()
 {
-    source = FadedSourceOf(*this, gameObject.Get());
+    FindFadedSource(*this, gameObject.Get(), source);
     startTime = FsmClock::ElapsedRealtime();
     elapsed = 0.0f;
     const float seconds = ValueOr(fadeTime, 1.0f);

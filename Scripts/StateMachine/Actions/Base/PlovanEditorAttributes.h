@@ -23,7 +23,12 @@ public:
     {
     }
     PlovanFieldDisplayAttribute(const scripting::ScriptClass* a, int32_t i, int32_t j) : PlovanFieldDisplayAttribute(a, a, i, j) {}
+    // One integer is the first one: a form giving the second alone would have the same parameters.
     PlovanFieldDisplayAttribute(const scripting::ScriptClass* a, int32_t i) : PlovanFieldDisplayAttribute(a, a, i, 20) {}
+    PlovanFieldDisplayAttribute(const scripting::ScriptClass* a, const scripting::ScriptClass* b, int32_t j)
+        : PlovanFieldDisplayAttribute(a, b, 0, j)
+    {
+    }
     PlovanFieldDisplayAttribute(const scripting::ScriptClass* a, const scripting::ScriptClass* b) : PlovanFieldDisplayAttribute(a, b, 0, 20) {}
     explicit PlovanFieldDisplayAttribute(const scripting::ScriptClass* a) : PlovanFieldDisplayAttribute(a, a, 0, 20) {}
     ~PlovanFieldDisplayAttribute() override;

@@ -145,6 +145,8 @@ void CameraOrthoFitSprite::Work()
         WriteError(kFitMissingRendererText);
         return;
     }
+    // Without a given camera and no main camera there is nothing to write the size to: the write
+    // would go through a null camera, so the step reports it and ends like the other missing parts.
     if (!camera)
     {
         WriteError(kFitMissingCameraText);
@@ -168,6 +170,7 @@ FSM_DEFINE_EVERY_FRAME_STEPS(CameraOrthoFitSize)
 void CameraOrthoFitSize::Work()
 {
     const scripting::Ref<QuarnEngine::Camera> camera = OrthoFitCamera(*this, gameObject.Get(), cameraObject, cachedCamera);
+    // No camera at all: writing the size would go through a null camera (see the sprite fit).
     if (!camera)
     {
         WriteError(kFitMissingCameraText);
@@ -251,6 +254,8 @@ void CameraPinchZoom::Tick()
 
 void CameraPinchZoom::PinchStep()
 {
+    // The count latched from a shortened finger-id list can be below two; reading touch 1 then
+    // would go past the touches that are down, so a pinch needs two touches whatever was latched.
     if (touchCount == requiredTouches && touchCount >= 2)
     {
         const QuarnEngine::Touch first = QuarnEngine::Input::GetTouch(0);

@@ -101,7 +101,7 @@ class RigidbodyMovePosition : public FsmAction
     void FixedTick() override;
 
     static constexpr const char* kMissingObjectText = "Missing GameObject.";
-    static constexpr const char* kMissingBodyText = "Missing Rigidbody on: ";
+    static constexpr const char* kMissingBodyText = "Missing Rigidbody component.";
 };
 
 #define RIGIDBODY_2D_ADD_TORQUE_FIELDS(FIELD)                                                                                                           \

@@ -121,6 +121,8 @@ void Rigidbody2dInterceptPoint::Predict()
     countdown = frequency ? frequency->ReadValue() : 0;
     const scripting::Ref<QuarnEngine::GameObject> shooter = ResolveTarget(*this, gameObject.Get());
     const scripting::Ref<QuarnEngine::GameObject> aimed = target ? target->ReadValue() : nullptr;
+    // A missing shooter, or a target without its 2D body, would have its position or velocity read
+    // through a null reference: the prediction is skipped like that of a missing target.
     if (!IsAlive(aimed) || !IsAlive(shooter))
         return;
     const scripting::Ref<QuarnEngine::Rigidbody2D> body = aimed->GetComponent<QuarnEngine::Rigidbody2D>();
@@ -168,7 +170,7 @@ void RigidbodyMovePosition::Enter()
     }
     cachedRigidbody = target->GetComponent<QuarnEngine::Rigidbody>();
     if (!cachedRigidbody)
-        WriteError(std::string(kMissingBodyText) + target->get_name());
+        WriteError(kMissingBodyText);
 }
 
 void RigidbodyMovePosition::FixedTick()

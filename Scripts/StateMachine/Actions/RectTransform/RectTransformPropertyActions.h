@@ -28,7 +28,9 @@ class RectTransformUpdateAction : public UpdateTypeAction
 protected:
     RectTransformUpdateAction() = default;
     virtual const FsmOwnerOrObject* TargetSelector() const = 0;
-    // The cached rect transform when it is alive, else null.
+    // The cached rect transform when it is alive, else null. Every action does nothing without one,
+    // not only the position and rotation actions: the others would read or write their property
+    // through a missing component, which crashes.
     QuarnEngine::RectTransform* CachedRect() const;
 };
 
