@@ -150,11 +150,9 @@ public:
             hooks->BindProducedScript(static_cast<Component&>(*object), scriptInstanceID, scriptAsset);
     }
 
-    // The objects a batch reads are mostly named alike: their names share one copy per text. Their
-    // pooled storage is taken several slots at a time.
+    // The pooled storage of the objects a batch reads is taken several slots at a time.
     void BeginReadBatch() override
     {
-        BeginPooledNameSharing();
         BeginObjectSlotRun();
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->BeginReadBatch();
@@ -165,7 +163,6 @@ public:
         if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
             hooks->EndReadBatch();
         EndObjectSlotRun();
-        EndPooledNameSharing();
     }
 
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override

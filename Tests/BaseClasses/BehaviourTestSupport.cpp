@@ -113,9 +113,9 @@ void TestBehaviour::OnBeforeDestroy()
 Object* MakeStandIn(int32_t classID)
 {
     Object* object;
-    void* memory = AllocateWithLabel(sizeof(StandIn<TestBehaviour>), kMemBaseObject, 16, "", __LINE__);
+    void* memory = AllocateWithLabel(sizeof(BehaviourStandIn), kMemBaseObject, 16, "", __LINE__);
     if (IsDerivedFrom(classID, ClassIDs::Behaviour))
-        object = new (memory) StandIn<TestBehaviour>(classID);
+        object = new (memory) BehaviourStandIn(classID);
     else if (IsDerivedFrom(classID, ClassIDs::Component))
         object = new (memory) StandIn<Component>(classID);
     else

@@ -68,11 +68,18 @@ class StandIn : public Base
 public:
     StandIn(int32_t classID) : Base(kMemBaseObject), m_ClassID(classID) {}
     int32_t GetClassID() const override { return m_ClassID; }
-    void JoinManagers() {}
-    void LeaveManagers() {}
 
 private:
     int32_t m_ClassID;
+};
+
+// The stand-in of a behaviour class: it joins no manager.
+class BehaviourStandIn final : public StandIn<TestBehaviour>
+{
+public:
+    using StandIn<TestBehaviour>::StandIn;
+    void JoinManagers() override {}
+    void LeaveManagers() override {}
 };
 Object* MakeStandIn(int32_t classID);
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BaseClassesTestSupport.h"
@@ -115,220 +114,79 @@ TEST_F(PooledNameTest, AssigningTheNamesOwnTextKeepsIt)
     EXPECT_STREQ(name.c_str(), "");
 }
 
-TEST_F(PooledNameTest, WhileSharingIsOnRepeatedTextsShareOneCopyThatLivesOnlyWithItsNames)
-{
-    PooledName first;
-    PooledName second;
-    PooledName otherLabel;
-    PooledName common;
-    BeginPooledNameSharing();
-    BeginPooledNameSharing(); // nested: only the outer end lets go
-    first.Assign("Child", kMemString);
-    second.Assign("Child", kMemString);
-    otherLabel.Assign("Child", kMemBaseObject);
-    common.Assign("m_Name", kMemString);
-    EndPooledNameSharing();
-    EXPECT_EQ(second.Get(), first.Get());
-    EXPECT_NE(otherLabel.Get(), first.Get());
-    EXPECT_EQ(common.Get(), kBlock + 5);
-    // Assigning its own text while the copy is remembered changes nothing.
-    first.Assign(first.c_str(), kMemString);
-    EXPECT_EQ(first.Get(), second.Get());
-    EndPooledNameSharing();
-
-    // The span held a reference of its own until its end; the copy now belongs to its two names.
-    EXPECT_EQ(first.GetReferenceCount(), 2u);
-    EXPECT_EQ(otherLabel.GetReferenceCount(), 1u);
-    first.Release();
-    EXPECT_STREQ(second.c_str(), "Child");
-    EXPECT_EQ(second.GetReferenceCount(), 1u);
-    // Outside a span every text is copied again.
-    PooledName later;
-    later.Assign("Child", kMemString);
-    EXPECT_NE(later.Get(), second.Get());
-    // An end without a begin does nothing.
-    EndPooledNameSharing();
-    EXPECT_STREQ(later.c_str(), "Child");
-}
-
-TEST_F(PooledNameTest, WhileSharingIsOnInterleavedTextsEachShareTheirOwnCopy)
-{
-    // Runs of alike names interleaved with texts that begin alike or are one another's prefixes.
-    const char* const texts[] = {"Root", "Child", "Child", "Chair", "Child", "Root", "Chair", "Chairs", "Chair", "Child", "Root", "Root"};
-    std::vector<PooledName> names(std::size(texts));
-    BeginPooledNameSharing();
-    for (size_t i = 0; i < names.size(); ++i)
-        names[i].Assign(texts[i], kMemString);
-    EndPooledNameSharing();
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_STREQ(names[i].c_str(), texts[i]);
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_EQ(names[i].Get() == names[j].Get(), std::strcmp(texts[i], texts[j]) == 0) << j;
-    }
-}
-
-// Stored characters of known length, with no NUL after them, name and share exactly as Assign does
-// with a copy of them, mixed with names given by Assign: runs of alike names, prefixes, characters with
-// a NUL among them (named up to the NUL), another label, a common string, no characters, a text pushed
-// out of the remembered ones and copied anew, a text too long for a copy on the stack, and texts of
-// one length that differ only in their middle.
-TEST_F(PooledNameTest, StoredCharactersNameAndShareAsAssignGivesACopyOfThem)
+// Stored characters of known length, with no NUL after them, name exactly as Assign does with a copy
+// of them: a text of its own is a heap copy of its own every time, however often it comes; characters
+// with a NUL among them are named up to the NUL; a common string, no characters and a text too long for
+// a copy on the stack are named alike too.
+TEST_F(PooledNameTest, StoredCharactersNameAsAssignGivesACopyOfThem)
 {
     struct Text
     {
         std::string text;
         MemoryLabel label;
-        bool copied;
     };
     const Text texts[] = {
-        {"Root", kMemString, true},  {"Child", kMemString, true},     {"Child", kMemString, false},
-        {"Chil", kMemString, true},  {std::string("Ch\0ld", 5), kMemString, true}, {"Ch", kMemString, false},
-        {"Ch", kMemString, true},    {"Child", kMemBaseObject, true}, {"Child", kMemString, true},
-        {"m_Name", kMemString, true}, {"", kMemString, true},          {"Root", kMemString, true},
-        {"Root", kMemString, false}, {"Child", kMemString, true},     {"Chil", kMemString, true},
-        {std::string(64, 'n'), kMemString, true}, {std::string(64, 'n'), kMemString, true},
-        // Alike but in their middle, at lengths compared a word at a time.
-        {"LeftHandBone", kMemString, true}, {"LeftFootBone", kMemString, true}, {"LeftHandBone", kMemString, true},
-        {"Lamp01", kMemString, true},       {"Lamp10", kMemString, true},       {"Lamp01", kMemString, true},
-        {"Lantern_a", kMemString, true},    {"Lantern_b", kMemString, true},    {"Lantern_a", kMemString, true},
-        // The copy found last, met again under another label, and then another copy of its length.
-        {"Door", kMemString, true},         {"Door", kMemString, true},         {"Door", kMemBaseObject, true},
-        {"Door", kMemString, true},         {"Dome", kMemString, true},         {"Door", kMemString, true},
+        {"Root", kMemString},      {"Child", kMemString},      {"Child", kMemString},
+        {"Chil", kMemString},      {std::string("Ch\0ld", 5), kMemString}, {"Ch", kMemString},
+        {"Child", kMemBaseObject}, {"m_Name", kMemString},     {"", kMemString},
+        {std::string(64, 'n'), kMemString}, {std::string(64, 'n'), kMemString},
     };
-    auto nameAll = [&](bool useCopied) {
-        std::vector<PooledName> names(std::size(texts));
-        BeginPooledNameSharing();
-        for (size_t i = 0; i < names.size(); ++i)
-        {
-            const Text& t = texts[i];
-            if (useCopied && t.copied)
-            {
-                // Characters that run on past their length, as a reader's block does.
-                const std::string stored = t.text + "xyz";
-                names[i].AssignStored(stored.data(), t.text.size(), t.label);
-            }
-            else
-                names[i].Assign(t.text.c_str(), t.label);
-        }
-        EndPooledNameSharing();
-        return names;
-    };
-    const std::vector<PooledName> expected = nameAll(false);
-    const std::vector<PooledName> got = nameAll(true);
-    for (size_t i = 0; i < got.size(); ++i)
+    std::vector<PooledName> assigned(std::size(texts));
+    std::vector<PooledName> stored(std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+    {
+        const Text& t = texts[i];
+        assigned[i].Assign(t.text.c_str(), t.label);
+        // Characters that run on past their length, as a reader's block does.
+        const std::string characters = t.text + "xyz";
+        stored[i].AssignStored(characters.data(), t.text.size(), t.label);
+    }
+    for (size_t i = 0; i < std::size(texts); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(got[i].c_str(), expected[i].c_str());
-        EXPECT_EQ(got[i].IsHeapCopy(), expected[i].IsHeapCopy());
-        EXPECT_EQ(got[i].GetReferenceCount(), expected[i].GetReferenceCount());
-        if (!expected[i].IsHeapCopy())
-            EXPECT_EQ(got[i].Get(), expected[i].Get());
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_EQ(got[i].Get() == got[j].Get(), expected[i].Get() == expected[j].Get()) << j;
-    }
-    EXPECT_STREQ(got[4].c_str(), "Ch");
-    EXPECT_EQ(got[4].Get() == got[5].Get(), expected[4].Get() == expected[5].Get());
-}
-
-TEST_F(PooledNameTest, WhileSharingIsOnCountsStayAboveTheNamesInUseAndAreExactAfterwards)
-{
-    // Many names alike, most let go of on another thread in the middle of the span, and the copy
-    // pushed out of the remembered ones by other texts before the span ends.
-    std::vector<PooledName> names(100);
-    BeginPooledNameSharing();
-    for (size_t i = 0; i < 70; ++i)
-        names[i].Assign("Child", kMemString);
-    std::thread([&] {
-        for (size_t i = 0; i < 69; ++i)
-            names[i].Release();
-    }).join();
-    EXPECT_STREQ(names[69].c_str(), "Child") << "the copy outlives the names let go";
-    for (size_t i = 70; i < 90; ++i)
-        names[i].Assign("Child", kMemString);
-    PooledName others[4];
-    const char* const otherTexts[] = {"A", "B", "C", "D"};
-    for (int i = 0; i < 4; ++i)
-        others[i].Assign(otherTexts[i], kMemString);
-    for (size_t i = 90; i < 100; ++i)
-        names[i].Assign("Child", kMemString); // a new copy: the first one is no longer remembered
-    EndPooledNameSharing();
-
-    EXPECT_EQ(names[69].GetReferenceCount(), 21u);
-    EXPECT_EQ(names[70].Get(), names[69].Get());
-    EXPECT_NE(names[90].Get(), names[69].Get());
-    EXPECT_EQ(names[90].GetReferenceCount(), 10u);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(others[i].GetReferenceCount(), 1u) << otherTexts[i];
-    for (size_t i = 70; i < 90; ++i)
-        names[i].Release();
-    EXPECT_EQ(names[69].GetReferenceCount(), 1u);
-    EXPECT_STREQ(names[69].c_str(), "Child");
-}
-
-TEST_F(PooledNameTest, WhileSharingIsOnACopyEveryNameLetGoOfStaysForTheNamesGivenItLater)
-{
-    // Every name of a copy let go of on another thread mid-span, then more names given the same copy
-    // by both assigning forms, past the references counted ahead for them: the copy must still hold
-    // its text, and the counts, exact once the span ends, must free it with its last name.
-    const std::string stored = std::string("Lamp") + "xyz"; // characters running on past their length
-    BeginPooledNameSharing();
-    std::vector<PooledName> early(3);
-    for (PooledName& name : early)
-        name.Assign("Lamp", kMemString);
-    const char* copy = early[0].Get();
-    std::thread([&] {
-        for (PooledName& name : early)
-            name.Release();
-    }).join();
-    std::vector<PooledName> later(150);
-    for (size_t i = 0; i < later.size(); ++i)
-    {
-        if (i % 2 == 0)
-            later[i].AssignStored(stored.data(), 4, kMemString);
+        EXPECT_STREQ(stored[i].c_str(), assigned[i].c_str());
+        EXPECT_EQ(stored[i].IsHeapCopy(), assigned[i].IsHeapCopy());
+        if (stored[i].IsHeapCopy())
+        {
+            EXPECT_EQ(stored[i].GetReferenceCount(), 1u) << "every assignment makes a copy of its own";
+            EXPECT_NE(stored[i].Get(), assigned[i].Get());
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(stored[i].Get(), stored[j].Get()) << j;
+        }
         else
-            later[i].Assign("Lamp", kMemString);
-        ASSERT_EQ(later[i].Get(), copy) << i;
-        ASSERT_STREQ(later[i].c_str(), "Lamp") << i;
+            EXPECT_EQ(stored[i].Get(), assigned[i].Get());
     }
-    EndPooledNameSharing();
-    EXPECT_EQ(later[0].GetReferenceCount(), 150u);
-    later.resize(1);
-    EXPECT_EQ(later[0].GetReferenceCount(), 1u);
-    EXPECT_STREQ(later[0].c_str(), "Lamp");
+    EXPECT_STREQ(stored[4].c_str(), "Ch");
+    EXPECT_EQ(stored[7].Get(), kBlock + 5);
 }
 
 TEST_F(PooledNameTest, StoredCharactersLetGoOfWhateverTheNameHeldBefore)
 {
-    // Names renamed from stored characters while sharing is on, in runs of two texts taking turns,
-    // after holding a copy of their own, a shared copy, a common string, the empty name or none.
+    // Names renamed from stored characters after holding a copy of their own, a shared copy, a common
+    // string, the empty name or none.
     PooledName own;
     own.Assign("Crate", kMemString);
     PooledName sharedCopy;
     sharedCopy.Assign("Barrel", kMemString);
-    std::vector<PooledName> names(10);
-    BeginPooledNameSharing();
-    names[0].Assign("Crate", kMemString); // a copy of its own: sharing began after own's copy
+    std::vector<PooledName> names(6);
+    names[0].AssignFrom(own);
     for (size_t i = 1; i < 4; ++i)
         names[i].AssignFrom(sharedCopy);
     names[4].Assign("m_Name", kMemString);
     names[5].Release();
-    const char* const texts[] = {"Root", "Root", "Child", "Root", "Child", "Child", "Root", "Child", "Root", "Child"};
-    for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(own.GetReferenceCount(), 2u);
+    EXPECT_EQ(sharedCopy.GetReferenceCount(), 4u);
+    for (PooledName& name : names)
     {
-        const std::string stored = std::string(texts[i]) + "xyz";
-        names[i].AssignStored(stored.data(), std::strlen(texts[i]), kMemString);
+        const std::string characters = std::string("Root") + "xyz";
+        name.AssignStored(characters.data(), 4, kMemString);
     }
-    EndPooledNameSharing();
     EXPECT_EQ(own.GetReferenceCount(), 1u);
     EXPECT_EQ(sharedCopy.GetReferenceCount(), 1u);
-    for (size_t i = 0; i < names.size(); ++i)
+    for (const PooledName& name : names)
     {
-        SCOPED_TRACE(i);
-        EXPECT_STREQ(names[i].c_str(), texts[i]);
-        EXPECT_EQ(names[i].GetReferenceCount(), 5u);
-        EXPECT_EQ(names[i].Get(), names[std::strcmp(texts[i], "Root") == 0 ? 0 : 2].Get());
+        EXPECT_STREQ(name.c_str(), "Root");
+        EXPECT_EQ(name.GetReferenceCount(), 1u);
     }
 }
 
