@@ -78,6 +78,8 @@ void AudioSource::Transfer(TransferFunction& transfer)
     if (transfer.IsReading() && transfer.VersionEquals(2) && m_MaxDistance > 0.0f)
     {
         // The second version's curves were over the distance itself; now they are over distance ÷ maximum.
+        // A stored maximum of 0 (or less) is left unscaled: its factor would be infinite, and every key
+        // time infinite or NaN, so the stored curves would be lost.
         const float factor = 1.0f / m_MaxDistance;
         for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve})
             curve->ScaleTime(factor);

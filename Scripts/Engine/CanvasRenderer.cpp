@@ -30,6 +30,8 @@ struct CanvasRendererWrapperSlots
 };
 CanvasRendererWrapperSlots g_CanvasRendererSlots;
 
+// A warning: the canvas API, which owns this check, logs it at warning level, where the description of
+// the canvas bindings calls it an error; the canvas API holds.
 void CanvasRendererWarnOverLimit(CanvasRenderer* renderer)
 {
     const scripting::Value limit(static_cast<uint16_t>(CanvasRenderer::kMaxVertices));

@@ -72,7 +72,8 @@ void FontRebuildTracker::RebuildForFont(scripting::Ref<Font> font)
     if (list == map.end())
         return;
     // By index against the current count: a handler may untrack its own text, and the text that moves
-    // into its place is visited next rather than skipped.
+    // into its place is visited next. Stepping on regardless would skip that text, which would go on
+    // drawing the glyph places of the texture as it was before the rebuild.
     for (size_t i = 0; i < list->second.size();)
     {
         scripting::Ref<Text> text = list->second[i];

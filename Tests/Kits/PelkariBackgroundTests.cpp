@@ -51,6 +51,28 @@ protected:
     Ref<PelBackground> container;
 };
 
+// A layer whose object has no sprite fails the container's update in every frame; the layers sorted
+// before it get their depths, the ones after it none.
+TEST_F(PelkariBackground, ALayerWithoutASpriteFailsEveryUpdateAtItsPlace)
+{
+    StartBackground();
+    const Ref<PelBackgroundLayer> a = AddLayer("A", 64, 32);
+    const Ref<PelBackgroundLayer> c = AddLayer("C", 64, 32);
+    const int32_t cDepth = c->GetSprite()->depth;
+    const Ref<QuarnEngine::GameObject> bare = QuarnEngine::GameObject::New("Bare");
+    bare->get_transform()->SetParent(containerObject->get_transform(), false);
+    bare->AddComponent<PelBackgroundLayer>();
+    harness.Log().ExpectError("System.NullReferenceException");
+    harness.StepFrames(3);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 3u) << "once an update";
+    ASSERT_EQ(container->layers->Count(), 3);
+    EXPECT_EQ(container->GetLayerIndex(c), 2);
+    EXPECT_EQ(a->GetSprite()->depth, -20);
+    EXPECT_EQ(c->GetSprite()->depth, cDepth) << "the update ends at the bare layer";
+    harness.Log().Clear();
+}
+
 TEST_F(PelkariBackground, LayersDrawInTheOrderOfTheirNamesAtConsecutiveDepths)
 {
     StartBackground();
@@ -61,21 +83,14 @@ TEST_F(PelkariBackground, LayersDrawInTheOrderOfTheirNamesAtConsecutiveDepths)
     const Ref<QuarnEngine::GameObject> inner = QuarnEngine::GameObject::New("Inner");
     inner->get_transform()->SetParent(group->get_transform(), false);
     const Ref<PelBackgroundLayer> c = AddLayer("C", 64, 32, inner);
-    // A layer whose object has no sprite is left out, said once.
-    const Ref<QuarnEngine::GameObject> bare = QuarnEngine::GameObject::New("Bare");
-    bare->get_transform()->SetParent(containerObject->get_transform(), false);
-    bare->AddComponent<PelBackgroundLayer>();
-    harness.Log().ExpectError(Texts::kLayerWithoutSprite);
     harness.StepFrames(3);
-    ASSERT_EQ(container->layers->Count(), 4);
+    ASSERT_EQ(container->layers->Count(), 3);
     EXPECT_EQ(container->GetLayerIndex(a), 0);
     EXPECT_EQ(container->GetLayerIndex(b), 1);
-    EXPECT_EQ(container->GetLayerIndex(c), 3) << "after the bare layer's object";
+    EXPECT_EQ(container->GetLayerIndex(c), 2) << "found two levels down";
     EXPECT_EQ(a->GetSprite()->depth, -20);
     EXPECT_EQ(b->GetSprite()->depth, -19);
-    EXPECT_EQ(c->GetSprite()->depth, -18) << "the layer left out takes no depth";
-    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kLayerWithoutSprite) + "Bare"), 1u);
-    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(c->GetSprite()->depth, -18);
 
     // The followed position: the source's local position, each axis ignorable; none without a source.
     EXPECT_EQ(container->GetFollowOffset().x, 0.0f);
@@ -89,7 +104,7 @@ TEST_F(PelkariBackground, LayersDrawInTheOrderOfTheirNamesAtConsecutiveDepths)
     EXPECT_EQ(container->GetFollowOffset().y, 0.0f);
 
     container->RemoveLayer(b);
-    EXPECT_EQ(container->layers->Count(), 3);
+    EXPECT_EQ(container->layers->Count(), 2);
     harness.StepFrame();
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(b))) << "destroyed with its object";
 }

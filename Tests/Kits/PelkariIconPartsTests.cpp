@@ -219,6 +219,30 @@ TEST_F(PelkariIconParts, ADecorationWithoutIconTextOrLevelFails)
     harness.Log().Clear();
 }
 
+// A property showing a stored value needs its level's name: under an icon without a level it fails in
+// every update until it has one, while its profile sync is skipped.
+TEST_F(PelkariIconParts, APropertyShowingAValueUnderAnIconWithoutALevelFailsInEveryUpdate)
+{
+    StartLayout(1, [] { PelLevelProfile::SetLevelString("L1", "best", "42"); });
+    Ref<PelLevelIconProperty> score = Part<PelLevelIconProperty>(Icon(0), "Score", true, true);
+    score->showValueText = true;
+    score->valuePropertyName = "best";
+    Icon(0)->levelIndex = 9;
+    ASSERT_FALSE(Icon(0)->get_level());
+    harness.Log().ExpectError("System.NullReferenceException");
+    score->get_gameObject()->SetActive(true);
+    harness.StepFrames(3);
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 3u);
+    EXPECT_TRUE(score->get_state()) << "no profile sync without a level";
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    harness.Log().Clear();
+
+    Icon(0)->levelIndex = 0;
+    harness.StepFrames(2);
+    EXPECT_EQ(scripting::RefCast<PelText>(score->get_sprite())->text, "42") << "the refresh is still due and runs once it can";
+    EXPECT_EQ(harness.Log().CountContaining("NullReferenceException"), 0u);
+}
+
 // Each enable subscribes the layout's handlers again and nothing takes them away: after a disable and an
 // enable every focus change is handled twice, and a disabled layout still follows its panel.
 TEST_F(PelkariIconParts, FocusMessagesAreSentTwicePerChangeAfterTheLayoutWasDisabledAndEnabled)

@@ -9,6 +9,7 @@
 #include "PelkariLayoutSupport.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/PelDragLayout.h"
 #include "Scripts/StateMachine/Actions/Pelkari/PelInterfaceActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
@@ -89,6 +90,18 @@ TEST_F(PelkariInterfaceActions, TheActiveIconAndItsLevelNameAreReadFromTheLayout
     EXPECT_EQ(StateOf(RunAction(name)), "Done");
     EXPECT_EQ(name->levelName->ReadValue(), "kept") << "nothing is stored for an object that is no icon";
     EXPECT_EQ(harness.Log().CountContaining(kPelNoIconLevel), 1u);
+}
+
+TEST_F(PelkariInterfaceActions, TheActiveIconOfASceneWithoutALayoutIsTheLookupsError)
+{
+    StartScene();
+    Ref<PelGetActiveIcon> active = Fresh<PelGetActiveIcon>();
+    active->result = Bound<FsmGameObject>("icon");
+    harness.Log().ExpectError(PelLevelFlowTexts::kNoLayout);
+    EXPECT_EQ(StateOf(RunAction(active)), "Done");
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_FALSE(active->result->ReadValue());
+    EXPECT_EQ(harness.Log().CountContaining(kPelNoLayoutOrIcon), 0u) << "the lookup's error alone";
 }
 
 TEST_F(PelkariInterfaceActions, SpriteEventsRaiseTheirEventOncePerTapAndOnlyTheEventsThatAreSet)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PelkariLevelSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
@@ -267,6 +268,26 @@ TEST_F(PelkariLevelApi, ASceneLoaderContinuesTheExtensionInTheFrameItsCountReach
     harness.StepFrames(2);
     EXPECT_EQ(harness.Log().CountContaining(Texts::kLoaderNextLevel), 1u) << "once";
     EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
+// A progress set before the start of the sequence is not its end: the continue takes the index after it
+// and fails there, with the progress moved on.
+TEST_F(PelkariLevelApi, AProgressBeforeTheSequenceContinuesIntoAnIndexFailure)
+{
+    StartWithScenes({"Home", "Before1", "Before2", "Level", "After"}, {FillQuest});
+    PelLevel::LoadLevelByName("Quest");
+    harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Before1");
+    PelLevel::set_currentExtensionProgress(-3);
+    EXPECT_TRUE(PelLevel::CanContinueExtension());
+    EXPECT_THROW(PelLevel::ContinueExtension(), System::ArgumentOutOfRangeException);
+    EXPECT_EQ(PelLevel::get_currentExtensionProgress(), -2);
+    EXPECT_THROW(PelLevel::ContinueExtensionAsync(), System::ArgumentOutOfRangeException);
+    EXPECT_EQ(PelLevel::get_currentExtensionProgress(), -1);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kExtensionAtEnd), 0u);
+    PelLevel::ContinueExtension();
+    harness.StepFrame();
+    EXPECT_EQ(LoadedScene(), "Before1") << "from -1 the first scene of the sequence";
 }
 
 TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATime)

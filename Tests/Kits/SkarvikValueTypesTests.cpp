@@ -73,6 +73,8 @@ TEST(SkarvikRect, ExpandAndClamp)
     const K2KRect beside = K2KRect::Clamp(bounds, Raw(6, 9, 0, 2));
     EXPECT_EQ(RectText(beside), "4 4 0 2");
     EXPECT_FALSE(beside.get_IsSet());
+    // Bounds given inverted: each edge below the lower bound takes it, any other the upper one.
+    EXPECT_EQ(RectText(K2KRect::Clamp(Raw(5, 1, 8, 2), Raw(7, 3, 0, 9))), "1 5 8 2");
 }
 
 TEST(SkarvikPoint, ArithmeticTruncatesTowardZero)

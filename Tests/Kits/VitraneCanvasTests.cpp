@@ -462,21 +462,23 @@ TEST_F(VitraneCanvas, AGridSequenceShowsTheCellOfTheValue)
         EXPECT_NEAR(renderer->get_frameGraphic()->uvOffset.y, c.v, 1e-5f) << c.value;
         EXPECT_NEAR(renderer->get_frameGraphic()->uvScale.x, 1.0f / 3, 1e-5f);
     }
-    // Counts and grids from data are kept to the sheet: a manual count of 0 is one frame, one beyond the
-    // cells the last cell, a grid of no columns one column.
+    // A count set by hand stands as it is: 0 gives the cell before the first, one beyond the cells a row
+    // below the sheet. A grid of no columns or rows is one column and one row.
     renderer->useAllCells = false;
     const struct
     {
-        int32_t columns, rows, frames, expectedFrames;
-    } counts[] = {{3, 3, 0, 1}, {3, 3, 5, 5}, {3, 3, 40, 9}, {0, -2, 3, 1}};
+        int32_t columns, rows, frames;
+        float u, v;
+    } counts[] = {{3, 3, 0, -1.0f / 3, 2.0f / 3}, {3, 3, 5, 1.0f / 3, 1.0f / 3}, {3, 3, 40, 0, 1.0f - 14.0f / 3}, {0, -2, 3, 0, -2}};
     for (const auto& c : counts)
     {
         renderer->gridColumns = c.columns;
         renderer->gridRows = c.rows;
         renderer->frameCount = c.frames;
-        EXPECT_EQ(renderer->FrameCount(), c.expectedFrames) << c.columns << " x " << c.rows << ", " << c.frames;
+        EXPECT_EQ(renderer->FrameCount(), c.frames) << c.columns << " x " << c.rows << ", " << c.frames;
         Frames(1);
-        EXPECT_GE(renderer->get_frameGraphic()->uvOffset.y, 0.0f) << "never a cell beyond the sheet";
+        EXPECT_NEAR(renderer->get_frameGraphic()->uvOffset.x, c.u, 1e-5f) << c.columns << " x " << c.rows << ", " << c.frames;
+        EXPECT_NEAR(renderer->get_frameGraphic()->uvOffset.y, c.v, 1e-5f) << c.columns << " x " << c.rows << ", " << c.frames;
     }
 }
 

@@ -67,6 +67,23 @@ TEST_F(VitraneExamples, TheSelectorShowsOneEntryAtATimeAndItsBarTheEntrysNumber)
     onlyShown(2);
 }
 
+TEST_F(VitraneExamples, ASelectorStartingAtAnIndexPastItsEntriesFailsAndShowsNone)
+{
+    Ref<VitraneBar> bar = MakeBar("Selector Bar", 0, 100, 0);
+    Ref<VitraneDemoSelector> selector = QuarnEngine::GameObject::New("Selector")->AddComponent<VitraneDemoSelector>();
+    selector->barObject = bar->get_gameObject();
+    selector->index = 4;
+    Ref<QuarnEngine::GameObject> target = QuarnEngine::GameObject::New("Entry");
+    Ref<VitraneDemoToggleEntry> entry = scripting::MakeRef<VitraneDemoToggleEntry>();
+    entry->target = target;
+    selector->entries->Add(entry);
+    harness.Log().ExpectError("ArgumentOutOfRangeException");
+    Frames(2);
+    EXPECT_FALSE(target->get_activeSelf()) << "the entry at the index is shown, and there is none";
+    EXPECT_EQ(selector->index, 4);
+    EXPECT_EQ(bar->currentValue, 0);
+}
+
 TEST_F(VitraneExamples, TheSliderBindingGivesEveryBarTheSlidersFraction)
 {
     Ref<VitraneBar> bars[] = {MakeBar("Bar A", 0, 100, 0), MakeBar("Bar B", 0, 1000, 10)};

@@ -296,10 +296,13 @@ TEST_F(VitraneGuiRenderers, IconsLightUpToTheValueAndStepInWholePixels)
     EXPECT_EQ(half.texture.Get(), renderer->iconTexture.Get());
     ExpectRect(half.screenRect, Rect(10 + 62 + 6.5f, 10 + 6.5f, 13, 13), "grown to half about its centre");
 
+    // A count above the range is lowered by the update, without a word.
+    const size_t entries = harness.Log().EntryCount();
     renderer->iconCount = 5000;
     harness.StepFrames(2);
     EXPECT_EQ(renderer->iconCount, 1000);
-    EXPECT_EQ(harness.Log().CountContaining(VitraneGuiRendererRepeated::kTooManyIcons), 1u);
+    EXPECT_EQ(OfKind(Frame(), VitraneGuiDrawKind::Tinted).size(), 1000u + 500u + 1u) << "slots, lit icons, the partial one";
+    EXPECT_EQ(harness.Log().EntryCount(), entries);
 
     // Cut icons with a direction outside the table: an error every frame, the other icons drawn.
     renderer->iconCount = 5;
@@ -421,10 +424,10 @@ TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiCol
     EXPECT_EQ(labels[4].tint.g, 1.0f);
     EXPECT_EQ(labels[4].tint.b, 0.0f) << "the text in the label colour";
     EXPECT_EQ(labels[4].text, "Lives");
-    // The row is anchored at the screen's right edge: the label starts where the first icon does.
+    // The row is anchored at the screen's right edge; the label stays at the stored position.
     const Vector2 start = row->ScreenPosition(row->RoundVector(row->PositionInPixels()), row->SizeInPixels());
-    EXPECT_NEAR(box.x, start.x, kGuiTolerance) << "the label goes with the anchored row";
     EXPECT_NEAR(start.x, kScreenWidth - 20 + 10, kGuiTolerance);
+    EXPECT_NEAR(box.x, 10.0f, kGuiTolerance) << "the label is placed from the unanchored position";
     // Whatever colour was in force before it (the probe's green), the label leaves white behind.
     EXPECT_EQ(probe->after.r, 1.0f);
     EXPECT_EQ(probe->after.g, 1.0f);

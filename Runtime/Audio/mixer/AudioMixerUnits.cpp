@@ -111,6 +111,8 @@ int32_t DuckProcess(AudioEffectState* state, float* in, float* out, uint32_t len
     const float makeUp = std::pow(10.0f, 0.05f * p[kDuckMakeUp]);
     const float inverseThreshold = std::pow(10.0f, -0.1f * p[kDuckThreshold]);
     const float kneeStart = std::pow(10.0f, -0.1f * p[kDuckKnee]);
+    // The parameters are 0 until the mixer's first evaluation sets them: a ratio of 0 would make the
+    // exponent infinite and every sample above the knee infinite or NaN, so it counts as no compression.
     const float exponent = p[kDuckRatio] != 0.0f ? (1.0f / p[kDuckRatio] - 1.0f) * 0.5f : 0.0f;
     const float kneeFactor = exponent * 0.025f / (p[kDuckKnee] > 0.0f ? p[kDuckKnee] : 1.0f);
     const float* sideChain = state->sideChainBuffer;

@@ -1,8 +1,9 @@
 #include "Scripts/Kits/Skarvik/K2KRect.h"
 
-#include <algorithm>
+#include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Skarvik
@@ -36,11 +37,13 @@ K2KRect K2KRect::Clamp(const K2KRect& bounds, const K2KRect& rect)
 {
     // Edges are clamped one by one, so a rectangle beside the bounds comes out empty on that axis
     // rather than all zero.
+    // The engine's integer clamp: the lower bound is tested first, also for bounds given inverted.
+    using QuarnEngine::Mathf;
     K2KRect result;
-    result.MinX = std::clamp(rect.MinX, bounds.MinX, std::max(bounds.MinX, bounds.MaxX));
-    result.MaxX = std::clamp(rect.MaxX, bounds.MinX, std::max(bounds.MinX, bounds.MaxX));
-    result.MinY = std::clamp(rect.MinY, bounds.MinY, std::max(bounds.MinY, bounds.MaxY));
-    result.MaxY = std::clamp(rect.MaxY, bounds.MinY, std::max(bounds.MinY, bounds.MaxY));
+    result.MinX = Mathf::Clamp(rect.MinX, bounds.MinX, bounds.MaxX);
+    result.MaxX = Mathf::Clamp(rect.MaxX, bounds.MinX, bounds.MaxX);
+    result.MinY = Mathf::Clamp(rect.MinY, bounds.MinY, bounds.MaxY);
+    result.MaxY = Mathf::Clamp(rect.MaxY, bounds.MinY, bounds.MaxY);
     return result;
 }
 

@@ -411,6 +411,9 @@ void PlaylistController::StartDucking(float clipLength, float riseSeconds, float
     m_DuckStartVolume = std::pow(10.0f, (20.0f * std::log10(m_MusicVolumeBeforeDuck) + cutDecibels) / 20.0f);
     m_DuckSpan = m_MusicVolumeBeforeDuck - m_DuckStartVolume;
     m_DuckingMode = DuckState::DuckPending;
+    // At pitch 0 the playing time would be infinite (and the rise start NaN with a fraction of 0): the
+    // music would stay ducked for good, also after the sound's pitch is raised and it ends, so the
+    // clip's own length stands in.
     const float playing = pitch != 0.0f ? clipLength / pitch : clipLength;
     const float now = Time::get_realtimeSinceStartup();
     m_RiseStartTime = now + playing * riseStartFraction;

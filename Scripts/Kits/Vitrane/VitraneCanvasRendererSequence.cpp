@@ -36,9 +36,10 @@ int32_t VitraneCanvasRendererSequence::FrameCount() const
     case VitraneSequenceSource::SpriteList: return frameSprites ? frameSprites->Count() : 0;
     case VitraneSequenceSource::Grid:
     {
+        // The product in 64 bits, capped at the largest count: grid sizes from data could overflow 32
+        // bits, which is undefined. A count set by hand is taken as it stands, also beyond the cells.
         const int64_t cells = static_cast<int64_t>(Columns()) * Rows();
-        const int32_t all = static_cast<int32_t>(std::min<int64_t>(cells, 2147483647));
-        return useAllCells ? all : std::clamp(frameCount, 1, all);
+        return useAllCells ? static_cast<int32_t>(std::min<int64_t>(cells, 2147483647)) : frameCount;
     }
     }
     VitraneBadSource(sequenceSource);
@@ -46,11 +47,10 @@ int32_t VitraneCanvasRendererSequence::FrameCount() const
 
 int32_t VitraneCanvasRendererSequence::FrameIndex() const
 {
-    const int32_t count = FrameCount();
-    if (count <= 0)
-        return 0;
-    const int32_t index = VitraneMath::TruncToInt(std::floor(static_cast<float>(count - 1) * VitraneMath::Unit(displayedValue)));
-    return std::clamp(index, 0, count - 1);
+    // The value within 0..1 (NaN as 0), so that a sprite list is never indexed outside itself; a grid
+    // count of 0 or less gives a cell before the first, as the count says.
+    const int64_t last = static_cast<int64_t>(FrameCount()) - 1;
+    return VitraneMath::TruncToInt(std::floor(static_cast<float>(last) * VitraneMath::Unit(displayedValue)));
 }
 
 void VitraneCanvasRendererSequence::SetNativeSize()

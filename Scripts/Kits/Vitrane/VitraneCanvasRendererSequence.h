@@ -38,6 +38,7 @@ class VitraneCanvasRendererSequence final : public VitraneCanvasRendererBase
     void SetNativeSize() override;
     void Rebuild();
     void RefreshFrame();
+    // At least 1: the cell arithmetic divides by the columns and rows, and 0 from data would crash it.
     int32_t Columns() const { return gridColumns < 1 ? 1 : gridColumns; }
     int32_t Rows() const { return gridRows < 1 ? 1 : gridRows; }
     int32_t FrameCount() const;

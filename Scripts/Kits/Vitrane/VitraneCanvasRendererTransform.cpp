@@ -82,7 +82,8 @@ void VitraneCanvasRendererTransform::SizeChildren()
             SetRectSize(rect, own.width, own.height);
     }
     Vector2 reference;
-    // The container keeps a z scale of 1: a flat scale would make its transform singular.
+    // The container keeps a z scale of 1: with 0 its transform has no inverse, and the hit tests and
+    // screen-to-local conversions of the image inside it would give NaN points.
     if (Object::OperatorBool(m_Container) && ReferenceSize(reference))
         m_Container->set_localScale(Vector3(own.width / reference.x, own.height / reference.y, 1.0f));
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
-#include "Scripts/Engine/Debug.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
@@ -47,13 +46,10 @@ Vector2 VitraneGuiRendererRepeated::IconStep()
 
 int32_t VitraneGuiRendererRepeated::UsedIconCount()
 {
-    if (iconCount > kMaxIconCount)
-    {
-        if (m_CountReport.ShouldReport(iconCount))
-            QuarnEngine::Debug::LogWarning(scripting::Value(kTooManyIcons), Ref<Object>(this));
-        return kMaxIconCount;
-    }
-    return std::max(iconCount, 0);
+    // The update keeps the count in range, but a script may set it after the update and before the
+    // frame's drawing: a count such as 2^31 would then issue that many draws in one pass, freezing the
+    // frame and exhausting memory, so the draw stops at the range's top as the next update will.
+    return std::clamp(iconCount, 0, kMaxIconCount);
 }
 
 void VitraneGuiRendererRepeated::Update()
@@ -64,10 +60,11 @@ void VitraneGuiRendererRepeated::Update()
 
 Rect VitraneGuiRendererRepeated::BarRect()
 {
-    // From where the anchored row starts, so that the label goes along with the icons.
+    // The stored position, unrounded and without the anchor, so a row anchored elsewhere than the top
+    // left keeps its label at the position as stored.
     const Vector2 d = IconStep();
-    const float n = static_cast<float>(UsedIconCount());
-    const Vector2 start = ScreenPosition(RoundVector(PositionInPixels()), SizeInPixels());
+    const float n = static_cast<float>(iconCount);
+    const Vector2 start = PositionInPixels();
     return Rect(start.x, start.y, iconSize.x + d.x * n, iconSize.y + d.y * n);
 }
 

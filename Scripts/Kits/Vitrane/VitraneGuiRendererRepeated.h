@@ -42,14 +42,13 @@ enum class VitraneGuiCutDirection : int32_t
 
 // An immediate-mode bar as a row of icons: as many lit as whole units of the displayed value cover,
 // the next one partly (grown, faded or cut), a slot under every position. The row holds 1 to 1000
-// icons, and its label is placed from where the anchored row starts.
+// icons, and its label is placed from the row's stored position, without the anchor.
 class VitraneGuiRendererRepeated final : public VitraneGuiRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneGuiRendererRepeated, VITRANE_GUI_RENDERER_REPEATED_FIELDS);
     static constexpr int32_t kMaxIconCount = 1000;
     static constexpr int32_t kRepeatedVersion = 170;
     static constexpr const char* kCutDirectionMessage = "Bar icon cut direction out of range: ";
-    static constexpr const char* kTooManyIcons = "The bar's icon count is above 1000; 1000 are drawn";
 
     VitraneGuiRendererRepeated();
     ~VitraneGuiRendererRepeated() override;
@@ -64,7 +63,7 @@ class VitraneGuiRendererRepeated final : public VitraneGuiRendererBase
 
     QuarnEngine::Vector2 PositionInPixels();
     QuarnEngine::Vector2 IconStep();
-    // The count drawn: the stored one within 0..1000, with one warning for a count above.
+    // The count drawn: the stored one within 0..1000.
     int32_t UsedIconCount();
 
 protected:
@@ -72,7 +71,5 @@ protected:
 
 private:
     void DrawPartial(const QuarnEngine::Rect& r, float fraction);
-
-    ChangeReport m_CountReport;
 };
 } // namespace VitraneToolkit

@@ -79,6 +79,7 @@ Rect VitraneGuiRendererSequence::BarRect()
 int32_t VitraneGuiRendererSequence::FrameIndex(int32_t count) const
 {
     const float at = std::floor(static_cast<float>(count) * VitraneMath::Number(displayedValue));
+    // Not below 0: a negative value set by a script would index before the first frame.
     return std::max(std::min(VitraneMath::TruncToInt(at), count - 1), 0);
 }
 
@@ -100,6 +101,8 @@ bool VitraneGuiRendererSequence::CurrentFrame(Ref<QuarnEngine::Texture2D>& textu
     {
     case VitraneGuiFrameSource::Grid:
     {
+        // A script may set the columns or rows to 0 after the update: the cell arithmetic would divide
+        // by zero, so the grid is brought into range first, as the next update would.
         KeepGridInRange();
         const int32_t i = FrameIndex(frameCount);
         const int32_t c = i % columns;

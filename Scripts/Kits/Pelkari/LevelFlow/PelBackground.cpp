@@ -205,7 +205,6 @@ PelBackground::~PelBackground() = default;
 void PelBackground::OnDestroy()
 {
     layers = nullptr;
-    m_Reported = nullptr;
 }
 
 void PelBackground::Refresh()
@@ -234,17 +233,10 @@ void PelBackground::UpdateLayers()
         const Ref<PelBackgroundLayer>& layer = (*layers)[i];
         if (!PelLayerAlive(Ref<Object>(layer)))
             continue;
+        // A layer whose object has no sprite fails here, in every update; the layers after it wait.
         const Ref<PelSprite> sprite = layer->GetSprite();
         if (!sprite)
-        {
-            // Left out, and said so once, instead of failing in every frame.
-            if (m_Reported && !m_Reported->Contains(layer))
-            {
-                m_Reported->Add(layer);
-                PelLog::Write(2, Texts::kLayerWithoutSprite + layer->get_gameObject()->get_name(), Ref<Object>(layer));
-            }
-            continue;
-        }
+            throw System::NullReferenceException("Object reference not set to an instance of an object");
         sprite->depth = depth;
         layer->UpdateLayer();
         ++depth;

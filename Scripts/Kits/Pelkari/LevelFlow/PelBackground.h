@@ -113,8 +113,5 @@ class PelBackground final : public QuarnEngine::ScriptBehaviour
     int32_t GetLayerIndex(const scripting::Ref<PelBackgroundLayer>& layer);
     void RemoveLayer(const scripting::Ref<PelBackgroundLayer>& layer);
 
-private:
-    // Layers found without a sprite, told about once each.
-    scripting::Ref<PelBackgroundLayerList> m_Reported = PelBackgroundLayerList::New();
 };
 } // namespace PelLevelManager

@@ -64,7 +64,7 @@ Ref<PelLevelScene> PelLevelExtension::SceneAt(const Ref<PelConfigurationLevel>& 
 bool PelLevelExtension::CanContinue(const Ref<PelConfigurationLevel>& level, int32_t progress) const
 {
     const int64_t length = int64_t(PelSceneCount(scenesBefore)) + 1 + PelSceneCount(scenesAfter);
-    return progress >= -1 && int64_t(progress) + 1 < length;
+    return int64_t(progress) + 1 < length;
 }
 
 bool PelLevelExtension::CanContinue(const Ref<PelConfigurationLevel>& level, int32_t progress, bool logging) const
@@ -79,18 +79,16 @@ void PelLevelExtension::Continue(const Ref<PelConfigurationLevel>& level, int32_
 {
     if (!CanContinue(level, progress, true))
         return;
-    const Ref<PelLevelScene> scene = SceneAt(level, progress + 1);
     PelLevel::set_currentExtensionProgress(progress + 1);
-    scene->Load();
+    SceneAt(level, progress + 1)->Load();
 }
 
 Ref<QuarnEngine::AsyncOperation> PelLevelExtension::ContinueAsync(const Ref<PelConfigurationLevel>& level, int32_t progress)
 {
     if (!CanContinue(level, progress, true))
         return nullptr;
-    const Ref<PelLevelScene> scene = SceneAt(level, progress + 1);
     PelLevel::set_currentExtensionProgress(progress + 1);
-    return scene->LoadAsync();
+    return SceneAt(level, progress + 1)->LoadAsync();
 }
 
 void PelLevelExtension::BeginFor(const Ref<PelConfigurationLevel>& level) const

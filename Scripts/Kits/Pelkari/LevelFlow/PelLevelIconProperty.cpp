@@ -160,24 +160,24 @@ void PelLevelIconProperty::Update()
 {
     if (!refreshDue)
         return;
-    // The marks go first: a failure below is not repeated every frame.
-    const bool storeTheDefault = storeDefault;
-    refreshDue = false;
-    storeDefault = false;
+    // The marks are cleared once the refresh is through: one that fails (the value text of a property
+    // without a level) fails again in the next update.
     const Ref<PelLevelIcon> owner = get_icon();
     const bool hasLevel = PelPropertyAlive(Ref<Object>(owner)) && owner->get_level();
     if (hasLevel && get_kind() != kLevelNumber)
     {
         if (get_isStored())
             set_state(ReadStored());
-        else if (storeTheDefault)
+        else if (storeDefault)
             Store(state);
         else
             set_state(false);
     }
-    if (showValueText && hasLevel)
+    if (showValueText)
         if (const Ref<PelText> text = scripting::RefCast<PelText>(get_sprite()); PelPropertyAlive(Ref<Object>(text)))
             text->text = PelLevelProfile::GetLevelAny(LevelName(), valuePropertyName);
+    refreshDue = false;
+    storeDefault = false;
 }
 } // namespace PelLevelManager
 

@@ -167,7 +167,7 @@ void VitraneDemoSelector::Update()
     if (!entries || entries->Count() == 0)
         return;
     if (!m_Shown)
-        ShowEntry(std::clamp(index, 1, entries->Count()));
+        ShowEntry(index);
     index = std::clamp(index, 1, entries->Count());
     VitranePresent(Bar()).currentValue = index;
 }

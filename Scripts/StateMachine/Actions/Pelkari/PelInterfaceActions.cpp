@@ -29,12 +29,16 @@ void PelGetActiveIcon::RestoreDefaults() { result = NoneOf<FsmGameObject>(); }
 
 void PelGetActiveIcon::Enter()
 {
-    const scripting::Ref<PelLevelManager::PelIconLayout> layout = PelLevelManager::PelLayoutLookup::TryGetCurrent();
-    const scripting::Ref<PelLevelIcon> icon = PelInterfaceAlive(scripting::Ref<Object>(layout)) ? layout->GetCurrentIcon() : nullptr;
-    if (!PelInterfaceAlive(scripting::Ref<Object>(icon)))
-        PelLevelManager::PelLog::Write(1, kPelNoLayoutOrIcon, GetOwnerObject());
-    else
-        PelWrite(result, icon->get_gameObject());
+    // Without a layout the lookup itself reports the missing layout, and there is nothing to read.
+    const scripting::Ref<PelLevelManager::PelIconLayout> layout = PelLevelManager::PelLayoutLookup::get_current();
+    if (PelInterfaceAlive(scripting::Ref<Object>(layout)))
+    {
+        const scripting::Ref<PelLevelIcon> icon = layout->GetCurrentIcon();
+        if (!PelInterfaceAlive(scripting::Ref<Object>(icon)))
+            PelLevelManager::PelLog::Write(1, kPelNoLayoutOrIcon, GetOwnerObject());
+        else
+            PelWrite(result, icon->get_gameObject());
+    }
     MarkFinished();
 }
 

@@ -12,7 +12,7 @@
 
 namespace Quarn::StateMachine::Actions
 {
-inline constexpr const char* kPelNoLayoutOrIcon = "No level layout with a focused icon to read";
+inline constexpr const char* kPelNoLayoutOrIcon = "The level layout has no focused icon to read";
 inline constexpr const char* kPelNoIconLevel = "The object is no level icon with a level";
 inline constexpr const char* kPelNoSprite = "The object has no PelSprite";
 inline constexpr const char* kPelNoDragLayout = "The object has no PelDragLayout";
