@@ -502,7 +502,9 @@ void TreeOwnerBehavior::StopTaskRoutine(const std::string& routineName)
 void TreeOwnerBehavior::StopAllTaskRoutines()
 {
     StopAllCoroutines();
-    // The engine never resumes the runners it stopped, so none of them would remove its record.
+    // The engine never resumes the runners it stopped, so none of them would remove its record: left
+    // listed, every stop would add its dead records for the owner's whole life, each holding its
+    // task's routine, and their names could never leave the table again.
     std::unordered_map<std::string, std::vector<scripting::Ref<TaskCoroutineRecord>>> stopped;
     stopped.swap(m_Routines);
     for (auto& [name, records] : stopped)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
@@ -212,10 +213,10 @@ TEST_F(TessikPropsTest, GlobalPropGroupsKeepTheFlowsCountAndUnlistedGroupsHide)
     EXPECT_EQ(banners, 2);
     EXPECT_EQ(statues, 0);
 
-    // A group listed without a count range is reported and stays hidden.
+    // The ranges are read by the id's position: a listed group without its range is the list's
+    // index error, not a group quietly left hidden.
     parts.flow->GlobalPropGroupIds->Add(2);
-    harness.Log().ExpectError("global prop group 2 without a count range");
-    ASSERT_TRUE(generator->Generate(4));
+    EXPECT_THROW(generator->Generate(4), System::ArgumentOutOfRangeException);
 }
 
 TEST_F(TessikPropsTest, RuntimeDungeonGeneratesOnStartUnlessToldNot)
@@ -240,6 +241,14 @@ TEST_F(TessikPropsTest, RuntimeDungeonGeneratesOnStartUnlessToldNot)
     generators.push_back(bare->Generator);
     harness.StepFrame();
     EXPECT_EQ(bare->Generator->get_Status(), Tessik::GenerationStatus::Failed);
+
+    // A component whose generator is gone does not start quietly: that is the null-reference error.
+    Ref<Tessik::RuntimeDungeon> hollow = QuarnEngine::GameObject::New("Hollow")->AddComponent<Tessik::RuntimeDungeon>();
+    hollow->GenerateOnStart = false;
+    hollow->Generator = nullptr;
+    EXPECT_NO_THROW(hollow->Start()) << "nothing to start";
+    hollow->GenerateOnStart = true;
+    EXPECT_THROW(hollow->Start(), System::NullReferenceException);
 }
 
 TEST_F(TessikPropsTest, AnalyzerRunsItsBatchWithinTheFrameBudgetAndReports)

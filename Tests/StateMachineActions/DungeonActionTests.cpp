@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/Tessik/DungeonActions.h"
 
 namespace actiontest
@@ -177,11 +179,12 @@ TEST_F(DungeonActions, ConfigureAndGenerateAddsAQuietRuntimeDungeonAndHonoursThe
     dungeons.push_back(again);
     EXPECT_EQ(Layout(again), first) << "seed 7 gives the same layout every time";
 
-    // Without a seed the generator draws one; the parameters' defaults are the generator's.
+    // With the seed unset the generator draws one; the parameters' defaults are the generator's.
     Ref<ConfigureAndGenerateDungeon> unseeded = Fresh<ConfigureAndGenerateDungeon>();
     unseeded->gameObject = OwnerSelector();
     unseeded->flow = flow;
     unseeded->useRandomSeed = FsmBool::FromBool(false);
+    unseeded->seed = NoneOf<FsmInteger>();
     GameObjectRef third = QuarnEngine::GameObject::New("Third");
     Run(unseeded, third);
     Ref<Tessik::RuntimeDungeon> drawn = third->GetComponent<Tessik::RuntimeDungeon>();
@@ -191,5 +194,41 @@ TEST_F(DungeonActions, ConfigureAndGenerateAddsAQuietRuntimeDungeonAndHonoursThe
     EXPECT_EQ(drawn->Generator->MaxAttempts, 20);
     EXPECT_FLOAT_EQ(drawn->Generator->LengthScale, 1.0f);
     EXPECT_GE(TileCount(drawn), 3);
+}
+// A target the selector does not yield, and a parameter the state data left out (the seed that
+// RestoreDefaults clears), are the null-reference error, not a quiet default; nothing is generated.
+TEST_F(DungeonActions, AMissingTargetOrParameterIsANullReference)
+{
+    MakeFlow();
+    const auto enter = [](const Ref<FsmAction>& action) {
+        Ref<FsmInstance> machine = MakeMachine("M", {{"Act", {action}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
+        machine->Start();
+    };
+    for (const Ref<FsmAction>& action : std::vector<Ref<FsmAction>>{scripting::MakeRef<GenerateDungeon>(), scripting::MakeRef<ClearDungeon>(),
+                                                                    Fresh<ConfigureAndGenerateDungeon>()})
+    {
+        Ref<FsmOwnerOrObject> nowhere = GivenObjectNone();
+        if (auto* configure = dynamic_cast<ConfigureAndGenerateDungeon*>(action.Get()))
+            configure->gameObject = nowhere;
+        else if (auto* generate = dynamic_cast<GenerateDungeon*>(action.Get()))
+            generate->gameObject = nowhere;
+        else
+            static_cast<ClearDungeon*>(action.Get())->gameObject = nowhere;
+        EXPECT_THROW(enter(action), System::NullReferenceException) << action->GetClass()->GetName();
+        EXPECT_FALSE(action->GetFinished()) << action->GetClass()->GetName();
+    }
+
+    GameObjectRef host = QuarnEngine::GameObject::New("Host");
+    Ref<ConfigureAndGenerateDungeon> seedLeftOut = Fresh<ConfigureAndGenerateDungeon>();
+    seedLeftOut->gameObject = OwnerSelector();
+    seedLeftOut->flow = flow;
+    seedLeftOut->useRandomSeed = FsmBool::FromBool(false);
+    Ref<FsmInstance> machine = MakeMachine("M", {{"Act", {seedLeftOut}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
+    AddMachineTo(host, machine);
+    EXPECT_THROW(machine->Start(), System::NullReferenceException);
+    Ref<Tessik::RuntimeDungeon> added = host->GetComponent<Tessik::RuntimeDungeon>();
+    ASSERT_TRUE(added) << "the component is added before the parameters are read";
+    dungeons.push_back(added);
+    EXPECT_EQ(TileCount(added), 0);
 }
 } // namespace actiontest

@@ -196,12 +196,13 @@ TEST_F(GamepadNotices, TheManagersEventsBecomeNotices)
     EXPECT_EQ(NoticeTestText(Item(0)), "Generic Gamepad left slot 0") << "the lost device shows the slot notice only";
     EXPECT_EQ(Shown(), 3);
 
-    // Without a layout the device name is shown; a text that is not a format is shown as it stands.
+    // Without a layout the device name is shown; a text that is not a format is the formatter's
+    // error, and no notice is shown for it.
     notifier->textA = "{oops";
     Ruskel2::GamepadManager::Gamepad* gamepad = Ruskel2::GamepadManager::get_instance()->GetDeviceGamepad(0);
     gamepad->SetLayout(nullptr);
-    notifier->OnConnected(gamepad);
-    EXPECT_EQ(NoticeTestText(Item(0)), "{oops");
+    EXPECT_THROW(notifier->OnConnected(gamepad), System::FormatException);
+    EXPECT_EQ(NoticeTestText(Item(0)), "Generic Gamepad left slot 0");
     harness.StepFrame();
     notifier->textA = "Found {0}";
     notifier->OnConnected(gamepad);

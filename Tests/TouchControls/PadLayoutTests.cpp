@@ -295,11 +295,20 @@ TEST_F(PadLayouts, DamagedSavedTextsLoadNothingAndKeepTheStore)
     };
     for (const Case& c : cases)
     {
+        // The reading fails for the reason the case names; the load turns that into false, and logs nothing.
+        try
+        {
+            PadLayoutStore::FromXml(c.text);
+            ADD_FAILURE() << c.what << ": read without an error";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << c.what << ": " << error.what();
+        }
         ASSERT_TRUE(QuarnEngine::PlayerPrefs::TrySetSetString(Ruskel2::Texts::kPadLayoutStoreKey, c.text));
         const size_t before = harness.Log().Entries().size();
         EXPECT_FALSE(store.Load()) << c.what;
-        ASSERT_EQ(harness.Log().Entries().size(), before + 1) << c.what << ": one log line";
-        EXPECT_NE(harness.Log().Entries().back().text.find(c.reason), std::string::npos) << c.what << ": " << harness.Log().Entries().back().text;
+        EXPECT_EQ(harness.Log().Entries().size(), before) << c.what << ": no log line";
         ASSERT_EQ(store.GetCount(), 1) << c.what;
         EXPECT_EQ(store.GetLayout(0)->name, "Kept");
     }

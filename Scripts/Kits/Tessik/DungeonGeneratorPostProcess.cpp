@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Random.h"
-#include "Platform/ScriptRuntime/TextFormatting.h"
-#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
@@ -15,6 +13,7 @@
 #include "Scripts/Kits/Tessik/DungeonGenerator.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/RandomProps.h"
+#include "Scripts/Kits/Tessik/Spans.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 
@@ -24,7 +23,6 @@ namespace
 {
 // Doorways closer than this (squared distance) stand in the same place.
 constexpr float kCoincidentSquaredDistance = 1e-5f;
-constexpr const char* kMissingPropRangeError = "The dungeon flow lists the global prop group {0} without a count range; the group stays hidden";
 
 
 void DestroyAll(const scripting::Ref<GameObjectList>& objects)
@@ -96,7 +94,8 @@ void DungeonGenerator::ConnectOverlappingDoorways(float chance)
         return;
     scripting::Ref<scripting::Array<scripting::Ref<Doorway>>> found = Root->GetComponentsInDescendants<Doorway>(false);
     // Only doorways of this dungeon's tiles take part: tiles removed by a retry or a backtrack may
-    // still stand under the root until the end of the frame. Doorways already joined are left alone.
+    // still stand under the root until the end of the frame, and joining their doorways would tie
+    // this dungeon to tiles that are going away.
     std::vector<scripting::Ref<Doorway>> doorways;
     for (int32_t i = 0; found && i < found->Length(); ++i)
     {
@@ -114,6 +113,9 @@ void DungeonGenerator::ConnectOverlappingDoorways(float chance)
                 continue;
             if (std::find(processed.begin(), processed.end(), d) != processed.end())
                 continue;
+            // Every pair the layout joined stands at one place with one socket: joined again, it would
+            // get a second connection record (a doubled edge in the tile graph), and a doorway joined to
+            // a third doorway at the same place would leave its first partner pointing at it.
             if (IsAlive(a->ConnectedDoorway) || IsAlive(d->ConnectedDoorway))
                 continue;
             const QuarnEngine::Vector3 offset = a->get_transform()->get_position() - d->get_transform()->get_position();
@@ -157,14 +159,10 @@ void DungeonGenerator::ProcessGlobalProps()
         const int32_t index = Flow->GlobalPropGroupIds ? Flow->GlobalPropGroupIds->IndexOf(group.first) : -1;
         if (index < 0)
             continue;
-        if (!Flow->GlobalPropRanges || index >= Flow->GlobalPropRanges->Count() || !Flow->GlobalPropRanges->Get(index))
-        {
-            const scripting::Value id(group.first);
-            QuarnEngine::Debug::LogError(scripting::Value(scripting::FormatComposite(kMissingPropRangeError, &id, 1)));
-            continue;
-        }
+        // The ranges are parallel to the ids: an id without its range is the list's index error.
+        const scripting::Ref<IntSpan> range = Flow->GlobalPropRanges->Get(index);
         scripting::Ref<WeightedPrefabTable> table = group.second->Clone();
-        const int32_t count = std::clamp(Flow->GlobalPropRanges->Get(index)->GetRandom(*RandomSource), 0, table->Entries->Count());
+        const int32_t count = std::clamp(range->GetRandom(*RandomSource), 0, table->Entries->Count());
         for (int32_t i = 0; i < count; ++i)
         {
             scripting::Ref<WeightedPrefab> entry = table->GetRandom(*RandomSource, true, nullptr, true, true, 0.0f);

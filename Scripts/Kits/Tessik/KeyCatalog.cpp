@@ -85,6 +85,8 @@ int32_t KeyCatalog::NextFreeId() const
     int64_t next = 0;
     for (const scripting::Ref<KeyDefinition>& key : *keys)
         next = std::max<int64_t>(next, static_cast<int64_t>(key->Id) + 1);
+    // Past the largest id the count would wrap to a negative number, and the 0 it then falls back
+    // to may be a taken id: two keys would share one id.
     if (next > INT32_MAX)
         throw System::OverflowException("Every key id up to the largest is taken; no free id is left.");
     return static_cast<int32_t>(next);

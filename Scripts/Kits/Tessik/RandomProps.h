@@ -64,8 +64,9 @@ class RandomPrefab final : public RandomProp
 {
     SCRIPT_DECLARE_FIELDS(RandomPrefab, TESSIK_RANDOM_PREFAB_FIELDS);
     static constexpr const char* kComponentMenuPath = "Tessik/Random Props/Random Prefab";
-    // Random prefabs placed inside random prefabs, as deep as this, are applied; a deeper one (a
-    // prefab that places itself, say) is reported and left unapplied.
+    // Random prefabs placed inside random prefabs, as deep as this, are applied; a deeper one is
+    // reported and left unapplied, since a prefab that places itself would otherwise recurse until
+    // the stack runs out.
     static constexpr int32_t kMaxNesting = 16;
     static constexpr const char* kTooDeepError = "A random prefab placed random prefabs more than 16 levels deep; the deepest are left as they are";
     RandomPrefab() = default;

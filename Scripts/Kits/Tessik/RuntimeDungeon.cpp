@@ -9,7 +9,7 @@ RuntimeDungeon::~RuntimeDungeon() = default;
 
 void RuntimeDungeon::Start()
 {
-    if (GenerateOnStart && Generator)
+    if (GenerateOnStart)
         Generator->Generate();
 }
 } // namespace Tessik

@@ -197,7 +197,8 @@ TilePlacement::TilePlacement(const scripting::Ref<TileTemplate>& tileTemplate, b
         UnconnectedDoorways->Add(doorway);
     }
     Root->SetActive(false);
-    // Last, once nothing can throw: the tile then keeps this record alive.
+    // Last, once nothing can throw: the tile's reference keeps this record alive, and taken before a
+    // failure further up it would point at the record that the failed construction frees.
     Tile->Placement = scripting::Ref<TilePlacement>(this);
 }
 

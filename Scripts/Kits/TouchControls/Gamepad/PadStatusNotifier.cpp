@@ -23,18 +23,6 @@ namespace
 {
 bool NoticeLive(QuarnEngine::Object* object) { return QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(object)); }
 
-// A scene's text that is not a valid composite format is shown as it stands.
-std::string NoticeFormat(const std::string& format, const scripting::Value* arguments, size_t count)
-{
-    try
-    {
-        return scripting::FormatComposite(format, arguments, count);
-    }
-    catch (const System::FormatException&)
-    {
-        return format;
-    }
-}
 } // namespace
 
 // Notices
@@ -73,7 +61,8 @@ void PadStatusNotice::Tick(float dt)
     if (!IsShown())
         return;
     elapsed += dt;
-    // A time of 0, or one that is not a number, is over at once.
+    // A time of 0, or one that is not a number, is over at once: by the comparison alone a NaN time
+    // would never end, and the division in UpdateVisual would give the notice a NaN scale.
     if (!(displayTime > 0.0f) || elapsed > displayTime)
         get_gameObject()->SetActive(false);
     UpdateVisual();
@@ -219,26 +208,26 @@ void PadStatusNotifier::OnConnected(GamepadManager::Gamepad* gamepad)
     if (layout.empty())
     {
         const scripting::Value arguments[1] = {scripting::Value(gamepad->GetDeviceName())};
-        ShowNotification(NoticeFormat(textA, arguments, 1), iconA);
+        ShowNotification(scripting::FormatComposite(textA, arguments, 1), iconA);
     }
     else
     {
         const scripting::Value arguments[1] = {scripting::Value(layout)};
-        ShowNotification(NoticeFormat(textB, arguments, 1), iconB);
+        ShowNotification(scripting::FormatComposite(textB, arguments, 1), iconB);
     }
 }
 
 void PadStatusNotifier::OnActivated(GamepadManager::Gamepad* gamepad)
 {
     const scripting::Value arguments[2] = {scripting::Value(gamepad->GetLayoutName()), scripting::Value(gamepad->GetSlotIndex())};
-    ShowNotification(NoticeFormat(textC, arguments, 2), iconC);
+    ShowNotification(scripting::FormatComposite(textC, arguments, 2), iconC);
 }
 
 void PadStatusNotifier::OnDeactivated(GamepadManager::Gamepad* gamepad, GamepadDisconnectionReason)
 {
     const scripting::Value arguments[2] = {scripting::Value(gamepad->GetLayoutName()), scripting::Value(gamepad->GetSlotIndex())};
     // The leave notice shows the fifth icon; iconD, like textE, belongs to no notice.
-    ShowNotification(NoticeFormat(textD, arguments, 2), iconE);
+    ShowNotification(scripting::FormatComposite(textD, arguments, 2), iconE);
 }
 
 // A lost device is told by the slot notice that comes with it.

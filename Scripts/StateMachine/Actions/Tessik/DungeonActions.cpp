@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/Actions/Tessik/DungeonActions.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Tessik/RuntimeDungeon.h"
@@ -14,34 +15,33 @@ namespace
 {
 constexpr const char* kCategory = "Tessik";
 constexpr const char* kNoRuntimeDungeon = "The target object has no Runtime Dungeon component";
-constexpr const char* kNoTarget = "The action's target object is missing; no dungeon was generated";
+
+// The object the selector yields; none is the null-reference error.
+scripting::Ref<QuarnEngine::GameObject> RequireTarget(const FsmAction& action, const FsmOwnerOrObject* selector)
+{
+    scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(action, selector);
+    if (!QuarnEngine::Object::OperatorBool(target))
+        throw System::NullReferenceException("The action's target object is missing");
+    return target;
+}
 
 scripting::Ref<Tessik::RuntimeDungeon> FindRuntimeDungeon(const scripting::Ref<QuarnEngine::GameObject>& target)
 {
-    if (!QuarnEngine::Object::OperatorBool(target))
-        return nullptr;
     scripting::Ref<Tessik::RuntimeDungeon> dungeon = target->GetComponent<Tessik::RuntimeDungeon>();
     return QuarnEngine::Object::OperatorBool(dungeon) ? dungeon : nullptr;
 }
 
 void LogError(const char* text) { QuarnEngine::Debug::Internal_Log(2, text, nullptr); }
-
-// The target's runtime dungeon, or none after the action's error.
-scripting::Ref<Tessik::RuntimeDungeon> RuntimeDungeonOf(const FsmAction& action, const FsmOwnerOrObject* selector)
-{
-    scripting::Ref<Tessik::RuntimeDungeon> dungeon = FindRuntimeDungeon(ResolveTarget(action, selector));
-    if (!dungeon || !dungeon->Generator)
-        LogError(kNoRuntimeDungeon);
-    return dungeon && dungeon->Generator ? dungeon : nullptr;
-}
 } // namespace
 
 ClearDungeon::~ClearDungeon() = default;
 
 void ClearDungeon::Enter()
 {
-    if (scripting::Ref<Tessik::RuntimeDungeon> dungeon = RuntimeDungeonOf(*this, gameObject.Get()))
+    if (scripting::Ref<Tessik::RuntimeDungeon> dungeon = FindRuntimeDungeon(RequireTarget(*this, gameObject.Get())))
         dungeon->Generator->Clear();
+    else
+        LogError(kNoRuntimeDungeon);
     MarkFinished();
 }
 
@@ -49,8 +49,10 @@ GenerateDungeon::~GenerateDungeon() = default;
 
 void GenerateDungeon::Enter()
 {
-    if (scripting::Ref<Tessik::RuntimeDungeon> dungeon = RuntimeDungeonOf(*this, gameObject.Get()))
+    if (scripting::Ref<Tessik::RuntimeDungeon> dungeon = FindRuntimeDungeon(RequireTarget(*this, gameObject.Get())))
         dungeon->Generator->Generate();
+    else
+        LogError(kNoRuntimeDungeon);
     MarkFinished();
 }
 
@@ -70,38 +72,30 @@ void ConfigureAndGenerateDungeon::RestoreDefaults()
 
 void ConfigureAndGenerateDungeon::Enter()
 {
-    scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    if (!QuarnEngine::Object::OperatorBool(target))
-    {
-        LogError(kNoTarget);
-        MarkFinished();
-        return;
-    }
+    const scripting::Ref<QuarnEngine::GameObject> target = RequireTarget(*this, gameObject.Get());
     scripting::Ref<Tessik::RuntimeDungeon> dungeon = FindRuntimeDungeon(target);
     if (!dungeon)
     {
         dungeon = target->AddComponent<Tessik::RuntimeDungeon>();
         dungeon->GenerateOnStart = false;
     }
-    if (!dungeon->Generator)
-        dungeon->Generator = scripting::MakeRef<Tessik::DungeonGenerator>();
 
+    // Every parameter is read as it stands: one the state data left out is the null-reference error.
     Tessik::DungeonGenerator& generator = *dungeon->Generator;
     generator.Flow = flow;
-    if (ValueOr(useRandomSeed, true))
+    if (useRandomSeed->ReadValue())
         generator.UseRandomSeed = true;
     else
     {
-        // A seed left out counts as unset: a fresh seed each time.
-        generator.UseRandomSeed = !IsGiven(seed.Get());
-        if (IsGiven(seed.Get()))
+        generator.UseRandomSeed = seed->IsUnset();
+        if (!seed->IsUnset())
             generator.Seed = seed->ReadValue();
     }
-    generator.MaxAttempts = ValueOr(maxAttempts, generator.MaxAttempts);
-    generator.LengthScale = ValueOr(lengthScale, generator.LengthScale);
-    generator.ExcludeSpriteBounds = ValueOr(excludeSpriteBounds, generator.ExcludeSpriteBounds);
-    generator.UpDirection = ValueOr(upDirection, generator.UpDirection);
-    generator.DrawDebug = ValueOr(drawDebug, generator.DrawDebug);
+    generator.MaxAttempts = maxAttempts->ReadValue();
+    generator.LengthScale = lengthScale->ReadValue();
+    generator.ExcludeSpriteBounds = excludeSpriteBounds->ReadValue();
+    generator.UpDirection = upDirection->ReadValue();
+    generator.DrawDebug = drawDebug->ReadValue();
     generator.Generate();
     MarkFinished();
 }

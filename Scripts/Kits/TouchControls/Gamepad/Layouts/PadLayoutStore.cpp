@@ -286,9 +286,8 @@ bool PadLayoutStore::Load()
             return false;
         loaded = FromXml(text);
     }
-    catch (const std::exception& error)
+    catch (const std::exception&)
     {
-        QuarnEngine::Debug::LogWarning(std::string("The custom gamepad layouts cannot be loaded; the ones in use stay: ") + error.what());
         return false;
     }
     for (int32_t i = 0; i < loaded->Count(); ++i)
