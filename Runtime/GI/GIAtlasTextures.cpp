@@ -229,8 +229,9 @@ void EnlightenRuntimeManager::ReleaseAtlases()
         if (entry.second->references.load() > 0)
         {
             ErrorString("Attempting to release atlas texture that is in use. Cannot release texture.");
-            // Systems still write into its textures: it stays, out of reach of new systems, until the
-            // last of them is gone.
+            // Systems still hold this record and write into its textures: freeing it here would leave
+            // them writing into, and counting down, freed memory. It stays, out of reach of new
+            // systems, until the last of them is gone.
             m_RetiredAtlases.push_back(entry.second);
         }
         else

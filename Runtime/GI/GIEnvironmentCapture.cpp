@@ -122,6 +122,8 @@ bool EnvironmentSkybox(const RenderSettings& settings, Quarn::Material& skybox, 
     RenderStateScope saved;
     SaveRenderState(saved);
     RenderTexture::SetActive(target);
+    // The flip goes back to what it was, not simply off: a capture reached while the frame renders
+    // mirrored would otherwise leave the rest of that frame culling its front faces.
     const bool flip = device->GetGlobalCullFlip();
     device->SetGlobalCullFlip(true);
     Matrix4x4f projection;

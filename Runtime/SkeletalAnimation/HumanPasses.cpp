@@ -83,6 +83,8 @@ void StabilizeFoot(bool left, const AvatarConstant& avatar, const AnimatorStepIn
     xform& stored = left ? memory.m_LeftFootX : memory.m_RightFootX;
     goal.m_WeightT = 1.0f;
     goal.m_WeightR = 1.0f;
+    // Speeds are per second of the step's length: a step of no time would divide by zero and put the
+    // foot at not-a-number, and a step backwards would turn the speeds negative and pin or overshoot it.
     const float dt = input.deltaTime;
     if (input.stabilizeFeet && !memory.m_FirstEval && dt != 0.0f)
     {

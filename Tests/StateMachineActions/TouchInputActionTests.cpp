@@ -3,6 +3,7 @@
 // fingers handed to the rig's router between frames.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -504,15 +505,14 @@ TEST_F(TouchInputActions, GetActionsStoreTheHeldStateAndFinishByTheirRule)
     EXPECT_TRUE(button->storeResult->ReadValue());
 }
 
-// Stored data may carry a key code or a mouse button the engine has no key for, which the engine
-// refuses with an exception; the actions read them as not pressed and say so.
-TEST_F(TouchInputActions, KeysAndMouseButtonsOutsideTheEnginesRangeReadAsNotPressed)
+// Stored data may carry a key code or a mouse button the engine has no key for. Without a rig the
+// facade asks the engine, which refuses it with its argument error before the action stores anything.
+TEST_F(TouchInputActions, KeysAndMouseButtonsOutsideTheEnginesRangeRaiseTheEnginesError)
 {
     RuskelInput::SetActiveRig(nullptr);
     Ref<InputGetKey> key = InputAction<InputGetKey>();
     key->key = static_cast<QuarnEngine::KeyCode>(9999);
     key->storeResult = FsmBool::FromBool(true);
-    key->everyFrame = true;
     Ref<InputKeyUpEvent> keyUp = InputAction<InputKeyUpEvent>();
     keyUp->key = static_cast<QuarnEngine::KeyCode>(-3);
     keyUp->storeResult = FsmBool::FromBool(true);
@@ -522,16 +522,33 @@ TEST_F(TouchInputActions, KeysAndMouseButtonsOutsideTheEnginesRangeReadAsNotPres
     Ref<InputMouseButtonDownEvent> mouseDown = InputAction<InputMouseButtonDownEvent>();
     mouseDown->button = -1;
     mouseDown->storeResult = FsmBool::FromBool(true);
-    Ref<FsmInstance> machine = Run({key, keyUp, mouse, mouseDown});
-    harness.StepFrames(2);
-    EXPECT_FALSE(key->storeResult->ReadValue());
-    EXPECT_FALSE(keyUp->storeResult->ReadValue());
-    EXPECT_FALSE(mouse->storeResult->ReadValue());
-    EXPECT_FALSE(mouseDown->storeResult->ReadValue());
-    EXPECT_EQ(StateOf(machine.Get()), "Read");
-    const std::vector<std::string> warnings = ActionLines(machine.Get(), FsmLogEntryKind::Warning);
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_NE(warnings.front().find("9999"), std::string::npos) << warnings.front();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> read;
+        FsmBool* result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"key 9999 on enter", [&] { key->Enter(); }, key->storeResult.Get(), "Invalid KeyCode enum."},
+        {"key -3 released, per frame", [&] { keyUp->Tick(); }, keyUp->storeResult.Get(), "Invalid KeyCode enum."},
+        {"mouse button 7 on enter", [&] { mouse->Enter(); }, mouse->storeResult.Get(), "Invalid mouse button index."},
+        {"mouse button -1 pressed on enter", [&] { mouseDown->Enter(); }, mouseDown->storeResult.Get(), "Invalid mouse button index."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        try
+        {
+            c.read();
+            ADD_FAILURE() << "the engine's error did not reach the caller";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_TRUE(c.result->ReadValue()) << "nothing is stored";
+    }
 }
 
 TEST_F(TouchInputActions, MousePositionIsNormalizedAcrossTheScreenWithZUnscaled)

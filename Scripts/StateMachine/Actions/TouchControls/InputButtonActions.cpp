@@ -4,7 +4,6 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -23,27 +22,6 @@ namespace
 std::string ButtonNameOf(const scripting::Ref<FsmString>& buttonName)
 {
     return buttonName ? buttonName->ReadValue() : std::string();
-}
-
-// Key codes and mouse buttons come from stored data. The engine refuses one it has no key for with an
-// exception, which would cut the machine's frame short; such a value reads as not pressed, with a warning.
-constexpr int32_t kLastMouseButton = 6;
-
-bool IsKnownKey(FsmAction& action, QuarnEngine::KeyCode key)
-{
-    const int32_t code = static_cast<int32_t>(key);
-    if (code >= 0 && code < Ruskel2::InputRig::kKeyCount)
-        return true;
-    action.WriteWarning("Not a key code: " + std::to_string(code));
-    return false;
-}
-
-bool IsKnownMouseButton(FsmAction& action, int32_t button)
-{
-    if (button >= 0 && button <= kLastMouseButton)
-        return true;
-    action.WriteWarning("Not a mouse button: " + std::to_string(button));
-    return false;
 }
 
 // The edge step: raise the event when the edge happened, and store whether it did on every check.
@@ -108,7 +86,7 @@ void InputGetKey::Enter()
 
 void InputGetKey::Tick() { StoreKey(); }
 
-void InputGetKey::StoreKey() { Store(storeResult, IsKnownKey(*this, key) && RuskelInput::GetKey(static_cast<int32_t>(key))); }
+void InputGetKey::StoreKey() { Store(storeResult, RuskelInput::GetKey(static_cast<int32_t>(key))); }
 
 InputKeyEdgeEvent::~InputKeyEdgeEvent() = default;
 
@@ -121,7 +99,7 @@ void InputKeyEdgeEvent::RestoreDefaults()
 
 void InputKeyEdgeEvent::Tick()
 {
-    ReportInputEdge(*this, IsKnownKey(*this, key) && ReadEdge(static_cast<int32_t>(key)), sendEvent.Get(), storeResult);
+    ReportInputEdge(*this, ReadEdge(static_cast<int32_t>(key)), sendEvent.Get(), storeResult);
 }
 
 InputKeyDownEvent::~InputKeyDownEvent() = default;
@@ -144,7 +122,7 @@ void InputGetMouseButton::Enter() { StoreMouseButton(); }
 
 void InputGetMouseButton::Tick() { StoreMouseButton(); }
 
-void InputGetMouseButton::StoreMouseButton() { Store(storeResult, IsKnownMouseButton(*this, button) && RuskelInput::GetMouseButton(button)); }
+void InputGetMouseButton::StoreMouseButton() { Store(storeResult, RuskelInput::GetMouseButton(button)); }
 
 InputMouseButtonEdgeEvent::~InputMouseButtonEdgeEvent() = default;
 
@@ -161,7 +139,7 @@ void InputMouseButtonEdgeEvent::Tick() { CheckEdge(); }
 
 void InputMouseButtonEdgeEvent::CheckEdge()
 {
-    ReportInputEdge(*this, IsKnownMouseButton(*this, button) && ReadEdge(button), sendEvent.Get(), storeResult);
+    ReportInputEdge(*this, ReadEdge(button), sendEvent.Get(), storeResult);
 }
 
 InputMouseButtonDownEvent::~InputMouseButtonDownEvent() = default;
