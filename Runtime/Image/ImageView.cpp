@@ -108,7 +108,9 @@ ImageView ImageView::GetSubRect(int32_t x, int32_t y, int32_t width, int32_t hei
         return part;
     }
     // The request is intersected with the view in 64 bits: a negative origin shortens the part
-    // instead of shifting it, and huge sizes cannot wrap.
+    // instead of shifting it, and huge sizes cannot wrap. A part kept at the requested width from the
+    // clamped origin would reach past the request's right or bottom edge, and a conversion or blit
+    // into it would overwrite pixels the caller never asked to change.
     const int64_t left = std::clamp<int64_t>(x, 0, m_Width);
     const int64_t top = std::clamp<int64_t>(y, 0, m_Height);
     const int64_t right = std::clamp<int64_t>(int64_t(x) + width, 0, m_Width);

@@ -254,6 +254,7 @@ bool DecompressTextureData(TextureFormat format, int32_t width, int32_t height, 
                                    int(height), int(format), int(destWidth), int(destHeight)));
         return false;
     }
+    // A source shorter than its size and format need would be decoded past its end.
     if (sourceBytes < needed)
     {
         ErrorString(FormatToString("Compressed texture data of %d x %d in format %d is truncated: %llu bytes of %u",

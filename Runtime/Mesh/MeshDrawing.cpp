@@ -1,5 +1,7 @@
 #include "Runtime/Mesh/MeshDrawing.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/DeviceWorldTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,14 +30,12 @@ void DrawMeshSubMesh(const ChannelAssigns& channels, Mesh& mesh, int submesh, Me
 void DrawMeshSubMeshStreams(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int submesh,
                             uint32_t firstVertexOffset)
 {
+    // A negative index compares as a large unsigned one and selects the last submesh. A mesh without
+    // submeshes draws nothing: its index 0 would read a submesh record past the end of an empty list.
     const uint32_t count = mesh.GetSubMeshCount();
-    uint32_t index = uint32_t(submesh);
-    if (count == 0)
-        index = 0;
-    else if (index > count - 1)
-        index = count - 1;
     if (count == 0)
         return;
+    const uint32_t index = std::min(uint32_t(submesh), count - 1);
     GfxDevice& device = GetGfxDevice();
     // Tessellation stages read strips as they are.
     const bool stripFlag = device.IsProgramStageBound(kShaderStageHull) || device.IsProgramStageBound(kShaderStageDomain);

@@ -87,6 +87,8 @@ void MaterialPropertyBlock::SetTexture(int32_t nameID, int dimension, TextureID 
 
 void MaterialPropertyBlock::SetFloatComponent(int32_t nameID, int columns, int component, float value)
 {
+    // A component outside its record would write past the record's floats into the next record's,
+    // or past the four-float row of a new one: refused with an error instead.
     if (columns < 1 || columns > 4 || component < 0 || component >= columns)
     {
         ErrorString(FormatToString("MaterialPropertyBlock: component %d of a %d-column property does not exist", component, columns));

@@ -18,7 +18,10 @@ public:
     using Property = GfxPropertyRecord;
 
     MaterialPropertyBlock();
-    // A block over recorded data: the records and values are copied; the hash is 0.
+    // A block over recorded data: the records and values are copied; the hash is 0. The records are
+    // copied too, not referred to: the renderer rebuilds its block from a script's block, which the
+    // script may change or free while the renderer's block is still drawn, and records left in the
+    // script's storage would then be read after they were freed.
     MaterialPropertyBlock(const Property* properties, size_t propertyCount, const float* values, size_t valueCount);
 
     // Appends without looking for the id.

@@ -27,10 +27,8 @@ SendEventInRadius::~SendEventInRadius() = default;
 
 void SendEventInRadius::RestoreDefaults()
 {
-    // A send target a script cleared is made again rather than failing the whole reset.
-    if (!sendTarget)
-        sendTarget = scripting::MakeRef<Quarn::StateMachine::FsmSendTarget>();
-    sendTarget->kind = Quarn::StateMachine::FsmSendTargetKind::BroadcastAll;
+    // The send target made with the action is changed, not replaced; one a script cleared fails here.
+    SendInRadiusRequire(sendTarget).kind = Quarn::StateMachine::FsmSendTargetKind::BroadcastAll;
     centre = nullptr;
     radius = Quarn::StateMachine::FsmFloat::FromFloat(kDefaultRadius);
     tag = Quarn::StateMachine::FsmString::FromString(std::string());

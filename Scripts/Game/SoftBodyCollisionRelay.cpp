@@ -41,10 +41,11 @@ void SoftBodyCollisionRelay::RelayContact(const char* eventName, const scripting
         return;
     for (const scripting::Ref<Quarn::StateMachine::PlovanFSM>& machine : *machines)
     {
-        // The variable first: whatever the machine does on the event sees this contact's object.
+        // The event first, then the variable: a machine handling the event still sees the object of the
+        // contact before; the stored machines are made for that order.
+        machine->SendEventByName(eventName);
         if (!otherObjectVariable.empty())
             SoftBodyRelayRequire(machine->GetVariableSet()).FindGameObjectVariable(otherObjectVariable)->WriteValue(other);
-        machine->SendEventByName(eventName);
     }
 }
 

@@ -32,8 +32,8 @@ using SoftBodyRelayMachineArray = scripting::Array<scripting::Ref<Quarn::StateMa
 
 // Sits on a soft body's game object and turns the contacts its reference points forward into events of
 // the target's state machines (the relay's own object when no target is set). Each answered message
-// raises the event of the message's own name in every machine found at start, in component order, after
-// writing the contact's other object into the machine's game-object variable of the configured name. The
+// raises the event of the message's own name in every machine found at start, in component order, and
+// then writes the contact's other object into the machine's game-object variable of the configured name. The
 // first 2D trigger message raises FsmStoredNames::kSoftBodyFilteredTriggerEvent instead, and only for
 // objects on layers 10 and 11; the last 2D trigger message is not answered.
 class SoftBodyCollisionRelay final : public QuarnEngine::ScriptBehaviour

@@ -24,7 +24,7 @@ void TabFocusMover::Update()
 {
     if (!QuarnEngine::Input::GetKeyDownInt(kTabKey))
         return;
-    // No event system at start: nothing to move.
+    // No event system at start: nothing to move, and every step below would read through a null one.
     if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(eventSystem)))
         return;
     // Nothing selected, or a selection that is no widget, wraps like the lowest widget does.

@@ -212,9 +212,11 @@ TEST_F(EffectPreload, EveryStartUpPassPreloadsIntoThePoolThatAwokeLast)
     EXPECT_EQ(second->CopiesOf(b)->Count(), 1);
     EXPECT_EQ(harness.Log().Count(std::string(Texts::kMissingPreloadEntry) + "1" + Texts::kMissingPreloadCount), 1u);
 
-    // With the current pool gone, the operations log and give nothing.
+    // With the current pool gone, it stays current and compares equal to null; the operations log
+    // and give nothing.
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(secondOwner));
-    EXPECT_FALSE(EffectPreloadPool::get_Instance());
+    EXPECT_EQ(EffectPreloadPool::get_Instance().Get(), second.Get());
+    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(EffectPreloadPool::get_Instance())));
     harness.Log().ExpectError(Texts::kNoCurrentPreloadPool);
     EXPECT_FALSE(EffectPreloadPool::GetNext(a, true));
     EXPECT_EQ(harness.Log().Count(Texts::kNoCurrentPreloadPool), 1u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -297,6 +298,13 @@ TEST_F(SendEventInRadiusTest, DeclaresItsParametersAndRestoresTheirDefaults)
     ASSERT_TRUE(action.tag);
     EXPECT_EQ(action.tag->ReadValue(), "");
     EXPECT_FALSE(action.sendEvent);
+
+    // A cleared send target is not made again: the reset fails before it touches the other parameters.
+    action.sendTarget = nullptr;
+    action.centre = RadiusOwner();
+    EXPECT_THROW(action.RestoreDefaults(), System::NullReferenceException);
+    EXPECT_FALSE(action.sendTarget);
+    EXPECT_TRUE(action.centre);
 }
 
 // A Tools-written scene whose machine holds the action in a state, stored through the action store: the

@@ -1,5 +1,5 @@
 // The game's relay of soft-body contacts into state machines: which machines get which event, the other
-// object written into each machine's variable before the machine sees the event, the layer filter of the
+// object written into each machine's variable after the machine handled the event, the layer filter of the
 // first 2D trigger message, and the unanswered last one.
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ protected:
     SceneHarness harness;
 };
 
-TEST_F(SoftBodyCollisionRelayTest, WithoutATargetTheOwnMachinesGetEachEventAfterTheirVariable)
+TEST_F(SoftBodyCollisionRelayTest, WithoutATargetTheOwnMachinesGetEachEventBeforeTheirVariable)
 {
     Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
     RunWitness(blob, "First");
@@ -132,10 +132,17 @@ TEST_F(SoftBodyCollisionRelayTest, WithoutATargetTheOwnMachinesGetEachEventAfter
     blob->SendMessage(Message(4), scripting::Value(notice.Get()));
     blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
 
+    // Each machine handles the event with the object of the contact before, then gets this one's.
     EXPECT_EQ(EventJournal(), (std::vector<std::string>{
-                                  "First: " + Message(2) + " saw Wall", "Second: " + Message(2) + " saw Wall",
-                                  "First: " + Message(4) + " saw Crate", "Second: " + Message(4) + " saw Crate",
-                                  "First: " + Message(10) + " saw Coin", "Second: " + Message(10) + " saw Coin"}));
+                                  "First: " + Message(2) + " saw none", "Second: " + Message(2) + " saw none",
+                                  "First: " + Message(4) + " saw Wall", "Second: " + Message(4) + " saw Wall",
+                                  "First: " + Message(10) + " saw Crate", "Second: " + Message(10) + " saw Crate"}));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Ref<QuarnEngine::GameObject> held = (*relay->machines)[i]->GetVariableSet()->GetGameObjectVariable(std::string_view("Other"))->ReadValue();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->get_name(), "Coin");
+    }
 }
 
 TEST_F(SoftBodyCollisionRelayTest, ATargetsOwnMachinesAloneGetTheEventsAndNoVariableNameWritesNone)
@@ -161,11 +168,12 @@ TEST_F(SoftBodyCollisionRelayTest, TheFirst2DTriggerPassesOnlyLayers10And11AndTh
         blob->SendMessage(Message(8), scripting::Value(Trigger2D(ColliderOn("Layer" + std::to_string(layer), layer)).Get()));
     blob->SendMessage(Message(12), scripting::Value(Trigger2D(ColliderOn("Late", 10)).Get()));
     const std::string filtered = FsmStoredNames::kSoftBodyFilteredTriggerEvent;
-    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"M: " + filtered + " saw Layer10", "M: " + filtered + " saw Layer11"}));
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"M: " + filtered + " saw none", "M: " + filtered + " saw Layer10"}));
 }
 
 // Machines without a variable of the name write the global one, each machine anew: the first machine
-// empties it while it handles the event, and the second still sees the contact's object.
+// handles the event with it empty and empties it again, the relay then writes the contact's object, and
+// the second machine handles the event with that object there.
 TEST_F(SoftBodyCollisionRelayTest, AVariableThatOnlyTheGlobalsHoldIsWrittenForEveryMachine)
 {
     Ref<FsmArray<FsmGameObject>> globals = FsmArray<FsmGameObject>::New(1);
@@ -177,7 +185,7 @@ TEST_F(SoftBodyCollisionRelayTest, AVariableThatOnlyTheGlobalsHoldIsWrittenForEv
     MakeRelay(blob, nullptr, "Other");
 
     blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
-    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"First: " + Message(10) + " saw Coin", "Second: " + Message(10) + " saw Coin"}));
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"First: " + Message(10) + " saw none", "Second: " + Message(10) + " saw Coin"}));
     const Ref<QuarnEngine::GameObject> kept = (*globals)[0]->ReadValue();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->get_name(), "Coin");

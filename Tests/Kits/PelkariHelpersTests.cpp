@@ -82,17 +82,20 @@ TEST_F(PelkariHelpers, CollectingAppendsToTheCallersListInPreOrder)
     for (const Ref<GameObject>& object : {top, c1, g1, c2})
         object->AddComponent<PelGuiRoot>();
     const Ref<Transform> from = top->get_transform();
-    const auto names = [](const PelObjectUtil::ComponentList<PelGuiRoot>& list) {
+    const auto names = [](PelBuffer<Ref<PelGuiRoot>>* list) {
         std::vector<std::string> out;
-        for (int32_t i = 0; i < list->Count(); ++i)
+        for (int32_t i = 0; i < list->count(); ++i)
             out.push_back((*list)[i]->get_name());
         return out;
     };
 
-    PelObjectUtil::ComponentList<PelGuiRoot> found = scripting::List<Ref<PelGuiRoot>>::New();
+    // The caller's growable buffer: its storage grows by doubling from a capacity of one.
+    PelBuffer<Ref<PelGuiRoot>> storage(1);
+    PelObjectUtil::ComponentBuffer<PelGuiRoot> found = &storage;
     found->Add(top->GetComponent<PelGuiRoot>());
     PelObjectUtil::CollectInChildren<PelGuiRoot>(from, found);
     EXPECT_EQ(names(found), (std::vector<std::string>{"Top", "C1", "G1", "C2"})) << "appended after what the list held";
+    EXPECT_EQ(found->array()->Length(), 4) << "the buffer grew by its own doubling";
     found->Clear();
     PelObjectUtil::CollectInChildren<PelGuiRoot>(from, [](const Ref<PelGuiRoot>&) { return true; }, 0, found);
     EXPECT_EQ(names(found), (std::vector<std::string>{"C1", "C2"})) << "maximum depth 0: direct children only";
@@ -101,7 +104,7 @@ TEST_F(PelkariHelpers, CollectingAppendsToTheCallersListInPreOrder)
     EXPECT_EQ(names(found), (std::vector<std::string>{"G1", "C2"})) << "a refused child's subtree is still searched";
     found->Clear();
     PelObjectUtil::CollectInChildren<PelGuiRoot>(g1->get_transform(), found);
-    EXPECT_EQ(found->Count(), 0) << "no children, nothing appended";
+    EXPECT_EQ(found->count(), 0) << "no children, nothing appended";
     EXPECT_FALSE(PelObjectUtil::FindInChildren<PelGuiRoot>(g1->get_transform()));
     EXPECT_EQ(PelObjectUtil::FindInChildren<PelGuiRoot>(from)->get_name(), "C1");
     g1->get_transform()->SetParent(c2->get_transform(), false);
@@ -113,7 +116,7 @@ TEST_F(PelkariHelpers, CollectingAppendsToTheCallersListInPreOrder)
     EXPECT_FALSE(PelObjectUtil::FindInChildren<PelGuiRoot>(outer->get_transform(), 0)) << "maximum depth 0 leaves the grandchild out";
 
     // Failures come at the first candidate; what was appended before stays.
-    PelObjectUtil::ComponentList<PelGuiRoot> none;
+    PelObjectUtil::ComponentBuffer<PelGuiRoot> none = nullptr;
     EXPECT_THROW(PelObjectUtil::CollectInChildren<PelGuiRoot>(from, none), System::NullReferenceException);
     PelObjectUtil::CollectInChildren<PelGuiRoot>(Child("Empty", top)->get_transform(), none);
     EXPECT_THROW(PelObjectUtil::CollectInChildren<PelGuiRoot>(nullptr, found), System::NullReferenceException);

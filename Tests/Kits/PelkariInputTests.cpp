@@ -79,7 +79,7 @@ protected:
         PelkariSceneTest::SetUp();
         StartScene();
         white = MakeTexture(4, 4, Color(1, 1, 1, 1));
-        panel->add_focusChanged(PelFocusChangedHandler::FromFunction([this](Ref<PelSprite> sprite) {
+        panel->add_focusChanged(PelCallback<PelSprite>::FromFunction([this](Ref<PelSprite> sprite) {
             events.push_back("focusChanged " + (sprite ? sprite->get_gameObject()->get_name() : std::string("none")));
         }));
     }

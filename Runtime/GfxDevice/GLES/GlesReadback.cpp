@@ -160,7 +160,8 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, Im
 {
     const TextureFormat imageFormat = image.GetFormat();
     const int pixelBytes = ReadbackPixelBytes(imageFormat);
-    // The rectangle must land inside the image: a caller's sizes never make a read outside it.
+    // A rectangle that starts outside the image, or an image without pixels, would have GL write past
+    // the image's memory: refused like an unreadable format, with the image untouched.
     if (pixelBytes == 0 || !image.HasData() || width <= 0 || height <= 0 || destinationX < 0 || destinationY < 0 ||
         destinationX >= image.GetWidth() || destinationY >= image.GetHeight())
         return false;

@@ -136,7 +136,8 @@ const uint8_t* GpuProgramMetalWriteBuffer(const GpuProgramParameters::ConstantBu
         }
         if (cursor != nullptr)
             cursor += GpuProgramMetalPackedSize(member);
-        // A member that would leave the stage's block is not written.
+        // A member whose offset lies outside the buffer would write past the stage's constant memory
+        // into the next stage's or the next draw's: not written.
         const int bytes = count * GpuProgramMetalComponentBytes(member.dataType);
         if (!have || destination == nullptr || member.index < 0 || member.index + bytes > buffer.size)
             continue;
@@ -161,7 +162,9 @@ void GpuProgramMetal::ApplyParameters(const GpuProgramParameters& parameters, co
         return;
     GfxDevice* device = GetExecutingGfxDevicePtr();
     // The packed block holds the top-level values first, then every buffer's members, then the
-    // textures: the cursor walks past what this back end does not write.
+    // textures: the cursor walks past what this back end does not write. Reading the first buffer
+    // from the block's start would write a list's top-level values into its members, and reading the
+    // textures right after the first buffer would bind the later buffers' floats as textures.
     const uint8_t* cursor = values;
     for (const GpuProgramParameters::ValueParameter& value : parameters.GetValues())
         cursor += GpuProgramMetalPackedSize(value);

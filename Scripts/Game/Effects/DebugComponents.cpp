@@ -73,7 +73,8 @@ void FramesPerSecondLabel::Start()
 void FramesPerSecondLabel::Update()
 {
     const float dt = QuarnEngine::Time::get_deltaTime();
-    // A frame of no scaled time has no rate to add (and would add a not-a-number).
+    // A frame of no scaled time has no rate to add: its 0 / 0 would make the sum not-a-number, and the
+    // label would show that in place of the rate for the first interval after a pause.
     if (dt == 0.0f)
         return;
     timeLeft -= dt;
@@ -103,7 +104,9 @@ void ScreenBoundsClamp2D::Update()
 void ScreenBoundsClamp2D::ClampToView(const Ref<QuarnEngine::Rigidbody2D>& body)
 {
     const Vector2 p = body->get_position();
-    // The depth of the body's plane in front of the camera: the body's z against the camera's.
+    // The depth of the body's plane in front of the camera: the body's z against the camera's. Its y in
+    // place of its z would put a perspective view's edges at a distance that changes as the body rises
+    // and falls, clamping it to the wrong edges (an orthographic view gives the same edges either way).
     const float depth = body->get_transform()->get_position().z - cameraTransform->get_position().z;
     const float top = viewCamera->ViewportToWorldPoint(Vector3(0.0f, 1.0f, depth)).y;
     const Vector3 bottomLeft = viewCamera->ViewportToWorldPoint(Vector3(0.0f, 0.0f, depth));

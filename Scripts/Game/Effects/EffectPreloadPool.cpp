@@ -51,14 +51,6 @@ void EffectPreloadPool::Start()
     preloadDone = true;
 }
 
-void EffectPreloadPool::OnDestroy()
-{
-    // A destroyed pool would compare equal to null anyway; letting go of it keeps nothing of a past
-    // scene alive.
-    if (s_Instance.Get() == this)
-        s_Instance = nullptr;
-}
-
 Ref<EffectPreloadPool> EffectPreloadPool::get_Instance()
 {
     return s_Instance;
@@ -254,7 +246,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::Game::EffectPreloadPool, FsmStoredNames::k
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&EffectPreloadPool::Awake>("Awake");
     c.Method<&EffectPreloadPool::Start>("Start");
-    c.Method<&EffectPreloadPool::OnDestroy>("OnDestroy");
     c.Method<&EffectPreloadPool::GetNext>("GetNext");
     c.Method<&EffectPreloadPool::Preload>("Preload");
     c.Method<&EffectPreloadPool::Unload>("Unload");

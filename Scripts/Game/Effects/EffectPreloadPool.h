@@ -40,9 +40,9 @@ class EffectPreloadPool final : public QuarnEngine::ScriptBehaviour
     void Awake();
     // Preloads the listed prefabs into the current pool, which need not be this one.
     void Start();
-    void OnDestroy();
 
-    // The current pool; null (compares equal to null) before any pool awoke or once it is gone.
+    // The current pool: null before any pool awoke; a destroyed current pool stays here and compares
+    // equal to null until another pool awakes.
     static scripting::Ref<EffectPreloadPool> get_Instance();
 
     // The next copy of the prefab, activated when asked. With reuseInactiveOnly, copies still active

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector3.h"
+#include "Scripts/Kits/Pelkari/PelBuffer.h"
 
 namespace PelLevelManager
 {
@@ -120,34 +121,38 @@ public:
         return CreateChildFrom<T>(parent, name, templateComponent);
     }
 #endif
-    // Appends every T below the parent that the filter accepts to the caller's list, which is not
+    // Appends every T below the parent that the filter accepts to the caller's buffer, which is not
     // cleared first: children in index order, each child's own T before its subtree's; the children
     // are at the start depth and a subtree is searched while the depth is below the maximum. A caller
-    // that keeps its list and clears it between searches allocates nothing once the list is large
-    // enough. An output holding no list raises System.NullReferenceException at the first match;
-    // what was appended before a failure stays.
+    // that keeps its buffer and clears it between searches allocates nothing once it is large enough.
+    // An output holding no buffer raises System.NullReferenceException at the first match; what was
+    // appended before a failure stays.
+    template<class T>
+    using ComponentBuffer = PelBuffer<scripting::Ref<T>>*;
     template<class T>
     static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, int32_t maxDepth,
-                                  int32_t depth, ComponentList<T>& output)
+                                  int32_t depth, ComponentBuffer<T>& output)
     {
         VisitChildren(parent, scripting::ClassOf<T>(), Wrap(filter), maxDepth, depth, [&output](const scripting::Ref<QuarnEngine::Component>& c) {
+            if (output == nullptr)
+                throw System::NullReferenceException("Object reference not set to an instance of an object");
             output->Add(scripting::RefCast<T>(c));
             return true;
         });
     }
     template<class T>
     static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, int32_t maxDepth,
-                                  ComponentList<T>& output)
+                                  ComponentBuffer<T>& output)
     {
         CollectInChildren<T>(parent, filter, maxDepth, 0, output);
     }
     template<class T>
-    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, ComponentList<T>& output)
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, const PelFilter<T>& filter, ComponentBuffer<T>& output)
     {
         CollectInChildren<T>(parent, filter, kNoLimit, 0, output);
     }
     template<class T>
-    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, ComponentList<T>& output)
+    static void CollectInChildren(const scripting::Ref<QuarnEngine::Transform>& parent, ComponentBuffer<T>& output)
     {
         CollectInChildren<T>(parent, AcceptAll<T>(), kNoLimit, 0, output);
     }
@@ -158,7 +163,10 @@ public:
                                                 int32_t depthLimit = kNoLimit, int32_t startDepth = 0)
     {
         ComponentList<T> list = scripting::List<scripting::Ref<T>>::New();
-        CollectInChildren<T>(transform, predicate, depthLimit, startDepth, list);
+        VisitChildren(transform, scripting::ClassOf<T>(), Wrap(predicate), depthLimit, startDepth, [&list](const scripting::Ref<QuarnEngine::Component>& c) {
+            list->Add(scripting::RefCast<T>(c));
+            return true;
+        });
         return list;
     }
     template<class T>

@@ -172,9 +172,9 @@ void PelPanel::SetFocusedSprite(const Ref<PelSprite>& sprite)
         m_FocusChanged->Invoke(sprite);
 }
 
-void PelPanel::add_focusChanged(const Ref<PelFocusChangedHandler>& handler) { m_FocusChanged = PelFocusChangedHandler::Combine(m_FocusChanged, handler); }
+void PelPanel::add_focusChanged(const Ref<PelCallback<PelSprite>>& handler) { m_FocusChanged = PelCallback<PelSprite>::Combine(m_FocusChanged, handler); }
 
-void PelPanel::remove_focusChanged(const Ref<PelFocusChangedHandler>& handler) { m_FocusChanged = PelFocusChangedHandler::Remove(m_FocusChanged, handler); }
+void PelPanel::remove_focusChanged(const Ref<PelCallback<PelSprite>>& handler) { m_FocusChanged = PelCallback<PelSprite>::Remove(m_FocusChanged, handler); }
 
 Ref<PelPanel> PelPanel::FindPanelFor(const Ref<QuarnEngine::Transform>& transform)
 {

@@ -52,7 +52,9 @@ private:
     std::vector<scripting::Ref<PelSprite>> m_Items;
 };
 
-using PelFocusChangedHandler = scripting::Delegate<void(scripting::Ref<PelSprite>)>;
+// A one-argument handler; handlers combine into one value and run earliest-added first.
+template<class T>
+using PelCallback = scripting::Delegate<void(scripting::Ref<T>)>;
 using PelGameObjectList = scripting::List<scripting::Ref<QuarnEngine::GameObject>>;
 
 // The UI blocking test's members: the level screens' copy only (the bar kit's copy has no such test).
@@ -135,8 +137,8 @@ class PelPanel final : public QuarnEngine::ScriptBehaviour
     const scripting::Ref<PelSprite>& get_focusedSprite() const { return focusedSprite; }
     // Only PelSprite::SetFocus calls it.
     void SetFocusedSprite(const scripting::Ref<PelSprite>& sprite);
-    void add_focusChanged(const scripting::Ref<PelFocusChangedHandler>& handler);
-    void remove_focusChanged(const scripting::Ref<PelFocusChangedHandler>& handler);
+    void add_focusChanged(const scripting::Ref<PelCallback<PelSprite>>& handler);
+    void remove_focusChanged(const scripting::Ref<PelCallback<PelSprite>>& handler);
     int32_t get_focusChangeCount() const { return focusChangeCount; }
 
     // The sets of the passes, and the registered sprites.
@@ -161,7 +163,7 @@ private:
     // The pressed sprites the left mouse button pressed: a frame without touches does not release
     // them, the button going up does.
     PelSpriteSet m_MousePressed;
-    scripting::Ref<PelFocusChangedHandler> m_FocusChanged;
+    scripting::Ref<PelCallback<PelSprite>> m_FocusChanged;
 #if !PEL_BAR_KIT_INSTANCE
     const scripting::ScriptMethod* m_PointerDataMethod = nullptr;
 #endif

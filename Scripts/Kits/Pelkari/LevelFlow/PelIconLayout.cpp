@@ -80,7 +80,7 @@ void PelIconLayout::OnEnable()
     if (!PelAlive(Ref<Object>(panel)))
         panel = PelObjectUtil::FindParentComponent<PelPanel>(get_transform());
     if (PelAlive(Ref<Object>(panel)))
-        panel->add_focusChanged(scripting::Delegate<void(Ref<PelSprite>)>::Bind<&PelIconLayout::OnPanelFocusChanged>(this));
+        panel->add_focusChanged(PelCallback<PelSprite>::Bind<&PelIconLayout::OnPanelFocusChanged>(this));
     else
         PelLog::Write(1, Texts::kLayoutWithoutPanel, Ref<Object>(this));
     add_onIconFocus(PelIconEventHandler::Bind<&PelIconLayout::OnIconFocused>(this));
