@@ -9,7 +9,6 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/HalfFloat.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -161,7 +160,7 @@ TEST(MetalPrograms, ParametersAreWrittenInTheirStorageTypesAndTexturesBoundPerSt
     texture.flags = 2;
     const std::vector<uint8_t> block = MetalProgramPack(
         list,
-        {{"_Flags", {2.0f, 0.0f, -1.0f, 0.5f}}, {"_Half", {1.0f, -2.0f, 0.5f}}, {"_Count", {2.7f, -2.7f}},
+        {{"_Flags", {2.0f, 0.0f, -1.0f, 0.5f}}, {"_Half", {1.0f, -2.0f, 65520.0f}}, {"_Count", {2.7f, -2.7f}},
          {"_Short", {-3.9f, 40000.0f}}, {"_Tint", {0.25f, 0.5f, 0.75f, 1.0f}}, {"_Other", {9.0f, 9.0f, 9.0f, 9.0f}}},
         {texture});
 
@@ -181,9 +180,9 @@ TEST(MetalPrograms, ParametersAreWrittenInTheirStorageTypesAndTexturesBoundPerSt
         EXPECT_EQ(constants[4], 0) << "a bool member of 4 components writes 4 bytes";
         uint16_t halves[4] = {};
         std::memcpy(halves, constants + 8, 8);
-        EXPECT_EQ(halves[0], FloatToHalfTruncated(1.0f));
-        EXPECT_EQ(halves[1], FloatToHalfTruncated(-2.0f));
-        EXPECT_EQ(halves[2], FloatToHalfTruncated(0.5f));
+        EXPECT_EQ(halves[0], 0x3C00);
+        EXPECT_EQ(halves[1], 0xC000);
+        EXPECT_EQ(halves[2], 0x7C00) << "rounded to nearest, past the largest half";
         EXPECT_EQ(halves[3], 0u) << "a half member of 3 components writes 6 bytes";
         int32_t ints[2] = {};
         std::memcpy(ints, constants + 16, 8);

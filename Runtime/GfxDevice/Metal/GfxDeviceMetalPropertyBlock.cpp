@@ -1,11 +1,12 @@
 // Per-renderer property blocks on Metal: overrides written straight into the constants of every
 // bound stage, and textures bound to the units the programs name.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Utilities/HalfFloat.h"
+#include "Runtime/Image/FloatBitmap.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ bool WriteMetalParameterValues(uint8_t* constants, int32_t blockBytes, const Gpu
             case kShaderParamFloat: std::memcpy(out, &values[i], 4); break;
             case kShaderParamHalf:
             {
-                const uint16_t half = FloatToHalfTruncated(values[i]);
+                const uint16_t half = FloatToHalf(std::bit_cast<uint32_t>(values[i]));
                 std::memcpy(out, &half, 2);
                 break;
             }

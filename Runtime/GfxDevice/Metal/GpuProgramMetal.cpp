@@ -1,6 +1,7 @@
 // Metal programs: compiling libraries, taking functions from them, and writing a program's parameter
 // values into the device's constant memory for its stage.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -10,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Utilities/HalfFloat.h"
+#include "Runtime/Image/FloatBitmap.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ void GpuProgramMetalWriteComponents(uint8_t* out, int dataType, const float* val
             case kShaderParamBool: out[i] = values[i] != 0.0f ? 1 : 0; break;
             case kShaderParamHalf:
             {
-                const uint16_t half = FloatToHalfTruncated(values[i]);
+                const uint16_t half = FloatToHalf(std::bit_cast<uint32_t>(values[i]));
                 std::memcpy(out + 2 * i, &half, 2);
                 break;
             }
