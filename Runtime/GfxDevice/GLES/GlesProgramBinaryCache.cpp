@@ -32,6 +32,9 @@ std::string g_ProgramBinaryCacheFolder;
 bool g_ProgramBinaryCacheSkipped = false;
 // A cache that cannot be written is told once per device start, not once per program.
 bool g_ProgramBinaryCacheWriteReported = false;
+// A cache file that is damaged, unreadable or cannot be written falls back to compiling from source as
+// a silent cache would, and is told as every damaged or refused file of the player is: left untold, a
+// damaged file would cost a compile at every start with nothing to say why.
 // The damaged files told since the device started and not written anew since: a program built twice
 // finds its file damaged twice when it cannot be written anew (a folder in its place), and is told once.
 std::set<std::string> g_ProgramBinaryDamageTold;
