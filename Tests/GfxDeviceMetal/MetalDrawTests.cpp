@@ -321,6 +321,10 @@ TEST(MetalPipelines, DepthWriteIsPartOfTheKeyAndFailuresAreCachedOnce)
     scene.DrawOne();
     EXPECT_EQ(MetalTestDevice::Count("newRenderPipelineStateWithDescriptor:error:"), 3u);
     EXPECT_EQ(device.GetPipelineCacheSize(), 3u);
+    // The failed (none) pipeline is set like any other: once, when it replaces the working one.
+    auto sets = FindMetalCalls("setRenderPipelineState:");
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[2]->object, nullptr);
 }
 
 TEST(MetalPipelines, DepthStencilStatesAreLabelledAndTheFacesSwapOnOldSystems)
