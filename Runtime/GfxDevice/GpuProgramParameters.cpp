@@ -307,6 +307,8 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, GpuProgra
 {
     const int32_t id = GpuProgramPropertyID(name);
     const BufferParameter entry = {id, index, counterBinding};
+    // A negative binding has no slot to overwrite (indexing by it would write before the array); it is
+    // appended as on other devices.
     if (IsOpenGLFamilyDevice() && index >= 0)
     {
         // Indexed by binding: unused bindings below hold fillers so the block keeps one slot each.

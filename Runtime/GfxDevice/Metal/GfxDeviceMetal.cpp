@@ -462,6 +462,8 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
         return;
     }
     const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
+    // Not below 0: a negative count would set no stage here, yet the fixed-function key takes a negative
+    // count as all four stages, and would build the shader from the combiners of the passes before.
     const int count = std::clamp(std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4}), 0, 4);
     for (int i = 0; i < count; ++i)
     {
