@@ -191,6 +191,8 @@ void GfxDeviceMetal::CommitPendingState()
         const ProgramStage& stage = m_Stages[slot];
         if (stage.program == nullptr)
             continue;
+        if (stage.parameters != nullptr)
+            m_StagePerDrawMatrices[slot] = stage.parameters->GetPerDrawMatrices();
         uint8_t* destination = m_ConstantRing.StageConstants(slot + 1);
         if (stage.parameters != nullptr && destination != nullptr)
         {
