@@ -198,16 +198,16 @@ bool FindBuiltinMatrixParam(const char* name, int* index) { return FindIn(GetLoo
 bool FindBuiltinTextureParam(const char* name, int* index) { return FindIn(GetLookups().textures, name, index); }
 bool FindBuiltinPerDrawMatrixParam(const char* name, int* index) { return FindIn(GetLookups().perDrawMatrices, name, index); }
 
-bool SetBuiltinPerDrawMatrixBinding(BuiltinPerDrawMatrixBinding* table, const char* name, int32_t location,
-                                    int16_t first, int16_t second, int32_t bufferField)
+bool SetBuiltinPerDrawMatrixBinding(PerDrawMatrixSlot* table, const char* name, int32_t index, int16_t rowCount,
+                                    int16_t columnCount, int32_t bufferKey)
 {
-    int index = -1;
-    if (table == nullptr || !FindBuiltinPerDrawMatrixParam(name, &index))
+    int which = -1;
+    if (table == nullptr || !FindBuiltinPerDrawMatrixParam(name, &which))
         return false;
-    table[index].location = location;
-    table[index].first = first;
-    table[index].second = second;
-    table[index].bufferField = bufferField;
+    table[which].index = index;
+    table[which].rowCount = rowCount;
+    table[which].columnCount = columnCount;
+    table[which].bufferKey = bufferKey;
     return true;
 }
 

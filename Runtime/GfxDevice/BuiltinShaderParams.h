@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/PerDrawMatrixSlot.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -119,20 +120,11 @@ bool FindBuiltinMatrixParam(const char* name, int* index);
 bool FindBuiltinTextureParam(const char* name, int* index);
 bool FindBuiltinPerDrawMatrixParam(const char* name, int* index);
 
-// A program's binding of one per-draw matrix.
-struct BuiltinPerDrawMatrixBinding
-{
-    int32_t location = -1;
-    int16_t first = 0;
-    int16_t second = 0;
-    int32_t bufferField = 0;
-};
-
 // When the name is a per-draw matrix, stores the binding in its entry of the table (which holds
 // kBuiltinPerDrawMatrixCount entries) and returns true; otherwise the caller treats the name as an
 // ordinary parameter.
-bool SetBuiltinPerDrawMatrixBinding(BuiltinPerDrawMatrixBinding* table, const char* name, int32_t location,
-                                    int16_t first, int16_t second, int32_t bufferField);
+bool SetBuiltinPerDrawMatrixBinding(PerDrawMatrixSlot* table, const char* name, int32_t index, int16_t rowCount,
+                                    int16_t columnCount, int32_t bufferKey);
 
 // True when the name ends in "[0]" (that test result goes to endsWithIndex when not null) or the
 // element count is above 1.

@@ -37,8 +37,8 @@ GfxDevice::GfxDevice()
 {
     m_Stats.ResetFrame();
     m_SavedStats.ResetFrame();
-    for (const StageProgramRecord*& stage : m_StagePrograms)
-        stage = &m_DefaultStagePrograms[0];
+    for (const PerDrawMatrixSlot*& stage : m_StagePerDrawMatrices)
+        stage = &m_DefaultStagePerDrawMatrices[0];
     m_Immediate = new ImmediateModeState(*this);
     m_GeometryJobs.Init();
 }

@@ -575,6 +575,8 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
+    // The per-draw matrix table of a shader stage (kShaderStageCount of them), as the back end last set it.
+    const PerDrawMatrixSlot* GetStagePerDrawMatrices(int stage) const { return m_StagePerDrawMatrices[stage]; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool UsesOpenGLStyleClipDepth() const { return m_UsesOpenGLClipDepth; }
     bool UsesSecondConvention() const { return m_SecondConvention; }
@@ -612,15 +614,6 @@ protected:
         return vbo;
     }
 
-    // What a stage points at before a back end binds a program.
-    struct StageProgramRecord
-    {
-        int32_t id = -1;
-        int16_t first = 0;
-        int16_t second = 0;
-        int32_t extra = 0;
-    };
-
     BuiltinParamValues m_BuiltinParamValues;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
@@ -644,8 +637,10 @@ protected:
     int m_ActiveCubeFace = -1;
     bool m_RenderTexturesNeedNoFlip = false;
     int m_RenderTargetValue = -1;
-    StageProgramRecord m_DefaultStagePrograms[kShaderStageCount + 1];
-    const StageProgramRecord* m_StagePrograms[kShaderStageCount];
+    // Each stage's per-draw matrix table: the bound program's, or this table of absent slots before a
+    // back end points the stage at a program's.
+    PerDrawMatrixSlot m_DefaultStagePerDrawMatrices[kBuiltinPerDrawMatrixCount];
+    const PerDrawMatrixSlot* m_StagePerDrawMatrices[kShaderStageCount];
 
 private:
     // Room left in the open batch for a further append; reports and says false when there is none.

@@ -268,21 +268,15 @@ void GpuProgramParameters::AddVectorParam(const char* name, int index, int dataT
 void GpuProgramParameters::AddMatrixParam(const char* name, int index, int dataType, int rowCount, int columnCount,
                                           int cbPosition, GpuProgramPropertyNameSet* names)
 {
-    int perDraw = -1;
-    if (name != nullptr && FindBuiltinPerDrawMatrixParam(name, &perDraw))
+    int32_t bufferKey = 0;
+    if (cbPosition >= 0 && static_cast<size_t>(cbPosition) < m_ConstantBuffers.size())
     {
-        PerDrawMatrixSlot& slot = m_PerDrawMatrices[perDraw];
-        slot.index = index;
-        slot.rowCount = static_cast<int16_t>(rowCount);
-        slot.columnCount = static_cast<int16_t>(columnCount);
-        slot.bufferKey = 0;
-        if (cbPosition >= 0 && static_cast<size_t>(cbPosition) < m_ConstantBuffers.size())
-        {
-            const ConstantBufferInfo& buffer = m_ConstantBuffers[static_cast<size_t>(cbPosition)];
-            slot.bufferKey = static_cast<int32_t>(static_cast<uint32_t>(buffer.nameId) | (static_cast<uint32_t>(buffer.size) << 16));
-        }
-        return;
+        const ConstantBufferInfo& buffer = m_ConstantBuffers[static_cast<size_t>(cbPosition)];
+        bufferKey = static_cast<int32_t>(static_cast<uint32_t>(buffer.nameId) | (static_cast<uint32_t>(buffer.size) << 16));
     }
+    if (SetBuiltinPerDrawMatrixBinding(m_PerDrawMatrices, name, index, static_cast<int16_t>(rowCount), static_cast<int16_t>(columnCount),
+                                       bufferKey))
+        return;
     std::vector<ValueParameter>* values = ValuesFor(cbPosition);
     if (values == nullptr)
         return;
@@ -307,6 +301,8 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, GpuProgra
 {
     const int32_t id = GpuProgramPropertyID(name);
     const BufferParameter entry = {id, index, counterBinding};
+    // A negative binding has no slot to overwrite (indexing by it would write before the array); it is
+    // appended as on other devices.
     if (IsOpenGLFamilyDevice() && index >= 0)
     {
         // Indexed by binding: unused bindings below hold fillers so the block keeps one slot each.

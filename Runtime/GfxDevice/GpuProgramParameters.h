@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxPatchLists.h"
+#include "Runtime/GfxDevice/PerDrawMatrixSlot.h"
 
 namespace ShaderLang
 {
@@ -128,13 +129,7 @@ public:
         int32_t size;
         int32_t bindIndex; // -1 when the program gives none
     };
-    struct PerDrawMatrixSlot
-    {
-        int32_t index = -1; // -1 absent
-        int16_t rowCount = 0;
-        int16_t columnCount = 0;
-        int32_t bufferKey = 0; // 0 top level; else the buffer's nameId | size << 16
-    };
+    using PerDrawMatrixSlot = ::PerDrawMatrixSlot;
 
     enum State : int32_t
     {
@@ -189,6 +184,8 @@ public:
     const std::vector<ConstantBufferInfo>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const std::vector<std::pair<int32_t, int32_t>>& GetImages() const { return m_Images; }
     const PerDrawMatrixSlot& GetPerDrawMatrix(int which) const { return m_PerDrawMatrices[which]; }
+    // The seven slots, in the per-draw table's order.
+    const PerDrawMatrixSlot* GetPerDrawMatrices() const { return m_PerDrawMatrices; }
     int32_t GetValuesSize() const { return m_ValuesSize; }
     State GetState() const { return m_State; }
 

@@ -12,6 +12,9 @@
 // Values are written and read inline: a span that ends within the side's limit costs one compare. The
 // reader must read exactly the sequence of sizes and alignments the writer wrote; a span that does not
 // fit before the end of the ring starts at offset 0 on both sides.
+//
+// The graphics device's command-stream protocol calls this class its command stream buffer, and its
+// chunked block transfer "streaming data"; the stream's own description names them as here.
 class StreamRingBuffer
 {
 public:

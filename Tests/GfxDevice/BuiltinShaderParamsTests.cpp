@@ -149,13 +149,13 @@ TEST(BuiltinShaderParams, ArrayParamNames)
 
 TEST(BuiltinShaderParams, PerDrawMatrixBindingFillsOnlyItsEntry)
 {
-    BuiltinPerDrawMatrixBinding table[kBuiltinPerDrawMatrixCount];
+    PerDrawMatrixSlot table[kBuiltinPerDrawMatrixCount];
     EXPECT_TRUE(SetBuiltinPerDrawMatrixBinding(table, "_World2Object", 12, 3, 4, 7));
-    EXPECT_EQ(table[kShaderMatWorld2Object].location, 12);
-    EXPECT_EQ(table[kShaderMatWorld2Object].first, 3);
-    EXPECT_EQ(table[kShaderMatWorld2Object].second, 4);
-    EXPECT_EQ(table[kShaderMatWorld2Object].bufferField, 7);
-    EXPECT_EQ(table[kShaderMatMVP].location, -1);
+    EXPECT_EQ(table[kShaderMatWorld2Object].index, 12);
+    EXPECT_EQ(table[kShaderMatWorld2Object].rowCount, 3);
+    EXPECT_EQ(table[kShaderMatWorld2Object].columnCount, 4);
+    EXPECT_EQ(table[kShaderMatWorld2Object].bufferKey, 7);
+    EXPECT_EQ(table[kShaderMatMVP].index, -1);
     EXPECT_FALSE(SetBuiltinPerDrawMatrixBinding(table, "_MyMatrix", 1, 0, 0, 0));
 }
 

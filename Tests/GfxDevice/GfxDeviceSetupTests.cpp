@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 
 namespace
 {
@@ -240,6 +241,16 @@ TEST_F(GfxDeviceSetupTest, ClientPathMakesTheRecordingClientOverTheApiDevice)
         SetGfxDevice(nullptr);
         delete client;
         EXPECT_EQ(GetExecutingGfxDevicePtr(), nullptr) << "the worker destroyed its device";
+    }
+    {
+        // The client is the device's memory: allocated and freed under its label, 32-byte aligned.
+        AllocationLabelWatch watch;
+        GfxDevice* alone = CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateClientOnly);
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(watch.AllocatedLabel(alone), kMemGfxDevice);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(alone) % 32, 0u);
+        delete alone;
+        EXPECT_EQ(watch.FreedLabel(alone), kMemGfxDevice);
     }
     // A renderer no back end makes leaves no client behind.
     EXPECT_EQ(CreateGfxDevice(kGfxRendererNone, kGfxCreateThreaded), nullptr);

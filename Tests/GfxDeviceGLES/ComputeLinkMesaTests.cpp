@@ -137,7 +137,8 @@ TEST_F(ComputeLinkMesaTest, LinkingListsEveryResourceOfTheKernelAndAnUpdateRebin
     EXPECT_EQ(LinkFind(resources.images, "gone"), nullptr);
     EXPECT_EQ(resources.constantBuffers.size(), 1u);
     EXPECT_EQ(layouts.size(), 1u);
-    EXPECT_EQ(globals.size(), globalCount);
+    // The loose uniforms are appended again: the global list is the caller's to empty.
+    EXPECT_EQ(globals.size(), 2 * globalCount);
     device.ReleaseComputeProgram(&kernel);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 
 namespace
@@ -167,5 +168,28 @@ TEST(MetalVertexDeclarations, OneDeclarationPerLayoutWithPackedChannelWords)
     EXPECT_EQ(declaration->channels[kShaderChannelNormal], 0u);
     layout.channels[kShaderChannelColor].offset = 16;
     EXPECT_NE(fixture.device().GetVertexDeclaration(layout), declaration);
+}
+
+// The device's buffer objects and declarations are its memory: allocated and freed under its label,
+// at 16-byte alignment.
+TEST(MetalBuffers, BufferObjectsAndDeclarationsAreCountedUnderTheDeviceLabel)
+{
+    MetalTestDevice fixture;
+    GfxDeviceMetal& device = fixture.device();
+    AllocationLabelWatch watch;
+    VertexBuffer* vertices = device.CreateVertexBuffer();
+    IndexBuffer* indices = device.CreateIndexBuffer();
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 2};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    for (const void* object : {static_cast<const void*>(vertices), static_cast<const void*>(indices), static_cast<const void*>(declaration)})
+    {
+        EXPECT_EQ(watch.AllocatedLabel(object), kMemGfxDevice);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 16, 0u);
+    }
+    device.DeleteVertexBuffer(vertices);
+    device.DeleteIndexBuffer(indices);
+    EXPECT_EQ(watch.FreedLabel(vertices), kMemGfxDevice);
+    EXPECT_EQ(watch.FreedLabel(indices), kMemGfxDevice);
 }
 }

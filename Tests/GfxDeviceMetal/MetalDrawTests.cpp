@@ -214,6 +214,8 @@ TEST(MetalDraws, ThePerDrawMatricesAreWrittenIntoTheBoundConstants)
     Matrix4x4f projection;
     projection.SetIdentity();
     device.SetProjectionMatrix(projection);
+    // Before the first draw every stage has the device's own table of absent slots.
+    EXPECT_EQ(device.GetStagePerDrawMatrices(0)[kShaderMatMVP].index, -1);
     scene.DrawOne();
     const MetalCall* bind = nullptr;
     for (const MetalCall* call : FindMetalCalls("setVertexBuffer:offset:atIndex:"))
@@ -233,6 +235,9 @@ TEST(MetalDraws, ThePerDrawMatricesAreWrittenIntoTheBoundConstants)
     // The fragment stage's constants follow the vertex stage's 128 bytes in the same block.
     const MetalCall* fragment = FindMetalCalls("setFragmentBuffer:offset:atIndex:").back();
     EXPECT_EQ(fragment->ints[0], bind->ints[0] + 128);
+    // The device's per-stage tables are the bound programs' slots.
+    EXPECT_EQ(device.GetStagePerDrawMatrices(0), scene.programs.vertexParameters->GetPerDrawMatrices());
+    EXPECT_EQ(device.GetStagePerDrawMatrices(1), scene.programs.fragmentParameters->GetPerDrawMatrices());
 }
 
 TEST(MetalPipelines, BlendingFollowsTheFactorsAndAPartialWriteMask)
@@ -321,6 +326,10 @@ TEST(MetalPipelines, DepthWriteIsPartOfTheKeyAndFailuresAreCachedOnce)
     scene.DrawOne();
     EXPECT_EQ(MetalTestDevice::Count("newRenderPipelineStateWithDescriptor:error:"), 3u);
     EXPECT_EQ(device.GetPipelineCacheSize(), 3u);
+    // The failed (none) pipeline is set like any other: once, when it replaces the working one.
+    auto sets = FindMetalCalls("setRenderPipelineState:");
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[2]->object, nullptr);
 }
 
 TEST(MetalPipelines, DepthStencilStatesAreLabelledAndTheFacesSwapOnOldSystems)

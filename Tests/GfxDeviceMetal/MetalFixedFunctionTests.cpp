@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 
 namespace
@@ -152,5 +153,22 @@ TEST(MetalFixedFunction, LinearFogWithoutARangeDividesByNothing)
     }
     // Fog reached the generated text.
     EXPECT_NE(scene.GetLibraries()[0]->source().find("mtl_o.fogVar"), std::string::npos);
+}
+
+// A combiner record is the device's memory: allocated and freed under its label; deleting it clears
+// the caller's pointer.
+TEST(MetalFixedFunction, CombinerRecordsAreCountedUnderTheDeviceLabel)
+{
+    MetalTestDevice fixture;
+    TextureCombinerStage stages[2] = {};
+    AllocationLabelWatch watch;
+    TextureCombiners* combiners = fixture.device().CreateTextureCombiners(2, stages, nullptr, false, false);
+    ASSERT_NE(combiners, nullptr);
+    EXPECT_EQ(combiners->GetStageCount(), 2);
+    EXPECT_EQ(watch.AllocatedLabel(combiners), kMemGfxDevice);
+    const void* block = combiners;
+    fixture.device().DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+    EXPECT_EQ(watch.FreedLabel(block), kMemGfxDevice);
 }
 }

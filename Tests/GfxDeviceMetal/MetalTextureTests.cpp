@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 
 namespace
@@ -145,11 +146,15 @@ TEST(MetalTextures, SamplerStatesAreSharedByKeyAndFollowTheirSettings)
     fixture.device().ApplyTextureSamplerParams(ids[0], 2, 0, 1, 0, false, 0);
     fixture.device().ApplyTextureSamplerParams(ids[1], 2, 0, 1, 0, false, 0);
     fixture.device().ApplyTextureSamplerParams(ids[2], 2, 2, 0, 32, true, 0);
+    // Before any encoder is open a bind still makes the record's sampler state and counts as done.
+    fixture.device().SetTexture(2, 5, 5, ids[0], 2, 0.0f);
+    auto& samplers = fixture.recorder().samplers();
+    EXPECT_EQ(samplers.size(), 1u);
+    EXPECT_EQ(fixture.device().GetSamplerCache().Size(), 1u);
     fixture.StartShellFrame();
     MetalEnsureRenderEncoder();
     for (int i = 0; i < 3; ++i)
         fixture.device().SetTexture(2, i, i, ids[i], 2, 0.0f);
-    auto& samplers = fixture.recorder().samplers();
     ASSERT_EQ(samplers.size(), 2u);
     EXPECT_EQ(samplers[0]->descriptor.label, "Sampler_flt0_wrap1");
     EXPECT_EQ(samplers[0]->descriptor.minFilter, kMtlFilterNearest);
@@ -173,8 +178,18 @@ TEST(MetalTextures, PoolSlotsAreReusedInAnyOrderAndFullChunksSkipped)
 {
     MetalTextureRecordPool pool;
     std::vector<MetalTextureRecord*> records;
-    for (int i = 0; i < 510; ++i)
-        records.push_back(pool.Allocate());
+    {
+        // The chunks are the device's memory: each is one 4096-byte-or-less block under its label.
+        AllocationLabelWatch watch;
+        for (int i = 0; i < 510; ++i)
+            records.push_back(pool.Allocate());
+        ASSERT_EQ(watch.GetBlockCount(), 2u);
+        for (size_t b = 0; b < watch.GetBlockCount(); ++b)
+        {
+            EXPECT_EQ(watch.GetBlock(b).allocated, kMemGfxDevice);
+            EXPECT_LE(watch.GetBlock(b).size, 4096u);
+        }
+    }
     EXPECT_EQ(pool.ChunkCount(), 2);
     EXPECT_EQ(std::set<MetalTextureRecord*>(records.begin(), records.end()).size(), 510u);
     // Free every third record, then the rest in reverse: every slot comes back without a new chunk.

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Memory/Allocation.h"
+#include "Runtime/GfxDevice/GfxDeviceObjectMemory.h"
 
 namespace
 {
@@ -34,24 +34,11 @@ GLenum GLUsageOfDataBuffer(int usage)
 }
 
 GlesApi& DataBufferApi() { return *GetCurrentGlesApi(); }
-// For the classes' own operator new, which may not return null.
-void* AllocateGfxDeviceObject(size_t size)
-{
-    void* memory = AllocateAlignedWithLabel(size, alignof(std::max_align_t), kMemGfxDevice, kAllocateOptionNone, "", __LINE__);
-    if (memory == nullptr)
-        ThrowOutOfMemory(size);
-    return memory;
-}
-void FreeGfxDeviceObject(void* memory)
-{
-    if (memory != nullptr)
-        FreeWithLabel(memory, kMemGfxDevice);
-}
 } // namespace
 
-void* DataBufferGLES::operator new(size_t size) { return AllocateGfxDeviceObject(size); }
+void* DataBufferGLES::operator new(size_t size) { return AllocateGfxDeviceObject(size, alignof(std::max_align_t)); }
 void DataBufferGLES::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
-void* TransformFeedbackSkinPoseBuffer::operator new(size_t size) { return AllocateGfxDeviceObject(size); }
+void* TransformFeedbackSkinPoseBuffer::operator new(size_t size) { return AllocateGfxDeviceObject(size, alignof(std::max_align_t)); }
 void TransformFeedbackSkinPoseBuffer::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
 
 TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer() { delete m_Method; }
@@ -65,7 +52,7 @@ void TransformFeedbackSkinPoseBuffer::SetMethod(TFMethod* method)
 template <class Base, class Mapper>
 void* DrawBufferGLES<Base, Mapper>::operator new(size_t size)
 {
-    return AllocateGfxDeviceObject(size);
+    return AllocateGfxDeviceObject(size, alignof(std::max_align_t));
 }
 template <class Base, class Mapper>
 void DrawBufferGLES<Base, Mapper>::operator delete(void* memory)

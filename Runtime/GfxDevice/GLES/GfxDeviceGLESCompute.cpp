@@ -311,6 +311,8 @@ void GfxDeviceGLES::BindRandomWriteTexture(TextureID texture, int unit)
     GlesTextureRecord* record = FindGlesTextureRecord(texture);
     if (record == nullptr)
         return;
+    // The render format of the colour target this device made for the id: nothing else in the engine
+    // leads from a texture id back to its render texture.
     const auto format = m_ColorTargetFormats.find(texture);
     const int renderFormat = format != m_ColorTargetFormats.end() ? format->second : -1;
     if (renderFormat < 0 || renderFormat >= kGraphicsCapsRenderTextureFormatCount || !GetGraphicsCaps().supportsRandomWriteFormat[renderFormat])
@@ -337,7 +339,8 @@ ComputeProgramHandle* GfxDeviceGLES::BuildComputeProgram(const uint8_t* code, si
     if (!m_Api.CheckShader(shader))
         return nullptr;
     GLuint program = m_Api.CreateComputeProgram(shader);
-    // The program keeps what it linked; the shader object is not needed again.
+    // The program keeps what it linked. Kept, the shader object would stay allocated in the driver
+    // for as long as the context lives, one more for every kernel built.
     m_Api.DeleteShader(shader);
     if (!m_Api.CheckProgram(program))
     {
@@ -635,16 +638,9 @@ void GfxDeviceGLES::LinkComputeProgramResources(ComputeProgramHandle* program, C
     GpuProgramParameters reflected;
     GlslDiscoverUniforms(m_Api, program->program, reflected, nullptr, true);
 
+    // Every link, an update included, appends the program's loose uniforms; the list is the caller's.
     for (const GpuProgramParameters::ValueParameter& value : reflected.GetValues())
-    {
-        const ComputeUniformEntry entry = GlesComputeUniformEntry(value);
-        // An update replaces what an earlier link listed under the name instead of listing it twice.
-        auto same = std::find_if(globals.begin(), globals.end(), [&](const ComputeUniformEntry& e) { return e.nameId == entry.nameId; });
-        if (updateOnly && same != globals.end())
-            *same = entry;
-        else
-            globals.push_back(entry);
-    }
+        globals.push_back(GlesComputeUniformEntry(value));
     for (const GpuProgramParameters::ConstantBufferInfo& block : reflected.GetConstantBuffers())
     {
         const bool known = std::any_of(layouts.begin(), layouts.end(), [&](const ComputeConstantBufferLayout& layout) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/Core/FrameTimingStats.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceObjectMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -413,6 +415,9 @@ class MetalTextureCombiners : public TextureCombiners
 {
 public:
     MetalTextureCombiners(int stageCount, const TextureCombinerStage* stages) : TextureCombiners(stageCount), m_Stages(stages) {}
+    // Counted under the graphics-device memory label.
+    static void* operator new(size_t size) { return AllocateGfxDeviceObject(size, alignof(std::max_align_t)); }
+    static void operator delete(void* memory) { FreeGfxDeviceObject(memory); }
     const TextureCombinerStage* GetStages() const { return m_Stages; }
 
 private:
@@ -462,6 +467,8 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
         return;
     }
     const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
+    // Not below 0: a negative count would set no stage here, yet the fixed-function key takes a negative
+    // count as all four stages, and would build the shader from the combiners of the passes before.
     const int count = std::clamp(std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4}), 0, 4);
     for (int i = 0; i < count; ++i)
     {

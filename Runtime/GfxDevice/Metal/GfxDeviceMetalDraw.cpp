@@ -5,6 +5,7 @@
 #include "Platform/Metal/MetalRecorder.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Math/Matrix3x3f.h"
 
 namespace
 {
@@ -38,30 +39,6 @@ int MetalPrimitiveCount(int topology, int n)
     }
 }
 
-// The inverse transpose of the upper-left 3 x 3, widened to 4 x 4.
-Matrix4x4f MetalNormalMatrix(const Matrix4x4f& m)
-{
-    const float a = m.Get(0, 0), b = m.Get(0, 1), c = m.Get(0, 2);
-    const float d = m.Get(1, 0), e = m.Get(1, 1), f = m.Get(1, 2);
-    const float g = m.Get(2, 0), h = m.Get(2, 1), i = m.Get(2, 2);
-    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    Matrix4x4f out;
-    out.SetIdentity();
-    if (det == 0.0f)
-        return out;
-    const float s = 1.0f / det;
-    // Cofactor matrix divided by the determinant: the transpose of the inverse.
-    out.Get(0, 0) = (e * i - f * h) * s;
-    out.Get(0, 1) = -(d * i - f * g) * s;
-    out.Get(0, 2) = (d * h - e * g) * s;
-    out.Get(1, 0) = -(b * i - c * h) * s;
-    out.Get(1, 1) = (a * i - c * g) * s;
-    out.Get(1, 2) = -(a * h - b * g) * s;
-    out.Get(2, 0) = (b * f - c * e) * s;
-    out.Get(2, 1) = -(a * f - c * d) * s;
-    out.Get(2, 2) = (a * e - b * d) * s;
-    return out;
-}
 } // namespace
 
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -214,6 +191,8 @@ void GfxDeviceMetal::CommitPendingState()
         const ProgramStage& stage = m_Stages[slot];
         if (stage.program == nullptr)
             continue;
+        if (stage.parameters != nullptr)
+            m_StagePerDrawMatrices[slot] = stage.parameters->GetPerDrawMatrices();
         uint8_t* destination = m_ConstantRing.StageConstants(slot + 1);
         if (stage.parameters != nullptr && destination != nullptr)
         {
@@ -227,7 +206,9 @@ void GfxDeviceMetal::CommitPendingState()
             matrices[kShaderMatTransMV].Transpose();
             Matrix4x4f::InvertAffine(m_WorldViewMatrix, matrices[kShaderMatInvTransMV]);
             matrices[kShaderMatInvTransMV].Transpose();
-            matrices[kShaderMatNormalMatrix] = MetalNormalMatrix(m_WorldViewMatrix);
+            Matrix3x3f normal(m_WorldViewMatrix);
+            normal.InvertTranspose();
+            matrices[kShaderMatNormalMatrix] = Matrix4x4f(normal);
             const int32_t blockLimit = m_ConstantRing.blockSize - m_ConstantRing.stageOffset[slot + 1];
             for (int which = 0; which < kBuiltinPerDrawMatrixCount; ++which)
             {
@@ -308,7 +289,7 @@ void GfxDeviceMetal::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSou
     MetalRenderCommandEncoder* encoder = state.renderEncoder.get();
     if (encoder == nullptr)
         return;
-    if (pipeline != m_CurrentPipeline || m_CurrentPipeline == nullptr)
+    if (pipeline != m_CurrentPipeline)
     {
         m_CurrentPipeline = pipeline;
         encoder->setRenderPipelineState(pipeline);

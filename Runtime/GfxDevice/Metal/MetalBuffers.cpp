@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Metal/MetalRecorder.h"
+#include "Runtime/GfxDevice/GfxDeviceObjectMemory.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 std::shared_ptr<MetalBuffer> MetalNewBuffer(const void* bytes, size_t length)
@@ -32,6 +33,17 @@ std::shared_ptr<MetalBuffer> MetalUpdateBufferStorage(std::shared_ptr<MetalBuffe
     if (outSize != nullptr)
         *outSize = buffer != nullptr ? buffer->length() : 0;
     return buffer;
+}
+
+template <class Base>
+void* BufferMetalImpl<Base>::operator new(size_t size)
+{
+    return AllocateGfxDeviceObject(size, 16);
+}
+template <class Base>
+void BufferMetalImpl<Base>::operator delete(void* memory)
+{
+    FreeGfxDeviceObject(memory);
 }
 
 template <class Base>
@@ -135,6 +147,9 @@ void MetalConstantRing::Release()
     for (int32_t& frame : lastFrame)
         frame = 0;
 }
+
+void* VertexDeclarationMetal::operator new(size_t size) { return AllocateGfxDeviceObject(size, 16); }
+void VertexDeclarationMetal::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
 
 uint32_t PackMetalChannel(const VertexChannelLayout& channel)
 {

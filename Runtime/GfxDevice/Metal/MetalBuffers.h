@@ -15,6 +15,10 @@ template <class Base>
 class BufferMetalImpl : public Base
 {
 public:
+    // Counted under the graphics-device memory label, 16-byte aligned.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+
     void RenewStorage() override;
     std::shared_ptr<MetalBuffer> buffer;
 };
@@ -60,6 +64,10 @@ public:
 class VertexDeclarationMetal : public VertexDeclaration
 {
 public:
+    // Counted under the graphics-device memory label, 16-byte aligned.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+
     uint32_t channels[kShaderChannelCount] = {};
 };
 uint32_t PackMetalChannel(const VertexChannelLayout& channel);

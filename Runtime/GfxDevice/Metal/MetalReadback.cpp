@@ -183,6 +183,9 @@ bool MetalPrepareFinalBlit(MetalFinalBlit& blit, GfxDeviceMetal& device, RenderS
         blit.vertexDescriptor->layouts[0].stepRate = 1;
     }
     const uint64_t newFormat = destination != nullptr && destination->texture != nullptr ? destination->texture->pixelFormat() : 0;
+    // Compared with the format the pipeline was made for, kept in the record, rather than read from the
+    // last destination's texture: the shell may have destroyed that surface since, and reading it then
+    // would touch freed memory.
     if (blit.destination != nullptr && blit.pipeline != nullptr && blit.destinationFormat == newFormat)
     {
         blit.destination = destination;

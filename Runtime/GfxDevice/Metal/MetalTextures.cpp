@@ -3,8 +3,9 @@
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
 #include <algorithm>
-#include <set>
 #include <cstring>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/Allocation.h"
 
 struct MetalTextureRecordPool::Chunk
 {
@@ -30,14 +32,16 @@ MetalTextureRecordPool::~MetalTextureRecordPool()
     for (Chunk* chunk = m_First; chunk != nullptr;)
     {
         Chunk* next = chunk->next;
-        delete chunk;
+        chunk->~Chunk();
+        FreeWithLabel(chunk, m_Label);
         chunk = next;
     }
 }
 
 MetalTextureRecordPool::Chunk* MetalTextureRecordPool::NewChunk()
 {
-    auto* chunk = new Chunk();
+    void* memory = AllocateWithLabel(sizeof(Chunk), m_Label, alignof(Chunk), "", __LINE__);
+    auto* chunk = new (memory) Chunk();
     for (int i = 0; i < Chunk::kSlots; ++i)
         *reinterpret_cast<uint8_t*>(&chunk->slots[i]) = static_cast<uint8_t>(i + 1);
     chunk->next = m_First;
@@ -90,7 +94,9 @@ int MetalTextureRecordPool::ChunkCount() const
 
 // Made on first use and kept to the end of the process rather than by the start-up pass: a Metal
 // device and its textures may exist without the engine's start-up having run (a device made on its
-// own), and the pool has to outlive every record it hands out.
+// own), where a pool made only by that pass would not exist and the first upload would dereference
+// null; and a pool freed by the clean-up pass while an id still held a record would leave
+// TextureIdMap pointing into freed chunks.
 MetalTextureRecordPool& GetMetalTextureRecordPool()
 {
     static MetalTextureRecordPool pool;
@@ -180,6 +186,7 @@ void SetMetalSamplerParams(TextureID texture, int filter, int wrap, int anisoLev
         return;
     record->samplerKey[4] = static_cast<uint8_t>(filter);
     record->samplerKey[5] = static_cast<uint8_t>(wrap);
+    // Clamped into the byte: a level of 256 or more would wrap to a small one, 256 itself to none.
     record->samplerKey[6] = static_cast<uint8_t>(std::clamp(anisoLevel, 0, 255));
     record->samplerKey[7] = hasMips ? 1 : 0;
 }
@@ -363,6 +370,7 @@ RenderSurfaceMetal* CreateMetalColorSurface(int format, TextureID texture, int d
         return surface;
     MetalTextureDescriptor descriptor;
     descriptor.textureType = dimension == 4 ? kMtlTextureTypeCube : surface->samples > 1 ? kMtlTextureType2DMultisample : kMtlTextureType2D;
+    // At least 1 by 1: Metal's descriptor validation aborts the process on a texture with a zero side.
     descriptor.width = static_cast<uint64_t>(std::max(description.width, 1));
     descriptor.height = static_cast<uint64_t>(std::max(description.height, 1));
     descriptor.depth = 1;
@@ -400,6 +408,7 @@ RenderSurfaceMetal* CreateMetalDepthSurface(int depthFormat, TextureID texture, 
         return surface;
     MetalTextureDescriptor descriptor;
     descriptor.textureType = dimension == 4 ? kMtlTextureTypeCube : surface->samples > 1 ? kMtlTextureType2DMultisample : kMtlTextureType2D;
+    // At least 1 by 1, as for colour surfaces: a zero side fails Metal's descriptor validation.
     descriptor.width = static_cast<uint64_t>(std::max(description.width, 1));
     descriptor.height = static_cast<uint64_t>(std::max(description.height, 1));
     descriptor.pixelFormat = depthFormat == 0 ? kMtlPixelFormatInvalid : kMtlPixelFormatDepth32Float;
@@ -511,10 +520,10 @@ bool SetMetalTextureForStage(MetalSamplerCache& cache, int stage, int textureInd
     MetalTextureRecord* record = FindMetalTextureRecord(texture);
     if (record == nullptr)
         return false;
+    std::shared_ptr<MetalSamplerState> sampler = GetMetalSamplerState(cache, record->samplerKey);
     MetalRenderCommandEncoder* encoder = GetMetalState().renderEncoder.get();
     if (encoder == nullptr)
         return true;
-    std::shared_ptr<MetalSamplerState> sampler = GetMetalSamplerState(cache, record->samplerKey);
     const std::shared_ptr<MetalTexture>& object = *record->holder;
     const uint64_t textureSlot = static_cast<uint64_t>(std::max(textureIndex, 0));
     const uint64_t samplerSlot = static_cast<uint64_t>(std::max(samplerIndex, 0));
@@ -556,6 +565,8 @@ void GfxDeviceMetal::UpdateTexture2DRegion(TextureID texture, const uint8_t* dat
                                            int)
 {
     std::shared_ptr<MetalTexture> object = GetMetalTexture(texture);
+    // A negative origin or size would turn into a huge unsigned region and write outside the texture;
+    // without data there is nothing to copy from.
     if (object == nullptr || data == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
         return;
     object->replaceRegion(static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(width), static_cast<uint64_t>(height),

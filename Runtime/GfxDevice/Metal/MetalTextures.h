@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/TextureID.h"
+#include "Runtime/Memory/MemoryLabels.h"
 
 class MetalTexture;
 class MetalSamplerState;
@@ -25,6 +26,7 @@ static_assert(sizeof(MetalTextureRecord) == 16, "texture records fill 16-byte po
 
 // Fixed 16-byte slots in 4096-byte chunks: 255 slots, the next-chunk pointer, a one-byte free-list
 // head and a one-byte free count. A free slot's first byte holds the index of the next free slot.
+// The chunks are allocated under the pool's memory label.
 class MetalTextureRecordPool
 {
 public:
@@ -44,6 +46,7 @@ private:
     Chunk* m_First = nullptr;
     Chunk* m_LastAllocated = nullptr;
     Chunk* m_LastFreed = nullptr;
+    MemoryLabel m_Label = kMemGfxDevice;
 };
 MetalTextureRecordPool& GetMetalTextureRecordPool();
 

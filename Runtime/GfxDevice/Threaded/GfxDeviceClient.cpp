@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
+#include "Runtime/GfxDevice/GfxDeviceObjectMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GfxPropertyBlock.h"
@@ -77,6 +78,9 @@ void ClientRecordingContext::Reset()
 }
 
 // --- construction ---
+
+void* GfxDeviceClient::operator new(size_t size) { return AllocateGfxDeviceObject(size, 32); }
+void GfxDeviceClient::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutApiDevice) : m_Threaded(threaded), m_Writing(threaded)
 {

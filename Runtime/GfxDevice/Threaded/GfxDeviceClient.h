@@ -53,6 +53,9 @@ public:
     // withoutApiDevice: commands are recorded, nothing executes them and no worker is made.
     GfxDeviceClient(bool threaded, bool withoutApiDevice);
     ~GfxDeviceClient() override;
+    // Counted under the graphics-device memory label, 32-byte aligned.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
     // Called by creation once the worker made the API device (null when there is none): copies the
     // device's identity and lets it know it runs behind a client.
