@@ -414,15 +414,9 @@ void PngDecoderTell(const char* kind, const char* message)
 }
 } // namespace
 
-// The library reads (or writes) on after a warning, leaving out what it complains of. As libjpeg
-// does, only the first warning of an image is told; the error pointer is the reader's or the writer's
-// flag for it.
-void PngLibraryWarning(png_struct_def* png, const char* message)
+// The library reads (or writes) on after a warning, leaving out what it complains of.
+void PngLibraryWarning(png_struct_def*, const char* message)
 {
-    bool* told = static_cast<bool*>(png_get_error_ptr(png));
-    if (*told)
-        return;
-    *told = true;
     PngDecoderTell("warning", message);
 }
 
@@ -492,9 +486,8 @@ void PngDecoder::ReadHeader()
 {
     if (m_Failed)
         return;
-    m_WarningTold = false;
     // The library checks only the major and minor numbers of the version named.
-    m_Png = png_create_read_struct(kPngLibraryVersion, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
+    m_Png = png_create_read_struct(kPngLibraryVersion, nullptr, &PngLibraryError, &PngLibraryWarning);
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);
     uint32_t width = 0, height = 0;
