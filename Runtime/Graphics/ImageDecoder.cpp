@@ -189,7 +189,10 @@ void JpegDecoderOutputMessage(j_common_ptr info)
 }
 
 // Warnings: libjpeg goes on after data that ends inside a scan, filling the rest of the image from
-// nothing. Running into the end-of-image marker there is noted, so the decode stops instead.
+// nothing: every further row is made of blocks the data never reached, no part of the file, and each
+// costs a full decode, so a cut file claiming a picture of up to 8192 x 8192 pixels would spend the
+// time of that whole picture on rows it does not hold. Running into the end-of-image marker there is
+// noted, so the decode stops instead.
 // It goes on, too, after a scan that breaks the progression (AC coefficients of a component before
 // its DC scan, or refinements out of order), whose end-of-band runs then make up a whole image from
 // next to nothing: that is a damaged image, told (libjpeg tells only the first warning of an image)
