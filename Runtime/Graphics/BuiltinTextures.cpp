@@ -172,7 +172,10 @@ Texture2D* BeginBuiltinTexture2D(const char* name, int width, int height, Textur
 
 void FinishBuiltinTexture2D(Texture2D* texture, bool mips) { texture->Apply(mips, false); }
 
-Cubemap* CreateBuiltinCube(const char* name, int size, TextureFormat format, BuiltinPixelFunction pixel, int colorSpace)
+// Fills one texel of a cube built-in: its address and the direction it stands for.
+using BuiltinCubePixelFunction = void (*)(uint8_t* pixel, const Vector3f& direction);
+
+Cubemap* CreateBuiltinCube(const char* name, int size, TextureFormat format, BuiltinCubePixelFunction pixel, int colorSpace)
 {
     Cubemap* cube = NewCubemapObject(kPostLoadCreated, kMemTexture);
     if (cube == nullptr)
@@ -190,7 +193,7 @@ Cubemap* CreateBuiltinCube(const char* name, int size, TextureFormat format, Bui
             for (int j = 0; j < size; ++j)
             {
                 for (int k = 0; k < size; ++k, at += pixelBytes)
-                    pixel(at, k, j, size, size);
+                    pixel(at, CubemapFaceTexelDirection(face, k, j, size));
             }
         }
     }
@@ -225,6 +228,8 @@ Texture3D* CreateBuiltinVolume(const char* name, int width, int height, int dept
 }
 
 void DefaultGreyVoxel(uint8_t* p, int, int, int, int, int, int) { BuiltinFillRGBA(p, 128, 128, 128, 128); }
+void BuiltinBlackTexel(uint8_t* p, const Vector3f&) { BuiltinFillRGBA(p, 0, 0, 0, 0); }
+void BuiltinDefaultGreyTexel(uint8_t* p, const Vector3f&) { BuiltinFillRGBA(p, 128, 128, 128, 128); }
 
 void CreateAllBuiltinTextures()
 {
@@ -257,11 +262,11 @@ void CreateAllBuiltinTextures()
         attenuation->SetWrapMode(1);
     s.attenuation = BuiltinInstanceIDOf(attenuation);
 
-    s.blackCube = BuiltinInstanceIDOf(CreateBuiltinCube("QuarnBlackCube", 1, kTexFormatRGBA32, &BlackPixel, 1));
+    s.blackCube = BuiltinInstanceIDOf(CreateBuiltinCube("QuarnBlackCube", 1, kTexFormatRGBA32, &BuiltinBlackTexel, 1));
 
     Texture2D* default2D = CreateBuiltinTexture("QuarnDefault2D", 16, 16, kTexFormatRGBA32, &DefaultGreyPixel, 1, false);
     Texture3D* default3D = has3D ? CreateBuiltinVolume("QuarnDefault3D", 1, 1, 1, kTexFormatRGBA32, &DefaultGreyVoxel, 1) : nullptr;
-    Cubemap* defaultCube = CreateBuiltinCube("QuarnDefaultCube", 1, kTexFormatRGBA32, &DefaultGreyPixel, 1);
+    Cubemap* defaultCube = CreateBuiltinCube("QuarnDefaultCube", 1, kTexFormatRGBA32, &BuiltinDefaultGreyTexel, 1);
 
     // The 2D dither mask samples its levels unfiltered.
     Texture2D* dither2D = BeginBuiltinTexture2D("QuarnDitherMask2D", 4, 64, kTexFormatAlpha8, 0, false);

@@ -189,7 +189,10 @@ void JpegDecoderOutputMessage(j_common_ptr info)
 }
 
 // Warnings: libjpeg goes on after data that ends inside a scan, filling the rest of the image from
-// nothing. Running into the end-of-image marker there is noted, so the decode stops instead.
+// nothing: every further row is made of blocks the data never reached, no part of the file, and each
+// costs a full decode, so a cut file claiming a picture of up to 8192 x 8192 pixels would spend the
+// time of that whole picture on rows it does not hold. Running into the end-of-image marker there is
+// noted, so the decode stops instead.
 // It goes on, too, after a scan that breaks the progression (AC coefficients of a component before
 // its DC scan, or refinements out of order), whose end-of-band runs then make up a whole image from
 // next to nothing: that is a damaged image, told (libjpeg tells only the first warning of an image)
@@ -414,15 +417,9 @@ void PngDecoderTell(const char* kind, const char* message)
 }
 } // namespace
 
-// The library reads (or writes) on after a warning, leaving out what it complains of. As libjpeg
-// does, only the first warning of an image is told; the error pointer is the reader's or the writer's
-// flag for it.
-void PngLibraryWarning(png_struct_def* png, const char* message)
+// The library reads (or writes) on after a warning, leaving out what it complains of.
+void PngLibraryWarning(png_struct_def*, const char* message)
 {
-    bool* told = static_cast<bool*>(png_get_error_ptr(png));
-    if (*told)
-        return;
-    *told = true;
     PngDecoderTell("warning", message);
 }
 
@@ -492,9 +489,8 @@ void PngDecoder::ReadHeader()
 {
     if (m_Failed)
         return;
-    m_WarningTold = false;
     // The library checks only the major and minor numbers of the version named.
-    m_Png = png_create_read_struct(kPngLibraryVersion, &m_WarningTold, &PngLibraryError, &PngLibraryWarning);
+    m_Png = png_create_read_struct(kPngLibraryVersion, nullptr, &PngLibraryError, &PngLibraryWarning);
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);
     uint32_t width = 0, height = 0;

@@ -10,8 +10,8 @@ struct jpeg_decompress_struct;
 struct JpegDecoderErrorManager;
 
 // libpng's warning and error handlers for the PNG reader and writer: each message is printed as
-// "PNG warning: ..." (the first of an image only; the error pointer is a bool that says whether one was
-// told) or "PNG error: ..." (after which the library's jump is taken), with what it quotes escaped.
+// "PNG warning: ..." (each one; the library goes on without what it complains of) or "PNG error: ..."
+// (after which the library's jump is taken), with what it quotes escaped.
 // The libpng version the reader and writer structures are made for.
 constexpr const char* kPngLibraryVersion = "1.6.10";
 void PngLibraryWarning(png_struct_def* png, const char* message);
@@ -71,7 +71,7 @@ private:
 
 // Decodes to RGBA32, ARGB32 or BGRA32 (8 bits per channel; palettes, low-bit gray, tRNS keys and gray
 // expanded; 16-bit channels stripped; gAMA applied against a screen gamma of 2.0). The library's
-// messages are printed as "PNG warning: ..." (the first of an image only; the decode goes on) and
+// messages are printed as "PNG warning: ..." (each one; the decode goes on) and
 // "PNG error: ..." (the decode fails), with what they quote of the file escaped.
 class PngDecoder : public ImageDecoder
 {
@@ -89,7 +89,6 @@ private:
     png_struct_def* m_Png = nullptr;
     png_info_def* m_Info = nullptr;
     bool m_CheckCRC = true;
-    bool m_WarningTold = false;
 };
 
 // Decodes to RGB24, RGBA32, ARGB32, BGR24 or BGRA32 (alpha 255). A stream that ends early is ended

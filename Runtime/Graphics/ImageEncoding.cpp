@@ -178,8 +178,7 @@ bool WritePNGImage(const void* pixels, int width, int height, int rowBytes, Text
 {
     if (pixels == nullptr)
         return false;
-    bool warningTold = false;
-    png_structp png = png_create_write_struct(kPngLibraryVersion, &warningTold, &PngLibraryError, &PngLibraryWarning);
+    png_structp png = png_create_write_struct(kPngLibraryVersion, nullptr, &PngLibraryError, &PngLibraryWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -99,7 +99,9 @@ void Mesh::CreateMeshBuffers()
     // The device holds the data until its uploads have run (deferred on a render thread).
     SharedMeshData* shared = AcquireSharedMeshData();
 
-    if (m_VerticesDirty && HasVertexData())
+    // A mesh whose CPU copy was dropped after loading has nothing to upload from: its buffers stay as
+    // loaded. An emptied mesh lets its buffers go.
+    if (m_VerticesDirty && (HasVertexData() || GetVertexCount() == 0))
     {
         const VertexData& data = shared->GetVertexData();
         DeleteSkinBuffers();
@@ -188,6 +190,7 @@ void Mesh::UploadAndTrim()
     InvalidateDerivedData();
     ConvertUnsupportedFormats();
     CreateMeshBuffers();
+    // Without a device nothing was uploaded: freeing the CPU copy would lose the mesh's only data.
     if (m_IsReadable || HasSkin() || GetGfxDevicePtr() == nullptr)
         return;
     // Nothing will upload this mesh again: its CPU copy can go.

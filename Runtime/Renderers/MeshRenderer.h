@@ -24,11 +24,15 @@ class MeshRenderer : public Renderer
     void PostLoad(int32_t loadMode) override;
     void UpdateLocalAABB() override;
 
+    // Draws one submesh: the mesh renderer's RenderSubMesh, under the name the base renderer
+    // interface declares for it.
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return !m_BatchingDisabled; }
     // Draws the nodes, which share the current pass, through DrawRenderNodesBatched.
     void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override;
     int32_t GetStaticBatchIndex() const override;
+    // The cached mesh's pool ID (0 without a mesh): the mesh renderer's GetMeshPoolID, under the
+    // sort-key name the base renderer interface declares for it.
     uint32_t GetMeshSortKey() const override;
 
     // The mesh reference the filter set (not serialized).

@@ -105,7 +105,9 @@ bool Pass::IsSupported(const PropertySheet* properties)
         PassApplyWarn(FormatToString("Unsupported: '%s' - Too many SetTexture combiners used (maximum is %d)\n", EscapeStoredText(GetCurrentShaderName()).c_str(), 4));
         return false;
     }
-    // A pass without texture stages has no combiner set-up to make.
+    // A pass without texture stages has no combiner set-up to make. Asking for one anyway would refuse
+    // the pass: the threaded device client hands out no set-up of zero stages, and the missing handle
+    // would be reported as an invalid combiner for a pass that draws fine.
     if (combinerState != nullptr || combiners.empty())
         return true;
     GfxDevice* device = GetGfxDevicePtr();

@@ -129,6 +129,8 @@ void Shader::Transfer(TransferFunction& transfer)
 IMPLEMENT_TRANSFER_PASSES(Shader)
 INSTANTIATE_TRANSFER_ROUTINE(Shader)
 
+// Nothing on the script side remembers a shader's channel bindings here (immediate drawing takes the
+// default vertex layout), so dropping a run-time shader has no such bindings to forget.
 void Shader::DestroyRuntimeShader()
 {
     if (m_RuntimeShader != nullptr && m_RuntimeShader != g_SharedDefaultRuntimeShader)

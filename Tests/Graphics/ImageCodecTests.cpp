@@ -311,9 +311,9 @@ TEST_F(ImageCodec, DecodersFailQuietlyAndCompletely)
     EXPECT_EQ(texture->GetSourceWidth(), 8);
 }
 
-// libpng's messages reach the engine's console, never standard error: a warning once an image (the
-// first, as libjpeg's), with the image loaded as it is without the chunk complained of; an error once,
-// with the error image. What a message quotes of the file (a profile's name) is escaped on one line.
+// libpng's messages reach the engine's console, never standard error: each warning, with the image
+// loaded as it is without the chunks complained of; an error once, with the error image. What a
+// message quotes of the file (a profile's name) is escaped on one line.
 TEST_F(ImageCodec, PngMessagesAreToldOnTheConsoleAndNeverOnStandardError)
 {
     PngFixture picture{2, 2, 8, PNG_COLOR_TYPE_RGB, false, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}};
@@ -337,7 +337,7 @@ TEST_F(ImageCodec, PngMessagesAreToldOnTheConsoleAndNeverOnStandardError)
         {"a profile named with terminal control bytes and a line feed", withProfile("\x1b[2J\x07\nX"), true,
          "PNG warning: iCCP: profile '\\x1b[2J\\x07\\x0aX': 0h: invalid signature\n"},
         {"a profile without its signature, then a text chunk with a bad CRC", CorruptPngChunkCrc(withProfile("icc"), "zTXt"), true,
-         "PNG warning: iCCP: profile 'icc': 0h: invalid signature\n"},
+         "PNG warning: iCCP: profile 'icc': 0h: invalid signature\nPNG warning: zTXt: CRC error\n"},
         {"a bad CRC on the image data", CorruptPngChunkCrc(png, "IDAT"), false, "PNG error: IDAT: CRC error\n"},
         {"cut inside the image data", cut, false, "PNG error: Read Error\n"},
     };

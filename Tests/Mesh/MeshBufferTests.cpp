@@ -69,6 +69,28 @@ TEST_F(MeshGpuTest, IndexBufferExistsFromOneIndex)
     EXPECT_EQ(MeshBufferIndices(*mesh->GetGpuIndexBuffer()), std::vector<uint16_t>{2});
 }
 
+// A mesh emptied of its vertices lets its vertex buffers go at the next upload, with or without its
+// layout.
+TEST_F(MeshGpuTest, EmptiedMeshReleasesItsVertexBuffers)
+{
+    for (const bool keepLayout : {false, true})
+    {
+        SCOPED_TRACE(keepLayout ? "layout kept" : "layout dropped");
+        MakeMesh(3);
+        mesh->CreateMeshBuffers();
+        ASSERT_NE(mesh->GetGpuVertexStream(0).buffer, nullptr);
+        mesh->Clear(keepLayout);
+        mesh->CreateMeshBuffers();
+        for (int stream = 0; stream < kVertexStreamCount; ++stream)
+        {
+            EXPECT_EQ(mesh->GetGpuVertexStream(stream).buffer, nullptr) << stream;
+            EXPECT_EQ(mesh->GetGpuVertexStream(stream).stride, 0u) << stream;
+        }
+        MeshBuffers streams;
+        EXPECT_FALSE(mesh->GetVertexBufferStreams(streams, kVertexChannelMaskPosition, nullptr, 0));
+    }
+}
+
 struct ReuploadCase
 {
     const char* name;
