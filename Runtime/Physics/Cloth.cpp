@@ -349,6 +349,8 @@ void Cloth::Initialize(ClothSkinSource* source)
     KitClothFabric* fabric = physics->createClothFabric(desc, ClothKit(gravityDirection), true);
     if (fabric == nullptr)
     {
+        // The message names this system's own physics kit: naming another library's fabric type would
+        // point the reader at a library the player does not contain.
         ErrorStringObject("Cannot initialize Cloth: Could not create the kit's cloth fabric", m_InstanceID);
         return;
     }
@@ -482,7 +484,11 @@ void Cloth::UpdateFromSkinning(float* vertices, float* normals, size_t stride)
             const float c = std::min(gauge, 2.0f * m_Coefficients[particle].maxDistance);
             const float b = m_Coefficients[particle].collisionSphereDistance + c;
             const bool finite = std::isfinite(b) && b < kClothUnconstrained;
-            separation[particle].pos = ClothKit(ClothVector(motion[particle].pos) - Vector3f(n[0], n[1], n[2]) * (finite ? b : 0.0f));
+            // The sphere sits b back along the normal, so an unconstrained particle's lies out of its
+            // reach. An infinite b goes in as the largest float: a zero normal component times infinity
+            // would put a NaN into the centre and from there into the particle.
+            const float reach = std::isfinite(b) ? b : kClothUnconstrained;
+            separation[particle].pos = ClothKit(ClothVector(motion[particle].pos) - Vector3f(n[0], n[1], n[2]) * reach);
             separation[particle].radius = finite ? c * averageScale : c;
             anySeparation = anySeparation || finite;
         }
