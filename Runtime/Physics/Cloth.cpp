@@ -209,6 +209,11 @@ void Cloth::Release()
     m_ParticleCount = 0;
 }
 
+const Mesh* Cloth::StoredMesh() const
+{
+    return m_MeshInstanceID != 0 ? dynamic_cast<const Mesh*>(InstanceIDMapFind(m_MeshInstanceID)) : nullptr;
+}
+
 void Cloth::ComputeNormals(const dynamic_array<Vector3f>& positions, dynamic_array<Vector3f>& normals) const
 {
     normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
@@ -288,9 +293,12 @@ void Cloth::Initialize(ClothSkinSource* source)
     if (mesh == nullptr || root == nullptr)
         return;
     m_RootPosition = root->GetPosition();
-    if (m_Mesh != nullptr && (m_Mesh != mesh || mesh->GetVertexCount() != m_VertexCount))
+    // The coefficients were made for the stored mesh: they go when that mesh is still loaded and is not
+    // the one given now, or has changed its vertex count; a stored mesh since destroyed leaves them.
+    const Mesh* stored = StoredMesh();
+    if (stored != nullptr && (stored != mesh || mesh->GetVertexCount() != m_VertexCount))
         m_Coefficients.clear();
-    m_Mesh = mesh;
+    m_MeshInstanceID = mesh->GetInstanceID();
     if (!ExtractCollisionData(*mesh, m_Vertices, m_Indices, m_Remap))
     {
         ErrorStringObject("Cannot initialize Cloth: Unable to extract collision mesh", m_InstanceID);
@@ -433,7 +441,7 @@ void Cloth::UpdateFromSkinning(float* vertices, float* normals, size_t stride)
     if (m_Source == nullptr)
         return;
     Mesh* mesh = m_Source->GetClothMesh();
-    if (mesh != m_Mesh || (mesh != nullptr && mesh->GetVertexCount() != m_VertexCount))
+    if ((mesh != nullptr ? mesh->GetInstanceID() : 0) != m_MeshInstanceID || (mesh != nullptr && mesh->GetVertexCount() != m_VertexCount))
         Initialize(m_Source);
     Transform* root = m_Source->GetClothRoot();
     if (m_Cloth == nullptr || root == nullptr || vertices == nullptr)

@@ -178,6 +178,35 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     EXPECT_EQ(skin.linked, nullptr);
 }
 
+// The coefficients belong to the mesh the cloth was made from: a different mesh that is still loaded
+// drops them, while a mesh that took the place of one since destroyed keeps them.
+TEST_F(Cloths, CoefficientsStayWhenTheOldMeshIsGoneAndGoWhenAnotherLiveMeshReplacesIt)
+{
+    GameObject& holder = MakeObject("Holder", Vector3f(0.0f, 5.0f, 0.0f));
+    Mesh* first = &Sheet();
+    TestSkin skin(first, QueryTransform(holder));
+    Cloth cloth;
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    cloth.GetCoefficients()[0].maxDistance = 0.0f;
+
+    Mesh& second = Sheet();
+    DestroyObjectChecked(first, false);
+    skin = TestSkin(&second, QueryTransform(holder));
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    EXPECT_EQ(cloth.GetCoefficients()[0].maxDistance, 0.0f) << "the mesh it was made from is gone";
+    EXPECT_TRUE(cloth.HasFixedParticles());
+
+    Mesh& third = Sheet();
+    skin = TestSkin(&third, QueryTransform(holder));
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    EXPECT_EQ(cloth.GetCoefficients()[0].maxDistance, 3.40282347e38f) << "a live mesh was replaced";
+    EXPECT_FALSE(cloth.HasFixedParticles());
+    cloth.Release();
+}
+
 // Separation spheres hold a particle off its skinned place only where its coefficients give a
 // collision sphere distance: an unconstrained particle's sphere lies out of its reach along the
 // normal, so a sheet whose fixed row keeps a separation moves as one given no normals at all.
