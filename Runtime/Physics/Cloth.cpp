@@ -209,6 +209,11 @@ void Cloth::Release()
     m_ParticleCount = 0;
 }
 
+const Mesh* Cloth::StoredMesh() const
+{
+    return m_MeshInstanceID != 0 ? dynamic_cast<const Mesh*>(InstanceIDMapFind(m_MeshInstanceID)) : nullptr;
+}
+
 void Cloth::ComputeNormals(const dynamic_array<Vector3f>& positions, dynamic_array<Vector3f>& normals) const
 {
     normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
@@ -288,9 +293,12 @@ void Cloth::Initialize(ClothSkinSource* source)
     if (mesh == nullptr || root == nullptr)
         return;
     m_RootPosition = root->GetPosition();
-    if (m_Mesh != nullptr && (m_Mesh != mesh || mesh->GetVertexCount() != m_VertexCount))
+    // The coefficients were made for the stored mesh: they go when that mesh is still loaded and is not
+    // the one given now, or has changed its vertex count; a stored mesh since destroyed leaves them.
+    const Mesh* stored = StoredMesh();
+    if (stored != nullptr && (stored != mesh || mesh->GetVertexCount() != m_VertexCount))
         m_Coefficients.clear();
-    m_Mesh = mesh;
+    m_MeshInstanceID = mesh->GetInstanceID();
     if (!ExtractCollisionData(*mesh, m_Vertices, m_Indices, m_Remap))
     {
         ErrorStringObject("Cannot initialize Cloth: Unable to extract collision mesh", m_InstanceID);
@@ -349,6 +357,8 @@ void Cloth::Initialize(ClothSkinSource* source)
     KitClothFabric* fabric = physics->createClothFabric(desc, ClothKit(gravityDirection), true);
     if (fabric == nullptr)
     {
+        // The message names this system's own physics kit: naming another library's fabric type would
+        // point the reader at a library the player does not contain.
         ErrorStringObject("Cannot initialize Cloth: Could not create the kit's cloth fabric", m_InstanceID);
         return;
     }
@@ -431,7 +441,7 @@ void Cloth::UpdateFromSkinning(float* vertices, float* normals, size_t stride)
     if (m_Source == nullptr)
         return;
     Mesh* mesh = m_Source->GetClothMesh();
-    if (mesh != m_Mesh || (mesh != nullptr && mesh->GetVertexCount() != m_VertexCount))
+    if ((mesh != nullptr ? mesh->GetInstanceID() : 0) != m_MeshInstanceID || (mesh != nullptr && mesh->GetVertexCount() != m_VertexCount))
         Initialize(m_Source);
     Transform* root = m_Source->GetClothRoot();
     if (m_Cloth == nullptr || root == nullptr || vertices == nullptr)
@@ -482,7 +492,11 @@ void Cloth::UpdateFromSkinning(float* vertices, float* normals, size_t stride)
             const float c = std::min(gauge, 2.0f * m_Coefficients[particle].maxDistance);
             const float b = m_Coefficients[particle].collisionSphereDistance + c;
             const bool finite = std::isfinite(b) && b < kClothUnconstrained;
-            separation[particle].pos = ClothKit(ClothVector(motion[particle].pos) - Vector3f(n[0], n[1], n[2]) * (finite ? b : 0.0f));
+            // The sphere sits b back along the normal, so an unconstrained particle's lies out of its
+            // reach. An infinite b goes in as the largest float: a zero normal component times infinity
+            // would put a NaN into the centre and from there into the particle.
+            const float reach = std::isfinite(b) ? b : kClothUnconstrained;
+            separation[particle].pos = ClothKit(ClothVector(motion[particle].pos) - Vector3f(n[0], n[1], n[2]) * reach);
             separation[particle].radius = finite ? c * averageScale : c;
             anySeparation = anySeparation || finite;
         }

@@ -102,6 +102,8 @@ public:
     const AABB& GetBounds() const { return m_Bounds; }
 
 private:
+    // The stored mesh while it is still loaded, else null.
+    const Mesh* StoredMesh() const;
     void ComputeNormals(const dynamic_array<Vector3f>& positions, dynamic_array<Vector3f>& normals) const;
     void SetupCollisionShapes();
     void UpdateCollisionSpheres();
@@ -130,7 +132,8 @@ private:
     ClothSkinSource* m_Source = nullptr;
     // The source Initialize(GameObject&) made, which m_Source then points at.
     std::unique_ptr<SkinnedMeshClothSource> m_RendererSource;
-    Mesh* m_Mesh = nullptr;
+    // The mesh the particles were made from, by instance ID: it may be destroyed under the cloth.
+    int32_t m_MeshInstanceID = 0;
     uint32_t m_ParticleCount = 0;
     uint32_t m_VertexCount = 0;
     dynamic_array<Vector3f> m_Vertices;

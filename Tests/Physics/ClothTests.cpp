@@ -178,6 +178,72 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     EXPECT_EQ(skin.linked, nullptr);
 }
 
+// The coefficients belong to the mesh the cloth was made from: a different mesh that is still loaded
+// drops them, while a mesh that took the place of one since destroyed keeps them.
+TEST_F(Cloths, CoefficientsStayWhenTheOldMeshIsGoneAndGoWhenAnotherLiveMeshReplacesIt)
+{
+    GameObject& holder = MakeObject("Holder", Vector3f(0.0f, 5.0f, 0.0f));
+    Mesh* first = &Sheet();
+    TestSkin skin(first, QueryTransform(holder));
+    Cloth cloth;
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    cloth.GetCoefficients()[0].maxDistance = 0.0f;
+
+    Mesh& second = Sheet();
+    DestroyObjectChecked(first, false);
+    skin = TestSkin(&second, QueryTransform(holder));
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    EXPECT_EQ(cloth.GetCoefficients()[0].maxDistance, 0.0f) << "the mesh it was made from is gone";
+    EXPECT_TRUE(cloth.HasFixedParticles());
+
+    Mesh& third = Sheet();
+    skin = TestSkin(&third, QueryTransform(holder));
+    cloth.Initialize(&skin);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 9u);
+    EXPECT_EQ(cloth.GetCoefficients()[0].maxDistance, 3.40282347e38f) << "a live mesh was replaced";
+    EXPECT_FALSE(cloth.HasFixedParticles());
+    cloth.Release();
+}
+
+// Separation spheres hold a particle off its skinned place only where its coefficients give a
+// collision sphere distance: an unconstrained particle's sphere lies out of its reach along the
+// normal, so a sheet whose fixed row keeps a separation moves as one given no normals at all.
+TEST_F(Cloths, AnUnconstrainedParticlesSeparationSphereNeverPushesIt)
+{
+    Mesh& sheet = Sheet();
+    GameObject& holder = MakeObject("Holder", Vector3f(0.0f, 5.0f, 0.0f));
+    TestSkin skin(&sheet, QueryTransform(holder));
+    EnterFixedStep();
+    const auto hang = [&](bool withNormals) {
+        Cloth cloth;
+        cloth.Initialize(&skin);
+        for (size_t i = 0; i < 3; ++i)
+            cloth.GetCoefficients()[i] = Cloth::Coefficient{0.0f, 0.1f};
+        cloth.Initialize(&skin);
+        EXPECT_NE(cloth.GetKitCloth(), nullptr);
+        std::vector<Vector3f> vertices = SheetVertices();
+        std::vector<Vector3f> normals(vertices.size(), Vector3f(0.0f, 1.0f, 0.0f));
+        for (int frame = 0; frame < 20 && cloth.GetKitCloth() != nullptr; ++frame)
+        {
+            cloth.UpdateFromSkinning(&vertices[0].x, withNormals ? &normals[0].x : nullptr, sizeof(Vector3f));
+            if (withNormals)
+                EXPECT_GT(cloth.GetKitCloth()->getNbSeparationConstraints(), 0u);
+            Manager().ClothStep();
+        }
+        cloth.Release();
+        return vertices;
+    };
+    const std::vector<Vector3f> free = hang(false);
+    const std::vector<Vector3f> separated = hang(true);
+    ASSERT_EQ(free.size(), separated.size());
+    EXPECT_LT(free[7].y, -0.1f) << "the free rows hang down";
+    for (size_t vertex = 0; vertex < free.size(); ++vertex)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(separated[vertex][axis], free[vertex][axis], 1e-4f) << vertex << " axis " << axis;
+}
+
 // A cloth made over a game object takes the object's skinned mesh renderer as its skin source: the
 // renderer leaves the render pass, and the player loop's cloth pass skins it on the job system into
 // its physics output, hands that to the cloth as the skinned pose and steps the cloth, which writes

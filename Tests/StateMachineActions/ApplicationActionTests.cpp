@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "StandardActionTestSupport.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Scripts/Engine/Application.h"
@@ -17,6 +19,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Application/ApplicationActions.h"
+#include "Scripts/StateMachine/FsmActionAttributes.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -59,6 +62,11 @@ TEST_F(ApplicationActions, WaitCountsScaledOrRealTimeAndFinishesBeforeRaising)
 
 TEST_F(ApplicationActions, ScaleTimeAlwaysSetsTheFixedStepFromTheScale)
 {
+    // The scale is a required parameter with its tooltip and no slider range.
+    const scripting::ScriptField* scale = scripting::ClassOf<ScaleTime>()->GetField("timeScale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_NE(scale->GetAttribute<Quarn::StateMachine::FsmRequiredFieldAttribute>(), nullptr);
+    EXPECT_EQ(scale->GetAttribute<Quarn::StateMachine::FsmFloatRangeAttribute>(), nullptr);
     for (bool adjust : {true, false})
     {
         Ref<ScaleTime> action = Restored<ScaleTime>();

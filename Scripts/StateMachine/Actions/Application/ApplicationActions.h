@@ -163,7 +163,7 @@ class PerSecond : public FsmAction
 };
 
 #define SCALE_TIME_FIELDS(FIELD)                                                                                        \
-    FIELD(public, scripting::Ref<FsmFloat>, timeScale, , FSM_REQUIRED .Attr<FsmFloatRangeAttribute>(0.0f, 4.0f) FSM_TIP("Scales time: 1 = normal, 0.5 = half speed, 2 = double speed.")) \
+    FIELD(public, scripting::Ref<FsmFloat>, timeScale, , FSM_REQUIRED FSM_TIP("Scales time: 1 = normal, 0.5 = half speed, 2 = double speed.")) \
     FIELD(public, scripting::Ref<FsmBool>, adjustFixedDeltaTime, , FSM_TIP("Adjust the fixed physics time step to match the time scale.")) \
     FIELD(public, bool, everyFrame, false, FSM_TIP("Repeat every frame. Useful when animating the value."))
 
