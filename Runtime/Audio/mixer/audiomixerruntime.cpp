@@ -187,7 +187,7 @@ AudioMixerRuntime* Create(const AudioMixerConstant& constant, SoundKit::System* 
         int32_t askedType = 0;
         bool reportMissing = true;
         if (effect.type == -5)
-            unit = RuntimeMakeOwnUnit(AudioMixerUnits::DuckVolumeDefinition(), system, nullptr, record.sideChainBuffer);
+            unit = RuntimeMakeOwnUnit(AudioMixerUnits::DuckVolumeDefinition(), system, &record, record.sideChainBuffer);
         else if (effect.type == -4)
             unit = RuntimeMakeOwnUnit(AudioMixerUnits::ReceiveDefinition(), system, &record, record.sideChainBuffer);
         else if (effect.type == -3)
