@@ -119,6 +119,9 @@ void AudioLowPassFilter::PostLoad(int32_t loadMode)
 {
     AudioFilter::PostLoad(loadMode);
     // The curve of old data is over plain distance; it is brought to the normalised distance once per read.
+    // The old-data flag itself stays set, but the scaling is not repeated: animated properties run
+    // PostLoad after every change, and each run would divide the key times by the distance again. A
+    // source without a maximum distance leaves the curve as read rather than scaled to infinite times.
     if (!m_NormalizationPending || GetGameObjectPtr() == nullptr)
         return;
     const auto* source = static_cast<const AudioSource*>(GetGameObject().FindComponentOfClass(ClassIDs::AudioSource));

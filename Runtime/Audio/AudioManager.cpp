@@ -760,6 +760,7 @@ double AudioManager::GetDSPTime() const
         return 0.0;
     int32_t rate = 0;
     m_FMODSystem->GetSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // A kit that names no output rate gives no time, not a division by zero.
     if (rate <= 0)
         return 0.0;
     const uint64_t clock = (m_ListenerPaused || m_PlayerPaused) ? m_PauseStartTick : GetDSPClock();
@@ -835,6 +836,8 @@ void AudioManager::InvokeConfigurationChanged()
     if (depth < 2)
     {
         ScriptingInvocation invocation("QuarnEngine.dll", "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+        // An exception in a handler is logged against the audio manager.
+        invocation.logInstanceID = GetInstanceID();
         if (invocation.method != nullptr)
         {
             invocation.Arguments().PushBool(deviceWasChanged);

@@ -212,7 +212,9 @@ void AudioSource::UpdateAllChannels3D()
         return;
     const Vector3f position = transform->GetPosition();
     // A 3D rigid body on the object itself moves the sound as the simulation moves it; anything else
-    // by how far it went since the last update.
+    // by how far it went since the last update. The physics module answers a body's linear velocity
+    // (its interface has no velocity at a point), so the sound takes that, not the point velocity the
+    // source's own update would ask for.
     Vector3f velocity(0.0f, 0.0f, 0.0f);
     IPhysics* physics = GetIPhysics();
     Component* body = physics != nullptr ? GetGameObject().FindComponentExactClass(ClassIDs::Rigidbody) : nullptr;
@@ -256,7 +258,11 @@ bool AudioSource::Update3D(SoundChannelInstance& channel, const Vector3f& positi
     if (listener == nullptr)
         return true;
     const float distance = Magnitude(position - listener->GetLastPosition());
-    const float n = m_MaxDistance > 0.0f ? distance / m_MaxDistance : 0.0f;
+    // Without a maximum distance every distance lies past its end (the curves' last key); only a source
+    // at the listener itself would give 0 / 0, and a NaN position reads no key of a curve, so it is 0.
+    float n = distance / m_MaxDistance;
+    if (std::isnan(n))
+        n = 0.0f;
     channel.set3DPanLevel(SourceCurveAt(m_PanLevelCustomCurve, n));
     const float mix = m_BypassReverbZones ? 0.0f : SourceCurveAt(m_ReverbZoneMixCustomCurve, n);
     SoundKit::ReverbChannelProperties reverb;

@@ -212,6 +212,14 @@ TEST_F(AudioTest, TheThreeDUpdateSendsTheDistanceCurvesToTheChannel)
     lowPass.lowpassLevelCustomCurve.Assign(keys, keys + 2);
     AudioFrame();
     EXPECT_NEAR(lowPass.m_CutoffFrequency, 0.5f * -21990.0f + 22000.0f, 0.5f);
+    // Without a maximum distance any distance is past the curve's end; at the listener it is its start.
+    source.SetMinDistance(0.0f);
+    source.SetMaxDistance(0.0f);
+    AudioFrame();
+    EXPECT_NEAR(lowPass.m_CutoffFrequency, 10.0f, 0.5f);
+    QueryTransform(speaker)->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    AudioFrame();
+    EXPECT_NEAR(lowPass.m_CutoffFrequency, 22000.0f, 0.5f);
 }
 
 TEST_F(AudioTest, TheVelocityUpdateModeFollowsARigidBodyOnTheObjectOrAnAncestor)

@@ -314,7 +314,7 @@ TEST_F(SonvanePlaylists, AMuteCommandThatReachesEveryControllerSetsTheSharedFlag
     }
 }
 
-TEST_F(SonvanePlaylists, RestartAndClearQueueOnlyReportAControllerThatHasNotStarted)
+TEST_F(SonvanePlaylists, RestartStartAndClearQueueOnlyReportAControllerThatHasNotStarted)
 {
     const struct
     {
@@ -324,6 +324,7 @@ TEST_F(SonvanePlaylists, RestartAndClearQueueOnlyReportAControllerThatHasNotStar
         {"restart", [](PlaylistController& controller) { controller.RestartPlaylist(); }},
         {"restart through the manager", [](PlaylistController&) { SonvaneManager::RestartPlaylist("Music"); }},
         {"clear the queue", [](PlaylistController& controller) { controller.ClearQueue(); }},
+        {"start a playlist by name", [](PlaylistController&) { SonvaneManager::StartPlaylist("Music", "Main"); }},
     };
     const std::string notReady = "The playlist controller \"Music\" is not initialised yet; it takes commands once it has started.";
     for (const auto& c : cases)

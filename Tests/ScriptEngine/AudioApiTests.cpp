@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/IAudio.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -128,6 +129,20 @@ namespace
 using GameObjectRef = Ref<QuarnEngine::GameObject>;
 using SourceRef = Ref<QuarnEngine::AudioSource>;
 using ClipRef = Ref<QuarnEngine::AudioClip>;
+
+// The context object of every entry whose text holds the marker, beside whatever observer was set.
+struct AudioApiEntryContexts
+{
+    static inline LogEntryObserver previous = nullptr;
+    static inline std::vector<int> instanceIDs;
+    static void Observe(const char* message, int32_t mode, int instanceID)
+    {
+        if (std::string(message).find("notice handler failed") != std::string::npos)
+            instanceIDs.push_back(instanceID);
+        if (previous != nullptr)
+            previous(message, mode, instanceID);
+    }
+};
 constexpr uint32_t kBlock = 256;
 constexpr int32_t kRate = ScriptedAudio::kRate;
 
@@ -299,7 +314,19 @@ TEST_F(AudioApi, TheConfigurationNoticeReachesTheHandlerAndStopsNestingAfterTwoC
     m_Audio->Device().NoteDeviceListChanged();
     GetIAudio()->Update();
     EXPECT_EQ(calls, std::vector<bool>{true});
+
+    // A handler's exception is logged against the audio manager.
+    handler = Handler::FromFunction([](bool) { scripting::ThrowException("System", "InvalidOperationException", "notice handler failed"); });
+    AudioApiEntryContexts::instanceIDs.clear();
+    AudioApiEntryContexts::previous = GetLogEntryObserver();
+    SetLogEntryObserver(&AudioApiEntryContexts::Observe);
+    m_Audio->Device().NoteDeviceListChanged();
+    GetIAudio()->Update();
+    SetLogEntryObserver(AudioApiEntryContexts::previous);
     handler = nullptr;
+    // The first entry is the invocation's own report (the runtime may add its unhandled-exception note).
+    ASSERT_FALSE(AudioApiEntryContexts::instanceIDs.empty());
+    EXPECT_EQ(AudioApiEntryContexts::instanceIDs.front(), manager.GetInstanceID());
 }
 
 TEST_F(AudioApi, ClipHooksRunOnlyWhenSet)

@@ -187,7 +187,7 @@ AudioMixerRuntime* Create(const AudioMixerConstant& constant, SoundKit::System* 
         int32_t askedType = 0;
         bool reportMissing = true;
         if (effect.type == -5)
-            unit = RuntimeMakeOwnUnit(AudioMixerUnits::DuckVolumeDefinition(), system, nullptr, record.sideChainBuffer);
+            unit = RuntimeMakeOwnUnit(AudioMixerUnits::DuckVolumeDefinition(), system, &record, record.sideChainBuffer);
         else if (effect.type == -4)
             unit = RuntimeMakeOwnUnit(AudioMixerUnits::ReceiveDefinition(), system, &record, record.sideChainBuffer);
         else if (effect.type == -3)
@@ -505,7 +505,8 @@ void Evaluate(AudioMixerRuntime& runtime, SoundKit::System*, float deltaTime, fl
         if (r.changedFlags[group.volumeIndex] != 0)
         {
             // The group's fader carries its volume (a ramp over each block), so the channel group itself
-            // stays at gain 1: the volume reaches the sound once.
+            // stays at gain 1: setting the gain on the channel group as well would apply it twice, and a
+            // group at -6 dB would be heard at -12 dB.
             const float gain = DecibelToGain(r.currentValues[group.volumeIndex]);
             for (FaderState* state : {&r.vuFaderStates[g], &r.faderStates[g]})
                 if ((state->flags.load() & FaderState::kApplyGain) != 0)

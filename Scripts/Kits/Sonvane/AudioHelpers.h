@@ -30,9 +30,9 @@ public:
     // The unscaled time of the current frame.
     static float FrameTime();
     // The frame time a fade counts its steps in: the unscaled time of the current frame, or the fixed
-    // step in a frame that took no time (the first, or one after a pause). The fade's step is divided
-    // by it: divided by 0 it would be infinite (or NaN for no volume change), and so would every
-    // volume the fade then sets.
+    // step in a frame that took no time (the first, or one after a pause). A fade's step is the volume
+    // change over fade time ÷ this time: with 0 the frame count is infinite and the step 0, so the fade
+    // would never move, never end and never call its callback.
     static float FadeFrameTime();
     static float MinCutoffFrequency();
     static float MaxCutoffFrequency();

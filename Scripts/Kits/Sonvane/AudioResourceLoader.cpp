@@ -72,6 +72,7 @@ bool GiveClipToTargets(const std::string& path, const Ref<AudioClip>& clip, Soun
     for (const Ref<AudioSource>& source : targets->second)
         if (IsAlive(source))
             source->set_clip(clip);
+    // Remembered unless a clip of the path is already.
     state.loadedClipsByPath.emplace(path, clip);
     return true;
 }
@@ -90,7 +91,8 @@ bool StartClipDownload(const std::string& address)
 }
 
 // Hands a downloaded clip to every live source registered for the address and marks their variations
-// downloaded; false (after the error) when none is registered or the clip is gone.
+// downloaded; false (after the error) when none is registered or the clip is gone: a download that
+// yields no clip would otherwise mark every variation downloaded with nothing to play.
 bool GiveDownloadedClipToTargets(const std::string& address, const Ref<AudioClip>& clip)
 {
     LoaderState& state = Loader();
@@ -193,12 +195,8 @@ Ref<scripting::IEnumerator> AudioResourceLoader::LoadResourceClipIntoSourcesAsyn
             onFailure->Invoke();
         co_return;
     }
-    if (IsLoaded(path))
-    {
-        if (onSuccess)
-            onSuccess->Invoke();
-        co_return;
-    }
+    // A load of the same path that finished meanwhile keeps its entry; this one still checks and fills
+    // the sources registered now.
     if (!GiveClipToTargets(path, clip, *variation))
     {
         if (onFailure)

@@ -567,6 +567,11 @@ void PlaylistController::EndLoopOfCurrentClip()
 
 void PlaylistController::StartPlaylist(const std::string& playlistName)
 {
+    if (!m_ControllerIsReady)
+    {
+        LogNotReady();
+        return;
+    }
     if (m_CurrentPlaylist && m_CurrentPlaylist->playlistName == playlistName)
         RestartPlaylist();
     else

@@ -158,6 +158,9 @@ void SonvaneManager::RemoveAudioSourcesChanged(const Ref<ChangeHandler>& handler
     State().audioSourcesChanged = ChangeHandler::Remove(State().audioSourcesChanged, handler);
 }
 
+// The sources are those of the group's entries, not of its variation list: that list holds only the
+// first of each set of weight copies, so the copies' sources would stay registered after the group is
+// gone.
 void SonvaneManager::RemoveSoundGroupFromLookups(const std::string& name)
 {
     if (FindGroup(name, true))
