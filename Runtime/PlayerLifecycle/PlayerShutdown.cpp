@@ -99,7 +99,7 @@ bool PrepareQuit(bool)
     if (InputManager* input = GetInputManager())
         input->SetShouldQuit(true);
     MessagePayload data;
-    SendMessageToAllActiveGameObjects(EngineMessages::OnApplicationQuit, data);
+    SendMessageToEveryone(EngineMessages::OnApplicationQuit, data);
     const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.audioApplicationQuit != nullptr)
         hooks.audioApplicationQuit();

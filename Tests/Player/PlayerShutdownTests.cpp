@@ -85,8 +85,10 @@ TEST_F(PlayerShutdownTest, QuitIsAnnouncedOnceToEveryGameObjectAndTheModules)
     auto* input = static_cast<InputManager*>(MakeManager(ClassIDs::InputManager, kInputManagerSlot));
     CreateGameObject("First", "Transform", "LevelListener", nullptr);
     CreateGameObject("Second", "Transform", "LevelListener", nullptr);
+    // An inactive game object hears it too.
+    CreateGameObjectWithHideFlags("Asleep", false, 0, "Transform", "LevelListener", nullptr);
     EXPECT_TRUE(PrepareQuit(true));
-    EXPECT_EQ(LevelListener::s_QuitsReceived, 2);
+    EXPECT_EQ(LevelListener::s_QuitsReceived, 3);
     EXPECT_EQ(g_ShutdownModuleQuits, 3);
     EXPECT_TRUE(input->ShouldQuit());
 }
