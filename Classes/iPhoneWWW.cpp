@@ -41,7 +41,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* body, int64_t bodyLength, cons
         m_Delegate = StartWWWConnectionGet(this, dictionary, url);
     if (m_Delegate == nullptr)
     {
-        // The shell's transport classes are misconfigured (already reported): end at once.
+        // The shell's transport classes are misconfigured (already reported): no callback would ever
+        // come, so the request ends at once with an error rather than leave its waiters hanging.
         m_Error = "The web request could not be started.";
         m_Done = true;
     }
@@ -69,13 +70,16 @@ float iPhoneWWW::GetProgress()
         return 1.0f;
     if (m_ExpectedLength == 0)
         return 0.0f;
-    return static_cast<float>(static_cast<double>(WWWConnectionDataLength(m_Delegate)) / static_cast<double>(m_ExpectedLength));
+    // The length is not cut to 32 bits, as the expected length is not: above 2 GiB it would turn negative.
+    return static_cast<float>(WWWConnectionDataLength(m_Delegate)) / static_cast<float>(m_ExpectedLength);
 }
 
 float iPhoneWWW::GetUploadProgress() { return m_ResponseReceived ? 1.0f : static_cast<float>(m_UploadProgress); }
 
 const char* iPhoneWWW::GetError()
 {
+    // Without a transport error the base's is told: a web stream that failed in its job would otherwise
+    // read as a request that went well.
     if (!m_Error.empty())
         return m_Error.c_str();
     return WWW::GetError();
@@ -128,14 +132,16 @@ void iPhoneWWW::DidReceiveData(int64_t received, uint64_t expectedLength)
     double remaining = static_cast<double>(expectedLength) - static_cast<double>(received);
     if (remaining < 0.0)
         remaining = 0.0;
+    // Before the first byte the rate is 0 and the quotient would be infinite (or not a number).
     m_ETA = rate > 0.0 ? remaining / rate : 0.0;
     OnBytesReceived(false);
 }
 
 void iPhoneWWW::DidSendData(int64_t written, int64_t expected)
 {
+    // A report with nothing to send would divide by zero and make the progress not a number.
     if (expected > 0)
-        m_UploadProgress = static_cast<float>(static_cast<double>(written) / static_cast<double>(expected));
+        m_UploadProgress = static_cast<float>(written) / static_cast<float>(expected);
 }
 
 void iPhoneWWW::DidFinish()

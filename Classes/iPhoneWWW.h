@@ -22,7 +22,8 @@ public:
     double GetETA() override;
     void LockPartialData() override {}
     void UnlockPartialData() override {}
-    // Ends a running transfer at once: done, with an error text, and nothing more arrives.
+    // Stops a running transfer at its next arrival of data; no callback comes after that and the
+    // request stays not done. Nothing on a finished request.
     void Cancel() override;
     float GetProgress() override;
     float GetUploadProgress() override;

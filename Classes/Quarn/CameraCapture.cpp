@@ -71,12 +71,12 @@ bool CameraCaptureController::initCapture(const CaptureDeviceInfo* device, int w
     m_CaptureDevice = *device;
     m_RequestedWidth = width;
     m_RequestedHeight = height;
-    // The device's rate: the picked range's, the wanted rate clamped into it; without one the output's
-    // own minimum frame duration, 1 / the whole rate.
+    // The device takes the picked range's frame durations, so it runs up to the range's fastest rate;
+    // without a range the output's own minimum frame duration, 1 / the whole rate, sets it.
     if (const CaptureFrameRateRange* range = pickFrameRateRange(fps))
     {
         m_PickedRange = *range;
-        m_FrameRate = std::clamp(static_cast<double>(fps), range->minFrameRate, range->maxFrameRate);
+        m_FrameRate = range->maxFrameRate;
     }
     else
         m_FrameRate = fps >= 1.0f ? std::trunc(static_cast<double>(fps)) : 0.0;

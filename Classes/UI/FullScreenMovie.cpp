@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Classes/Quarn/CameraCapture.h"
 #include "Classes/Quarn/DisplayManager.h"
@@ -28,19 +27,6 @@ struct MovieControlModeEntry
     bool cancelOnTouch;
 };
 constexpr MovieControlModeEntry kMovieControlModes[4] = {{2, false}, {1, false}, {0, true}, {0, false}};
-
-bool MoviePathLeavesFolder(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 std::string MovieFileURL(const std::string& path)
 {
@@ -99,26 +85,18 @@ std::string FullScreenMovieLocation(const char* path)
         return text;
     if (!text.empty() && text.front() == '/')
         return MovieFileURL(text);
-    if (text.empty() || MoviePathLeavesFolder(text))
-    {
-        LogPrintf("The movie path \"%s\" is outside Data/Raw.\n", text.c_str());
-        return std::string();
-    }
-    char relative[4096];
-    std::snprintf(relative, sizeof(relative), "Data/Raw/%s", text.c_str());
     std::string bundle = BundlePath();
     if (!bundle.empty() && bundle.back() != '/')
         bundle.push_back('/');
-    return MovieFileURL(bundle + relative);
+    return MovieFileURL(bundle + "Data/Raw/" + text);
 }
 
 void StartFullScreenMovie(const char* path, const float color[4], int controlMode, int scalingMode)
 {
     const std::string location = FullScreenMovieLocation(path);
-    if (location.empty())
-        return;
     if (g_CurrentMovie != nullptr)
         FinishCurrentMovie();
+    // The tables hold the script API's modes 0 to 3; a value outside them would read past the table.
     const MovieControlModeEntry mode = kMovieControlModes[std::clamp(controlMode, 0, 3)];
     g_CurrentMovie = std::make_unique<MPVideoContext>(location, color, mode.controlStyle, std::clamp(scalingMode, 0, 3),
                                                       mode.cancelOnTouch);

@@ -13,14 +13,13 @@ struct ShellTouch;
 // which the shell installs (InstallFullScreenMoviePlayer). Main thread.
 
 // Plays the movie at the path: a URL as written when it holds "://", a file path when it begins with
-// "/", else "<bundle>/Data/Raw/<path>" (a relative path that would leave that folder through ".." is
-// refused and printed). The colour is red, green, blue and alpha from 0 to 1. Control modes: 0 full
+// "/", else "<bundle>/Data/Raw/<path>". The colour is red, green, blue and alpha from 0 to 1. Control modes: 0 full
 // controls, 1 minimal, 2 cancel on touch, 3 hidden; scaling modes 0 none, 1 aspect fit, 2 aspect fill,
 // 3 fill.
 void StartFullScreenMovie(const char* path, const float color[4], int controlMode, int scalingMode);
 // Ends the playing movie, if any (the application resigning active ends it this way).
 void StopFullScreenMovie();
-// The location a path plays from; empty after printing why when the path is refused.
+// The location a path plays from.
 std::string FullScreenMovieLocation(const char* path);
 // Makes StartFullScreenMovie the engine's full-screen movie player.
 void InstallFullScreenMoviePlayer();

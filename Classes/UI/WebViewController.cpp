@@ -92,6 +92,8 @@ WebPageView::WebPageView(const ShellRect& frame) : ShellView(frame)
 
 std::string WebViewErrorPage(const std::string& description)
 {
+    // The description can quote the address the caller asked for: taken as it stands, its text would
+    // be markup of the page rather than words on it.
     std::string escaped;
     for (char c : description)
     {

@@ -186,6 +186,15 @@ uint16_t TagFromScriptString(const char* name)
     return static_cast<uint16_t>(tag);
 }
 
+void SendMessageToEveryone(const MessageDefinition& message, MessagePayload& data)
+{
+    std::vector<int32_t> instanceIDs;
+    FindObjectIDsOfClass(ClassIDs::GameObject, &instanceIDs, true);
+    for (int32_t instanceID : instanceIDs)
+        if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(instanceID)))
+            gameObject->SendMessageToComponents(message, data);
+}
+
 void SendMessageToAllActiveGameObjects(const MessageDefinition& message, MessagePayload& data)
 {
     std::vector<Object*> gameObjects;

@@ -48,3 +48,6 @@ uint16_t TagFromScriptString(const char* name);
 // Delivers the message to every game object active in the hierarchy when the call starts, in
 // ascending instance-ID order, skipping those destroyed or deactivated meanwhile.
 void SendMessageToAllActiveGameObjects(const MessageDefinition& message, MessagePayload& data);
+// Delivers the engine message to every game object, active or not, that still exists when its turn
+// comes.
+void SendMessageToEveryone(const MessageDefinition& message, MessagePayload& data);

@@ -28,6 +28,8 @@ bool IsScriptBehaviour(const Object& object)
 Behaviour& UnwrapBehaviour(Wrapper self)
 {
     Object& object = UnwrapNativeObject(self);
+    // A wrapper bound to an object of another class would have its memory read and written as a
+    // behaviour's flags.
     if (!IsDerivedFrom(object.GetClassID(), ClassIDs::Behaviour))
         ThrowArgumentException("The object is not a Behaviour");
     return static_cast<Behaviour&>(object);
@@ -42,7 +44,9 @@ ScriptBehaviour& UnwrapScriptBehaviour(Wrapper self, const char* refusal)
     return static_cast<ScriptBehaviour&>(object);
 }
 
-// Members without their own check still need a script behaviour to work on; anything else is left alone.
+// Members without their own check still need a script behaviour to work on: the delayed-call and
+// coroutine services would treat any other object's memory as a script behaviour's, so such a receiver
+// is left alone.
 ScriptBehaviour* UnwrapScriptBehaviourOrNull(Wrapper self)
 {
     Object& object = UnwrapNativeObject(self);

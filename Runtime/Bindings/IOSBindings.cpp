@@ -123,6 +123,8 @@ int32_t NotificationServices_GetCount() { return LocalNotificationCount(); }
 
 scripting::Ref<scripting::ScriptObject> NotificationServices_GetNotification(int32_t index)
 {
+    // The received list answers nothing for an index outside it; the script member, which owns this
+    // call, raises for one.
     if (index < 0 || index >= LocalNotificationCount())
         ThrowQuarnException("Index out of bounds.");
     std::optional<ShellLocalNotification> notification = GetReceivedLocalNotification(index);

@@ -30,8 +30,10 @@ std::string BytesToHex(const void* data, size_t count)
 
 bool HexToBytes(const char* text, size_t count, void* output)
 {
-    // Check every character before writing, so that a bad text changes nothing. A NUL is not a hex
-    // digit, so a text shorter than 2 x count stops here too, without reading past its end.
+    // Check every character before writing, so that a bad text changes nothing: any other character
+    // would decode to a meaningless nibble, a wrong byte that the caller could not tell from a good one.
+    // A NUL is not a hex digit, so a text shorter than 2 x count stops here too, without reading past
+    // its end.
     for (size_t i = 0; i < count * 2; ++i)
         if (HexDigitValue(text[i]) < 0)
             return false;

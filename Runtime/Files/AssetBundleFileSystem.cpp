@@ -43,6 +43,8 @@ std::string AssetBundleFileSystem::NameOfPath(const char* path) const
 
 void AssetBundleFileSystem::AddRedirect(const std::string& archivePath, const std::string& targetPath)
 {
+    // A target cut to the longest path an entry holds would name another file, and the archive name
+    // would then read that file's bytes: such a target is refused.
     if (targetPath.size() > kMaxPathLength)
     {
         ErrorString(FormatToString("The target of the archive name '%s' is too long (%zu bytes, at most %zu).",

@@ -66,10 +66,11 @@ void* ScreenshotWriterMain(void* userData)
 }
 
 // Whether a name given by a script stays inside the documents folder: relative, and without a ".."
-// component. Subfolders are allowed.
+// component. Subfolders are allowed. Any other name would have the writer overwrite whatever file of
+// the user's it points at.
 bool ScreenshotNameStaysInDocuments(const std::string& name)
 {
-    if (name.empty() || name.front() == '/')
+    if (!name.empty() && name.front() == '/')
         return false;
     size_t start = 0;
     while (start <= name.size())

@@ -16,8 +16,8 @@ struct Rectf;
 constexpr int kScreenshotMaxSuperSize = 16;
 
 // Records the request, replacing a pending one: the file name joined under the documents folder, the
-// factor clamped to 0..16. An empty or absolute name, or one with a ".." component, is reported and
-// records nothing (false); subfolders are kept and must exist when the file is written.
+// factor clamped to 0..16. An absolute name, or one with a ".." component, is reported and records
+// nothing (false); subfolders are kept and must exist when the file is written.
 bool RequestScreenshot(const std::string& fileName, int superSize);
 bool IsScreenshotPending();
 // The pending request's full path and factor; the empty path and 0 when none is pending.

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/DefaultResourceTable.h"
@@ -98,7 +99,7 @@ bool PrepareQuit(bool)
     if (InputManager* input = GetInputManager())
         input->SetShouldQuit(true);
     MessagePayload data;
-    SendMessageToAllActiveGameObjects(EngineMessages::OnApplicationQuit, data);
+    SendMessageToEveryone(EngineMessages::OnApplicationQuit, data);
     const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.audioApplicationQuit != nullptr)
         hooks.audioApplicationQuit();
@@ -184,18 +185,20 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         device->DrainGpuWork();
-    // The pool's textures go with the pool, before the objects; the screen manager with them.
-    StopScreenServices();
     CleanupAllObjects();
     if (g_EngineDisassembly != nullptr)
         g_EngineDisassembly();
     const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     ShutdownCall(hooks.releaseBlitResources);
     ShutdownCall(hooks.destroyTemporaryRenderTexturePool);
+    // The pool knows its textures by instance ID, so those the objects' deletion took are passed over.
+    DestroyTemporaryRenderTexturePool();
     ShutdownCall(hooks.destroyGUIManager);
     CleanupEngineGraphics();
     // The cursor registry with its remembered cursors, which name textures that are gone now.
     DestroyCursorManager();
+    // The screen manager, and the player-loop slots it and the pool filled.
+    StopScreenServices();
     // The graphics device is the last of the engine's singletons here: it goes while its context lives.
     if (GfxDevice* device = GetGfxDevicePtr())
     {

@@ -92,6 +92,9 @@ void FillResultList(scripting::ScriptObject& list, const std::vector<Component*>
     if (ops == nullptr || ops->clear == nullptr || ops->add == nullptr)
         ThrowArgumentException("The result list is not a list.");
     // Clearing keeps the list's storage when it is already large enough; the list counts the change.
+    // The script runtime's list gives no access to its item array, so a list too short for the matches
+    // grows as its own adds grow it rather than to exactly their number; its items, size and empty
+    // slots come out the same.
     ops->clear(&list);
     for (Component* component : matches)
         ops->add(&list, scripting::Value(GetOrCreateScriptingWrapper(component)));

@@ -146,7 +146,9 @@ public:
 
     // The script filter of a class that defines "OnAudioFilterRead": its unit, made (with its record) on
     // first request while the audio module exists and the game object is active; null otherwise. GetDSP
-    // makes nothing.
+    // makes nothing. The component's messages and callbacks call this its audio custom filter, the
+    // script audio filter that owns the unit calls it GetOrCreateDSP, and that name holds; the bypass
+    // set on enable and disable goes through it too.
     SoundKit::DSP* GetOrCreateDSP();
     SoundKit::DSP* GetDSP() const;
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }

@@ -116,7 +116,8 @@ void ExtractStackTraceLogHook(const std::string&, std::string& listenerStack, st
     if (!stack.empty() && (mode & kLogModeScript) == 0)
         stack = FormatToString("%s\n[%s line %d]", stack.c_str(), file.c_str(), line != nullptr ? *line : 0);
     consoleStack = stack;
-    listenerStack = stack;
+    // The listener's form changes only to the post-processed script stack; a failed post-processing
+    // leaves it as the entry had it.
     if (!stack.empty())
         PostprocessStackTrace(stack, listenerStack);
     t_InStackTraceHook = false;
@@ -130,7 +131,8 @@ void ExtractExceptionInfo(std::exception_ptr exception, ScriptExceptionRecord& r
     const scripting::ScriptMethod* extract = manager != nullptr ? manager->GetCommonClasses().extractStringFromExceptionInternal : nullptr;
     if (extract == nullptr)
     {
-        // Without the engine's helper the runtime's own description is logged.
+        // Without the engine's helper there is nothing to ask; an empty record would log the exception
+        // as a blank entry and lose its message, so the runtime's own description is logged.
         FillFromDescription(exception, record);
         return;
     }
@@ -143,12 +145,13 @@ void ExtractExceptionInfo(std::exception_ptr exception, ScriptExceptionRecord& r
     {
         ErrorString("Couldn't extract exception string from exception (another exception of class '" +
                     scripting::DescribeException(thrown).className + "' was thrown while processing the stack trace)");
+        // Stopping with the record empty would log the original exception as a blank entry and lose its
+        // message and stack; the runtime's own description of it is logged after the report.
         FillFromDescription(exception, record);
         return;
     }
     record.message = TextOf(arguments[1]);
     record.stackTrace = TextOf(arguments[2]);
-    record.postprocessedStackTrace = record.stackTrace;
     PostprocessStackTrace(record.stackTrace, record.postprocessedStackTrace);
 }
 

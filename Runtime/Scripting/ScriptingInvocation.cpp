@@ -61,8 +61,11 @@ scripting::Value ScriptingInvocationNoArgs::Call(scripting::Value* arguments, in
         ErrorStringObject("A script method that does not exist cannot be invoked.", logInstanceID);
         return scripting::Value();
     }
-    // Too few arguments would leave parameters without values, too many would be dropped unseen.
-    if (count != method->GetParameterCount())
+    // Too few arguments would leave parameters to be read past the end of the list: refused. Arguments
+    // beyond the method's parameters are left unread, and the call goes on with the ones it takes.
+    if (count > method->GetParameterCount())
+        count = method->GetParameterCount();
+    if (count < method->GetParameterCount())
     {
         ErrorStringObject(FormatToString("Failed to call method '%s': it takes %d arguments, %d were given.", MethodDescription(method).c_str(),
                                          method->GetParameterCount(), count),

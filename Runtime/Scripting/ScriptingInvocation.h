@@ -29,8 +29,8 @@ public:
     virtual ~ScriptingInvocationNoArgs();
 
     // Calls the method; the result is null for void methods, after an exception and when the call is
-    // refused (no method, or arguments that do not match its parameters). exceptionOut gets the
-    // exception (null when none).
+    // refused (no method, or fewer arguments than its parameters; arguments beyond them are left
+    // unread). exceptionOut gets the exception (null when none).
     virtual scripting::Value Invoke(std::exception_ptr& exceptionOut);
     virtual bool HasMatchingArgumentCount() const { return true; }
     scripting::Value Invoke();

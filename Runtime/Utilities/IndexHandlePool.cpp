@@ -16,6 +16,7 @@ uint32_t IndexHandlePool::Allocate()
     const size_t count = m_Entries.size();
     if (m_FreeHead == count)
     {
+        // One more index would not fit the 24-bit field and would run into the version bits.
         if (count >= kMaxEntries)
         {
             ErrorString("IndexHandlePool has no free index left; no handle was allocated.");
@@ -40,6 +41,8 @@ bool IndexHandlePool::IsValid(uint32_t handle) const
 
 void IndexHandlePool::Free(uint32_t handle)
 {
+    // A handle that is not allocated (freed already, or stale) would link its index into the free list
+    // a second time, and the index would then be handed to two owners.
     if (!IsValid(handle))
     {
         ErrorString(FormatToString("IndexHandlePool::Free was given handle 0x%08X, which is not allocated; nothing was freed.", handle));

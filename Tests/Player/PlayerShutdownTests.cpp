@@ -17,12 +17,15 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedIdentifiers.h"
@@ -82,8 +85,10 @@ TEST_F(PlayerShutdownTest, QuitIsAnnouncedOnceToEveryGameObjectAndTheModules)
     auto* input = static_cast<InputManager*>(MakeManager(ClassIDs::InputManager, kInputManagerSlot));
     CreateGameObject("First", "Transform", "LevelListener", nullptr);
     CreateGameObject("Second", "Transform", "LevelListener", nullptr);
+    // An inactive game object hears it too.
+    CreateGameObjectWithHideFlags("Asleep", false, 0, "Transform", "LevelListener", nullptr);
     EXPECT_TRUE(PrepareQuit(true));
-    EXPECT_EQ(LevelListener::s_QuitsReceived, 2);
+    EXPECT_EQ(LevelListener::s_QuitsReceived, 3);
     EXPECT_EQ(g_ShutdownModuleQuits, 3);
     EXPECT_TRUE(input->ShouldQuit());
 }
@@ -181,6 +186,8 @@ bool ShutdownWindow(Rectf* rect)
     return true;
 }
 
+bool g_ShutdownScreenServicesDuringObjects = false;
+
 TEST_F(PlayerShutdownTest, CleanupRunsTheModulesStepsInOrderAndWaitsForTheScreenshotWriter)
 {
     g_ShutdownSteps.clear();
@@ -193,6 +200,7 @@ TEST_F(PlayerShutdownTest, CleanupRunsTheModulesStepsInOrderAndWaitsForTheScreen
     hooks.releaseTemporaryRenderTextures = [] { ShutdownNoteStep("temporary textures"); };
     hooks.releaseMaterialEngineData = [] {
         ShutdownNoteStep("materials");
+        g_ShutdownScreenServicesDuringObjects = GetScreenManagerPtr() != nullptr && GetTemporaryRenderTexturePool() != nullptr;
         {
             std::lock_guard<std::mutex> lock(g_ShutdownMutex);
             g_ShutdownMaterialsReleased = true;
@@ -225,8 +233,14 @@ TEST_F(PlayerShutdownTest, CleanupRunsTheModulesStepsInOrderAndWaitsForTheScreen
     MakeManager(ClassIDs::PlayerSettings, kPlayerSettingsSlot);
     CreateGameObject("Scene", "Transform", nullptr, nullptr);
     InitializeEngineGraphics();
+    StartScreenServices();
+    g_ShutdownScreenServicesDuringObjects = false;
     CleanupEngine();
     EXPECT_TRUE(g_ShutdownShotWritten) << "the shutdown went on while the writer still ran";
+    // The screen manager and the texture pool outlive the objects and go after them.
+    EXPECT_TRUE(g_ShutdownScreenServicesDuringObjects);
+    EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    EXPECT_EQ(GetTemporaryRenderTexturePool(), nullptr);
     EXPECT_FALSE(IsEngineGraphicsInitialized());
     EXPECT_EQ(GetGfxDevicePtr(), nullptr);
 

@@ -162,7 +162,7 @@ TEST_F(ScreenshotFixture, NamesStayInsideTheDocumentsFolderAndTheFactorIsClamped
         EXPECT_EQ(GetPendingScreenshotPath(), Documents(c.name));
         EXPECT_EQ(GetPendingScreenshotSuperSize(), c.expected) << c.name;
     }
-    for (const char* name : {"/tmp/shot.png", "../shot.png", "shots/../../shot.png", "..", "a/..", ""})
+    for (const char* name : {"/tmp/shot.png", "../shot.png", "shots/../../shot.png", "..", "a/.."})
     {
         ClearScreenshotRequest();
         LogCapture log;
@@ -246,6 +246,15 @@ TEST_F(ScreenshotFixture, FailuresAreReportedAndLeaveNoFile)
         // Reported on the writer thread: it reaches the console, not the main thread's listener.
         EXPECT_NE(log.printed.find("Failed to store screen shot"), std::string::npos) << log.printed;
         EXPECT_FALSE(std::filesystem::exists(Documents("missing")));
+    }
+    {
+        // An empty name names the documents folder itself, which no file can be written to.
+        LogCapture log;
+        ASSERT_TRUE(RequestScreenshot("", 0));
+        CaptureScreenshotNow();
+        WaitForScreenshotWriter();
+        EXPECT_NE(log.printed.find("Failed to store screen shot"), std::string::npos) << log.printed;
+        EXPECT_TRUE(std::filesystem::is_directory(Documents("")));
     }
     for (int factor : {0, 3})
     {

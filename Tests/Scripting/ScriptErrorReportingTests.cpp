@@ -27,6 +27,19 @@ HookResult RunHook(int32_t mode)
     return result;
 }
 
+std::exception_ptr Thrown(const System::Exception& exception)
+{
+    try
+    {
+        exception.Throw();
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+    return nullptr; // Throw always throws
+}
+
 TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
 {
     QuarnEngine::StackTraceUtility::s_Stack = "  at Game.Player.Update ()";
@@ -60,7 +73,7 @@ TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
     QuarnEngine::StackTraceUtility::s_Stack.clear();
     HookResult empty = RunHook(kLogModeError);
     EXPECT_EQ(empty.console, "");
-    EXPECT_EQ(empty.listener, "");
+    EXPECT_EQ(empty.listener, "native frames");
 }
 
 TEST_F(ScriptStackTraces, FailuresPrintAndLeaveTheEntryAlone)
@@ -83,19 +96,21 @@ TEST_F(ScriptStackTraces, FailuresPrintAndLeaveTheEntryAlone)
     }, &other);
     thread.Join(false);
     EXPECT_EQ(other.console, "native frames");
-}
 
-std::exception_ptr Thrown(const System::Exception& exception)
-{
-    try
-    {
-        exception.Throw();
-    }
-    catch (...)
-    {
-        return std::current_exception();
-    }
-    return nullptr; // Throw always throws
+    // A post-processing that fails is printed; the listener's form stays as the entry had it, and an
+    // exception's post-processed stack stays empty.
+    QuarnEngine::StackTraceUtility::s_Stack = "  at Game.Player.Update ()";
+    QuarnEngine::StackTraceUtility::s_PostprocessThrows = true;
+    LogCapture failed;
+    HookResult unprocessed = RunHook(kLogModeScript);
+    EXPECT_EQ(unprocessed.console, "  at Game.Player.Update ()");
+    EXPECT_EQ(unprocessed.listener, "native frames");
+    ScriptExceptionRecord record;
+    ExtractExceptionInfo(Thrown(System::ArgumentException("bad size")), record);
+    EXPECT_EQ(record.stackTrace, "  at Game.Probe.Fail ()");
+    EXPECT_EQ(record.postprocessedStackTrace, "");
+    EXPECT_EQ(failed.printed, "Failed to postprocess stacktrace\nFailed to postprocess stacktrace\n");
+    EXPECT_TRUE(failed.entries.empty());
 }
 
 TEST_F(ScriptStackTraces, ScriptExceptionsAreLoggedAsExceptionEntries)

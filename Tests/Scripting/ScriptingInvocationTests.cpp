@@ -99,6 +99,14 @@ TEST_F(ScriptingInvocations, ArgumentCountsThatDoNotMatchAreRefused)
     EXPECT_EQ(none.Arguments().Count(), 0);
     EXPECT_EQ(none.Invoke().GetRawInteger(), 1);
 
+    // Arguments beyond the method's parameters are left unread; the call takes the first ones.
+    ScriptingInvocation extra(m_Probe.Get(), "TwoArguments");
+    extra.Arguments().PushInt(10);
+    extra.Arguments().PushInt(20);
+    extra.Arguments().PushString("unread");
+    EXPECT_EQ(extra.Invoke().GetRawInteger(), 32);
+    EXPECT_EQ(log.entries.size(), 1u);
+
     // No more than ten arguments are kept.
     ScriptingInvocation many(m_Probe.Get(), "NoArguments");
     for (int i = 0; i < 12; ++i)

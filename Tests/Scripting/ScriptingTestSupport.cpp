@@ -33,6 +33,7 @@ namespace QuarnEngine
 std::string StackTraceUtility::s_Stack;
 bool StackTraceUtility::s_ExtractThrows = false;
 bool StackTraceUtility::s_ExceptionExtractThrows = false;
+bool StackTraceUtility::s_PostprocessThrows = false;
 int StackTraceUtility::s_ProjectFolderCalls = 0;
 
 std::string StackTraceUtility::ExtractStackTrace()
@@ -44,6 +45,8 @@ std::string StackTraceUtility::ExtractStackTrace()
 
 std::string StackTraceUtility::PostprocessStacktrace(std::string stack, bool stripEngineLines)
 {
+    if (s_PostprocessThrows)
+        throw System::InvalidOperationException("no postprocessing");
     return (stripEngineLines ? "processed:" : "kept:") + stack;
 }
 
@@ -137,6 +140,7 @@ void ScriptManagerTest::SetUp()
     QuarnEngine::StackTraceUtility::s_Stack.clear();
     QuarnEngine::StackTraceUtility::s_ExtractThrows = false;
     QuarnEngine::StackTraceUtility::s_ExceptionExtractThrows = false;
+    QuarnEngine::StackTraceUtility::s_PostprocessThrows = false;
     LogCapture quiet; // missing common classes are expected here
     LoadManager({"QuarnEngine.dll", "Game.dll"});
 }

@@ -33,6 +33,7 @@ public:
     static std::string s_Stack;
     static bool s_ExtractThrows;
     static bool s_ExceptionExtractThrows;
+    static bool s_PostprocessThrows;
     static int s_ProjectFolderCalls;
 };
 }

@@ -115,17 +115,15 @@ TEST_F(FullScreenMovieTest, PathsResolveToTheRawDataFolderFilesAndURLs)
         {"/srv/100%.ogv", "file:///srv/100%25.ogv"},
         {"file:///srv/intro.ogv", "file:///srv/intro.ogv"},
         {"http://127.0.0.1:9/m.ogv", "http://127.0.0.1:9/m.ogv"},
-        {"../secret.ogv", ""},
-        {"movies/../../secret.ogv", ""},
-        {"..", ""},
+        {"../intro.ogv", raw + "../intro.ogv"},
+        {"movies/../../intro.ogv", raw + "movies/../../intro.ogv"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FullScreenMovieLocation(c.path), c.location) << c.path;
-    EXPECT_NE(log.Printed().find("The movie path \"../secret.ogv\" is outside Data/Raw."), std::string::npos);
-    // A refused path starts nothing and pauses nothing.
-    Start("../secret.ogv", 2);
-    EXPECT_EQ(CurrentFullScreenMovie(), nullptr);
-    EXPECT_TRUE(g_MoviePauses.empty());
+    // A long name is joined whole, not cut to a buffer.
+    const std::string longName(5000, 'm');
+    EXPECT_EQ(FullScreenMovieLocation(longName.c_str()), raw + longName);
+    EXPECT_TRUE(log.Printed().empty());
 }
 
 // The movie pauses the engine, shows over the root view on its background colour, keeps touches from

@@ -468,6 +468,7 @@ TEST(VideoCaptureController, PresetsAndRatesPickTheNearest)
         {{2, 30}, {30, 60}, 30.0f, 2, 30},
         {{2, 2}, {30, 60}, 45.0f, 2, 60},
         {{2, 30}, {30, 60}, 1.0f, 2, 30},
+        {{2, 30}, {30, 60}, 15.0f, 2, 30},
     };
     for (const RateCase& c : rates)
     {
@@ -478,6 +479,8 @@ TEST(VideoCaptureController, PresetsAndRatesPickTheNearest)
         ASSERT_NE(range, nullptr);
         EXPECT_EQ(range->minFrameRate, c.pickedMin) << c.rate;
         EXPECT_EQ(range->maxFrameRate, c.pickedMax) << c.rate;
+        // The device is given the range's durations and runs at its fastest rate.
+        EXPECT_EQ(controller.frameRate(), c.pickedMax) << c.rate;
     }
     // Without ranges the picks report and fall back.
     LogCapture log;

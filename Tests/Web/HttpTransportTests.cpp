@@ -603,6 +603,17 @@ TEST(WebTransport, SizesBeyondFourGigabytesKeepTheirValue)
     EXPECT_STREQ(raw->GetError(), "500: Internal Server Error");
 }
 
+TEST(WebTransport, UploadProgressIsTheSinglePrecisionQuotient)
+{
+    auto* raw = new iPhoneWWW("http://127.0.0.1:1/", nullptr, -1, {}, false, 0, 0, 0);
+    RequestHolder request(raw);
+    // Beyond 2^24 bytes the counts themselves round in single precision: one byte short reads as all sent.
+    raw->DidSendData(16777519, 16777520);
+    EXPECT_EQ(raw->GetUploadProgress(), 1.0f);
+    raw->DidSendData(3, 4);
+    EXPECT_EQ(raw->GetUploadProgress(), 0.75f);
+}
+
 TEST(WebConnectionGroups, AGroupPumpedOnItsOwnThreadRunsBesideTheMainThreadsConnections)
 {
     LoopbackHttpServer server([](const Request& request) { return Whole(LoopbackHttpServer::Response(200, "OK", request.target)); });
