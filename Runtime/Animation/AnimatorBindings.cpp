@@ -505,6 +505,8 @@ AnimatorBindings* BuildOptimizedAnimatorBindings(const ControllerBindingSet& set
     }
     for (const AvatarTransformTable::Exposed& entry : avatarTable.exposed)
         bindings->scaleFlags.push_back(entry.skeletonIndex >= 0 && size_t(entry.skeletonIndex) < nodeCount ? scaled[size_t(entry.skeletonIndex)] : 0);
+    // A property goes to the object of its skeleton node; a path that names no node (an object kept below
+    // the root that is no bone) is bound by its own path, or the curves animating it would never reach it.
     BindingsBindProperties(set, *bindings, [&records, avatar](uint32_t path) -> Transform* {
         const int32_t node = avatar != nullptr ? BindingsFindNode(avatar->m_SkeletonNameIDArray, path) : -1;
         for (const TransformRecord& record : records)

@@ -175,7 +175,8 @@ void EvaluationPhase(Animator* const* animators, size_t count, float deltaTime, 
                 memory->m_FirstEval = 2;
         // An Animator culled completely that no camera sees is evaluated once for its first pose; the
         // output pass, which would end its first evaluation, skips it, so the first evaluation ends here:
-        // left set, it would keep the Animator evaluated every frame while nothing sees it.
+        // left set, the unseen Animator would go on animating and moving its object by root motion every
+        // frame, which is what culling it completely is there to stop.
         if (Animator* animator = list.GetInitialized(i); animator != nullptr && animator->GetCullingMode() == Animator::kCullCompletely &&
                                                          !animator->IsVisible())
             if (AnimatorMemory* memory = animator->GetAnimatorMemory())
@@ -247,13 +248,14 @@ void OutputPhase(Animator* const* animators, size_t count, float deltaTime, floa
             if (ControllerScratch* scratch = ControllerScratchOf(*animator))
                 scratch->writeRequested = true;
     RunBatch(list, &Animator::WriteOutputJob);
+    for (size_t i = 0; i < list.Size(); ++i)
+        if (Animator* animator = list.Get(i))
+            animator->WriteTransformsOutput();
+    // Every pose is in the scene before the first property write reaches a script.
     ImmediateDestroyBlock block;
     for (size_t i = 0; i < list.Size(); ++i)
         if (Animator* animator = list.Get(i))
-        {
-            animator->WriteTransformsOutput();
             animator->WriteOutputToScene(times[i]);
-        }
 }
 } // namespace
 

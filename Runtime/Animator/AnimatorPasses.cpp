@@ -213,7 +213,8 @@ void Animator::RootMotionStep()
     if (transform == nullptr || gameObject == nullptr)
         return;
     m_ActivePasses |= kPassRootMotion;
-    // Scripts run below; the Animator must outlive them.
+    // Scripts run below (the move message too); one that destroyed this Animator at once would leave the
+    // behaviour messages and the root write below running on freed memory.
     ImmediateDestroyBlock block;
     if (IsPlaybackLike())
     {

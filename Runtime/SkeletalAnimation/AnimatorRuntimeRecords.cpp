@@ -77,6 +77,8 @@ int32_t* RecordsIndexArray(uint32_t count, skarvel::memory::Allocator& allocator
     return static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t) * count, 4));
 }
 
+// An array the allocator refused keeps count 0 with its null reference: a count kept beside a null
+// array would have every reader that trusts the count (the bone lookups, the layer walks) index it.
 template<class T>
 void RecordsSetArray(OffsetArray<T>& array, T* data, uint32_t count)
 {
@@ -298,6 +300,7 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
     }
     memory->m_InteruptedTransitionsBlendingStateArray.Set(interrupted);
     memory->m_BlendingStateArray.Set(current);
+    // Evaluation walks both arrays by the layer count, so a refused one leaves no layers to walk.
     if (interrupted == nullptr || current == nullptr)
         memory->m_LayerCount = 0;
     return memory;

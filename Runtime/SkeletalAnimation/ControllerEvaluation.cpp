@@ -296,7 +296,13 @@ void EvaluateStateLeaves(EvalContext& c, uint32_t layerIndex, const LayerConstan
                 if (additive)
                     MotionStateOps::Reset(*motion);
                 else
+                {
+                    // The clip's start and stop values (read by the loop blend and the additive reference)
+                    // move off the bone with their motion transforms, as the leaf's own values do.
+                    EvalMoveMotionOffRootBone(c, *controller.startValues, motion->m_MotionStartX);
+                    EvalMoveMotionOffRootBone(c, *controller.stopValues, motion->m_MotionStopX);
                     EvalMoveMotionOffRootBone(c, destination, motion->m_MotionX);
+                }
             }
             const int32_t gravity = c.clipSet.gravityWeightIndex;
             if (gravity >= 0 && uint32_t(gravity) < destination.m_FloatValues.count && uint32_t(gravity) < controller.leafMask->m_FloatValues.count &&

@@ -216,6 +216,8 @@ void SolveHumanIK(const HumanRig& human, const HumanPose& pose, SkeletonPose& lo
     const float eyesWeight = std::clamp(pose.m_LookAtWeight.w, 0.0f, 1.0f);
     float4 target = Vec3(pose.m_LookAtPosition);
     const float4 up = F4(0.0f, 1.0f, 0.0f);
+    // Every look-at step turns or refreshes the chain from the spine to the head: without either bone
+    // there is no node to turn (its index is -1), so the look-at is left out.
     const bool lookAt = k.Has(kHead) && k.Has(kSpine) && (bodyWeight > 0.0f || headWeight > 0.0f || eyesWeight > 0.0f);
     if (lookAt && clampWeight > 0.0f)
     {

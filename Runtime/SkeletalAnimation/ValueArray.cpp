@@ -139,12 +139,6 @@ void ValueArrayCopyTyped(uint32_t type, const ValueArray& source, uint32_t sourc
     }
 }
 
-bool ValueArrayTypesMatch(uint32_t a, uint32_t b)
-{
-    const auto isBool = [](uint32_t t) { return t == kValueTypeBool || t == kValueTypeTrigger; };
-    return a == b || (isBool(a) && isBool(b));
-}
-
 template<class T>
 void ValueArrayCopyKind(const OffsetArray<T>& source, OffsetArray<T>& dest)
 {
@@ -311,7 +305,7 @@ void ValueArray::Gather(const ValueArrayConstant& sourceDescription, const Value
             continue;
         const ValueConstant& from = sourceDescription.m_ValueArray[uint32_t(j)];
         const ValueConstant& to = destDescription.m_ValueArray[i];
-        if (!ValueArrayTypesMatch(from.m_Type, to.m_Type))
+        if (from.m_Type != to.m_Type)
             continue;
         ValueArrayCopyTyped(to.m_Type, sourceValues, from.m_Index, destValues, to.m_Index);
     }
@@ -327,7 +321,7 @@ void ValueArray::Scatter(const ValueArrayConstant& sourceDescription, const Valu
             continue;
         const ValueConstant& from = sourceDescription.m_ValueArray[i];
         const ValueConstant& to = destDescription.m_ValueArray[uint32_t(j)];
-        if (!ValueArrayTypesMatch(from.m_Type, to.m_Type))
+        if (from.m_Type != to.m_Type)
             continue;
         ValueArrayCopyTyped(from.m_Type, sourceValues, from.m_Index, destValues, to.m_Index);
     }

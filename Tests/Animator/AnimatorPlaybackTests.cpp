@@ -8,10 +8,18 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Crc32.h"
 #include "Runtime/SkeletalAnimation/AnimatorMemory.h"
+#include "Runtime/SkeletalAnimation/AnimatorRuntime.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/GenericCurveNames.h"
+#include "Runtime/SkeletalAnimation/SkeletonPose.h"
+#include "Runtime/SkeletalAnimation/XformMath.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace animatortest
@@ -186,6 +194,73 @@ TEST_F(AnimatorSceneTest, TheAnimatorsSpeedScalesItsStatesTime)
         EXPECT_NEAR(LocalX(arm), after.normalizedTime - std::floor(after.normalizedTime), 1e-4f);
     }
 }
+// A generic avatar whose root-motion bone is "Hips": the clip moves the hips 2 along x over its second
+// and its motion curves carry the same move, so the skeleton's root takes the move and the hips stay
+// where they are in it. The clip loops with its pose blended: the correction that joins its end to its
+// start is the difference of its start and stop values, which must be taken off the bone as well, or
+// the blend drags the hips back by what the root already carried.
+TEST_F(AnimatorSceneTest, ALoopBlendedClipOnARootMotionBoneLeavesTheBoneToTheRoot)
+{
+    using namespace skarvel::math;
+    auto* avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+    ASSERT_NE(avatar, nullptr);
+    skarvel::memory::Allocator& memory = avatar->GetAllocator();
+    auto* skeleton = new (memory.Allocate(sizeof(Skeleton), 16)) Skeleton();
+    auto* nodes = new (memory.Allocate(2 * sizeof(SkeletonNode), 16)) SkeletonNode[2];
+    auto* ids = static_cast<uint32_t*>(memory.Allocate(2 * sizeof(uint32_t), 16));
+    nodes[1].m_ParentId = 0;
+    ids[0] = 0;
+    ids[1] = ComputeCrc32("Hips", 4);
+    skeleton->m_Node.data.Set(nodes);
+    skeleton->m_Node.count = 2;
+    skeleton->m_ID.data.Set(ids);
+    skeleton->m_ID.count = 2;
+    auto* pose = new (memory.Allocate(sizeof(SkeletonPose), 16)) SkeletonPose();
+    auto* poseValues = new (memory.Allocate(2 * sizeof(xform), 16)) xform[2];
+    pose->m_X.data.Set(poseValues);
+    pose->m_X.count = 2;
+    avatar->SetConstant(CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 1, XformIdentity(), memory));
+
+    std::vector<Track> tracks = {PositionX("Hips", Ramp(0.0f, 2.0f, 11))};
+    const std::vector<float> motionStart = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const std::vector<float> motionStop = {2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    for (int k = 0; k < 7; ++k)
+    {
+        GenericBinding motion;
+        motion.classID = uint16_t(ClassIDs::Animator);
+        motion.customType = 8;
+        motion.attribute = uint32_t(100 + k);
+        tracks.push_back(Track{motion, 1, Ramp(motionStart[size_t(k)], motionStop[size_t(k)], 11)});
+    }
+    AnimationClip& clip = DenseClip("Stride", tracks, 10.0f, true);
+    ClipMuscleConstant& muscle = *clip.GetMuscleClip();
+    muscle.m_LoopBlend = true;
+    for (int k = 0; k < 7; ++k)
+        muscle.m_IndexArray[kGenericCurveMotionT + k] = 3 + k;
+    auto* deltas = new (clip.GetClipAllocator().Allocate(10 * sizeof(ValueDelta), 16)) ValueDelta[10];
+    deltas[0] = ValueDelta{0.0f, 2.0f};
+    for (int k = 0; k < 7; ++k)
+        deltas[3 + k] = ValueDelta{motionStart[size_t(k)], motionStop[size_t(k)]};
+    muscle.m_ValueArrayDelta.data.Set(deltas);
+    muscle.m_ValueArrayDelta.count = 10;
+
+    skeletaltest::ControllerSpec spec;
+    skeletaltest::StateSpec stride{"Stride", 0};
+    stride.loop = true;
+    spec.stateMachines = {{"Base Layer", {stride}}};
+    AnimatorController& controller = MakeController(spec, {&clip});
+    GameObject& body = NewObject("Body");
+    GameObject& hips = NewObject("Hips", &body);
+    Animator& animator = AddAnimator(body, &controller, avatar);
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        harness.StepFrame();
+        AnimatorStateInfo info;
+        ASSERT_TRUE(animator.GetCurrentAnimatorStateInfo(0, info));
+        EXPECT_NEAR(LocalX(hips), 0.0f, 1e-3f) << "at normalised time " << info.normalizedTime;
+    }
+}
+
 // With time stopped (scale 0) only an Animator in unscaled time goes on; one in the physics step moves
 // with the fixed steps, which stop too.
 TEST_F(AnimatorSceneTest, TheUpdateModeChoosesTheClockTheAnimatorFollows)

@@ -11,10 +11,13 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SkinningPose.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Scripts/Engine/AnimatorInfo.h"
 
@@ -115,6 +118,48 @@ TEST_F(AnimatorScriptTest, StateBehavioursHearEnterUpdateAndExitAsTheStatesChang
     harness.StepFrames(60);
     EXPECT_EQ(Methods(jump).back(), "OnStateExit");
     EXPECT_EQ(Methods(idle).front(), "OnStateEnter");
+}
+
+// A clip that animates a script's field makes the script hear "OnDidApplyAnimationProperties" once the
+// pass writes the field. By then every Animator of the pass has put its pose into the scene: the first
+// Animator's script sees where the second one put its arm this frame, not the frame before.
+TEST_F(AnimatorSceneTest, ScriptsHearOfAnimatedPropertiesAfterEveryPoseIsInTheScene)
+{
+    GameObject& first = NewObject("First");
+    Ref<AnimatorNotes> notes = AddNotes(first);
+    const scripting::ScriptClass* notesClass = static_cast<ScriptBehaviour*>(notes->nativePtr)->GetScriptClass();
+    Object* script = GetScriptManager() != nullptr ? GetScriptManager()->FindScriptByClass(notesClass) : nullptr;
+    ASSERT_NE(script, nullptr);
+    GenericBinding level;
+    level.classID = uint16_t(ClassIDs::ScriptBehaviour);
+    level.script = script->GetInstanceID();
+    level.attribute = ComputeCrc32("level", 5);
+    AnimationClip& glow = DenseClip("Glow", {Track{level, 1, Ramp(0.0f, 1.0f, 11)}}, 10.0f, true);
+    AnimationClip& wave = DenseClip("Wave", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    auto controllerOf = [&](AnimationClip& clip) -> AnimatorController& {
+        ControllerSpec spec;
+        StateSpec state{clip.GetName(), 0};
+        state.loop = true;
+        spec.stateMachines = {{"Base Layer", {state}}};
+        return MakeController(spec, {&clip});
+    };
+    AddAnimator(first, &controllerOf(glow));
+    GameObject& second = NewObject("Second");
+    GameObject& arm = NewObject("Arm", &second);
+    AddAnimator(second, &controllerOf(wave));
+    std::vector<float> seen;
+    notes->hook = [&](AnimatorNotes&, const std::string& method) {
+        if (method == "OnDidApplyAnimationProperties")
+            seen.push_back(LocalX(arm));
+    };
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        seen.clear();
+        harness.StepFrame();
+        ASSERT_EQ(seen.size(), 1u) << frame;
+        EXPECT_GT(LocalX(arm), 0.0f) << frame;
+        EXPECT_EQ(seen[0], LocalX(arm)) << frame;
+    }
 }
 
 TEST_F(AnimatorScriptTest, AnimationEventsOfThePlayingClipCallTheScript)

@@ -48,6 +48,13 @@ void AnimatorNotes::Footstep(float value)
         hook(*this, "Footstep");
 }
 
+void AnimatorNotes::OnDidApplyAnimationProperties()
+{
+    notes.push_back({"OnDidApplyAnimationProperties", 0, 0, level});
+    if (hook)
+        hook(*this, "OnDidApplyAnimationProperties");
+}
+
 std::vector<Note>& StateNotes::Log()
 {
     static std::vector<Note> log;
@@ -264,6 +271,8 @@ SCRIPT_REGISTER_CLASS(animatortest::AnimatorNotes, animatortest::kTestAssembly, 
     c.Method<&AnimatorNotes::OnAnimatorMove>("OnAnimatorMove");
     c.Method<&AnimatorNotes::OnAnimatorIK>("OnAnimatorIK");
     c.Method<&AnimatorNotes::Footstep>("Footstep");
+    c.Method<&AnimatorNotes::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
+    c.Field("level", &AnimatorNotes::level);
 }
 
 SCRIPT_REGISTER_CLASS(animatortest::StateNotes, animatortest::kTestAssembly, "animatortest", "StateNotes")

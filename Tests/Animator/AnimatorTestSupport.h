@@ -44,7 +44,10 @@ public:
     void OnAnimatorMove();
     void OnAnimatorIK(int32_t layer);
     void Footstep(float value);
+    void OnDidApplyAnimationProperties();
 
+    // A field a clip may animate.
+    float level = 0.0f;
     std::vector<Note> notes;
     std::function<void(AnimatorNotes&, const std::string&)> hook;
 };

@@ -148,4 +148,37 @@ TEST_F(ValueArrayTest, TheLoopBlendJoinsTheEndToTheStartAndTheDamperMovesByItsSh
         EXPECT_FLOAT_EQ(damper.Update(10.0f, c.deltaTime), c.expected) << c.dampTime << " " << c.deltaTime;
     }
 }
+
+TEST_F(ValueArrayTest, IndexMapCopiesMoveOnlyValuesOfTheSameType)
+{
+    // Another shape: a trigger where the fixture has its bool, a float, and a bool where it has its trigger.
+    ValueArrayConstant* other = ValueArrayConstant::Create(kValueTypeUnset, 3, allocator);
+    const uint32_t types[3] = {kValueTypeTrigger, kValueTypeFloat, kValueTypeBool};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        other->m_ValueArray[i].m_Type = types[i];
+        other->m_ValueArray[i].m_Index = i == 2 ? 1 : 0;
+    }
+    ValueArray* shaped = ValueArray::Create(other, allocator);
+    ValueArray& values = *Make();
+    values.m_BoolValues[0] = true;
+    values.m_BoolValues[1] = true;
+    values.m_FloatValues[0] = 4.0f;
+    const int32_t toOther[3] = {0, 2, 6};
+    ValueArray::Gather(*description, values, *other, *shaped, toOther);
+    EXPECT_EQ(shaped->m_FloatValues[0], 4.0f);
+    EXPECT_FALSE(shaped->m_BoolValues[0]) << "a bool is no trigger";
+    EXPECT_FALSE(shaped->m_BoolValues[1]) << "a trigger is no bool";
+
+    shaped->m_BoolValues[0] = true;
+    shaped->m_BoolValues[1] = true;
+    shaped->m_FloatValues[0] = 9.0f;
+    ValueArray& back = *Make();
+    ValueArray::Scatter(*other, *shaped, *description, back, toOther);
+    EXPECT_EQ(back.m_FloatValues[0], 9.0f);
+    EXPECT_FALSE(back.m_BoolValues[0]);
+    EXPECT_FALSE(back.m_BoolValues[1]);
+    ValueArray::Destroy(shaped, allocator);
+    ValueArrayConstant::Destroy(other, allocator);
+}
 } // namespace
