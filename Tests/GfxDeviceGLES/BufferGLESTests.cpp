@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Memory/AllocationLabelWatch.h"
 #include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
@@ -52,6 +53,15 @@ std::vector<unsigned char> BufferTestPattern(size_t size, unsigned char first)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<unsigned char>(first + i);
     return bytes;
+}
+
+TEST_F(BufferGLESTest, TheDeviceItselfIsCountedUnderTheDeviceLabel)
+{
+    AllocationLabelWatch watch;
+    auto* other = new GfxDeviceGLES();
+    EXPECT_EQ(watch.AllocatedLabel(other), kMemGfxDevice);
+    delete other;
+    EXPECT_EQ(watch.FreedLabel(other), kMemGfxDevice);
 }
 
 TEST_F(BufferGLESTest, DeletingABufferUnbindsExactlyTheBindingsHoldingIt)

@@ -172,6 +172,18 @@ TEST(MetalVertexDeclarations, OneDeclarationPerLayoutWithPackedChannelWords)
 
 // The device's buffer objects and declarations are its memory: allocated and freed under its label,
 // at 16-byte alignment.
+TEST(MetalBuffers, TheDeviceItselfIsCountedUnderTheDeviceLabel)
+{
+    AllocationLabelWatch watch;
+    GfxThreadableDevice* device;
+    {
+        MetalTestDevice fixture;
+        device = &fixture.device();
+        EXPECT_EQ(watch.AllocatedLabel(device), kMemGfxDevice);
+    }
+    EXPECT_EQ(watch.FreedLabel(device), kMemGfxDevice);
+}
+
 TEST(MetalBuffers, BufferObjectsAndDeclarationsAreCountedUnderTheDeviceLabel)
 {
     MetalTestDevice fixture;

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceObjectMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -693,6 +694,9 @@ void GfxDeviceGLES::SetFixedFunctionAmbient(const ColorRGBAf& ambient)
 {
     m_BuiltinParamValues.SetVector(kShaderVecLightModelAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
 }
+
+void* GfxDeviceGLES::operator new(size_t size) { return AllocateGfxDeviceObject(size, alignof(GfxDeviceGLES) > 16 ? alignof(GfxDeviceGLES) : 16); }
+void GfxDeviceGLES::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
 
 GfxThreadableDevice* CreateGfxDeviceGLES(int creationArgument)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -51,6 +52,9 @@ public:
 
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
+    // The device is graphics-device memory: made and freed under its label.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
     // Start-up at the given device level and renderer type (5 for the ES levels, 15 for desktop).
     // False when the shell can make no GL context.

@@ -211,6 +211,9 @@ void InitMetalCaps(GraphicsCaps& caps, const MetalDevice& device, int physicalMe
     caps.gles.maxSamples = 1;
 }
 
+void* GfxDeviceMetal::operator new(size_t size) { return AllocateGfxDeviceObject(size, alignof(GfxDeviceMetal) > 16 ? alignof(GfxDeviceMetal) : 16); }
+void GfxDeviceMetal::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
+
 GfxThreadableDevice* CreateGfxDeviceMetal()
 {
     int width = 0, height = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -103,6 +104,9 @@ class GfxDeviceMetal : public GfxThreadableDevice
 public:
     explicit GfxDeviceMetal(const std::shared_ptr<MetalDevice>& device);
     ~GfxDeviceMetal() override;
+    // The device is graphics-device memory: made and freed under its label.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
     void ResetCachedState() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
