@@ -26,8 +26,7 @@ std::string CacheFileName(uint32_t stableIdentifier);
 
 // Reads a cache file into the record; its pixel block comes from the substance allocator. False, with
 // nothing allocated, when what stands at the path is not a regular file, the file is shorter than its
-// head or larger than kSubstanceCacheMaxFileSize, its byte count is negative, larger than the bytes left
-// or not what the record's size, mip count and the texture's format need, or the record describes no
+// head, its byte count is negative, larger than the bytes left or smaller than what the record's size, mip count and the texture's format need, or the record describes no
 // texture (width or height 0, more levels than the full chain).
 bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture, SubstanceTexture& record);
 
