@@ -13,10 +13,8 @@
 class ProceduralTexture;
 
 constexpr uint64_t kSubstanceCacheHeadSize = 20;
-// The largest pixel block the writer stores, and so the largest cache file: a larger one is damage and
-// is not read.
+// The largest pixel block the writer stores: the file's byte count is a signed 32-bit number.
 constexpr uint64_t kSubstanceCacheMaxBlock = INT32_MAX;
-constexpr uint64_t kSubstanceCacheMaxFileSize = kSubstanceCacheHeadSize + kSubstanceCacheMaxBlock;
 
 // The 16 bytes of the hash as unsigned decimal numbers joined in byte order (bytes 0, 12, 255 and
 // thirteen zeros give "012255" and thirteen zeros).
