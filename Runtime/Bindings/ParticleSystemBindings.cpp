@@ -23,6 +23,8 @@ template<class T>
 T& ParticleBindingTarget(Wrapper self, int32_t classID, const char* className)
 {
     Object& object = UnwrapNativeObject(self);
+    // A wrapper of another class would otherwise be cast to this one and its memory read and written
+    // as a particle system's.
     if (!IsDerivedFrom(object.GetClassID(), classID))
         ThrowArgumentException("The object is not a %s", className);
     return static_cast<T&>(object);
@@ -77,6 +79,7 @@ void ParticleSystem_SetStartSize(Wrapper self, float value) { System(self).GetIn
 void ParticleSystem_SetStartColor(Wrapper self, const ColorRGBAf* value)
 {
     ParticleSystem& system = System(self);
+    // The colour comes by reference from the caller: a null one would be read through.
     if (value != nullptr)
         system.GetInitialModule().startColor.maxColor = PackColorRGBA32(*value);
 }

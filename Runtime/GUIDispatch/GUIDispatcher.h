@@ -14,6 +14,10 @@ class ScriptBehaviour;
 // uses it) and back to front for drawing; owners without automatic layout run before all others.
 // Keeps the keyboard focus and the mouse-used flag between events and moves the focus with Tab and
 // Shift-Tab. One instance from engine initialisation to shutdown. Main thread only.
+// The procedural-material area describes this same step as an immediate-mode GUI manager of its own
+// (listener entries, a pooled call list, GUI windows fitted into the passes, a modal authorization
+// dialog, the input manager's flag cleared at repaint). The GUI area's description of its dispatcher
+// owns the step and holds: one dispatcher, built as the GUI area gives it, serves both.
 class GUIDispatcher
 {
 public:

@@ -227,7 +227,8 @@ void CollisionModule::Update(ParticleSystem& system, const ParticleSystemSetting
         {
             const Vector3f s = v * dt;
             const float h = Dot(n, s);
-            // A step along the plane has no crossing point, found by a query or not.
+            // A step along the plane has no crossing point, found by a query or not: an exact result
+            // with h 0 would divide by zero below and put the particle at an infinite or NaN contact.
             if (h == 0.0f || (!result.exact && h >= 0.0f))
             {
                 ++i;

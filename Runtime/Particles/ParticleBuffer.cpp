@@ -118,6 +118,7 @@ void ParticleBuffer::SetUsesCollisionEvents(bool uses)
 
 void ParticleBuffer::SetEmitAccumulatorCount(int32_t n)
 {
+    // There are two accumulator arrays: a larger count would size and read arrays that do not exist.
     n = std::clamp(n, 0, 2);
     for (int32_t k = numEmitAccumulators; k < n; ++k)
     {
@@ -127,6 +128,9 @@ void ParticleBuffer::SetEmitAccumulatorCount(int32_t n)
     numEmitAccumulators = n;
 }
 
+// Where this buffer has an optional array that the source lacks, the appended particles get that
+// array's switch-on value (speed 0, axis (0, 1, 0), accumulator 0): copying the source's missing array
+// would leave those entries unset, and the next passes would read garbage from them.
 void ParticleBuffer::AppendRange(const ParticleBuffer& source, size_t at, bool withAxis, bool withAccumulators)
 {
     BufferCopyRange(position, source.position, at);
@@ -211,6 +215,10 @@ void ParticleBuffer::SwapCollisionEventBuffers()
     collisionEvents[currentCollisionEvents].clear();
 }
 
+// The key is the receiver (the hit collider's rigid body, or the collider without one), not the
+// collider: the collision module that fills the events sorts them by the receiver and the messages go
+// once per distinct receiver, so a collider of a rigid body is reported through the body's object. The
+// buffer's own list of operations names the collider as the key; the module that owns the events holds.
 void ParticleBuffer::SortCollisionEvents()
 {
     dynamic_array<ParticleCollisionEvent>& events = collisionEvents[currentCollisionEvents];

@@ -89,10 +89,14 @@ void DrawMeshParticles(const ParticleRenderContext& context, const ParticleSyste
         const Mesh* mesh = renderer.GetCachedMesh(k);
         const dynamic_array<uint16_t>& triangles = renderer.GetMeshTriangles(k);
         // A mesh beyond 16-bit indices cannot be addressed by a chunk's indices: not usable either.
+        // Kept, it would never fit a chunk (the vertex limit stops a chunk before its first particle),
+        // and the chunk loop would make empty chunks without end.
         if (triangles.empty() || mesh == nullptr || !mesh->HasVertexData() || mesh->GetVertexCount() > kMeshParticleMaxVertices)
             break;
         ParticleMeshSource& source = sources[m];
         source.position = MeshParticleChannel(*mesh, kVertexChannelPosition, kVertexFormatFloat32, 3, kMeshZeros);
+        // Without float positions there is nothing to place: the copies would read the constant
+        // of zeros as every vertex and draw a degenerate heap at each particle.
         if (source.position.stride == 0)
             break;
         source.normal = MeshParticleChannel(*mesh, kVertexChannelNormal, kVertexFormatFloat32, 3, kMeshZeros);

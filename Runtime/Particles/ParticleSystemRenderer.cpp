@@ -126,6 +126,7 @@ void ParticleSystemRenderer::CheckConsistency()
     if (!(m_MaxParticleSize > 0.0f))
         m_MaxParticleSize = 0.0f;
     m_NormalDirection = std::clamp(m_NormalDirection, 0.0f, 1.0f);
+    // A NaN passes the clamp unchanged and would make every normal NaN: it takes the default instead.
     if (!(m_NormalDirection == m_NormalDirection))
         m_NormalDirection = 1.0f;
 }
@@ -206,6 +207,10 @@ AABB ParticleSystemRenderer::GetWorldAABB() const
 
 void ParticleSystemRenderer::RebuildMeshCache()
 {
+    // Every entry and link is cleared before the first mesh is entered, not entry by entry: a mesh that
+    // moved to an earlier entry would otherwise find this renderer's old link, later in the table, still
+    // in its list of users, skip entering again, and then lose that link when its entry is cleared; the
+    // renderer would miss the mesh's deletion and keep a dangling pointer to it.
     for (int j = 0; j < kMaxMeshes; ++j)
     {
         m_CachedMeshes[j] = nullptr;

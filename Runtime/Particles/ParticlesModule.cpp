@@ -61,6 +61,7 @@ void ParticlesModule::Cleanup()
     IParticleSystem* particles = GetIParticleSystem();
     if (particles == nullptr)
         return;
+    // A particle job still running would go on with the systems the engine is about to tear down.
     ParticleSystem::SyncJobs();
     SetIParticleSystem(nullptr);
     particles->~IParticleSystem();

@@ -314,6 +314,8 @@ void ShapeModule::GetBounds(const Vector3f& emitterScale, float a, float b, Vect
         pMin = Vector3f(-h, -h, 0.0f);
         // Inside the volume the direction is normalised from a point of the disc, so towards the
         // centre it nears +z and a particle reaches the whole length; on the rim it stays at the angle.
+        // A volume box ending at length x cos(angle) would leave those particles outside the bounds,
+        // and the system would be culled while they are still on screen.
         pMax = Vector3f(h, h, type == kShapeConeVolume ? length : length * cA);
         break;
     }

@@ -38,7 +38,8 @@ uint64_t SubstanceCacheLevelsBytes(int width, int height, int mipCount, TextureF
 
 void SubstanceCacheWriteHead(uint8_t head[kSubstanceCacheHeadSize], const SubstanceTexture& record, uint32_t size)
 {
-    // The pixel pointer of the record in memory is of no use to a reader: zeros stand in for it.
+    // Zeros stand in for the pixel block's address: written as it is in memory, it would disclose the
+    // process's memory layout to anything that can read the cache folder (readers ignore the field).
     std::memset(head, 0, kSubstanceCacheHeadSize);
     head[8] = uint8_t(record.width);
     head[9] = uint8_t(record.width >> 8);
@@ -94,10 +95,9 @@ bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture,
     // Only a regular file opens; a pipe, a device or a folder at the name is refused unopened.
     if (!file.Open(path.c_str(), kFileRead))
         return false;
-    // The size of what was opened, not of what the path names by now; no file the writer makes is
-    // larger than the head and the largest block.
+    // The size of what was opened, not of what the path names by now; what follows the block is never read.
     const uint64_t fileSize = file.Size();
-    if (fileSize < kSubstanceCacheHeadSize || fileSize > kSubstanceCacheMaxFileSize)
+    if (fileSize < kSubstanceCacheHeadSize)
         return false;
     uint8_t head[kSubstanceCacheHeadSize];
     uint64_t got = 0;
@@ -116,8 +116,11 @@ bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture,
     // kSubstanceCacheMaxBlock bytes, as the file is.
     if (size < 0 || uint64_t(size) > fileSize - kSubstanceCacheHeadSize)
         return false;
+    // The upload reads every level the record names from the block: a block shorter than that would be
+    // read past its end, and a record of width or height 0 or more levels than the chain names no texture
+    // to upload. A longer block holds its levels first and is read as it stands.
     const uint64_t needed = SubstanceCacheLevelsBytes(stored.width, stored.height, stored.mipmapCount, texture.GetFormatCode());
-    if (needed == 0 || needed != uint64_t(size))
+    if (needed == 0 || needed > uint64_t(size))
         return false;
     void* block = SubstanceSystem::OnMalloc(size_t(size), 16);
     if (block == nullptr)

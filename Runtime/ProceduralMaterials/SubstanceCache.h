@@ -13,10 +13,8 @@
 class ProceduralTexture;
 
 constexpr uint64_t kSubstanceCacheHeadSize = 20;
-// The largest pixel block the writer stores, and so the largest cache file: a larger one is damage and
-// is not read.
+// The largest pixel block the writer stores: the file's byte count is a signed 32-bit number.
 constexpr uint64_t kSubstanceCacheMaxBlock = INT32_MAX;
-constexpr uint64_t kSubstanceCacheMaxFileSize = kSubstanceCacheHeadSize + kSubstanceCacheMaxBlock;
 
 // The 16 bytes of the hash as unsigned decimal numbers joined in byte order (bytes 0, 12, 255 and
 // thirteen zeros give "012255" and thirteen zeros).
@@ -26,8 +24,7 @@ std::string CacheFileName(uint32_t stableIdentifier);
 
 // Reads a cache file into the record; its pixel block comes from the substance allocator. False, with
 // nothing allocated, when what stands at the path is not a regular file, the file is shorter than its
-// head or larger than kSubstanceCacheMaxFileSize, its byte count is negative, larger than the bytes left
-// or not what the record's size, mip count and the texture's format need, or the record describes no
+// head, its byte count is negative, larger than the bytes left or smaller than what the record's size, mip count and the texture's format need, or the record describes no
 // texture (width or height 0, more levels than the full chain).
 bool ReadCachedOutput(const std::string& path, const ProceduralTexture& texture, SubstanceTexture& record);
 

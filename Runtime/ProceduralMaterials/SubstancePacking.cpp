@@ -236,6 +236,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& batch)
             if (texture != nullptr)
                 texture->SetCurrentAlphaSource(texture->GetStableAlphaSource());
         SubstanceArchive* package = material->GetPackage();
+        // A material whose package is gone has no assembly to push: pushing would read through a null
+        // package, so the material breaks instead.
         if (package == nullptr)
         {
             material->MarkBroken();
@@ -282,6 +284,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& batch)
                 package->pushedPrototypes.clear();
             }
     };
+    // Every way out clears the packages' pushed marks, the early ones too: a mark left behind would keep
+    // the next batch from pushing that package's assembly, and its materials would link without a graph.
     auto finish = [&]() {
         clearPushedMarks();
         linker.Close();

@@ -68,7 +68,11 @@ TEST_F(DovrimRegistry, CreateOnAnOwnerKeepsTheOwnersNameAndRefusesATakenCleanedN
     EXPECT_FALSE(second->GetComponent<SpawnPool>());
     EXPECT_EQ(second->get_name(), "Other");
     EXPECT_EQ(harness.Log().CountContaining("A pool named \"Shot\" exists already"), 1u);
-    EXPECT_THROW(Dovrim::Pools()->Create("Loose", nullptr), System::ArgumentNullException);
+    // Without an owner the name is still checked first: a taken name refuses before the owner is
+    // touched, and a free one fails on the missing owner as any use of a null reference does.
+    EXPECT_FALSE(Dovrim::Pools()->Create("Shot", nullptr));
+    EXPECT_THROW(Dovrim::Pools()->Create("Loose", nullptr), System::NullReferenceException);
+    EXPECT_FALSE(Dovrim::Pools()->Contains("Loose"));
 }
 
 TEST_F(DovrimRegistry, ASecondPoolOfATakenNameStaysOutAndItsTeardownLeavesTheFirstRegistered)

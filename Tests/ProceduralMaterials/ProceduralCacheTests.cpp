@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -196,7 +197,6 @@ TEST_F(ProceduralCacheTest, RefusedFilesAreDeletedUnlistedAndGeneratedAgain)
         {"height 0", CacheTestFile(kCacheTestSide, 0, 1, 0, 0)},
         {"more levels than the chain", CacheTestFile(kCacheTestSide, kCacheTestSide, 6, int32_t(size), size)},
         {"smaller than the record needs", CacheTestFile(kCacheTestSide, kCacheTestSide, 1, 64, 64)},
-        {"larger than the record needs", CacheTestFile(kCacheTestSide, kCacheTestSide, 1, int32_t(size) + 4, size + 4)},
     };
     uint8_t hashByte = 20;
     for (const Case& c : cases)
@@ -224,6 +224,41 @@ TEST_F(ProceduralCacheTest, RefusedFilesAreDeletedUnlistedAndGeneratedAgain)
         std::string rewritten;
         ASSERT_TRUE(ReadStringFromFile(rewritten, JoinPath(loadedFolder, "10.cache"), kOwnFileMaxBytes)) << c.what;
         EXPECT_EQ(rewritten.size(), 20 + size) << c.what;
+    }
+}
+
+// The block is read as long as its byte count says, and what follows it is never read: a block longer
+// than its levels need and a sparse file far past the largest block both show the planted levels.
+TEST_F(ProceduralCacheTest, ABlockIsReadByItsByteCountAndWhatFollowsItIsLeftUnread)
+{
+    const size_t size = size_t(kCacheTestSide) * kCacheTestSide * 4;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        off_t stretchTo; // 0: as written
+    };
+    const Case cases[] = {
+        {"a block longer than its levels", CacheTestFile(kCacheTestSide, kCacheTestSide, 1, int32_t(size) + 4, size + 4), 0},
+        {"bytes after the block", CacheTestFile(kCacheTestSide, kCacheTestSide, 1, int32_t(size), size + 64), 0},
+        {"a sparse file past the largest block", CacheTestValidFile(), off_t(uint64_t(INT32_MAX) + 64)},
+    };
+    uint8_t hashByte = 60;
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* material = MakeCachedMaterial(kProceduralLoadCache, hashByte++);
+        const std::string folder = FolderOf(*material);
+        Plant(folder, {{"10.cache", c.file}});
+        const std::string path = JoinPath(folder, "10.cache");
+        if (c.stretchTo != 0)
+            ASSERT_EQ(truncate(path.c_str(), c.stretchTo), 0) << c.what;
+        SubstanceTexture record;
+        ASSERT_TRUE(ReadCachedOutput(path, *MakeTexture(10), record)) << c.what;
+        EXPECT_EQ(static_cast<const uint8_t*>(record.buffer)[size - 1], kCacheTestPlanted) << c.what;
+        SubstanceSystem::OnFree(record.buffer);
+        EXPECT_EQ(LoadAndUpload(material), std::vector<uint8_t>(size, kCacheTestPlanted)) << c.what;
+        EXPECT_TRUE(FileExists(path)) << c.what;
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{path}) << c.what;
     }
 }
 
@@ -291,12 +326,6 @@ std::vector<CacheOddPlant> CacheOddPlants()
                       }});
     plants.push_back({"a link to nothing outside the cache", [](const std::string& path, const std::string& outside) {
                           return symlink(JoinPath(outside, "nothing").c_str(), path.c_str()) == 0;
-                      }});
-    // Its head is sound and its first bytes are what the head asks for: only its size gives it away.
-    plants.push_back({"a sparse file one byte past the largest cache file", [](const std::string& path, const std::string&) {
-                          const std::vector<uint8_t> bytes = CacheTestValidFile();
-                          return WriteBytesToFile(bytes.data(), bytes.size(), path) &&
-                                 truncate(path.c_str(), off_t(kSubstanceCacheMaxFileSize + 1)) == 0;
                       }});
     return plants;
 }

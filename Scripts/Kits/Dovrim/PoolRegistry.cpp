@@ -65,8 +65,6 @@ scripting::Ref<SpawnPool> PoolRegistry::Create(const std::string& poolName)
 
 scripting::Ref<SpawnPool> PoolRegistry::Create(const std::string& poolName, const scripting::Ref<QuarnEngine::GameObject>& owner)
 {
-    if (!IsAlive(owner))
-        throw System::ArgumentNullException("owner", "A pool needs a game object to live on.");
     if (!CheckPoolName(poolName))
         return nullptr;
     const std::string ownerName = owner->get_name();
@@ -157,7 +155,9 @@ bool PoolRegistry::Unregister(const scripting::Ref<SpawnPool>& pool)
     const std::string& name = pool->poolName;
     scripting::Ref<SpawnPool> registered;
     // Only the pool's own entry leaves: a pool refused at registration, or one torn down after its
-    // name was taken over, must not remove the pool that holds the name now.
+    // name was taken over, must not remove the pool that holds the name now. Removing by name alone
+    // would drop a living pool out of the registry: it could no longer be found by name, a second pool
+    // of its name would then register beside it, and its own teardown would log a false error.
     if (!pools->TryGetValue(name, registered) || registered.Get() != pool.Get())
     {
         if (!QuarnEngine::Application::get_isPlaying())

@@ -287,7 +287,8 @@ void TapChargeDetector::CountTap(TapTracker& tracker, int32_t index, bool isMous
 
 void TapChargeDetector::CheckFingerMultiTap(int32_t fingerId, Vector2 pressPosition, Vector2 lastPosition)
 {
-    // Negative finger IDs never come from the input; they count nothing.
+    // Negative finger IDs never come from the input and have no slot: indexing the table with one
+    // would read before it, so such a call counts nothing.
     if (fingerId < 0)
         return;
     CountTap(FingerTracker(fingerId), fingerId, false, pressPosition, lastPosition);
@@ -295,6 +296,7 @@ void TapChargeDetector::CheckFingerMultiTap(int32_t fingerId, Vector2 pressPosit
 
 void TapChargeDetector::CheckMouseMultiTap(int32_t button, Vector2 pressPosition, Vector2 lastPosition)
 {
+    // Only buttons 0 and 1 have trackers: another would index past the table (or before it).
     if (button < 0 || button >= static_cast<int32_t>(buttonTrackers.size()))
         return;
     CountTap(*buttonTrackers[static_cast<size_t>(button)], button, true, pressPosition, lastPosition);
