@@ -102,7 +102,9 @@ void K2KQuadFracturer::FractureDestructible(const scripting::Ref<K2KDestructible
 {
     if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(target)) || count < 1)
         return;
-    // Without an image there is nothing to cut, and the parts could not be made.
+    // Without an image every quad rasterizes to no pixel, and the split would refuse the first empty
+    // part's subset only after it had cloned the object for the parts before it: stray clones
+    // without an image, and an object left without its own.
     if (!target->get_AlphaIsValid())
         return;
     K2KSplitGroup::ClearSplitGroups(nullptr);
@@ -126,7 +128,8 @@ void K2KQuadFracturer::FractureDestructible(const scripting::Ref<K2KDestructible
         JitterCorners(irregularity);
     }
     // The quad is cut along its bottom-right to top-left diagonal. A quad too thin to hold a pixel
-    // makes no part.
+    // makes no part: the split refuses an empty group's subset (an image of no size) partway, with
+    // the clones made for the groups before it left behind without an image.
     for (int32_t i = 0; i < state.quadCount; ++i)
     {
         const K2KQuad& quad = state.quads[static_cast<size_t>(i)];

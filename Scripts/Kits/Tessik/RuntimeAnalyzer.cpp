@@ -77,7 +77,9 @@ void RuntimeAnalyzer::Analyze()
     elapsedSeconds = 0.0;
     targetIterations = Iterations;
     currentIterations = 0;
-    // A batch started again shows its own progress, not the last batch's report.
+    // A batch started again starts clean: left set, the early-finish flag of the last batch would put
+    // the early notice and the shorter run count into a report of a batch that ran to its end, and the
+    // last report would stand in the label where this batch's progress belongs.
     report.clear();
     finishedEarly = false;
 }
@@ -163,7 +165,7 @@ std::string RuntimeAnalyzer::GetDisplayText() const
     if (!analysis || targetIterations <= 0)
         return std::string();
     // The runs so far that gave no dungeon. The batch holds only its successful runs, so its own count
-    // of runs less its successes is always 0 and would never show a failure.
+    // of runs less its successes is always 0: counted that way, every failed run would be shown as none.
     const int32_t failures = currentIterations - analysis->SuccessCount;
     const std::string note = failures > 0 ? kFailureNotePrefix + std::to_string(failures) : std::string();
     const float percent = static_cast<float>(currentIterations) / static_cast<float>(targetIterations) * 100.0f;

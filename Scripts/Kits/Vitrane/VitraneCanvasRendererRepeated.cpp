@@ -238,7 +238,8 @@ void VitraneCanvasRendererRepeated::Layout()
     if (!VitraneEntryHasSprite(iconSprite))
         return;
     const Vector2 natural = NaturalSize();
-    // An icon of no whole pixel gives no size to scale by.
+    // An icon of no whole pixel gives no size to scale by: the division would make the scale infinite
+    // or not a number, and every icon's position and size with it.
     if (natural.x == 0.0f || natural.y == 0.0f)
         return;
     const QuarnEngine::Rect r = VitranePresent(OwnRect()).get_rect();

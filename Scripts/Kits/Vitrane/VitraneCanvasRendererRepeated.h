@@ -40,6 +40,8 @@ class VitraneCanvasRendererRepeated final : public VitraneCanvasRendererBase
     SCRIPT_DECLARE_FIELDS(VitraneCanvasRendererRepeated, VITRANE_CANVAS_RENDERER_REPEATED_FIELDS);
     static constexpr const char* kIconPrefix = "Icon ";
     static constexpr const char* kSlotPrefix = "Slot ";
+    // A stored count is used up to this many icons: two objects per icon, so a count near the int32
+    // limit from a damaged or hostile file would exhaust memory and end the player.
     static constexpr int32_t kMaxIconCount = 1000;
     static constexpr const char* kTooManyIcons = "The repeated bar renderer draws at most 1000 icons; its count is used as 1000, not ";
     static constexpr const char* kUnknownPartialMode = "Unknown partial icon mode: ";

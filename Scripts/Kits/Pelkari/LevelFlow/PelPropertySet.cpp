@@ -288,6 +288,9 @@ Ref<PelPropertyValue> PelPropertyValue::Parse(const std::string& token)
         std::string bytes;
         if (!PelBase64Decode(valueText, bytes))
             PelThrowFormat(Texts::kBadBase64);
+        // Bytes that are no UTF-8 fail the line rather than read with replacement characters: the
+        // replaced text would be written back at the next save, and the stored bytes lost for good;
+        // a line that fails is kept and written back as it was.
         if (!PelIsUtf8(bytes))
             PelThrowFormat(Texts::kBadUtf8);
         valueText = std::move(bytes);

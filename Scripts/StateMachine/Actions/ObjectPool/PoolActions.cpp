@@ -61,7 +61,8 @@ void PoolPrefabPoolExists::Enter()
     }
     else if (LookUpPool(name, pool))
     {
-        // Each answer has its own event: a known instance never reports that it does not exist.
+        // Each answer has its own event: falling back to the does-not-exist event when no exists event
+        // is set would tell the machine that an instance the pool holds does not exist.
         if (pool->GetPrefab(ObjectOf(prefab)))
             RaiseInMachine(*this, alreadyExistsEvent.Get());
         else
