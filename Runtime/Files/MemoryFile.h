@@ -50,6 +50,6 @@ public:
 private:
     MemoryFileData* m_Data = nullptr;
     int m_Mode = 0;
-    MemoryLabel m_Label;
+    [[maybe_unused]] MemoryLabel m_Label; // the label the file was made with, kept in its record; new block data is made under it
     uint64_t m_Position = 0;
 };

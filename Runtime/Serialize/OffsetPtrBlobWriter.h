@@ -51,7 +51,7 @@ private:
         size_t size;
     };
 
-    uint32_t m_Flags;
+    [[maybe_unused]] uint32_t m_Flags; // the transfer flags the writer was made with, kept in its record
     std::vector<uint8_t>& m_Output;
     int32_t m_TargetPlatform;
     bool m_PointeePending = true;
