@@ -128,5 +128,7 @@ void ReadHumanPoseFromDeltas(const ClipMuscleConstant& clip, HumanPose& pose)
 {
     const ValueDelta* deltas = clip.m_ValueArrayDelta.data.Get();
     const uint32_t count = clip.m_ValueArrayDelta.count;
+    // Stored data may hold fewer start values than curves: a curve past the table reads 0 instead of
+    // reading beyond it.
     HumanNamesReadPose(clip, pose, [deltas, count](int32_t curve) { return uint32_t(curve) < count ? deltas[curve].m_Start : 0.0f; });
 }
