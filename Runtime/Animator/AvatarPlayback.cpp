@@ -53,7 +53,11 @@ void AvatarPlayback::RecordFrame(const AnimatorMemory& memory, float deltaTime)
             m_StartIndex %= m_FrameCapacity;
     }
     m_StopIndex = next;
-    if (m_FrameCapacity == 0)
+    // Without a limit a frame is appended only when the cursor is at the newest frame. After a seek back
+    // (reverse recording, then forward again) appending would put the new frame past the stop index,
+    // where no playback reaches it, and leave the old frame at the new stop: the recording made from
+    // there on would be lost. It takes the place after the cursor instead, as in a ring.
+    if (m_FrameCapacity == 0 && size_t(next) == m_Frames.size())
         m_Frames.push_back(Frame{copy, time});
     else
     {

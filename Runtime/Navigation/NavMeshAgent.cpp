@@ -111,7 +111,8 @@ void NavMeshAgent::CheckConsistency()
 {
     Super::CheckConsistency();
     m_AvoidancePriority = m_AvoidancePriority < 0 ? 0 : (m_AvoidancePriority > 99 ? 99 : m_AvoidancePriority);
-    // The type picks one of five avoidance sets.
+    // The crowd picks one of its five avoidance sets by this type, so a stored type outside 0-4 would
+    // index past them; it is clamped with the other settings.
     m_ObstacleAvoidanceType = m_ObstacleAvoidanceType < 0 ? 0 : (m_ObstacleAvoidanceType > 4 ? 4 : m_ObstacleAvoidanceType);
     m_Speed = AgentAtLeast(m_Speed, 0.0f);
     m_Speed = m_Speed > kAgentMaximumSpeed ? kAgentMaximumSpeed : m_Speed;

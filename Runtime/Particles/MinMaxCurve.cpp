@@ -477,8 +477,8 @@ QUARN_INSTANTIATE_PARTICLE_TRANSFER(MinMaxCurve)
 
 // ---- integrals at a time ----
 
-MinMaxCurveIntegrator::MinMaxCurveIntegrator(const MinMaxCurve& curve, bool doubleIntegral)
-    : m_UseTwoSegment(curve.isOptimized), m_Double(doubleIntegral)
+MinMaxCurveIntegrator::MinMaxCurveIntegrator(const MinMaxCurve& curve, bool doubleIntegral, bool useTwoSegment)
+    : m_UseTwoSegment(useTwoSegment), m_Double(doubleIntegral)
 {
     if (m_UseTwoSegment)
     {

@@ -146,13 +146,14 @@ struct MinMaxPolynomialCurves
     }
 };
 
-// Integrals of one curve at a normalized time, through the two-segment copies when the curve uses
-// them, else through segmented copies: lerp(min, max, r) of the integrals.
+// Integrals of one curve at a normalized time, through the curve's two-segment copies when useTwoSegment
+// is set (the caller's choice: a module of several curves uses them only when every one of its curves is
+// optimized), else through segmented copies built from its keys: lerp(min, max, r) of the integrals.
 class MinMaxCurveIntegrator
 {
 public:
     // doubleIntegral: the second integral instead of the first.
-    MinMaxCurveIntegrator(const MinMaxCurve& curve, bool doubleIntegral);
+    MinMaxCurveIntegrator(const MinMaxCurve& curve, bool doubleIntegral, bool useTwoSegment);
     float Evaluate(float t, float r) const;
 
 private:

@@ -43,7 +43,7 @@ void RotationModule::Update(ParticleBuffer& ps, size_t first, size_t end) const
 
 void RotationModule::UpdateClosedForm(ParticleBuffer& ps) const
 {
-    const MinMaxCurveIntegrator integral(curve, false);
+    const MinMaxCurveIntegrator integral(curve, false, curve.isOptimized);
     for (size_t i = 0; i < ps.Count(); ++i)
     {
         const float r = ParticleStreamFloat(ps.randomSeed[i], ParticleStreams::kRotation);

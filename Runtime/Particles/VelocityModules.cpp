@@ -63,7 +63,8 @@ void VelocityModule::UpdateClosedForm(const ParticleSystemSettings& settings, co
 {
     Matrix4x4f m;
     const bool convert = SimulationSpaceMatrix(!settings.moveWithTransform, inWorldSpace, state.localToWorld, m);
-    const MinMaxCurveIntegrator ix(x, false), iy(y, false), iz(z, false);
+    const bool twoSegment = UsesTwoSegmentCopies();
+    const MinMaxCurveIntegrator ix(x, false, twoSegment), iy(y, false, twoSegment), iz(z, false, twoSegment);
     for (size_t i = 0; i < ps.Count(); ++i)
     {
         const float T = ps.startLifetime[i];
@@ -132,8 +133,9 @@ void ForceModule::UpdateClosedForm(const ParticleSystemSettings& settings, const
 {
     Matrix4x4f m;
     const bool convert = SimulationSpaceMatrix(!settings.moveWithTransform, inWorldSpace, state.localToWorld, m);
-    const MinMaxCurveIntegrator ix(x, false), iy(y, false), iz(z, false);
-    const MinMaxCurveIntegrator iix(x, true), iiy(y, true), iiz(z, true);
+    const bool twoSegment = UsesTwoSegmentCopies();
+    const MinMaxCurveIntegrator ix(x, false, twoSegment), iy(y, false, twoSegment), iz(z, false, twoSegment);
+    const MinMaxCurveIntegrator iix(x, true, twoSegment), iiy(y, true, twoSegment), iiz(z, true, twoSegment);
     for (size_t i = 0; i < ps.Count(); ++i)
     {
         const float T = ps.startLifetime[i];

@@ -26,6 +26,9 @@ public:
     // The displacement a particle living T seconds can receive.
     void GetBounds(const Matrix4x4f& localToWorld, float T, Vector3f& outMin, Vector3f& outMax) const;
     bool IsClosedFormEligible() const { return x.IsClosedFormEligible() && y.IsClosedFormEligible() && z.IsClosedFormEligible(); }
+    // The closed form integrates the curves' two-segment copies only when all three have them, so the
+    // three axes always come from the same polynomial form.
+    bool UsesTwoSegmentCopies() const { return x.isOptimized && y.isOptimized && z.isOptimized; }
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template<class TransferFunction>
@@ -49,6 +52,9 @@ public:
     void UpdateClosedForm(const ParticleSystemSettings& settings, const ParticleSystemRunState& state, ParticleBuffer& ps) const;
     void GetBounds(const Matrix4x4f& localToWorld, float T, Vector3f& outMin, Vector3f& outMax) const;
     bool IsClosedFormEligible() const { return x.IsClosedFormEligible() && y.IsClosedFormEligible() && z.IsClosedFormEligible(); }
+    // The closed form integrates the curves' two-segment copies only when all three have them, so the
+    // three axes always come from the same polynomial form.
+    bool UsesTwoSegmentCopies() const { return x.isOptimized && y.isOptimized && z.isOptimized; }
 
     static const char* GetTypeString() { return "ForceModule"; }
     template<class TransferFunction>

@@ -45,19 +45,30 @@ float HumanNamesValue(const ClipMuscleConstant& clip, int e, Read read)
     return isW ? 1.0f : 0.0f;
 }
 
+// A rotation read from four curves, normalised; four zero curves (no rotation at all) read as the identity
+// rather than a quaternion of NaNs that would spread through every later blend.
+float4 HumanNamesCurveRotation(float x, float y, float z, float w)
+{
+    using namespace skarvel::math;
+    const float4 q = F4(x, y, z, w);
+    if (Dot4(q, q) == 0.0f)
+        return F4(0.0f, 0.0f, 0.0f, 1.0f);
+    return QuatNormalize(q);
+}
+
 template<class Read>
 void HumanNamesReadPose(const ClipMuscleConstant& clip, HumanPose& pose, Read read)
 {
     using namespace skarvel::math;
     auto v = [&](int e) { return HumanNamesValue(clip, e, read); };
     pose.m_RootX.t = F4(v(7), v(8), v(9), 0.0f);
-    pose.m_RootX.q = QuatNormalize(F4(v(10), v(11), v(12), v(13)));
+    pose.m_RootX.q = HumanNamesCurveRotation(v(10), v(11), v(12), v(13));
     pose.m_RootX.s = One4();
     for (int i = 0; i < HumanPose::kGoalCount; ++i)
     {
         const int b = kGenericCurveGoals + 7 * i;
         pose.m_GoalArray[i].m_X.t = F4(v(b), v(b + 1), v(b + 2), 0.0f);
-        pose.m_GoalArray[i].m_X.q = QuatNormalize(F4(v(b + 3), v(b + 4), v(b + 5), v(b + 6)));
+        pose.m_GoalArray[i].m_X.q = HumanNamesCurveRotation(v(b + 3), v(b + 4), v(b + 5), v(b + 6));
     }
     for (int k = 0; k < HumanPose::kDoFCount; ++k)
         pose.m_DoFArray[k] = v(kGenericCurveMuscles + k);
@@ -117,5 +128,7 @@ void ReadHumanPoseFromDeltas(const ClipMuscleConstant& clip, HumanPose& pose)
 {
     const ValueDelta* deltas = clip.m_ValueArrayDelta.data.Get();
     const uint32_t count = clip.m_ValueArrayDelta.count;
+    // Stored data may hold fewer start values than curves: a curve past the table reads 0 instead of
+    // reading beyond it.
     HumanNamesReadPose(clip, pose, [deltas, count](int32_t curve) { return uint32_t(curve) < count ? deltas[curve].m_Start : 0.0f; });
 }

@@ -12,8 +12,10 @@
 #include "AnimatorTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Animator/AvatarPlayback.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/SkeletalAnimation/AnimatorMemory.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
 #include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
@@ -314,6 +316,37 @@ TEST_F(StoredFormTest, TheRecorderPlaysBackItsFramesByTime)
     // Outside playback and recording the speed is never negative.
     animator.SetSpeed(-1.0f);
     EXPECT_EQ(animator.GetSpeed(), 0.0f);
+}
+
+// Recording on after a seek back (a rewind by negative speed, then forward again): the new frame follows
+// the cursor and is what playback finds from there on, with or without a frame limit. Each frame is told
+// apart by its pivot weight.
+TEST(AvatarPlaybackTest, AFrameRecordedAfterASeekBackFollowsTheCursor)
+{
+    for (const int32_t capacity : {0, 3})
+    {
+        AvatarPlayback playback(kMemAnimation);
+        playback.Reset(capacity);
+        AnimatorMemory memory;
+        for (const float weight : {0.1f, 0.2f, 0.3f})
+        {
+            memory.m_PivotWeight = weight;
+            playback.RecordFrame(memory, 1.0f);
+        }
+        const AvatarPlayback::Frame* sought = playback.FrameAt(0.5f);
+        ASSERT_NE(sought, nullptr);
+        EXPECT_EQ(sought->time, 0.0f) << "capacity " << capacity;
+        memory.m_PivotWeight = 0.9f;
+        playback.RecordFrame(memory, 5.0f);
+        EXPECT_EQ(playback.CurrentTime(), 5.0f) << "capacity " << capacity;
+        EXPECT_EQ(playback.StopTime(), 5.0f) << "capacity " << capacity;
+        const AvatarPlayback::Frame* last = playback.FrameAt(100.0f);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->time, 5.0f) << "capacity " << capacity;
+        ASSERT_NE(last->memory, nullptr);
+        EXPECT_EQ(last->memory->m_PivotWeight, 0.9f) << "capacity " << capacity;
+        EXPECT_EQ(playback.FrameAt(-1.0f)->memory->m_PivotWeight, 0.1f) << "before the first frame: the first";
+    }
 }
 } // namespace
 } // namespace animatortest

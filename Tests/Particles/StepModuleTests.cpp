@@ -113,6 +113,55 @@ TEST(VelocityModules, ClosedFormsIntegrateOverTheAgeSoFar)
     EXPECT_EQ(lo.x, 0.0f);
 }
 
+// The closed forms take the two-segment copies only when all three curves have them. Here x's copies are
+// made to say 5 while its keys say 1, so the form each axis was integrated from shows in the result.
+TEST(VelocityModules, ClosedFormsUseTheTwoSegmentCopiesOnlyWhenEveryAxisHasThem)
+{
+    const Keyframe five[2] = {Keyframe(0.0f, 5.0f), Keyframe(1.0f, 5.0f)};
+    AnimationCurve copyCurve;
+    copyCurve.Assign(five, five + 2);
+    struct Case
+    {
+        const char* what;
+        bool othersOptimized;
+        float expectedX; // T x value x t with T = 4, t = 0.5
+    };
+    const Case cases[] = {
+        {"y and z without copies: x from its keys", false, 2.0f},
+        {"all three with copies: x from its copies", true, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        VelocityModule velocity;
+        ForceModule force;
+        for (MinMaxCurve* x : {&velocity.x, &force.x})
+        {
+            Line(*x, 1.0f, 1.0f);
+            ASSERT_TRUE(x->isOptimized);
+            x->polyMax.Build(copyCurve, 1.0f);
+            x->polyMin.Build(copyCurve, 1.0f);
+        }
+        for (MinMaxCurve* other : {&velocity.y, &velocity.z, &force.y, &force.z})
+        {
+            if (c.othersOptimized)
+                Line(*other, 0.0f, 0.0f);
+            else
+                Constant(*other, 0.0f);
+            ASSERT_EQ(other->isOptimized, c.othersOptimized);
+        }
+        StepFixture f;
+        f.ps.position[0] = Vector3f(0.0f, 0.0f, 0.0f);
+        f.ps.startLifetime[0] = 4.0f;
+        f.ps.lifetime[0] = 2.0f;
+        velocity.UpdateClosedForm(f.settings, f.state, f.ps);
+        EXPECT_NEAR(f.ps.position[0].x, c.expectedX, 1e-4f) << "velocity, " << c.what;
+        f.ps.position[0] = Vector3f(0.0f, 0.0f, 0.0f);
+        f.ps.velocity[0] = Vector3f(0.0f, 0.0f, 0.0f);
+        force.UpdateClosedForm(f.settings, f.state, f.ps);
+        EXPECT_NEAR(f.ps.velocity[0].x, c.expectedX, 1e-4f) << "force, " << c.what;
+    }
+}
+
 TEST(ExternalForcesModule, ZonesPushAlongTheirAxisOrPullTowardsTheirCentre)
 {
     // The list is made by the start-up pass; without it there are no zones.

@@ -6,6 +6,7 @@
 
 #include "Runtime/SkeletalAnimation/Allocator.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 #include "Runtime/SkeletalAnimation/HumanNames.h"
 #include "Runtime/SkeletalAnimation/HumanPoseOps.h"
@@ -340,5 +341,72 @@ TEST(HumanNamesTest, TheTablesAndTheGoalOffsets)
     EXPECT_STREQ(HumanNames::BoneName(23), "Jaw");
     EXPECT_STREQ(HumanNames::FingerDoFName(1), "Spread");
     ExpectNear4(GoalAxisOffset(3), F4(0.0f, 0.70710701f, 0.0f), 0.0f, "right hand");
+}
+
+// The two pose readers over one clip: curves 0..3 animate the root rotation's x, y, z (w absent) and the
+// first muscle, curves 4..7 the left foot goal's rotation with four zeros; the samples and the start values
+// differ so a reader that took the wrong one shows.
+TEST(HumanNamesTest, PoseReadersTakeTheClipsCurvesAndDefaultTheRest)
+{
+    ClipMuscleConstant clip;
+    clip.m_IndexArray[10] = 0;
+    clip.m_IndexArray[11] = 1;
+    clip.m_IndexArray[12] = 2;
+    clip.m_IndexArray[42] = 3;
+    for (int c = 0; c < 4; ++c)
+        clip.m_IndexArray[17 + c] = 4 + c;
+    clip.m_IndexArray[94 + 19] = 8;
+    ValueDelta deltas[9];
+    const float starts[9] = {0.6f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+    for (int c = 0; c < 9; ++c)
+    {
+        deltas[c].m_Start = starts[c];
+        deltas[c].m_Stop = 9.0f;
+    }
+    clip.m_ValueArrayDelta.data.Set(deltas);
+    clip.m_ValueArrayDelta.count = 9;
+    const float samples[9] = {0.0f, 0.3f, 0.0f, -0.75f, 0.0f, 0.0f, 0.0f, 0.0f, 0.125f};
+
+    struct Case
+    {
+        const char* what;
+        bool fromCurves;
+        float4 rootQ;
+        float muscle0;
+        float leftLast;
+    };
+    const float n6 = 1.0f / std::sqrt(1.36f), n3 = 1.0f / std::sqrt(1.09f);
+    const Case cases[] = {
+        {"samples", true, F4(0.0f, 0.3f * n3, 0.0f, n3), -0.75f, 0.125f},
+        {"start values", false, F4(0.6f * n6, 0.0f, 0.0f, n6), 0.25f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        HumanPose pose;
+        HumanPoseInit(pose);
+        pose.m_RootX.t = F4(5.0f, 5.0f, 5.0f, 5.0f);
+        pose.m_GoalArray[1].m_X.q = F4(1.0f, 0.0f, 0.0f, 0.0f);
+        pose.m_GoalArray[2].m_WeightT = 0.5f;
+        pose.m_LeftHandPose.m_Grab = 0.75f;
+        pose.m_LookAtWeight = F4(0.5f, 0.0f, 0.0f, 0.0f);
+        if (c.fromCurves)
+            ReadHumanPoseFromCurves(clip, samples, pose);
+        else
+            ReadHumanPoseFromDeltas(clip, pose);
+        ExpectNear4(pose.m_RootX.t, F4(0.0f, 0.0f, 0.0f), 0.0f, c.what);
+        EXPECT_EQ(pose.m_RootX.t.w, 0.0f) << c.what;
+        ExpectNear4(pose.m_RootX.q, c.rootQ, 1e-6f, c.what);
+        EXPECT_NEAR(pose.m_RootX.q.w, c.rootQ.w, 1e-6f) << c.what << ": a missing w reads 1 before normalising";
+        ExpectNear4(pose.m_GoalArray[0].m_X.q, F4(0.0f, 0.0f, 0.0f), 0.0f, c.what);
+        EXPECT_EQ(pose.m_GoalArray[0].m_X.q.w, 1.0f) << c.what << ": four zero curves read as no rotation";
+        EXPECT_EQ(pose.m_GoalArray[1].m_X.q.w, 1.0f) << c.what << ": a goal without curves is the identity";
+        EXPECT_EQ(pose.m_GoalArray[2].m_WeightT, 0.5f) << c.what << ": goal weights are not the readers'";
+        EXPECT_EQ(pose.m_DoFArray[0], c.muscle0) << c.what;
+        EXPECT_EQ(pose.m_DoFArray[1], 0.0f) << c.what;
+        EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[19], c.leftLast) << c.what;
+        EXPECT_EQ(pose.m_RightHandPose.m_DoFArray[19], 0.0f) << c.what;
+        EXPECT_EQ(pose.m_LeftHandPose.m_Grab, 0.75f) << c.what << ": a hand's other fields are not the readers'";
+        EXPECT_EQ(pose.m_LookAtWeight.x, 0.5f) << c.what << ": nor the look-at";
+    }
 }
 } // namespace
