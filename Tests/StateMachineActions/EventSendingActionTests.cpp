@@ -115,11 +115,13 @@ TEST_F(EventSendingActions, SendEventByNameRaisesTheNamedEventAndAnEmptyNameNoth
 
     Ref<SendEventByName> empty = Fresh<SendEventByName>();
     empty->sendEvent = FsmString::FromString("");
-    empty->delay = FsmFloat::FromFloat(0.5f);
+    empty->delay = FsmFloat::FromFloat(0.05f);
     Ref<FsmInstance> second = MakeMachine("M", {{"Send", {empty}, {{"FINISHED", "Finished"}}}, {"Finished", {}, {}}});
     StartMachine("Second", second);
     harness.StepFrame();
-    EXPECT_EQ(StateOf(second.Get()), "Finished") << "nothing to wait for";
+    EXPECT_EQ(StateOf(second.Get()), "Send") << "an empty name still waits out its delay";
+    harness.StepFrames(3);
+    EXPECT_EQ(StateOf(second.Get()), "Finished");
 }
 
 TEST_F(EventSendingActions, SendEventToFsmReachesTheOtherMachineOrWaitsWithoutOne)
