@@ -247,6 +247,9 @@ bool AudioManager::StartSoundSystem()
         m_FMODSystem = nullptr;
         return false;
     }
+    // A start-up that stops once the kit is initialised closes it again: the system object is kept for
+    // the next start-up, and the kit refuses to initialise a system that is still open, so without the
+    // close audio could never start again.
     const auto failed = [this](SoundKit::Result result, const char* message) {
         if (CheckKitResult(result, message))
             return false;
@@ -417,7 +420,8 @@ void AudioManager::RerouteSFXReverb()
             continue;
         AUDIO_REPORT(kManagerSource, "dspToBeRerouted->disconnectAll(false, true)", dspToBeRerouted->DisconnectAll(false, true));
         AUDIO_REPORT(kManagerSource, "dspTarget->addInput(dspToBeRerouted, NULL)", dspTarget->AddInput(dspToBeRerouted, nullptr));
-        // The parent has one input fewer now.
+        // The parent has one input fewer now: walking on to the count read before would ask it for an
+        // input past its end, which the kit refuses, and log that as an error on every start-up.
         break;
     }
 }

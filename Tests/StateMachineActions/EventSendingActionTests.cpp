@@ -105,7 +105,7 @@ TEST_F(EventSendingActions, EveryFrameRaisesInEachTickAndOnceMoreWhenTheQueuedOn
     EXPECT_EQ(StateOf(machine.Get()), "Send") << "an every-frame send never finishes";
 }
 
-TEST_F(EventSendingActions, SendEventByNameRaisesTheNamedEventAndAnEmptyNameNothing)
+TEST_F(EventSendingActions, NamedSendsRaiseTheNamedEventAndAnEmptyNameOnlyWaitsOutItsDelay)
 {
     Ref<SendEventByName> named = Fresh<SendEventByName>();
     named->sendEvent = FsmString::FromString("GO");
@@ -115,11 +115,27 @@ TEST_F(EventSendingActions, SendEventByNameRaisesTheNamedEventAndAnEmptyNameNoth
 
     Ref<SendEventByName> empty = Fresh<SendEventByName>();
     empty->sendEvent = FsmString::FromString("");
-    empty->delay = FsmFloat::FromFloat(0.5f);
+    empty->delay = FsmFloat::FromFloat(0.05f);
     Ref<FsmInstance> second = MakeMachine("M", {{"Send", {empty}, {{"FINISHED", "Finished"}}}, {"Finished", {}, {}}});
     StartMachine("Second", second);
     harness.StepFrame();
-    EXPECT_EQ(StateOf(second.Get()), "Finished") << "nothing to wait for";
+    EXPECT_EQ(StateOf(second.Get()), "Send") << "an empty name still waits out its delay";
+    harness.StepFrames(3);
+    EXPECT_EQ(StateOf(second.Get()), "Finished");
+
+    // The same for the send to another machine: the nameless event is queued there and raises nothing.
+    Ref<PlovanFSM> receiver = StartMachine("Receiver", MakeMachine("R", {{"Wait", {}, {}}}));
+    Ref<SendEventToFsm> toOther = Fresh<SendEventToFsm>();
+    toOther->gameObject = ObjectSelector(receiver->get_gameObject());
+    toOther->sendEvent = FsmString::FromString("");
+    toOther->delay = FsmFloat::FromFloat(0.05f);
+    Ref<FsmInstance> third = MakeMachine("M", {{"Send", {toOther}, {{"FINISHED", "Finished"}}}, {"Finished", {}, {}}});
+    StartMachine("Third", third);
+    harness.StepFrame();
+    EXPECT_EQ(StateOf(third.Get()), "Send");
+    harness.StepFrames(3);
+    EXPECT_EQ(StateOf(third.Get()), "Finished");
+    EXPECT_EQ(receiver->GetActiveStateName(), "Wait");
 }
 
 TEST_F(EventSendingActions, SendEventToFsmReachesTheOtherMachineOrWaitsWithoutOne)

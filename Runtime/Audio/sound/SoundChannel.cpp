@@ -345,6 +345,7 @@ SoundKit::Result SoundChannelInstance::setChannelGroup(SoundKit::ChannelGroup* g
 
 SoundKit::Result SoundChannelInstance::setDelay(int32_t delayType, uint32_t delayHigh, uint32_t delayLow)
 {
+    // The buffer holds the four delay types only: another type would be written past its end.
     if (delayType < 0 || delayType >= SoundKit::kDelayTypeCount)
         return SoundKit::kErrInvalidParam;
     SOUND_CHANNEL_SETTER(
@@ -468,6 +469,7 @@ SoundKit::Result SoundChannelInstance::GetPositionMS(uint32_t* position)
 SoundKit::Result SoundChannelInstance::getDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delayLow)
 {
     AudioCheckMainThread("SoundKit::Result SoundChannelInstance::getDelay(SoundKit::DelayType, unsigned int *, unsigned int *)");
+    // As in setDelay: another type would be read from past the buffer's end.
     if (delayType < 0 || delayType >= SoundKit::kDelayTypeCount)
         return SoundKit::kErrInvalidParam;
     *delayHigh = m_Buffer.delayHigh[delayType];

@@ -325,6 +325,8 @@ Ref<PlayResult> SonvaneManager::PlaySoundInternal(const PlaySoundRequest& reques
         }
         if (request.variationName.empty())
         {
+            // The refill after every play keeps the pool filled; should it be empty all the same (a
+            // group whose pool lost its entries), taking its first index would read past its end.
             if (pool->Count() == 0)
             {
                 KitLog(0, "Sonvane has no variation left in the pool of the sound group " + Quoted(groupName) + ".");

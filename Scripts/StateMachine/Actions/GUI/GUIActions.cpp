@@ -356,6 +356,9 @@ void SetGUIDepth::RestoreDefaults()
     depth = FsmInteger::FromInt(0);
 }
 
+// The GUI actions' description names the machine's draws-own-GUI flag SetDrawsOwnGUI; the machine
+// runtime, which owns the flag, names it its GUI need (RequestGui): the overlay's pass skips such a
+// machine and its component draws its GUI in a pass of its own.
 void SetGUIDepth::AfterLoad()
 {
     if (FsmInstance* machine = GetInstance())

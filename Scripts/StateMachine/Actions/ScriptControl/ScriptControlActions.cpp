@@ -107,6 +107,9 @@ void LogReflectionAccess(const FsmAction& action, bool logAccess, const std::str
     if (memberType != nullptr)
         line += " : " + memberType->GetFullName();
     QuarnEngine::Debug::Internal_Log(0, line, nullptr);
+    // The actions' access log names the target's type for both of the recorder's texts; the recorder,
+    // which files member names under type names, takes a type and a member, and its description holds:
+    // the type passed twice would file the type's name as one of its own members.
     ReflectionAccessRecorder::Record(typeName, member);
 }
 

@@ -32,7 +32,8 @@ void SendEventByName::Enter()
             MarkFinished();
         return;
     }
-    delayedEvent = eventName.empty() ? nullptr : GetInstance()->DelayedEventTo(eventTarget, FsmNamedEvent::GetOrCreate(eventName), seconds);
+    // An empty name is queued too: it raises nothing when due, and the action waits out the delay.
+    delayedEvent = GetInstance()->DelayedEventTo(eventTarget, FsmNamedEvent::GetOrCreate(eventName), seconds);
 }
 
 void SendEventByName::Tick()

@@ -54,7 +54,7 @@ void SendEventToFsm::Enter()
         MarkFinished();
         return;
     }
-    delayedEvent = eventName.empty() ? nullptr : receiver->GetInstance()->DelayedEvent(FsmNamedEvent::GetOrCreate(eventName), seconds);
+    delayedEvent = receiver->GetInstance()->DelayedEvent(FsmNamedEvent::GetOrCreate(eventName), seconds);
 }
 
 void SendEventToFsm::Tick()
