@@ -129,8 +129,10 @@ TEST_F(PelkariAnims, TheWrapModesMapTheTimeOntoProgressAndBrokenValuesApplyNothi
         {PelAnimWrapMode::Loop, 1.0f, 2.5f, 0.5f},      {PelAnimWrapMode::ClampForever, 1.0f, 7.0f, 1.0f},
         {PelAnimWrapMode::ClampForever, 2.0f, 0.5f, 0.25f},
         // No duration to run through: progress 1, never a division by 0.
-        {PelAnimWrapMode::Loop, 0.0f, 2.5f, 1.0f},      {PelAnimWrapMode::PingPong, -1.0f, 3.0f, 1.0f},
+        {PelAnimWrapMode::Loop, 0.0f, 2.5f, 1.0f},      {PelAnimWrapMode::PingPong, 0.0f, 3.0f, 1.0f},
         {PelAnimWrapMode::ClampForever, 0.0f, 0.5f, 1.0f},
+        // A negative duration is divided by as it stands.
+        {PelAnimWrapMode::ClampForever, -1.0f, 0.5f, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -147,10 +149,14 @@ TEST_F(PelkariAnims, TheWrapModesMapTheTimeOntoProgressAndBrokenValuesApplyNothi
         anim->Stop();
     }
 
-    // A single run of no duration finishes at once with progress 1.
+    // A single run of no duration applies nothing while its time stands at 0 and finishes with
+    // progress 1 in the first frame that moves it on.
     const Ref<PelRecordingAnim> instant = Recording();
     instant->duration = 0.0f;
     instant->PlayNow();
+    harness.StepFrame();
+    EXPECT_TRUE(instant->applied.empty());
+    EXPECT_TRUE(instant->get_isPlaying());
     harness.StepFrame();
     EXPECT_TRUE(AppliedNear(instant->applied, {1.0f}));
     EXPECT_FALSE(instant->get_isPlaying());

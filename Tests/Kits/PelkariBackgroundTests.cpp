@@ -116,6 +116,9 @@ TEST_F(PelkariBackground, ABandSpansTheScreenAndRepeatsAcrossItAndAFilledLayerCr
     const Ref<PelBackgroundLayer> filled = AddLayer("B Fill", 2048, 256);
     filled->scaleMode = PelLayerScaleMode::Fill;
     filled->repeatX = false;
+    const Ref<PelBackgroundLayer> odd = AddLayer("C Odd", 64, 32);
+    odd->scaleMode = static_cast<PelLayerScaleMode>(5);
+    odd->scale = Vector2(4, 1);
     harness.StepFrames(2);
     const float sw = root->ScreenWidth();
     const float sh = root->ScreenHeight();
@@ -133,6 +136,13 @@ TEST_F(PelkariBackground, ABandSpansTheScreenAndRepeatsAcrossItAndAFilledLayerCr
     EXPECT_NEAR(fillSprite->textureRepeat.y, 1.0f, 1e-5f);
     EXPECT_NEAR(fillSprite->textureOffset.x, (fillSprite->textureRepeat.x - 1.0f) * -0.5f, 1e-4f);
     EXPECT_GT(sh, 0.0f);
+
+    // A scale mode outside the two covers the screen with the texture factors of the scale, quietly.
+    const Ref<PelSprite> oddSprite = odd->GetSprite();
+    EXPECT_NEAR(oddSprite->get_size().x, sw, 1e-3f);
+    EXPECT_NEAR(oddSprite->get_size().y, sh, 1e-3f);
+    EXPECT_NEAR(oddSprite->textureRepeat.x, 0.25f, 1e-5f);
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
 TEST_F(PelkariBackground, AScrollSpeedOfAHundredMovesOneRepeatASecondAndTheOffsetStaysWithinOne)

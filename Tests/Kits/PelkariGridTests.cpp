@@ -507,6 +507,14 @@ TEST_F(PelkariGrid, AnIconAnimTriggerDelaysEachIconsAnimationByItsIndexAndPlaysT
     EXPECT_EQ(harness.Log().CountContaining(Texts::kIconAnimDivideByZero), 2u);
     EXPECT_TRUE(harness.Log().CheckErrors());
 
+    // A custom value source without its callback fails on the missing callback.
+    const Ref<PelIconAnimTrigger> custom = eleventh->get_gameObject()->AddComponent<PelIconAnimTrigger>();
+    const Ref<PelIconAnimModifier> uncalled = scripting::MakeRef<PelIconAnimModifier>();
+    uncalled->animationName = "Appear";
+    uncalled->valueSource = PelIconAnimValueSource::Custom;
+    custom->delayModifiers->Add(uncalled);
+    EXPECT_THROW(custom->ApplyModifiers(), System::NullReferenceException);
+
     // A grid of no cells gives the level index for the page values.
     grid->columns = 0;
     EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::RowInPage), 10.0f);

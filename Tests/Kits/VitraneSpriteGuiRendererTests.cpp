@@ -310,13 +310,14 @@ TEST_F(VitraneMeshRenderers, IconsLightUpToTheValueBendWithTheRowAndAnnounceThei
     EXPECT_EQ(notes->shown, shownAtStart + 3);
     EXPECT_TRUE(renderer->GetSlotSprite(4)->visible);
 
-    // A subscriber that goes takes its handlers with it: the icons going out are not told to it.
+    // The handlers stay until removed, also those of a subscriber that went: the three icons going
+    // out are told to it.
     const int hiddenBefore = notes->hidden;
     QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(notes));
     renderer->GetBar()->currentValue = 0;
     harness.StepFrame();
     EXPECT_FALSE(renderer->GetIconSprite(0)->visible);
-    EXPECT_EQ(notes->hidden, hiddenBefore);
+    EXPECT_EQ(notes->hidden, hiddenBefore + 3);
 
     // A bending row: each position turns by the step, and so does the step to the next.
     renderer->iconRotationStep = 30.0f;

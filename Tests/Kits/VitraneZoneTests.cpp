@@ -173,7 +173,8 @@ TEST_F(VitraneZones, MessagesCarryTheZoneTheValueOrTheFraction)
     (*change->messages)[1] = Message(VitraneMessageReceiver::OtherObject, VitraneMessageArgument::CurrentFraction, "Fraction");
     (*change->messages)[2] = Message(static_cast<VitraneMessageReceiver>(3), VitraneMessageArgument::CurrentValue, "Counted");
     harness.Log().ExpectError(std::string(VitraneZoneTexts::kOutOfRange) + "3");
-    zone->Handle(player, VitraneTriggerPhase::Enter);
+    EXPECT_THROW(zone->Handle(player, VitraneTriggerPhase::Enter), System::NullReferenceException)
+        << "a receiver kind outside its table leaves no receiver to send to";
     EXPECT_EQ(zoneNotes->notes, std::vector<std::string>{"value 100"}) << "the clamped value; the third target sends nothing";
     EXPECT_EQ(playerNotes->notes, std::vector<std::string>{"fraction 1.000000"});
 

@@ -497,6 +497,8 @@ TEST_F(TweenActions, MoveToBuildsItsPathFromTwoNodesOnAndRunsAlongIt)
         if (c.path.empty())
         {
             EXPECT_FALSE(table->ContainsKey(Keys::kMoveToPath));
+            ASSERT_TRUE(move->GetPathPoints()) << "the defaults give an empty path";
+            EXPECT_EQ(move->GetPathPoints()->Count(), 0);
         }
         else
         {
@@ -505,6 +507,11 @@ TEST_F(TweenActions, MoveToBuildsItsPathFromTwoNodesOnAndRunsAlongIt)
                 ExpectNear((*move->GetPathPoints())[static_cast<int32_t>(i)], c.path[i], "point " + std::to_string(i));
             EXPECT_TRUE(table->Get(Keys::kMoveToPath).GetBoolean());
             EXPECT_FLOAT_EQ(table->Get(Keys::kLookAhead).ToDouble(), 1.0) << "None look-ahead";
+        }
+        if (!c.path.empty() && c.space == QuarnEngine::Space::Self)
+        {
+            move->RestoreDefaults();
+            EXPECT_EQ(move->GetPathPoints()->Count(), 0) << "restoring the defaults empties the path";
         }
         if (c.space == QuarnEngine::Space::World)
         {

@@ -87,6 +87,8 @@ bool K2KAutoCollider::IsDefaultShape(const scripting::Ref<QuarnEngine::PolygonCo
     if (!Object::OperatorBool(scripting::Ref<Object>(collider)) || collider->GetTotalPointCount() != 5)
         return false;
     const scripting::Ref<QuarnEngine::Vector2Array> points = collider->get_points();
+    // Five points over several paths leave the first path shorter: reading five from it would run
+    // past its end.
     if (!points || points->Length() != 5)
         return false;
     const Vector2* p = points->Data();

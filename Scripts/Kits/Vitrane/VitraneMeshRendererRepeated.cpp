@@ -23,18 +23,6 @@ using QuarnEngine::Object;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using scripting::Ref;
-
-// Whether a handler's object is gone: its target is an engine object that was destroyed.
-bool VitraneMeshRepeatedOrphaned(const Ref<PelSpriteEventHandler>& handler)
-{
-    if (!handler)
-        return true;
-    for (const auto& call : handler->GetCalls())
-        if (const auto* engineObject = dynamic_cast<const Object*>(call.target.Get()))
-            if (!Object::OperatorBool(Ref<Object>(const_cast<Object*>(engineObject))))
-                return true;
-    return false;
-}
 } // namespace
 
 VitraneMeshRendererRepeated::VitraneMeshRendererRepeated()
@@ -94,7 +82,6 @@ void VitraneMeshRendererRepeated::remove_iconHidden(const Ref<PelSpriteEventHand
 
 void VitraneMeshRendererRepeated::Raise(std::vector<Ref<PelSpriteEventHandler>>& handlers, const Ref<PelSprite>& icon)
 {
-    handlers.erase(std::remove_if(handlers.begin(), handlers.end(), VitraneMeshRepeatedOrphaned), handlers.end());
     // A handler may add or remove handlers: the calls go to those there when the event was raised.
     const std::vector<Ref<PelSpriteEventHandler>> current = handlers;
     for (const Ref<PelSpriteEventHandler>& handler : current)
@@ -249,6 +236,7 @@ void VitraneMeshRendererRepeated::UpdateIcons()
         const Ref<PelSprite> icon = (*m_IconSprites)[i];
         if (m_SlotSprites->Count() > i)
             ResetSlot((*m_SlotSprites)[i]);
+        // An icon destroyed by other code has no transform left to scale: it is passed over.
         if (!Object::OperatorBool(icon))
             continue;
         if (i < full)

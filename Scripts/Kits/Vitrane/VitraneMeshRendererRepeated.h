@@ -31,12 +31,12 @@ enum class VitraneMeshPartialMode : int32_t
 // A bar of the sprite GUI as a row of icons, one per unit of the value: with n icons at the displayed
 // value v the first floor(n v) are lit, the rest hidden, and the one at the boundary may grow, fade or
 // be cut to the remainder. Slots can sit under every position; each further icon (and the step to the
-// next) can turn by a fixed angle, so the row bends. Scripts hear when an icon is shown or hidden; a
-// handler whose object was destroyed is dropped.
+// next) can turn by a fixed angle, so the row bends. Scripts hear when an icon is shown or hidden.
 class VitraneMeshRendererRepeated final : public VitraneMeshRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneMeshRendererRepeated, VITRANE_MESH_RENDERER_REPEATED_FIELDS);
-    // The most icon positions a row makes: a count from data above it is used as this, with one warning.
+    // The most icon positions a row makes: a count from data above it is used as this, with one warning
+    // (a count of millions would make a sprite for each and run out of memory).
     static constexpr int32_t kMaxIconCount = 1000;
     static constexpr const char* kTooManyIcons = "A row of bar icons is limited to 1000; the stored count is used as 1000: ";
     static constexpr const char* kSlotName = "Slot ";

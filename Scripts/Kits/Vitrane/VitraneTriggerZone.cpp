@@ -45,7 +45,8 @@ void VitraneMessageTarget::Send(const Ref<VitraneTriggerZone>& zone, const Ref<Q
     case VitraneMessageReceiver::ZoneObject: target = VitranePresent(zone).get_gameObject(); break;
     case VitraneMessageReceiver::OtherObject: target = other; break;
     case VitraneMessageReceiver::GivenObject: target = receiver; break;
-    default: VitraneZoneError(static_cast<int32_t>(receiverKind), context); return;
+    // No receiver: sending below then fails on it.
+    default: VitraneZoneError(static_cast<int32_t>(receiverKind), context); break;
     }
     scripting::Value argument;
     switch (argumentKind)

@@ -150,6 +150,8 @@ void WobblixBody::SetPositionAndRotation(Vector3 position, Vector3 eulerAngles)
             continue;
         if (record != centralPoint)
             record->transform->set_localPosition(central->TransformPoint(record->restOffset));
+        // The central point is stopped as well: the body is set down at rest, and a centre that kept
+        // its velocity would drag the placed points after it in the next physics step.
         WobblixStopPoint(*record);
     }
     UpdateMesh();

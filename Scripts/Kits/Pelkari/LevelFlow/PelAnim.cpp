@@ -87,6 +87,7 @@ float PelAnim::GetDeltaTime()
 
 Ref<PelAnim> PelAnim::FindPlayingOfOwnClass()
 {
+    // Never itself: an animation flagged playing while it waited would queue behind itself and not run.
     const scripting::ScriptClass* own = GetClass();
     const auto all = get_gameObject()->GetComponents<PelAnim>();
     for (int32_t i = 0; i < all->Length(); ++i)
@@ -112,7 +113,7 @@ void PelAnim::StartAnimation()
     isPlaying = true;
 }
 
-float PelAnim::Progress(float time) const { return duration > 0.0f ? time / duration : 1.0f; }
+float PelAnim::Progress(float time) const { return duration != 0.0f ? time / duration : 1.0f; }
 
 void PelAnim::Update()
 {
@@ -141,19 +142,17 @@ void PelAnim::Update()
         switch (wrapMode)
         {
         case PelAnimWrapMode::Once:
-            // Without a duration there is nothing to run through: the run ends at once.
-            if (duration <= 0.0f)
-                Finish();
-            else if (animationTime < duration)
+            if (animationTime < duration)
                 Apply(animationTime / duration);
             else if (animationTime > duration)
                 Finish();
             break;
         case PelAnimWrapMode::Loop:
-            Apply(duration > 0.0f ? std::fmod(animationTime, duration) / duration : 1.0f);
+            // A duration of 0 has no cycle: the remainder by 0 would apply NaN to the property.
+            Apply(duration != 0.0f ? std::fmod(animationTime, duration) / duration : 1.0f);
             break;
         case PelAnimWrapMode::PingPong:
-            if (duration > 0.0f)
+            if (duration != 0.0f)
             {
                 const float x = std::fmod(animationTime, 2.0f * duration) / duration;
                 Apply(x > 1.0f ? 2.0f - x : x);

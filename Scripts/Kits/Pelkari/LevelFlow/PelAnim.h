@@ -121,7 +121,7 @@ protected:
     scripting::Ref<PelAnim> FindPlayingOfOwnClass();
 
 private:
-    // A duration of 0 or less has no time to run through: progress 1 at once.
+    // A duration of 0 has no time to run through: progress 1 (0 / 0 would apply NaN to the property).
     float Progress(float time) const;
 };
 } // namespace PelLevelManager

@@ -12,15 +12,12 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
-#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/PelGuiRoot.h"
-#include "Scripts/Kits/Pelkari/PelLog.h"
 #include "Scripts/Kits/Pelkari/PelObjectUtil.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 
 namespace PelLevelManager
 {
-namespace Texts = PelLevelFlowTexts;
 using QuarnEngine::Object;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -130,14 +127,7 @@ void PelBackgroundLayer::UpdateLayer()
         fy = scale.y;
         sprite->set_size(Vector2(sw, scale.y * th));
         break;
-    default:
-        if (!m_BadModeReported)
-        {
-            m_BadModeReported = true;
-            PelLog::Write(2, Texts::kLayerBadScaleMode + std::to_string(static_cast<int32_t>(scaleMode)), Ref<Object>(this));
-        }
-        sprite->set_size(Vector2(sw, sh));
-        break;
+    default: sprite->set_size(Vector2(sw, sh)); break;
     }
     // A zero or unusable factor would put an infinity into the texture scale.
     if (!(std::isfinite(fx) && fx != 0.0f))
@@ -184,6 +174,7 @@ void PelBackgroundLayer::UpdateLayer()
     if (QuarnEngine::Application::get_isPlaying() && (scrollSpeed.x != 0.0f || scrollSpeed.y != 0.0f))
     {
         const float dt = GetDeltaTime();
+        // A scale of 0 would make the step infinite and the offset NaN.
         const float sx = scale.x != 0.0f ? scale.x : 1.0f;
         const float sy = scale.y != 0.0f ? scale.y : 1.0f;
         scrollOffset = Vector2(std::fmod(scrollOffset.x + scrollSpeed.x * 0.01f / sx * dt, 1.0f), std::fmod(scrollOffset.y + scrollSpeed.y * 0.01f / sy * dt, 1.0f));

@@ -82,7 +82,6 @@ private:
     scripting::Ref<PelGuiRoot> m_Root;
     scripting::Ref<PelBackground> m_Container;
     scripting::Ref<PelSprite> m_Sprite;
-    bool m_BadModeReported = false;
 };
 
 using PelBackgroundLayerList = scripting::List<scripting::Ref<PelBackgroundLayer>>;

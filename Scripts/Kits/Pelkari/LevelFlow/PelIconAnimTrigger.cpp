@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnim.h"
@@ -135,8 +136,9 @@ void PelIconAnimTrigger::ApplyModifier(const Ref<PelIconAnimModifier>& modifier,
         switch (modifier->valueSource)
         {
         case PelIconAnimValueSource::Custom:
-            if (modifier->customValue)
-                next = modifier->customValue->Invoke(icon);
+            if (!modifier->customValue)
+                throw System::NullReferenceException("Object reference not set to an instance of an object");
+            next = modifier->customValue->Invoke(icon);
             break;
         case PelIconAnimValueSource::Icon:
             next = Operate(modifier->operation, current,

@@ -167,7 +167,6 @@ inline constexpr const char* kIconAnimBadOperation = "Unknown operation of the i
 inline constexpr const char* kIconAnimBadIconValue = "Unknown icon value of the icon animation modifier: ";
 inline constexpr const char* kIconAnimBadApplyMode = "Unknown apply mode of the icon animation trigger: ";
 inline constexpr const char* kIconAnimDivideByZero = "The icon animation modifier divides by 0; the value stays ";
-inline constexpr const char* kLayerBadScaleMode = "Unknown scale mode of the background layer: ";
 inline constexpr const char* kInputNeverTwoStep = "The layout activates its icons in one step; the keys cannot move a focus: the input control is switched off";
 inline constexpr const char* kInputHandheldOnly =
     "The layout activates in two steps only on handheld devices; the input control is switched off (set onlyOnHandheld to use it there)";

@@ -56,7 +56,8 @@ struct K2KGridColliderOps
         if (c.CellSize > 0)
         {
             K2KDestructible& owner = c.Destructible();
-            // Alpha data that is not valid has no blocks.
+            // Alpha data that is not valid has no blocks: absent or shorter than its sizes say, the
+            // block builder would read past its end.
             const bool valid = owner.get_AlphaIsValid();
             c.cellsWide = valid ? (c.CellSize + owner.get_AlphaWidth() - 1) / c.CellSize : 0;
             c.cellsHigh = valid ? (c.CellSize + owner.get_AlphaHeight() - 1) / c.CellSize : 0;

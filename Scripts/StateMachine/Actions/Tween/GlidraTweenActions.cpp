@@ -442,6 +442,7 @@ void GlidraMoveTo::RestoreDefaults()
     transforms = scripting::Array<Ref<FsmGameObject>>::New(0);
     vectors = scripting::Array<Ref<FsmVector3>>::New(0);
     reverse = FsmBool::FromBool(false);
+    pathPoints = scripting::List<Vector3>::New();
 }
 
 void GlidraMoveTo::Enter() { EnterTween(gameObject, loopType); }
