@@ -94,7 +94,7 @@ class Sprite : public NamedObject
     // The transparent margins around the texture rectangle: left, bottom, right, top.
     Vector4f GetPadding() const;
     // The texture rectangle in normalised coordinates (left, bottom, right, top); (0, 0, 1, 1) without
-    // texture. Stale vertex coordinates are refreshed first.
+    // texture. Read from the texture's size; stale vertex coordinates stay stale.
     Vector4f GetOuterUV();
     // The outer rectangle shrunk by the borders.
     Vector4f GetInnerUV();

@@ -65,7 +65,7 @@ bool IsTextureFormatFloat32(TextureFormat format);
 int32_t TextureFormatSizeMultiple(TextureFormat format);
 int32_t TextureFormatMinMipSize(TextureFormat format);
 
-// Sizes are computed in 64 bits; a size that does not fit 32 bits is reported and answered as 0,
+// Sizes are computed in 64 bits; a size that does not fit 32 bits is answered as 0, unreported:
 // the value callers already treat as an unusable format.
 uint32_t ComputeImageByteSize(int32_t width, int32_t height, TextureFormat format);
 int32_t ComputeMipLevelCount(int32_t width, int32_t height, int32_t depth);

@@ -10,8 +10,8 @@ void SetEngineDisassembly(EngineDisassemblyFunction disassemble);
 // After a start that failed before the engine's own (InitializeEngine), no object is destroyed and the
 // engine's clean-up is left out: that start set none of it up. True when the shutdown ran. Main thread.
 bool PlayerShutdown(bool quitting);
-// Sets the input manager's quit flag and sends "OnApplicationQuit" to every active game object, then
-// the modules' quit steps and the loader thread's stop. Before the engine started (no player
+// Sets the input manager's quit flag and sends "OnApplicationQuit" to every game object, inactive
+// ones too, then the modules' quit steps and the loader thread's stop. Before the engine started (no player
 // settings) it does nothing. Always true.
 bool PrepareQuit(bool quitting);
 // Scene game objects first (those that survive loads in a second pass), then every other object that

@@ -1,8 +1,8 @@
 #pragma once
 // State actions of the level screens: the layout's active icon and the level behind an icon, a
 // sprite's touches and clicks as machine events, and whether a drag layout is being dragged. An
-// object, component, layout, icon or level they need and do not find is reported once with a warning;
-// the action stores nothing and finishes.
+// object, component, icon or level they need and do not find is reported once with a warning, a
+// missing layout by the layout lookup's own error; the action stores nothing and finishes.
 #include <memory>
 #include <vector>
 

@@ -32,8 +32,8 @@ public:
 
     // False when the text cannot be made or the preferences refuse it.
     bool Save();
-    // False, with one log line, when the saved text cannot be read (the store keeps what it held); false
-    // without a line when nothing is saved. A text that reads takes the store's place, one log line per
+    // False without a log line when the saved text cannot be read (the store keeps what it held) or
+    // when nothing is saved. A text that reads takes the store's place, one log line per
     // layout.
     bool Load();
 
