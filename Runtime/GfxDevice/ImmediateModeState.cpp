@@ -166,7 +166,7 @@ bool ImmediateModeState::EnsureQuadIndexBuffer()
         const uint16_t quad[6] = {uint16_t(c + 1), uint16_t(c + 2), c, uint16_t(c + 2), uint16_t(c + 3), c};
         std::memcpy(indices + 6 * q, quad, sizeof(quad));
     }
-    device.UpdateIndexBuffer(quadIndexBuffer, 0, 0, sizeof(indices), indices, 0);
+    device.UpdateIndexBuffer(quadIndexBuffer, 0, 1, sizeof(indices), indices, 0);
     return true;
 }
 

@@ -31,6 +31,8 @@ void Polygon2D::SetPoints(const Vector2f* points, size_t count)
         m_Paths.back().assign(points, points + count);
 }
 
+// A negative count empties the list: taken as a size it would ask for billions of paths and exhaust
+// memory.
 void Polygon2D::SetPathCount(int n) { m_Paths.resize(n > 0 ? static_cast<size_t>(n) : 0); }
 
 void Polygon2D::SetPath(int index, const Path& path)

@@ -8,6 +8,7 @@ namespace
 StridedChannelRange<uint8_t> ChannelRangeAt(const VertexData& data, int channel, uint8_t format, uint32_t minimumDimension,
                                             bool atEnd)
 {
+    // A channel number outside the table would read past it: such a channel is one that cannot be read.
     if (channel < 0 || channel >= kShaderChannelCount)
         return {nullptr, 0};
     const ChannelInfo& info = data.GetChannel(channel);

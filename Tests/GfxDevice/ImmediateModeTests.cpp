@@ -23,6 +23,7 @@ public:
         DrawBuffersRange range;
         uint32_t stride = 0;
         std::vector<uint16_t> indices;
+        int indexUsage = -1, indexMode = -1, vertexUsage = -1, vertexMode = -1;
         std::vector<ImmediateVertex> vertices;
         ChannelAssigns channels;
         VertexChannelsLayout layout;
@@ -51,7 +52,11 @@ public:
             const std::vector<uint8_t>& bytes = GetBufferBytes(*indices);
             draw.indices.resize(ranges[0].indexCount);
             std::memcpy(draw.indices.data(), bytes.data() + ranges[0].firstIndexByte, draw.indices.size() * 2);
+            draw.indexUsage = indices->GetUsage();
+            draw.indexMode = indices->GetMode();
         }
+        draw.vertexUsage = streams[0].buffer->GetUsage();
+        draw.vertexMode = streams[0].buffer->GetMode();
         const std::vector<uint8_t>& vertexBytes = GetBufferBytes(*streams[0].buffer);
         draw.vertices.resize(ranges[0].vertexCount);
         std::memcpy(draw.vertices.data(), vertexBytes.data(), draw.vertices.size() * sizeof(ImmediateVertex));
@@ -196,6 +201,9 @@ TEST_F(ImmediateModeTest, QuadsDrawThroughTheQuadIndexBufferUnlessTheApiDrawsThe
         ASSERT_EQ(device.draws.size(), 1u);
         const auto& draw = device.draws[0];
         EXPECT_EQ(draw.range.vertexCount, 40u);
+        // The chunk buffer is rewritten often, the quad indices written once; both in mode 1.
+        EXPECT_EQ(draw.vertexUsage, 1);
+        EXPECT_EQ(draw.vertexMode, 1);
         if (native)
         {
             EXPECT_FALSE(draw.indexed);
@@ -204,6 +212,8 @@ TEST_F(ImmediateModeTest, QuadsDrawThroughTheQuadIndexBufferUnlessTheApiDrawsThe
         }
         EXPECT_TRUE(draw.indexed);
         EXPECT_EQ(draw.range.topology, kPrimitiveTriangles);
+        EXPECT_EQ(draw.indexUsage, 0);
+        EXPECT_EQ(draw.indexMode, 1);
         ASSERT_EQ(draw.indices.size(), 60u);
         EXPECT_EQ(std::vector<uint16_t>(draw.indices.begin() + 6, draw.indices.begin() + 12),
                   (std::vector<uint16_t>{5, 6, 4, 6, 7, 4}));

@@ -35,6 +35,8 @@ void TransformGetPosition2d::Work()
         return;
     const scripting::Ref<QuarnEngine::Transform> transform = read->get_transform();
     const Vector3 p = space != QuarnEngine::Space::World ? transform->get_localPosition() : transform->get_position();
+    // A loaded action holds all three stores; one reset and never filled holds none, and writing
+    // through it would dereference null.
     if (vector)
         vector->WriteValue(Vector2(p.x, p.y));
     if (x)
@@ -89,6 +91,7 @@ void TransformRotateAround::FinishAtMaximum()
 void TransformRotateAround::Orbit()
 {
     const scripting::Ref<QuarnEngine::GameObject> moved = ResolveTarget(*this, gameObject.Get());
+    // Without an object to move there is no transform to turn: the step would dereference null.
     if (!IsLiveObject(moved))
         return;
     Vector3 point = ValueOr(rotationPoint, Vector3(0.0f, 0.0f, 0.0f));
@@ -97,7 +100,9 @@ void TransformRotateAround::Orbit()
     if (IsLiveObject(around))
     {
         point = point + around->get_transform()->get_position();
-        // The axis space of the other object needs that object; the settings check reports it.
+        // The axis space of the other object needs that object: without it the axis stays as given, as
+        // taking the direction from a missing transform would dereference null (the settings check
+        // reports the set-up).
         if (ValueOr(useAroundGameObjectAxisSpace, false))
             axis = around->get_transform()->TransformDirection(axis);
     }

@@ -31,7 +31,8 @@ void detail::RelayUiNotification(QuarnEngine::ScriptBehaviour& proxy, bool debug
                                              proxy.get_gameObject()->get_name(),
                                          nullptr);
     UiGetLastPointerData::lastPointerEventData = eventInfo;
-    // A setup or target a script cleared sends nothing rather than failing the UI's dispatch.
+    // A setup or target a script set to null sends nothing: sending through it would dereference a null
+    // pointer in the middle of the UI's dispatch and take the player down.
     if (setup == nullptr || target == nullptr)
         return;
     PlovanFSM* relay = QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(PlovanQGuiRelayProxy::relayFsm))
@@ -100,6 +101,7 @@ void PlovanQGuiSendEventProxy::SendEvent()
         QuarnEngine::Debug::Internal_Log(0, "Events are only sent while the game is playing.", scripting::Ref<QuarnEngine::Object>(this));
         return;
     }
+    // As for the notifications: a null setup or target would be a null pointer dereferenced.
     if (!sendEvent || !eventTarget)
         return;
     sendEvent->SendEvent(nullptr, eventTarget.Get());
