@@ -47,6 +47,7 @@ void ClipAdvanceStreamed(const StreamedClip& streamed, ClipKeyCache& memory, flo
         {
             const uint32_t* key = words + at + 2 + 5 * k;
             const uint32_t curve = key[0];
+            // A stored curve index past the streamed curves would write outside the key cache.
             if (curve >= memory.keyCount)
                 continue;
             memory.keys[curve][0] = blockTime;
@@ -109,6 +110,8 @@ ClipKeyCache* CreateClipKeyCache(const Clip& clip, uint32_t curveCount, skarvel:
         std::memset(cache->keys, 0, sizeof(float[5]) * streamed);
     cache->cachedTime = -std::numeric_limits<float>::infinity();
     cache->nextBlock = 0;
+    // A curve count below the streamed and dense curves would wrap to a huge constant count, and one
+    // above the clip's constants would copy past their data; both take what the clip holds.
     const uint32_t others = streamed + clip.m_DenseClip.m_CurveCount;
     cache->constantCount = curveCount > others ? curveCount - others : 0;
     if (cache->constantCount > clip.m_ConstantClip.data.count)

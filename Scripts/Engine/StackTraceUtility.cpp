@@ -81,6 +81,15 @@ std::string DescribeException(const System::Exception& exception)
         text += ": " + exception.GetMessage();
     return text;
 }
+// The current stack without the frame of the operation asking for it, when a script call put one there
+// (it is then the innermost); the frames of whoever called that operation stay, this class's included.
+std::vector<StackTraceUtility::Frame> StackTraceCallerFrames(const char* operation)
+{
+    std::vector<StackTraceUtility::Frame> frames = StackTraceUtility::CurrentFrames();
+    if (!frames.empty() && frames.front().nameSpace + "." + frames.front().typeName == kOwnClassName && frames.front().methodName == operation)
+        frames.erase(frames.begin());
+    return frames;
+}
 } // namespace
 
 std::vector<StackTraceUtility::Frame> StackTraceUtility::CurrentFrames()
@@ -142,9 +151,7 @@ std::string StackTraceUtility::FormatStackTrace(const std::vector<Frame>& frames
 
 std::string StackTraceUtility::ExtractStackTrace()
 {
-    std::vector<Frame> frames = CurrentFrames();
-    std::erase_if(frames, [](const Frame& frame) { return frame.nameSpace + "." + frame.typeName == kOwnClassName; });
-    return FormatStackTrace(frames);
+    return FormatStackTrace(StackTraceCallerFrames("ExtractStackTrace"));
 }
 
 std::string StackTraceUtility::ExtractStringFromException(const scripting::Ref<scripting::ScriptObject>& exception)
@@ -178,9 +185,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(const scripting::Ref<
     }
     text += collected;
     text += '\n';
-    std::vector<Frame> frames = CurrentFrames();
-    std::erase_if(frames, [](const Frame& frame) { return frame.nameSpace + "." + frame.typeName == kOwnClassName; });
-    text += FormatStackTrace(frames);
+    text += FormatStackTrace(StackTraceCallerFrames("ExtractStringFromExceptionInternal"));
     stackTrace = std::move(text);
 }
 

@@ -23,7 +23,7 @@ public:
         int32_t line = 0;
     };
 
-    // The calling thread's script stack, without the frames of this class.
+    // The calling thread's script stack, without the frame of this operation itself.
     static std::string ExtractStackTrace();
     static std::string FormatStackTrace(const std::vector<Frame>& frames);
     // The runtime's stack of this thread as frames, innermost first.

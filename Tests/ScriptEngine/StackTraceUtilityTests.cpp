@@ -38,13 +38,26 @@ TEST_F(StackTraceText, FramesReadNamespaceTypeMethodAndParametersAndNameTheirSou
     EXPECT_EQ(StackTraceUtility::FormatStackTrace({}), "");
 }
 
-TEST_F(StackTraceText, TheCurrentStackIsTheScriptRuntimesWithoutThisClassesOwnFrames)
+TEST_F(StackTraceText, TheCurrentStackIsTheScriptRuntimesWithoutTheAskingOperationsOwnFrame)
 {
     EXPECT_EQ(StackTraceUtility::ExtractStackTrace(), "") << "outside script calls";
     scripting::ScriptStackFrame update("Game.Ship", "Update");
     scripting::ScriptStackFrame fire("Game.Weapons.Gun", "Fire");
-    scripting::ScriptStackFrame own("QuarnEngine.StackTraceUtility", "ExtractStackTrace");
-    EXPECT_EQ(StackTraceUtility::ExtractStackTrace(), "Game.Weapons.Gun.Fire ()\nGame.Ship.Update ()\n");
+    {
+        scripting::ScriptStackFrame own("QuarnEngine.StackTraceUtility", "ExtractStackTrace");
+        EXPECT_EQ(StackTraceUtility::ExtractStackTrace(), "Game.Weapons.Gun.Fire ()\nGame.Ship.Update ()\n");
+    }
+    // A script asking through the public form leaves that call's frame in the trace; only the frame of
+    // the operation that reads the stack goes.
+    scripting::ScriptStackFrame outer("QuarnEngine.StackTraceUtility", "ExtractStringFromException");
+    const scripting::Ref<System::Exception> failure(new System::InvalidOperationException("boom"));
+    failure->SetStackTrace("  at Game.Raise ()");
+    std::string message, trace;
+    StackTraceUtility::ExtractStringFromExceptionInternal(failure, message, trace);
+    EXPECT_EQ(trace, "  at Game.Raise ()\nQuarnEngine.StackTraceUtility.ExtractStringFromException ()\nGame.Weapons.Gun.Fire ()\nGame.Ship.Update ()\n");
+    scripting::ScriptStackFrame own("QuarnEngine.StackTraceUtility", "ExtractStringFromExceptionInternal");
+    StackTraceUtility::ExtractStringFromExceptionInternal(failure, message, trace);
+    EXPECT_EQ(trace, "  at Game.Raise ()\nQuarnEngine.StackTraceUtility.ExtractStringFromException ()\nGame.Weapons.Gun.Fire ()\nGame.Ship.Update ()\n");
 }
 
 TEST_F(StackTraceText, AnExceptionGivesItsInnermostMessageAndTheStacksOfItsWholeChain)
