@@ -1,6 +1,7 @@
 // The buffered store: writes collected and handed on in batches by the runner's routine, at once
 // while the routine does not run, on pause and quit for every store; a failing write passes to the
 // caller and what was not handed on is kept.
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,8 +11,10 @@
 
 #include "PelkariLevelSupport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/YieldInstruction.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelBufferedStore.h"
 
 namespace pelkaritest
@@ -79,6 +82,28 @@ TEST_F(PelkariBufferedStore, WritesOfAnIntervalReachWriteOnceWithTheLastValue)
     store->Set("volume", "2");
     harness.StepFrames(2);
     EXPECT_EQ(store->written, (Pairs{{"volume", "1"}, {"volume", "2"}}));
+}
+
+TEST_F(PelkariBufferedStore, TheRoutineWaitsForTheIntervalReadAtEachWaitAndCannotBeReset)
+{
+    Ref<MemoryStore> store = scripting::MakeRef<MemoryStore>();
+    const Ref<scripting::IEnumerator> routine = store->Routine();
+    const auto waited = [&] {
+        auto* wait = dynamic_cast<QuarnEngine::WaitForSeconds*>(routine->Current().GetObject());
+        return wait != nullptr ? wait->ToFlat().seconds : std::numeric_limits<float>::quiet_NaN();
+    };
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_EQ(waited(), PelBufferedStore::kDefaultInterval);
+    // Every wait is a wait for seconds, also for an interval of 0 or less.
+    for (const float interval : {0.0f, -3.0f, 2.5f})
+    {
+        store->set_interval(interval);
+        store->Set("volume", std::to_string(interval));
+        ASSERT_TRUE(routine->MoveNext());
+        EXPECT_EQ(waited(), interval);
+        EXPECT_EQ(store->PendingCount(), 0) << "flushed by the step";
+    }
+    EXPECT_THROW(routine->Reset(), System::NotSupportedException);
 }
 
 TEST_F(PelkariBufferedStore, PauseAndQuitHandOnThePendingWritesOfEveryStore)

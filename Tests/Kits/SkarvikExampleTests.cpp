@@ -285,6 +285,28 @@ TEST_F(SkarvikExampleTest, DragToolsActAlongTheDragOnRelease)
     EXPECT_NEAR(spark->get_transform()->get_position().y, -4.0f, 1e-3f);
 }
 
+TEST_F(SkarvikExampleTest, AShotIndicatorPointsFromThePressToWhereTheShotStops)
+{
+    Ref<QuarnEngine::Camera> camera = MakeMainCamera(5.0f);
+    Ref<K2KDestructible> crate = MakeCrate("Crate", Vector3(0.0f, 0.0f, 0.0f));
+    Ref<Skarvik::K2KDragToShoot> shooter = QuarnEngine::GameObject::New("Gun")->AddComponent<Skarvik::K2KDragToShoot>();
+    shooter->IndicatorPrefab = MakePrefab<Skarvik::K2KSpawner>("Aim")->get_gameObject();
+    shooter->Range = 3.0f;
+    harness.StepFrame();
+    // Pressed inside the crate's collider: the shot stops where it starts, whatever way the drag goes.
+    const Vector3 from = camera->WorldToScreenPoint(crate->get_transform()->get_position());
+    harness.MouseDown(1, from.x, from.y);
+    harness.StepFrame();
+    harness.MouseMove(from.x + 40.0f, from.y);
+    harness.StepFrame();
+    Ref<QuarnEngine::GameObject> aim = QuarnEngine::GameObject::Find("Aim(Clone)");
+    ASSERT_TRUE(aim);
+    EXPECT_NEAR(aim->get_transform()->get_localScale().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(aim->get_transform()->get_eulerAngles().z, 0.0f, 0.1f) << "an empty shot has no direction to turn to";
+    harness.MouseUp(1, from.x + 40.0f, from.y);
+    harness.StepFrame();
+}
+
 TEST_F(SkarvikExampleTest, AThrowLaunchesTheProjectileAlongTheDrag)
 {
     Ref<QuarnEngine::Camera> camera = MakeMainCamera(5.0f);

@@ -54,11 +54,7 @@ Ref<scripting::IEnumerator> PelBufferedStore::Routine()
     m_Started = true;
     while (true)
     {
-        const float interval = m_Interval;
-        if (interval > 0.0f)
-            co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(interval);
-        else
-            co_yield nullptr;
+        co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(m_Interval);
         if (m_Pending->Count() > 0)
             Flush();
     }

@@ -33,8 +33,7 @@ public:
     void set_interval(float seconds) { m_Interval = seconds; }
     bool get_started() const { return m_Started; }
     int32_t PendingCount() const { return m_Pending->Count(); }
-    // Waits the interval (read each time) between flushes of what is pending; an interval of 0 or
-    // less waits one frame. Never ends.
+    // Waits the interval (read at each wait) between flushes of what is pending. Never ends.
     scripting::Ref<scripting::IEnumerator> Routine();
     const scripting::Ref<PelBufferedStoreRunner>& get_runner() const { return m_Runner; }
 

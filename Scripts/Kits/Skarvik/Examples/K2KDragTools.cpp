@@ -67,6 +67,7 @@ struct K2KDragGesture
             Vector3 start;
             Vector3 end;
             Ends(tool, start, end);
+            // Places may move the end (the shot's to where it stops); the angle follows the end placed.
             place(start, end);
             const scripting::Ref<QuarnEngine::Transform> transform = tool.indicator->get_transform();
             const float angle = Angle(start, end);
@@ -83,7 +84,7 @@ K2KDragToSlice::~K2KDragToSlice() = default;
 
 void K2KDragToSlice::Update()
 {
-    K2KDragGesture<K2KDragToSlice>::Update(*this, [this](const Vector3& start, const Vector3& end) {
+    K2KDragGesture<K2KDragToSlice>::Update(*this, [this](const Vector3& start, Vector3& end) {
         const float d = (end - start).get_magnitude();
         indicator->get_transform()->set_localScale(Vector3(Thickness, d, d));
     });
@@ -104,10 +105,9 @@ K2KDragToShoot::~K2KDragToShoot() = default;
 
 void K2KDragToShoot::Update()
 {
-    K2KDragGesture<K2KDragToShoot>::Update(*this, [this](const Vector3& start, const Vector3& end) {
-        Vector3 traced = end;
-        TraceShot(traced, start);
-        const float d = (traced - start).get_magnitude();
+    K2KDragGesture<K2KDragToShoot>::Update(*this, [this](const Vector3& start, Vector3& end) {
+        TraceShot(end, start);
+        const float d = (end - start).get_magnitude();
         indicator->get_transform()->set_localScale(Vector3(Thickness, d, d));
     });
 }
@@ -136,7 +136,7 @@ K2KDragToThrow::~K2KDragToThrow() = default;
 
 void K2KDragToThrow::Update()
 {
-    K2KDragGesture<K2KDragToThrow>::Update(*this, [this](const Vector3& start, const Vector3& end) {
+    K2KDragGesture<K2KDragToThrow>::Update(*this, [this](const Vector3& start, Vector3& end) {
         const float d = (end - start).get_magnitude() * IndicatorScale;
         indicator->get_transform()->set_localScale(Vector3(d, d, d));
     });
