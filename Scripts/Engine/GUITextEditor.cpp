@@ -62,6 +62,7 @@ bool GUITextEditor::DeleteSelection()
     selectIndex = std::min(selectIndex, length);
     if (cursorIndex == selectIndex)
         return false;
+    // A script may have set an index below 0; erasing from there would run outside the string.
     const int32_t from = std::max(0, std::min(cursorIndex, selectIndex));
     const int32_t to = std::max(cursorIndex, selectIndex);
     units.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -77,6 +78,7 @@ void GUITextEditor::ReplaceSelection(const std::string& replacement)
     DeleteSelection();
     std::u16string units = Units();
     const std::u16string inserted = scripting::Utf8ToUtf16(replacement);
+    // Clamped so that a negative index set by a script cannot insert outside the string.
     const size_t at = static_cast<size_t>(std::clamp(cursorIndex, 0, static_cast<int32_t>(units.size())));
     units.insert(at, inserted);
     SetUnits(units);

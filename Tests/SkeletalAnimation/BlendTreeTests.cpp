@@ -1,8 +1,10 @@
-// Blend-tree weights by method, the leaf list with its blended duration, and the leaf bound.
+// Blend-tree weights by method, the leaf list with its blended duration, the leaf bound, and nodes read from older files.
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SkeletalAnimation/Allocator.h"
 #include "Runtime/SkeletalAnimation/BlendTree.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
@@ -159,5 +161,77 @@ TEST_F(BlendTreeTest, TheLeafBoundOfNestedNodes)
     four.children = {6, 7, 8, 9};
     const BlendTreeConstant& tree = Tree({outer, three, four, Leaf(0), Leaf(1), Leaf(2), Leaf(3), Leaf(4), Leaf(5), Leaf(6)});
     EXPECT_EQ(GetBlendTreeMaxLeafCount(tree), 7u);
+}
+} // namespace
+
+namespace
+{
+// A blend-tree node as older files stored it: version 1, no parameter or motion identifiers, and the
+// one-dimensional thresholds on the node itself.
+struct OldBlendTreeNodeLayout
+{
+    int version = 1;
+    uint32_t blendType = 0;
+    std::vector<uint32_t> childIndices{1, 2};
+    std::vector<float> thresholds{0.25f, 0.75f};
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetFieldVersion(version);
+        transfer.Transfer(blendType, "m_BlendType");
+        transfer.Transfer(childIndices, "m_ChildIndices");
+        transfer.Transfer(thresholds, "m_ChildThresholdArray");
+    }
+};
+
+struct OldNodeReadResult
+{
+    BlendTreeNodeConstant node;
+    skarvel::memory::ChainedAllocator allocator;
+};
+
+bool ReadOldBlendTreeNode(OldBlendTreeNodeLayout& old, OldNodeReadResult& out)
+{
+    TypeTree tree;
+    GenerateTypeTree(tree, kTransferNone, TypeTreeRoot{"BlendTreeNodeConstant", &old, sizeof(old)},
+                     [](TypeTreeBuilder& b, void* o) { static_cast<OldBlendTreeNodeLayout*>(o)->Transfer(b); }, &old);
+    std::vector<uint8_t> data;
+    WriteToVector(data, kTransferNone, [](SerializedWriter& w, void* o) { static_cast<OldBlendTreeNodeLayout*>(o)->Transfer(w); }, &old);
+    return ReadByNameFromVector(data, tree, kTransferNone, kMemAnimation, "BlendTreeNodeConstant",
+                                [](TypeTreeReader& r, void* c) {
+                                    auto* result = static_cast<OldNodeReadResult*>(c);
+                                    r.SetUserData(static_cast<skarvel::memory::Allocator*>(&result->allocator));
+                                    result->node.Transfer(r);
+                                },
+                                &out);
+}
+
+TEST(BlendTreeStoredFormTest, AVersionOneNodeMovesItsThresholdsIntoItsOneDimensionalRecord)
+{
+    OldBlendTreeNodeLayout old;
+    OldNodeReadResult read;
+    ASSERT_TRUE(ReadOldBlendTreeNode(old, read));
+    const BlendTreeNodeConstant& node = read.node;
+    ASSERT_EQ(node.m_ChildIndices.count, 2u);
+    EXPECT_EQ(node.m_ChildIndices[1], 2u);
+    EXPECT_EQ(node.m_BlendEventID, 0xFFFFFFFFu) << "a missing parameter identifier reads as none";
+    EXPECT_EQ(node.m_BlendEventYID, 0xFFFFFFFFu);
+    EXPECT_FALSE(node.IsLeaf()) << "a missing motion identifier reads as none";
+    const Blend1dDataConstant* data = node.m_Blend1dData.Get();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->m_ChildThresholdArray.count, 2u);
+    EXPECT_FLOAT_EQ(data->m_ChildThresholdArray[0], 0.25f);
+    EXPECT_FLOAT_EQ(data->m_ChildThresholdArray[1], 0.75f);
+}
+
+TEST(BlendTreeStoredFormTest, ThresholdsOnANodeOfTheCurrentVersionAreNotTheNodes)
+{
+    OldBlendTreeNodeLayout old;
+    old.version = 2;
+    OldNodeReadResult read;
+    ASSERT_TRUE(ReadOldBlendTreeNode(old, read));
+    const Blend1dDataConstant* data = read.node.m_Blend1dData.Get();
+    EXPECT_TRUE(data == nullptr || data->m_ChildThresholdArray.count == 0u);
 }
 } // namespace

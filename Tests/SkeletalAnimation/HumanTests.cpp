@@ -126,6 +126,63 @@ TEST(HumanPoseArithmeticTest, MaskedCopiesBlendsAndMirrors)
     EXPECT_EQ(scaled.m_DoFArray[1], 0.0f);
 }
 
+TEST(HumanPoseArithmeticTest, OpposedRotationsBlendDifferencesReturnAndMaskedLayersTouchOnlyTheirParts)
+{
+    HumanPose pose;
+    HumanPoseInit(pose);
+    pose.m_RootX.t = F4(1.0f, 2.0f, 3.0f);
+    pose.m_RootX.q = QuatAxisAngle(F4(0.0f, 1.0f, 0.0f), 1.0f);
+    pose.m_GoalArray[2].m_X.q = QuatAxisAngle(F4(1.0f, 0.0f, 0.0f), 0.5f);
+    pose.m_DoFArray[4] = 0.5f;
+
+    // The same rotation written as q and -q: the second is aligned to the first and they do not cancel.
+    HumanPose opposite = pose;
+    opposite.m_RootX.q = -pose.m_RootX.q;
+    const HumanPose* poses[2] = {&pose, &opposite};
+    const float halves[2] = {0.5f, 0.5f};
+    HumanPose blended;
+    HumanPoseBlend(blended, poses, halves, 2);
+    ExpectSameRotation(blended.m_RootX.q, pose.m_RootX.q, 1e-5f, "q and -q blend to q");
+
+    // A difference from a reference added back onto it gives the pose again.
+    HumanPose reference;
+    HumanPoseInit(reference);
+    reference.m_RootX.t = F4(-1.0f, 0.5f, 0.0f);
+    reference.m_RootX.q = QuatAxisAngle(F4(0.0f, 0.0f, 1.0f), 0.7f);
+    reference.m_DoFArray[4] = 0.125f;
+    HumanPose difference, restored;
+    HumanPoseSub(difference, pose, reference);
+    HumanPoseAdd(restored, reference, difference);
+    ExpectNear4(restored.m_RootX.t, pose.m_RootX.t, 1e-5f, "the position comes back");
+    ExpectSameRotation(restored.m_RootX.q, pose.m_RootX.q, 1e-5f, "and the rotation");
+    EXPECT_FLOAT_EQ(restored.m_DoFArray[4], 0.5f);
+
+    // An empty mask at full weight leaves the pose as it was; a mask of the root alone moves only the root.
+    HumanPose target = pose;
+    HumanPoseLerpMasked(target, reference, HumanPoseMask(), 1.0f);
+    EXPECT_EQ(target.m_RootX.t.x, 1.0f);
+    EXPECT_EQ(target.m_DoFArray[4], 0.5f);
+    HumanPoseMask rootOnly;
+    rootOnly.Set(0, true);
+    HumanPoseLerpMasked(target, reference, rootOnly, 1.0f);
+    EXPECT_EQ(target.m_RootX.t.x, -1.0f);
+    EXPECT_EQ(target.m_DoFArray[4], 0.5f);
+
+    // An additive layer of the root and a value: the position offset turns with the pose's rotation.
+    HumanPose layered = reference;
+    HumanPose additive;
+    HumanPoseInit(additive);
+    additive.m_RootX.t = F4(1.0f, 0.0f, 0.0f);
+    additive.m_DoFArray[4] = 0.25f;
+    HumanPoseMask rootAndValue = rootOnly;
+    rootAndValue.Set(1 + 4, true);
+    HumanPoseAddMasked(layered, additive, rootAndValue, 0.5f);
+    ExpectNear4(layered.m_RootX.t, reference.m_RootX.t + QuatRotate(reference.m_RootX.q, F4(0.5f, 0.0f, 0.0f)), 1e-5f,
+                "half the offset, turned by the pose");
+    EXPECT_FLOAT_EQ(layered.m_DoFArray[4], 0.125f + 0.125f);
+    ExpectSameRotation(layered.m_GoalArray[2].m_X.q, reference.m_GoalArray[2].m_X.q, 1e-6f, "an unselected goal stays");
+}
+
 TEST(SkeletonPoseTest, LocalToGlobalAndBackReproducesThePoseAndMapsInvert)
 {
     skarvel::memory::ChainedAllocator allocator;

@@ -199,11 +199,15 @@ TEST_F(TouchInputActions, AxisEventsWithAnEmptyAxisNameReadNoAxis)
     harness.StepFrame();
     EXPECT_EQ(Events(), std::vector<std::string>({"UP"}));
 
-    // A None name reads nothing too.
+    // A None name with an empty text reads nothing too; one that still holds an axis name reads that axis.
     action->horizontalAxis = NoneVariable<FsmString>();
     action->verticalAxis = NoneVariable<FsmString>();
     harness.StepFrame();
     EXPECT_EQ(Events(), std::vector<std::string>({"REST"}));
+    action->horizontalAxis = FsmString::FromString(Ruskel2::Texts::kAxisHorizontal);
+    action->horizontalAxis->SetUseVariable(true);
+    harness.StepFrame();
+    EXPECT_EQ(Events(), std::vector<std::string>({"RIGHT"}));
 }
 
 // Each action keeps where the rig found its axes: the vertical axis is the rig's second.

@@ -29,6 +29,14 @@ float ReadNamedAxis(const scripting::Ref<FsmString>& axis, int32_t& cachedId)
     return Ruskel2::RuskelInput::GetAxis(axis->ReadValue(), cachedId);
 }
 
+// The axis through the facade by the parameter's text, None or not; an empty text reads nothing.
+float ReadAxisByText(const scripting::Ref<FsmString>& axis, int32_t& cachedId)
+{
+    if (axis == nullptr || axis->ReadValue().empty())
+        return 0.0f;
+    return Ruskel2::RuskelInput::GetAxis(axis->ReadValue(), cachedId);
+}
+
 bool AxisObjectIsAlive(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
 {
     return QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(gameObject.Get()));
@@ -51,8 +59,8 @@ void InputAxisEvents::RestoreDefaults()
 
 void InputAxisEvents::Tick()
 {
-    const float h = ReadNamedAxis(horizontalAxis, horizontalAxisId);
-    const float v = ReadNamedAxis(verticalAxis, verticalAxisId);
+    const float h = ReadAxisByText(horizontalAxis, horizontalAxisId);
+    const float v = ReadAxisByText(verticalAxis, verticalAxisId);
     if (h * h + v * v == 0.0f)
     {
         RaiseInMachine(*this, noDirection.Get());
