@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,17 @@ TEST_F(TouchInputActions, AxisEventsSendTheQuarterOfTheInputWithDiagonalsTurnedC
         harness.StepFrames(2);
         EXPECT_EQ(Events(), std::vector<std::string>({c.event, c.event})) << "one event every frame, while the input lasts: " << c.event;
     }
+}
+
+TEST(InputAxisQuarters, JustBelowTheDownRightDiagonalIsDownAndNonFiniteInputIsNone)
+{
+    // Slightly steeper than the diagonal below it: the angle plus 45 rounds up to 360 itself.
+    const float v = -1.0000002f;
+    ASSERT_EQ(std::atan2(v, 1.0f) * 57.29578f + 45.0f + 360.0f, 360.0f) << "the input meets the rounding";
+    EXPECT_EQ(InputAxisQuarter(1.0f, v), 3);
+    EXPECT_EQ(InputAxisQuarter(1.0f, -1.0f), 0) << "the diagonal itself is the quarter counter-clockwise of it";
+    EXPECT_EQ(InputAxisQuarter(0.0f, -1.0f), 3);
+    EXPECT_EQ(InputAxisQuarter(std::numeric_limits<float>::quiet_NaN(), 1.0f), -1);
 }
 
 TEST_F(TouchInputActions, AxisEventsFallBackToAnyDirectionAndSendNothingForEmptyEvents)

@@ -57,6 +57,21 @@ void InputAxisEvents::RestoreDefaults()
     noDirection = nullptr;
 }
 
+int InputAxisQuarter(float h, float v)
+{
+    // Quarters of 90 degrees, each centred on its direction: 0 right, 1 up, 2 left, 3 down. The shift
+    // by 45 degrees puts an exact diagonal into the quarter counter-clockwise of it.
+    float angle = QuarnEngine::Mathf::Atan2(v, h) * kAxisDegreesPerRadian + 45.0f;
+    if (angle < 0.0f)
+        angle += 360.0f;
+    // A non-finite axis value points nowhere.
+    if (!(angle >= 0.0f && angle <= 360.0f))
+        return -1;
+    // Just below the down-right diagonal the sum rounds up to 360 itself, whose quarter 4 is no
+    // direction (it would index past the four events): that input is the down quarter's.
+    return angle < 360.0f ? static_cast<int>(angle / 90.0f) : 3;
+}
+
 void InputAxisEvents::Tick()
 {
     const float h = ReadAxisByText(horizontalAxis, horizontalAxisId);
@@ -66,16 +81,11 @@ void InputAxisEvents::Tick()
         RaiseInMachine(*this, noDirection.Get());
         return;
     }
-    // Quarters of 90 degrees, each centred on its direction: 0 right, 1 up, 2 left, 3 down. The shift
-    // by 45 degrees puts an exact diagonal into the quarter counter-clockwise of it.
-    float angle = QuarnEngine::Mathf::Atan2(v, h) * kAxisDegreesPerRadian + 45.0f;
-    if (angle < 0.0f)
-        angle += 360.0f;
-    // Only a non-finite axis value leaves the range; it points nowhere.
-    if (!(angle >= 0.0f && angle < 360.0f))
+    const int sector = InputAxisQuarter(h, v);
+    if (sector < 0)
         return;
     FsmNamedEvent* sectorEvents[4] = {rightEvent.Get(), upEvent.Get(), leftEvent.Get(), downEvent.Get()};
-    FsmNamedEvent* event = sectorEvents[static_cast<int>(angle / 90.0f)];
+    FsmNamedEvent* event = sectorEvents[sector];
     if (FsmNamedEvent::IsNullOrEmpty(event))
         event = anyDirection.Get();
     RaiseInMachine(*this, event);

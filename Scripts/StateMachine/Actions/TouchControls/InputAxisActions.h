@@ -23,6 +23,9 @@ namespace Quarn::StateMachine::Actions
     FIELD(private, int32_t, horizontalAxisId, 0)                                                                                                  \
     FIELD(private, int32_t, verticalAxisId, 0)
 
+// The quarter the axes point into: 0 right, 1 up, 2 left, 3 down; -1 for a non-finite input.
+int InputAxisQuarter(float h, float v);
+
 // Every frame, raises the event of the quarter the two axes point into (a diagonal belongs to the
 // quarter counter-clockwise of it), or noDirection while both axes are at rest. Never finishes.
 class InputAxisEvents : public FsmAction
