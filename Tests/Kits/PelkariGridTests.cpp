@@ -514,6 +514,10 @@ TEST_F(PelkariGrid, AnIconAnimTriggerDelaysEachIconsAnimationByItsIndexAndPlaysT
     uncalled->valueSource = PelIconAnimValueSource::Custom;
     custom->delayModifiers->Add(uncalled);
     EXPECT_THROW(custom->ApplyModifiers(), System::NullReferenceException);
+    // So does an empty entry of the lists, read for its animation name.
+    const Ref<PelIconAnimTrigger> holed = eleventh->get_gameObject()->AddComponent<PelIconAnimTrigger>();
+    holed->offsetModifiers->Add(nullptr);
+    EXPECT_THROW(holed->ApplyModifiers(), System::NullReferenceException);
 
     // A grid of no cells gives the level index for the page values.
     grid->columns = 0;

@@ -126,7 +126,7 @@ void PelIconAnimTrigger::ApplyModifiers()
 void PelIconAnimTrigger::ApplyModifier(const Ref<PelIconAnimModifier>& modifier, const Ref<PelLevelIcon>& icon, bool delay)
 {
     if (!modifier)
-        return;
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     const Ref<PelAnimList> named = PelAnim::FindAll(icon->get_gameObject(), modifier->animationName);
     for (int32_t i = 0; i < named->Count(); ++i)
     {
