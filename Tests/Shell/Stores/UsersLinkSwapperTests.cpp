@@ -24,7 +24,9 @@ bool SwapperProcessGone(pid_t process)
         return errno == ESRCH;
     std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
     std::string id, name, state;
-    stat >> id >> name >> state;
+    // A zombie reaped between the two looks has no file left to read: it is gone too.
+    if (!(stat >> id >> name >> state))
+        return kill(process, 0) != 0 && errno == ESRCH;
     return state == "Z";
 }
 } // namespace
@@ -61,13 +63,19 @@ TEST(UsersLinkSwapper, GoesWithAProgramKilledWhileItSwaps)
     kill(program, SIGKILL);
     ASSERT_EQ(waitpid(program, nullptr, 0), program);
     ASSERT_TRUE(told && swapping > 0) << "the program's swapper never swapped";
+    // Judged once: a gone process's id may be another process's by the time it is looked at again.
     const auto start = std::chrono::steady_clock::now();
-    while (!SwapperProcessGone(swapping) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    bool gone = SwapperProcessGone(swapping);
+    while (!gone && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(SwapperProcessGone(swapping)) << "the swapper outlived the program that started it";
+        gone = SwapperProcessGone(swapping);
+    }
+    EXPECT_TRUE(gone) << "the swapper outlived the program that started it";
+    if (gone)
+        return;
     // Where it did, it is ended here, before its folder goes.
-    if (!SwapperProcessGone(swapping))
-        kill(swapping, SIGKILL);
+    kill(swapping, SIGKILL);
     while (!SwapperProcessGone(swapping))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
