@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/DelegateDeclaration.h"
 
 namespace scripting
 {
@@ -18,11 +19,13 @@ namespace detail
 // the last run of b's calls found in a; both give new delegates (null when nothing is left), so a
 // delegate being invoked never changes under its caller. Two delegates are equal when their
 // lists hold the same (target, method) pairs in the same order. Targets are held strongly.
-template<class Signature>
-class Delegate;
-
-template<class R, class... A>
-class Delegate<R(A...)> final : public ScriptObject
+//
+// Without a name the delegate is the runtime's generic delegate of its signature. A named delegate
+// type is a class of its own: Name gives its kAssembly, kNamespace and kName, and two named types
+// of one signature are distinct in C++ and in reflection, so a handler made for one cannot be
+// handed to the other.
+template<class R, class... A, class Name>
+class Delegate<R(A...), Name> final : public ScriptObject
 {
 public:
     using Function = std::function<R(A...)>;
@@ -162,13 +165,22 @@ public:
 
     static const ScriptClass* BuildScriptClass()
     {
-        return ScriptRegistry::Get().RegisterGenericInstance(
-            typeid(Delegate), "corlib.dll", "System", kName, kDefinition,
-            {ClassOf<detail::StorageOf<R>>(), ClassOf<detail::StorageOf<A>>()...}, &Populate);
+        if constexpr (std::is_void_v<Name>)
+            return ScriptRegistry::Get().RegisterGenericInstance(
+                typeid(Delegate), "corlib.dll", "System", kName, kDefinition,
+                {ClassOf<detail::StorageOf<R>>(), ClassOf<detail::StorageOf<A>>()...}, &Populate);
+        else
+            return ScriptRegistry::Get().ClassForNativeType(typeid(Delegate));
     }
 
 private:
-    explicit Delegate(std::vector<Call> calls) : m_Calls(std::move(calls)) { (void)&s_Registrar; }
+    explicit Delegate(std::vector<Call> calls) : m_Calls(std::move(calls))
+    {
+        if constexpr (std::is_void_v<Name>)
+            (void)&s_Registrar;
+        else
+            (void)&s_NamedRegistration;
+    }
 
     static bool Fits(const ScriptMethod& method)
     {
@@ -183,8 +195,12 @@ private:
     static void Populate(ScriptClass& scriptClass)
     {
         PrepareClassFor<Delegate>(scriptClass);
-        SetCollectionOps(scriptClass, nullptr, &Trace);
-        ClassBuilder<Delegate> c(scriptClass);
+        PopulateNamed(ClassBuilder<Delegate>(scriptClass));
+    }
+    static void PopulateNamed(ClassBuilder<Delegate>&& c) { PopulateNamed(c); }
+    static void PopulateNamed(ClassBuilder<Delegate>& c)
+    {
+        SetCollectionOps(c.GetClass(), nullptr, &Trace);
         c.Flags(kClassDelegate | kClassSealed);
     }
     static void Trace(const ScriptObject* object, const RefVisitor& visitor)
@@ -203,6 +219,15 @@ private:
     static constexpr const char* kDefinition = kDefinitions[sizeof...(A)];
 
     static inline GenericInstanceRegistrar s_Registrar{typeid(Delegate), &BuildScriptClass};
+    struct NamedRegistrar
+    {
+        NamedRegistrar()
+            : registration(Name::kAssembly, Name::kNamespace, Name::kName, static_cast<void (*)(ClassBuilder<Delegate>&)>(&PopulateNamed))
+        {
+        }
+        ClassRegistration<Delegate> registration;
+    };
+    static inline NamedRegistrar s_NamedRegistration;
     std::vector<Call> m_Calls;
 };
 } // namespace scripting

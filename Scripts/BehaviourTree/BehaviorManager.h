@@ -3,16 +3,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/ScriptRuntime/DelegateDeclaration.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/BehaviourTree/TaskStatus.h"
 #include "Scripts/BehaviourTree/TreeRuntimeRecord.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
-
-namespace scripting
-{
-template<class Signature>
-class Delegate;
-}
 
 namespace QuarnEngine
 {

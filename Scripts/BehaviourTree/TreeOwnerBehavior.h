@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Platform/ScriptRuntime/DelegateDeclaration.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/ScriptRuntime/Value.h"
@@ -14,12 +15,6 @@
 #include "Scripts/BehaviourTree/TaskStatus.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
-
-namespace scripting
-{
-template<class Signature>
-class Delegate;
-}
 
 namespace Quarn::BehaviourTree
 {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredClassListing.h"
@@ -192,6 +193,39 @@ TEST_F(HubTest, HandlerListsFollowTheirSubscriptions)
     GestureEvents::remove_Tapped(first);
     GestureEvents::remove_Tapped(thrower);
     GestureEvents::remove_Tapped(second);
+}
+
+// Every event has a handler type of its own, named after it: reflection shows each subscribe
+// operation taking its own delegate class, and a handler made for one event is refused by another
+// event of the same argument and never called by its raise.
+TEST_F(HubTest, EachEventTakesOnlyHandlersOfItsOwnType)
+{
+    static_assert(!std::is_same_v<Fingrel::TappedHandler, Fingrel::LongTappedHandler>);
+    static_assert(!std::is_same_v<Fingrel::TouchDownHandler, Fingrel::TwoFingerDragEndedHandler>);
+    const scripting::ScriptClass* hub = scripting::ClassOf<GestureEvents>();
+    ASSERT_NE(hub, nullptr);
+    for (const char* event : {"Tapped", "LongTapped", "MultiFingerTapped", "ChargeEnded", "Swiped", "TouchDown", "TouchDownDetail", "TwoFingerDragEnded"})
+    {
+        SCOPED_TRACE(event);
+        const scripting::ScriptMethod* add = hub->FindMethod(std::string("add_") + event);
+        ASSERT_NE(add, nullptr);
+        ASSERT_EQ(add->GetParameterCount(), 1);
+        const scripting::ScriptClass* handlerClass = add->GetParameter(0).type;
+        EXPECT_TRUE(handlerClass->IsDelegate());
+        EXPECT_EQ(handlerClass->GetFullName(), std::string(Fingrel::kGesturesLibrary.nameSpace) + "." + event + "Handler");
+        EXPECT_EQ(hub->FindMethod(std::string("remove_") + event)->GetParameter(0).type, handlerClass);
+    }
+
+    int calls = 0;
+    const Ref<Fingrel::TappedHandler> tapped = Fingrel::TappedHandler::FromFunction([&](Ref<Tap>) { ++calls; });
+    scripting::Value argument(tapped.Get());
+    EXPECT_ANY_THROW(hub->FindMethod("add_LongTapped")->Invoke(nullptr, &argument, 1));
+    GestureEvents::RaiseLongTap(MakeRef<Tap>(Vector2()));
+    EXPECT_EQ(calls, 0);
+    hub->FindMethod("add_Tapped")->Invoke(nullptr, &argument, 1);
+    GestureEvents::RaiseTap(MakeRef<Tap>(Vector2()));
+    EXPECT_EQ(calls, 1);
+    GestureEvents::remove_Tapped(tapped);
 }
 
 TEST_F(HubTest, TapsRouteByFingerCountAndTapCount)

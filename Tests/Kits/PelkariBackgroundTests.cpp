@@ -73,6 +73,24 @@ TEST_F(PelkariBackground, ALayerWithoutASpriteFailsEveryUpdateAtItsPlace)
     harness.Log().Clear();
 }
 
+// The layer measures the screen in the GUI root's layout units: a container outside every root makes
+// each update of its layer fail as a missing object, and the sprite keeps its size.
+TEST_F(PelkariBackground, ALayerOutsideAGuiRootFailsEveryUpdateAsAMissingObject)
+{
+    StartBackground();
+    const Ref<QuarnEngine::GameObject> loose = QuarnEngine::GameObject::New("Loose background");
+    loose->AddComponent<PelBackground>();
+    const Ref<PelSprite> sprite = MakeSprite("Loose", MakeTexture(64, 32, QuarnEngine::Color(1, 1, 1, 1)), Vector2(10, 10), false, loose, panel);
+    sprite->get_gameObject()->AddComponent<PelBackgroundLayer>();
+    harness.Log().ExpectError("System.NullReferenceException");
+    harness.StepFrames(2);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 2u) << "once an update";
+    EXPECT_NEAR(sprite->get_size().x, 10.0f, 1e-4f) << "not sized to any screen";
+    harness.Log().Clear();
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(loose));
+}
+
 TEST_F(PelkariBackground, LayersDrawInTheOrderOfTheirNamesAtConsecutiveDepths)
 {
     StartBackground();

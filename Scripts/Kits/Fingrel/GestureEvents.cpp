@@ -42,6 +42,16 @@ void Raise(const Ref<Handler>& list, const Argument& argument)
 
 // Degrees per radian as a 32-bit float.
 constexpr float kDegreesPerRadian = 57.29578f;
+
+// The tap a filter held back, to the event of its finger count.
+void RaiseFilteredTap(const Ref<Tap>& tap, bool multiFinger)
+{
+    if (multiFinger)
+        Raise(Lists().MultiFingerTapped, tap);
+    else
+        Raise(Lists().Tapped, tap);
+}
+
 } // namespace
 
 Ref<GestureEvents> GestureEvents::instance;
@@ -91,7 +101,7 @@ void GestureEvents::FilterTap(const Ref<Tap>& tap, bool multiFinger)
     if (tap->count == maxMultiTapCount)
     {
         counter = 0;
-        Raise(multiFinger ? Lists().MultiFingerTapped : Lists().Tapped, tap);
+        RaiseFilteredTap(tap, multiFinger);
         return;
     }
     StartCoroutine_Auto(FilterRoutine(tap, multiFinger));
@@ -107,7 +117,7 @@ Ref<scripting::IEnumerator> GestureEvents::FilterRoutine(Ref<Tap> tap, bool mult
     if (counter != tap->count)
         co_return;
     counter = 0;
-    Raise(multiFinger ? Lists().MultiFingerTapped : Lists().Tapped, tap);
+    RaiseFilteredTap(tap, multiFinger);
 }
 
 void GestureEvents::RaiseLongTap(const Ref<Tap>& tap)

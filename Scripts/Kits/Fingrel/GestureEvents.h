@@ -8,52 +8,6 @@
 
 namespace Fingrel
 {
-// The 43 events of the hub in their fixed order, with the argument each carries.
-#define FINGREL_GESTURE_EVENTS(X)                                          \
-    X(Tapped, scripting::Ref<::Fingrel::Tap>)                              \
-    X(LongTapped, scripting::Ref<::Fingrel::Tap>)                          \
-    X(ChargeBegan, scripting::Ref<::Fingrel::ChargedInfo>)                 \
-    X(ChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>)            \
-    X(ChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)                 \
-    X(MultiFingerTapped, scripting::Ref<::Fingrel::Tap>)                   \
-    X(MultiFingerLongTapped, scripting::Ref<::Fingrel::Tap>)               \
-    X(MultiFingerChargeBegan, scripting::Ref<::Fingrel::ChargedInfo>)      \
-    X(MultiFingerChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>) \
-    X(MultiFingerChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)      \
-    X(DragBegan, scripting::Ref<::Fingrel::DragInfo>)                      \
-    X(DragMoved, scripting::Ref<::Fingrel::DragInfo>)                      \
-    X(DragEnded, scripting::Ref<::Fingrel::DragInfo>)                      \
-    X(MultiFingerDragBegan, scripting::Ref<::Fingrel::DragInfo>)           \
-    X(MultiFingerDragMoved, scripting::Ref<::Fingrel::DragInfo>)           \
-    X(MultiFingerDragEnded, scripting::Ref<::Fingrel::DragInfo>)           \
-    X(SwipeBegan, scripting::Ref<::Fingrel::SwipeInfo>)                    \
-    X(SwipeMoved, scripting::Ref<::Fingrel::SwipeInfo>)                    \
-    X(SwipeEnded, scripting::Ref<::Fingrel::SwipeInfo>)                    \
-    X(Swiped, scripting::Ref<::Fingrel::SwipeInfo>)                        \
-    X(Pinched, scripting::Ref<::Fingrel::PinchInfo>)                       \
-    X(Rotated, scripting::Ref<::Fingrel::RotateInfo>)                      \
-    X(TouchDown, ::QuarnEngine::Vector2)                                   \
-    X(TouchUp, ::QuarnEngine::Vector2)                                     \
-    X(TouchHeld, ::QuarnEngine::Vector2)                                   \
-    X(TouchDownDetail, ::QuarnEngine::Touch)                               \
-    X(TouchUpDetail, ::QuarnEngine::Touch)                                 \
-    X(TouchHeldDetail, ::QuarnEngine::Touch)                               \
-    X(MouseLeftDown, ::QuarnEngine::Vector2)                               \
-    X(MouseLeftUp, ::QuarnEngine::Vector2)                                 \
-    X(MouseLeftHeld, ::QuarnEngine::Vector2)                               \
-    X(MouseRightDown, ::QuarnEngine::Vector2)                              \
-    X(MouseRightUp, ::QuarnEngine::Vector2)                                \
-    X(MouseRightHeld, ::QuarnEngine::Vector2)                              \
-    X(SingleTapAt, ::QuarnEngine::Vector2)                                 \
-    X(DoubleTapAt, ::QuarnEngine::Vector2)                                 \
-    X(TwoFingerTapAt, ::QuarnEngine::Vector2)                              \
-    X(TwoFingerLongTapAt, ::QuarnEngine::Vector2)                          \
-    X(TwoFingerDoubleTapAt, ::QuarnEngine::Vector2)                        \
-    X(TwoFingerChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>)   \
-    X(TwoFingerChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)        \
-    X(TwoFingerDragMoved, scripting::Ref<::Fingrel::DragInfo>)             \
-    X(TwoFingerDragEnded, ::QuarnEngine::Vector2)
-
 #define FINGREL_GESTURE_EVENTS_FIELDS(FIELD)           \
     FIELD(public, bool, useDpiScaling, true)           \
     FIELD(public, float, referenceDpi, 441.0f)         \

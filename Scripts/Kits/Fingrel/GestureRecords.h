@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Delegate.h"
 #include "Scripts/Engine/Touch.h"
 #include "Scripts/Engine/Vector2.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 
 // The records the gesture detectors report. Each report gets a new record, and every handler of one
 // raise receives the same object, which it may keep. Positions are screen pixels as the engine's input
@@ -122,56 +123,64 @@ public:
     QuarnEngine::Vector2 pos2;
 };
 
-// The handler type of every event of GestureEvents, named after the event. A handler takes one
-// argument and returns nothing; records pass by shared reference, positions and touches by value.
-using TapHandlerBase = scripting::Delegate<void(scripting::Ref<Tap>)>;
-using ChargeHandlerBase = scripting::Delegate<void(scripting::Ref<ChargedInfo>)>;
-using DragHandlerBase = scripting::Delegate<void(scripting::Ref<DragInfo>)>;
-using SwipeHandlerBase = scripting::Delegate<void(scripting::Ref<SwipeInfo>)>;
-using PositionHandlerBase = scripting::Delegate<void(QuarnEngine::Vector2)>;
-using TouchHandlerBase = scripting::Delegate<void(QuarnEngine::Touch)>;
+// The 43 events of the hub in their fixed order, with the argument each carries.
+#define FINGREL_GESTURE_EVENTS(X)                                          \
+    X(Tapped, scripting::Ref<::Fingrel::Tap>)                              \
+    X(LongTapped, scripting::Ref<::Fingrel::Tap>)                          \
+    X(ChargeBegan, scripting::Ref<::Fingrel::ChargedInfo>)                 \
+    X(ChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>)            \
+    X(ChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)                 \
+    X(MultiFingerTapped, scripting::Ref<::Fingrel::Tap>)                   \
+    X(MultiFingerLongTapped, scripting::Ref<::Fingrel::Tap>)               \
+    X(MultiFingerChargeBegan, scripting::Ref<::Fingrel::ChargedInfo>)      \
+    X(MultiFingerChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>) \
+    X(MultiFingerChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)      \
+    X(DragBegan, scripting::Ref<::Fingrel::DragInfo>)                      \
+    X(DragMoved, scripting::Ref<::Fingrel::DragInfo>)                      \
+    X(DragEnded, scripting::Ref<::Fingrel::DragInfo>)                      \
+    X(MultiFingerDragBegan, scripting::Ref<::Fingrel::DragInfo>)           \
+    X(MultiFingerDragMoved, scripting::Ref<::Fingrel::DragInfo>)           \
+    X(MultiFingerDragEnded, scripting::Ref<::Fingrel::DragInfo>)           \
+    X(SwipeBegan, scripting::Ref<::Fingrel::SwipeInfo>)                    \
+    X(SwipeMoved, scripting::Ref<::Fingrel::SwipeInfo>)                    \
+    X(SwipeEnded, scripting::Ref<::Fingrel::SwipeInfo>)                    \
+    X(Swiped, scripting::Ref<::Fingrel::SwipeInfo>)                        \
+    X(Pinched, scripting::Ref<::Fingrel::PinchInfo>)                       \
+    X(Rotated, scripting::Ref<::Fingrel::RotateInfo>)                      \
+    X(TouchDown, ::QuarnEngine::Vector2)                                   \
+    X(TouchUp, ::QuarnEngine::Vector2)                                     \
+    X(TouchHeld, ::QuarnEngine::Vector2)                                   \
+    X(TouchDownDetail, ::QuarnEngine::Touch)                               \
+    X(TouchUpDetail, ::QuarnEngine::Touch)                                 \
+    X(TouchHeldDetail, ::QuarnEngine::Touch)                               \
+    X(MouseLeftDown, ::QuarnEngine::Vector2)                               \
+    X(MouseLeftUp, ::QuarnEngine::Vector2)                                 \
+    X(MouseLeftHeld, ::QuarnEngine::Vector2)                               \
+    X(MouseRightDown, ::QuarnEngine::Vector2)                              \
+    X(MouseRightUp, ::QuarnEngine::Vector2)                                \
+    X(MouseRightHeld, ::QuarnEngine::Vector2)                              \
+    X(SingleTapAt, ::QuarnEngine::Vector2)                                 \
+    X(DoubleTapAt, ::QuarnEngine::Vector2)                                 \
+    X(TwoFingerTapAt, ::QuarnEngine::Vector2)                              \
+    X(TwoFingerLongTapAt, ::QuarnEngine::Vector2)                          \
+    X(TwoFingerDoubleTapAt, ::QuarnEngine::Vector2)                        \
+    X(TwoFingerChargeProgressed, scripting::Ref<::Fingrel::ChargedInfo>)   \
+    X(TwoFingerChargeEnded, scripting::Ref<::Fingrel::ChargedInfo>)        \
+    X(TwoFingerDragMoved, scripting::Ref<::Fingrel::DragInfo>)             \
+    X(TwoFingerDragEnded, ::QuarnEngine::Vector2)
 
-using TappedHandler = TapHandlerBase;
-using LongTappedHandler = TapHandlerBase;
-using MultiFingerTappedHandler = TapHandlerBase;
-using MultiFingerLongTappedHandler = TapHandlerBase;
-using ChargeBeganHandler = ChargeHandlerBase;
-using ChargeProgressedHandler = ChargeHandlerBase;
-using ChargeEndedHandler = ChargeHandlerBase;
-using MultiFingerChargeBeganHandler = ChargeHandlerBase;
-using MultiFingerChargeProgressedHandler = ChargeHandlerBase;
-using MultiFingerChargeEndedHandler = ChargeHandlerBase;
-using TwoFingerChargeProgressedHandler = ChargeHandlerBase;
-using TwoFingerChargeEndedHandler = ChargeHandlerBase;
-using DragBeganHandler = DragHandlerBase;
-using DragMovedHandler = DragHandlerBase;
-using DragEndedHandler = DragHandlerBase;
-using MultiFingerDragBeganHandler = DragHandlerBase;
-using MultiFingerDragMovedHandler = DragHandlerBase;
-using MultiFingerDragEndedHandler = DragHandlerBase;
-using TwoFingerDragMovedHandler = DragHandlerBase;
-using SwipeBeganHandler = SwipeHandlerBase;
-using SwipeMovedHandler = SwipeHandlerBase;
-using SwipeEndedHandler = SwipeHandlerBase;
-using SwipedHandler = SwipeHandlerBase;
-using PinchedHandler = scripting::Delegate<void(scripting::Ref<PinchInfo>)>;
-using RotatedHandler = scripting::Delegate<void(scripting::Ref<RotateInfo>)>;
-using TouchDownHandler = PositionHandlerBase;
-using TouchUpHandler = PositionHandlerBase;
-using TouchHeldHandler = PositionHandlerBase;
-using MouseLeftDownHandler = PositionHandlerBase;
-using MouseLeftUpHandler = PositionHandlerBase;
-using MouseLeftHeldHandler = PositionHandlerBase;
-using MouseRightDownHandler = PositionHandlerBase;
-using MouseRightUpHandler = PositionHandlerBase;
-using MouseRightHeldHandler = PositionHandlerBase;
-using SingleTapAtHandler = PositionHandlerBase;
-using DoubleTapAtHandler = PositionHandlerBase;
-using TwoFingerTapAtHandler = PositionHandlerBase;
-using TwoFingerLongTapAtHandler = PositionHandlerBase;
-using TwoFingerDoubleTapAtHandler = PositionHandlerBase;
-using TwoFingerDragEndedHandler = PositionHandlerBase;
-using TouchDownDetailHandler = TouchHandlerBase;
-using TouchUpDetailHandler = TouchHandlerBase;
-using TouchHeldDetailHandler = TouchHandlerBase;
+// The handler type of every event, named after the event ("TappedHandler" for Tapped): a type of its
+// own, so a handler of one event is never taken by another that carries the same argument. A handler
+// takes one argument and returns nothing; records pass by shared reference, positions and touches by
+// value.
+#define FINGREL_DECLARE_HANDLER_TYPE(Event, Argument)                              \
+    struct Event##HandlerTypeName                                                 \
+    {                                                                             \
+        static constexpr const char* kAssembly = kGesturesLibrary.assembly;       \
+        static constexpr const char* kNamespace = kGesturesLibrary.nameSpace;     \
+        static constexpr const char* kName = #Event "Handler";                    \
+    };                                                                            \
+    using Event##Handler = scripting::Delegate<void(Argument), Event##HandlerTypeName>;
+FINGREL_GESTURE_EVENTS(FINGREL_DECLARE_HANDLER_TYPE)
+#undef FINGREL_DECLARE_HANDLER_TYPE
 } // namespace Fingrel

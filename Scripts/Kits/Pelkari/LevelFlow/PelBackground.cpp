@@ -93,11 +93,15 @@ void PelBackgroundLayer::UpdateLayer()
     const Ref<PelSprite> sprite = GetSprite();
     if (!sprite || !PelLayerAlive(Ref<Object>(sprite->texture)))
         return;
+    // The layer sizes itself in the GUI root's layout units: a layer outside any root fails here as a
+    // missing object, each frame, at its place.
     const Ref<PelGuiRoot> root = GetRoot();
-    const float sw = root ? root->ScreenWidth() : static_cast<float>(QuarnEngine::Screen::get_width());
-    const float sh = root ? root->ScreenHeight() : static_cast<float>(QuarnEngine::Screen::get_height());
+    const float sw = root->ScreenWidth();
+    const float sh = root->ScreenHeight();
     const float tw = static_cast<float>(sprite->texture->get_width());
     const float th = static_cast<float>(sprite->texture->get_height());
+    // A screen or texture without a size would divide by zero below and put infinities and NaNs into the
+    // sprite's size, repeat and offset.
     if (sw <= 0.0f || sh <= 0.0f || tw <= 0.0f || th <= 0.0f)
         return;
 
@@ -159,8 +163,7 @@ void PelBackgroundLayer::UpdateLayer()
     const Vector2 repeat((repeatX || cropX) ? 1.0f / fx : 1.0f, (repeatY || cropY) ? 1.0f / fy : 1.0f);
     sprite->textureRepeat = repeat;
 
-    const Ref<PelBackground> container = GetContainer();
-    const Vector2 follow = container ? container->GetFollowOffset() : Vector2();
+    const Vector2 follow = GetContainer()->GetFollowOffset();
     const float bx = cropX ? (repeat.x - 1.0f) * -0.5f : 0.0f;
     const float by = (cropY && !cropX) ? (repeat.y - 1.0f) * -0.5f : 0.0f;
     float ox = -(follow.x * followSpeed) / sw;
