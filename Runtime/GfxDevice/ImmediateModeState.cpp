@@ -135,9 +135,7 @@ void ImmediateModeState::AddVertex(float x, float y, float z)
 
 VertexDeclaration* ImmediateModeState::GetDeclaration() const
 {
-    uint32_t mask = channels.GetSourceMask() & 0x7Fu;
-    if (mask == 0)
-        mask = 1u << kShaderChannelVertex;
+    const uint32_t mask = channels.GetSourceMask();
     VertexChannelsLayout layout;
     for (int channel = 0; channel < 7; ++channel)
     {
@@ -148,6 +146,18 @@ VertexDeclaration* ImmediateModeState::GetDeclaration() const
         entry.offset = kImmediateChannelOffsets[channel];
         entry.format = kChannelFormatFloat;
         entry.dimension = kImmediateChannelDimensions[channel];
+    }
+    // The immediate vertex has no tangent. As in any vertex format's declaration, a wanted channel the
+    // vertex lacks reads the device's default stream (the stream after the vertex's own) where the
+    // device offers one for that channel.
+    const uint32_t tangent = 1u << kShaderChannelTangent;
+    if ((mask & tangent) != 0 && (GetGraphicsCaps().defaultVertexChannels & tangent) != 0)
+    {
+        VertexChannelLayout& entry = layout.channels[kShaderChannelTangent];
+        entry.stream = 1;
+        entry.offset = 0;
+        entry.format = kChannelFormatColor;
+        entry.dimension = 4;
     }
     return device.GetVertexDeclaration(layout);
 }

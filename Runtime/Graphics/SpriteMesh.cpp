@@ -48,7 +48,8 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
     const int y1 = std::min(static_cast<int>(top), textureHeight);
     const int w = x1 - x0;
     const int h = y1 - y0;
-    if (w <= 0 || h <= 0 || textureWidth <= 0 || textureHeight <= 0)
+    // A negative rectangle size would make the window buffer's size negative.
+    if (w < 0 || h < 0 || textureWidth <= 0 || textureHeight <= 0)
         return;
 
     // The whole first level is read, then the window copied out of it.
@@ -77,12 +78,15 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
         }
     }
 
+    // An empty window has nothing to trace: no paths, the mesh as it was, and the window as bounds.
+    const bool emptyWindow = w == 0 || h == 0;
     const int32_t dilation = std::clamp(extrude, kSpriteMeshMinimumExtrude, kSpriteMeshMaximumExtrude);
     const float amount = detail >= 0.0f ? 1.0f - std::clamp(detail, 0.0f, 1.0f) : detail;
     const auto threshold = static_cast<uint8_t>(std::clamp(alphaTolerance, 0, 255));
     SpriteOutlineGenerator generator(kMemTempAlloc);
-    generator.Generate(window.data(), w, h, threshold, static_cast<uint32_t>(holeDetection) & kSpriteOutlineKeepHoles, dilation,
-                       simplifyMode, amount, kSpriteMeshOutlineOffset);
+    if (!emptyWindow)
+        generator.Generate(window.data(), w, h, threshold, static_cast<uint32_t>(holeDetection) & kSpriteOutlineKeepHoles, dilation,
+                           simplifyMode, amount, kSpriteMeshOutlineOffset);
     const std::vector<OutlinePath>& traced = generator.GetPaths();
 
     // The pivot in window pixels.

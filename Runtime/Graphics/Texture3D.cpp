@@ -27,6 +27,8 @@ bool Texture3DSidesInRange(int width, int height, int depth)
     return uint32_t(width) <= uint32_t(kTexture3DMaxSize) && height >= 0 && height <= kTexture3DMaxSize && depth >= 0 &&
            depth <= kTexture3DMaxSize;
 }
+// A side of 0 would make the texel size infinite, and every shader offset scaled by it inf or NaN;
+// it counts as one texel here, as it does in the size sum.
 float Texture3DReciprocal(int size) { return 1.0f / float(std::max(size, 1)); }
 
 uint8_t* AllocateVolumeBuffer(uint64_t bytes)
@@ -206,13 +208,9 @@ void Texture3D::Transfer(TransferFunction& transfer)
         TexturePixelReadScope read(transfer, "image data");
         FreeData();
         DestroyGpuTexture();
-        if (dataSize == 0 && read.GetByteCount() == 0 && width == 0 && height == 0 && depth == 0)
-        {
-            // An empty volume, as a texture never initialised writes it.
-            m_Width = m_Height = m_Depth = 0;
-            m_HasVolumeMips = mipMap;
-            return;
-        }
+        // An empty volume, as a texture never initialised writes it: no bytes, and the one texel its
+        // upload may read is the spare one.
+        const bool emptyVolume = dataSize == 0 && width == 0 && height == 0 && depth == 0;
         // A buffer shorter than the stored size and format need would be read past its end on upload.
         const bool shapeValid = Texture3DSidesInRange(width, height, depth) && Texture3DFormatAllowed(format);
         const uint64_t needed = shapeValid ? ComputeVolumeTextureBytes(width, height, depth, format,
@@ -220,7 +218,8 @@ void Texture3D::Transfer(TransferFunction& transfer)
                                            : 0;
         const uint64_t pixelBytes = shapeValid ? uint64_t(TextureFormatPixelBytes(format)) : 0;
         uint8_t* buffer = nullptr;
-        if (shapeValid && dataSize >= needed && read.GetByteCount() == dataSize && uint64_t(dataSize) + pixelBytes <= UINT32_MAX)
+        if (shapeValid && (dataSize >= needed || emptyVolume) && read.GetByteCount() == dataSize &&
+            uint64_t(dataSize) + pixelBytes <= UINT32_MAX)
             buffer = AllocateVolumeBuffer(uint64_t(dataSize) + pixelBytes);
         if (buffer == nullptr)
         {

@@ -189,6 +189,43 @@ TEST_F(ImmediateModeTest, VerticesCarryTheCurrentAttributesAndTheDeclarationFoll
     EXPECT_EQ(draw.layout.channels[kShaderChannelColor].dimension, 0);
 }
 
+TEST_F(ImmediateModeTest, TheDeclarationHoldsOnlyTheWantedChannelsAndATangentFromTheDefaultStream)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t wanted;
+        uint32_t defaultChannels;
+        int positionDimension;
+        int tangentStream, tangentDimension;
+    };
+    const uint32_t tangent = 1u << kShaderChannelTangent;
+    const uint32_t position = 1u << kShaderChannelVertex;
+    const Case cases[] = {
+        {"no channel wanted", 0, tangent, 0, 0, 0},
+        {"tangent without a default stream", position | tangent, 0, 3, 0, 0},
+        {"tangent from the default stream", position | tangent, tangent, 3, 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().defaultVertexChannels = c.defaultChannels;
+        ImmediateRecordingDevice device;
+        ChannelAssigns channels;
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            if ((c.wanted >> channel & 1u) != 0)
+                channels.Bind(ShaderChannel(channel), channel);
+        device.ImmediateBeginPrimitive(kPrimitiveTriangles, &channels);
+        AddVertices(device, 3);
+        device.ImmediateEndAndDraw();
+        ASSERT_EQ(device.draws.size(), 1u) << c.name;
+        const VertexChannelsLayout& layout = device.draws[0].layout;
+        EXPECT_EQ(layout.channels[kShaderChannelVertex].dimension, c.positionDimension) << c.name;
+        EXPECT_EQ(layout.channels[kShaderChannelTangent].dimension, c.tangentDimension) << c.name;
+        EXPECT_EQ(layout.channels[kShaderChannelTangent].stream, c.tangentStream) << c.name;
+        EXPECT_EQ(layout.channels[kShaderChannelNormal].dimension, 0) << c.name;
+    }
+}
+
 TEST_F(ImmediateModeTest, QuadsDrawThroughTheQuadIndexBufferUnlessTheApiDrawsThem)
 {
     for (bool native : {false, true})

@@ -160,6 +160,13 @@ TEST_F(SpriteTest, ATransparentRectangleGivesNoPathsAndKeepsTheMesh)
     EXPECT_EQ(out.indices, (std::vector<uint16_t>{7, 7, 7}));
     EXPECT_EQ(out.vertices.size(), 1u);
     EXPECT_EQ(out.bounds, Rectf(0, 0, 20, 10));
+
+    // A rectangle without width traces nothing but still reports its window and uvTransform.
+    const SpriteMeshOutput flat = SpriteMeshRun(MakeBoxTexture(32, 32, 0, 0, 32, 32), Rectf(4, 3, 0, 10));
+    EXPECT_TRUE(flat.paths.empty());
+    EXPECT_EQ(flat.indices, (std::vector<uint16_t>{7, 7, 7}));
+    EXPECT_EQ(flat.bounds, Rectf(0, 0, 0, 10));
+    EXPECT_EQ(flat.uvTransform, Vector4f(1.0f, 4.0f, 1.0f, 8.0f));
 }
 
 TEST_F(SpriteTest, PathsAreInSpriteUnitsAroundThePivot)

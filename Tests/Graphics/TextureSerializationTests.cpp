@@ -257,5 +257,18 @@ TEST_F(TextureSerializationTest, VolumeReadsBackAndRefusesABufferShorterThanItsS
     LogCapture quiet;
     ASSERT_TRUE(ReadObjectFromVector(*blank, empty));
     EXPECT_EQ(CorruptionReports(quiet), 0u) << "a volume never initialised reads back as empty";
+
+    // Read over a volume that held other data, the empty one takes the stored format and an empty
+    // buffer with its spare texel, which the load uploads.
+    Texture3D* reused = NewTexture3DObject(kPostLoadCreated, kMemTexture);
+    ASSERT_TRUE(reused->InitTexture(4, 4, 4, kTexFormatAlpha8, false));
+    ASSERT_TRUE(ReadObjectFromVector(*reused, empty));
+    EXPECT_EQ(reused->GetFormat(), kTexFormatARGB32);
+    EXPECT_EQ(reused->GetDataSize(), 0u);
+    EXPECT_NE(reused->GetData(), nullptr);
+    EXPECT_EQ(reused->GetDepth(), 0);
+    device->uploads.clear();
+    reused->PostLoad(kPostLoadCreated);
+    EXPECT_EQ(device->uploads.size(), 1u);
 }
 } // namespace

@@ -13,8 +13,10 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
+#include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/RigAxis.h"
+#include "Scripts/Kits/TouchControls/Internal/RigSources.h"
 #include "Scripts/Kits/TouchControls/Internal/TouchState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
@@ -92,7 +94,7 @@ TEST_F(RigScene, ANewRigHasTheNineDefaultAxes)
     const Expected expected[] = {
         {Texts::kAxisHorizontal, AxisKind::Analog, 100, 97},   {Texts::kAxisVertical, AxisKind::Analog, 119, 115},
         {Texts::kAxisMouseX, AxisKind::Delta, 0, 0},           {Texts::kAxisMouseY, AxisKind::Delta, 0, 0},
-        {Texts::kAxisScrollHorizontal, AxisKind::Scroll, 0, 0}, {Texts::kAxisScrollVertical, AxisKind::Scroll, 0, 0},
+        {Texts::kAxisScrollVertical, AxisKind::Scroll, 0, 0}, {Texts::kAxisScrollHorizontal, AxisKind::Scroll, 0, 0},
         {Texts::kAxisFire1, AxisKind::Digital, 304, 0},        {Texts::kAxisFire2, AxisKind::Digital, 306, 0},
         {Texts::kAxisJump, AxisKind::Digital, 32, 0},
     };
@@ -105,6 +107,22 @@ TEST_F(RigScene, ANewRigHasTheNineDefaultAxes)
         EXPECT_EQ((*list[i]->positiveKeys)[0], expected[i].positiveKey) << expected[i].name;
         EXPECT_EQ((*list[i]->negativeKeys)[0], expected[i].negativeKey) << expected[i].name;
     }
+    // The device sources write into the default axes: tilt into 1 and 2, the mouse deltas into 3 and 4,
+    // the horizontal scroll into 6 and the vertical scroll into 5.
+    const struct
+    {
+        const Ruskel2::Internal::AnalogValueBinding* binding;
+        int axis;
+    } sourceTargets[] = {
+        {rig->GetTiltSource().horizontalAxis.Get(), 0},
+        {rig->GetTiltSource().verticalAxis.Get(), 1},
+        {rig->GetMouseSource().horizontalDelta.Get(), 2},
+        {rig->GetMouseSource().verticalDelta.Get(), 3},
+        {rig->GetScrollSource().horizontal->scrollAxis.Get(), 5},
+        {rig->GetScrollSource().vertical->scrollAxis.Get(), 4},
+    };
+    for (const auto& target : sourceTargets)
+        EXPECT_EQ(target.binding->GetTarget(0)->singleAxis, list[target.axis]->name) << "default axis " << target.axis + 1;
     EXPECT_FALSE(rig->IsAxisDefined("horizontal")) << "names compare exactly";
     EXPECT_EQ(rig->GetAxis("Nope"), 0.0f);
     EXPECT_FALSE(rig->GetButton("Nope"));

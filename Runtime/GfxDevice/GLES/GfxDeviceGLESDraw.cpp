@@ -419,6 +419,9 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
             count = static_cast<int>(range.vertexCount);
         }
         const int primitives = DrawPrimitiveCount(range.topology, count);
+        // This device's drawing rules count one draw call for every range and the range counter for
+        // the first range only, where the statistics record's own description has one draw call per
+        // DrawFromBuffers and one range count per range; the drawing rules own this draw and hold.
         m_Stats.AddDrawCall();
         if (i == 0)
             m_Stats.AddDrawRange(primitives, static_cast<int>(range.vertexCount));

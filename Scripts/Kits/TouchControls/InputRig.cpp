@@ -97,8 +97,9 @@ InputRig::InputRig()
     axes->Append(RigAxis::CreateAnalog(Texts::kAxisVertical, 119, 115));
     axes->Append(RigAxis::CreateDelta(Texts::kAxisMouseX, 0, 0));
     axes->Append(RigAxis::CreateDelta(Texts::kAxisMouseY, 0, 0));
-    axes->Append(RigAxis::CreateScroll(Texts::kAxisScrollHorizontal, 0, 0));
+    // The vertical scroll axis comes before the horizontal one.
     axes->Append(RigAxis::CreateScroll(Texts::kAxisScrollVertical, 0, 0));
+    axes->Append(RigAxis::CreateScroll(Texts::kAxisScrollHorizontal, 0, 0));
     axes->Append(RigAxis::CreateDigital(Texts::kAxisFire1, 304));
     axes->Append(RigAxis::CreateDigital(Texts::kAxisFire2, 306));
     axes->Append(RigAxis::CreateDigital(Texts::kAxisJump, 32));
