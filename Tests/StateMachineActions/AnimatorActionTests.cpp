@@ -624,5 +624,10 @@ TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndTheOwnerTarg
     EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject));
     events->OnStateExit(animator, QuarnEngine::AnimatorStateInfo(), 0);
     EXPECT_EQ(events->eventTarget->gameObject, animator->get_gameObject()) << "the owner target names the animator's object for good";
+    // A callback with no event to raise still puts the animator's object into the owner target.
+    events->exitEvent = nullptr;
+    events->eventTarget->gameObject = nullptr;
+    events->OnStateExit(animator, QuarnEngine::AnimatorStateInfo(), 0);
+    EXPECT_EQ(events->eventTarget->gameObject, animator->get_gameObject()) << "set before the event is looked at";
 }
 } // namespace

@@ -144,14 +144,15 @@ void PlovanAnimatorStateEvents::Raise(const scripting::Ref<QuarnEngine::Animator
     const bool liveAnimator = IsLiveEngineObject(animator);
     if (debug)
         QuarnEngine::Debug::Log(scripting::Value((liveAnimator ? animator->get_gameObject()->get_name() : std::string()) + logText + eventText));
-    if (!eventTarget || !setup)
+    if (!eventTarget)
         return;
-    const scripting::Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData();
-    if (!data)
-        return;
-    // An owner target is given the animator's object in place on every callback, and keeps it after.
+    // An owner target is given the animator's object in place on every callback, and keeps it after,
+    // also on a callback that has no event to raise.
     if (eventTarget->kind == PlovanEventTargetKind::Owner)
         eventTarget->gameObject = liveAnimator ? animator->get_gameObject() : nullptr;
+    const scripting::Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData();
+    if (!data || !setup)
+        return;
     data->textValue = eventText;
     setup->SendEvent(nullptr, eventTarget.Get());
 }

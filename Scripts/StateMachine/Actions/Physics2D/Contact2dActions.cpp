@@ -194,7 +194,9 @@ void Physics2dGetCollisionInfo::Enter()
     const scripting::Ref<Plovan2DContactProxy> found = IsAlive(owner) ? owner->GetComponent<Plovan2DContactProxy>() : nullptr;
     const scripting::Ref<QuarnEngine::Collision2D> collision = found ? found->lastCollision : nullptr;
     const scripting::Ref<QuarnEngine::Collider2D> collider = collision ? collision->get_collider() : nullptr;
-    // A report whose collider has been destroyed since tells nothing more.
+    // A report whose collider has been destroyed since counts as no report, as a destroyed last
+    // trigger collider does: its object, material and shape count would be read through the destroyed
+    // collider, whose native calls fail part-way through the copy.
     if (ContactActionIsAlive(collider.Get()))
     {
         const QuarnEngine::Vector2 velocity = collision->get_velocityDifference();
