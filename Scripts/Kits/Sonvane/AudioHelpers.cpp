@@ -52,6 +52,8 @@ float AudioHelpers::PlayedPercent(const scripting::Ref<QuarnEngine::AudioSource>
     if (time == 0.0f)
         return 0.0f;
     const float length = clip->get_length();
+    // A clip without samples has length 0: the division would give infinity, and a stopped source
+    // would then count as paused.
     return length > 0.0f ? time / length * 100.0f : 0.0f;
 }
 
@@ -85,6 +87,8 @@ float AudioHelpers::FadeFrameTime()
     return frameTime > 0.0f ? frameTime : QuarnEngine::Time::get_fixedDeltaTime();
 }
 
+// Without a manager there is no setting to read; the occlusion filter then spans the audible range
+// (the manager's own defaults) rather than dereferencing a missing manager.
 float AudioHelpers::MinCutoffFrequency()
 {
     const scripting::Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull();
