@@ -27,6 +27,7 @@ void ExternalForcesModule::PrepareZones(ParticleSystemRunState& state, double ti
     {
         const WindSource& source = *reinterpret_cast<const WindSource*>(link);
         Transform* transform = source.gameObject != nullptr ? QueryTransform(*source.gameObject) : nullptr;
+        // A zone whose object is gone has no position or axis to read.
         if (transform == nullptr)
             continue;
         ForceZone zone;
@@ -73,7 +74,9 @@ void ExternalForcesModule::Update(const ParticleSystemSettings& settings, const 
                 const Vector3f d = c - ps.position[i];
                 const float distance = Magnitude(d);
                 const Vector3f n = distance > 0.00001f ? d / distance : Vector3f(0.0f, 0.0f, 0.0f);
-                const float k = zone.radius > 0.0f ? std::clamp(distance / zone.radius, 0.0f, 1.0f) : 1.0f;
+                // A zero radius would divide a particle at the centre 0 by 0 and spread a NaN into
+                // its velocity; such a sphere touches nothing and pulls nobody.
+                const float k = zone.radius != 0.0f ? std::clamp(distance / zone.radius, 0.0f, 1.0f) : 1.0f;
                 ps.velocity[i] = ps.velocity[i] + n * (s * (1.0f - k * k) * dt);
             }
         }

@@ -29,6 +29,8 @@ bool ParameterDefaultAttribute::EqualsObject(const scripting::Value& other) cons
 
 int32_t ParameterDefaultAttribute::GetHashCode() const
 {
+    // Not the object's identity hash: two attributes without a text compare equal, and with identity
+    // hashes a hashed set or table would keep both as different keys.
     if (!m_HasValue)
         return 0;
     // FNV-1a over the UTF-8 bytes: stable from run to run.

@@ -34,6 +34,9 @@ scripting::Ref<Object> AssetBundle::LoadAsset(const char* name, const scripting:
     return LoadAsset_Internal(name, type);
 }
 
+// The form scripts call. Script text slots are never null in this runtime (a null reads as the empty
+// text), so a script's null name meets the empty-name check; native callers reach the null check
+// through the form above.
 scripting::Ref<Object> AssetBundle::LoadAsset(const std::string& name, const scripting::ScriptClass* type)
 {
     return LoadAsset(name.c_str(), type);

@@ -204,6 +204,16 @@ TEST_F(PelkariHelpers, ChildrenAreMadeResetAndNamedAndClonesResetTheInstantiatin
     EXPECT_FALSE(top->get_transform()->get_parent());
     EXPECT_EQ(PelObjectUtil::FindOrCreateChild<PelGuiRoot>(nullptr, "TopLevel").Get(), top.Get()) << "found again at the top level";
 
+    Ref<PelGuiRoot> under = PelObjectUtil::CreateChild<PelGuiRoot>(Ref<QuarnEngine::Component>(made), "Under");
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->get_gameObject()->get_name(), "Under");
+    EXPECT_EQ(under->get_transform()->get_parent().Get(), made->get_transform().Get()) << "under the component's own object";
+    EXPECT_TRUE(Vector3::OperatorEqual(under->get_transform()->get_localPosition(), Vector3()));
+    EXPECT_TRUE(Vector3::OperatorEqual(under->get_transform()->get_localScale(), Vector3(1, 1, 1)));
+    EXPECT_FALSE(PelObjectUtil::IsInstantiating()) << "the creating flag is cleared once the object is made";
+    EXPECT_THROW(PelObjectUtil::CreateChild<PelGuiRoot>(Ref<QuarnEngine::Component>(), "Orphan"), System::NullReferenceException);
+    EXPECT_FALSE(PelObjectUtil::IsInstantiating()) << "cleared also when the creation fails";
+
     Ref<GameObject> clone = PelObjectUtil::CreateChildFrom(parent->get_transform(), "Clone", plain);
     EXPECT_EQ(clone->get_name(), "Clone");
     EXPECT_EQ(clone->get_transform()->get_parent().Get(), parent->get_transform().Get());
@@ -269,6 +279,13 @@ TEST_F(PelkariHelpers, TheHashFoldsItemsTimesThirteen)
     auto names = scripting::List<std::string>::New();
     names->Add("");
     EXPECT_NO_THROW(PelHash::SequenceHash(names));
+    auto numbers = scripting::Array<int32_t>::New(2);
+    (*numbers)[0] = 3;
+    (*numbers)[1] = 4;
+    EXPECT_EQ(PelHash::SequenceHash(numbers), (11 * 37 + 3) * 37 + 4) << "an array hashes as the list of its elements";
+    auto holes = scripting::Array<scripting::Value>::New(1);
+    EXPECT_THROW(PelHash::SequenceHash(holes), System::NullReferenceException) << "a null element";
+    EXPECT_THROW(PelHash::SequenceHash(scripting::Ref<scripting::Array<int32_t>>()), System::NullReferenceException) << "a null array";
 }
 
 TEST_F(PelkariHelpers, RectanglesRoundingAndRomanNumerals)

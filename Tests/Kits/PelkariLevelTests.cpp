@@ -127,6 +127,11 @@ TEST_F(PelkariLevels, CountsByStateAndBulkWritesUseTheStoredFlagsThenTheDefaults
     harness.Log().ExpectError(std::string(PelLevelQuery::kUnknownKindMessage) + "7");
     EXPECT_EQ(query->CountLevels(), 0);
     EXPECT_TRUE(harness.Log().CheckErrors());
+    // The levels list is taken before the scope is looked at: without an active configuration even
+    // an unknown scope fails as a missing object.
+    configuration->active = false;
+    EXPECT_THROW(query->CountLevels(), System::NullReferenceException);
+    configuration->active = true;
 }
 
 TEST_F(PelkariLevels, PropertyCountsPairEveryLevelWithEveryNameAndMatchOnlyTheBooleanTexts)

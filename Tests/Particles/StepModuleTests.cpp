@@ -208,6 +208,12 @@ TEST(ExternalForcesModule, ZonesPushAlongTheirAxisOrPullTowardsTheirCentre)
     s.ps.velocity[0] = Vector3f(0.0f, 0.0f, 0.0f);
     unit.Update(s.settings, s.state, s.ps, 0, 3, 1.0f);
     EXPECT_EQ(s.ps.velocity[0], Vector3f(0.0f, 0.0f, 0.0f));
+    // A negative radius still reaches the bounds by its square, and its distance ratio clamps to 0:
+    // the full pull.
+    s.state.forceZones[0].position = Vector3f(0.0f, 0.0f, 0.0f);
+    s.state.forceZones[0].radius = -2.0f;
+    unit.Update(s.settings, s.state, s.ps, 0, 1, 1.0f);
+    EXPECT_NEAR(s.ps.velocity[0].x, -1.0f, 1e-6f);
 }
 
 TEST(ClampVelocityModule, PullsTowardsTheLimitByDampen)

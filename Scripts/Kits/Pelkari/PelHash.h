@@ -68,10 +68,13 @@ public:
     template<class T>
     static int32_t SequenceHash(const scripting::Ref<scripting::List<T>>& list)
     {
-        uint32_t hash = 11;
-        for (int32_t i = 0; i < list->Count(); ++i)
-            hash = hash * 37u + static_cast<uint32_t>(RequiredHashCodeOf(scripting::Box((*list)[i])));
-        return static_cast<int32_t>(hash);
+        return SequenceHashOf(*list.operator->());
+    }
+    // The same hash of an array's elements; a null array raises NullReferenceException.
+    template<class T>
+    static int32_t SequenceHash(const scripting::Ref<scripting::Array<T>>& array)
+    {
+        return SequenceHashOf(*array.operator->());
     }
 
     // The hash code of a boxed value: the object's own (its registered GetHashCode), a primitive's
@@ -82,6 +85,15 @@ public:
     static int32_t Step(int32_t hash, int32_t item) { return Times13(hash) ^ item; }
 
 private:
+    template<class Sequence>
+    static int32_t SequenceHashOf(const Sequence& items)
+    {
+        uint32_t hash = 11;
+        for (const auto& item : items)
+            hash = hash * 37u + static_cast<uint32_t>(RequiredHashCodeOf(scripting::Box(item)));
+        return static_cast<int32_t>(hash);
+    }
+
     int32_t m_Hash = kSeed;
 };
 } // namespace PelLevelManager

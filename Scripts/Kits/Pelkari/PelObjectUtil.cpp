@@ -90,6 +90,30 @@ Ref<Component> PelObjectUtil::CreateChildWith(const Ref<Transform>& parent, cons
 }
 
 #if !PEL_BAR_KIT_INSTANCE
+Ref<Component> PelObjectUtil::CreateChildOfComponentWith(const Ref<Component>& parent, const std::string& name, const scripting::ScriptClass* type)
+{
+    Ref<GameObject> child;
+    g_PelInstantiating = true;
+    try
+    {
+        // A missing parent fails before an object is made, so no stray top-level object is left.
+        Ref<Transform> parentTransform = parent->get_gameObject()->get_transform();
+        child = GameObject::New(name);
+        Ref<Transform> transform = child->get_transform();
+        transform->set_parent(parentTransform);
+        transform->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+        transform->set_localPosition(Vector3());
+        PelTraceCreation(child, name);
+    }
+    catch (...)
+    {
+        g_PelInstantiating = false;
+        throw;
+    }
+    g_PelInstantiating = false;
+    return child->AddComponent(type);
+}
+
 Ref<GameObject> PelObjectUtil::CreateChildFrom(const Ref<Transform>& parent, const std::string& name, const Ref<GameObject>& templateObject)
 {
     g_PelInstantiating = true;

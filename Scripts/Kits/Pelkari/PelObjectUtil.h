@@ -65,6 +65,13 @@ public:
         return scripting::RefCast<T>(CreateChildWith(parent, name, startInactive, scripting::ClassOf<T>()));
     }
 #if !PEL_BAR_KIT_INSTANCE
+    // A new named object under the parent component's object at its origin with unit scale (rotation
+    // untouched), given a new T; IsInstantiating is true while the object is made and parented.
+    template<class T>
+    static scripting::Ref<T> CreateChild(const scripting::Ref<QuarnEngine::Component>& parent, const std::string& name)
+    {
+        return scripting::RefCast<T>(CreateChildOfComponentWith(parent, name, scripting::ClassOf<T>()));
+    }
     // A clone of the template under the parent, named; IsInstantiating is true while it is made.
     static scripting::Ref<QuarnEngine::GameObject> CreateChildFrom(const scripting::Ref<QuarnEngine::Transform>& parent, const std::string& name,
                                                                    const scripting::Ref<QuarnEngine::GameObject>& templateObject);
@@ -256,6 +263,8 @@ public:
     static scripting::Ref<QuarnEngine::Component> CreateChildWith(const scripting::Ref<QuarnEngine::Transform>& parent, const std::string& name,
                                                                   bool startInactive, const scripting::ScriptClass* type);
 #if !PEL_BAR_KIT_INSTANCE
+    static scripting::Ref<QuarnEngine::Component> CreateChildOfComponentWith(const scripting::Ref<QuarnEngine::Component>& parent, const std::string& name,
+                                                                             const scripting::ScriptClass* type);
     static scripting::Ref<QuarnEngine::Component> FindOrCreateChildWith(const scripting::Ref<QuarnEngine::Transform>& parent, const std::string& name,
                                                                         const scripting::ScriptClass* type);
 #endif

@@ -84,14 +84,14 @@ const std::string& PelLevelQuery::SelectName(const PelConfigurationLevel& level)
 Ref<scripting::List<std::string>> PelLevelQuery::SelectLevelNames()
 {
     auto names = scripting::List<std::string>::New();
+    const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
+    if (!configuration)
+        PelQueryThrowNull();
     if (kind != PelLevelQueryKind::All && kind != PelLevelQueryKind::Groups && kind != PelLevelQueryKind::Levels)
     {
         PelLog::Write(2, kUnknownKindMessage + std::to_string(static_cast<int32_t>(kind)));
         return names;
     }
-    const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
-    if (!configuration)
-        PelQueryThrowNull();
     for (int32_t i = 0; configuration->levels && i < configuration->levels->Count(); ++i)
     {
         if (!(*configuration->levels)[i])
