@@ -289,6 +289,14 @@ TEST_F(AnimatorActions, StateInformationSplitsTheNormalizedTimeIntoLoopsAndProgr
         EXPECT_NE(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "not the state's path hash";
         EXPECT_EQ(info->fullPathHash->ReadValue(), Hash("Base Layer.Idle"));
         EXPECT_EQ(info->tagHash->ReadValue(), Hash("Calm"));
+
+        // A None count still measures the progress from the loop it is in.
+        Ref<AnimatorGetCurrentStateInfo> progressOnly = Restored<AnimatorGetCurrentStateInfo>();
+        progressOnly->gameObject = ObjectSelector(animator->get_gameObject());
+        progressOnly->loopCount = NoneVariable<FsmInteger>();
+        progressOnly->currentLoopProgress = FsmFloat::FromFloat(-9.0f);
+        EXPECT_TRUE(Finished(Run(progressOnly)));
+        EXPECT_NEAR(progressOnly->currentLoopProgress->ReadValue(), c.progress, 1e-3f) << "None count, " << c.time;
     }
 }
 
