@@ -41,6 +41,7 @@ struct AnimatorNativeCalls
     int32_t matchTarget = -1;
     float matchMask[4] = {};
     bool weighted = false;
+    int weightCalls = 0;
     float lookAtWeights[5] = {};
     animator_bindings::MatchTarget originalMatch = nullptr;
     animator_bindings::SetLookAtWeight originalWeights = nullptr;
@@ -63,6 +64,7 @@ void RecordAnimatorLookAtWeights(animator_bindings::Wrapper self, float weight, 
 {
     AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
     calls.weighted = true;
+    ++calls.weightCalls;
     const float values[5] = {weight, body, head, eyes, clamp};
     std::copy(values, values + 5, calls.lookAtWeights);
     calls.originalWeights(self, weight, body, head, eyes, clamp);
@@ -88,6 +90,7 @@ void RecordAnimatorNatives()
     }
     calls.matched = false;
     calls.weighted = false;
+    calls.weightCalls = 0;
 }
 
 class AnimatorActions : public AnimatorActionTest
@@ -451,6 +454,25 @@ TEST_F(AnimatorActions, SetIKGoalWithoutAnIKProxyWarnsAndSetsTheGoalOnce)
     EXPECT_EQ(proxy->ListenerCount(), 1);
     second->RaiseEvent(Event("A"));
     EXPECT_EQ(proxy->ListenerCount(), 0);
+}
+
+TEST_F(AnimatorActions, AnIKDrivenActionWorksOnEveryIKPassWhateverItsLayerUntilTheStateIsLeft)
+{
+    RecordAnimatorNatives();
+    const Ref<PlovanAnimatorIKProxy> proxy = AddProxy<PlovanAnimatorIKProxy>(MakeCharacter("Looks on every layer"));
+    harness.StepFrame();
+    Ref<AnimatorSetLookAt> look = Restored<AnimatorSetLookAt>();
+    look->gameObject = ObjectSelector(proxy->get_gameObject());
+    const Ref<FsmInstance> machine = Run({look, scripting::MakeRef<RecorderAction>("Keep", &journal)});
+    EXPECT_TRUE(look->GetFinished());
+    AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    calls.weightCalls = 0;
+    for (int32_t layer : {0, 2, 2})
+        proxy->OnAnimatorIK(layer);
+    EXPECT_EQ(calls.weightCalls, 3) << "once per pass, the layer index aside";
+    machine->RaiseEvent(Event("A"));
+    proxy->OnAnimatorIK(0);
+    EXPECT_EQ(calls.weightCalls, 3) << "leaving the state unsubscribes";
 }
 
 TEST_F(AnimatorActions, AFollowerEasesForwardWhenFarAndBackWhenClose)
