@@ -517,13 +517,16 @@ TEST_F(AnimatorActions, ABoneNameThatNamesNoBoneIsReportedAndWritesNothing)
     const Ref<QuarnEngine::Animator> animator = MakeCharacter("Generic bones");
     harness.Log().ExpectError("No human bone is named \"\".");
     harness.Log().ExpectError("No human bone is named \"Tail\".");
+    harness.Log().ExpectError("No human bone is named \"0\".");
+    harness.Log().ExpectError("No human bone is named \"Hips, Spine\".");
     struct Case
     {
         const char* name;
         bool reported;
     };
-    // A generic rig has no bones, so even a known name (in any letter case) finds nothing.
-    for (const Case& c : {Case{"", true}, Case{"Tail", true}, Case{"leftHAND", false}})
+    // A generic rig has no bones, so even a known name (in any letter case) finds nothing. A number or
+    // names joined by commas name no bone.
+    for (const Case& c : {Case{"", true}, Case{"Tail", true}, Case{"0", true}, Case{"Hips, Spine", true}, Case{"leftHAND", false}})
     {
         Ref<AnimatorGetBoneGameObject> bone = Restored<AnimatorGetBoneGameObject>();
         bone->gameObject = ObjectSelector(animator->get_gameObject());
