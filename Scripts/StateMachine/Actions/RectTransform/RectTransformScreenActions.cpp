@@ -249,6 +249,8 @@ void RectTransformWorldToScreenPoint::Enter()
 
 void RectTransformWorldToScreenPoint::PerformUpdate()
 {
+    // Without an element there is no world position to take: reading a missing one throws, on every
+    // update while everyFrame holds.
     if (!IsLiveObject(cachedRectTransform))
         return;
     Vector2 screen = qe::RectTransformUtility::WorldToScreenPoint(cachedCamera, cachedRectTransform->get_position());
