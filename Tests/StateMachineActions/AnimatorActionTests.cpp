@@ -41,6 +41,7 @@ struct AnimatorNativeCalls
     int32_t matchTarget = -1;
     float matchMask[4] = {};
     bool weighted = false;
+    int weightCalls = 0;
     float lookAtWeights[5] = {};
     animator_bindings::MatchTarget originalMatch = nullptr;
     animator_bindings::SetLookAtWeight originalWeights = nullptr;
@@ -63,6 +64,7 @@ void RecordAnimatorLookAtWeights(animator_bindings::Wrapper self, float weight, 
 {
     AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
     calls.weighted = true;
+    ++calls.weightCalls;
     const float values[5] = {weight, body, head, eyes, clamp};
     std::copy(values, values + 5, calls.lookAtWeights);
     calls.originalWeights(self, weight, body, head, eyes, clamp);
@@ -88,6 +90,7 @@ void RecordAnimatorNatives()
     }
     calls.matched = false;
     calls.weighted = false;
+    calls.weightCalls = 0;
 }
 
 class AnimatorActions : public AnimatorActionTest
@@ -289,6 +292,14 @@ TEST_F(AnimatorActions, StateInformationSplitsTheNormalizedTimeIntoLoopsAndProgr
         EXPECT_NE(info->nameHash->ReadValue(), Hash("Base Layer.Idle")) << "not the state's path hash";
         EXPECT_EQ(info->fullPathHash->ReadValue(), Hash("Base Layer.Idle"));
         EXPECT_EQ(info->tagHash->ReadValue(), Hash("Calm"));
+
+        // A None count still measures the progress from the loop it is in.
+        Ref<AnimatorGetCurrentStateInfo> progressOnly = Restored<AnimatorGetCurrentStateInfo>();
+        progressOnly->gameObject = ObjectSelector(animator->get_gameObject());
+        progressOnly->loopCount = NoneVariable<FsmInteger>();
+        progressOnly->currentLoopProgress = FsmFloat::FromFloat(-9.0f);
+        EXPECT_TRUE(Finished(Run(progressOnly)));
+        EXPECT_NEAR(progressOnly->currentLoopProgress->ReadValue(), c.progress, 1e-3f) << "None count, " << c.time;
     }
 }
 
@@ -445,6 +456,25 @@ TEST_F(AnimatorActions, SetIKGoalWithoutAnIKProxyWarnsAndSetsTheGoalOnce)
     EXPECT_EQ(proxy->ListenerCount(), 0);
 }
 
+TEST_F(AnimatorActions, AnIKDrivenActionWorksOnEveryIKPassWhateverItsLayerUntilTheStateIsLeft)
+{
+    RecordAnimatorNatives();
+    const Ref<PlovanAnimatorIKProxy> proxy = AddProxy<PlovanAnimatorIKProxy>(MakeCharacter("Looks on every layer"));
+    harness.StepFrame();
+    Ref<AnimatorSetLookAt> look = Restored<AnimatorSetLookAt>();
+    look->gameObject = ObjectSelector(proxy->get_gameObject());
+    const Ref<FsmInstance> machine = Run({look, scripting::MakeRef<RecorderAction>("Keep", &journal)});
+    EXPECT_TRUE(look->GetFinished());
+    AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    calls.weightCalls = 0;
+    for (int32_t layer : {0, 2, 2})
+        proxy->OnAnimatorIK(layer);
+    EXPECT_EQ(calls.weightCalls, 3) << "once per pass, the layer index aside";
+    machine->RaiseEvent(Event("A"));
+    proxy->OnAnimatorIK(0);
+    EXPECT_EQ(calls.weightCalls, 3) << "leaving the state unsubscribes";
+}
+
 TEST_F(AnimatorActions, AFollowerEasesForwardWhenFarAndBackWhenClose)
 {
     UseFrameTime(0.02);
@@ -487,13 +517,16 @@ TEST_F(AnimatorActions, ABoneNameThatNamesNoBoneIsReportedAndWritesNothing)
     const Ref<QuarnEngine::Animator> animator = MakeCharacter("Generic bones");
     harness.Log().ExpectError("No human bone is named \"\".");
     harness.Log().ExpectError("No human bone is named \"Tail\".");
+    harness.Log().ExpectError("No human bone is named \"0\".");
+    harness.Log().ExpectError("No human bone is named \"Hips, Spine\".");
     struct Case
     {
         const char* name;
         bool reported;
     };
-    // A generic rig has no bones, so even a known name (in any letter case) finds nothing.
-    for (const Case& c : {Case{"", true}, Case{"Tail", true}, Case{"leftHAND", false}})
+    // A generic rig has no bones, so even a known name (in any letter case) finds nothing. A number or
+    // names joined by commas name no bone.
+    for (const Case& c : {Case{"", true}, Case{"Tail", true}, Case{"0", true}, Case{"Hips, Spine", true}, Case{"leftHAND", false}})
     {
         Ref<AnimatorGetBoneGameObject> bone = Restored<AnimatorGetBoneGameObject>();
         bone->gameObject = ObjectSelector(animator->get_gameObject());

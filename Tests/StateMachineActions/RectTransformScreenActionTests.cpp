@@ -166,5 +166,15 @@ TEST_F(RectTransformScreenActions, PixelSnappingWithoutACanvasLeavesThePointAndT
     EXPECT_TRUE(NearVector2(point->pixelPoint->ReadValue(), Vector2(10.4f, 20.6f)));
     const QuarnEngine::Rect snapped = area->pixelRect->ReadValue();
     EXPECT_EQ(snapped, rect->get_rect());
+
+    // A target without a rect transform still snaps: the point passes through, the rectangle is empty.
+    const GameObjectRef plain = QuarnEngine::GameObject::New("Plain");
+    point->gameObject = ObjectSelector(plain);
+    point->pixelPoint = FsmVector2::FromVector2(-1, -1);
+    area->gameObject = ObjectSelector(plain);
+    area->pixelRect = FsmRect::FromRect(1, 2, 3, 4);
+    EXPECT_TRUE(Finished(Run({point, area})));
+    EXPECT_TRUE(NearVector2(point->pixelPoint->ReadValue(), Vector2(10.4f, 20.6f)));
+    EXPECT_EQ(area->pixelRect->ReadValue(), QuarnEngine::Rect(0, 0, 0, 0));
 }
 } // namespace

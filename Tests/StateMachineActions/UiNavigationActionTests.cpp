@@ -81,7 +81,7 @@ TEST_F(UiNavigationActions, TheModeIsStoredByNameRaisesOnlyItsEventAndTheDefault
         const char* state;
     };
     const Case cases[] = {{ui::NavigationMode::Explicit, "Explicit", "D"}, {ui::NavigationMode::Vertical, "Vertical", "C"},
-                          {ui::NavigationMode::None, "None", "Done"}};
+                          {ui::NavigationMode::None, "None", "Done"}, {static_cast<ui::NavigationMode>(7), "7", "Done"}};
     for (const Case& c : cases)
     {
         const Ref<ui::Button> button = MakeButton(c.name);

@@ -1,6 +1,9 @@
 #include "Scripts/StateMachine/Actions/Animator/AnimatorAvatarActions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
@@ -150,13 +153,20 @@ void AnimatorGetBoneGameObject::Work()
     if (boneName && !boneName->IsUnset())
     {
         const std::string text = boneName->ReadValue();
-        int64_t value = 0;
-        if (!scripting::ClassOf<QuarnEngine::HumanBodyBones>()->TryParseEnum(text, true, value))
+        // A bone's own name only, in any letter case: not a number, not names joined by commas.
+        const auto sameName = [&text](const std::string& name) {
+            return name.size() == text.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   });
+        };
+        const std::vector<scripting::EnumValue>& bones = scripting::ClassOf<QuarnEngine::HumanBodyBones>()->GetEnumValues();
+        const auto found = std::find_if(bones.begin(), bones.end(), [&](const scripting::EnumValue& item) { return sameName(item.name); });
+        if (found == bones.end())
         {
             WriteError("No human bone is named \"" + text + "\".");
             return;
         }
-        chosen = static_cast<QuarnEngine::HumanBodyBones>(value);
+        chosen = static_cast<QuarnEngine::HumanBodyBones>(found->value);
     }
     const scripting::Ref<QuarnEngine::Transform> found = animator->GetBoneTransform(chosen);
     if (!IsLiveObject(found))

@@ -29,9 +29,12 @@ void StoreAnimatorStateInfo(Action& action, QuarnEngine::Animator& animator, con
     if (!IsGiven(action.loopCount.Get()) && !IsGiven(action.currentLoopProgress.Get()))
         return;
     const int32_t loops = static_cast<int32_t>(time);
-    Store(action.loopCount, loops);
-    // The loop count as stored: a None count leaves the progress the whole time.
-    const int32_t stored = IsGiven(action.loopCount.Get()) ? action.loopCount->ReadValue() : 0;
+    // A None count takes the number as its own stored value all the same, and the progress is the time
+    // less the count as it now reads. Without a count parameter at all the progress is taken from the
+    // number itself, as there is nothing to write it to.
+    if (action.loopCount)
+        action.loopCount->WriteValue(loops);
+    const int32_t stored = action.loopCount ? action.loopCount->ReadValue() : loops;
     Store(action.currentLoopProgress, time - static_cast<float>(stored));
 }
 

@@ -47,7 +47,9 @@ void SendEventByTagAndLayer::SendPass()
         scripting::Ref<FsmNamedEvent> event = sendEvent;
         if (FsmNamedEvent::IsNullOrEmpty(event.Get()))
         {
-            // An empty name registers nothing: it would only add a nameless event on every pass.
+            // An empty name is looked up nowhere: an empty name is never found in the event registry,
+            // so each lookup would append one more nameless event that is never sent and never let go,
+            // one per object and pass, every frame with everyFrame.
             const std::string name = ValueOr(eventName, std::string());
             if (name.empty())
                 continue;

@@ -78,6 +78,10 @@ void IterateEnter(A& action, IterateResultAfterEnd afterEnd, scripting::Ref<Resu
     action.MarkFinished();
 }
 
+// An element whose collider was destroyed since the query hands out no object (HitObject and the alive
+// test below). Asking a destroyed collider for its game object throws, and it would throw before the
+// index moves on: every later entry would stop at that same element and the iteration would never
+// reach its finished event.
 template<class A>
 void IterateHandOutHit(A& action, const QuarnEngine::RaycastHit2D& hit)
 {

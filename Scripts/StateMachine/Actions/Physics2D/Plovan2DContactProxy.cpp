@@ -17,6 +17,9 @@ namespace Quarn::StateMachine::Actions
 {
 namespace
 {
+// The other party's name for a trigger debug line. A missing or destroyed collider reads "None": its
+// game object's name would throw, and the throw would skip the message's event and its listeners, so
+// turning on the debug line would lose the contact.
 std::string ContactProxyObjectName(const scripting::Ref<QuarnEngine::Collider2D>& collider)
 {
     if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(collider.Get())))

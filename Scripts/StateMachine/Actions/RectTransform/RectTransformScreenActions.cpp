@@ -204,10 +204,9 @@ void RectTransformPixelAdjustPoint::Enter()
     EnterAndPerform();
 }
 
+// Without an element the engine's snapping leaves the point as it is and gives an empty rectangle.
 void RectTransformPixelAdjustPoint::PerformUpdate()
 {
-    if (!IsLiveObject(cachedRectTransform))
-        return;
     Store(pixelPoint, qe::RectTransformUtility::PixelAdjustPoint(ValueOr(screenPoint, Vector2(0.0f, 0.0f)), cachedRectTransform, cachedCanvas));
 }
 
@@ -227,8 +226,6 @@ void RectTransformPixelAdjustRect::Enter()
 
 void RectTransformPixelAdjustRect::PerformUpdate()
 {
-    if (!IsLiveObject(cachedRectTransform))
-        return;
     Store(pixelRect, qe::RectTransformUtility::PixelAdjustRect(cachedRectTransform, cachedCanvas));
 }
 
@@ -252,6 +249,8 @@ void RectTransformWorldToScreenPoint::Enter()
 
 void RectTransformWorldToScreenPoint::PerformUpdate()
 {
+    // Without an element there is no world position to take: reading a missing one throws, on every
+    // update while everyFrame holds.
     if (!IsLiveObject(cachedRectTransform))
         return;
     Vector2 screen = qe::RectTransformUtility::WorldToScreenPoint(cachedCamera, cachedRectTransform->get_position());

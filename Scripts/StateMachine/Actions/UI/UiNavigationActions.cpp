@@ -1,5 +1,9 @@
 #include "Scripts/StateMachine/Actions/UI/UiNavigationActions.h"
 
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 
@@ -21,17 +25,10 @@ scripting::Ref<ui::Selectable> NeighbourSelectable(const FsmGameObject* variable
     return IsLiveObject(object) ? object->GetComponent<ui::Selectable>() : nullptr;
 }
 
-const char* NavigationModeName(ui::NavigationMode mode)
+// The UI system's name of the mode, the number itself for a value it has no name for.
+std::string NavigationModeName(ui::NavigationMode mode)
 {
-    switch (mode)
-    {
-        case ui::NavigationMode::None: return "None";
-        case ui::NavigationMode::Horizontal: return "Horizontal";
-        case ui::NavigationMode::Vertical: return "Vertical";
-        case ui::NavigationMode::Automatic: return "Automatic";
-        case ui::NavigationMode::Explicit: return "Explicit";
-        default: return "";
-    }
+    return scripting::ClassOf<ui::NavigationMode>()->GetEnumName(static_cast<int64_t>(mode));
 }
 } // namespace
 
@@ -112,7 +109,7 @@ void UiSelectableGetNavigationMode::Enter()
     if (IsLiveObject(selectable))
     {
         const ui::NavigationMode mode = selectable->GetNavigation().GetMode();
-        Store(navigationMode, std::string(NavigationModeName(mode)));
+        Store(navigationMode, NavigationModeName(mode));
         switch (mode)
         {
             case ui::NavigationMode::Automatic: RaiseInMachine(*this, automaticEvent.Get()); break;
