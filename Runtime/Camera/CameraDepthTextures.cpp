@@ -49,15 +49,14 @@ void DepthTexturesRelease(RenderTexture*& texture)
     texture = nullptr;
 }
 
-// A temporary of the camera's pixel size. The pool cannot look the current camera up itself (it sits
-// below the cameras), so the size is asked for explicitly.
-RenderTexture* DepthTexturesTake(const Camera& camera, int depthFormat, int format, const char* name)
+// A temporary of the current camera's pixel size (a side of -1 asks the pool for it): the camera being
+// rendered.
+RenderTexture* DepthTexturesTake(int depthFormat, int format, const char* name)
 {
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
     if (pool == nullptr)
         return nullptr;
-    const RectInt pixels = camera.GetRoundedPixelRect();
-    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, depthFormat, format, 0, kDepthTexturesLinearReadWrite, 1);
+    RenderTexture* texture = pool->GetTemporary(-1, -1, depthFormat, format, 0, kDepthTexturesLinearReadWrite, 1);
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
@@ -131,7 +130,7 @@ void Camera::RenderDepthTexture(CullResults& cull, GlobalShaderState& properties
     if (device == nullptr)
         return;
     DepthTexturesRelease(m_DepthTexture);
-    m_DepthTexture = DepthTexturesTake(*this, kDepthFormat24Stencil, kRTFormatDepth, "Camera DepthTexture");
+    m_DepthTexture = DepthTexturesTake(kDepthFormat24Stencil, kRTFormatDepth, "Camera DepthTexture");
     if (m_DepthTexture == nullptr)
         return;
     RenderTexture::SetActive(m_DepthTexture);
@@ -155,7 +154,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& cull, GlobalShaderState& pro
     if (device == nullptr || shader == nullptr)
         return;
     DepthTexturesRelease(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = DepthTexturesTake(*this, kDepthFormat16, kRTFormatARGB32, "Camera DepthNormalsTexture");
+    m_DepthNormalsTexture = DepthTexturesTake(kDepthFormat16, kRTFormatARGB32, "Camera DepthNormalsTexture");
     if (m_DepthNormalsTexture == nullptr)
         return;
     RenderTexture::SetActive(m_DepthNormalsTexture);

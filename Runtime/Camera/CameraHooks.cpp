@@ -232,7 +232,9 @@ void InstallCameraHooks()
     // On Metal a clear inside a render pass is drawn with the clear shader.
     GetEngineHookTable()->gfxInitialized.Unregister(&InstallMetalQuadClear);
     GetEngineHookTable()->gfxInitialized.Register(&InstallMetalQuadClear);
-    // The sky's vertex buffers go while the device that made them still exists.
+    // The sky cube's vertex table is filled once here at start-up; its vertex buffers go while the
+    // device that made them still exists.
+    InitSkyboxCubeVertices();
     GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
     GetEngineHookTable()->playerShutdown.Register(&ReleaseSkyboxBuffers);
 

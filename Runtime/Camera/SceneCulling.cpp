@@ -52,7 +52,8 @@ void CullSceneListJob(void* jobData, uint32_t rangeIndex)
     {
         const int32_t before = slice.count;
         parameters.customCull(data.list.nodes, data.list.bounds, slice, parameters.customCullUserData);
-        // A callback may only drop entries.
+        // A callback may only drop entries: a larger count would have the completion copy indices
+        // from past this range's slice, into the next range's survivors or beyond the list.
         if (slice.count < 0 || slice.count > before)
             slice.count = before;
     }

@@ -385,6 +385,8 @@ void ReleaseSkyboxBuffers()
         device->DeleteVertexBuffer(g_SkyboxCubeBuffer);
         device->DeleteVertexBuffer(g_SkySphereBuffer);
     }
+    // Without a device the handles are forgotten too: the device that made them is gone with its
+    // buffers, and keeping them would have the next device draw from freed buffers.
     g_SkyboxCubeBuffer = nullptr;
     g_SkySphereBuffer = nullptr;
     g_SkySphereVertexCount = 0;

@@ -52,7 +52,8 @@ Quarn::Material* GetSkyboxComponentMaterial(const GameObject& cameraObject);
 // Frees both buffers on the device (the player's shutdown clean-up). Without a device they are only
 // forgotten, since the device took them with it. The next sky draw makes them again.
 void ReleaseSkyboxBuffers();
-// Fills the cube's vertex table (start-up); the first cube draw does it too when start-up did not.
+// Fills the cube's vertex table once (start-up, with the camera hooks); the first cube draw does it
+// too when start-up did not.
 void InitSkyboxCubeVertices();
 
 // The sphere's triangles, three positions each, on the unit sphere: an octahedron subdivided three

@@ -171,6 +171,30 @@ TEST_F(CameraDepthTextures, RealtimeLitPassesAreTheVertexForwardAndPrepassOnes)
     }
 }
 
+// The textures are asked of the pool at the size of the camera being rendered, the current one.
+TEST_F(CameraDepthTextures, TheTexturesTakeTheCurrentCamerasPixelSize)
+{
+    GetGraphicsCaps().nativeDepthTextures = true;
+    Camera& camera = MakeCurrentCamera(kRenderPathForward, 3);
+    Camera& current = MakeCamera(1.0f, "Current");
+    current.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.25f));
+    Registry().SetCurrentCamera(&current);
+    camera.UpdateDepthTextures(cull);
+    for (RenderTexture* texture : {camera.GetDepthTexture(), camera.GetDepthNormalsTexture()})
+    {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), 400);
+        EXPECT_EQ(texture->GetHeight(), 150);
+    }
+    camera.ReleaseDepthTextures();
+
+    // Without a camera being rendered the pool has no size to give: nothing is drawn.
+    Registry().SetCurrentCamera(nullptr);
+    camera.UpdateDepthTextures(cull);
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(camera.GetDepthNormalsTexture(), nullptr);
+}
+
 TEST_F(CameraDepthTextures, NoDepthFormatOrNoRenderTexturesRenderNothing)
 {
     Camera& camera = MakeCurrentCamera(kRenderPathForward, 3);

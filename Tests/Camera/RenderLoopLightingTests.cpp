@@ -197,7 +197,8 @@ TEST_F(RenderLoopLightingTest, LightmapKeywordsAndTexturesFollowTheObjectsIndice
     };
     const Case cases[] = {
         {0xFFFE, 0xFFFF, 2, {"DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF", "LIGHTMAP_OFF"}, {untouched, untouched, untouched, untouched, untouched}},
-        {0xFFFE, 0xFFFE, 1, {"DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF", "LIGHTMAP_OFF"}, {untouched, untouched, untouched, untouched, untouched}},
+        // 0xFFFE is no baked lightmap, but as a real-time index (-2) it is one, past the table.
+        {0xFFFE, 0xFFFE, 1, {"DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_ON", "LIGHTMAP_OFF"}, {untouched, untouched, none, none, untouched}},
         {1, 0xFFFF, 1, {"DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_OFF", "LIGHTMAP_ON"}, {baked[1], indirect[1], untouched, untouched, untouched}},
         {0, 0, 0, {"DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON", "LIGHTMAP_ON"}, {baked[0], indirect[0], TextureID(901), untouched, untouched}},
         {0xFFFF, 0, 1, {"DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_ON", "LIGHTMAP_OFF"}, {untouched, untouched, TextureID(901), TextureID(902), untouched}},

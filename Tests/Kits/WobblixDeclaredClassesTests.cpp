@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ComponentMenuTestSupport.h"
 #include "Platform/ScriptRuntime/DeclaredClassListing.h"
+#include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 // The soft-body kit's declared classes against the listing kept beside the tests: scenes name these
@@ -17,4 +19,10 @@ TEST(WobblixDeclaredClasses, MatchTheListingKeptInTheRepository)
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+}
+
+// The kit's concrete body is the one component of the kit offered in the component menu.
+TEST(WobblixDeclaredClasses, TheSpriteBodySitsInTheComponentMenu)
+{
+    kitmenutest::ExpectMenuPaths({{scripting::ClassOf<Wobblix::QuarnWobblix>(), "Wobblix/Quarn Wobblix"}});
 }

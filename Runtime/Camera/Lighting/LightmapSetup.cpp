@@ -104,7 +104,8 @@ void SetupLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices)
     const uint16_t baked = static_cast<uint16_t>(lightmapIndices & 0xFFFFu);
     const uint16_t realtime = static_cast<uint16_t>(lightmapIndices >> 16);
     const bool hasBaked = IsLightmappedIndex(baked);
-    const bool hasRealtime = IsLightmappedIndex(realtime);
+    // A real-time index is a signed 16-bit value with -1 alone meaning none.
+    const bool hasRealtime = realtime != 0xFFFFu;
 
     const int directional = hasBaked || hasRealtime ? LightmapSetupDirectionalKeyword(settings) : kDirLightmapOffKeyword;
     LightmapSetupSelect(keywords, kDirLightmapOffKeyword, kDirLightmapSeparateKeyword, directional);

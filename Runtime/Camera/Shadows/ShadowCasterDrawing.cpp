@@ -58,7 +58,8 @@ uint64_t ComputeShadowCasterSortKey(const ShadowCasterEntry& caster, const Caste
     const Matrix4x4f& m = cameraData.shadowWorldToClip;
     const float z = m.Get(2, 0) * center.x + m.Get(2, 1) * center.y + m.Get(2, 2) * center.z + m.Get(2, 3);
     const float w = m.Get(3, 0) * center.x + m.Get(3, 1) * center.y + m.Get(3, 2) * center.z + m.Get(3, 3);
-    // Behind the camera (w not above 0) counts as nearest.
+    // Behind the camera (w not above 0) counts as nearest, depth 0: there z / w of a perspective
+    // camera comes out above 1 and would sort the caster as the farthest.
     const float depth = w > 0.0f ? z / w : 0.0f;
     uint64_t depthBits = 0;
     if (depth > 1.0f)

@@ -51,7 +51,9 @@ void K2KSplitGroup::ClearSplitGroups(const scripting::Ref<K2KSplitGroup>& group)
     if (all->Count() == 0)
         return;
     for (int32_t i = all->Count() - 1; i >= 0; --i)
-        // The given group may be listed too; it is in the pool already.
+        // The given group may be listed too; it is in the pool already. Released a second time the
+        // pool would hold it twice and hand the one group to two later splits, each writing over the
+        // other's pixels.
         if (all->Get(i) != group)
             SplitGroupPool::Release(all->Get(i), SplitGroupClearOnReturn());
     all->Clear();

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Shader.h"
@@ -82,5 +83,6 @@ void QuarnWobblix::InitMaterial()
 SCRIPT_REGISTER_DECLARED_CLASS(Wobblix::QuarnWobblix, FsmStoredNames::kSoftBodyKit, "QuarnWobblix", QUARN_WOBBLIX_FIELDS)
 {
     c.Base<Wobblix::WobblixBody>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(Wobblix::QuarnWobblix::kComponentMenuPath);
     c.Method<&Wobblix::QuarnWobblix::ClearMaterialCache>("ClearMaterialCache");
 }
