@@ -206,7 +206,16 @@ TEST_F(TessikRoomTest, ColliderOnlyTilesGetAShellBoxColliderAndExtraBoundsGrowIt
     // A field that holds no Vector3[] is a cast error.
     volumeObject->SetActive(true);
     volume->Points = nullptr;
-    EXPECT_THROW(grown->RecalculateBounds(false), System::InvalidCastException);
+    try
+    {
+        grown->RecalculateBounds(false);
+        ADD_FAILURE() << "no cast error";
+    }
+    catch (const System::InvalidCastException& error)
+    {
+        // The runtime's own cast error, naming the type the field should hold.
+        EXPECT_EQ(std::string(error.what()), "Cannot cast from source type 'null' to destination type 'QuarnEngine.Vector3[]'.");
+    }
     TileTemplate::set_ExtraBoundsType(nullptr);
 }
 
