@@ -50,17 +50,18 @@ public:
 
     std::string ClassIDToName(int32_t classID) override { return ::ClassIDToName(classID); }
 
-    PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) override
+    PersistentObject* ProduceObject(int32_t classID, int32_t instanceID, MemoryLabel label) override
     {
-        // Straight from the factory: the object stays unregistered (instance ID 0) until the reader
-        // has given it its persistent ID.
+        // The object takes its persistent ID now, and enters the instance-ID map only when it is
+        // integrated on the main thread. Without an ID it is left without one (not given a run-time ID).
+        if (instanceID != 0)
+            return ::ProduceObject(classID, instanceID, label, kCreateObjectDeferred);
         const ClassRTTI* rtti = LookupClassRTTI(classID);
-        if (rtti == nullptr || rtti->factory == nullptr)
-            return nullptr;
-        return rtti->factory(label, kCreateObjectDeferred);
+        return rtti != nullptr && rtti->factory != nullptr ? rtti->factory(label, kCreateObjectDeferred) : nullptr;
     }
 
-    size_t ProduceObjects(int32_t classID, MemoryLabel label, PersistentObject** out, size_t count) override
+    size_t ProduceObjects(int32_t classID, MemoryLabel label, const int32_t* instanceIDs, PersistentObject** out,
+                          size_t count) override
     {
         // One look-up for the run, and the class's storage for it in one request where it has a run factory.
         const ClassRTTI* rtti = LookupClassRTTI(classID);
@@ -79,7 +80,15 @@ public:
                 while (got < wanted && (made[got] = rtti->factory(label, kCreateObjectDeferred)) != nullptr)
                     ++got;
             for (size_t i = 0; i < got; ++i)
+            {
+                // As ProduceObject gives it its ID.
+                if (instanceIDs != nullptr && instanceIDs[done + i] != 0)
+                {
+                    made[i]->SetInstanceID(instanceIDs[done + i]);
+                    made[i]->CacheClassID();
+                }
                 out[done + i] = made[i];
+            }
             done += got;
             if (got < wanted)
                 break;

@@ -729,9 +729,9 @@ void ScriptBehaviour::RemoveFromManager()
 
 void ScriptBehaviour::PostLoad(int32_t loadMode)
 {
-    // A component read from a file gets its instance ID after its fields were read, and with them the
-    // script instance they live in: the instance learns the ID here, or scripts would see 0 as its
-    // ID and log without a context object.
+    // The script instance bound while the component's fields were read holds the ID the component
+    // had then; one read before it was given its ID (0) would leave scripts seeing 0 as its ID and
+    // logging without a context object. The instance takes the component's ID as loaded here.
     if (m_BoundWrapper != nullptr && m_BoundWrapper->nativePtr == this)
         m_BoundWrapper->objectId = GetInstanceID();
     GameObject* gameObject = GetGameObjectPtr();

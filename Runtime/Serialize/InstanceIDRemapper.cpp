@@ -490,6 +490,8 @@ bool InstanceIDRemapper::PreallocateIDs(int32_t streamIndex, const std::vector<i
     int64_t largest = 0;
     for (int64_t pathID : pathIDs)
     {
+        // base + 2 x a negative path ID lies below the range, among IDs already handed out to other
+        // objects: such a list takes its IDs from the maps instead.
         if (pathID < 0)
             return false;
         largest = std::max(largest, pathID);

@@ -203,7 +203,8 @@ private:
                       const std::vector<int32_t>& instanceIDs, std::vector<uint32_t>& positions, bool allUnseen,
                       size_t begin, size_t end);
     // ProduceObject for the object's entry in the file's table.
-    PersistentObject* ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info);
+    PersistentObject* ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info,
+                                      int32_t instanceID);
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
     // info: the object's entry in the file's table when the caller has it, else null.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,

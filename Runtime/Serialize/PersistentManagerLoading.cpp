@@ -111,20 +111,21 @@ void LoadProgress::Step()
         output->store(total == 0.0f ? 1.0f : done * maximum / total);
 }
 
-PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t)
+PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID)
 {
     const SerializedObjectInfo* info = file.FindObject(pathID);
-    return info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : nullptr;
+    return info != nullptr ? ProduceObjectOf(file, streamIndex, *info, instanceID) : nullptr;
 }
 
-PersistentObject* PersistentManager::ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info)
+PersistentObject* PersistentManager::ProduceObjectOf(SerializedFile& file, int32_t streamIndex, const SerializedObjectInfo& info,
+                                                     int32_t instanceID)
 {
     int32_t classID = -1;
     LocalIdentifier scriptReference{-1, 0};
     MemoryLabel label{};
     file.GetObjectInfo(info, classID, scriptReference, label);
     PersistentObjectModel* model = GetPersistentObjectModel();
-    PersistentObject* object = model != nullptr ? model->ProduceObject(classID, label) : nullptr;
+    PersistentObject* object = model != nullptr ? model->ProduceObject(classID, instanceID, label) : nullptr;
     if (object == nullptr)
     {
         ErrorString("Could not produce class with ID " + std::to_string(classID));
@@ -174,7 +175,7 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
     PersistentObject* object =
-        info != nullptr ? ProduceObjectOf(file, streamIndex, *info) : ProduceObject(file, streamIndex, pathID, instanceID);
+        info != nullptr ? ProduceObjectOf(file, streamIndex, *info, instanceID) : ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
     return QueueProducedObject(instanceID, object, markRead, streamIndex);
@@ -825,7 +826,15 @@ void PersistentManager::ProduceAhead(SerializedFile& file, int32_t streamIndex, 
                 m_UnreadQueued += unread;
                 unread = 0;
                 const uint32_t wanted = std::min(kStretch, classRun.count);
-                const size_t made = model->ProduceObjects(classRun.classID, classRun.label, classRun.stretch, wanted);
+                // Each object of the stretch is made with the ID of the place it goes to: the next
+                // places of its class, from this one on.
+                int32_t stretchIDs[kStretch];
+                uint32_t found = 0;
+                for (size_t j = i; j < end && found < wanted; ++j)
+                    if (placed[j] == run)
+                        stretchIDs[found++] = ids[j];
+                const size_t made =
+                    model->ProduceObjects(classRun.classID, classRun.label, stretchIDs, classRun.stretch, found);
                 std::fill(classRun.stretch + std::min<size_t>(made, wanted), classRun.stretch + wanted, nullptr);
                 classRun.count -= wanted;
                 classRun.made = wanted;

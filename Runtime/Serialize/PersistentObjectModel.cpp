@@ -21,10 +21,11 @@ void PersistentObjectModel::ClearLiveInstanceIDs(int32_t* instanceIDs, size_t co
             instanceIDs[i] = 0;
 }
 
-size_t PersistentObjectModel::ProduceObjects(int32_t classID, MemoryLabel label, PersistentObject** out, size_t count)
+size_t PersistentObjectModel::ProduceObjects(int32_t classID, MemoryLabel label, const int32_t* instanceIDs,
+                                             PersistentObject** out, size_t count)
 {
     size_t made = 0;
-    while (made < count && (out[made] = ProduceObject(classID, label)) != nullptr)
+    while (made < count && (out[made] = ProduceObject(classID, instanceIDs != nullptr ? instanceIDs[made] : 0, label)) != nullptr)
         ++made;
     return made;
 }

@@ -60,12 +60,15 @@ public:
     virtual bool IsConcreteClass(int32_t classID) = 0;
     virtual std::string ClassIDToName(int32_t classID) = 0;
 
-    // A new, unregistered object of the class; null when the class cannot be produced.
-    virtual PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) = 0;
-    // Up to count such objects of one class into out, as count calls of ProduceObject would make them;
-    // answers how many (fewer when producing failed: the first one not made is where it failed). Here:
-    // ProduceObject for each.
-    virtual size_t ProduceObjects(int32_t classID, MemoryLabel label, PersistentObject** out, size_t count);
+    // A new object of the class that already carries the instance ID (none for 0) but is not entered in
+    // the instance-ID map; null when the class cannot be produced.
+    virtual PersistentObject* ProduceObject(int32_t classID, int32_t instanceID, MemoryLabel label) = 0;
+    // Up to count such objects of one class into out, the i-th carrying instanceIDs[i] (every one none
+    // when instanceIDs is null), as count calls of ProduceObject would make them; answers how many
+    // (fewer when producing failed: the first one not made is where it failed). Here: ProduceObject for
+    // each.
+    virtual size_t ProduceObjects(int32_t classID, MemoryLabel label, const int32_t* instanceIDs, PersistentObject** out,
+                                  size_t count);
     // Whether a stream batch may produce an object of the class before its turn comes. Not an object
     // that binding a script component looks for at the component's production (a script's asset).
     // Here: every class.

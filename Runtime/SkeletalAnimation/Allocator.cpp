@@ -49,8 +49,8 @@ void* InPlaceAllocator::Allocate(size_t size, size_t alignment)
 
 ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity)
 {
-    // The header, padding up to 16 and the data area in one allocation.
-    const size_t headerSize = ChainedAlignUp(sizeof(Block), kChainedBlockAlignment);
+    // The header, the slack that aligns the data start to 16 and the data area in one allocation.
+    const size_t headerSize = sizeof(Block) + kChainedBlockAlignment - 1;
     void* memory = nullptr;
     try
     {
@@ -64,7 +64,7 @@ ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity)
         return nullptr;
     Block* block = static_cast<Block*>(memory);
     block->next = nullptr;
-    block->start = static_cast<uint8_t*>(memory) + headerSize;
+    block->start = reinterpret_cast<uint8_t*>(ChainedAlignUp(reinterpret_cast<uintptr_t>(block + 1), kChainedBlockAlignment));
     block->capacity = capacity;
     return block;
 }

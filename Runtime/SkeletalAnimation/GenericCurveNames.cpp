@@ -53,6 +53,8 @@ const GenericCurveTable& GenericCurves()
 }
 } // namespace
 
+// The table is also built by the first lookup, so that one made before module initialisation gets the
+// real names and indices rather than an empty name and -1 for every identifier.
 void InitGenericCurveNames() { (void)GenericCurves(); }
 
 int32_t GenericCurveIndexFromId(uint32_t id)

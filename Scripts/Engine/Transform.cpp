@@ -1,5 +1,7 @@
 #include "Scripts/Engine/Transform.h"
 
+#include <utility>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -136,8 +138,9 @@ void Transform::set_parent(scripting::Ref<Transform> parent)
     // class tells. A dead transform warns of nothing and fails in the native call.
     if (nativePtr != nullptr && IsDerivedFrom(nativePtr->GetClassID(), ClassIDs::RectTransform))
         WarningStringObject(kRectTransformParentWarning, objectId);
-    g_TransformSlots.setParent()(this, parent.Get());
+    set_parentInternal(std::move(parent));
 }
+void Transform::set_parentInternal(scripting::Ref<Transform> parent) { g_TransformSlots.setParent()(this, parent.Get()); }
 void Transform::SetParent(scripting::Ref<Transform> parent, bool worldPositionStays)
 {
     g_TransformSlots.setParentWithFlag()(this, parent.Get(), worldPositionStays ? 1 : 0);

@@ -55,6 +55,8 @@ public:
     scripting::Ref<Transform> get_parent();
     // Keeps the world position, rotation and scale.
     void set_parent(scripting::Ref<Transform> parent);
+    // The native parent setter the property calls, without the property's rect-transform warning.
+    void set_parentInternal(scripting::Ref<Transform> parent);
     // With worldPositionStays the world values are kept, else the local ones. A parent that is
     // this transform or one of its descendants changes nothing.
     void SetParent(scripting::Ref<Transform> parent, bool worldPositionStays);

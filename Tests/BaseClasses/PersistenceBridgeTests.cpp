@@ -102,7 +102,7 @@ protected:
         manager.GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
         for (size_t i = 0; i < pathIDs.size(); ++i)
         {
-            PersistentObject* object = model->ProduceObject(classIDs[i], kMemBaseObject);
+            PersistentObject* object = model->ProduceObject(classIDs[i], 0, kMemBaseObject);
             model->RegisterInstanceID(object, manager.PathAndPathIDToInstanceID(path, pathIDs[i]));
             loaded.push_back(dynamic_cast<Object*>(object));
         }
@@ -221,7 +221,7 @@ TEST_F(PersistenceBridgeTest, ObjectModelTakesOnlyItsOwnObjects)
     PersistentObjectModel* model = GetPersistentObjectModel();
     ASSERT_NE(model, nullptr);
     BridgeForeignObject foreign;
-    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject);
     ASSERT_NE(own, nullptr);
     const int32_t foreignID = 4000002;
     const int32_t ownID = 4000004;
@@ -249,8 +249,8 @@ TEST_F(PersistenceBridgeTest, ObjectModelAwakesOnlyTheLiveEntriesOfAQueue)
     PersistentObjectModel* model = GetPersistentObjectModel();
     ASSERT_NE(model, nullptr);
     BridgeForeignObject foreign;
-    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
-    PersistentObject* takenEarly = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject);
+    PersistentObject* takenEarly = model->ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(takenEarly, nullptr);
     const int32_t ownID = 4000010;
@@ -285,8 +285,8 @@ TEST_F(PersistenceBridgeTest, AnAwakeInsideAPostLoadLeavesTheOuterOneWhole)
     ASSERT_NE(model, nullptr);
     std::vector<ActivationEntry> outer;
     for (int i = 0; i < 12; ++i)
-        outer.push_back(ActivationEntry{4000100 + 2 * i, true, true, model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject)});
-    PersistentObject* inner = model->ProduceObject(ProbeComponent::kClassID, kMemBaseObject);
+        outer.push_back(ActivationEntry{4000100 + 2 * i, true, true, model->ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject)});
+    PersistentObject* inner = model->ProduceObject(ProbeComponent::kClassID, 0, kMemBaseObject);
     ASSERT_NE(inner, nullptr);
     const int32_t innerID = 4000200;
     bool nested = false;
@@ -629,7 +629,7 @@ TEST_F(PersistenceBridgeTest, ObjectModelMakesARunOfOneClassAsItMakesEachObject)
     {
         SCOPED_TRACE(c.classID);
         std::vector<PersistentObject*> made(c.count, nullptr);
-        ASSERT_EQ(model->ProduceObjects(c.classID, kMemBaseObject, made.data(), made.size()), c.expected);
+        ASSERT_EQ(model->ProduceObjects(c.classID, kMemBaseObject, nullptr, made.data(), made.size()), c.expected);
         std::vector<Object*> objects;
         for (size_t i = 0; i < c.expected; ++i)
         {

@@ -206,7 +206,16 @@ TEST_F(TessikRoomTest, ColliderOnlyTilesGetAShellBoxColliderAndExtraBoundsGrowIt
     // A field that holds no Vector3[] is a cast error.
     volumeObject->SetActive(true);
     volume->Points = nullptr;
-    EXPECT_THROW(grown->RecalculateBounds(false), System::InvalidCastException);
+    try
+    {
+        grown->RecalculateBounds(false);
+        ADD_FAILURE() << "no cast error";
+    }
+    catch (const System::InvalidCastException& error)
+    {
+        // The runtime's own cast error, naming the type the field should hold.
+        EXPECT_EQ(std::string(error.what()), "Cannot cast from source type 'null' to destination type 'QuarnEngine.Vector3[]'.");
+    }
     TileTemplate::set_ExtraBoundsType(nullptr);
 }
 
@@ -497,12 +506,28 @@ TEST_F(TessikRoomTest, TheTileGraphRefusesDuplicateAndForeignTiles)
     const Ref<GeneratedDungeon> other = MakeDungeon("Other");
     const Ref<TilePlacement> home = Place(Corridor("Home"), dungeon, true);
     const Ref<TilePlacement> away = Place(Corridor("Away"), other, true);
+    // The runtime dictionary's own errors, as a tile-keyed dictionary gives them.
+    const auto errorOf = [&dungeon]() -> std::string {
+        try
+        {
+            MakeRef<TileGraph>(dungeon);
+        }
+        catch (const System::ArgumentException& error)
+        {
+            return std::string("argument: ") + error.what();
+        }
+        catch (const System::Collections::Generic::KeyNotFoundException& error)
+        {
+            return std::string("key not found: ") + error.what();
+        }
+        return "none";
+    };
     dungeon->AllTiles->Add(home->Tile);
-    EXPECT_THROW(MakeRef<TileGraph>(dungeon), System::ArgumentException);
+    EXPECT_EQ(errorOf(), "argument: An element with the same key already exists in the dictionary.");
     dungeon->AllTiles->RemoveAt(1);
     // A connection recorded here with a doorway whose tile is elsewhere.
     dungeon->Connections->Add(MakeRef<DoorwayConnection>(East(home), West(away)));
-    EXPECT_THROW(MakeRef<TileGraph>(dungeon), System::Collections::Generic::KeyNotFoundException);
+    EXPECT_EQ(errorOf(), "key not found: The given key was not present in the dictionary.");
     dungeon->Connections->Clear();
     EXPECT_THROW(MakeRef<TileGraph>(nullptr), System::NullReferenceException);
 }

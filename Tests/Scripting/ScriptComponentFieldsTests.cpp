@@ -167,7 +167,7 @@ protected:
         manager.GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
         for (size_t i = 0; i < pathIDs.size(); ++i)
         {
-            PersistentObject* object = model->ProduceObject(classIDs[i], kMemBaseObject);
+            PersistentObject* object = model->ProduceObject(classIDs[i], 0, kMemBaseObject);
             model->RegisterInstanceID(object, manager.PathAndPathIDToInstanceID(path, pathIDs[i]));
             loaded.push_back(dynamic_cast<Object*>(object));
             Own(loaded.back());

@@ -610,7 +610,7 @@ TEST_F(PersistentManagerLoadingTest, IDsBetweenABatchsOwnAreNeverAnsweredWithThe
         listedIDs.push_back(Manager().PathAndPathIDToInstanceID(path, i));
     ASSERT_EQ(listedIDs[3] - listedIDs[2], 2);
     // A live object under the ID just above the third crate's.
-    PersistentObject* between = m_Model.ProduceObject(Crate::kClassID, MemoryLabel{});
+    PersistentObject* between = m_Model.ProduceObject(Crate::kClassID, 0, MemoryLabel{});
     ASSERT_NE(between, nullptr);
     m_Model.RegisterInstanceID(between, listedIDs[2] + 1);
 
@@ -1558,4 +1558,70 @@ TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWitho
     m_Model.m_ScriptBindings.clear();
     PersistentObject* fresh = Manager().GetOrProduceUnread(again);
     EXPECT_EQ(m_Model.m_ScriptBindings, (std::vector<FakeObjectModel::ScriptBinding>{{fresh, ids[4], queuedScript}}));
+}
+
+// Every produced object carries its final instance ID before it is read, while it waits unregistered
+// in the queue: objects a batch makes ahead in stretches of one class as well as those made one at a
+// time, by a synchronous load, a scene batch or a reference.
+TEST_F(PersistentManagerLoadingTest, ProducedObjectsCarryTheirInstanceIDBeforeTheyAreRegistered)
+{
+    // Two classes taking turns, in runs of uneven length, over more objects than one stretch holds.
+    SerializedFileWriter writer;
+    constexpr int kCount = 150;
+    for (int i = 1; i <= kCount; ++i)
+    {
+        if (i % 3 == 0)
+        {
+            ReentrantCrate object;
+            object.m_Before = i;
+            EXPECT_TRUE(writer.AddObject(i, ReentrantCrate::kClassID, object)) << writer.GetError();
+        }
+        else
+        {
+            Crate crate;
+            FillCrate(crate, i);
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
+        }
+    }
+    const std::string mixed = m_Folder.Path("mixed.assets");
+    ASSERT_TRUE(writer.WriteFile(mixed)) << writer.GetError();
+    const std::string single = WriteCrates("single.assets", 3);
+    const std::string level = WriteCrates("level", 3);
+
+    auto producedAs = [](PersistentObject* object) {
+        return object != nullptr ? static_cast<TestPersistentObject*>(object)->m_ProducedInstanceID : -1;
+    };
+    auto expectQueuedAsProduced = [&](const std::vector<int32_t>& ids, const char* load) {
+        for (int32_t id : ids)
+        {
+            EXPECT_EQ(producedAs(Manager().FindQueuedObject(id)), id) << load;
+            EXPECT_EQ(m_Model.FindObject(id), nullptr) << load;
+        }
+    };
+
+    std::vector<int32_t> wholeIDs;
+    LoadProgress progress;
+    ASSERT_FALSE(LoadWholeStream(mixed, progress, wholeIDs));
+    ASSERT_EQ(wholeIDs.size(), size_t(kCount));
+    expectQueuedAsProduced(wholeIDs, "whole stream");
+
+    std::vector<int64_t> scenePathIDs{1, 3};
+    std::vector<int32_t> sceneIDs;
+    Manager().Lock();
+    ASSERT_FALSE(Manager().LoadStreamThreaded(level, scenePathIDs, sceneIDs, 2, true, progress));
+    Manager().Unlock();
+    expectQueuedAsProduced(sceneIDs, "scene stream");
+
+    const int32_t unread = Manager().PathAndPathIDToInstanceID(single, 2);
+    EXPECT_EQ(producedAs(Manager().GetOrProduceUnread(unread)), unread);
+    expectQueuedAsProduced({unread}, "produced unread");
+
+    // A synchronous load: the object's loading-thread step sees it with its ID, still unregistered.
+    Manager().AwakeAllQueued();
+    m_Model.m_LoadingThreadSteps.clear();
+    const int32_t loaded = Manager().PathAndPathIDToInstanceID(single, 1);
+    ASSERT_NE(Manager().LoadObject(loaded), nullptr);
+    ASSERT_EQ(m_Model.m_LoadingThreadSteps.size(), 1u);
+    EXPECT_EQ(producedAs(m_Model.m_LoadingThreadSteps[0]), loaded);
+    EXPECT_EQ(m_Model.FindObject(loaded), m_Model.m_LoadingThreadSteps[0]);
 }

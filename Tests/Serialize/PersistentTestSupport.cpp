@@ -30,12 +30,14 @@ std::string FakeObjectModel::ClassIDToName(int32_t classID)
     return found != m_Classes.end() ? found->second.name : "Unknown";
 }
 
-PersistentObject* FakeObjectModel::ProduceObject(int32_t classID, MemoryLabel)
+PersistentObject* FakeObjectModel::ProduceObject(int32_t classID, int32_t instanceID, MemoryLabel)
 {
     if (!CanProduceClass(classID))
         return nullptr;
     ++m_Produced;
     m_Unregistered.push_back(m_Classes[classID].factory());
+    if (m_Unregistered.back() != nullptr)
+        m_Unregistered.back()->m_ProducedInstanceID = instanceID;
     return m_Unregistered.back().get();
 }
 

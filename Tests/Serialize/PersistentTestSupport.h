@@ -28,6 +28,8 @@ public:
     bool m_Persistent = false;
     uint32_t m_HideFlags = 0;
     int32_t m_InstanceID = 0;
+    // The ID the object was produced with, before it is registered.
+    int32_t m_ProducedInstanceID = 0;
 };
 
 // The object model's stand-in: classes registered by ID with a factory, objects kept by instance ID.
@@ -48,7 +50,7 @@ public:
     bool CanProduceClass(int32_t classID) override;
     bool IsConcreteClass(int32_t classID) override;
     std::string ClassIDToName(int32_t classID) override;
-    PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) override;
+    PersistentObject* ProduceObject(int32_t classID, int32_t instanceID, MemoryLabel label) override;
     void RegisterInstanceID(PersistentObject* object, int32_t instanceID) override;
     PersistentObject* FindObject(int32_t instanceID) override;
     void ReserveRunTimeInstanceIDs() override { m_RunTimeCounter = std::min(m_RunTimeCounter, -10000); }

@@ -8,6 +8,7 @@
 #include "ActionTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
@@ -390,6 +391,22 @@ TEST_F(ObjectPoolActions, PoolDespawnHandsBackAtOnceOrAfterTheDelay)
         harness.StepFrames(c.framesBeforeDespawned);
         EXPECT_FALSE(pool->IsInstanceSpawned(instance)) << c.name;
     }
+
+    // A user-interface instance goes back under the group through the native parent setter, without
+    // the warning that the parent property gives a rect transform.
+    GameObjectRef panelPrefab = Prefab("Panel");
+    panelPrefab->AddComponent<QuarnEngine::RectTransform>();
+    Ref<QuarnEngine::Transform> panel = pool->Spawn(panelPrefab, holder);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(scripting::RefCast<QuarnEngine::RectTransform>(panel));
+    Ref<PoolDespawn> panelBack = Fresh<PoolDespawn>();
+    panelBack->poolName = FsmString::FromString("Back");
+    panelBack->gameObject = FsmGameObject::FromGameObject(panel->get_gameObject());
+    panelBack->reparentToGroup = FsmBool::FromBool(true);
+    harness.Log().Clear();
+    EXPECT_EQ(StateOf(Run(panelBack, "Panel").Get()), "Done");
+    EXPECT_EQ(panel->get_parent().Get(), pool->get_group().Get());
+    EXPECT_EQ(harness.Log().CountContaining("The parent of a RectTransform"), 0u);
 
     Ref<PoolDespawn> lost = Fresh<PoolDespawn>();
     lost->poolName = FsmString::FromString("Elsewhere");

@@ -54,7 +54,9 @@ class Tile : public QuarnEngine::ScriptBehaviour
     void SetVisible(bool value);
     // The placement bounds as a red wire cube.
     void OnDrawGizmos();
-    // Engine message: lets go of the placement, flow references and dungeon, which refer back.
+    // Engine message: lets go of the placement, flow references and dungeon. They refer back to the
+    // tile through counted references, so the cycle would otherwise keep all of them in memory for
+    // as long as the script runtime runs, after the tile and its dungeon are gone.
     void OnDestroy();
 };
 } // namespace Tessik

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Collections.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
@@ -51,16 +52,15 @@ TileGraph::TileGraph(const scripting::Ref<GeneratedDungeon>& dungeon) : Nodes(Ti
     for (const scripting::Ref<Tessik::Tile>& tile : *dungeon->AllTiles)
     {
         scripting::Ref<TileGraphNode> node = scripting::MakeRef<TileGraphNode>(tile);
+        // A tile listed twice is the runtime dictionary's duplicate-key error, an unknown one its key-not-found.
         if (!nodeOfTile.emplace(tile.Get(), node).second)
-            throw System::ArgumentException("An item with the same key has already been added: a tile is listed twice in the dungeon.",
-                                            "tile");
+            scripting::detail::ThrowDuplicateKey();
         Nodes->Add(node);
     }
     const auto nodeOf = [&nodeOfTile](const scripting::Ref<Doorway>& doorway) {
         const auto found = nodeOfTile.find(doorway->Tile.Get());
         if (found == nodeOfTile.end())
-            throw System::Collections::Generic::KeyNotFoundException(
-                "The given key was not present in the dictionary: a connection joins a tile that is not in the dungeon.");
+            scripting::detail::ThrowKeyNotFound();
         return found->second;
     };
     for (const scripting::Ref<DoorwayConnection>& connection : *dungeon->Connections)

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Quaternion.h"
@@ -39,8 +40,7 @@ QuarnEngine::Bounds TessikExtraBoxOf(const scripting::Ref<QuarnEngine::Component
     const scripting::Value value = field != nullptr ? field->GetValue(scripting::Value(component)) : scripting::Value();
     auto* points = dynamic_cast<scripting::Array<QuarnEngine::Vector3>*>(value.GetObject());
     if (points == nullptr)
-        throw System::InvalidCastException(std::string("The extra bounds field ") + TileTemplate::kExtraBoundsFieldName +
-                                           " does not hold a Vector3[].");
+        scripting::detail::ThrowInvalidCast(value, scripting::ClassOf<scripting::Array<QuarnEngine::Vector3>>());
     constexpr float kLarge = std::numeric_limits<float>::max();
     QuarnEngine::Vector3 low(kLarge, kLarge, kLarge);
     QuarnEngine::Vector3 high(-kLarge, -kLarge, -kLarge);

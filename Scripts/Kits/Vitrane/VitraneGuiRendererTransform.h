@@ -22,8 +22,8 @@ namespace VitraneToolkit
 
 // An immediate-mode bar that moves, turns and scales one image (a needle over a dial) by the displayed
 // value, through a GUI matrix that keeps the image's pivot at the centre of the drawn box and scales it
-// as the reference texture (the first layer's) maps onto the box. The GUI matrix in force before is in
-// force again afterwards; a reference size with a zero side draws no image.
+// as the reference texture (the first layer's) maps onto the box. The image leaves the identity as the
+// GUI matrix, whatever was in force before; a reference size with a zero side draws no image.
 class VitraneGuiRendererTransform final : public VitraneGuiRendererBase
 {
     SCRIPT_DECLARE_FIELDS(VitraneGuiRendererTransform, VITRANE_GUI_RENDERER_TRANSFORM_FIELDS);

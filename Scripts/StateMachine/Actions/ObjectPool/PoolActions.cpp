@@ -352,7 +352,7 @@ void PoolDespawn::Enter()
     {
         const scripting::Ref<QuarnEngine::Transform> instance = instanceObject->get_transform();
         if (ValueOr(reparentToGroup, false))
-            instance->set_parent(pool->get_group());
+            instance->set_parentInternal(pool->get_group());
         const float seconds = ValueOr(delay, 0.0f);
         if (seconds > 0.0f)
             pool->Despawn(instance, seconds);
