@@ -77,8 +77,10 @@ void PlovanQGuiComponentProxy::Start()
     Subscribe();
 }
 
-// The listeners are bound to this component: a proxy that goes takes them with it, so that a widget
-// that outlives it never calls into a destroyed component. Disabling it leaves them in place.
+// The listeners are bound to this component: a proxy that goes takes them with it. Left in place, a
+// widget's listener would keep the destroyed proxy alive and the proxy its widgets, so neither would
+// ever be freed, and the destroyed proxy would go on raising events and writing variables for a widget
+// that outlives it. Disabling it leaves them in place.
 void PlovanQGuiComponentProxy::OnDestroy()
 {
     Unsubscribe();
