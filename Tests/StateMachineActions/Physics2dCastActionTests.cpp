@@ -243,6 +243,53 @@ TEST_F(Physics2dCastActions, HitInfoReadsTheMachinesLastRecordedHit)
     EXPECT_NEAR(distance->ReadValue(), 0.35f, 1e-5f);
 }
 
+// A position or direction switched to None still holds a value, and the casts read it: a None start
+// of (0, 50) casts far above a wall at the origin's height, a None direction to the right finds a
+// crate there, and the iterations and overlaps read their None points the same way.
+TEST_F(Physics2dCastActions, NonePositionsAndDirectionsGiveTheValueTheyHold)
+{
+    GameObjectRef wall = Crate("Wall", 4.0f, 0.0f);
+    const auto noneHolding = [](float x, float y) {
+        Ref<FsmVector2> vector = Vector2Of(x, y);
+        vector->SetUseVariable(true);
+        return vector;
+    };
+    Ref<FsmBool> lineHit = FsmBool::FromBool(true);
+    Ref<Physics2dLinecast> line = FreshAction<Physics2dLinecast>();
+    line->fromPosition = noneHolding(0.0f, 50.0f);
+    line->toPosition = noneHolding(10.0f, 50.0f);
+    line->storeDidHit = lineHit;
+    line->repeatInterval = FsmInteger::FromInt(0);
+    RunWithRecorder(line, "Line");
+    EXPECT_FALSE(lineHit->ReadValue()) << "the line runs at the height its None ends hold";
+
+    // Both rays start at a None origin and go along a None direction to the right.
+    const auto towardsTheWall = [&](auto ray) {
+        ray->fromPosition = noneHolding(0.0f, 0.0f);
+        ray->direction = noneHolding(1.0f, 0.0f);
+        return ray;
+    };
+    Ref<FsmGameObject> rayHit = FsmGameObject::FromGameObject(nullptr);
+    Ref<Physics2dRaycast> ray = towardsTheWall(FreshAction<Physics2dRaycast>());
+    ray->storeHitObject = rayHit;
+    ray->repeatInterval = FsmInteger::FromInt(0);
+    RunWithRecorder(ray, "Ray");
+    EXPECT_EQ(rayHit->ReadValue().Get(), wall.Get()) << "the ray goes the way its None direction holds";
+    Ref<FsmGameObject> iterated = FsmGameObject::FromGameObject(nullptr);
+    Ref<Physics2dIterateRaycast> iterateRay = towardsTheWall(FreshAction<Physics2dIterateRaycast>());
+    iterateRay->distance = FsmFloat::FromFloat(10.0f);
+    iterateRay->storeNextCollider = iterated;
+    RunWithRecorder(iterateRay, "Iterating ray");
+    EXPECT_EQ(iterated->ReadValue().Get(), wall.Get());
+
+    Ref<FsmGameObject> overlapped = FsmGameObject::FromGameObject(nullptr);
+    Ref<Physics2dIterateOverlapPoint> point = FreshAction<Physics2dIterateOverlapPoint>();
+    point->position = noneHolding(4.0f, 0.0f);
+    point->storeNextCollider = overlapped;
+    RunWithRecorder(point, "Point");
+    EXPECT_EQ(overlapped->ReadValue().Get(), wall.Get()) << "the point is where its None position holds";
+}
+
 class Physics2dIterateActions : public Physics2dCastActions
 {
 protected:

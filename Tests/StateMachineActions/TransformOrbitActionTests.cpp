@@ -238,6 +238,24 @@ TEST_F(TransformOrbitActions, SmoothLookAtTakesAPositionWithATargetObjectAsAnOff
     EXPECT_NEAR(ZAngleOf(turned), 45.0f, 0.5f);
 }
 
+// A flat position switched to None still holds a value, and the look-at point is built from it; only
+// with a target object does None (of both positions) mean the target's own position.
+TEST_F(TransformOrbitActions, SmoothLookAtReadsTheValueANoneFlatPositionHolds)
+{
+    const GameObjectRef turned = Make("Turned");
+    Ref<GameObjectSmoothLookAt2d> look = Restored<GameObjectSmoothLookAt2d>();
+    look->gameObject = ObjectSelector(turned);
+    look->targetPosition2d = FsmVector2::FromVector2(0, 3);
+    look->targetPosition2d->SetUseVariable(true);
+    look->speed = FsmFloat::FromFloat(1000.0f);
+    Run(look);
+    harness.StepFrame();
+    EXPECT_NEAR(ZAngleOf(turned), 90.0f, 0.5f) << "towards the (0, 3) the None position holds";
+    look->targetPosition = FsmVector3::FromVector3(3, 0, 0);
+    harness.StepFrame();
+    EXPECT_NEAR(ZAngleOf(turned), 45.0f, 0.5f) << "(0, 3) plus the given (3, 0, 0)";
+}
+
 TEST_F(TransformOrbitActions, SmoothLookAtComparesAnglesWithoutWrappingAround)
 {
     const GameObjectRef turned = Make("Turned");

@@ -151,4 +151,26 @@ TEST_F(UiComponentProxy, EventsCarryTheValueAlsoWhileDisabledAndStopAfterDestruc
     slider->SetValue(1.0f);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 3) << "a destroyed proxy is not called";
 }
+// Without a watched object the start prepares what it was set to prepare, then fails as a missing
+// object: nothing is subscribed and the failure is reported, not passed over.
+TEST_F(UiComponentProxy, WithoutAWatchedObjectTheStartFailsAsAMissingObject)
+{
+    const Ref<PlovanFSM> holder = VariableHolder();
+    const GameObjectRef writerObject = Make("Writer");
+    const Ref<PlovanQGuiComponentProxy> writer = WritingProxy(writerObject, holder, 0);
+    writer->uiTarget = nullptr;
+    const GameObjectRef senderObject = Make("Sender");
+    const Ref<PlovanQGuiComponentProxy> sender = senderObject->AddComponent<PlovanQGuiComponentProxy>();
+    sender->eventTargetKind = QGuiProxyEventTarget::BroadcastAll;
+
+    harness.Log().ExpectError("System.NullReferenceException");
+    harness.StepFrame();
+    EXPECT_EQ(harness.Log().CountContaining("System.NullReferenceException"), 2u) << "one for each start";
+    EXPECT_TRUE(writer->floatVariable) << "the variable is resolved before the widgets are looked for";
+    ASSERT_TRUE(sender->sendTarget);
+    EXPECT_EQ(sender->sendTarget->kind, FsmSendTargetKind::BroadcastAll);
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining("System.NullReferenceException"), 2u) << "the start runs once";
+}
+
 } // namespace

@@ -231,7 +231,9 @@ void GameObjectSmoothLookAt2d::Tick()
     Vector3 offset(0.0f, 0.0f, 0.0f);
     const bool hasFlat = IsGiven(targetPosition2d.Get());
     const bool hasPoint = IsGiven(targetPosition.Get());
-    if (hasFlat)
+    // The flat position's value counts also when it is None; being None only decides, with the other
+    // one, whether a target object is faced at its own position.
+    if (targetPosition2d)
         offset = Vector3(targetPosition2d->ReadValue().x, targetPosition2d->ReadValue().y, 0.0f);
     if (hasPoint)
         offset = offset + targetPosition->ReadValue();

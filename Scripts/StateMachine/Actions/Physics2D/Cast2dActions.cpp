@@ -72,11 +72,11 @@ void CastDrawDebugLine(const FsmBool* debug, const FsmColor* colour, QuarnEngine
     QuarnEngine::Debug::INTERNAL_CALL_DrawLine(start, end, lineColour, 0.0f, true);
 }
 
-// The ray's direction: the given one normalized, or, with a start transform and local space, the
+// The ray's direction (a None one gives the value it holds): the given one normalized, or, with a start transform and local space, the
 // given one turned into world axes as it is.
 QuarnEngine::Vector2 CastRayDirection(const FsmVector2* direction, QuarnEngine::Space space, const scripting::Ref<QuarnEngine::Transform>& from)
 {
-    const QuarnEngine::Vector2 given = IsGiven(direction) ? direction->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
+    const QuarnEngine::Vector2 given = direction != nullptr ? direction->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
     if (space == QuarnEngine::Space::Self && QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(from.Get())))
     {
         const QuarnEngine::Vector3 world = from->TransformDirection(QuarnEngine::Vector3(given.x, given.y, 0.0f));

@@ -150,7 +150,7 @@ void Physics2dIterateRaycast::Enter()
             const scripting::Ref<QuarnEngine::GameObject> from = ResolveTarget(*this, fromGameObject.Get());
             const QuarnEngine::Vector2 origin = OffsetPoint(fromPosition.Get(), from);
             const float castLength = length > 0.0f ? length : std::numeric_limits<float>::infinity();
-            const QuarnEngine::Vector2 given = IsGiven(direction.Get()) ? direction->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
+            const QuarnEngine::Vector2 given = direction ? direction->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
             QuarnEngine::Vector2 dir = given.get_normalized();
             if (IsAlive(from) && space == QuarnEngine::Space::Self)
             {

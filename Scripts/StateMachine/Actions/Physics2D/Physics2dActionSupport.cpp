@@ -20,7 +20,7 @@ bool IsAlive(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
 
 QuarnEngine::Vector2 OffsetPoint(const FsmVector2* offset, const scripting::Ref<QuarnEngine::GameObject>& gameObject)
 {
-    QuarnEngine::Vector2 point = IsGiven(offset) ? offset->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
+    QuarnEngine::Vector2 point = offset != nullptr ? offset->ReadValue() : QuarnEngine::Vector2(0.0f, 0.0f);
     if (IsAlive(gameObject))
     {
         const QuarnEngine::Vector3 position = gameObject->get_transform()->get_position();

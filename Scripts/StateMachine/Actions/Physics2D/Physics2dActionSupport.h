@@ -31,7 +31,8 @@ using Actions::Store;
 // Whether the game object is present and not destroyed.
 bool IsAlive(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
 
-// The offset's value (zero when absent or None) plus the x and y of the object's position when it is alive.
+// The offset's value (a None offset gives the value it holds; zero when absent) plus the x and y of
+// the object's position when it is alive.
 QuarnEngine::Vector2 OffsetPoint(const FsmVector2* offset, const scripting::Ref<QuarnEngine::GameObject>& gameObject);
 
 int32_t LayerMask(const scripting::Ref<LayerArray>& layers, const scripting::Ref<FsmBool>& invert);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
@@ -76,8 +77,10 @@ void PlovanQGuiComponentProxy::Start()
     Subscribe();
 }
 
-// The listeners are bound to this component: a proxy that goes takes them with it, so that a widget
-// that outlives it never calls into a destroyed component. Disabling it leaves them in place.
+// The listeners are bound to this component: a proxy that goes takes them with it. Left in place, a
+// widget's listener would keep the destroyed proxy alive and the proxy its widgets, so neither would
+// ever be freed, and the destroyed proxy would go on raising events and writing variables for a widget
+// that outlives it. Disabling it leaves them in place.
 void PlovanQGuiComponentProxy::OnDestroy()
 {
     Unsubscribe();
@@ -150,10 +153,14 @@ void PlovanQGuiComponentProxy::PrepareSendTarget()
     }
 }
 
+// Without a watched object the start fails as a missing object, after the variable or the send
+// target has been prepared.
 void PlovanQGuiComponentProxy::Subscribe()
 {
-    if (m_Subscribed || !ProxyIsLive(scripting::Ref<qe::Object>(uiTarget)))
+    if (m_Subscribed)
         return;
+    if (!ProxyIsLive(scripting::Ref<qe::Object>(uiTarget)))
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     m_Subscribed = true;
     const bool writes = proxyAction == QGuiProxyAction::SetVariable;
     m_Button = uiTarget->GetComponent<ui::Button>();
@@ -253,6 +260,8 @@ void PlovanQGuiComponentProxy::Fire(const scripting::Ref<FsmEventData>& data)
         sendTarget = scripting::MakeRef<FsmSendTarget>();
     sendTarget->excludeSelf = FsmBool::FromBool(false);
     const scripting::Ref<PlovanFSM>& relay = PlovanQGuiRelayProxy::relayFsm;
+    // A relay component whose machine is gone has no instance to raise the event in: dropped like
+    // a missing relay rather than dereferenced.
     if (!ProxyIsLive(scripting::Ref<qe::Object>(relay)) || relay->GetInstance() == nullptr)
     {
         ProxyLog(2, "The component proxy needs a PlovanQGuiRelayProxy with a PlovanFSM in the scene to send events.");
