@@ -283,6 +283,9 @@ MouseSource::MouseSource()
 {
 }
 
+// In mobile mode the mouse also needs a device that takes touch input. The kit's rule for the mouse
+// source calls that query TouchesAvailable; it is the engine input class's own query, which that class
+// names touchSupported (always true on these devices), so the input class's name is the one used.
 bool MouseSource::ReadsMouseDelta()
 {
     if (!RuskelInput::IsInMobileMode())
