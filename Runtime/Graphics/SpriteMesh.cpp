@@ -52,6 +52,12 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
     if (w < 0 || h < 0 || textureWidth <= 0 || textureHeight <= 0)
         return;
 
+    // A pixel is solid when its alpha is greater than the tolerance, so a negative tolerance makes
+    // every pixel solid and one of 255 or more none. The generator's threshold is a byte: a negative
+    // tolerance is traced as threshold 0 over a window whose alpha is all raised to 255.
+    const bool everyPixelSolid = alphaTolerance < 0;
+    const auto threshold = static_cast<uint8_t>(std::clamp(alphaTolerance, 0, 255));
+
     // The whole first level is read, then the window copied out of it.
     dynamic_array<uint8_t> window(kMemTempAlloc);
     window.resize_uninitialized(size_t(w) * size_t(h) * 4);
@@ -73,7 +79,7 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
                 destination[0] = source[column].r;
                 destination[1] = source[column].g;
                 destination[2] = source[column].b;
-                destination[3] = source[column].a;
+                destination[3] = everyPixelSolid ? uint8_t(255) : source[column].a;
             }
         }
     }
@@ -82,7 +88,6 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
     const bool emptyWindow = w == 0 || h == 0;
     const int32_t dilation = std::clamp(extrude, kSpriteMeshMinimumExtrude, kSpriteMeshMaximumExtrude);
     const float amount = detail >= 0.0f ? 1.0f - std::clamp(detail, 0.0f, 1.0f) : detail;
-    const auto threshold = static_cast<uint8_t>(std::clamp(alphaTolerance, 0, 255));
     SpriteOutlineGenerator generator(kMemTempAlloc);
     if (!emptyWindow)
         generator.Generate(window.data(), w, h, threshold, static_cast<uint32_t>(holeDetection) & kSpriteOutlineKeepHoles, dilation,

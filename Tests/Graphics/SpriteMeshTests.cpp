@@ -26,10 +26,10 @@ struct SpriteMeshOutput
 };
 
 SpriteMeshOutput SpriteMeshRun(Texture2D* texture, const Rectf& rect, int extrude = 1, int holes = 1, float pixelsToUnits = 1.0f,
-                               const Vector2f& offset = Vector2f(0, 0))
+                               const Vector2f& offset = Vector2f(0, 0), int alphaTolerance = 0)
 {
     SpriteMeshOutput out;
-    GenerateSpriteMesh(texture != nullptr ? texture->GetInstanceID() : 0, rect, offset, 0, holes, extrude, 1, &out.paths, pixelsToUnits,
+    GenerateSpriteMesh(texture != nullptr ? texture->GetInstanceID() : 0, rect, offset, alphaTolerance, holes, extrude, 1, &out.paths, pixelsToUnits,
                        1.0f, &out.vertices, &out.indices, &out.bounds, &out.uvTransform);
     return out;
 }
@@ -130,6 +130,44 @@ TEST_F(SpriteTest, ExtrudeIsClampedToOneThroughThirtyTwo)
     EXPECT_EQ(min100, min32);
     EXPECT_EQ(max100, max32);
     EXPECT_LT(min32, min1 - 20.0f) << "a wide extrude grows the outline";
+}
+
+TEST_F(SpriteTest, APixelIsSolidWhenItsAlphaIsAboveTheTolerance)
+{
+    // A 32 x 32 window: alpha 128 in the box 8..24, 0 around it.
+    Texture2D* texture = MakeBoxTexture(32, 32, 8, 8, 24, 24);
+    uint8_t* pixels = texture->GetTextureData()->GetPixels();
+    for (int i = 0; i < 32 * 32; ++i)
+        if (pixels[i * 4 + 3] != 0)
+            pixels[i * 4 + 3] = 128;
+    enum class Traced
+    {
+        Window,
+        Box,
+        Nothing
+    };
+    const struct
+    {
+        int tolerance;
+        Traced traced;
+    } cases[] = {{-1, Traced::Window}, {-255, Traced::Window}, {0, Traced::Box}, {127, Traced::Box},
+                 {128, Traced::Nothing}, {255, Traced::Nothing}, {1000, Traced::Nothing}};
+    for (const auto& c : cases)
+    {
+        const SpriteMeshOutput out = SpriteMeshRun(texture, Rectf(0, 0, 32, 32), 1, 1, 1.0f, Vector2f(0, 0), c.tolerance);
+        if (c.traced == Traced::Nothing)
+        {
+            EXPECT_TRUE(out.paths.empty()) << "tolerance " << c.tolerance;
+            continue;
+        }
+        ASSERT_EQ(out.paths.size(), 1u) << "tolerance " << c.tolerance;
+        float minX, maxX;
+        SpriteMeshPathExtent(out, minX, maxX);
+        if (c.traced == Traced::Window)
+            EXPECT_GE(maxX - minX, 31.0f) << "tolerance " << c.tolerance << ": the transparent pixels count too";
+        else
+            EXPECT_LT(maxX - minX, 24.0f) << "tolerance " << c.tolerance << ": only the box";
+    }
 }
 
 TEST_F(SpriteTest, TheWindowToleratesOnePixelPastTheEdge)

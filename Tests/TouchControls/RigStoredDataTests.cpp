@@ -72,6 +72,8 @@ TEST(RigStoredData, NestedCollectionsAndSourcesReachTheLoadedRig)
         run->keyConditions->Add(shift);
         auto tilt = scripting::MakeRef<TiltSource>();
         tilt->horizontalAxis->Enable();
+        tilt->tiltState->angleRange = QuarnEngine::Vector2(40.0f, 10.0f);
+        tilt->tiltState->neutralAngles = QuarnEngine::Vector2(0.0f, 120.0f);
         auto pad = scripting::MakeRef<GamepadBindingConfig>();
         pad->enabled = true;
         (*pad->digitalBindings)[3]->AddKey(122);
@@ -97,6 +99,9 @@ TEST(RigStoredData, NestedCollectionsAndSourcesReachTheLoadedRig)
     ASSERT_EQ((*rig->keyBindings->list)[0]->keyConditions->Count(), 1);
     EXPECT_EQ((*(*rig->keyBindings->list)[0]->keyConditions)[0]->key, 304);
     EXPECT_TRUE(rig->GetTiltSource().horizontalAxis->enabled);
+    ASSERT_TRUE(rig->GetTiltSource().tiltState);
+    EXPECT_EQ(rig->GetTiltSource().tiltState->angleRange, QuarnEngine::Vector2(40.0f, 10.0f)) << "the tilt state is stored with the rig";
+    EXPECT_EQ(rig->GetTiltSource().tiltState->neutralAngles, QuarnEngine::Vector2(0.0f, 120.0f));
     EXPECT_TRUE(rig->GetGamepadBindings(-1).enabled);
     EXPECT_TRUE(rig->UsesKey(122));
     harness.StepFrame();

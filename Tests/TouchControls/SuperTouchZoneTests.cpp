@@ -699,6 +699,29 @@ TEST_F(ZoneScene, TheFingerLimitCarriesItsEditorHint)
     EXPECT_EQ(hint->m_Hint, "How many fingers can be used on this zone at the same time?");
 }
 
+TEST_F(ZoneScene, ACopiedZoneKeepsItsThresholds)
+{
+    // The thresholds are configuration stored with the zone: a copy (made through the stored form)
+    // gets its own record with the same values, the pixel cache left to its density.
+    Ref<SuperTouchZone> zone = AddZone();
+    zone->thresholds->tapMaxDistanceCm = 0.3f;
+    zone->thresholds->longTapMinDuration = 0.8f;
+    zone->thresholds->pinchStartThresholdCm = 0.7f;
+    zone->thresholds->twistAnalogRangeDeg = 60.0f;
+    zone->thresholds->SetDpi(254.0f);
+    Ref<SuperTouchZone> copy = QuarnEngine::Object::Instantiate(zone);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->thresholds);
+    EXPECT_NE(copy->thresholds.Get(), zone->thresholds.Get());
+    EXPECT_FLOAT_EQ(copy->thresholds->tapMaxDistanceCm, 0.3f);
+    EXPECT_FLOAT_EQ(copy->thresholds->longTapMinDuration, 0.8f);
+    EXPECT_FLOAT_EQ(copy->thresholds->pinchStartThresholdCm, 0.7f);
+    EXPECT_FLOAT_EQ(copy->thresholds->twistAnalogRangeDeg, 60.0f);
+    copy->thresholds->SetDpi(254.0f);
+    EXPECT_NEAR(copy->thresholds->GetTapMaxDistancePx(), 30.0f, 1e-3f) << "the copy converts at the same density";
+    EXPECT_NEAR(copy->thresholds->GetPinchStartThresholdPx(), 70.0f, 1e-3f);
+}
+
 TEST_F(ZoneScene, DamagedStoredDataIsMadeWholeWithOneError)
 {
     Ref<SuperTouchZone> zone = AddZone();

@@ -37,6 +37,7 @@ Vector2 TouchTrackPad::GetDelta() const { return touchState->GetSmoothFrameDelta
 
 void TouchTrackPad::SetTouchSmoothing(float value)
 {
+    // A NaN (damaged stored data) would pass the clamp and make every delta written to the rig NaN.
     touchSmoothing = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     touchState->SetSmoothingTime(touchSmoothing * kTrackPadSmoothingSpan);
 }
@@ -126,7 +127,8 @@ void TouchTrackPad::ReleaseAllTouches()
         return;
     const scripting::Ref<PointerTouch> held = activeTouch;
     held->Detach(this, TouchEndMode::Cancelled);
-    // Detaching ends the touch through OnTouchEnd; a record that did not call back is let go here.
+    // Detaching ends the touch through OnTouchEnd; a record that did not list the pad does not call
+    // back, and without a release here the pad would stay pressed for good.
     if (activeTouch)
     {
         activeTouch = nullptr;

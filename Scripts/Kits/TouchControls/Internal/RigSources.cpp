@@ -283,6 +283,9 @@ MouseSource::MouseSource()
 {
 }
 
+// In mobile mode the mouse also needs a device that takes touch input. The kit's rule for the mouse
+// source calls that query TouchesAvailable; it is the engine input class's own query, which that class
+// names touchSupported (always true on these devices), so the input class's name is the one used.
 bool MouseSource::ReadsMouseDelta()
 {
     if (!RuskelInput::IsInMobileMode())
@@ -412,6 +415,8 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::TiltSource, Ruskel2::kKitAssembly, Rusk
 {
     using Ruskel2::Internal::TiltSource;
     c.Flags(scripting::kClassSerializable);
+    // The tilt state is stored with the rig: its calibration and angle range survive a reload.
+    c.Field("tiltState", &TiltSource::tiltState);
     c.Field("disablingConditions", &TiltSource::disablingConditions);
     c.Field("horizontalShaping", &TiltSource::horizontalShaping);
     c.Field("verticalShaping", &TiltSource::verticalShaping);

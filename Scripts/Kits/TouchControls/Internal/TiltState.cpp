@@ -63,6 +63,7 @@ void TiltState::Update()
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::TiltState, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "TiltState")
 {
     using T = Ruskel2::Internal::TiltState;
+    c.Flags(scripting::kClassSerializable);
     c.Field("angleRange", &T::angleRange);
     c.Field("acceleration", &T::acceleration);
     c.Field("accelerationSum", &T::accelerationSum);

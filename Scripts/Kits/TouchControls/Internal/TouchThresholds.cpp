@@ -45,6 +45,7 @@ void MultiTouchThresholds::Recalculate(float pixelsPerCm)
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::TouchThresholds, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "TouchThresholds")
 {
     using T = Ruskel2::Internal::TouchThresholds;
+    c.Flags(scripting::kClassSerializable);
     c.Field("tapMaxDistanceCm", &T::tapMaxDistanceCm);
     c.Field("multiTapMaxDistanceCm", &T::multiTapMaxDistanceCm);
     c.Field("dragThresholdCm", &T::dragThresholdCm);
@@ -65,6 +66,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::MultiTouchThresholds, Ruskel2::kKitAsse
 {
     using T = Ruskel2::Internal::MultiTouchThresholds;
     c.Base<Ruskel2::Internal::TouchThresholds>();
+    c.Flags(scripting::kClassSerializable);
     c.Field("pinchStartThresholdCm", &T::pinchStartThresholdCm);
     c.Field("pinchAnalogRangeCm", &T::pinchAnalogRangeCm);
     c.Field("pinchDeltaRangeCm", &T::pinchDeltaRangeCm);
