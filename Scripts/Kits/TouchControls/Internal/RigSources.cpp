@@ -415,7 +415,8 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::TiltSource, Ruskel2::kKitAssembly, Rusk
 {
     using Ruskel2::Internal::TiltSource;
     c.Flags(scripting::kClassSerializable);
-    // The tilt state is stored with the rig: its calibration and angle range survive a reload.
+    // The tilt state is a field of the source but of a plain class, so it is not stored: a loaded rig
+    // makes its own.
     c.Field("tiltState", &TiltSource::tiltState);
     c.Field("disablingConditions", &TiltSource::disablingConditions);
     c.Field("horizontalShaping", &TiltSource::horizontalShaping);

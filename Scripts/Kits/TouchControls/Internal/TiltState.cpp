@@ -63,7 +63,7 @@ void TiltState::Update()
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::TiltState, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "TiltState")
 {
     using T = Ruskel2::Internal::TiltState;
-    c.Flags(scripting::kClassSerializable);
+    // A plain class: a rig stores no tilt state, and a loaded rig starts uncalibrated.
     c.Field("angleRange", &T::angleRange);
     c.Field("acceleration", &T::acceleration);
     c.Field("accelerationSum", &T::accelerationSum);
