@@ -52,10 +52,9 @@ void BehaviorGameGUI::OnGUI()
     // Drawing runs no task, so the list cannot change under the walk.
     for (const scripting::Ref<TreeRuntimeRecord>& record : m_Manager->GetActiveTrees())
     {
-        TreeOwnerBehavior* owner = record != nullptr ? record->Owner.Get() : nullptr;
-        const scripting::Ref<QuarnEngine::Transform> transform = owner != nullptr ? owner->get_transform() : nullptr;
-        if (!QuarnEngine::Object::OperatorBool(transform))
-            continue;
+        // An active tree's record always has its owner: the manager drops the record as the owner is
+        // disabled or destroyed.
+        const scripting::Ref<QuarnEngine::Transform> transform = record->Owner->get_transform();
         const scripting::Ref<QuarnEngine::GUIContent> content = scripting::MakeRef<QuarnEngine::GUIContent>(LabelOf(*record));
         QuarnEngine::Vector3 position = transform->get_position();
         const QuarnEngine::Vector3 screen = QuarnEngine::Camera::INTERNAL_CALL_WorldToScreenPoint(m_Camera, position);

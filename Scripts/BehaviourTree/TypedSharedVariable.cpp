@@ -192,12 +192,8 @@ void TypedSharedVariable<T>::InitializePropertyMapping(TreeSource* source)
     if (!QuarnEngine::Application::get_isPlaying())
         return;
     ITreeOwner* owner = source != nullptr ? source->GetOwner() : nullptr;
-    // Without a tree (the global variables load with none) a variable that maps nothing has nothing
-    // to bind: failing it would fail the whole load and lose every variable with it.
-    if (owner == nullptr && PropertyMapping.empty())
-        return;
     if (owner == nullptr)
-        throw System::NullReferenceException("The variable " + Name + " is mapped, but its tree has no owner");
+        throw System::NullReferenceException("The variable " + Name + " is loaded without a tree owner to map it through");
     auto* treeOwner = dynamic_cast<TreeOwnerBehavior*>(owner->OwnerObject().Get());
     if (treeOwner == nullptr || PropertyMapping.empty())
         return;

@@ -111,6 +111,25 @@ TEST_P(GlobalVariableAssetTest, FindVariableLoadsANeverLoadedAssetAndAnEmptyList
     EXPECT_EQ(dynamic_cast<SharedInt&>(*asset->FindVariable("score")).ReadValue(), 11);
 }
 
+TEST_P(GlobalVariableAssetTest, AssignVariableLoadsFirstAndFollowsTheTreeSourcesSteps)
+{
+    Ref<GlobalVariableAsset> asset = GlobalsAsset(GetParam());
+    Ref<SharedInt> score = MakeRef<SharedInt>();
+    score->WriteValue(8);
+    asset->AssignVariable("score", score);
+    ASSERT_NE(asset->GetVariables(), nullptr) << "loaded before the assignment";
+    EXPECT_EQ(asset->GetVariables()->Count(), 2);
+    EXPECT_EQ(dynamic_cast<SharedInt&>(*asset->FindVariable("score")).ReadValue(), 8) << "the stored variable takes the value";
+    EXPECT_EQ(score->GetName(), "score");
+
+    // A missing variable is the null-reference error, as for a tree's own variables.
+    Ref<GlobalVariableAsset> empty = MakeRef<GlobalVariableAsset>();
+    empty->nativePtr = MakeStandInGameObject(51)->nativePtr;
+    EXPECT_THROW(empty->AssignVariable("x", nullptr), System::NullReferenceException);
+    ASSERT_NE(empty->GetVariables(), nullptr);
+    EXPECT_EQ(empty->GetVariables()->Count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, GlobalVariableAssetTest, ::testing::Values(TreeWriter::Form::Binary, TreeWriter::Form::Json),
                          [](const ::testing::TestParamInfo<TreeWriter::Form>& info) {
                              return info.param == TreeWriter::Form::Binary ? "Binary" : "Json";

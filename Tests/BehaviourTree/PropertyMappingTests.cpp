@@ -251,7 +251,7 @@ TEST_F(PropertyMappingTest, MappingsThatCannotBindLeaveTheVariableOnItsStoredVal
         {"no property of the name", true, Source::Owner, MappingTo("Missing"), vector3, &MappingBoundOf<SharedVector3>, Error::None},
         {"names compared exactly", true, Source::Owner, MappingTo("target"), vector3, &MappingBoundOf<SharedVector3>, Error::None},
         {"a property that is not public", true, Source::Owner, MappingTo("Hidden"), number, &MappingBoundOf<SharedFloat>, Error::None},
-        {"no tree and no mapping", true, Source::None, "", vector3, &MappingBoundOf<SharedVector3>, Error::None},
+        {"no tree and no mapping", true, Source::None, "", vector3, &MappingBoundOf<SharedVector3>, Error::NullReference},
         {"no tree for a mapping", true, Source::None, MappingTo("Target"), vector3, &MappingBoundOf<SharedVector3>, Error::NullReference},
         {"no property name", true, Source::Owner, kProbe, vector3, &MappingBoundOf<SharedVector3>, Error::Index},
         {"no such component class", true, Source::Owner, "Game.NoSuchThing/Target", vector3, &MappingBoundOf<SharedVector3>, Error::NullReference},

@@ -10,6 +10,7 @@
 #include "PelkariLevelSupport.h"
 #include "PelkariTestSupport.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnim.h"
@@ -319,6 +320,15 @@ TEST_F(PelkariAnims, ATriggerRunsTheReactionOfEachSpriteEventOnTheObjectsAnimati
     EXPECT_TRUE(pulse->get_isPlaying());
     EXPECT_FLOAT_EQ(pulse->get_animationTime(), before) << "stopped and played on without a reset";
     EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kTriggerNoAnimation) + "Missing"), 1u);
+
+    // A reaction reads through its lists, and a trigger destroyed under its sprite through its game
+    // object: each is a missing object, not a silent skip.
+    trigger->onMouseExit->playAnimations->Add(nullptr);
+    EXPECT_THROW(sprite->get_onHoverExit()->Invoke(sprite), System::NullReferenceException);
+    trigger->onMouseDown = nullptr;
+    EXPECT_THROW(sprite->get_onMouseDown()->Invoke(sprite), System::NullReferenceException);
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(trigger));
+    EXPECT_THROW(sprite->get_onHoverEnter()->Invoke(sprite), System::NullReferenceException);
 
     // Without a sprite the trigger says so once and never reacts.
     const Ref<QuarnEngine::GameObject> bare = QuarnEngine::GameObject::New("Bare");

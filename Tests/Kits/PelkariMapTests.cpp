@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "PelkariLayoutSupport.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Kits/Pelkari/PelFreeLayout.h"
 #include "Scripts/Kits/Pelkari/PelPagedLayout.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
+#include "Scripts/Kits/Pelkari/PelTexts.h"
 
 namespace pelkaritest
 {
@@ -52,6 +54,8 @@ protected:
         indicator->dotTexture = dot;
         indicator->currentDotTexture = current;
         indicator->guiDepth = 7;
+        // Each dot is made active and enables before its start step has found the panel.
+        harness.Log().ExpectError(PelTexts::kSpriteWithoutPanel);
         object->SetActive(true);
         harness.StepFrame();
     }
@@ -92,7 +96,9 @@ TEST_F(PelkariIndicator, OneDotPerPageCentredWithTheCurrentPageInItsOwnTexture)
         EXPECT_EQ(dots[i]->depth, 7);
         EXPECT_EQ(dots[i]->get_gameObject()->get_hideFlags(), QuarnEngine::HideFlags::HideInHierarchy);
         EXPECT_EQ(dots[i]->panel.Get(), panel.Get());
+        EXPECT_TRUE(panel->Sprites().Contains(dots[i].Get())) << "registered once started";
     }
+    EXPECT_EQ(harness.Log().Count(PelTexts::kSpriteWithoutPanel), 3u);
 
     // Another page only swaps the textures: the dots are the same objects.
     carrier->GoToPage(2, true);
@@ -113,6 +119,7 @@ TEST_F(PelkariIndicator, OneDotPerPageCentredWithTheCurrentPageInItsOwnTexture)
     ASSERT_EQ(after.size(), 4u);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(dots[0]))) << "the old dots are gone";
     EXPECT_TRUE(MapNear(after[0]->get_transform()->get_localPosition(), -96.0f, 0.0f));
+    EXPECT_EQ(harness.Log().Count(PelTexts::kSpriteWithoutPanel), 7u) << "four new dots";
     indicator->spacing = Vector2(0.0f, 10.0f);
     harness.StepFrame();
     after = Dots();
@@ -128,6 +135,10 @@ TEST_F(PelkariIndicator, OneDotPerPageCentredWithTheCurrentPageInItsOwnTexture)
     EXPECT_EQ(after[0]->texture.Get(), current.Get());
     EXPECT_EQ(after[1]->texture.Get(), nullptr);
     EXPECT_TRUE(harness.Log().CheckErrors());
+
+    // The current page is the draggable's: without one the question reads through a missing object.
+    indicator->draggable = nullptr;
+    EXPECT_THROW(indicator->IsCurrent(0), System::NullReferenceException);
 }
 
 TEST_F(PelkariIndicator, OnePageGivesOneDotAtTheOriginAndNoPagesNone)

@@ -96,6 +96,7 @@ ScreenLayout LayoutOn(const Screen& screen, std::string& failure)
 {
     SceneHarness harness;
     harness.SetScreen(screen.width, screen.height, screen.scale);
+    runninggame::ExpectSelectionScreenDotErrors(harness);
     if (!harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER))
     {
         failure = harness.GetError();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RunningGameSupport.h"
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
@@ -83,6 +84,7 @@ protected:
         PrefsDeleteAll();
         harness.SetScreen(shape.width, shape.height, shape.scale);
         harness.SetFrameTime(0.02);
+        runninggame::ExpectSelectionScreenDotErrors(harness);
         ASSERT_TRUE(harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER)) << harness.GetError();
         harness.StepFrames(50);
     }

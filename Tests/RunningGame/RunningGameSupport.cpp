@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Kits/Pelkari/PelTexts.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
@@ -81,6 +82,7 @@ void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
     harness.SetScreen(screen.width, screen.height, screen.scale, kScreenDpi);
     harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
     harness.SetFrameTime(kFrameTime);
+    ExpectSelectionScreenDotErrors(harness);
     ASSERT_TRUE(harness.StartFromDataFolder(dataFolder)) << harness.GetError();
     // The view lays itself out over the window, as the shell's view controller has it in the player.
     int width = 0, height = 0;
@@ -92,6 +94,8 @@ void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
         return;
     ASSERT_TRUE(EnterDemoLevel(harness)) << harness.Log().Printed();
 }
+
+void ExpectSelectionScreenDotErrors(SceneHarness& harness) { harness.Log().ExpectError(PelLevelManager::PelTexts::kSpriteWithoutPanel); }
 
 bool EnterDemoLevel(SceneHarness& harness)
 {

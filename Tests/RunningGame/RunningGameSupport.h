@@ -128,6 +128,9 @@ private:
     std::string m_PreviousPrefsPath;
 };
 
+// The selection screen's page dots enable before their start step finds the panel, and each says so
+// with an error: expected in every run of the demo's data, from its first frame on.
+void ExpectSelectionScreenDotErrors(SceneHarness& harness);
 // The most frames a background load of the demo level is waited for: it runs on the loader thread, so
 // the frames it takes depend on the machine's speed, not on the frame time.
 constexpr int kMostLoadingFrames = 3000;

@@ -496,12 +496,14 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     // The first level's demo controller sets the 3D gravity through the player's own physics module, so
     // nothing reports through the log.
     EXPECT_EQ(out.find("Wobblix demo controller"), std::string::npos) << out;
-    // The start's line is the one log entry: its message, a line with a blank, its source position and
-    // an empty line, which are the only such lines.
-    EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 1u) << out;
+    // The log entries are the start's line and the selection screen's two page dots, each telling it
+    // has no panel yet as it is made (its start step then finds one): a message, a line with a blank,
+    // its source position and an empty line, which are the only such lines.
+    EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 3u) << out;
     EXPECT_NE(out.find("Engine core started" + kWarningEnd), std::string::npos) << out;
-    EXPECT_EQ(ProgramOutputCount(out, "\n\n"), 1u) << out;
-    EXPECT_EQ(ProgramOutputCount(out, "\n \n"), 1u) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "The sprite has no panel to register with\n"), 2u) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "\n\n"), 3u) << out;
+    EXPECT_EQ(ProgramOutputCount(out, "\n \n"), 3u) << out;
     // One line break opens the output (the start asks where the output goes after it), and only one.
     EXPECT_EQ(out.rfind("\nEngine core started", 0), 0u) << out;
     EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;
@@ -530,7 +532,7 @@ TEST_F(PlayerProgramTest, WithoutGraphicsTheScreenKeepsItsSizeAndEveryShaderLoad
         EXPECT_NE(out.find("Ran 5 frames on offscreen\n"), std::string::npos) << out;
         for (const char* stray : {"the pose is not valid", "Shader Unsupported", "no GUI root", "Renderer:"})
             EXPECT_EQ(out.find(stray), std::string::npos) << stray << "\n" << out;
-        EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 1u) << "no log entry but the start's\n" << out;
+        EXPECT_EQ(ProgramOutputCount(out, "(Filename: "), 3u) << "no log entry but the start's and the two page dots'\n" << out;
     }
 }
 

@@ -95,12 +95,14 @@ scripting::Ref<VariableList> GlobalVariableAsset::ListVariables()
 void GlobalVariableAsset::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
 {
     LoadStoredForm(false);
-    if (variable == nullptr)
-        throw System::ArgumentNullException("variable");
     if (Variables == nullptr)
         Variables = VariableList::New();
-    if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
+    // ReplaceVariables leaves the index as it was: one of another count would send the value to the
+    // variable at a stale position, or past the end of the list.
+    else if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
         RebuildVariableIndex();
+    if (variable == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
     if (AssignVariableInList(*Variables, m_VariableIndex, name, variable))
         RebuildVariableIndex();
 }

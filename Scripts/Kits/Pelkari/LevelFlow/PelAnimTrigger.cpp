@@ -33,11 +33,11 @@ void PelAnimTriggerAction::Execute(const Ref<QuarnEngine::GameObject>& object)
             (*all)[i]->set_isPlaying(false);
     }
     else
-        for (int32_t i = 0; stopAnimations && i < stopAnimations->Count(); ++i)
-            if (const Ref<PelAnimRef>& entry = (*stopAnimations)[i]; entry && PelAnim::StopAll(object, entry->name) == 0)
+        for (int32_t i = 0; i < stopAnimations->Count(); ++i)
+            if (const Ref<PelAnimRef>& entry = (*stopAnimations)[i]; PelAnim::StopAll(object, entry->name) == 0)
                 PelLog::Write(1, Texts::kTriggerNoAnimation + entry->name);
-    for (int32_t i = 0; playAnimations && i < playAnimations->Count(); ++i)
-        if (const Ref<PelAnimRef>& entry = (*playAnimations)[i]; entry && PelAnim::PlayAll(object, entry->name, entry->reset) == 0)
+    for (int32_t i = 0; i < playAnimations->Count(); ++i)
+        if (const Ref<PelAnimRef>& entry = (*playAnimations)[i]; PelAnim::PlayAll(object, entry->name, entry->reset) == 0)
             PelLog::Write(1, Texts::kTriggerNoAnimation + entry->name);
 }
 
@@ -64,9 +64,7 @@ void PelAnimTrigger::Start()
 
 void PelAnimTrigger::Run(const Ref<PelAnimTriggerAction>& action)
 {
-    // The sprite may outlive this component: a destroyed trigger reacts no more.
-    if (action && Object::OperatorBool(Ref<Object>(this)))
-        action->Execute(get_gameObject());
+    action->Execute(get_gameObject());
 }
 
 void PelAnimTrigger::OnHoverEnter(Ref<PelSprite>) { Run(onMouseEnter); }

@@ -8,7 +8,6 @@
 #include "Scripts/Kits/Pelkari/PelHash.h"
 #include "Scripts/Kits/Pelkari/PelObjectUtil.h"
 #include "Scripts/Kits/Pelkari/PelPagedLayout.h"
-#include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 
 namespace PelLevelManager
@@ -46,7 +45,7 @@ int32_t PelPageIndicator::ComputeHash()
 
 bool PelPageIndicator::HasChanged() { return ComputeHash() != hash; }
 
-bool PelPageIndicator::IsCurrent(int32_t index) { return PelIndicatorAlive(Ref<Object>(draggable)) && index == draggable->get_currentPage(); }
+bool PelPageIndicator::IsCurrent(int32_t index) { return index == draggable->get_currentPage(); }
 
 Ref<QuarnEngine::Texture2D> PelPageIndicator::GetTexture(int32_t index) { return IsCurrent(index) ? currentDotTexture : dotTexture; }
 
@@ -90,20 +89,18 @@ void PelPageIndicator::CreateDots()
     const int32_t n = draggable->PageCount();
     dots = PelDotArray::New(n);
     const Vector2 start = Vector2::Multiply(spacing, -static_cast<float>(n - 1) / 2.0f);
-    // Made inactive and switched on once they know their panel, which they register with.
-    const Ref<PelPanel> panel = PelPanel::FindPanelFor(get_transform());
+    // Each dot starts active: its enable step finds no panel yet (the sprite logs that), and its start
+    // step looks the panel up and registers with it.
     for (int32_t i = 0; i < n; ++i)
     {
-        const Ref<PelSprite> dot = PelObjectUtil::CreateChild<PelSprite>(get_transform(), kDotPrefix + std::to_string(i + 1), true);
+        const Ref<PelSprite> dot = PelObjectUtil::CreateChild<PelSprite>(get_transform(), kDotPrefix + std::to_string(i + 1));
         const Vector2 at = Vector2::Add(start, Vector2::Multiply(spacing, static_cast<float>(i)));
         dot->get_transform()->set_localPosition(Vector3(at.x, at.y, 0.0f));
         dot->texture = GetTexture(i);
         dot->depth = guiDepth;
-        dot->panel = panel;
+        (*dots)[i] = dot;
         if (hideDots)
             dot->get_gameObject()->set_hideFlags(QuarnEngine::HideFlags::HideInHierarchy);
-        dot->get_gameObject()->SetActive(true);
-        (*dots)[i] = dot;
     }
 }
 
