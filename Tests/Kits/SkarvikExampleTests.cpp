@@ -465,6 +465,41 @@ TEST_F(SkarvikExampleTest, AStandingWheelSlowsAndPushesItsBodyAlongItsUpAxis)
     EXPECT_NEAR(body->get_velocity().x, 0.0f, 1e-6f);
 }
 
+TEST_F(SkarvikExampleTest, ThePlayerCarSteersItsWheelsAndFeedsItsMotorWheels)
+{
+    Ref<QuarnEngine::GameObject> car = QuarnEngine::GameObject::New("Car");
+    car->AddComponent<QuarnEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    Ref<Skarvik::K2KPlayerCar> player = car->AddComponent<Skarvik::K2KPlayerCar>();
+    player->set_enabled(false);
+    Ref<Skarvik::K2KWheel> front = QuarnEngine::GameObject::New("Front")->AddComponent<Skarvik::K2KWheel>();
+    Ref<Skarvik::K2KWheel> rear = QuarnEngine::GameObject::New("Rear")->AddComponent<Skarvik::K2KWheel>();
+    front->set_enabled(false);
+    rear->set_enabled(false);
+    player->SteerWheels = Skarvik::K2KComponentArray::New(2);
+    (*player->SteerWheels)[0] = front;
+    (*player->SteerWheels)[1] = rear;
+    player->MotorWheels = Skarvik::K2KWheelArray::New(1);
+    (*player->MotorWheels)[0] = rear;
+    harness.StepFrame();
+    // Right and up held: the steering follows the full angle, the motor wheel gains speed.
+    harness.SetKey(275, true);
+    harness.SetKey(273, true);
+    harness.StepFrame();
+    player->Update();
+    // 20° × (1 − e^(−5 × 0.02)): positive input turns the wheels clockwise.
+    for (const Ref<Skarvik::K2KWheel>& wheel : {front, rear})
+        EXPECT_NEAR(wheel->get_transform()->get_localEulerAngles().z, 360.0f - 1.9033f, 1e-3f);
+    player->FixedUpdate();
+    EXPECT_NEAR(rear->Speed, 0.02f, 1e-6f) << "1 × Acceleration 1 × the 0.02 s physics step";
+    EXPECT_EQ(front->Speed, 0.0f);
+
+    // An empty slot in either list is a missing object: the update raises there and stops.
+    (*player->SteerWheels)[0] = nullptr;
+    EXPECT_THROW(player->Update(), System::NullReferenceException);
+    (*player->MotorWheels)[0] = nullptr;
+    EXPECT_THROW(player->FixedUpdate(), System::NullReferenceException);
+}
+
 TEST_F(SkarvikExampleTest, TheSpaceshipFiresFromItsMuzzlesInTurnAndLightsItsFlames)
 {
     Ref<QuarnEngine::GameObject> ship = QuarnEngine::GameObject::New("Ship");
@@ -610,6 +645,22 @@ TEST_F(SkarvikExampleTest, FollowersAndDriftingPartsMoveOnTheirOwn)
     EXPECT_FLOAT_EQ(part->get_transform()->get_position().y, 5.0f + part->GetComponent<QuarnEngine::Rigidbody2D>()->get_position().y - 5.0f);
     ASSERT_TRUE(part->GetComponent<QuarnEngine::Rigidbody2D>());
     EXPECT_EQ(part->GetComponent<QuarnEngine::Rigidbody2D>()->get_gravityScale(), 0.0f);
+}
+
+TEST_F(SkarvikExampleTest, ADriftingPartOrASoundWithoutItsComponentRaisesAtStart)
+{
+    // The part adds a body of its own; on an object that has one already the add gives none.
+    Ref<QuarnEngine::GameObject> chunk = QuarnEngine::GameObject::New("Chunk");
+    chunk->AddComponent<QuarnEngine::Rigidbody2D>();
+    Ref<Skarvik::K2KCompoundPart> part = chunk->AddComponent<Skarvik::K2KCompoundPart>();
+    part->set_enabled(false);
+    EXPECT_THROW(part->Start(), System::NullReferenceException);
+
+    Ref<Skarvik::K2KRandomizeSound> sound = QuarnEngine::GameObject::New("Quiet")->AddComponent<Skarvik::K2KRandomizeSound>();
+    sound->set_enabled(false);
+    QuarnEngine::Object::DestroyImmediate(sound->GetComponent<QuarnEngine::AudioSource>());
+    ASSERT_FALSE(sound->GetComponent<QuarnEngine::AudioSource>());
+    EXPECT_THROW(sound->Start(), System::NullReferenceException);
 }
 
 TEST_F(SkarvikExampleTest, WaypointsWithoutPointsSteerNowhere)
