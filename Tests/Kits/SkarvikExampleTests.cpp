@@ -647,7 +647,7 @@ TEST_F(SkarvikExampleTest, FollowersAndDriftingPartsMoveOnTheirOwn)
     EXPECT_EQ(part->GetComponent<QuarnEngine::Rigidbody2D>()->get_gravityScale(), 0.0f);
 }
 
-TEST_F(SkarvikExampleTest, ADriftingPartOrASoundWithoutItsComponentRaisesAtStart)
+TEST_F(SkarvikExampleTest, ADriftingPartOrASoundMissingWhatItUsesRaisesAtStart)
 {
     // The part adds a body of its own; on an object that has one already the add gives none.
     Ref<QuarnEngine::GameObject> chunk = QuarnEngine::GameObject::New("Chunk");
@@ -661,6 +661,13 @@ TEST_F(SkarvikExampleTest, ADriftingPartOrASoundWithoutItsComponentRaisesAtStart
     QuarnEngine::Object::DestroyImmediate(sound->GetComponent<QuarnEngine::AudioSource>());
     ASSERT_FALSE(sound->GetComponent<QuarnEngine::AudioSource>());
     EXPECT_THROW(sound->Start(), System::NullReferenceException);
+
+    // A sound whose clip list is missing, not empty: the start reaches for the list.
+    Ref<Skarvik::K2KRandomizeSound> listless = QuarnEngine::GameObject::New("Listless")->AddComponent<Skarvik::K2KRandomizeSound>();
+    listless->set_enabled(false);
+    listless->Clips = nullptr;
+    EXPECT_THROW(listless->Start(), System::NullReferenceException);
+    EXPECT_FALSE(listless->GetComponent<QuarnEngine::AudioSource>()->get_isPlaying());
 }
 
 TEST_F(SkarvikExampleTest, WaypointsWithoutPointsSteerNowhere)

@@ -163,7 +163,7 @@ void K2KRandomizeSound::Start()
 {
     const scripting::Ref<QuarnEngine::AudioSource> source = get_gameObject()->GetComponent<QuarnEngine::AudioSource>();
     source->set_pitch(QuarnEngine::Random::Range(PitchMin, PitchMax));
-    if (Clips && Clips->Length() > 0)
+    if (Clips->Length() > 0)
         source->set_clip((*Clips)[QuarnEngine::Random::RandomRangeInt(0, Clips->Length())]);
     source->Play();
 }
