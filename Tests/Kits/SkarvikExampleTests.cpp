@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
@@ -365,6 +366,17 @@ TEST_F(SkarvikExampleTest, HealingBringsPixelsBackBoundedPerStep)
     const int32_t count = wall->get_AlphaCount();
     harness.StepFrames(3);
     EXPECT_EQ(wall->get_AlphaCount(), count);
+}
+
+TEST_F(SkarvikExampleTest, HealingWithoutItsDestructibleRaisesAtStartAndThenHealsNothing)
+{
+    Ref<K2KDestructible> wall = MakeAlphaOnly("Wall", Bytes({255, 255, 255, 255}), 2, 2);
+    Ref<Skarvik::K2KHealDamage> heal = wall->get_gameObject()->AddComponent<Skarvik::K2KHealDamage>();
+    heal->set_enabled(false);
+    QuarnEngine::Object::DestroyImmediate(wall);
+    ASSERT_FALSE(heal->GetComponent<K2KDestructible>());
+    EXPECT_THROW(heal->Start(), System::NullReferenceException);
+    heal->Update();
 }
 
 TEST_F(SkarvikExampleTest, AThrowerWithoutSpreadThrowsStraightUp)

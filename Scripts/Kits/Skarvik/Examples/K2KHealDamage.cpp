@@ -17,8 +17,7 @@ void K2KHealDamage::Start()
 {
     if (!destructible)
         destructible = GetComponent<K2KDestructible>();
-    if (destructible)
-        snapshot = destructible->GetSnapshot(nullptr);
+    snapshot = destructible->GetSnapshot(nullptr);
 }
 
 void K2KHealDamage::Update()
