@@ -1,6 +1,7 @@
 #include "Runtime/Math/PerlinNoise.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -52,8 +53,11 @@ inline float Grad(int hash, float x, float y)
 
 float PerlinNoise2D(float x, float y)
 {
+    // An infinite coordinate has no fraction (infinity minus its integer part is NaN), so the noise is
+    // NaN as for a NaN coordinate; the lattice cell is not computed, since converting a non-finite
+    // value to an integer is undefined.
     if (!std::isfinite(x) || !std::isfinite(y))
-        return x + y; // NaN or infinity goes on as NaN or infinity; no lattice cell to read
+        return std::numeric_limits<float>::quiet_NaN();
     x = std::fabs(x);
     y = std::fabs(y);
     const float xInteger = std::trunc(x);

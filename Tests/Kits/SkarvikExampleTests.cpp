@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
@@ -367,6 +368,17 @@ TEST_F(SkarvikExampleTest, HealingBringsPixelsBackBoundedPerStep)
     EXPECT_EQ(wall->get_AlphaCount(), count);
 }
 
+TEST_F(SkarvikExampleTest, HealingWithoutItsDestructibleRaisesAtStartAndThenHealsNothing)
+{
+    Ref<K2KDestructible> wall = MakeAlphaOnly("Wall", Bytes({255, 255, 255, 255}), 2, 2);
+    Ref<Skarvik::K2KHealDamage> heal = wall->get_gameObject()->AddComponent<Skarvik::K2KHealDamage>();
+    heal->set_enabled(false);
+    QuarnEngine::Object::DestroyImmediate(wall);
+    ASSERT_FALSE(heal->GetComponent<K2KDestructible>());
+    EXPECT_THROW(heal->Start(), System::NullReferenceException);
+    heal->Update();
+}
+
 TEST_F(SkarvikExampleTest, AThrowerWithoutSpreadThrowsStraightUp)
 {
     Ref<QuarnEngine::GameObject> rock = MakePrefab<Skarvik::K2KSpawner>("Rock")->get_gameObject();
@@ -463,6 +475,41 @@ TEST_F(SkarvikExampleTest, AStandingWheelSlowsAndPushesItsBodyAlongItsUpAxis)
     EXPECT_NEAR(wheel->Speed, 9.7824f, 1e-3f);
     EXPECT_NEAR(body->get_velocity().y, 0.19604f, 1e-4f) << "the impulse on a body of mass 1";
     EXPECT_NEAR(body->get_velocity().x, 0.0f, 1e-6f);
+}
+
+TEST_F(SkarvikExampleTest, ThePlayerCarSteersItsWheelsAndFeedsItsMotorWheels)
+{
+    Ref<QuarnEngine::GameObject> car = QuarnEngine::GameObject::New("Car");
+    car->AddComponent<QuarnEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    Ref<Skarvik::K2KPlayerCar> player = car->AddComponent<Skarvik::K2KPlayerCar>();
+    player->set_enabled(false);
+    Ref<Skarvik::K2KWheel> front = QuarnEngine::GameObject::New("Front")->AddComponent<Skarvik::K2KWheel>();
+    Ref<Skarvik::K2KWheel> rear = QuarnEngine::GameObject::New("Rear")->AddComponent<Skarvik::K2KWheel>();
+    front->set_enabled(false);
+    rear->set_enabled(false);
+    player->SteerWheels = Skarvik::K2KComponentArray::New(2);
+    (*player->SteerWheels)[0] = front;
+    (*player->SteerWheels)[1] = rear;
+    player->MotorWheels = Skarvik::K2KWheelArray::New(1);
+    (*player->MotorWheels)[0] = rear;
+    harness.StepFrame();
+    // Right and up held: the steering follows the full angle, the motor wheel gains speed.
+    harness.SetKey(275, true);
+    harness.SetKey(273, true);
+    harness.StepFrame();
+    player->Update();
+    // 20° × (1 − e^(−5 × 0.02)): positive input turns the wheels clockwise.
+    for (const Ref<Skarvik::K2KWheel>& wheel : {front, rear})
+        EXPECT_NEAR(wheel->get_transform()->get_localEulerAngles().z, 360.0f - 1.9033f, 1e-3f);
+    player->FixedUpdate();
+    EXPECT_NEAR(rear->Speed, 0.02f, 1e-6f) << "1 × Acceleration 1 × the 0.02 s physics step";
+    EXPECT_EQ(front->Speed, 0.0f);
+
+    // An empty slot in either list is a missing object: the update raises there and stops.
+    (*player->SteerWheels)[0] = nullptr;
+    EXPECT_THROW(player->Update(), System::NullReferenceException);
+    (*player->MotorWheels)[0] = nullptr;
+    EXPECT_THROW(player->FixedUpdate(), System::NullReferenceException);
 }
 
 TEST_F(SkarvikExampleTest, TheSpaceshipFiresFromItsMuzzlesInTurnAndLightsItsFlames)
@@ -610,6 +657,29 @@ TEST_F(SkarvikExampleTest, FollowersAndDriftingPartsMoveOnTheirOwn)
     EXPECT_FLOAT_EQ(part->get_transform()->get_position().y, 5.0f + part->GetComponent<QuarnEngine::Rigidbody2D>()->get_position().y - 5.0f);
     ASSERT_TRUE(part->GetComponent<QuarnEngine::Rigidbody2D>());
     EXPECT_EQ(part->GetComponent<QuarnEngine::Rigidbody2D>()->get_gravityScale(), 0.0f);
+}
+
+TEST_F(SkarvikExampleTest, ADriftingPartOrASoundMissingWhatItUsesRaisesAtStart)
+{
+    // The part adds a body of its own; on an object that has one already the add gives none.
+    Ref<QuarnEngine::GameObject> chunk = QuarnEngine::GameObject::New("Chunk");
+    chunk->AddComponent<QuarnEngine::Rigidbody2D>();
+    Ref<Skarvik::K2KCompoundPart> part = chunk->AddComponent<Skarvik::K2KCompoundPart>();
+    part->set_enabled(false);
+    EXPECT_THROW(part->Start(), System::NullReferenceException);
+
+    Ref<Skarvik::K2KRandomizeSound> sound = QuarnEngine::GameObject::New("Quiet")->AddComponent<Skarvik::K2KRandomizeSound>();
+    sound->set_enabled(false);
+    QuarnEngine::Object::DestroyImmediate(sound->GetComponent<QuarnEngine::AudioSource>());
+    ASSERT_FALSE(sound->GetComponent<QuarnEngine::AudioSource>());
+    EXPECT_THROW(sound->Start(), System::NullReferenceException);
+
+    // A sound whose clip list is missing, not empty: the start reaches for the list.
+    Ref<Skarvik::K2KRandomizeSound> listless = QuarnEngine::GameObject::New("Listless")->AddComponent<Skarvik::K2KRandomizeSound>();
+    listless->set_enabled(false);
+    listless->Clips = nullptr;
+    EXPECT_THROW(listless->Start(), System::NullReferenceException);
+    EXPECT_FALSE(listless->GetComponent<QuarnEngine::AudioSource>()->get_isPlaying());
 }
 
 TEST_F(SkarvikExampleTest, WaypointsWithoutPointsSteerNowhere)

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Skarvik/K2KAddOns.h"
 #include "Scripts/Kits/Skarvik/K2KCollisionHandler.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Skarvik/K2KFixture.h"
 #include "Scripts/Kits/Skarvik/K2KPolygonCollider.h"
 #include "Scripts/Kits/Skarvik/K2KQuadFracturer.h"
@@ -173,6 +174,10 @@ TEST_F(SkarvikPartsTest, ImpactsAboveTheThresholdDamageOncePerContactPoint)
     handler->OnCollisionEnter2D(Report(rockCollider, Vector2(0.0f, 9.0f), {4.0f}));
     EXPECT_FLOAT_EQ(destructible->get_Damage(), 3.0f);
     EXPECT_EQ(impacts.back(), 4.0f);
+    // A report without its contact list is a missing object: the handler raises there.
+    Ref<QuarnEngine::Collision2D> bare = Report(rockCollider, Vector2(0.0f, 9.0f), {});
+    bare->contactPoints = nullptr;
+    EXPECT_THROW(handler->OnCollisionEnter2D(bare), System::NullReferenceException);
 }
 
 TEST_F(SkarvikPartsTest, TheImpactDelayIgnoresCollisionsInsideItsWindowButStillLogsThem)
@@ -390,6 +395,28 @@ TEST_F(SkarvikPartsTest, AFixtureMovesToThePartHoldingItsPointOrGoes)
     ASSERT_TRUE(second->TrySplit());
     harness.StepFrame();
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(looseObject)));
+}
+
+TEST_F(SkarvikPartsTest, AttachingWithoutADestructibleOrWatchingNoListRaises)
+{
+    Ref<K2KDestructible> wall = MakeDestructible("Wall", MakeSolidTexture(8, 8));
+    // A fixture that was never enabled has found no destructible of its own: taking a part first
+    // lets the old one go, giving a part back returns it to the old one; both reach for the missing
+    // destructible.
+    for (const Vector3 point : {Vector3(1.5f, 1.5f, 0.0f), Vector3(40.0f, 0.0f, 0.0f)})
+    {
+        Ref<QuarnEngine::GameObject> lamp = QuarnEngine::GameObject::New("Lamp");
+        lamp->SetActive(false);
+        lamp->get_transform()->set_position(point);
+        Ref<Skarvik::K2KFixture> fixture = lamp->AddComponent<Skarvik::K2KFixture>();
+        EXPECT_THROW(fixture->AttachTo(wall), System::NullReferenceException);
+        EXPECT_FALSE(fixture->GetDestructible());
+    }
+
+    Ref<Skarvik::K2KFixtureGroup> group = QuarnEngine::GameObject::New("Group")->AddComponent<Skarvik::K2KFixtureGroup>();
+    group->set_enabled(false);
+    group->Fixtures = nullptr;
+    EXPECT_THROW(group->Update(), System::NullReferenceException);
 }
 
 TEST_F(SkarvikPartsTest, AGroupThatStartsEmptyNeverReports)

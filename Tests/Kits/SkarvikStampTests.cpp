@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Skarvik/K2KEvents.h"
 #include "SkarvikTestSupport.h"
 
 namespace skarviktest
@@ -124,6 +125,22 @@ TEST_F(SkarvikStampTest, StampAllPassesOverIndestructiblesAndMaskedLayers)
     EXPECT_EQ(plain->get_AlphaCount(), 4) << "the count waits for the end of the modification";
     plain->EndAlphaModifications();
     EXPECT_EQ(plain->get_AlphaCount(), 2);
+}
+
+TEST_F(SkarvikStampTest, StampAllRaisesWhenAListenerShrinksTheRegistryUnderIt)
+{
+    Ref<K2KDestructible> first = MakeDestructible("First", MakeSolidTexture(2, 2));
+    Ref<K2KDestructible> second = MakeDestructible("Second", MakeSolidTexture(2, 2));
+    Ref<K2KDestructible> last = MakeDestructible("Last", MakeSolidTexture(2, 2));
+    // The last entry is stamped first; its listener takes the other two out of the registry, so the
+    // walk's next index lies past the list's end.
+    Skarvik::EnsureEvent(last->OnAlphaDataModified).Subscribe(QuarnEngine::EventCallback<K2KRect>::FromFunction([first, second](K2KRect) {
+        first->set_enabled(false);
+        second->set_enabled(false);
+    }));
+    EXPECT_THROW(K2KDestructible::StampAll(Vector2(0.0f, 0.0f), Vector2(4.0f, 4.0f), 0.0f, MakeSolidTexture(1, 1), 0.5f, -1),
+                 System::ArgumentOutOfRangeException);
+    EXPECT_EQ((*last->get_AlphaData())[0], 127) << "stamped once, at half hardness";
 }
 
 TEST_F(SkarvikStampTest, StampingWithoutAnImageIsRefused)

@@ -23,7 +23,13 @@ TEST(PerlinNoise, MirroredPeriodicAndZeroOnTheLattice)
         EXPECT_EQ(PerlinNoise2D(static_cast<float>(x), 3.0f), 0.0f);
     // Values vary between lattice points rather than staying flat.
     EXPECT_NE(PerlinNoise2D(0.5f, 0.5f), PerlinNoise2D(1.5f, 0.5f));
-    EXPECT_TRUE(std::isnan(PerlinNoise2D(std::nanf(""), 1.0f)));
+    // A coordinate without a fraction to fade: NaN, and infinity as well (infinity minus its integer
+    // part is NaN).
+    for (const float bad : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        EXPECT_TRUE(std::isnan(PerlinNoise2D(bad, 1.0f))) << bad;
+        EXPECT_TRUE(std::isnan(PerlinNoise2D(0.5f, bad))) << bad;
+    }
 }
 
 TEST(FrustumUtility, ProjectionPlanesFaceInwards)

@@ -33,8 +33,6 @@ void K2KCollisionHandler::OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collisi
     if ((static_cast<uint32_t>(QuarnEngine::LayerMask::ToInt(DamageLayers)) & (1u << layer)) == 0)
         return;
     const scripting::Ref<QuarnEngine::ContactPoint2DArray> contacts = collision->get_contactPoints();
-    if (!contacts)
-        return;
     for (int32_t i = contacts->Length() - 1; i >= 0; --i)
     {
         if (speed < ImpactThreshold)

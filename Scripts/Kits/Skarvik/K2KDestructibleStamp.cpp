@@ -37,9 +37,6 @@ void K2KDestructible::StampAll(Matrix4x4 matrix, const scripting::Ref<QuarnEngin
     // Destructibles a split appends during the walk lie beyond its start and are not stamped.
     for (int32_t i = all->Count() - 1; i >= 0; --i)
     {
-        // A listener may have taken destructibles out of the list on the way.
-        if (i >= all->Count())
-            continue;
         const scripting::Ref<K2KDestructible> destructible = all->Get(i);
         if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(destructible)) || destructible->Indestructible)
             continue;

@@ -77,14 +77,13 @@ bool K2KFixture::AttachTo(const scripting::Ref<K2KDestructible>& part)
     {
         if (changed)
         {
-            if (destructible)
-                Unsubscribe(*destructible);
+            Unsubscribe(*destructible);
             destructible = part;
             Subscribe(*destructible);
         }
         return true;
     }
-    transform->SetParent(Object::OperatorBool(scripting::Ref<Object>(destructible)) ? destructible->get_transform() : nullptr, false);
+    transform->SetParent(destructible->get_transform(), false);
     return false;
 }
 
@@ -109,7 +108,7 @@ bool K2KFixtureGroup::IsAttached(const scripting::Ref<K2KFixture>& fixture)
 
 void K2KFixtureGroup::Update()
 {
-    if (!Fixtures || Fixtures->Count() == 0)
+    if (Fixtures->Count() == 0)
         return;
     for (int32_t i = Fixtures->Count() - 1; i >= 0; --i)
         if (!IsAttached(Fixtures->Get(i)))

@@ -17,8 +17,7 @@ void K2KHealDamage::Start()
 {
     if (!destructible)
         destructible = GetComponent<K2KDestructible>();
-    if (destructible)
-        snapshot = destructible->GetSnapshot(nullptr);
+    snapshot = destructible->GetSnapshot(nullptr);
 }
 
 void K2KHealDamage::Update()
@@ -33,6 +32,8 @@ void K2KHealDamage::Update()
         return;
     const int32_t w = destructible->get_AlphaWidth();
     const int32_t h = destructible->get_AlphaHeight();
+    // The rows below are read straight from the byte buffers: data shorter than its width times its
+    // height would be read past its end.
     if (snapshot->AlphaWidth != w || snapshot->AlphaHeight != h || !destructible->get_AlphaIsValid())
         return;
     const uint8_t* current = destructible->get_AlphaData()->Data();
@@ -47,7 +48,8 @@ void K2KHealDamage::Update()
             if (cur == goal)
                 continue;
             int32_t value = std::abs(goal - cur) <= HealAmount ? goal : (goal > cur ? cur + HealAmount : cur - HealAmount);
-            // A negative amount moves away from the goal; the byte still stays a byte.
+            // A negative amount moves away from the goal; a wrapped byte would turn a cut pixel solid
+            // (−7 as 249), so the value stops at 0 and 255.
             value = value < 0 ? 0 : (value > 255 ? 255 : value);
             destructible->WriteAlpha(x, y, static_cast<uint8_t>(value));
         }

@@ -146,8 +146,7 @@ void K2KCompoundPart::Start()
 {
     get_transform()->SetParent(nullptr, true);
     body = get_gameObject()->AddComponent<QuarnEngine::Rigidbody2D>();
-    if (body)
-        body->set_gravityScale(0.0f);
+    body->set_gravityScale(0.0f);
     driftForce = QuarnEngine::Random::get_randomUnitCircle() * Force;
 }
 
@@ -163,10 +162,8 @@ K2KRandomizeSound::~K2KRandomizeSound() = default;
 void K2KRandomizeSound::Start()
 {
     const scripting::Ref<QuarnEngine::AudioSource> source = get_gameObject()->GetComponent<QuarnEngine::AudioSource>();
-    if (!PropAlive(scripting::Ref<Object>(source)))
-        return;
     source->set_pitch(QuarnEngine::Random::Range(PitchMin, PitchMax));
-    if (Clips && Clips->Length() > 0)
+    if (Clips->Length() > 0)
         source->set_clip((*Clips)[QuarnEngine::Random::RandomRangeInt(0, Clips->Length())]);
     source->Play();
 }

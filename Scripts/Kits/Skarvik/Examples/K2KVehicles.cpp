@@ -67,16 +67,14 @@ void K2KPlayerCar::Update()
                               QuarnEngine::Time::get_deltaTime(), 0.0f);
     // Positive input turns the wheels clockwise.
     for (const scripting::Ref<QuarnEngine::Component>& wheel : *SteerWheels)
-        if (VehicleAlive(scripting::Ref<Object>(wheel)))
-            wheel->get_transform()->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, -steer));
+        wheel->get_transform()->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, -steer));
 }
 
 void K2KPlayerCar::FixedUpdate()
 {
     const float gain = QuarnEngine::Input::GetAxisRaw(kVehicleVerticalAxis) * Acceleration * QuarnEngine::Time::get_fixedDeltaTime();
     for (const scripting::Ref<K2KWheel>& wheel : *MotorWheels)
-        if (VehicleAlive(scripting::Ref<Object>(wheel)))
-            wheel->AddSpeed(gain);
+        wheel->AddSpeed(gain);
 }
 
 K2KPlayerSpaceship::K2KPlayerSpaceship() = default;
