@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Color.h"
@@ -106,12 +107,12 @@ TEST_F(UiGraphicActions, AnEmptySpriteClearsTheImageWhileTheStateIsActiveAndTheG
     machine->RaiseEvent(Event("A"));
     EXPECT_EQ(image->GetSprite(), sprite);
 
-    // A value that is no sprite is reported and the image keeps its sprite.
+    // A value that is no sprite fails its cast: the image keeps its sprite and the action does not
+    // finish.
     Ref<UiImageSetSprite> wrong = GraphicActionOn<UiImageSetSprite>(image->get_gameObject());
     wrong->sprite = FsmObject::FromObject(Make("Not a sprite"));
-    harness.Log().ExpectError(UiImageSetSprite::kNotASpriteText);
-    EXPECT_TRUE(Finished(Run(wrong)));
-    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_THROW(Run(wrong), System::InvalidCastException);
+    EXPECT_FALSE(wrong->GetFinished());
     EXPECT_EQ(image->GetSprite(), sprite);
 }
 } // namespace

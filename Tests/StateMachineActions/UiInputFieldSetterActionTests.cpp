@@ -1,8 +1,9 @@
 // The input field setters and the screen-to-local conversion on a real input field in a canvas of the
 // running player, each action stored in its state's data and built again from its class name: the
 // value applied while the state is active and the old one back after it with resetOnExit, kept
-// without it; the repeating setters following their variable frame by frame; a target without the
-// field left alone without a word; and screen points taken into the space of the field's text.
+// without it; the repeating setters following their variable frame by frame; a value field without a
+// variable failing as a missing object; a target without the field left alone without a word; and
+// screen points taken into the space of the field's text.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
@@ -222,6 +224,48 @@ TEST_F(UiInputFieldSetters, EveryFrameFollowsTheVariableEachFrame)
         c.change(*machine, 9);
         harness.StepFrame();
         EXPECT_EQ(c.read(*field), c.seen.back());
+    }
+}
+
+// A value field without a variable object (only an action made in code can lack one) is read all the
+// same: entering fails as a missing object, before the field changes, and the action does not finish.
+TEST_F(UiInputFieldSetters, AValueFieldWithoutAVariableFailsAsAMissingObjectAndLeavesTheField)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef& target)> setter;
+    };
+    const Case cases[] = {
+        {"asterisk", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetAsteriskChar::asteriskChar, Ref<FsmString>(), true); }},
+        {"caret blink rate", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetCaretBlinkRate::caretBlinkRate, Ref<FsmInteger>(), true); }},
+        {"character limit", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetCharacterLimit::characterLimit, Ref<FsmInteger>(), true); }},
+        {"hide mobile input", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetHideMobileInput::hideMobileInput, Ref<FsmBool>(), true); }},
+        {"placeholder", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetPlaceholder::placeholder, Ref<FsmGameObject>(), true); }},
+        {"selection colour", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetSelectionColor::selectionColor, Ref<FsmColor>(), true); }},
+        {"text", [](const GameObjectRef& t) { return SetterOn(t, &UiInputFieldSetText::text, Ref<FsmString>(), true); }},
+    };
+    const auto everything = [](ui::InputField& f) {
+        return scripting::Utf16ToUtf8(std::u16string(1, f.GetAsteriskChar())) + " " + std::to_string(f.GetCaretBlinkRate()) + " " +
+               std::to_string(f.GetCharacterLimit()) + " " + (f.GetHideMobileInput() ? "hidden" : "shown") + " " + PlaceholderName(f) + " " +
+               ColorText(f.GetSelectionColor()) + " " + f.GetText();
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const Ref<ui::InputField> field = MakeField(std::string("Field for ") + c.label);
+        field->SetAsteriskChar(u'#');
+        field->SetCaretBlinkRate(0.5f);
+        field->SetCharacterLimit(7);
+        field->SetHideMobileInput(true);
+        field->SetPlaceholder(TextOn(MakeUiObject(std::string("Hint for ") + c.label)));
+        field->SetSelectionColor(Color(0.25f, 0.5f, 0.75f, 1.0f));
+        field->SetText("kept");
+        const std::string before = everything(*field);
+        const Ref<FsmAction> setter = c.setter(field->get_gameObject());
+        EXPECT_THROW(Run(setter), System::NullReferenceException);
+        EXPECT_FALSE(setter->GetFinished());
+        EXPECT_EQ(everything(*field), before);
     }
 }
 

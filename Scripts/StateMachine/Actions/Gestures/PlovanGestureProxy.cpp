@@ -139,6 +139,9 @@ void PlovanGestureProxy::Start()
     set_ListenRotate(listenRotate);
 }
 
+// The handlers are taken out here, although nothing else removes them: the kit's events are static,
+// so handlers left behind by a proxy whose scene was unloaded would go on broadcasting, and once the
+// scene is loaded again beside its new proxy every gesture would reach the machines twice.
 void PlovanGestureProxy::OnDestroy()
 {
 #define PLOVAN_GESTURE_PROXY_UNSUBSCRIBE(Name) \

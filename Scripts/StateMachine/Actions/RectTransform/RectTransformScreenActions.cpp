@@ -249,8 +249,8 @@ void RectTransformWorldToScreenPoint::Enter()
 
 void RectTransformWorldToScreenPoint::PerformUpdate()
 {
-    // Without an element there is no world position to take: reading a missing one throws, on every
-    // update while everyFrame holds.
+    // As every action of this library does without the component it works on, it skips its work
+    // without an element (none found on entering, or destroyed since): the stores keep their values.
     if (!IsLiveObject(cachedRectTransform))
         return;
     Vector2 screen = qe::RectTransformUtility::WorldToScreenPoint(cachedCamera, cachedRectTransform->get_position());

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/UI/UiGraphicActions.h"
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 
@@ -104,10 +105,11 @@ void UiImageSetSprite::Enter()
             savedSprite = image->GetSprite();
         const scripting::Ref<QuarnEngine::Object> value = sprite ? sprite->ReadValue() : nullptr;
         const scripting::Ref<QuarnEngine::Sprite> asSprite = scripting::RefCast<QuarnEngine::Sprite>(value);
-        if (IsLiveObject(value) && !asSprite)
-            WriteError(kNotASpriteText + value->get_name());
-        else
-            image->SetSprite(asSprite);
+        // A value of another type fails the cast here, before the image changes and the action
+        // finishes.
+        if (value && !asSprite)
+            throw System::InvalidCastException("Specified cast is not valid.");
+        image->SetSprite(asSprite);
     }
     MarkFinished();
 }

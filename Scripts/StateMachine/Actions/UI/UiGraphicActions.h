@@ -74,14 +74,13 @@ class UiImageGetSprite : public FsmAction
     FIELD(private, scripting::Ref<QuarnEngine::UI::Image>, image, )                                                      \
     FIELD(private, scripting::Ref<QuarnEngine::Sprite>, savedSprite, )
 
-// An empty value clears the sprite; a value that is no sprite is reported and changes nothing.
+// An empty value clears the sprite; a value that is no sprite raises System.InvalidCastException,
+// leaving the image as it was and the action unfinished.
 class UiImageSetSprite : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(UiImageSetSprite, UI_IMAGE_SET_SPRITE_FIELDS);
     void RestoreDefaults() override;
     void Enter() override;
     void Leave() override;
-
-    static constexpr const char* kNotASpriteText = "Specified cast is not valid: the image's sprite value is not a Sprite: ";
 };
 } // namespace Quarn::StateMachine::Actions

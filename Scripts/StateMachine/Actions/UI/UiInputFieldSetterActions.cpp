@@ -14,15 +14,16 @@ namespace ui = QuarnEngine::UI;
 namespace
 {
 // What each setter reads, writes and converts: the property's getter and setter on the field and the
-// value its variable gives. A missing variable object (data saved without one) gives the property's
-// empty value rather than failing.
+// value its variable gives. A value field without a variable object (data saved without one) is read
+// through all the same and fails as a missing object, before the field changes: an empty value put
+// in its place would overwrite the field's own.
 struct UiInputFieldAsteriskProperty
 {
     static char16_t Get(ui::InputField& field) { return field.GetAsteriskChar(); }
     static void Set(ui::InputField& field, char16_t value) { field.SetAsteriskChar(value); }
     static char16_t From(const scripting::Ref<FsmString>& variable)
     {
-        const std::u16string units = scripting::Utf8ToUtf16(TextOf(variable));
+        const std::u16string units = scripting::Utf8ToUtf16(variable->ReadValue());
         return units.empty() ? u' ' : units.front();
     }
 };
@@ -31,21 +32,21 @@ struct UiInputFieldCaretBlinkRateProperty
 {
     static float Get(ui::InputField& field) { return field.GetCaretBlinkRate(); }
     static void Set(ui::InputField& field, float value) { field.SetCaretBlinkRate(value); }
-    static float From(const scripting::Ref<FsmInteger>& variable) { return static_cast<float>(ValueOr(variable, 0)); }
+    static float From(const scripting::Ref<FsmInteger>& variable) { return static_cast<float>(variable->ReadValue()); }
 };
 
 struct UiInputFieldCharacterLimitProperty
 {
     static int32_t Get(ui::InputField& field) { return field.GetCharacterLimit(); }
     static void Set(ui::InputField& field, int32_t value) { field.SetCharacterLimit(value); }
-    static int32_t From(const scripting::Ref<FsmInteger>& variable) { return ValueOr(variable, 0); }
+    static int32_t From(const scripting::Ref<FsmInteger>& variable) { return variable->ReadValue(); }
 };
 
 struct UiInputFieldHideMobileInputProperty
 {
     static bool Get(ui::InputField& field) { return field.GetHideMobileInput(); }
     static void Set(ui::InputField& field, bool value) { field.SetHideMobileInput(value); }
-    static bool From(const scripting::Ref<FsmBool>& variable) { return ValueOr(variable, false); }
+    static bool From(const scripting::Ref<FsmBool>& variable) { return variable->ReadValue(); }
 };
 
 struct UiInputFieldPlaceholderProperty
@@ -54,7 +55,7 @@ struct UiInputFieldPlaceholderProperty
     static void Set(ui::InputField& field, const scripting::Ref<ui::Graphic>& value) { field.SetPlaceholder(value); }
     static scripting::Ref<ui::Graphic> From(const scripting::Ref<FsmGameObject>& variable)
     {
-        const scripting::Ref<QuarnEngine::GameObject> holder = GameObjectIn(variable.Get());
+        const scripting::Ref<QuarnEngine::GameObject> holder = variable->ReadValue();
         return IsLiveObject(holder) ? holder->GetComponent<ui::Graphic>() : nullptr;
     }
 };
@@ -63,14 +64,14 @@ struct UiInputFieldSelectionColorProperty
 {
     static QuarnEngine::Color Get(ui::InputField& field) { return field.GetSelectionColor(); }
     static void Set(ui::InputField& field, QuarnEngine::Color value) { field.SetSelectionColor(value); }
-    static QuarnEngine::Color From(const scripting::Ref<FsmColor>& variable) { return ValueOr(variable, QuarnEngine::Color()); }
+    static QuarnEngine::Color From(const scripting::Ref<FsmColor>& variable) { return variable->ReadValue(); }
 };
 
 struct UiInputFieldTextProperty
 {
     static std::string Get(ui::InputField& field) { return field.GetText(); }
     static void Set(ui::InputField& field, const std::string& value) { field.SetText(value); }
-    static std::string From(const scripting::Ref<FsmString>& variable) { return TextOf(variable); }
+    static std::string From(const scripting::Ref<FsmString>& variable) { return variable->ReadValue(); }
 };
 } // namespace
 
