@@ -167,14 +167,14 @@ TEST_F(RectTransformScreenActions, PixelSnappingWithoutACanvasLeavesThePointAndT
     const QuarnEngine::Rect snapped = area->pixelRect->ReadValue();
     EXPECT_EQ(snapped, rect->get_rect());
 
-    // A target without a rect transform still snaps: the point passes through, the rectangle is empty.
+    // A target without a rect transform: both skip their work and leave their stores as they were.
     const GameObjectRef plain = QuarnEngine::GameObject::New("Plain");
     point->gameObject = ObjectSelector(plain);
     point->pixelPoint = FsmVector2::FromVector2(-1, -1);
     area->gameObject = ObjectSelector(plain);
     area->pixelRect = FsmRect::FromRect(1, 2, 3, 4);
     EXPECT_TRUE(Finished(Run({point, area})));
-    EXPECT_TRUE(NearVector2(point->pixelPoint->ReadValue(), Vector2(10.4f, 20.6f)));
-    EXPECT_EQ(area->pixelRect->ReadValue(), QuarnEngine::Rect(0, 0, 0, 0));
+    EXPECT_TRUE(NearVector2(point->pixelPoint->ReadValue(), Vector2(-1.0f, -1.0f)));
+    EXPECT_EQ(area->pixelRect->ReadValue(), QuarnEngine::Rect(1, 2, 3, 4));
 }
 } // namespace

@@ -204,9 +204,12 @@ void RectTransformPixelAdjustPoint::Enter()
     EnterAndPerform();
 }
 
-// Without an element the engine's snapping leaves the point as it is and gives an empty rectangle.
+// Without an element the action skips its work, as the library's actions do without the component
+// they work on.
 void RectTransformPixelAdjustPoint::PerformUpdate()
 {
+    if (!IsLiveObject(cachedRectTransform))
+        return;
     Store(pixelPoint, qe::RectTransformUtility::PixelAdjustPoint(ValueOr(screenPoint, Vector2(0.0f, 0.0f)), cachedRectTransform, cachedCanvas));
 }
 
@@ -226,6 +229,8 @@ void RectTransformPixelAdjustRect::Enter()
 
 void RectTransformPixelAdjustRect::PerformUpdate()
 {
+    if (!IsLiveObject(cachedRectTransform))
+        return;
     Store(pixelRect, qe::RectTransformUtility::PixelAdjustRect(cachedRectTransform, cachedCanvas));
 }
 
