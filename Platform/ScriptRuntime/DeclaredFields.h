@@ -59,3 +59,20 @@ public:                                     \
 #define SCRIPT_DETAIL_DECLARE_FIELD(access, Type, name, initial, ...) \
     access:                                                           \
     Type name{initial};
+
+// The fields of a C++ base that several script classes share but that is itself no script class: it
+// declares the members of its list, and each class derived from it registers them as its own
+// (SCRIPT_REGISTER_DECLARED_CLASS_SHARING), so reflection and stored data see the derived class
+// and the base it registers, with no class between them. A private entry is a protected member in
+// C++, for the derived registrations to reach; its script field stays private.
+#define SCRIPT_DECLARE_SHARED_FIELDS(Self, FIELDS) \
+    FIELDS(SCRIPT_DETAIL_DECLARE_SHARED_FIELD)     \
+public:                                            \
+    using ScriptSharedFieldsOwner = Self
+
+#define SCRIPT_DETAIL_DECLARE_SHARED_FIELD(access, Type, name, initial, ...) \
+    SCRIPT_DETAIL_SHARED_MEMBER_ACCESS_##access:                            \
+    Type name{initial};
+#define SCRIPT_DETAIL_SHARED_MEMBER_ACCESS_public public
+#define SCRIPT_DETAIL_SHARED_MEMBER_ACCESS_protected protected
+#define SCRIPT_DETAIL_SHARED_MEMBER_ACCESS_private protected

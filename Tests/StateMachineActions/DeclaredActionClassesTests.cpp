@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Scripts/StateMachine/Actions/Physics2D/Rigidbody2dActions.h"
+#include "Scripts/StateMachine/Actions/RectTransform/RectTransformPropertyActions.h"
+#include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -239,4 +243,107 @@ TEST(DeclaredActionClasses, TouchKitActionsCarryTheirCategoriesAndTexts)
     ASSERT_NE(skip, nullptr);
     ASSERT_NE(skip->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr);
     EXPECT_EQ(skip->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>()->GetText(), "Skip animated fade-out/fade-in?");
+}
+
+// Action families written over one shared C++ class register each action directly under its script
+// base, with the shared fields as the action's own, after its own fields: reflection shows no class
+// between them, and the stored field order is unchanged.
+TEST(DeclaredActionClasses, SharedBodyActionsHaveTheirScriptBaseAndOwnTheSharedFields)
+{
+    struct Case
+    {
+        const std::string* nameSpace;
+        const char* name;
+        const char* parent;
+        std::vector<std::string> fields; // declared on the class, public and private, in order
+    };
+    const std::string addOn = FsmStoredNames::kAddOnActionsLibrary.nameSpace;
+    const std::string kit = FsmStoredNames::kKitActionsLibrary.nameSpace;
+    const std::string cached = addOn + ".Rigidbody2dCachedAction";
+    const std::string updateType = addOn + ".UpdateTypeAction";
+    const std::string action = "Quarn.StateMachine.FsmAction";
+    const std::vector<std::string> switchTest = {"gameObject", "trueEvent", "falseEvent", "store", "everyFrame"};
+    const std::vector<std::string> buttonEdge = {"buttonName", "sendEvent", "storeResult", "buttonId"};
+    const std::vector<std::string> keyEdge = {"key", "sendEvent", "storeResult"};
+    const std::vector<std::string> mouseEdge = {"button", "sendEvent", "storeResult"};
+    auto rect = [](std::vector<std::string> own) {
+        own.insert(own.begin(), "gameObject");
+        own.push_back("cachedRectTransform");
+        return own;
+    };
+    const Case cases[] = {
+        {&addOn, "Rigidbody2dIsFixedAngle", cached.c_str(), switchTest},
+        {&addOn, "Rigidbody2dIsKinematic", cached.c_str(), switchTest},
+        {&addOn, "Rigidbody2dIsSleeping", cached.c_str(), switchTest},
+        {&addOn, "RectTransformGetAnchorMax", updateType.c_str(), rect({"anchorMax", "x", "y"})},
+        {&addOn, "RectTransformGetAnchorMin", updateType.c_str(), rect({"anchorMin", "x", "y"})},
+        {&addOn, "RectTransformGetAnchoredPosition", updateType.c_str(), rect({"anchoredPosition", "x", "y"})},
+        {&addOn, "RectTransformGetPivot", updateType.c_str(), rect({"pivot", "x", "y"})},
+        {&addOn, "RectTransformGetSizeDelta", updateType.c_str(), rect({"sizeDelta", "x", "y"})},
+        {&addOn, "RectTransformGetOffsetMax", updateType.c_str(), rect({"offsetMax", "x", "y"})},
+        {&addOn, "RectTransformGetOffsetMin", updateType.c_str(), rect({"offsetMin", "x", "y"})},
+        {&addOn, "RectTransformGetRect", updateType.c_str(), rect({"rect", "x", "y", "width", "height"})},
+        {&addOn, "RectTransformGetLocalPosition", updateType.c_str(), rect({"reference", "position", "position2d", "x", "y", "z"})},
+        {&addOn, "RectTransformGetEulerAngles", updateType.c_str(), rect({"rotation", "x", "y", "z"})},
+        {&addOn, "RectTransformSetAnchorMax", updateType.c_str(), rect({"anchorMax", "x", "y"})},
+        {&addOn, "RectTransformSetAnchorMin", updateType.c_str(), rect({"anchorMin", "x", "y"})},
+        {&addOn, "RectTransformSetAnchoredPosition", updateType.c_str(), rect({"anchoredPosition", "x", "y"})},
+        {&addOn, "RectTransformSetPivot", updateType.c_str(), rect({"pivot", "x", "y"})},
+        {&addOn, "RectTransformSetSizeDelta", updateType.c_str(), rect({"sizeDelta", "x", "y"})},
+        {&addOn, "RectTransformSetOffsetMax", updateType.c_str(), rect({"offsetMax", "x", "y"})},
+        {&addOn, "RectTransformSetOffsetMin", updateType.c_str(), rect({"offsetMin", "x", "y"})},
+        {&addOn, "RectTransformSetLocalPosition", updateType.c_str(), rect({"position", "position3d", "x", "y", "z"})},
+        {&addOn, "RectTransformSetEulerAngles", updateType.c_str(), rect({"rotation", "x", "y", "z"})},
+        {&addOn, "RectTransformSetAnchorRectPosition", updateType.c_str(), rect({"anchorReference", "normalized", "position", "x", "y"})},
+        {&kit, "InputButtonDownEvent", action.c_str(), buttonEdge},
+        {&kit, "InputButtonUpEvent", action.c_str(), buttonEdge},
+        {&kit, "InputKeyDownEvent", action.c_str(), keyEdge},
+        {&kit, "InputKeyUpEvent", action.c_str(), keyEdge},
+        {&kit, "InputMouseButtonDownEvent", action.c_str(), mouseEdge},
+        {&kit, "InputMouseButtonUpEvent", action.c_str(), mouseEdge},
+    };
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string fullName = *c.nameSpace + "." + c.name;
+        const scripting::ScriptClass* found = registry.FindClass(fullName);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->GetParent(), nullptr);
+        EXPECT_EQ(found->GetParent()->GetFullName(), c.parent);
+        std::vector<std::string> fields;
+        for (const scripting::ScriptField* field : found->GetDeclaredFields())
+            fields.push_back(field->GetName());
+        EXPECT_EQ(fields, c.fields);
+    }
+    // The private bookkeeping stays private on the action that now declares it.
+    const scripting::ScriptClass* down = registry.FindClass(kit + ".InputButtonDownEvent");
+    ASSERT_NE(down, nullptr);
+    const scripting::ScriptField* buttonId = down->GetField("buttonId");
+    ASSERT_NE(buttonId, nullptr);
+    EXPECT_EQ(buttonId->GetFlags() & scripting::kFieldAccessMask, static_cast<uint32_t>(scripting::kFieldPrivate));
+    EXPECT_EQ(buttonId->GetDeclaringClass(), down);
+
+    // A shared field registered on the action reaches the action's own member, where stored values go.
+    namespace Actions = Quarn::StateMachine::Actions;
+    const auto sleeping = scripting::MakeRef<Actions::Rigidbody2dIsSleeping>();
+    const auto pivot = scripting::MakeRef<Actions::RectTransformSetPivot>();
+    const auto up = scripting::MakeRef<Actions::InputMouseButtonUpEvent>();
+    struct Member
+    {
+        scripting::ScriptObject* object;
+        const char* field;
+        const void* address;
+    };
+    const Member members[] = {
+        {sleeping.Get(), "store", &sleeping->store},  {sleeping.Get(), "gameObject", &sleeping->gameObject},
+        {pivot.Get(), "pivot", &pivot->pivot},        {pivot.Get(), "updateType", &pivot->updateType},
+        {up.Get(), "storeResult", &up->storeResult}, {up.Get(), "button", &up->button},
+    };
+    for (const Member& m : members)
+    {
+        const scripting::ScriptField* field = m.object->GetClass()->GetField(m.field);
+        ASSERT_NE(field, nullptr) << m.field;
+        EXPECT_EQ(field->GetAddress(m.object), m.address) << m.field;
+    }
 }

@@ -50,26 +50,25 @@ public:
         target->WriteValue(source->ReadValue());              \
     }
 
-// Registers a standard action declared through its field list, with its script base class, its
-// category (a category code or a category text) and its tooltip. Used at file scope.
-#define FSM_REGISTER_STANDARD_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kStandardActionsLibrary, #Type, FIELDS) \
-    {                                                                                                                         \
-        using namespace Quarn::StateMachine;                                                                                  \
-        c.Base<BaseType>();                                                                                                   \
-        c.ClassAttr<FsmCategoryAttribute>(category);                                                                          \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                            \
+// Registers an action of the library declared through its field list, with its script base class,
+// its category (a category code or a category text) and its tooltip; the shared fields of its C++
+// base (SCRIPT_DECLARE_SHARED_FIELDS) follow its own. Used at file scope.
+#define FSM_REGISTER_ACTION_SHARING(library, Type, FIELDS, SHARED_FIELDS, BaseType, category, tooltip)                    \
+    SCRIPT_REGISTER_DECLARED_CLASS_SHARING(Quarn::StateMachine::Actions::Type, library, #Type, FIELDS, SHARED_FIELDS) \
+    {                                                                                                                 \
+        using namespace Quarn::StateMachine;                                                                          \
+        c.Base<BaseType>();                                                                                           \
+        c.ClassAttr<FsmCategoryAttribute>(category);                                                                  \
+        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                    \
     }
 
+// A standard action with fields of its own only.
+#define FSM_REGISTER_STANDARD_ACTION(Type, FIELDS, BaseType, category, tooltip) \
+    FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kStandardActionsLibrary, Type, FIELDS, SCRIPT_NO_SHARED_FIELDS, BaseType, category, tooltip)
+
 // The same for an action of the add-on library (its own assembly and namespace).
-#define FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS) \
-    {                                                                                                                      \
-        using namespace Quarn::StateMachine;                                                                               \
-        c.Base<BaseType>();                                                                                                \
-        c.ClassAttr<FsmCategoryAttribute>(category);                                                                       \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                         \
-    }
+#define FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, BaseType, category, tooltip) \
+    FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kAddOnActionsLibrary, Type, FIELDS, SCRIPT_NO_SHARED_FIELDS, BaseType, category, tooltip)
 
 // Field metadata shorthands for field lists: the required mark, the result-variable hint, a tooltip,
 // a title and the multi-line text hint.

@@ -179,10 +179,12 @@ private:
     FIELD(public, scripting::Ref<FsmBool>, store, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Store the value."))           \
     FIELD(public, bool, everyFrame, false, .Attr<FsmTooltipAttribute>("Repeat every frame."))
 
-// The body switch tests: read the switch, store it, raise trueEvent or falseEvent on every test.
+// The body switch tests' shared body: read the switch, store it, raise trueEvent or falseEvent on
+// every test. No script class: each test registers these fields and derives, as a script class,
+// from Rigidbody2dCachedAction.
 class Rigidbody2dSwitchTest : public Rigidbody2dCachedAction
 {
-    SCRIPT_DECLARE_FIELDS(Rigidbody2dSwitchTest, RIGIDBODY_2D_SWITCH_TEST_FIELDS);
+    SCRIPT_DECLARE_SHARED_FIELDS(Rigidbody2dSwitchTest, RIGIDBODY_2D_SWITCH_TEST_FIELDS);
     ~Rigidbody2dSwitchTest() override = 0;
     void RestoreDefaults() override;
     void Enter() override;

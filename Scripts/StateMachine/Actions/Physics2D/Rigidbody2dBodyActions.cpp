@@ -1,6 +1,7 @@
 // Torque, mass, speed and velocity, the body switches, sleeping and waking, and the world's gravity.
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Physics2D.h"
+#include "Scripts/StateMachine/Actions/Base/ActionDeclarations.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Physics2dActionSupport.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Physics2dCategory.h"
@@ -360,15 +361,9 @@ PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSleep, RIGIDBODY_2D_TARGET_ONLY_FIELDS,
 PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dWakeUp, RIGIDBODY_2D_TARGET_ONLY_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Forces a Game Object's Rigid Body 2D to wake up.")
 PHYSICS_2D_REGISTER_ACTION_AS(Physics2dSetGravity, PHYSICS_2D_SET_GRAVITY_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Sets the gravity vector of the 2D physics world.")
 PHYSICS_2D_REGISTER_ACTION_AS(Physics2dWakeAll, PHYSICS_2D_WAKE_ALL_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Wakes up all 2D rigid bodies in the scene.")
-PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsFixedAngle, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
-                             "Is the rigidbody2D constrained from rotating?")
-PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsKinematic, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
-                             "Tests if a Game Object's Rigid Body 2D is Kinematic.")
-PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsSleeping, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
-                             "Tests if a Game Object's Rigid Body 2D is sleeping.")
-
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Rigidbody2dSwitchTest, FsmStoredNames::kAddOnActionsLibrary, "Rigidbody2dSwitchTest",
-                               RIGIDBODY_2D_SWITCH_TEST_FIELDS)
-{
-    c.Base<Quarn::StateMachine::Actions::Rigidbody2dCachedAction>();
-}
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kAddOnActionsLibrary, Rigidbody2dIsFixedAngle, RIGIDBODY_2D_NO_FIELDS, RIGIDBODY_2D_SWITCH_TEST_FIELDS,
+                            Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory, "Is the rigidbody2D constrained from rotating?")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kAddOnActionsLibrary, Rigidbody2dIsKinematic, RIGIDBODY_2D_NO_FIELDS, RIGIDBODY_2D_SWITCH_TEST_FIELDS,
+                            Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory, "Tests if a Game Object's Rigid Body 2D is Kinematic.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kAddOnActionsLibrary, Rigidbody2dIsSleeping, RIGIDBODY_2D_NO_FIELDS, RIGIDBODY_2D_SWITCH_TEST_FIELDS,
+                            Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory, "Tests if a Game Object's Rigid Body 2D is sleeping.")

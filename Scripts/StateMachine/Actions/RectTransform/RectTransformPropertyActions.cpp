@@ -346,19 +346,14 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::Actions::FlipAxis, FsmStoredNames::kA
     c.Item("Both", FlipAxis::Both);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::RectTransformUpdateAction, FsmStoredNames::kAddOnActionsLibrary,
-                               "RectTransformUpdateAction", RECT_TRANSFORM_UPDATE_ACTION_FIELDS)
-{
-    c.Base<Quarn::StateMachine::Actions::UpdateTypeAction>();
-}
-
 namespace
 {
 constexpr const char* kRectTransformCategory = "RectTransform";
 }
 
-#define RECT_TRANSFORM_ACTION(Type, FIELDS, tooltip) \
-    FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, Actions::RectTransformUpdateAction, kRectTransformCategory, tooltip)
+#define RECT_TRANSFORM_ACTION(Type, FIELDS, tooltip)                                                                     \
+    FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kAddOnActionsLibrary, Type, FIELDS, RECT_TRANSFORM_UPDATE_ACTION_FIELDS, \
+                                Actions::UpdateTypeAction, kRectTransformCategory, tooltip)
 RECT_TRANSFORM_ACTION(RectTransformGetAnchorMax, RECT_TRANSFORM_GET_ANCHOR_MAX_FIELDS, "Get the Anchor Max of a RectTransform.")
 RECT_TRANSFORM_ACTION(RectTransformGetAnchorMin, RECT_TRANSFORM_GET_ANCHOR_MIN_FIELDS, "Get the Anchor Min of a RectTransform.")
 RECT_TRANSFORM_ACTION(RectTransformGetAnchoredPosition, RECT_TRANSFORM_GET_ANCHORED_POSITION_FIELDS, "Get the Anchored Position of a RectTransform.")

@@ -17,11 +17,13 @@ namespace Quarn::StateMachine::Actions
 {
 #define RECT_TRANSFORM_UPDATE_ACTION_FIELDS(FIELD) FIELD(private, scripting::Ref<QuarnEngine::RectTransform>, cachedRectTransform, )
 
-// The rect transform actions' base: Enter caches the target's rect transform (an entry whose target
-// resolves to nothing keeps the one cached before), runs the step once and finishes unless everyFrame.
+// The rect transform actions' shared body: Enter caches the target's rect transform (an entry whose
+// target resolves to nothing keeps the one cached before), runs the step once and finishes unless
+// everyFrame. No script class: each action registers the cache and derives, as a script class, from
+// UpdateTypeAction.
 class RectTransformUpdateAction : public UpdateTypeAction
 {
-    SCRIPT_DECLARE_FIELDS(RectTransformUpdateAction, RECT_TRANSFORM_UPDATE_ACTION_FIELDS);
+    SCRIPT_DECLARE_SHARED_FIELDS(RectTransformUpdateAction, RECT_TRANSFORM_UPDATE_ACTION_FIELDS);
     ~RectTransformUpdateAction() override = 0;
     void Enter() override;
 

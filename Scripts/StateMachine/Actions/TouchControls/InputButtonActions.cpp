@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
+#include "Scripts/StateMachine/Actions/Base/ActionDeclarations.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/TouchControls/TouchControlsActionSupport.h"
 #include "Scripts/StateMachine/FsmActionAttributes.h"
@@ -188,35 +189,20 @@ void InputGetMousePosition::StorePosition()
 } // namespace Quarn::StateMachine::Actions
 
 TOUCH_CONTROLS_REGISTER_INPUT_ACTION(InputGetButton, INPUT_GET_BUTTON_FIELDS, "Gets the pressed state of the specified Button and stores it in a Bool Variable.")
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::InputButtonEdgeEvent, FsmStoredNames::kKitActionsLibrary, "InputButtonEdgeEvent",
-                               INPUT_BUTTON_EVENT_FIELDS)
-{
-    c.Base<Quarn::StateMachine::FsmAction>();
-}
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputButtonDownEvent, INPUT_NO_FIELDS, Actions::InputButtonEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when a Button is pressed.")
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputButtonUpEvent, INPUT_NO_FIELDS, Actions::InputButtonEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when a Button is released.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputButtonDownEvent, INPUT_NO_FIELDS, INPUT_BUTTON_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when a Button is pressed.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputButtonUpEvent, INPUT_NO_FIELDS, INPUT_BUTTON_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when a Button is released.")
 TOUCH_CONTROLS_REGISTER_INPUT_ACTION(InputGetKey, INPUT_GET_KEY_FIELDS, "Gets the pressed state of a Key.")
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::InputKeyEdgeEvent, FsmStoredNames::kKitActionsLibrary, "InputKeyEdgeEvent",
-                               INPUT_KEY_EVENT_FIELDS)
-{
-    c.Base<Quarn::StateMachine::FsmAction>();
-}
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputKeyDownEvent, INPUT_NO_FIELDS, Actions::InputKeyEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when a Key is pressed.")
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputKeyUpEvent, INPUT_NO_FIELDS, Actions::InputKeyEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when a Key is released.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputKeyDownEvent, INPUT_NO_FIELDS, INPUT_KEY_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when a Key is pressed.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputKeyUpEvent, INPUT_NO_FIELDS, INPUT_KEY_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when a Key is released.")
 TOUCH_CONTROLS_REGISTER_INPUT_ACTION(InputGetMouseButton, INPUT_GET_MOUSE_BUTTON_FIELDS,
                                      "Gets the pressed state of the specified Mouse Button and stores it in a Bool Variable.")
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::InputMouseButtonEdgeEvent, FsmStoredNames::kKitActionsLibrary, "InputMouseButtonEdgeEvent",
-                               INPUT_MOUSE_BUTTON_EVENT_FIELDS)
-{
-    c.Base<Quarn::StateMachine::FsmAction>();
-}
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputMouseButtonDownEvent, INPUT_NO_FIELDS, Actions::InputMouseButtonEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when the specified Mouse Button is pressed.")
-TOUCH_CONTROLS_REGISTER_ACTION_AS(InputMouseButtonUpEvent, INPUT_NO_FIELDS, Actions::InputMouseButtonEdgeEvent, Actions::kTouchControlsInputCategory,
-                                  "Sends an Event when the specified Mouse Button is released.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputMouseButtonDownEvent, INPUT_NO_FIELDS, INPUT_MOUSE_BUTTON_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when the specified Mouse Button is pressed.")
+FSM_REGISTER_ACTION_SHARING(FsmStoredNames::kKitActionsLibrary, InputMouseButtonUpEvent, INPUT_NO_FIELDS, INPUT_MOUSE_BUTTON_EVENT_FIELDS, FsmAction,
+                            Actions::kTouchControlsInputCategory, "Sends an Event when the specified Mouse Button is released.")
 TOUCH_CONTROLS_REGISTER_INPUT_ACTION(InputGetMousePosition, INPUT_GET_MOUSE_POSITION_FIELDS,
                                      "Gets the pointer position and stores it in Float, Vector2 or Vector3 Variables.")

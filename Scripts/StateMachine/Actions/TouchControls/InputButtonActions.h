@@ -40,9 +40,10 @@ private:
     FIELD(private, int32_t, buttonId, 0)
 
 // The named-button edge actions: they check only in Tick, never in Enter, and never finish.
+// No script class: each edge action registers these fields and derives, as a script class, from FsmAction.
 class InputButtonEdgeEvent : public FsmAction
 {
-    SCRIPT_DECLARE_FIELDS(InputButtonEdgeEvent, INPUT_BUTTON_EVENT_FIELDS);
+    SCRIPT_DECLARE_SHARED_FIELDS(InputButtonEdgeEvent, INPUT_BUTTON_EVENT_FIELDS);
     ~InputButtonEdgeEvent() override = 0;
     void RestoreDefaults() override;
     void Tick() override;
@@ -98,9 +99,10 @@ private:
     FIELD(public, scripting::Ref<FsmBool>, storeResult, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Set to True when the edge happens, else False."))
 
 // The key edge actions: they check only in Tick, never in Enter, and never finish.
+// No script class: each edge action registers these fields and derives, as a script class, from FsmAction.
 class InputKeyEdgeEvent : public FsmAction
 {
-    SCRIPT_DECLARE_FIELDS(InputKeyEdgeEvent, INPUT_KEY_EVENT_FIELDS);
+    SCRIPT_DECLARE_SHARED_FIELDS(InputKeyEdgeEvent, INPUT_KEY_EVENT_FIELDS);
     ~InputKeyEdgeEvent() override = 0;
     void RestoreDefaults() override;
     void Tick() override;
@@ -154,9 +156,10 @@ private:
 
 // The mouse-button edge actions: they check in Enter too, so a press on the very frame the state is
 // entered is caught there. Never finish.
+// No script class: each edge action registers these fields and derives, as a script class, from FsmAction.
 class InputMouseButtonEdgeEvent : public FsmAction
 {
-    SCRIPT_DECLARE_FIELDS(InputMouseButtonEdgeEvent, INPUT_MOUSE_BUTTON_EVENT_FIELDS);
+    SCRIPT_DECLARE_SHARED_FIELDS(InputMouseButtonEdgeEvent, INPUT_MOUSE_BUTTON_EVENT_FIELDS);
     ~InputMouseButtonEdgeEvent() override = 0;
     void RestoreDefaults() override;
     void Enter() override;
