@@ -100,6 +100,9 @@ void OffsetPtrBlobWriter::ReuseIdenticalData(const PointerRecord& record, size_t
     if (!m_ReuseIdenticalData || d == kNoOffset || d == 0 || stride == 0 || d > m_Output.size())
         return;
     size_t length = m_Output.size() - d;
+    // Only a copy that ends at or before d is taken, not every offset below d: the blob shrinks back
+    // to the record's size (at most d), so a copy reaching past d would be cut off and the pointer would
+    // point past the blob's end. A stride of 0 would never move on.
     for (size_t s = 0; s + length <= d; s += stride)
     {
         if (std::memcmp(m_Output.data() + s, m_Output.data() + d, length) == 0)

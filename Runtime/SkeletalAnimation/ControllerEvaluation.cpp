@@ -468,9 +468,12 @@ uint32_t EvaluateLayer(EvalContext& c, uint32_t layerIndex, const LayerConstant&
     if (c.human && controller.layerPose != nullptr)
     {
         HumanPose& layerPose = *controller.layerPose;
-        if (leafCount == 1)
+        // As the values and the motion: a single leaf of full weight is copied, anything else is the
+        // weighted sum (a lighter leaf leaves the rest to the zero pose, no leaf at all gives the zero pose
+        // rather than keeping the previous layer's).
+        if (leafCount == 1 && std::fabs(leaves.weights[0] - 1.0f) <= 1e-6f)
             HumanPoseCopy(layerPose, *leaves.poses[0], false);
-        else if (leafCount > 1)
+        else
             HumanPoseBlend(layerPose, leaves.poses, leaves.weights, blendCount);
         if (HumanPose* keep = stored.m_HumanPoseBlending.Get())
             HumanPoseCopy(*keep, layerPose, false);

@@ -22,6 +22,9 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SharedMeshData.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Runtime/SkeletalAnimation/GenericCurveNames.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Support/HumanoidRigBuilder.h"
 
@@ -114,6 +117,71 @@ TEST_F(HumanoidAnimatorTest, AHandGoalSetInTheIKPassIsReachedByTheArm)
     notes->hook = nullptr;
     harness.StepFrames(2);
     EXPECT_NEAR(World("LeftHand").y, shoulder.y, 2e-3f);
+}
+
+// A single clip that weighs less than 1 poses the body only by its weight: a direct blend tree giving
+// its one clip half the weight poses the body as that clip at half strength, as a clip of half the
+// muscle value would.
+TEST_F(HumanoidAnimatorTest, ASingleClipOfHalfWeightPosesTheBodyAtHalfStrength)
+{
+    avatar = MakeHumanoidAvatar();
+    ASSERT_NE(avatar, nullptr);
+    constexpr int kLeftArmDownUp = 36;
+    // A clip holding "Left Arm Down-Up" at the given value.
+    auto muscleClip = [](const char* name, float value) -> AnimationClip& {
+        GenericBinding binding;
+        binding.classID = uint16_t(ClassIDs::Animator);
+        binding.customType = 8;
+        binding.attribute = 200;
+        AnimationClip& clip = DenseClip(name, {Track{binding, 1, {value, value, value}}}, 2.0f, true);
+        clip.GetMuscleClip()->m_IndexArray[kGenericCurveMuscles + kLeftArmDownUp] = 0;
+        return clip;
+    };
+    AnimationClip& full = muscleClip("Full", 0.8f);
+    AnimationClip& half = muscleClip("Half", 0.4f);
+
+    StateSpec plain{"Half", 0};
+    plain.loop = true;
+    ControllerSpec plainSpec;
+    plainSpec.stateMachines = {{"Base Layer", {plain}}};
+
+    skeletaltest::BlendNodeSpec root;
+    root.type = kBlendTreeDirect;
+    root.children = {1};
+    root.directParameters = {"Weight"};
+    skeletaltest::BlendNodeSpec leaf;
+    leaf.clip = 0;
+    StateSpec weighted{"Weighted"};
+    weighted.tree = {root, leaf};
+    weighted.loop = true;
+    ControllerSpec treeSpec;
+    treeSpec.parameters = {{"Weight", kValueTypeFloat, 0.5f}};
+    treeSpec.stateMachines = {{"Base Layer", {weighted}}};
+
+    std::vector<GameObject*> reference = MakeHumanoidBody();
+    AddAnimator(*reference[0], &MakeController(plainSpec, {&half}), avatar);
+    objects = MakeHumanoidBody();
+    AddAnimator(*objects[0], &MakeController(treeSpec, {&full}), avatar);
+    harness.StepFrames(3);
+
+    const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
+    size_t shoulder = 0, hand = 0;
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        shoulder = std::string(nodes[i].name) == "LeftUpperArm" ? i : shoulder;
+        hand = std::string(nodes[i].name) == "LeftHand" ? i : hand;
+    }
+    ASSERT_GT(std::fabs(TransformOf(*reference[hand]).GetPosition().y - TransformOf(*reference[shoulder]).GetPosition().y), 1e-2f)
+        << "the clip moves the left arm";
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        SCOPED_TRACE(nodes[i].name);
+        const Vector3f expected = TransformOf(*reference[i]).GetPosition();
+        const Vector3f seen = TransformOf(*objects[i]).GetPosition();
+        EXPECT_NEAR(seen.x, expected.x, 1e-4f);
+        EXPECT_NEAR(seen.y, expected.y, 1e-4f);
+        EXPECT_NEAR(seen.z, expected.z, 1e-4f);
+    }
 }
 
 // A skinned mesh without listed bones takes its matrices from the skeleton pose of an Animator that keeps

@@ -340,6 +340,68 @@ TEST_F(TessikTableTest, PickCombinedWalksEveryTableInOrder)
     EXPECT_EQ(WeightedPrefabTable::PickCombined(*random, true, 0.0f, {first}), nullptr);
 }
 
+// Scripts reach the tables through reflection: the entry constructors, a pick with a random source of
+// theirs, and the combined table and pick over an array of tables, each drawing as the native form does.
+TEST_F(TessikTableTest, ScriptsBuildEntriesAndPickFromTables)
+{
+    const scripting::ScriptClass* entryClass = scripting::ClassOf<WeightedPrefab>();
+    const scripting::ScriptClass* tableClass = scripting::ClassOf<WeightedPrefabTable>();
+    const Ref<QuarnEngine::GameObject> hall = QuarnEngine::GameObject::New("Hall");
+    const Ref<QuarnEngine::GameObject> cave = QuarnEngine::GameObject::New("Cave");
+
+    const scripting::ScriptMethod* byValue = entryClass->FindMethod(".ctor", 1);
+    const scripting::ScriptMethod* byWeights = entryClass->FindMethod(".ctor", 4);
+    ASSERT_NE(byValue, nullptr);
+    ASSERT_NE(byWeights, nullptr);
+    const Ref<WeightedPrefab> plain(static_cast<WeightedPrefab*>(byValue->Invoke(nullptr, {scripting::Value(hall)}).GetObject()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Value.Get(), hall.Get());
+    EXPECT_EQ(plain->MainPathWeight, 1.0f);
+    EXPECT_EQ(plain->BranchPathWeight, 1.0f);
+    const Ref<WeightedPrefab> weighted(static_cast<WeightedPrefab*>(
+        byWeights->Invoke(nullptr, {scripting::Value(cave), scripting::Value(0.0f), scripting::Value(3.0f), scripting::Value()}).GetObject()));
+    ASSERT_TRUE(weighted);
+    EXPECT_EQ(weighted->MainPathWeight, 0.0f);
+    EXPECT_EQ(weighted->BranchPathWeight, 3.0f);
+
+    const Ref<WeightedPrefabTable> first = TableOf({plain});
+    const Ref<WeightedPrefabTable> second = TableOf({weighted, Entry("Room", 2.0f, 1.0f)});
+    const Ref<WeightedPrefabTable::TableArray> tables = WeightedPrefabTable::TableArray::New(2);
+    (*tables)[0] = first;
+    (*tables)[1] = second;
+
+    const scripting::ScriptMethod* combine = tableClass->FindMethod("Combine");
+    ASSERT_NE(combine, nullptr);
+    const Ref<WeightedPrefabTable> combined(static_cast<WeightedPrefabTable*>(combine->Invoke(nullptr, {scripting::Value(tables)}).GetObject()));
+    ASSERT_TRUE(combined);
+    ASSERT_EQ(combined->Entries->Count(), 3);
+    EXPECT_EQ(combined->Entries->Get(1)->Value.Get(), cave.Get());
+    EXPECT_NE(combined->Entries->Get(1).Get(), weighted.Get());
+
+    // Both picks against the native forms with twin sources of one seed.
+    const scripting::ScriptMethod* getRandom = tableClass->FindMethod("GetRandom");
+    const scripting::ScriptMethod* pickCombined = tableClass->FindMethod("PickCombined");
+    ASSERT_NE(getRandom, nullptr);
+    ASSERT_NE(pickCombined, nullptr);
+    const Ref<System::Random> scripted = MakeRef<System::Random>(77);
+    System::Random twin(77);
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool main = i % 2 == 0;
+        const scripting::Value pick =
+            getRandom->Invoke(combined.Get(), {scripting::Value(scripted), scripting::Value(main), scripting::Value(hall), scripting::Value(false),
+                                               scripting::Value(false), scripting::Value(0.5f)});
+        EXPECT_EQ(pick.GetObject(), combined->GetRandom(twin, main, hall, false, false, 0.5f).Get());
+        const scripting::Value prefab =
+            pickCombined->Invoke(nullptr, {scripting::Value(scripted), scripting::Value(main), scripting::Value(0.5f), scripting::Value(tables)});
+        EXPECT_EQ(prefab.GetObject(), WeightedPrefabTable::PickCombined(twin, main, 0.5f, {first, second}).Get());
+    }
+    EXPECT_THROW(pickCombined->Invoke(nullptr, {scripting::Value(), scripting::Value(true), scripting::Value(0.0f), scripting::Value(tables)}),
+                 System::NullReferenceException);
+    EXPECT_THROW(combine->Invoke(nullptr, {scripting::Value()}), System::NullReferenceException);
+}
+
 TEST_F(TessikTableTest, NewTileSetsAndRulesHoldTheirDefaults)
 {
     const Ref<TileSet> tileSet = TileSet::Create();

@@ -710,6 +710,30 @@ TEST_F(TessikCharacterTest, ChangesRaiseTheEventOncePerSubscriptionAndNotForTheS
     EXPECT_EQ(changes[3].previous, first.Get());
 }
 
+// Script code subscribes through the event's add and remove operations, found by reflection.
+TEST_F(TessikCharacterTest, ScriptsSubscribeToTheTileChangeByReflection)
+{
+    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
+    const Ref<Tile> first = Place(Corridor("First"), dungeon, true)->Tile;
+    const Ref<Tile> second = Place(Corridor("Second"), dungeon, true, Vector3(4.0f, 0.0f, 0.0f))->Tile;
+    const Ref<TessikCharacter> character = QuarnEngine::GameObject::New("Hero")->AddComponent<TessikCharacter>();
+    const scripting::ScriptClass* type = scripting::ClassOf<TessikCharacter>();
+    const scripting::ScriptMethod* add = type->FindMethod("add_OnTileChanged", 1);
+    const scripting::ScriptMethod* remove = type->FindMethod("remove_OnTileChanged", 1);
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(add->GetParameter(0).type, scripting::ClassOf<CharacterTileChangedHandler>());
+    std::vector<TileChange> changes;
+    scripting::Value handler(Noting(changes));
+    add->Invoke(character.Get(), &handler, 1);
+    character->SetCurrentTile(first);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].current, first.Get());
+    remove->Invoke(character.Get(), &handler, 1);
+    character->SetCurrentTile(second);
+    EXPECT_EQ(changes.size(), 1u);
+}
+
 // A character that notes its own notification after the event's handlers.
 class NotingCharacter final : public TessikCharacter
 {

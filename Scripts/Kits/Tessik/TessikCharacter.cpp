@@ -64,6 +64,8 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::TessikCharacter, Tessik::kTessikLibrary, 
     using Tessik::TessikCharacter;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>(TessikCharacter::kComponentMenuPath);
+    c.Method<&TessikCharacter::add_OnTileChanged>("add_OnTileChanged");
+    c.Method<&TessikCharacter::remove_OnTileChanged>("remove_OnTileChanged");
     c.Method<&TessikCharacter::SetCurrentTile>("SetCurrentTile");
     c.Method<&TessikCharacter::RefreshCurrentTile>("RefreshCurrentTile");
 }

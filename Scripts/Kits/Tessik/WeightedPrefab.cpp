@@ -121,12 +121,45 @@ scripting::Ref<QuarnEngine::GameObject> WeightedPrefabTable::PickCombined(System
     }
     return nullptr;
 }
+
+scripting::Ref<WeightedPrefab> WeightedPrefabTable::GetRandom(const scripting::Ref<System::Random>& random, bool isOnMainPath,
+                                                              const scripting::Ref<QuarnEngine::GameObject>& previous, bool allowImmediateRepeats,
+                                                              bool removeFromTable, float normalizedDepth)
+{
+    return GetRandom(*random, isOnMainPath, previous, allowImmediateRepeats, removeFromTable, normalizedDepth);
+}
+
+namespace
+{
+WeightedPrefabTableList WeightedPrefabTablesOf(const scripting::Ref<WeightedPrefabTable::TableArray>& tables)
+{
+    const WeightedPrefabTable::TableArray& array = *tables;
+    WeightedPrefabTableList list;
+    for (int32_t i = 0; i < array.Length(); ++i)
+        list.push_back(array[i]);
+    return list;
+}
+} // namespace
+
+scripting::Ref<WeightedPrefabTable> WeightedPrefabTable::Combine(const scripting::Ref<TableArray>& tables)
+{
+    return Combine(WeightedPrefabTablesOf(tables));
+}
+
+scripting::Ref<QuarnEngine::GameObject> WeightedPrefabTable::PickCombined(const scripting::Ref<System::Random>& random, bool isOnMainPath,
+                                                                          float normalizedDepth, const scripting::Ref<TableArray>& tables)
+{
+    const WeightedPrefabTableList list = WeightedPrefabTablesOf(tables);
+    return PickCombined(*random, isOnMainPath, normalizedDepth, list);
+}
 } // namespace Tessik
 
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::WeightedPrefab, Tessik::kTessikLibrary, "WeightedPrefab", TESSIK_WEIGHTED_PREFAB_FIELDS)
 {
     using Tessik::WeightedPrefab;
     c.Flags(scripting::kClassSerializable);
+    c.Constructor<scripting::Ref<QuarnEngine::GameObject>>();
+    c.Constructor<scripting::Ref<QuarnEngine::GameObject>, float, float, scripting::Ref<Tessik::TileSet>>();
     c.Method<&WeightedPrefab::GetWeight>("GetWeight");
 }
 
@@ -136,4 +169,11 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::WeightedPrefabTable, Tessik::kTessikLibra
     c.Flags(scripting::kClassSerializable);
     c.Method<&WeightedPrefabTable::Clone>("Clone");
     c.Method<&WeightedPrefabTable::Contains>("Contains");
+    using Random = scripting::Ref<System::Random>;
+    using GameObject = scripting::Ref<QuarnEngine::GameObject>;
+    using Tables = scripting::Ref<WeightedPrefabTable::TableArray>;
+    c.Method<static_cast<scripting::Ref<Tessik::WeightedPrefab> (WeightedPrefabTable::*)(const Random&, bool, const GameObject&, bool, bool, float)>(
+        &WeightedPrefabTable::GetRandom)>("GetRandom");
+    c.Method<static_cast<scripting::Ref<WeightedPrefabTable> (*)(const Tables&)>(&WeightedPrefabTable::Combine)>("Combine");
+    c.Method<static_cast<GameObject (*)(const Random&, bool, float, const Tables&)>(&WeightedPrefabTable::PickCombined)>("PickCombined");
 }

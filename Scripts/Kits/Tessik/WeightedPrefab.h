@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "Platform/ScriptRuntime/Array.h"
+
 #include "Scripts/Kits/Tessik/DepthCurve.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
 
@@ -57,5 +59,15 @@ class WeightedPrefabTable final : public scripting::ScriptObject
     static scripting::Ref<WeightedPrefabTable> Combine(const WeightedPrefabTableList& tables);
     static scripting::Ref<QuarnEngine::GameObject> PickCombined(System::Random& random, bool isOnMainPath, float normalizedDepth,
                                                                 const WeightedPrefabTableList& tables);
+
+    // The forms scripts call: the random source as a reference and the tables as an array; a null
+    // source, array or table raises System.NullReferenceException.
+    using TableArray = scripting::Array<scripting::Ref<WeightedPrefabTable>>;
+    scripting::Ref<WeightedPrefab> GetRandom(const scripting::Ref<System::Random>& random, bool isOnMainPath,
+                                             const scripting::Ref<QuarnEngine::GameObject>& previous, bool allowImmediateRepeats,
+                                             bool removeFromTable, float normalizedDepth);
+    static scripting::Ref<WeightedPrefabTable> Combine(const scripting::Ref<TableArray>& tables);
+    static scripting::Ref<QuarnEngine::GameObject> PickCombined(const scripting::Ref<System::Random>& random, bool isOnMainPath,
+                                                                float normalizedDepth, const scripting::Ref<TableArray>& tables);
 };
 } // namespace Tessik
