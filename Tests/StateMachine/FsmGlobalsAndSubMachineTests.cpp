@@ -80,6 +80,17 @@ TEST_F(FsmGlobals, WhilePlayingTheRuntimeWorksOnOneCopyOfTheResource)
     FsmGlobalsAsset::ResetInstance();
     EXPECT_EQ(FsmGlobalsAsset::GetInstance(), resource.Get());
     harness.SetIsPlaying(true);
+
+    // A resource without its event names fails the copy once; the empty asset made for it stays current.
+    resource->SetEventNames(nullptr);
+    FsmGlobalsAsset::ResetInstance();
+    EXPECT_THROW(FsmGlobalsAsset::GetInstance(), System::NullReferenceException);
+    FsmGlobalsAsset* stand = FsmGlobalsAsset::GetInstance();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_NE(stand, resource.Get());
+    EXPECT_EQ(stand->GetEventNames()->Count(), 0);
+    EXPECT_EQ(FsmGlobalsAsset::GetVariableSet()->GetFloatVariable("gravity")->ReadValue(), 9.8f) << "the variables were copied first";
+    FsmGlobalsAsset::ResetInstance();
 }
 
 TEST_F(FsmGlobals, WithoutTheResourceAnEmptyAssetStandsIn)
