@@ -55,7 +55,9 @@ void SonvaneManager::FireCustomEvent(const std::string& eventName, Vector3 origi
     Ref<ReceiverMap> receivers;
     if (!State().receivers->TryGetValue(eventName, receivers) || !receivers)
         return;
-    // A copy: a receiver may register or unregister others while it answers.
+    // Over a copy of the map: a receiver that registers or unregisters (itself, when its object is
+    // switched off in answer) while it answers would make the walk over the live map fail with a
+    // collection-modified error, and every receiver after it would miss the event.
     for (const auto& entry : receivers->Entries())
     {
         auto* receiver = dynamic_cast<CustomEventReceiver*>(entry.key.Get());
