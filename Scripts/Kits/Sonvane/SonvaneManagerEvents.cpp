@@ -82,9 +82,7 @@ void SonvaneManager::CreateCustomEvent(const std::string& name, int32_t receiveM
 {
     if (IsQuitting())
         return;
-    const Ref<SonvaneManager> manager = InstanceOrNull();
-    if (!manager)
-        return;
+    // The definitions are the manager's: without one the lookup below fails as a missing object.
     if (GetCustomEventByName(name))
     {
         if (errorOnDuplicate)
@@ -94,7 +92,7 @@ void SonvaneManager::CreateCustomEvent(const std::string& name, int32_t receiveM
     Ref<CustomEvent> created = scripting::MakeRef<CustomEvent>(name);
     created->receiveMode = receiveMode;
     created->receiveDistance = distanceThreshold;
-    manager->customEvents->Add(created);
+    InstanceOrNull()->customEvents->Add(created);
 }
 
 void SonvaneManager::DeleteCustomEvent(const std::string& name)
@@ -105,11 +103,10 @@ void SonvaneManager::DeleteCustomEvent(const std::string& name)
     std::erase_if(manager->customEvents->Items(), [&](const Ref<CustomEvent>& customEvent) { return customEvent && customEvent->eventName == name; });
 }
 
+// The manager's definitions; without a manager the read fails as a missing object.
 Ref<CustomEvent> SonvaneManager::GetCustomEventByName(const std::string& name)
 {
     const Ref<SonvaneManager> manager = InstanceOrNull();
-    if (!manager)
-        return nullptr;
     for (const Ref<CustomEvent>& customEvent : *manager->customEvents)
         if (customEvent && customEvent->eventName == name)
             return customEvent;
@@ -184,10 +181,9 @@ Ref<StringList> SonvaneManager::CustomEventNames()
     Ref<StringList> names = StringList::New();
     names->Add(Texts::kChooseName);
     names->Add(Texts::kNoneName);
-    if (const Ref<SonvaneManager> manager = InstanceOrNull())
-        for (const Ref<CustomEvent>& customEvent : *manager->customEvents)
-            if (customEvent)
-                names->Add(customEvent->eventName);
+    for (const Ref<CustomEvent>& customEvent : *InstanceOrNull()->customEvents)
+        if (customEvent)
+            names->Add(customEvent->eventName);
     return names;
 }
 
