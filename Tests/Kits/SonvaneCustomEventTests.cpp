@@ -57,8 +57,8 @@ protected:
     }
 };
 
-// The definitions are the manager's: without one, defining, looking up, listing and firing fail as a
-// missing object, while deleting does nothing.
+// The definitions and the mixer's mute flag are the manager's: without one, defining, looking up,
+// listing, firing and muting everything fail as a missing object, while deleting does nothing.
 TEST_F(SonvaneCustomEvents, WithoutAManagerTheDefinitionsAreAMissingObject)
 {
     ASSERT_FALSE(SonvaneManager::Exists());
@@ -67,6 +67,9 @@ TEST_F(SonvaneCustomEvents, WithoutAManagerTheDefinitionsAreAMissingObject)
     EXPECT_THROW(SonvaneManager::CustomEventNames(), System::NullReferenceException);
     EXPECT_THROW(SonvaneManager::FireCustomEvent("Door", Vector3(0, 0, 0), true), System::NullReferenceException);
     SonvaneManager::DeleteCustomEvent("Door");
+    // So is the mixer's mute flag.
+    EXPECT_THROW(SonvaneManager::SetAllGroupsMuted(true), System::NullReferenceException);
+    EXPECT_THROW(SonvaneManager::MuteAll(), System::NullReferenceException);
 }
 
 TEST_F(SonvaneCustomEvents, AnEventFiredTwiceInAFrameIsDeliveredOnceAndAgainTheNextFrame)
