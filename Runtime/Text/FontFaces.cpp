@@ -509,6 +509,8 @@ Font* GetBuiltinDefaultFont()
     static int32_t s_DefaultFontID = 0;
     if (auto* cached = dynamic_cast<Font*>(InstanceIDMapFind(s_DefaultFontID)))
         return cached;
+    // Kept only once found: while it is missing every call looks again, so text asked for before the
+    // built-in font is registered finds it afterwards.
     s_DefaultFontID = 0;
     auto* font = dynamic_cast<Font*>(GetDefaultResourceTable().Find(ClassIDs::Font, "Arial.ttf"));
     if (font != nullptr)

@@ -119,6 +119,10 @@ TextRendering::Font* TextMesh::GetFont() const
 {
     if (auto* font = dynamic_cast<TextRendering::Font*>(ResolvePPtr(m_Font.GetInstanceID())))
         return font;
+    // The text mesh alone would look the default font up once; the text generator's default-font rule,
+    // which every text user shares (this mesh among them), keeps it only once found. The shared lookup
+    // follows the generator, so a text mesh asked for its font before the built-in font is there still
+    // finds it later instead of staying fontless for the rest of the run.
     return TextRendering::GetBuiltinDefaultFont();
 }
 

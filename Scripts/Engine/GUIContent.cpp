@@ -83,6 +83,8 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUIContent, "QuarnEngine.dll", "QuarnEngine",
     c.StaticField("sharedTextImage", &GUIContent::s_SharedTextImage, scripting::kFieldPrivate);
     c.Constructor<>();
     c.Constructor<std::string>();
+    c.Constructor<std::string, scripting::Ref<QuarnEngine::Texture>, std::string>();
+    c.Constructor<scripting::Ref<GUIContent>>();
     c.Property<&GUIContent::EmptyContent>("EmptyContent");
     c.Property<&GUIContent::get_text, &GUIContent::set_text>("text");
     c.Property<&GUIContent::get_image, &GUIContent::set_image>("image");

@@ -83,6 +83,7 @@ SCRIPT_REGISTER_CLASS(qmatch::ApplicationId, kNetworkingAssembly, qmatch::kNetwo
 
 SCRIPT_REGISTER_CLASS(qmatch::MatchAccessToken, kNetworkingAssembly, qmatch::kNetworkingNamespace, "MatchAccessToken")
 {
+    c.Constructor<>();
     c.Constructor<std::string>();
     c.Method<&qmatch::MatchAccessToken::ToText>("ToText");
 }

@@ -24,8 +24,6 @@ namespace
 {
 Rect HudRect(int32_t x, int32_t y, int32_t width) { return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 20.0f); }
 bool HudKey(int32_t code) { return Input::GetKeyDown(static_cast<KeyCode>(code)); }
-// A manager that was destroyed leaves the panel with nothing to drive.
-bool HudManagerAlive(const scripting::Ref<NetworkManager>& manager) { return Object::OperatorBool(scripting::Ref<Object>(manager)); }
 } // namespace
 
 void NetworkManagerHUD::Awake() { m_Manager = get_gameObject()->GetComponent<NetworkManager>(); }
@@ -36,7 +34,7 @@ bool NetworkManagerHUD::MatchmakingOn() const { return m_Manager->Matchmaker() !
 
 void NetworkManagerHUD::Update()
 {
-    if (!m_ShowGUI || !HudManagerAlive(m_Manager))
+    if (!m_ShowGUI)
         return;
     const bool connected = ClientConnected();
     const bool serving = NetworkServerHub::Active();
@@ -55,7 +53,7 @@ void NetworkManagerHUD::Update()
 
 void NetworkManagerHUD::OnGUI()
 {
-    if (!m_ShowGUI || !HudManagerAlive(m_Manager))
+    if (!m_ShowGUI)
         return;
     const scripting::Ref<NetworkManager> manager = m_Manager;
     const int32_t x0 = m_OffsetX + 10;
@@ -179,5 +177,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::NetworkManagerHUD, QuarnEngine::N
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>("Network/NetworkManagerHUD");
     c.Field("manager", &NetworkManagerHUD::m_Manager).Field("showGUI", &NetworkManagerHUD::m_ShowGUI);
     c.Field("offsetX", &NetworkManagerHUD::m_OffsetX).Field("offsetY", &NetworkManagerHUD::m_OffsetY);
+    c.Field("showServerChoice", &NetworkManagerHUD::m_ShowServerChoice);
     c.Method<&NetworkManagerHUD::Awake>("Awake").Method<&NetworkManagerHUD::Update>("Update").Method<&NetworkManagerHUD::OnGUI>("OnGUI");
 }

@@ -10,6 +10,7 @@ class NetworkManager;
 
 // A ready-made control panel for the network manager on the same object, drawn with the
 // immediate-mode GUI and driven by keys: host, join, serve, become ready, stop, and matchmaking.
+// Without a manager on its object each update and GUI pass fails as a missing object.
 class NetworkManagerHUD : public ScriptBehaviour
 {
 public:

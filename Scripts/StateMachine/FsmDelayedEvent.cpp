@@ -73,6 +73,8 @@ void FsmDelayedEvent::Update()
     if (!(delay < 0.0f))
         return;
     const scripting::Ref<FsmDelayedEvent> keep(this);
+    // A record without a machine fails before the swap below, so the failure does not leave this
+    // record's old snapshot as the frame's current event data for every later handler.
     FsmInstance& machine = FsmRequire(fsm);
     const scripting::Ref<FsmInstance> keepMachine(&machine);
     const scripting::Ref<FsmEventData> remembered = FsmInstance::GetCurrentEventData();

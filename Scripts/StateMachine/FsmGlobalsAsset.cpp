@@ -35,26 +35,35 @@ scripting::Ref<FsmGlobalsAsset> GlobalsAssetNewEmpty()
     return made;
 }
 
-scripting::Ref<FsmGlobalsAsset> GlobalsAssetLoad()
+// Loads into the cached slot. While playing, the new asset is cached before the loaded one's contents
+// are copied into it, so a loaded asset without variables or event names fails this once and leaves
+// the empty asset in place.
+void GlobalsAssetLoad(scripting::Ref<FsmGlobalsAsset>& cached)
 {
     const scripting::ScriptClass* type = scripting::ClassOf<FsmGlobalsAsset>();
     const scripting::Ref<QuarnEngine::Object> loaded = QuarnEngine::Resources::Load(FsmStoredNames::kGlobalsResourceName, type);
     if (!FsmIsAlive(loaded.Get()))
-        return GlobalsAssetNewEmpty();
+    {
+        cached = GlobalsAssetNewEmpty();
+        return;
+    }
     const scripting::Ref<FsmGlobalsAsset> asset = scripting::RefCast<FsmGlobalsAsset>(loaded);
     if (!QuarnEngine::Application::get_isPlaying())
-        return asset;
+    {
+        cached = asset;
+        return;
+    }
     if (!asset)
         throw System::InvalidCastException("Specified cast is not valid.");
     // Playing: the game changes a copy, never the asset.
-    scripting::Ref<FsmGlobalsAsset> copy = GlobalsAssetNewEmpty();
-    copy->SetVariables(scripting::MakeRef<FsmVariableSet>(&FsmRequire(asset->GetVariables().Get())));
+    cached = GlobalsAssetNewEmpty();
+    FsmGlobalsAsset& copy = *cached;
+    copy.SetVariables(scripting::MakeRef<FsmVariableSet>(&FsmRequire(asset->GetVariables().Get())));
     const scripting::List<std::string>& names = FsmRequire(asset->GetEventNames().Get());
     scripting::Ref<scripting::List<std::string>> namesCopy = scripting::List<std::string>::New();
     for (int32_t i = 0; i < names.Count(); ++i)
         namesCopy->Add(names[i]);
-    copy->SetEventNames(namesCopy);
-    return copy;
+    copy.SetEventNames(namesCopy);
 }
 } // namespace
 
@@ -81,7 +90,7 @@ FsmGlobalsAsset* FsmGlobalsAsset::GetInstance()
 {
     scripting::Ref<FsmGlobalsAsset>& cached = GlobalsAssetInstance();
     if (!GlobalsAssetPresent(cached.Get()))
-        cached = GlobalsAssetLoad();
+        GlobalsAssetLoad(cached);
     return cached.Get();
 }
 
@@ -97,8 +106,7 @@ void FsmGlobalsAsset::ResetInstance()
 
 FsmVariableSet* FsmGlobalsAsset::GetVariableSet()
 {
-    FsmGlobalsAsset* asset = GetInstance();
-    return asset != nullptr ? asset->variables.Get() : nullptr;
+    return FsmRequire(GetInstance()).variables.Get();
 }
 } // namespace Quarn::StateMachine
 

@@ -20,8 +20,9 @@ enum class FsmSendTargetKind : int32_t
     SubFsms = 6,         // every sub-machine of the sender
 };
 
-// The machine component is held as the engine component it is; the machine reads it as its own
-// component class.
+// The machine component is held as an engine component reference, as written machine data stores it
+// (the stored layout of a send target names the field's type); the machine reads it as its own
+// component class, so a component that is no machine reaches no machine, as with a machine-typed field.
 #define FSM_SEND_TARGET_FIELDS(FIELD)                                         \
     FIELD(public, FsmSendTargetKind, kind, FsmSendTargetKind::Self)           \
     FIELD(public, scripting::Ref<FsmBool>, excludeSelf, )                     \
@@ -41,7 +42,7 @@ class FsmSendTarget final : public scripting::ScriptObject
     explicit FsmSendTarget(const FsmSendTarget* source);
     ~FsmSendTarget() override;
 
-    // Both flags false, the name empty, a new selector of the owner, no component; the kind stays.
+    // Both flags false, the name empty, no selector, no component; the kind stays.
     void ResetDefaults();
 };
 } // namespace Quarn::StateMachine

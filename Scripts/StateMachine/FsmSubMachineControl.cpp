@@ -38,9 +38,10 @@ void FsmVariableOverride::Apply(const FsmVariableSet* variables)
     const FsmNameArg targetName = target.IsNameNull() ? FsmNameArg() : FsmNameArg(target.GetName());
     scripting::Ref<FsmVariableBase> found = set.LookupAnyVariable(targetName);
     FsmRequire(value.Get()).ApplyValueTo(found.Get());
-    // Without a match the override keeps a named variable. Made its target, the null would raise a
-    // null-reference error in the next copy of this override, which reads the target's name, and every
-    // later machine made from the template would then fail to build.
+    // Without a match the override keeps a named variable, not a null target: the sub-machine action
+    // applies the overrides again each time its state is entered, and copies and updates read the
+    // target's name, so a null there would raise a null-reference error on the very next entry and
+    // one renamed template variable would stop the sub-machine from ever running.
     variable = found ? found : scripting::Ref<FsmVariableBase>(scripting::MakeRef<FsmNamedVariable>(targetName));
 }
 
@@ -96,7 +97,7 @@ void FsmSubMachineControl::UpdateOverrides()
         for (const scripting::Ref<FsmVariableOverride>& existing : list)
         {
             const FsmVariableBase& target = FsmRequire(FsmRequire(existing.Get()).variable.Get());
-            if (target.GetName() == templateVariable.GetName())
+            if (target.HasName(templateVariable.IsNameNull() ? FsmNameArg() : FsmNameArg(templateVariable.GetName())))
             {
                 named = true;
                 break;
@@ -121,7 +122,8 @@ void FsmSubMachineControl::CopyOverrides(const FsmSubMachineControl* source)
 
 scripting::Ref<FsmInstance> FsmSubMachineControl::InstantiateMachine()
 {
-    if (!FsmIsAlive(fsmTemplate.Get()))
+    // A destroyed template still holds its machine: only a missing one fails.
+    if (!fsmTemplate)
         FsmThrowNullReference();
     machine = scripting::MakeRef<FsmInstance>(fsmTemplate->GetMachine(), nullptr);
     ApplyOverrides(machine.Get());

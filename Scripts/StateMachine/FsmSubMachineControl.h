@@ -80,8 +80,8 @@ class FsmSubMachineControl final : public scripting::ScriptObject
     void UpdateOverrides();
     // Copies of the source's overrides, in order. Null raises System.NullReferenceException.
     void CopyOverrides(const FsmSubMachineControl* source);
-    // A copy of the template's machine, stored here, with the overrides applied. No template (or
-    // none alive) raises System.NullReferenceException.
+    // A copy of the template's machine, stored here, with the overrides applied. No template raises
+    // System.NullReferenceException.
     scripting::Ref<FsmInstance> InstantiateMachine();
     // Values bound to host variables take those variables' current values.
     void RefreshOverrideValues();

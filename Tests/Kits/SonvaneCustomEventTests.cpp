@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Sonvane/CustomEvent.h"
@@ -55,6 +56,21 @@ protected:
         return notes;
     }
 };
+
+// The definitions and the mixer's mute flag are the manager's: without one, defining, looking up,
+// listing, firing and muting everything fail as a missing object, while deleting does nothing.
+TEST_F(SonvaneCustomEvents, WithoutAManagerTheDefinitionsAreAMissingObject)
+{
+    ASSERT_FALSE(SonvaneManager::Exists());
+    EXPECT_THROW(SonvaneManager::CreateCustomEvent("Door", 0, true, 1.0f), System::NullReferenceException);
+    EXPECT_THROW(SonvaneManager::GetCustomEventByName("Door"), System::NullReferenceException);
+    EXPECT_THROW(SonvaneManager::CustomEventNames(), System::NullReferenceException);
+    EXPECT_THROW(SonvaneManager::FireCustomEvent("Door", Vector3(0, 0, 0), true), System::NullReferenceException);
+    SonvaneManager::DeleteCustomEvent("Door");
+    // So is the mixer's mute flag.
+    EXPECT_THROW(SonvaneManager::SetAllGroupsMuted(true), System::NullReferenceException);
+    EXPECT_THROW(SonvaneManager::MuteAll(), System::NullReferenceException);
+}
 
 TEST_F(SonvaneCustomEvents, AnEventFiredTwiceInAFrameIsDeliveredOnceAndAgainTheNextFrame)
 {

@@ -1,11 +1,14 @@
 // The audio kit's demonstration components: the player fires its two custom events once as a move starts
 // and once as it stops, the receiver logs them and reports event names the manager lacks, the respawner
-// waits a second, and a spawner that is off spawns nothing.
+// waits a second, a spawner that is off spawns nothing, and the menu's button loads the next scene.
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "GUIPassTestSupport.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Scripts/Engine/Application.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "Scripts/Kits/Sonvane/Examples/ExampleComponents.h"
 #include "SonvaneTestSupport.h"
 
@@ -102,6 +105,54 @@ TEST_F(SonvaneExamples, ASpawnerThatIsOffNeverSpawnsNorReschedules)
     Frames(60);
     EXPECT_TRUE(QuarnEngine::GameObject::Find("Rock(Clone)")) << "switched on, it spawns within its 0.3 to 0.7 s";
     EXPECT_GT(spawner->NextSpawnTime(), next);
+}
+// A respawner without its target and a spawner without its prefab fail every update as a missing
+// object; a falling object without its prefab reports the instantiation it cannot make and still falls.
+TEST_F(SonvaneExamples, WithoutTheirTargetOrPrefabTheComponentsReportTheFailure)
+{
+    StartWithEvents(false);
+    const Ref<ExampleRespawner> respawner = QuarnEngine::GameObject::New("Respawner")->AddComponent<ExampleRespawner>();
+    harness.Log().ExpectError("System.NullReferenceException");
+    Frames(3);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 3u) << "once an update";
+    QuarnEngine::Object::DestroyImmediate(respawner->get_gameObject());
+    harness.Log().Clear();
+
+    const Ref<ExampleSpawner> spawner = QuarnEngine::GameObject::New("Spawner")->AddComponent<ExampleSpawner>();
+    spawner->spawningOn = true;
+    harness.Log().ExpectError("System.NullReferenceException");
+    Frames(40);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_GT(harness.Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 0u);
+    QuarnEngine::Object::DestroyImmediate(spawner->get_gameObject());
+    harness.Log().Clear();
+
+    const Ref<ExampleFallingObject> falling = QuarnEngine::GameObject::New("Falling")->AddComponent<ExampleFallingObject>();
+    harness.Log().ExpectError("The Object you want to instantiate is null.");
+    Frames(2);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(harness.Log().CountContaining("The Object you want to instantiate is null."), 1u) << "once, at its start";
+    EXPECT_LT(falling->get_transform()->get_position().y, 0.0f);
+    harness.Log().Clear();
+}
+
+// The button loads the scene of build index 1 by the time the frame after the tap ends.
+TEST(SonvaneExampleMenu, TheButtonLoadsTheSceneOfBuildIndexOne)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        data.AddScene("Assets/Menu.scene");
+        data.AddScene("Assets/Demo.scene").AddGameObject("DemoMarker");
+    })) << harness.GetError();
+    QuarnEngine::GameObject::New("Menu")->AddComponent<ExampleMenu>();
+    harness.StepFrame();
+    EXPECT_EQ(QuarnEngine::Application::get_loadedLevel(), 0);
+    guipasstest::TapOn(harness, QuarnEngine::Rect(100, 150, 150, 100));
+    EXPECT_EQ(QuarnEngine::Application::get_loadedLevel(), 1);
+    EXPECT_TRUE(QuarnEngine::GameObject::Find("DemoMarker"));
+    EXPECT_FALSE(QuarnEngine::GameObject::Find("Menu"));
+    harness.Stop();
 }
 } // namespace
 } // namespace sonvanetest

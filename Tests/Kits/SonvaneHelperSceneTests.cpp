@@ -9,6 +9,7 @@
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
+#include "Scripts/Kits/Sonvane/GroupOrganizer.h"
 #include "Scripts/Kits/Sonvane/Internal/SonvaneTexts.h"
 #include "SonvaneTestSupport.h"
 
@@ -54,7 +55,10 @@ TEST_F(SonvaneHelperScene, PlayedPercentAndPauseFollowTheSource)
 // custom event names in list order. Cutoffs are read from the manager's occlusion range.
 TEST_F(SonvaneHelperScene, PickerListsAndCutoffsComeFromTheManager)
 {
-    Ref<SonvaneManager> manager = ManagerWith({{"Zap", {VariationSpec("Z")}}, {"Boom", {VariationSpec("B")}}, {"Hit", {VariationSpec("H")}}},
+    // Without a manager the cutoffs have no setting to read.
+    EXPECT_THROW(AudioHelpers::MinCutoffFrequency(), System::NullReferenceException);
+    EXPECT_THROW(AudioHelpers::MaxCutoffFrequency(), System::NullReferenceException);
+    Ref<SonvaneManager> manager = ManagerWith({{"Zap", {VariationSpec("Z")}}, {"boom", {VariationSpec("B")}}, {"Hit", {VariationSpec("H")}}},
                                               [](SonvaneManager& m) {
                                                   m.occlusionMinCutoff = 1000.0f;
                                                   m.occlusionMaxCutoff = 5000.0f;
@@ -63,7 +67,8 @@ TEST_F(SonvaneHelperScene, PickerListsAndCutoffsComeFromTheManager)
     ASSERT_TRUE(SonvaneManager::CreateBus("Music", true));
     ASSERT_TRUE(SonvaneManager::CreateBus("Effects", true));
     const std::vector<std::string> groups = manager->GroupNames()->Items();
-    EXPECT_EQ(groups, (std::vector<std::string>{Sonvane::Texts::kChooseName, Sonvane::Texts::kNoneName, "Boom", "Hit", "Zap"}));
+    // The script runtime's text order, not the bytes': "boom" before "Hit".
+    EXPECT_EQ(groups, (std::vector<std::string>{Sonvane::Texts::kChooseName, Sonvane::Texts::kNoneName, "boom", "Hit", "Zap"}));
     const std::vector<std::string> buses = manager->BusNames()->Items();
     EXPECT_EQ(buses, (std::vector<std::string>{Sonvane::Texts::kChooseName, Sonvane::Texts::kNoneName, "Music", "Effects"}));
     const std::vector<std::string> playlists = manager->PlaylistNames()->Items();
@@ -74,6 +79,25 @@ TEST_F(SonvaneHelperScene, PickerListsAndCutoffsComeFromTheManager)
     EXPECT_FLOAT_EQ(AudioHelpers::CutoffRange(), 4000.0f);
     EXPECT_FLOAT_EQ(AudioHelpers::GetCutoffForFraction(0.25f), 2000.0f);
     EXPECT_FLOAT_EQ(AudioHelpers::GetCutoffForFraction(1.0f), 5000.0f);
+}
+
+// The organizer is configuration only: in play mode its wake-up reports it, and it keeps its group and
+// event records, each an object with the editor's choice, as it was given them.
+TEST_F(SonvaneHelperScene, TheOrganizerOnlyHoldsItsRecordsAndReportsItselfInPlayMode)
+{
+    const GameObjectRef organizerObject = QuarnEngine::GameObject::New("Organizer");
+    const GameObjectRef group = QuarnEngine::GameObject::New("Some Group");
+    harness.Log().ExpectError("The group organizer is an editor tool");
+    const Ref<Sonvane::GroupOrganizer> organizer = organizerObject->AddComponent<Sonvane::GroupOrganizer>();
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(organizer->maxItems, 10);
+    organizer->sourceGroups->Add(scripting::MakeRef<Sonvane::OrganizerGroupItem>(group, 2));
+    organizer->destinationEvents->Add(scripting::MakeRef<Sonvane::OrganizerEventItem>(group, 3));
+    EXPECT_EQ((*organizer->sourceGroups)[0]->item.Get(), group.Get());
+    EXPECT_EQ((*organizer->sourceGroups)[0]->selection, 2);
+    EXPECT_EQ((*organizer->destinationEvents)[0]->selection, 3);
+    EXPECT_NE(scripting::ClassOf<Sonvane::OrganizerGroupItem>(), scripting::ClassOf<Sonvane::OrganizerEventItem>());
+    harness.Log().Clear();
 }
 
 // Every order of three items comes out of the shuffle (drawn by the engine's random numbers, so on the

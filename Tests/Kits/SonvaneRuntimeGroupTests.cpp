@@ -172,6 +172,35 @@ TEST_F(SonvaneRuntimeGroups, TheCreatorsDefinitionsBecomeGroupsOnItsBuses)
     EXPECT_EQ(ChildNames("Laser").size(), 2u);
 }
 
+// A definition whose bus index is past the creator's buses stops the creation there, as a read outside
+// the bus list: the groups before it are made, the rest and the creator's later items are not.
+TEST_F(SonvaneRuntimeGroups, ABusIndexPastTheCreatorsBusesFailsTheCreationAtThatGroup)
+{
+    StartRunningManager();
+    GameObjectRef creatorObject = QuarnEngine::GameObject::New("Stray Sounds");
+    creatorObject->SetActive(false);
+    Definition(creatorObject, "Before", 3, 1);
+    Definition(creatorObject, "Past", 5, 1);
+    Definition(creatorObject, "After", 0, 1);
+    Ref<RuntimeGroupCreator> creator = creatorObject->AddComponent<RuntimeGroupCreator>();
+    creator->busesToCreate->Add(Bus("Only", 0.5f));
+    creator->customEventsToCreate->Add(scripting::MakeRef<Sonvane::CustomEvent>());
+    (*creator->customEventsToCreate)[0]->eventName = "Made After";
+    harness.Log().ExpectError("System.ArgumentOutOfRangeException");
+    creatorObject->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    const Ref<Sonvane::SoundGroup> before = SonvaneManager::FindGroup("Before", false);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->AssignedBus());
+    EXPECT_EQ(before->AssignedBus()->busName, "Only");
+    EXPECT_FALSE(SonvaneManager::FindGroup("Past", false));
+    EXPECT_FALSE(SonvaneManager::FindGroup("After", false));
+    EXPECT_FALSE(SonvaneManager::CustomEventExists("Made After"));
+    EXPECT_FALSE(creator->ItemsCreated());
+    harness.Log().Clear();
+}
+
 // Disabling takes the groups, buses and registry entries away but leaves the ducking entries; enabling
 // again creates them anew only in the recreate mode.
 TEST_F(SonvaneRuntimeGroups, DisablingRemovesTheItemsAndOnlyTheRecreateModeMakesThemAgain)

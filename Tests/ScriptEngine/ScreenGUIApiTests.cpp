@@ -13,6 +13,7 @@
 #include "Runtime/Core/Log.h"
 #include "ScreenGUIStandIns.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/GUITexture.h"
 #include "Scripts/Engine/Gradient.h"
@@ -149,5 +150,30 @@ TEST_F(ScreenGUIApi, GradientKeysDeclareTheirFieldsInStorageOrder)
     EXPECT_TRUE(colorKey.color.g == 0.5f && colorKey.time == 0.75f);
     const qe::GradientAlphaKey alphaKey(0.5f, 0.25f);
     EXPECT_TRUE(alphaKey.alpha == 0.5f && alphaKey.time == 0.25f);
+}
+// Scripts make contents through all four constructors: empty, a text, text with image and tooltip, and
+// a copy of another content (a null one fails as a missing object).
+TEST(GUIContentApi, ScriptsReachEveryConstructor)
+{
+    using QuarnEngine::GUIContent;
+    const scripting::ScriptClass* content = scripting::ClassOf<GUIContent>();
+    const scripting::ScriptClass* text = scripting::ClassOf<std::string>();
+    const scripting::ScriptMethod* full = content->GetConstructor({text, scripting::ClassOf<QuarnEngine::Texture>(), text});
+    const scripting::ScriptMethod* copy = content->GetConstructor({content});
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(copy, nullptr);
+    const scripting::Value made = full->Invoke(nullptr, {scripting::Value("Go"), scripting::Value(nullptr),
+                                                         scripting::Value("Starts the game")});
+    auto* first = dynamic_cast<GUIContent*>(made.GetObject());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_text(), "Go");
+    EXPECT_EQ(first->get_tooltip(), "Starts the game");
+    const scripting::Value copied = copy->Invoke(nullptr, {made});
+    auto* second = dynamic_cast<GUIContent*>(copied.GetObject());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->get_text(), "Go");
+    EXPECT_EQ(second->get_tooltip(), "Starts the game");
+    EXPECT_THROW(copy->Invoke(nullptr, {scripting::Value(nullptr)}), System::NullReferenceException);
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
@@ -68,6 +70,13 @@ TEST_F(MatchmakerIdentity, SourceIdsAndAccessTokens)
     EXPECT_EQ(qnet::MatchmakerIdentity::GetAccessToken(network), stored);
     EXPECT_EQ(MakeRef<qnet::MatchAccessToken>("")->Bytes()->Length(), 0);
     EXPECT_THROW(MakeRef<qnet::MatchAccessToken>("not base64"), System::FormatException);
+    // Scripts make an empty token too: 64 zero bytes.
+    const scripting::ScriptMethod* empty = scripting::ClassOf<qnet::MatchAccessToken>()->GetDefaultConstructor();
+    ASSERT_NE(empty, nullptr);
+    const scripting::Value value = empty->Invoke(nullptr, {});
+    auto* made = dynamic_cast<qnet::MatchAccessToken*>(value.GetObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ToText(), std::string(86, 'A') + "==");
 }
 
 TEST(ScriptChannelTable, MismatchesLogTheirErrorAndTheDump)

@@ -113,6 +113,22 @@ TEST_F(NetworkManagerHUDTest, WithMatchmakingOnTheStartKeysDoNothingAndXHaltsOnl
     EXPECT_EQ(manager->Client(), nullptr);
 }
 
+// A panel on an object without a manager has none to read: its updates fail as a missing object,
+// until its GUI is switched off.
+TEST_F(NetworkManagerHUDTest, APanelWithoutAManagerFailsAsAMissingObjectWhileItsGuiShows)
+{
+    const Ref<qnet::NetworkManagerHUD> lone = QuarnEngine::GameObject::New("Lone panel")->AddComponent<qnet::NetworkManagerHUD>();
+    ASSERT_EQ(lone->Manager(), nullptr);
+    harness->Log().ExpectError("System.NullReferenceException");
+    harness->StepFrames(2);
+    EXPECT_TRUE(harness->Log().CheckErrors());
+    EXPECT_GE(harness->Log().CountContaining("Unhandled Exception: System.NullReferenceException"), 2u);
+    harness->Log().Clear();
+    lone->m_ShowGUI = false;
+    harness->StepFrames(2);
+    EXPECT_EQ(harness->Log().CountContaining("System.NullReferenceException"), 0u);
+}
+
 TEST_F(NetworkManagerHUDTest, TheReadyButtonOfAClientWithoutPlayersAsksForSlotZero)
 {
     const Ref<qnet::NetworkIdentity> prefab = SceneIdentity("CounterPrefab");

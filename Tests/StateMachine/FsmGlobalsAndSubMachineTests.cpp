@@ -80,6 +80,17 @@ TEST_F(FsmGlobals, WhilePlayingTheRuntimeWorksOnOneCopyOfTheResource)
     FsmGlobalsAsset::ResetInstance();
     EXPECT_EQ(FsmGlobalsAsset::GetInstance(), resource.Get());
     harness.SetIsPlaying(true);
+
+    // A resource without its event names fails the copy once; the empty asset made for it stays current.
+    resource->SetEventNames(nullptr);
+    FsmGlobalsAsset::ResetInstance();
+    EXPECT_THROW(FsmGlobalsAsset::GetInstance(), System::NullReferenceException);
+    FsmGlobalsAsset* stand = FsmGlobalsAsset::GetInstance();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_NE(stand, resource.Get());
+    EXPECT_EQ(stand->GetEventNames()->Count(), 0);
+    EXPECT_EQ(FsmGlobalsAsset::GetVariableSet()->GetFloatVariable("gravity")->ReadValue(), 9.8f) << "the variables were copied first";
+    FsmGlobalsAsset::ResetInstance();
 }
 
 TEST_F(FsmGlobals, WithoutTheResourceAnEmptyAssetStandsIn)
@@ -136,6 +147,18 @@ TEST_F(FsmSubMachines, UpdatingOverridesAddsOnlyVariablesNoOverrideNames)
     EXPECT_EQ(SubMachineOverrideNames(*control), (std::vector<std::string>{"a", "b", "renamed"})) << "the stale override stays";
     control->SetTemplate(nullptr);
     EXPECT_EQ(control->GetOverrides()->Length(), 0);
+
+    // Names match as texts do: a null name is not the empty one.
+    Ref<FsmTemplate> unnamed = MakeTemplate({{"", 1.0f}});
+    Ref<FsmSubMachineControl> nullNamed = scripting::MakeRef<FsmSubMachineControl>();
+    nullNamed->fsmTemplate = unnamed;
+    Ref<FsmVariableOverride> byNull = scripting::MakeRef<FsmVariableOverride>();
+    byNull->variable = scripting::MakeRef<FsmNamedVariable>(FsmNameArg());
+    nullNamed->overrides = FsmVariableOverrideArray::New(1);
+    (*nullNamed->overrides)[0] = byNull;
+    nullNamed->UpdateOverrides();
+    ASSERT_EQ(nullNamed->GetOverrides()->Length(), 2);
+    EXPECT_EQ((*nullNamed->GetOverrides())[1]->variable.Get(), (*unnamed->GetMachine()->GetVariableSet()->GetFloatArray())[0].Get());
 }
 
 TEST_F(FsmSubMachines, ACopiedControlSharesTheTemplateButNotTheValues)
@@ -191,6 +214,13 @@ TEST_F(FsmSubMachines, TheHostInstantiatesAppliesOverridesAndNumbersItsSubMachin
     EXPECT_NE(second.Get(), first.Get());
     EXPECT_THROW(host->CreateSubMachine(nullptr), System::NullReferenceException);
     EXPECT_THROW(scripting::MakeRef<FsmSubMachineControl>()->InstantiateMachine(), System::NullReferenceException);
+    // A destroyed template still gives its machine; only updating the overrides treats it as none.
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(shared));
+    Ref<FsmInstance> fromDestroyed = control->InstantiateMachine();
+    ASSERT_TRUE(fromDestroyed);
+    EXPECT_EQ(fromDestroyed->GetFsmFloat("a")->ReadValue(), 5.0f);
+    control->UpdateOverrides();
+    EXPECT_EQ(control->GetOverrides()->Length(), 0);
 }
 
 // A scene written with two machine components on one object, as the player loads it.

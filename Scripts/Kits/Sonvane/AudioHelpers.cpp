@@ -87,19 +87,10 @@ float AudioHelpers::FadeFrameTime()
     return frameTime > 0.0f ? frameTime : QuarnEngine::Time::get_fixedDeltaTime();
 }
 
-// Without a manager there is no setting to read; the occlusion filter then spans the audible range
-// (the manager's own defaults) rather than dereferencing a missing manager.
-float AudioHelpers::MinCutoffFrequency()
-{
-    const scripting::Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull();
-    return manager ? manager->occlusionMinCutoff : 0.0f;
-}
+// The manager's settings: without a manager the read fails as a missing object.
+float AudioHelpers::MinCutoffFrequency() { return SonvaneManager::InstanceOrNull()->occlusionMinCutoff; }
 
-float AudioHelpers::MaxCutoffFrequency()
-{
-    const scripting::Ref<SonvaneManager> manager = SonvaneManager::InstanceOrNull();
-    return manager ? manager->occlusionMaxCutoff : 22000.0f;
-}
+float AudioHelpers::MaxCutoffFrequency() { return SonvaneManager::InstanceOrNull()->occlusionMaxCutoff; }
 
 float AudioHelpers::CutoffRange() { return MaxCutoffFrequency() - MinCutoffFrequency(); }
 

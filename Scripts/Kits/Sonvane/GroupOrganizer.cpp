@@ -9,7 +9,8 @@
 
 namespace Sonvane
 {
-OrganizerItem::~OrganizerItem() = default;
+OrganizerGroupItem::~OrganizerGroupItem() = default;
+OrganizerEventItem::~OrganizerEventItem() = default;
 GroupOrganizer::GroupOrganizer() = default;
 GroupOrganizer::~GroupOrganizer() = default;
 SonvaneRangeAttribute::~SonvaneRangeAttribute() = default;
@@ -23,7 +24,11 @@ void GroupOrganizer::Awake()
 }
 } // namespace Sonvane
 
-SCRIPT_REGISTER_DECLARED_CLASS(Sonvane::OrganizerItem, Sonvane::kSonvaneLibrary, "OrganizerItem", ORGANIZER_ITEM_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Sonvane::OrganizerGroupItem, Sonvane::kSonvaneLibrary, "OrganizerGroupItem", ORGANIZER_ITEM_FIELDS)
+{
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Sonvane::OrganizerEventItem, Sonvane::kSonvaneLibrary, "OrganizerEventItem", ORGANIZER_ITEM_FIELDS)
 {
 }
 

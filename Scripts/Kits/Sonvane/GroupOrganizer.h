@@ -14,15 +14,25 @@ namespace Sonvane
     FIELD(public, scripting::Ref<QuarnEngine::GameObject>, item, )      \
     FIELD(public, int32_t, selection, 0)
 
-// One object the organizer lists, with the editor's choice for it.
-class OrganizerItem final : public scripting::ScriptObject
+// A sound group the organizer lists, with the editor's choice for it.
+class OrganizerGroupItem final : public scripting::ScriptObject
 {
-    SCRIPT_DECLARE_FIELDS(OrganizerItem, ORGANIZER_ITEM_FIELDS);
-    OrganizerItem() = default;
-    OrganizerItem(scripting::Ref<QuarnEngine::GameObject> object, int32_t choice) : item(std::move(object)), selection(choice) {}
-    ~OrganizerItem() override;
+    SCRIPT_DECLARE_FIELDS(OrganizerGroupItem, ORGANIZER_ITEM_FIELDS);
+    OrganizerGroupItem() = default;
+    OrganizerGroupItem(scripting::Ref<QuarnEngine::GameObject> object, int32_t choice) : item(std::move(object)), selection(choice) {}
+    ~OrganizerGroupItem() override;
 };
-using OrganizerItemList = scripting::List<scripting::Ref<OrganizerItem>>;
+using OrganizerGroupItemList = scripting::List<scripting::Ref<OrganizerGroupItem>>;
+
+// A custom event's object the organizer lists, with the editor's choice for it.
+class OrganizerEventItem final : public scripting::ScriptObject
+{
+    SCRIPT_DECLARE_FIELDS(OrganizerEventItem, ORGANIZER_ITEM_FIELDS);
+    OrganizerEventItem() = default;
+    OrganizerEventItem(scripting::Ref<QuarnEngine::GameObject> object, int32_t choice) : item(std::move(object)), selection(choice) {}
+    ~OrganizerEventItem() override;
+};
+using OrganizerEventItemList = scripting::List<scripting::Ref<OrganizerEventItem>>;
 
 #define GROUP_ORGANIZER_FIELDS(FIELD)                                                             \
     FIELD(public, scripting::Ref<QuarnEngine::GameObject>, sourceObject, )                       \
@@ -36,10 +46,10 @@ using OrganizerItemList = scripting::List<scripting::Ref<OrganizerItem>>;
     FIELD(public, std::string, searchText, )                                                      \
     FIELD(public, scripting::Ref<QuarnEngine::GameObject>, sourceManager, )                      \
     FIELD(public, scripting::Ref<QuarnEngine::GameObject>, destinationManager, )                 \
-    FIELD(public, scripting::Ref<OrganizerItemList>, sourceGroups, OrganizerItemList::New())      \
-    FIELD(public, scripting::Ref<OrganizerItemList>, destinationGroups, OrganizerItemList::New()) \
-    FIELD(public, scripting::Ref<OrganizerItemList>, sourceEvents, OrganizerItemList::New())      \
-    FIELD(public, scripting::Ref<OrganizerItemList>, destinationEvents, OrganizerItemList::New()) \
+    FIELD(public, scripting::Ref<OrganizerGroupItemList>, sourceGroups, OrganizerGroupItemList::New())      \
+    FIELD(public, scripting::Ref<OrganizerGroupItemList>, destinationGroups, OrganizerGroupItemList::New()) \
+    FIELD(public, scripting::Ref<OrganizerEventItemList>, sourceEvents, OrganizerEventItemList::New())      \
+    FIELD(public, scripting::Ref<OrganizerEventItemList>, destinationEvents, OrganizerEventItemList::New()) \
     FIELD(public, scripting::Ref<CustomEventList>, customEvents, CustomEventList::New())          \
     FIELD(public, std::string, exportName, "Organized Groups")
 

@@ -129,11 +129,9 @@ void RuntimeGroupCreator::CreateItems()
 
     for (const Ref<RuntimeGroupDefinition>& definition : std::vector(m_GroupsToCreate->Items()))
     {
-        const int32_t busPosition = definition->busIndex - kReservedBusChoices;
-        // An index past the creator's buses (one removed from the list after the definition chose it)
-        // would read outside the list; the group then goes to no bus.
+        // An index past the creator's buses fails here as a read outside the list.
         definition->busName =
-            busPosition >= 0 && busPosition < busesToCreate->Count() && (*busesToCreate)[busPosition] ? (*busesToCreate)[busPosition]->busName : std::string();
+            definition->busIndex >= kReservedBusChoices ? (*busesToCreate)[definition->busIndex - kReservedBusChoices]->busName : std::string();
         const Ref<Transform> created = SonvaneManager::CreateSoundGroup(definition, errorOnDuplicates);
         for (const Ref<RuntimeVariationDefinition>& variation : *definition->groupVariations)
             if (IsAlive(variation))

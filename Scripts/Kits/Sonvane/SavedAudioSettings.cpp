@@ -135,14 +135,15 @@ void SavedAudioSettings::SetSavedGroupNames(const std::string& names) { PlayerPr
 
 void SavedAudioSettings::RestoreSavedSettings()
 {
+    // Applied straight through the manager: the stored values stay as they are.
     if (const std::optional<float> master = SavedMasterVolume())
-        SetSavedMasterVolume(master);
+        SonvaneManager::SetMasterLevel(*master);
     if (const std::optional<bool> muted = AllGroupsMuted())
-        SetSavedAllMuted(muted);
+        SonvaneManager::SetAllGroupsMuted(*muted);
     if (const std::optional<float> music = SavedMusicVolume())
-        SetSavedMusicVolume(music);
+        SonvaneManager::SetMusicMasterVolume(*music);
     if (const std::optional<bool> musicMuted = SavedMusicMuted())
-        SetSavedMusicMuted(musicMuted);
+        SonvaneManager::SetAllPlaylistsMuted(*musicMuted);
 }
 
 int32_t SavedAudioSettings::RuntimeLanguage()

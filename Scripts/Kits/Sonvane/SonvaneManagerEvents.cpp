@@ -55,7 +55,9 @@ void SonvaneManager::FireCustomEvent(const std::string& eventName, Vector3 origi
     Ref<ReceiverMap> receivers;
     if (!State().receivers->TryGetValue(eventName, receivers) || !receivers)
         return;
-    // A copy: a receiver may register or unregister others while it answers.
+    // Over a copy of the map: a receiver that registers or unregisters (itself, when its object is
+    // switched off in answer) while it answers would make the walk over the live map fail with a
+    // collection-modified error, and every receiver after it would miss the event.
     for (const auto& entry : receivers->Entries())
     {
         auto* receiver = dynamic_cast<CustomEventReceiver*>(entry.key.Get());
@@ -80,9 +82,7 @@ void SonvaneManager::CreateCustomEvent(const std::string& name, int32_t receiveM
 {
     if (IsQuitting())
         return;
-    const Ref<SonvaneManager> manager = InstanceOrNull();
-    if (!manager)
-        return;
+    // The definitions are the manager's: without one the lookup below fails as a missing object.
     if (GetCustomEventByName(name))
     {
         if (errorOnDuplicate)
@@ -92,7 +92,7 @@ void SonvaneManager::CreateCustomEvent(const std::string& name, int32_t receiveM
     Ref<CustomEvent> created = scripting::MakeRef<CustomEvent>(name);
     created->receiveMode = receiveMode;
     created->receiveDistance = distanceThreshold;
-    manager->customEvents->Add(created);
+    InstanceOrNull()->customEvents->Add(created);
 }
 
 void SonvaneManager::DeleteCustomEvent(const std::string& name)
@@ -103,11 +103,10 @@ void SonvaneManager::DeleteCustomEvent(const std::string& name)
     std::erase_if(manager->customEvents->Items(), [&](const Ref<CustomEvent>& customEvent) { return customEvent && customEvent->eventName == name; });
 }
 
+// The manager's definitions; without a manager the read fails as a missing object.
 Ref<CustomEvent> SonvaneManager::GetCustomEventByName(const std::string& name)
 {
     const Ref<SonvaneManager> manager = InstanceOrNull();
-    if (!manager)
-        return nullptr;
     for (const Ref<CustomEvent>& customEvent : *manager->customEvents)
         if (customEvent && customEvent->eventName == name)
             return customEvent;
@@ -182,10 +181,9 @@ Ref<StringList> SonvaneManager::CustomEventNames()
     Ref<StringList> names = StringList::New();
     names->Add(Texts::kChooseName);
     names->Add(Texts::kNoneName);
-    if (const Ref<SonvaneManager> manager = InstanceOrNull())
-        for (const Ref<CustomEvent>& customEvent : *manager->customEvents)
-            if (customEvent)
-                names->Add(customEvent->eventName);
+    for (const Ref<CustomEvent>& customEvent : *InstanceOrNull()->customEvents)
+        if (customEvent)
+            names->Add(customEvent->eventName);
     return names;
 }
 

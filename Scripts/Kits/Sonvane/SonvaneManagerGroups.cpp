@@ -609,12 +609,10 @@ bool SonvaneManager::GetAllGroupsMuted()
     return manager && manager->allGroupsMuted;
 }
 
+// The flag is the manager's: without a manager setting it fails as a missing object.
 void SonvaneManager::SetAllGroupsMuted(bool muted)
 {
-    const Ref<SonvaneManager> manager = InstanceOrNull();
-    if (!manager)
-        return;
-    manager->allGroupsMuted = muted;
+    InstanceOrNull()->allGroupsMuted = muted;
     for (const std::string& name : GroupNamesInOrder())
     {
         if (muted)

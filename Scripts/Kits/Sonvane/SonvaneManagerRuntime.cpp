@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
 #include "Scripts/Kits/Sonvane/AudioResourceLoader.h"
@@ -446,7 +447,8 @@ Ref<StringList> SonvaneManager::GroupNames()
     const Ref<Transform> own = get_transform();
     for (int32_t i = 0; i < own->get_childCount(); ++i)
         childNames.push_back(own->GetChild(i)->get_name());
-    std::sort(childNames.begin(), childNames.end());
+    // The script runtime's text order: letters without regard to case, lower case first on a tie.
+    std::sort(childNames.begin(), childNames.end(), [](const std::string& a, const std::string& b) { return scripting::CultureCompare(a, b) < 0; });
     Ref<StringList> names = StringList::New();
     names->Add(Texts::kChooseName);
     names->Add(Texts::kNoneName);

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Random.h"
@@ -66,14 +65,14 @@ void ExampleMenu::OnGUI()
 {
     QuarnEngine::GUI::Label(Rect(20, 40, 640, 190), "Sonvane demonstration");
     if (QuarnEngine::GUI::Button(Rect(100, 150, 150, 100), "Start"))
-        QuarnEngine::Application::LoadLevelAsync(1);
+        QuarnEngine::Application::LoadLevel(1);
 }
 
 void ExampleParticleCleanup::Awake() { m_System = GetComponent<QuarnEngine::ParticleSystem>(); }
 
 void ExampleParticleCleanup::Update()
 {
-    if (IsAlive(m_System) && !m_System->IsAlive())
+    if (!m_System->IsAlive())
         Object::Destroy(get_gameObject());
 }
 
@@ -86,8 +85,7 @@ void ExampleFallingObject::Awake()
 
 void ExampleFallingObject::Start()
 {
-    if (IsAlive(spawnPrefab))
-        Object::Instantiate(Ref<Object>(spawnPrefab), m_OwnTransform->get_position(), QuarnEngine::Quaternion::get_identity());
+    Object::Instantiate(Ref<Object>(spawnPrefab), m_OwnTransform->get_position(), QuarnEngine::Quaternion::get_identity());
 }
 
 void ExampleFallingObject::Update()
@@ -116,8 +114,7 @@ void ExampleSpawner::Update()
     for (int32_t i = 0; i < count; ++i)
     {
         x = QuarnEngine::Random::Range(x - 6.0f, x + 6.0f);
-        if (IsAlive(prefab))
-            Object::Instantiate(Ref<Object>(prefab), Vector3(x, own.y, own.z), prefab->get_transform()->get_rotation());
+        Object::Instantiate(Ref<Object>(prefab), Vector3(x, own.y, own.z), prefab->get_transform()->get_rotation());
     }
     ScheduleNext();
 }
@@ -147,7 +144,7 @@ void ExamplePlayer::Update()
         SonvaneManager::FireCustomEvent(kMoveStoppedEvent, position, true);
     m_LastMove = move;
     m_OwnTransform->set_position(Vector3(position.x + move, position.y, position.z));
-    if (canShoot && QuarnEngine::Input::GetMouseButtonDown(0) && IsAlive(projectilePrefab))
+    if (canShoot && QuarnEngine::Input::GetMouseButtonDown(0))
         Object::Instantiate(Ref<Object>(projectilePrefab), Vector3::Add(m_OwnTransform->get_position(), Vector3::get_up()),
                             projectilePrefab->get_transform()->get_rotation());
 }
@@ -160,7 +157,7 @@ void ExamplePlayer::OnCollisionEnter(Ref<QuarnEngine::Collision> collision)
 
 void ExampleRespawner::Update()
 {
-    if (!IsAlive(target) || target->get_activeInHierarchy())
+    if (target->get_activeInHierarchy())
         return;
     if (m_RespawnTime < 0.0f)
         m_RespawnTime = Time::get_time() + 1.0f;
