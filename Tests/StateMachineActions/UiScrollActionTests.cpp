@@ -1,12 +1,13 @@
 // The scrollbar and scroll view actions on real widgets of a canvas on the running player: the value
-// read with its steps, the setters with and without resetOnExit, and a scroll view's position set by
-// vector and by axis.
+// read with its steps, the setters with and without resetOnExit, a scroll view's position set by
+// vector and by axis, and a value field without a variable failing as a missing object.
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -149,6 +150,57 @@ TEST_F(UiScrollActions, TheScrollPositionTakesTheVectorThenTheGivenAxesAndIsRest
         EXPECT_TRUE(NearVector2(scroll->GetNormalizedPosition(), c.expected)) << c.label;
         machine->RaiseEvent(Event("A"));
         EXPECT_TRUE(NearVector2(scroll->GetNormalizedPosition(), Vector2(0, 0))) << c.label;
+    }
+}
+
+// A value field without a variable object (only an action made in code can lack one) is read all the
+// same: entering fails as a missing object before the widget changes, and the action does not finish.
+// Without resetOnExit, so that leaving the state would not hide a value written in place.
+TEST_F(UiScrollActions, AValueFieldWithoutAVariableFailsAsAMissingObjectAndLeavesTheWidget)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef& scrollbar, const GameObjectRef& view)> make;
+    };
+    // The scroll view's setter with every value given but the one left without a variable.
+    const auto position = [](const GameObjectRef& t, int missing) {
+        auto a = ScrollActionOn<UiScrollRectSetNormalizedPosition>(t);
+        a->normalizedPosition = missing == 0 ? nullptr : FsmVector2::FromVector2(0.2f, 0.3f);
+        a->horizontalPosition = missing == 1 ? nullptr : FsmFloat::FromFloat(0.9f);
+        a->verticalPosition = missing == 2 ? nullptr : FsmFloat::FromFloat(1.0f);
+        a->resetOnExit = FsmBool::FromBool(false);
+        return Ref<FsmAction>(a);
+    };
+    const Case cases[] = {
+        {"number of steps",
+         [](const GameObjectRef& s, const GameObjectRef&) { auto a = ScrollActionOn<UiScrollbarSetNumberOfSteps>(s); a->numberOfSteps = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+        {"size",
+         [](const GameObjectRef& s, const GameObjectRef&) { auto a = ScrollActionOn<UiScrollbarSetSize>(s); a->size = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+        {"value",
+         [](const GameObjectRef& s, const GameObjectRef&) { auto a = ScrollActionOn<UiScrollbarSetValue>(s); a->value = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+        {"normalized position", [position](const GameObjectRef&, const GameObjectRef& v) { return position(v, 0); }},
+        {"horizontal position", [position](const GameObjectRef&, const GameObjectRef& v) { return position(v, 1); }},
+        {"vertical position", [position](const GameObjectRef&, const GameObjectRef& v) { return position(v, 2); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const Ref<Scrollbar> scrollbar = MakeScrollbar(std::string("Scrollbar for ") + c.label);
+        scrollbar->SetNumberOfSteps(11);
+        scrollbar->SetSize(0.4f);
+        const Ref<ScrollRect> view = MakeScrollView(std::string("View for ") + c.label);
+        view->SetNormalizedPosition(Vector2(0.5f, 0.5f));
+        const auto everything = [&] {
+            const Vector2 at = view->GetNormalizedPosition();
+            return std::to_string(scrollbar->GetNumberOfSteps()) + " " + std::to_string(scrollbar->GetSize()) + " " +
+                   std::to_string(scrollbar->GetValue()) + " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        };
+        const std::string before = everything();
+        const Ref<FsmAction> action = c.make(scrollbar->get_gameObject(), view->get_gameObject());
+        EXPECT_THROW(Run(action), System::NullReferenceException);
+        EXPECT_FALSE(action->GetFinished());
+        EXPECT_EQ(everything(), before);
     }
 }
 } // namespace

@@ -1,11 +1,13 @@
 // The slider actions on a real slider of a canvas on the running player: the readers, the setters
-// that follow their variables every frame, and the old values put back on leaving the state.
+// that follow their variables every frame, the old values put back on leaving the state, and a value
+// field without a variable failing as a missing object.
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -147,6 +149,58 @@ TEST_F(UiSliderActions, SettersChangeOnlyWhatIsGivenAndResetOnExitRestoresTheOld
         EXPECT_EQ(action->GetFinished(), c.finishes) << c.label;
         machine->RaiseEvent(Event("A"));
         EXPECT_EQ(c.read(*slider), c.before) << c.label;
+    }
+}
+
+// A value field without a variable object (only an action made in code can lack one) is read all the
+// same: entering fails as a missing object at the place it is read, and the action does not finish.
+// The limits are asked in their order, so a missing maximum fails after the minimum was set.
+// Without resetOnExit, so that leaving the state would not hide a value written in place.
+TEST_F(UiSliderActions, AValueFieldWithoutAVariableFailsAsAMissingObjectWhereItIsRead)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef&)> make;
+        std::string after;
+    };
+    const auto limits = [](const GameObjectRef& t, const Ref<FsmFloat>& min, const Ref<FsmFloat>& max) {
+        auto a = SliderActionOn<UiSliderSetMinMax>(t);
+        a->minValue = min;
+        a->maxValue = max;
+        a->resetOnExit = FsmBool::FromBool(false);
+        return Ref<FsmAction>(a);
+    };
+    const Case cases[] = {
+        {"minimum", [limits](const GameObjectRef& t) { return limits(t, nullptr, FsmFloat::FromFloat(8)); }, "2..9 at 4.000000 whole"},
+        {"maximum after the minimum", [limits](const GameObjectRef& t) { return limits(t, FsmFloat::FromFloat(3), nullptr); }, "3..9 at 4.000000 whole"},
+        {"normalized value",
+         [](const GameObjectRef& t) { auto a = SliderActionOn<UiSliderSetNormalizedValue>(t); a->normalizedValue = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); },
+         "2..9 at 4.000000 whole"},
+        {"value",
+         [](const GameObjectRef& t) { auto a = SliderActionOn<UiSliderSetValue>(t); a->value = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); },
+         "2..9 at 4.000000 whole"},
+        {"whole numbers",
+         [](const GameObjectRef& t) { auto a = SliderActionOn<UiSliderSetWholeNumbers>(t); a->wholeNumbers = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); },
+         "2..9 at 4.000000 whole"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const Ref<Slider> slider = MakeSlider(c.label);
+        slider->SetMinValue(2);
+        slider->SetMaxValue(9);
+        slider->SetWholeNumbers(true);
+        slider->SetValue(4);
+        const auto everything = [&] {
+            return std::to_string(static_cast<int>(slider->GetMinValue())) + ".." + std::to_string(static_cast<int>(slider->GetMaxValue())) +
+                   " at " + std::to_string(slider->GetValue()) + (slider->GetWholeNumbers() ? " whole" : " floats");
+        };
+        ASSERT_EQ(everything(), "2..9 at 4.000000 whole");
+        const Ref<FsmAction> action = c.make(slider->get_gameObject());
+        EXPECT_THROW(Run(action), System::NullReferenceException);
+        EXPECT_FALSE(action->GetFinished());
+        EXPECT_EQ(everything(), c.after);
     }
 }
 } // namespace

@@ -1,5 +1,5 @@
 // The toggle, text, button colour, raw image, rebuild and selection actions on real widgets of a
-// canvas on the running player.
+// canvas on the running player, and their value fields without a variable failing as missing objects.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AddOnActionTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Color.h"
@@ -277,5 +278,73 @@ TEST_F(UiWidgetActions, TheSelectionIsReadOnEnteringAndAChangeByTheFirstTickRais
     harness.StepFrames(2);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Changed"), 3);
     EXPECT_EQ(StateOf(watcher.Get()), "Test");
+}
+
+// A value field without a variable object (only an action made in code can lack one) is read all the
+// same: entering fails as a missing object before the widget or the selection changes, and the action
+// does not finish. The button's colour is read only where it would be applied.
+// Without resetOnExit, so that leaving the state would not hide a value written in place.
+TEST_F(UiWidgetActions, AValueFieldWithoutAVariableFailsAsAMissingObjectAndChangesNothing)
+{
+    // With bypass false the colour is never read, so its missing variable changes and raises nothing.
+    const Ref<ui::Button> held = Widget("Held button")->AddComponent<ui::Button>();
+    const Color before = held->GetColors().GetNormalColor();
+    Ref<UiButtonSetNormalColor> bypassed = WidgetActionOn<UiButtonSetNormalColor>(held->get_gameObject());
+    bypassed->bypass = FsmBool::FromBool(false);
+    bypassed->everyFrame = true;
+    const Ref<FsmInstance> machine = Run(bypassed);
+    harness.StepFrame();
+    machine->RaiseEvent(Event("A"));
+    EXPECT_EQ(held->GetColors().GetNormalColor(), before);
+
+    // The selection is kept while the object to select has no variable.
+    const Ref<ui::EventSystem> system = Make("EventSystem")->AddComponent<ui::EventSystem>();
+    harness.StepFrame();
+    const GameObjectRef chosen = Widget("Chosen");
+    system->SetSelectedGameObject(chosen);
+    Ref<UiEventSystemSetSelectedGameObject> select = Restored<UiEventSystemSetSelectedGameObject>();
+    select->gameObject = nullptr;
+    EXPECT_THROW(Run(select), System::NullReferenceException);
+    EXPECT_FALSE(select->GetFinished());
+    EXPECT_EQ(system->GetSelectedGameObject(), chosen);
+
+    // Last, as a machine whose action failed on entering ticks it again (and fails again) each frame.
+    const Ref<QuarnEngine::Texture2D> texture = QuarnEngine::Texture2D::New(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    const Color kept(0.25f, 0.5f, 0.75f, 1.0f);
+    struct Case
+    {
+        const char* label;
+        std::function<Ref<FsmAction>(const GameObjectRef&)> make;
+    };
+    const Case cases[] = {
+        {"toggle", [](const GameObjectRef& o) { auto a = WidgetActionOn<UiToggleSetIsOn>(o); a->isOn = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+        {"text", [](const GameObjectRef& o) { auto a = WidgetActionOn<UiTextSetText>(o); a->text = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+        {"button colour", [](const GameObjectRef& o) { auto a = WidgetActionOn<UiButtonSetNormalColor>(o); a->color = nullptr; a->resetOnExit = false; return Ref<FsmAction>(a); }},
+        {"raw image", [](const GameObjectRef& o) { auto a = WidgetActionOn<UiRawImageSetTexture>(o); a->texture = nullptr; a->resetOnExit = FsmBool::FromBool(false); return Ref<FsmAction>(a); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // One object with every widget, each holding a value of its own.
+        const GameObjectRef widget = Widget(std::string("Widgets for ") + c.label);
+        const Ref<ui::Toggle> toggle = widget->AddComponent<ui::Toggle>();
+        toggle->SetIsOn(true);
+        const Ref<ui::Text> text = widget->AddComponent<ui::Text>();
+        text->SetText("kept");
+        const Ref<ui::Button> button = widget->AddComponent<ui::Button>();
+        ui::ColorBlock colours = button->GetColors();
+        colours.SetNormalColor(kept);
+        button->SetColors(colours);
+        const Ref<ui::RawImage> image = Widget(std::string("Image for ") + c.label)->AddComponent<ui::RawImage>();
+        image->SetTexture(texture);
+        const GameObjectRef target = std::string(c.label) == "raw image" ? image->get_gameObject() : widget;
+        const Ref<FsmAction> action = c.make(target);
+        EXPECT_THROW(Run(action), System::NullReferenceException);
+        EXPECT_FALSE(action->GetFinished());
+        EXPECT_TRUE(toggle->GetIsOn());
+        EXPECT_EQ(text->GetText(), "kept");
+        EXPECT_EQ(button->GetColors().GetNormalColor(), kept);
+        EXPECT_EQ(image->GetTexture(), texture);
+    }
 }
 } // namespace

@@ -55,8 +55,10 @@ void UiScrollbarSetDirection::Leave()
         scrollbar->SetDirection(originalValue);
 }
 
-// The scrollbar setters differ only in the property they reach.
-#define UI_SCROLLBAR_SETTER(Type, field, fallback, getter, setter)   \
+// The scrollbar setters differ only in the property they reach. A value field without a variable
+// object (data saved without one) is read through all the same and fails as a missing object before
+// the scrollbar changes: a zero put in its place would overwrite the scrollbar's own value.
+#define UI_SCROLLBAR_SETTER(Type, field, getter, setter)             \
     void Type::RestoreDefaults()                                     \
     {                                                                \
         gameObject = nullptr;                                        \
@@ -80,16 +82,16 @@ void UiScrollbarSetDirection::Leave()
     void Type::Apply()                                               \
     {                                                                \
         if (IsLiveObject(scrollbar))                                 \
-            scrollbar->setter(ValueOr(field, fallback));             \
+            scrollbar->setter(field->ReadValue());                   \
     }                                                                \
     void Type::Leave()                                               \
     {                                                                \
         if (IsLiveObject(scrollbar) && ResetsOnExit(resetOnExit))       \
             scrollbar->setter(originalValue);                        \
     }
-UI_SCROLLBAR_SETTER(UiScrollbarSetNumberOfSteps, numberOfSteps, 0, GetNumberOfSteps, SetNumberOfSteps)
-UI_SCROLLBAR_SETTER(UiScrollbarSetSize, size, 0.0f, GetSize, SetSize)
-UI_SCROLLBAR_SETTER(UiScrollbarSetValue, value, 0.0f, GetValue, SetValue)
+UI_SCROLLBAR_SETTER(UiScrollbarSetNumberOfSteps, numberOfSteps, GetNumberOfSteps, SetNumberOfSteps)
+UI_SCROLLBAR_SETTER(UiScrollbarSetSize, size, GetSize, SetSize)
+UI_SCROLLBAR_SETTER(UiScrollbarSetValue, value, GetValue, SetValue)
 #undef UI_SCROLLBAR_SETTER
 
 void UiScrollRectSetNormalizedPosition::RestoreDefaults()
@@ -121,16 +123,18 @@ void UiScrollRectSetNormalizedPosition::Tick()
     Apply();
 }
 
+// Each value field is asked whether it is None; one without a variable object (data saved without
+// one) fails there as a missing object, before the position changes, rather than count as None.
 void UiScrollRectSetNormalizedPosition::Apply()
 {
     if (!IsLiveObject(scrollRect))
         return;
     QuarnEngine::Vector2 position = scrollRect->GetNormalizedPosition();
-    if (IsGiven(normalizedPosition.Get()))
+    if (!normalizedPosition->IsUnset())
         position = normalizedPosition->ReadValue();
-    if (IsGiven(horizontalPosition.Get()))
+    if (!horizontalPosition->IsUnset())
         position.x = horizontalPosition->ReadValue();
-    if (IsGiven(verticalPosition.Get()))
+    if (!verticalPosition->IsUnset())
         position.y = verticalPosition->ReadValue();
     SetPosition(position.x, position.y);
 }

@@ -141,13 +141,15 @@ void UiSliderSetMinMax::Tick()
     Apply();
 }
 
+// Each limit is asked whether it is None, the minimum first; one without a variable object (data
+// saved without one) fails there as a missing object rather than count as None.
 void UiSliderSetMinMax::Apply()
 {
     if (!SliderLive(slider))
         return;
-    if (IsGiven(minValue.Get()))
+    if (!minValue->IsUnset())
         slider->SetMinValue(minValue->ReadValue());
-    if (IsGiven(maxValue.Get()))
+    if (!maxValue->IsUnset())
         slider->SetMaxValue(maxValue->ReadValue());
 }
 
@@ -159,7 +161,9 @@ void UiSliderSetMinMax::Leave()
     slider->SetMaxValue(originalMaxValue);
 }
 
-// The single-float setters differ only in the property they reach.
+// The single-float setters differ only in the property they reach. A value field without a variable
+// object (data saved without one) is read through all the same and fails as a missing object before
+// the slider changes: a zero put in its place would overwrite the slider's own value.
 #define UI_SLIDER_FLOAT_SETTER(Type, field, getter, setter)          \
     void Type::RestoreDefaults()                                     \
     {                                                                \
@@ -184,7 +188,7 @@ void UiSliderSetMinMax::Leave()
     void Type::Apply()                                               \
     {                                                                \
         if (SliderLive(slider))                                      \
-            slider->setter(ValueOr(field, 0.0f));                    \
+            slider->setter(field->ReadValue());                      \
     }                                                                \
     void Type::Leave()                                               \
     {                                                                \
@@ -209,7 +213,9 @@ void UiSliderSetWholeNumbers::Enter()
     {
         if (ResetsOnExit(resetOnExit))
             originalValue = slider->GetWholeNumbers();
-        slider->SetWholeNumbers(ValueOr(wholeNumbers, false));
+        // Read through like the other setters' values: without a variable object it fails as a
+        // missing object before the slider changes.
+        slider->SetWholeNumbers(wholeNumbers->ReadValue());
     }
     MarkFinished();
 }

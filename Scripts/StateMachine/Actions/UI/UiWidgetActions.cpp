@@ -50,7 +50,9 @@ void UiToggleSetIsOn::Enter()
     {
         if (ResetsOnExit(resetOnExit))
             originalValue = toggle->GetIsOn();
-        toggle->SetIsOn(ValueOr(isOn, false));
+        // A value field without a variable object (data saved without one) is read through all the
+        // same and fails as a missing object before the toggle changes, rather than switch it off.
+        toggle->SetIsOn(isOn->ReadValue());
     }
     MarkFinished();
 }
@@ -99,10 +101,12 @@ void UiTextSetText::Enter()
         MarkFinished();
 }
 
+// Without a variable object (data saved without one) the text is read through all the same and fails
+// as a missing object before the text changes, rather than empty it.
 void UiTextSetText::Tick()
 {
     if (IsLiveObject(uiText))
-        uiText->SetText(ValueOr(text, std::string()));
+        uiText->SetText(text->ReadValue());
 }
 
 void UiTextSetText::Leave()
@@ -139,21 +143,28 @@ void UiButtonSetNormalColor::Enter()
         MarkFinished();
 }
 
+// The colour is read only once the button is there and bypass holds true; without a variable object
+// (data saved without one) it fails there as a missing object before the button changes, rather than
+// paint the button transparent black.
 void UiButtonSetNormalColor::Tick()
 {
-    SetNormalColor(ValueOr(color, QuarnEngine::Color(0.0f, 0.0f, 0.0f, 0.0f)));
+    if (Applies())
+        SetNormalColor(color->ReadValue());
 }
 
 void UiButtonSetNormalColor::Leave()
 {
-    if (resetOnExit)
+    if (resetOnExit && Applies())
         SetNormalColor(originalColor);
+}
+
+bool UiButtonSetNormalColor::Applies() const
+{
+    return IsLiveObject(button) && ValueOr(bypass, false);
 }
 
 void UiButtonSetNormalColor::SetNormalColor(const QuarnEngine::Color& colour)
 {
-    if (!IsLiveObject(button) || !ValueOr(bypass, false))
-        return;
     ui::ColorBlock block = button->GetColors();
     block.SetNormalColor(colour);
     button->SetColors(block);
@@ -173,7 +184,9 @@ void UiRawImageSetTexture::Enter()
     {
         if (ResetsOnExit(resetOnExit))
             originalTexture = rawImage->GetTexture();
-        rawImage->SetTexture(texture ? scripting::RefCast<QuarnEngine::Texture>(texture->ReadValue()) : nullptr);
+        // Without a variable object (data saved without one) the value is read through all the same
+        // and fails as a missing object before the image changes, rather than clear it.
+        rawImage->SetTexture(scripting::RefCast<QuarnEngine::Texture>(texture->ReadValue()));
     }
     MarkFinished();
 }
@@ -219,8 +232,10 @@ void UiEventSystemSetSelectedGameObject::RestoreDefaults()
 void UiEventSystemSetSelectedGameObject::Enter()
 {
     const scripting::Ref<ui::EventSystem> system = ui::EventSystem::GetActiveSystem();
+    // The value is read through: without a variable object (data saved without one) it fails as a
+    // missing object before the selection changes, rather than clear it.
     if (IsLiveObject(system))
-        system->SetSelectedGameObject(GameObjectIn(gameObject.Get()));
+        system->SetSelectedGameObject(gameObject->ReadValue());
     MarkFinished();
 }
 } // namespace Quarn::StateMachine::Actions

@@ -113,6 +113,8 @@ class UiButtonSetNormalColor : public FsmAction
     static constexpr const char* kNoButtonText = "No UI Button component on ";
 
 private:
+    // The button is there and bypass holds true.
+    bool Applies() const;
     void SetNormalColor(const QuarnEngine::Color& colour);
 };
 
