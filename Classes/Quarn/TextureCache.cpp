@@ -136,7 +136,8 @@ CacheTexture* CreateTextureFromPixelBuffer(TextureCache* cache, PixelBuffer* buf
     const size_t rowBytes = width * 4;
     if (TextureCacheUploadsBGRA() && rowBytes == buffer->bytesPerRow())
     {
-        // The format extension wants the same BGRA internal format as the data's.
+        // The format extension refuses GL_RGBA storage for GL_BGRA_EXT data (an invalid operation that
+        // leaves the texture empty): the storage takes the data's BGRA format.
         api->gl.TexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, glWidth, glHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                            buffer->baseAddress());
     }

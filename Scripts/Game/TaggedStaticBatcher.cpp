@@ -16,6 +16,8 @@ void TaggedStaticBatcher::Awake()
 void TaggedStaticBatcher::Start()
 {
     taggedObjects = QuarnEngine::GameObject::FindGameObjectsWithTag(FsmStoredNames::kGameStaticBatchTag);
+    // CombineStatic is the batching utility's own name for combining game objects under a root; the
+    // scene start-up helpers' notes call the same operation CombineGameObjects, and the utility's name holds.
     QuarnEngine::StaticBatchingUtility::CombineStatic(taggedObjects, batchRoot);
 }
 } // namespace Quarn::Game

@@ -159,6 +159,27 @@ TEST_F(EffectLifetime, TheRestarterReplaysActiveSystemsAFrameLaterAndLeavesInact
     EXPECT_FALSE(hiddenSystem->get_isPlaying()) << "the inactive child was left out of the replay";
 }
 
+TEST_F(EffectLifetime, ARestarterWhoseKeptSystemWasDestroyedFailsItsReplayThere)
+{
+    // The systems are kept in child order. One destroyed between the enabling and the replay stops
+    // the replay where it is reached.
+    Ref<GameObject> effect = GameObject::New("Replay");
+    Ref<GameObject> gone = GameObject::New("Gone");
+    gone->get_transform()->SetParent(effect->get_transform(), false);
+    AddBurstSystem(gone, 5.0f);
+    Ref<GameObject> after = GameObject::New("After");
+    after->get_transform()->SetParent(effect->get_transform(), false);
+    Ref<ParticleSystem> afterSystem = AddBurstSystem(after, 5.0f);
+    Frames(1);
+    effect->AddComponent<ParticleRestarter>();
+    ASSERT_FALSE(afterSystem->get_isPlaying());
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(gone));
+    harness.Log().ExpectError("Exception");
+    Frames(1);
+    EXPECT_EQ(harness.Log().CountContaining("Exception"), 1u);
+    EXPECT_FALSE(afterSystem->get_isPlaying()) << "the systems after the destroyed one are not replayed";
+}
+
 TEST_F(EffectLifetime, AnEmptyRootIsDestroyedOnceItsLastChildHasGone)
 {
     Ref<GameObject> root = GameObject::New("Root");

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "EffectTestSupport.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
+#include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Effects/EffectMotion.h"
 
@@ -97,13 +100,19 @@ TEST_F(EffectMotion, TheSharedSwitchFreezesEveryOrbiterAndResumesThem)
     Frames(8); // a quarter of a second: 22.5 degrees
     const float angle = 22.5f * 3.14159265f / 180.0f;
     ExpectNear(a->get_transform()->get_position(), Vector3(std::cos(angle), 0.0f, -std::sin(angle)));
-    TargetOrbiter::orbitingEnabled = false;
+    // Scripts flip the switch through the class's public static field.
+    const scripting::ScriptField* orbiting =
+        scripting::ClassOf<TargetOrbiter>()->GetField("orbitingEnabled", scripting::kBindingStatic | scripting::kBindingPublic);
+    ASSERT_NE(orbiting, nullptr);
+    scripting::Value noTarget;
+    orbiting->SetValue(noTarget, scripting::Value(false));
+    EXPECT_FALSE(TargetOrbiter::orbitingEnabled);
     const Vector3 heldA = a->get_transform()->get_position();
     const Vector3 heldB = b->get_transform()->get_position();
     Frames(10);
     ExpectNear(a->get_transform()->get_position(), heldA, 0.0f);
     ExpectNear(b->get_transform()->get_position(), heldB, 0.0f);
-    TargetOrbiter::orbitingEnabled = true;
+    orbiting->SetValue(noTarget, scripting::Value(true));
     Frames(8);
     const float resumed = 2.0f * angle;
     ExpectNear(a->get_transform()->get_position(), Vector3(std::cos(resumed), 0.0f, -std::sin(resumed)));

@@ -46,8 +46,7 @@ void LoopedEffectStopper::Update()
     remainingTime -= QuarnEngine::Time::get_deltaTime();
     if (remainingTime > 0.0f)
         return;
-    if (const Ref<QuarnEngine::ParticleSystem> system = GetComponent<QuarnEngine::ParticleSystem>(); LifetimeAlive(system))
-        system->Stop();
+    GetComponent<QuarnEngine::ParticleSystem>()->Stop();
     if (const Ref<RandomHeadingMover> mover = GetComponent<RandomHeadingMover>(); LifetimeAlive(mover))
         mover->set_enabled(false);
 }
@@ -61,7 +60,7 @@ Ref<scripting::IEnumerator> ParticleLifetimeWatcher::WatchLoop()
 {
     co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(kCheckInterval);
     const Ref<QuarnEngine::ParticleSystem> system = GetComponent<QuarnEngine::ParticleSystem>();
-    while (LifetimeAlive(system) && system->IsAlive(true))
+    while (system->IsAlive(true))
         co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(kCheckInterval);
     if (!returnToPool)
     {
@@ -77,26 +76,21 @@ Ref<scripting::IEnumerator> ParticleLifetimeWatcher::WatchLoop()
 void ParticleRestarter::OnEnable()
 {
     systems = GetComponentsInDescendants<QuarnEngine::ParticleSystem>(false);
-    if (!systems)
-        return;
     for (int32_t i = 0; i < systems->Length(); ++i)
-        if (const Ref<QuarnEngine::ParticleSystem>& system = (*systems)[i]; LifetimeAlive(system))
-        {
-            system->Stop();
-            system->Clear(true);
-        }
+    {
+        (*systems)[i]->Stop();
+        (*systems)[i]->Clear(true);
+    }
     StartCoroutine(Texts::kRestartLoopRoutine);
 }
 
 Ref<scripting::IEnumerator> ParticleRestarter::RestartLoop()
 {
     co_yield nullptr;
+    // A kept system destroyed since the enabling fails the replay where it is reached.
     const Ref<ParticleSystemArray> kept = systems;
-    if (!kept)
-        co_return;
     for (int32_t i = 0; i < kept->Length(); ++i)
-        if (const Ref<QuarnEngine::ParticleSystem>& system = (*kept)[i]; LifetimeAlive(system))
-            system->Play();
+        (*kept)[i]->Play();
 }
 
 void DestroyWhenChildless::Update()
@@ -107,8 +101,7 @@ void DestroyWhenChildless::Update()
 
 void LightFlicker::Awake()
 {
-    if (const Ref<QuarnEngine::Light> light = GetComponent<QuarnEngine::Light>(); LifetimeAlive(light))
-        baseIntensity = light->get_intensity();
+    baseIntensity = GetComponent<QuarnEngine::Light>()->get_intensity();
 }
 
 void LightFlicker::Start()
@@ -120,16 +113,13 @@ void LightFlicker::Start()
 void LightFlicker::Update()
 {
     const Ref<QuarnEngine::Light> light = GetComponent<QuarnEngine::Light>();
-    if (!LifetimeAlive(light))
-        return;
     const float t = QuarnEngine::Mathf::PerlinNoise(QuarnEngine::Time::get_time() * flickerSpeed, 0.0f);
     light->set_intensity(QuarnEngine::Mathf::Lerp(lowerBound, upperBound, t));
 }
 
 void LightIntensityFade::Awake()
 {
-    if (const Ref<QuarnEngine::Light> light = GetComponent<QuarnEngine::Light>(); LifetimeAlive(light))
-        startIntensity = light->get_intensity();
+    startIntensity = GetComponent<QuarnEngine::Light>()->get_intensity();
 }
 
 void LightIntensityFade::OnEnable()
@@ -137,8 +127,7 @@ void LightIntensityFade::OnEnable()
     elapsed = 0.0f;
     delayLeft = startDelay;
     if (startDelay > 0.0f)
-        if (const Ref<QuarnEngine::Light> light = GetComponent<QuarnEngine::Light>(); LifetimeAlive(light))
-            light->set_enabled(false);
+        GetComponent<QuarnEngine::Light>()->set_enabled(false);
 }
 
 void LightIntensityFade::Update()
@@ -147,7 +136,7 @@ void LightIntensityFade::Update()
     if (delayLeft > 0.0f)
     {
         delayLeft -= QuarnEngine::Time::get_deltaTime();
-        if (delayLeft <= 0.0f && LifetimeAlive(light))
+        if (delayLeft <= 0.0f)
             light->set_enabled(true);
         return;
     }
@@ -159,8 +148,7 @@ void LightIntensityFade::Update()
             LifetimeDestroyOwner(*this);
         return;
     }
-    if (LifetimeAlive(light))
-        light->set_intensity(QuarnEngine::Mathf::Lerp(startIntensity, targetIntensity, f));
+    light->set_intensity(QuarnEngine::Mathf::Lerp(startIntensity, targetIntensity, f));
     elapsed += QuarnEngine::Time::get_deltaTime();
 }
 } // namespace Quarn::Game

@@ -105,6 +105,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::Game::RandomHeadingMover, FsmStoredNames::
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::Game::TargetOrbiter, FsmStoredNames::kGameScriptsLibrary, "TargetOrbiter", TARGET_ORBITER_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.StaticField("orbitingEnabled", &Quarn::Game::TargetOrbiter::orbitingEnabled);
     c.Method<&Quarn::Game::TargetOrbiter::Update>("Update");
 }
 
