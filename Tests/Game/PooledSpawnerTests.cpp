@@ -13,6 +13,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/PoolLoggers.h"
 #include "Scripts/Game/PooledSpawners.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Dovrim/InstanceHooks.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/PrefabPool.h"
@@ -438,5 +439,14 @@ TEST_F(PooledSpawners, TheCreatedAndNoticeLoggersLogWhatThePoolDoes)
     const std::string name = instance->get_name();
     EXPECT_EQ(harness.Log().Count(name + " was spawned by the pool Notices."), 2u);
     EXPECT_EQ(harness.Log().Count(name + " was despawned by the pool Notices."), 1u);
+
+    // A notice or a creation report without its pool (only other code sends one so) fails with the
+    // null reference, logging no line.
+    Ref<PoolNoticeLogger> stray = GameObject::New("Stray")->AddComponent<PoolNoticeLogger>();
+    EXPECT_THROW(stray->Spawned(nullptr), System::NullReferenceException);
+    EXPECT_THROW(stray->Despawned(nullptr), System::NullReferenceException);
+    EXPECT_EQ(harness.Log().CountContaining("Stray was"), 0u);
+    EXPECT_THROW(PoolCreatedLogger::OnPoolCreated(nullptr), System::NullReferenceException);
+    EXPECT_EQ(harness.Log().Count(Texts::kPoolCreatedPrefix), 0u);
 }
 } // namespace gametest::pooledspawnertest
