@@ -83,8 +83,9 @@ void SetLocationDesiredAccuracy(float metres);
 void SetLocationDistanceFilter(float metres);
 // Nothing while running; otherwise the status becomes initialising and the source starts (again).
 void StartLocationService();
-// Stops the source's updates and the status becomes stopped, also before the first fix (so that
-// updates a script stopped do not arrive after all); nothing while stopped or failed.
+// Only while running: stops the source's updates and the status becomes stopped. In any other status
+// nothing happens: updates started and still waiting for their first fix keep running, and that fix
+// sets the service running.
 void StopLocationService();
 int LocationServiceStatus();
 int LocationHeadingStatus();

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -37,6 +38,13 @@ void CameraHooksSyncWindowRect(CameraRegistry& registry)
     const Rectf window(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
     if (window != registry.GetWindowRect())
         registry.SetWindowRect(window);
+}
+
+// The size the shell gives the screen after the main display's surface was rebuilt.
+void CameraHooksScreenWindowRect(unsigned width, unsigned height)
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 
 bool CameraHooksCurrentPixelSize(int& width, int& height)
@@ -222,6 +230,7 @@ void InstallCameraHooks()
     screenshot.setProjection = &CameraHooksSetProjection;
     SetScreenshotCameraHooks(screenshot);
     SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
+    SetScreenWindowRectSink(&CameraHooksScreenWindowRect);
     SetRenderTargetBackBufferViewport(&CameraHooksBackBufferViewport);
     SetMeshDrawingCameraView(&CameraHooksCurrentView);
     SetBackBufferReadOrigin(&CameraHooksRenderAreaOrigin);
@@ -259,6 +268,8 @@ void RemoveCameraHooks()
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
         SetTemporaryTextureCameraSize(nullptr);
+    if (GetScreenWindowRectSink() == &CameraHooksScreenWindowRect)
+        SetScreenWindowRectSink(nullptr);
     if (GetRenderTargetBackBufferViewport() == &CameraHooksBackBufferViewport)
         SetRenderTargetBackBufferViewport(nullptr);
     if (GetMeshDrawingCameraView() == &CameraHooksCurrentView)

@@ -21,6 +21,7 @@ struct PhoneScreenState
     unsigned requestedOrientation = 0; // 1 to 4, or 5 for automatic rotation
 };
 PhoneScreenState g_PhoneScreen;
+ScreenWindowRectSink g_PhoneScreenWindowRectSink = nullptr;
 
 constexpr int kPhoneRefreshRate = 60;
 
@@ -102,11 +103,15 @@ int UpdateScreenSize(unsigned viewWidth, unsigned viewHeight, int orientation)
 
 void SetCurrentScreenSize(unsigned width, unsigned height)
 {
-    // The camera registry's window rectangle follows this size: the camera area, which stands above
-    // this one, takes it from the screen manager before each walk over the cameras.
     g_PhoneScreen.currentWidth = width;
     g_PhoneScreen.currentHeight = height;
+    if (g_PhoneScreenWindowRectSink != nullptr)
+        g_PhoneScreenWindowRectSink(width, height);
 }
+
+void SetScreenWindowRectSink(ScreenWindowRectSink sink) { g_PhoneScreenWindowRectSink = sink; }
+
+ScreenWindowRectSink GetScreenWindowRectSink() { return g_PhoneScreenWindowRectSink; }
 
 int GetShellOrientation() { return int(OrientationForFit()); }
 

@@ -32,8 +32,14 @@ public:
 // The main view's drawable size and interface orientation after a layout or rotation; answers the
 // orientation the screen is in (0 while the report has none).
 int UpdateScreenSize(unsigned viewWidth, unsigned viewHeight, int orientation);
-// The size of the main display's rebuilt surface.
+// The size of the main display's rebuilt surface; the cameras' window becomes (0, 0, width, height)
+// at once, through the sink below when one is installed.
 void SetCurrentScreenSize(unsigned width, unsigned height);
+// Where that size goes on: the camera area installs the setter of its registry's window rectangle
+// (it stands above this one); null while there are no cameras.
+using ScreenWindowRectSink = void (*)(unsigned width, unsigned height);
+void SetScreenWindowRectSink(ScreenWindowRectSink sink);
+ScreenWindowRectSink GetScreenWindowRectSink();
 // The orientation the shell shows: the requested one, or the current one under automatic rotation.
 int GetShellOrientation();
 bool IsAutoRotation();

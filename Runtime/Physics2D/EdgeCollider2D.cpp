@@ -124,7 +124,9 @@ void EdgeCollider2D::CreateShapes(const Rigidbody2D* ignoredRigidbody)
         return;
     }
 
-    // One chain each way; the ghost vertices continue the end segments so that the ends stay smooth.
+    // One chain each way: a single open chain of the library collides on its front side only, so a
+    // body coming from behind would pass through the line. The ghost vertices continue the end
+    // segments so that the ends stay smooth.
     std::vector<b2Vec2> forward(count);
     std::vector<b2Vec2> backward(count);
     for (size_t i = 0; i < count; ++i)

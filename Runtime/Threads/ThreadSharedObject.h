@@ -7,7 +7,9 @@
 #include "Runtime/Memory/Allocation.h"
 
 // An object shared between threads through an atomic reference count, 1 at creation. The last
-// DropReference destroys it and frees it under the label it was made with (NewThreadShared).
+// DropReference destroys it and frees it under the label it was made with (NewThreadShared): the
+// object keeps that label rather than taking one from the caller, since a drop that freed under
+// another label than the allocation's would leave both labels' memory counts wrong.
 class ThreadSharedObject
 {
 public:

@@ -33,10 +33,17 @@ Ref<GameObject> PoolLoggerClone(const char* prefix, const Ref<GameObject>& prefa
     return Ref<GameObject>(dynamic_cast<GameObject*>(clone.Get()));
 }
 
+// The pool's name is read: a notice without its pool fails, logging nothing.
+const std::string& PoolLoggerPoolName(const Ref<ObjectPool::SpawnPool>& pool)
+{
+    if (!pool)
+        throw System::NullReferenceException();
+    return pool->poolName;
+}
+
 void PoolLoggerNotice(const char* format, QuarnEngine::Component& component, const Ref<ObjectPool::SpawnPool>& pool)
 {
-    const scripting::Value arguments[] = {scripting::Value(component.get_gameObject()->get_name()),
-                                          scripting::Value(pool ? pool->poolName : std::string())};
+    const scripting::Value arguments[] = {scripting::Value(component.get_gameObject()->get_name()), scripting::Value(PoolLoggerPoolName(pool))};
     PoolLoggerLine(scripting::FormatComposite(format, arguments, 2));
 }
 } // namespace
@@ -89,7 +96,7 @@ void PoolCreatedLogger::Start()
 
 void PoolCreatedLogger::OnPoolCreated(const Ref<ObjectPool::SpawnPool>& pool)
 {
-    PoolLoggerLine(Texts::kPoolCreatedPrefix + (pool ? pool->poolName : std::string()));
+    PoolLoggerLine(Texts::kPoolCreatedPrefix + PoolLoggerPoolName(pool));
 }
 
 void PoolNoticeLogger::Spawned(Ref<ObjectPool::SpawnPool> pool)

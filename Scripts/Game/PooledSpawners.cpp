@@ -80,7 +80,7 @@ Ref<scripting::IEnumerator> RuntimePoolSpawner::SpawnRow()
 
 Ref<scripting::IEnumerator> RuntimePoolSpawner::DespawnNewestFirst()
 {
-    while (SpawnerAlive(pool) && pool->get_Count() > 0)
+    while (pool->get_Count() > 0)
     {
         pool->Despawn(pool->Item(pool->get_Count() - 1));
         co_yield SpawnerWait(spawnInterval);
@@ -117,8 +117,7 @@ Ref<scripting::IEnumerator> PooledSpawnCycle::DespawnAll()
     QuarnEngine::Debug::Internal_Log(0, pool->ToString(), nullptr);
     for (const Ref<Transform>& instance : copy)
     {
-        if (SpawnerAlive(pool))
-            pool->Despawn(instance);
+        pool->Despawn(instance);
         co_yield SpawnerWait(spawnInterval);
     }
     StartCoroutine_Auto(SpawnRow());

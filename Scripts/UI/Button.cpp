@@ -21,8 +21,7 @@ void Button::Press()
 {
     if (!IsActive() || !IsInteractable())
         return;
-    if (m_OnClick)
-        m_OnClick->Invoke();
+    m_OnClick->Invoke();
 }
 
 void Button::OnPointerClick(const scripting::Ref<PointerEventInfo>& eventInfo)

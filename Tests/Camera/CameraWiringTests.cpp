@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -87,6 +88,14 @@ TEST_F(CameraTest, TheClassStartUpFillsThePlayerSlots)
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 7);
     Registry().SetCurrentCameraPixelRect(kept[0], kept[1], kept[2], kept[3]);
+
+    // The size the shell gives the screen after rebuilding the main surface is the cameras' window at
+    // once, before any walk over the cameras.
+    const Rectf window = Registry().GetWindowRect();
+    SetCurrentScreenSize(320, 200);
+    EXPECT_EQ(Registry().GetWindowRect(), Rectf(0.0f, 0.0f, 320.0f, 200.0f));
+    ResetShellScreenState();
+    Registry().SetWindowRect(window);
 }
 
 TEST_F(CameraTest, ScreenshotsReachTheCamerasThroughTheRegistry)

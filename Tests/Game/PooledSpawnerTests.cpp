@@ -13,6 +13,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/PoolLoggers.h"
 #include "Scripts/Game/PooledSpawners.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Dovrim/InstanceHooks.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/PrefabPool.h"
@@ -52,6 +53,19 @@ protected:
     {
         owner->SetActive(false);
         return owner->AddComponent<T>();
+    }
+    // A started cycle of four instances a row, two frames apart, over the registered pool of the
+    // name, which holds the prefab.
+    static Ref<PooledSpawnCycle> StartCycle(const std::string& ownerName, const std::string& poolName, const Ref<GameObject>& prefab)
+    {
+        Ref<GameObject> owner = GameObject::New(ownerName);
+        Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
+        cycle->poolName = poolName;
+        cycle->prefab = prefab->get_transform();
+        cycle->spawnCount = 4;
+        cycle->spawnInterval = 0.0625f; // two frames
+        owner->SetActive(true);
+        return cycle;
     }
 };
 
@@ -99,13 +113,7 @@ TEST_F(PooledSpawners, TheCycleRowRunsFromXTwoAndARefusedSpawnIsPassedOver)
     Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Row");
     Ref<GameObject> prefab = MakePrefab("Crate");
     pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
-    Ref<GameObject> owner = GameObject::New("Cycle");
-    Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
-    cycle->poolName = "Row";
-    cycle->prefab = prefab->get_transform();
-    cycle->spawnCount = 4;
-    cycle->spawnInterval = 0.0625f; // two frames
-    owner->SetActive(true);
+    StartCycle("Cycle", "Row", prefab);
     Frames(8);
     EXPECT_EQ(LocalXs(pool), (std::vector<float>{2.0f, 3.0f, 4.0f, 5.0f}));
     // Taken back in spawn order, with the pool's text logged once, then spawned again.
@@ -122,15 +130,30 @@ TEST_F(PooledSpawners, TheCycleRowRunsFromXTwoAndARefusedSpawnIsPassedOver)
     cappedPrefabPool->limitInstances = true;
     cappedPrefabPool->limitAmount = 2;
     capped->CreatePrefabPool(cappedPrefabPool);
-    Ref<GameObject> cappedOwner = GameObject::New("CappedCycle");
-    Ref<PooledSpawnCycle> cappedCycle = AddInactive<PooledSpawnCycle>(cappedOwner);
-    cappedCycle->poolName = "Capped";
-    cappedCycle->prefab = barrel->get_transform();
-    cappedCycle->spawnCount = 4;
-    cappedCycle->spawnInterval = 0.0625f;
-    cappedOwner->SetActive(true);
+    StartCycle("CappedCycle", "Capped", barrel);
     Frames(8);
     EXPECT_EQ(LocalXs(capped), (std::vector<float>{2.0f, 3.0f}));
+}
+
+// A take-back whose pool is destroyed under it goes on through its snapshot: each instance left is
+// handed to the pool, which reports it as none of its own, and the next row's lookup then fails.
+TEST_F(PooledSpawners, TheCycleTakeBackOfADestroyedPoolReportsEachInstanceLeft)
+{
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Row");
+    Ref<GameObject> prefab = MakePrefab("Crate");
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
+    StartCycle("Cycle", "Row", prefab);
+    Frames(10);
+    const int32_t left = pool->get_Count();
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, 4) << "the take-back is under way";
+    harness.Log().ExpectError("is not an instance of this pool");
+    harness.Log().ExpectError("No pool named \"Row\"");
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(pool->get_gameObject()));
+    Frames(12);
+    EXPECT_EQ(harness.Log().CountContaining("is not an instance of this pool"), static_cast<size_t>(left));
+    EXPECT_EQ(harness.Log().CountContaining("No pool named \"Row\""), 1u);
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
 // Each loop that looks a pool up by a name the registry does not hold fails there with the
@@ -416,5 +439,14 @@ TEST_F(PooledSpawners, TheCreatedAndNoticeLoggersLogWhatThePoolDoes)
     const std::string name = instance->get_name();
     EXPECT_EQ(harness.Log().Count(name + " was spawned by the pool Notices."), 2u);
     EXPECT_EQ(harness.Log().Count(name + " was despawned by the pool Notices."), 1u);
+
+    // A notice or a creation report without its pool (only other code sends one so) fails with the
+    // null reference, logging no line.
+    Ref<PoolNoticeLogger> stray = GameObject::New("Stray")->AddComponent<PoolNoticeLogger>();
+    EXPECT_THROW(stray->Spawned(nullptr), System::NullReferenceException);
+    EXPECT_THROW(stray->Despawned(nullptr), System::NullReferenceException);
+    EXPECT_EQ(harness.Log().CountContaining("Stray was"), 0u);
+    EXPECT_THROW(PoolCreatedLogger::OnPoolCreated(nullptr), System::NullReferenceException);
+    EXPECT_EQ(harness.Log().Count(Texts::kPoolCreatedPrefix), 0u);
 }
 } // namespace gametest::pooledspawnertest

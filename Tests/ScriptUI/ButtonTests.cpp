@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Color32.h"
 #include "Scripts/UI/Button.h"
 #include "Scripts/UI/EventSystem.h"
@@ -62,6 +63,11 @@ TEST_F(ButtonTest, ALeftClickRaisesTheClickEventOnceForEveryListener)
     Press(Centre());
     Release(Centre());
     EXPECT_TRUE(clicks.empty()) << "a non-interactable button does not click";
+
+    // A script that took the click event away: the press fails with the null reference.
+    button->SetInteractable(true);
+    button->SetOnClick(nullptr);
+    EXPECT_THROW(button->Press(), System::NullReferenceException);
 }
 
 TEST_F(ButtonTest, ATapOfAFingerClicksItThroughTheTouchModule)

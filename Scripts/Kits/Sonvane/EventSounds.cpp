@@ -221,8 +221,9 @@ void EventSounds::AddUIRelays()
         for (const KindSlot& entry : kKindSlots)
             if (entry.slot == slot)
                 kind = entry.kind;
-        if (const Ref<EventSoundsUIRelay> relay = EventSoundsUIRelay::AddRelay(get_gameObject(), kind))
-            relay->set_eventSounds(Ref<EventSounds>(this));
+        // A relay the object refuses fails here with the null reference; those added before stay.
+        const Ref<EventSoundsUIRelay> relay = EventSoundsUIRelay::AddRelay(get_gameObject(), kind);
+        relay->set_eventSounds(Ref<EventSounds>(this));
     }
 }
 
