@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
 #include "Scripts/Kits/Sonvane/GroupOrganizer.h"

@@ -16,6 +16,7 @@
 #include "Scripts/Kits/TouchControls/Internal/RigAxis.h"
 #include "Scripts/Kits/TouchControls/Internal/RigSources.h"
 #include "Scripts/Kits/TouchControls/Internal/RigSwitchCollection.h"
+#include "Scripts/Kits/TouchControls/Internal/TiltState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Tests/Harness/SceneHarness.h"
