@@ -54,6 +54,8 @@ void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscree
     FitRequestToOrientation(OrientationForFit());
 }
 
+// The phone screen's description calls this override ApplyResolution; it keeps the name the base screen
+// manager, which declares the operation, gives it.
 bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool, int) { return true; }
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const

@@ -117,6 +117,8 @@ void PolygonCollider2D::ResetFromContext()
     {
         if (Sprite* sprite = FindSpriteOfGameObject(*gameObject))
         {
+            // The collider's description names this GenerateFromSprite; the path list, which defines it,
+            // names it CreateFromSprite, and that name holds.
             m_Points.CreateFromSprite(*sprite, Vector2f(0.0f, 0.0f), kPolygonSpriteAlphaTolerance, kPolygonSpriteHoleDetection,
                                       kPolygonSpriteDetail);
             if (m_Points.GetPathCount() > 0)

@@ -221,7 +221,9 @@ void EventSounds::AddUIRelays()
         for (const KindSlot& entry : kKindSlots)
             if (entry.slot == slot)
                 kind = entry.kind;
-        // A relay the object refuses fails here with the null reference; those added before stay.
+        // A relay the object refuses fails here with the null reference; those added before stay. The
+        // helpers' description calls the relay an event forwarder added by AddEventForwarder; the relay's
+        // own description names it EventSoundsUIRelay and AddRelay, and those names hold.
         const Ref<EventSoundsUIRelay> relay = EventSoundsUIRelay::AddRelay(get_gameObject(), kind);
         relay->set_eventSounds(Ref<EventSounds>(this));
     }
