@@ -8,6 +8,8 @@
 
 namespace Quarn::StateMachine::Actions
 {
+// The actions' notes call the component RadialChildLayout; the game's own class, which defines it, is
+// RadialLayout, and that name holds.
 #define UI_RADIAL_LAYOUT_SET_VALUES_FIELDS(FIELD)                                                                      \
     FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, ,                                                       \
           FSM_REQUIRED.Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<Quarn::Game::RadialLayout>())             \

@@ -14,7 +14,9 @@ namespace PelLevelManager
 {
 // A hash built from a sequence of values, to notice changes of settings between frames. It starts at
 // 37; each item makes it hash x 13 XOR the item, in wrapping 32-bit arithmetic. An object's item is its
-// hash code (an engine object's is its instance ID), 0 for null.
+// hash code (an engine object's is its instance ID), 0 for null. The level-flow kit's notes call it
+// PelHashBuilder, with HashArray for a sequence; the sprite GUI, which defines it, names it PelHash, with
+// SequenceHash, and those names hold.
 class PelHash final : public scripting::ScriptObject
 {
 public:

@@ -33,7 +33,9 @@ public:
 };
 
 // Game-object and hierarchy helpers of the sprite GUI. Engine objects count as null when destroyed; a
-// null transform or object that an operation uses raises System.NullReferenceException.
+// null transform or object that an operation uses raises System.NullReferenceException. The level-flow
+// kit's notes call two of them FindChildrenComponents and CreateChildFromTemplate; the sprite GUI, which
+// defines them, names them FindChildComponents and CreateChildFrom, and those names hold.
 class PelObjectUtil final
 {
 public:

@@ -40,6 +40,8 @@ void UiCanvasEnableRaycast::Leave()
 
 void UiCanvasForceUpdate::Enter()
 {
+    // The action's notes call the canvas pass ForceUpdateAll; the canvas class, which defines it, names
+    // it UpdateCanvasesNow, and that name holds.
     QuarnEngine::Canvas::UpdateCanvasesNow();
     MarkFinished();
 }
